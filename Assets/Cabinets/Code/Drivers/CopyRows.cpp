@@ -1,0 +1,16 @@
+#include "CopyRows.h"
+
+#include <cstring>
+
+void CopyRows(uint8_t* destination, int destinationStride, const uint8_t* source, int sourceStride,
+              int bytesPerRow, int rows)
+{
+    if (rows < 1 || bytesPerRow < 1)
+        return;
+    for (int r = 0; r < rows; ++r)
+    {
+        std::memcpy(destination, source, static_cast<size_t>(bytesPerRow));
+        destination += destinationStride;
+        source += sourceStride;
+    }
+}

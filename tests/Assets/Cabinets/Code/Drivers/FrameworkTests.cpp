@@ -1,0 +1,151 @@
+// Played-sound copy-out, row copies, the upload buffer and the upload seam.
+#include "CopyRows.h"
+#include "FailingAllocator.h"
+#include "PlayedSounds.h"
+#include "TitleUpload.h"
+#include "UploadBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(PlayedSounds, FullListDropsTheSixtyFifthEventAndPacksTheCode)
+{
+    PlayedSoundList list;
+    list.Add(3, 0x12345);
+    EXPECT_EQ(list.entries[0], 0x00032345) << "only the low 16 bits of the code are kept";
+    for (int i = 1; i < 65; ++i)
+        list.Add(1, i);
+    std::vector<int32_t> out(100, 77);
+    CopyPlayedSounds(list, out.data(), 100);
+    EXPECT_EQ(out[63], (1 << 16) | 63) << "the 64th event is kept";
+    EXPECT_EQ(out[64], 77) << "a maximum of 100 copies 64 entries, the 65th event was dropped";
+}
+
+TEST(PlayedSounds, CopyOutCountsFollowTheMaximum)
+{
+    PlayedSoundList list;
+    for (int i = 0; i < 10; ++i)
+        list.Add(2, i);
+    struct Row { int maximum; int copied; };
+    const Row rows[] = {{0, 0}, {-1, 0}, {-1000, 0}, {1, 1}, {5, 5}, {64, 64}, {100, 64}};
+    for (const Row& r : rows)
+    {
+        std::vector<int32_t> out(128, 77);
+        CopyPlayedSounds(list, out.data(), r.maximum);
+        int copied = 0;
+        while (copied < 128 && out[copied] != 77)
+            ++copied;
+        EXPECT_EQ(copied, r.copied) << "maximum " << r.maximum;
+        if (r.copied > 10)
+        {
+            EXPECT_EQ(out[10], -1) << "free entries are copied as -1";
+        }
+    }
+    CopyPlayedSounds(list, nullptr, 10); // no destination: nothing happens
+
+    int32_t two[2];
+    CopyAndClearPlayedSounds(list, two, 2);
+    EXPECT_EQ(two[1], (2 << 16) | 1);
+    EXPECT_EQ(list.Count(), 0) << "copy out and clear frees the list";
+}
+
+TEST(CopyRows, HonoursBothStridesAndIgnoresEmptyCopies)
+{
+    const uint8_t src[12] = {1, 2, 3, 9, 4, 5, 6, 9, 7, 8, 9, 9}; // 3 rows of 3 bytes, stride 4
+    uint8_t dst[15];
+    std::fill(std::begin(dst), std::end(dst), 0xEE);
+    CopyRows(dst, 5, src, 4, 3, 3);
+    const uint8_t expected[15] = {1, 2, 3, 0xEE, 0xEE, 4, 5, 6, 0xEE, 0xEE, 7, 8, 9, 0xEE, 0xEE};
+    for (int i = 0; i < 15; ++i)
+        EXPECT_EQ(dst[i], expected[i]) << "byte " << i;
+
+    std::fill(std::begin(dst), std::end(dst), 0xEE);
+    CopyRows(dst, 5, src, 4, 3, 0);
+    CopyRows(dst, 5, src, 4, 3, -2);
+    CopyRows(dst, 5, src, 4, 0, 3);
+    for (uint8_t b : dst)
+        EXPECT_EQ(b, 0xEE) << "no rows or no bytes copy nothing";
+}
+
+TEST(TitleUploadBuffer, SizeIsUnsignedAndAThirtyTwoBitOverflowFails)
+{
+    struct Row { uint32_t w, h, bpp; bool ok; uint32_t size; };
+    const Row rows[] = {
+        {512, 512, 3, true, 512 * 512 * 3},
+        {512, 480, 4, true, 512 * 480 * 4},
+        {0, 512, 3, true, 0},
+        {0x10000, 0x10000, 1, false, 0},                 // exactly 2^32
+        {0x8000, 0x8000, 4, false, 0},
+        {static_cast<uint32_t>(-1), 2, 3, false, 0},     // a negative width from a script
+    };
+    for (const Row& r : rows)
+    {
+        TitleUploadBuffer buffer;
+        EXPECT_EQ(buffer.Allocate(r.w, r.h, r.bpp), r.ok) << r.w << "x" << r.h << "x" << r.bpp;
+        EXPECT_EQ(buffer.data != nullptr, r.ok);
+        EXPECT_EQ(buffer.size, r.size);
+    }
+}
+
+TEST(TitleUploadBuffer, FailedAllocationLeavesNoBufferAndRowsThatFitStayInside)
+{
+    TitleUploadBuffer buffer;
+    ASSERT_TRUE(buffer.Allocate(256, 256, 3, true));
+    EXPECT_EQ(buffer.data[256 * 256 * 3 - 1], 0) << "a cleared buffer is zero";
+    EXPECT_EQ(buffer.RowsThatFit(256, 512), 256);
+    EXPECT_EQ(buffer.RowsThatFit(512, 512), 128) << "wider rows than allocated: fewer fit";
+    EXPECT_EQ(buffer.RowsThatFit(100, 10), 10);
+    EXPECT_EQ(buffer.RowsThatFit(0, 10), 0);
+
+    FailingAllocator::FailAfter(0);
+    const bool ok = buffer.Allocate(16, 16, 3);
+    FailingAllocator::Reset();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(buffer.data, nullptr) << "the earlier buffer was released first";
+    EXPECT_EQ(buffer.RowsThatFit(16, 16), 0);
+}
+
+namespace
+{
+struct Captured
+{
+    int calls = 0;
+    uint32_t texture = 0;
+    int width = 0, height = 0;
+    UploadFormat format = UploadFormat::RGB;
+    std::vector<uint8_t> pixels;
+};
+
+void Capture(void* user, uint32_t texture, int width, int height, UploadFormat format, const uint8_t* pixels)
+{
+    auto* c = static_cast<Captured*>(user);
+    ++c->calls;
+    c->texture = texture;
+    c->width = width;
+    c->height = height;
+    c->format = format;
+    c->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * BytesPerPixel(format));
+}
+}
+
+TEST(UploadTitleFrame, WithoutAContextHandsThePictureToTheCaptureHook)
+{
+    Captured c;
+    SetTitleFrameCaptureHook(Capture, &c);
+    const uint8_t rgba[2 * 1 * 4] = {1, 2, 3, 4, 5, 6, 7, 8};
+    UploadTitleFrame(9, 2, 1, UploadFormat::RGBA, rgba);
+    EXPECT_EQ(c.calls, 1);
+    EXPECT_EQ(c.texture, 9u);
+    EXPECT_EQ(c.format, UploadFormat::RGBA);
+    EXPECT_EQ(c.pixels, std::vector<uint8_t>(rgba, rgba + 8));
+
+    UploadTitleFrame(9, 0, 1, UploadFormat::RGB, rgba);
+    UploadTitleFrame(9, 1, -1, UploadFormat::RGB, rgba);
+    UploadTitleFrame(9, 1, 1, UploadFormat::RGB, nullptr);
+    EXPECT_EQ(c.calls, 1) << "empty or missing pictures are not uploaded";
+
+    SetTitleFrameCaptureHook(nullptr, &c);
+    UploadTitleFrame(9, 2, 1, UploadFormat::RGB, rgba);
+    EXPECT_EQ(c.calls, 1) << "a removed hook is not called";
+}
