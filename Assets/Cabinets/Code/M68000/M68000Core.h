@@ -1,0 +1,144 @@
+// M68000Core: the interpreting 68000-family processor of the two 68000 boards.
+//
+// A board derives its processor class from M68000Core, gives it a big-endian
+// image of the address space and its 40-word memory-map block through Init,
+// overrides the bus slots it needs, and then per time slice:
+//
+//   core.cycles = budget;        // cycles of this slice
+//   core.Execute();              // runs until cycles < 0 and EndOfSlice says stop
+//   used = budget - core.cycles; // the overshoot stays in cycles
+//   core.RaiseInterrupt(level);  // autovectored levels 1-7, between or inside slices
+//
+// The image must be at least addressMask + 4 bytes long: a word or long access
+// whose masked address lies in the last three bytes reads or writes past it.
+//
+// Programming model: D0-D7 and A0-A7 in regs (A7 the active stack pointer), a
+// 16-bit status word whose condition codes live in five separate 0/1 words
+// while instructions run, separate user and supervisor stack pointers and
+// six-byte exception frames. The core takes only autovectored interrupts and
+// TRAP #n: there is no address, bus, privilege, trace or illegal-instruction
+// exception; odd word and long accesses are done byte by byte. Opcodes without
+// an instruction reach a default handler that does nothing.
+//
+// Instructions are dispatched through a flat table of 65,536 handlers indexed
+// by the whole opcode word. Everything runs on the caller's thread.
+#pragma once
+
+#include <cstdint>
+
+#include "SoundLatchStub.h"
+
+class M68000Core;
+
+// One instruction handler: works on the core's state, decoding its fields from
+// core.opcode.
+using M68000Handler = void (*)(M68000Core&);
+
+class M68000Core
+{
+public:
+    // Words of the memory-map block that the core reads.
+    static constexpr int kMapWindowBase = 9;
+    static constexpr int kMapRamFirst = 12;
+    static constexpr int kMapRamLast = 13;
+    static constexpr int kMapDirectWriteFrom = 27;
+    static constexpr int kMapAddressMask = 38;
+    static constexpr int kMapWords = 40;
+    static constexpr int kTableSize = 65536;
+
+    M68000Core();
+    M68000Core(const M68000Core&) = delete;
+    M68000Core& operator=(const M68000Core&) = delete;
+
+    // Virtual slots, in this order; the boards override the ones they need.
+    virtual ~M68000Core();
+    // Called by the window-reporting MOVE handlers for reads inside the 32 KB
+    // window at windowBase (unmasked address). Does nothing by default.
+    virtual void WindowAccess(uint32_t address);
+    virtual void SetLine(uint8_t state);
+    // Reads mask the address with addressMask and charge 8, 4 and 4 cycles.
+    virtual uint32_t BusRead32(uint32_t address);
+    virtual uint16_t BusRead16(uint32_t address);
+    virtual uint8_t BusRead8(uint32_t address);
+    // A board hook; the core never calls it.
+    virtual void CheckAddress(uint32_t address);
+    // Asked for a write outside the writable windows; 1 lets the value be stored.
+    virtual int BusWriteOther(uint32_t address, uint32_t value);
+    // Writes take an already masked address and cost no cycles.
+    virtual void BusWrite8(uint32_t address, uint32_t value);
+    virtual void BusWrite16(uint32_t address, uint32_t value);
+    virtual void BusWrite32(uint32_t address, uint32_t value);
+    // Asked whenever cycles is below 0 after an instruction; 1 ends Execute.
+    virtual int EndOfSlice();
+    virtual void Reset();
+
+    // Copies the memory-map block, keeps the image (not owned) and builds the
+    // opcode table. Returns 1, or 0 when the table cannot be allocated (the
+    // core then stays safe to destroy and Execute returns at once). A second
+    // Init releases the earlier table first.
+    int Init(const uint32_t* memoryMapBlock, uint8_t* image);
+
+    // Runs at least one instruction, then until the slice ends.
+    void Execute();
+
+    // The board's request for interrupt level 1-7 (others are ignored).
+    void RaiseInterrupt(int level);
+    // Takes the highest pending level that the mask now allows.
+    void CheckInterrupts();
+    void TakeInterrupt(int level);
+    // Ends the slice after delay cycles so a board's EndOfSlice can raise level.
+    void ScheduleInterrupt(int32_t delay, int32_t level);
+
+    // Board writes of their own: mask, then the write slot.
+    void Write8(uint32_t address, uint32_t value);
+    void Write16(uint32_t address, uint32_t value);
+
+    // Packs the five flags into sr and returns it.
+    uint16_t ComposeSr();
+    // Stores v in sr and sets the five flags from its low bits.
+    void LoadSr(uint16_t v);
+    // Exchanges the stack pointers after sr was replaced.
+    void SwapStacks(uint16_t oldSr);
+    // Exception entry shared by interrupts and traps: charge 44, switch to the
+    // supervisor stack, push pc and the composed status word.
+    void PushExceptionFrame();
+
+    // Title number 3 installs the idle-loop skip and the sound-command capture.
+    void ApplyTitleHooks(int titleNumber);
+
+    // Operand access by addressing mode and register (see M68000Addressing.cpp).
+    uint32_t ReadEa8(int mode, int reg);
+    uint32_t ReadEa16(int mode, int reg);
+    uint32_t ReadEa32(int mode, int reg);
+    uint32_t EffectiveAddress(int mode, int reg, int size);
+
+    // Stores handler in every entry o with (o & mask) == match and
+    // (o & excludeMask) != excludeMatch.
+    void RegisterHandler(M68000Handler handler, uint32_t match, uint32_t mask, uint32_t excludeMatch,
+                         uint32_t excludeMask);
+
+    uint32_t windowBase() const { return memoryMap[kMapWindowBase]; }
+    uint32_t addressMask() const { return memoryMap[kMapAddressMask]; }
+
+    uint32_t memoryMap[kMapWords] = {};
+    uint32_t regs[16] = {}; // D0-D7, then A0-A7; A7 is the active stack pointer
+    uint16_t sr = 0;
+    int32_t flagC = 0, flagN = 0, flagV = 0, flagZ = 0, flagX = 0;
+    uint32_t pc;
+    int32_t cycles;
+    uint8_t* memory;
+    uint32_t usp, ssp;
+    M68000Handler* opcodeTable;
+    uint8_t pendingIrq[8] = {};
+    int32_t savedCycles, deferredLevel;
+    uint32_t opcode;
+    uint32_t stackRegIndex;
+    uint8_t lineState;
+    int32_t frameCyclesLeft;
+    uint32_t lastMusicCode;
+    SoundLatchStub soundLatch;
+};
+
+// Allocates the core's table, fills it with the default handler and applies the
+// instruction registrations in order. Returns false when allocation fails.
+bool M68000BuildOpcodeTable(M68000Core& core);
