@@ -1,0 +1,150 @@
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits.h>
+#include <mutex>
+#include <unistd.h>
+
+const char* const kApplicationFolderName = "arcade-collection";
+
+namespace
+{
+std::string StripTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string MakeAbsolute(const std::string& path, const std::string& workingFolder)
+{
+    if (!path.empty() && path[0] == '/')
+        return path;
+    if (workingFolder.empty())
+        return path;
+    if (workingFolder.back() == '/')
+        return workingFolder + path;
+    return workingFolder + "/" + path;
+}
+
+std::string Parent(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::string();
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string LastComponent(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string WorkingFolder()
+{
+    char buffer[PATH_MAX];
+    if (getcwd(buffer, sizeof buffer) == nullptr)
+        return std::string();
+    return buffer;
+}
+
+// An XDG base folder: the variable when it holds an absolute path (relative
+// values are ignored, as the XDG rules ask), else HOME joined with the default.
+std::string XdgBase(const char* variable, const char* homeDefault)
+{
+    const char* value = std::getenv(variable);
+    if (value != nullptr && value[0] == '/')
+        return StripTrailingSlashes(value);
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] != '/')
+        return std::string();
+    return StripTrailingSlashes(home) + "/" + homeDefault;
+}
+
+std::mutex s_BundleLock;
+bool s_HasChoice = false;
+DataFolderChoice s_Choice;
+} // namespace
+
+DataFolderChoice ChooseDataFolder(int argc, const char* const* argv, const char* environmentValue,
+                                  const std::string& executableFolder, const std::string& workingFolder)
+{
+    DataFolderChoice choice;
+    const char* option = nullptr;
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--data") == 0)
+        {
+            option = argv[i + 1];
+            break;
+        }
+    }
+
+    std::string folder;
+    if (option != nullptr && option[0] != '\0')
+    {
+        folder = option;
+        choice.source = kDataFolderFromOption;
+    }
+    else if (environmentValue != nullptr && environmentValue[0] != '\0')
+    {
+        folder = environmentValue;
+        choice.source = kDataFolderFromEnvironment;
+    }
+    else
+    {
+        folder = executableFolder.empty() ? std::string("Data") : executableFolder + "/Data";
+        choice.source = kDataFolderBesideExecutable;
+    }
+
+    choice.dataFolder = StripTrailingSlashes(MakeAbsolute(folder, workingFolder));
+    choice.bundle = Parent(choice.dataFolder);
+    choice.namedData = LastComponent(choice.dataFolder) == "Data";
+    return choice;
+}
+
+std::string GetExecutableFolder()
+{
+    char buffer[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0)
+        return std::string();
+    buffer[length] = '\0';
+    return Parent(buffer);
+}
+
+DataFolderChoice InitializeDataFolder(int argc, const char* const* argv)
+{
+    std::lock_guard<std::mutex> lock(s_BundleLock);
+    if (!s_HasChoice)
+    {
+        s_Choice = ChooseDataFolder(argc, argv, std::getenv("DUZAD_DATA"), GetExecutableFolder(), WorkingFolder());
+        s_HasChoice = true;
+    }
+    return s_Choice;
+}
+
+std::string GetBundlePath()
+{
+    return InitializeDataFolder(0, nullptr).bundle;
+}
+
+std::string GetDocumentsPath()
+{
+    const std::string base = XdgBase("XDG_DATA_HOME", ".local/share");
+    if (base.empty())
+        return std::string();
+    return base + "/" + kApplicationFolderName + "/Documents";
+}
+
+std::string GetCachesPath()
+{
+    const std::string base = XdgBase("XDG_CACHE_HOME", ".cache");
+    if (base.empty())
+        return std::string();
+    return base + "/" + kApplicationFolderName;
+}

@@ -1,0 +1,80 @@
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+TEST(PlatformFolders, DataFolderComesFromOptionThenEnvironmentThenExecutable)
+{
+    struct Row
+    {
+        std::vector<const char*> argv;
+        const char* environment;
+        const char* dataFolder;
+        const char* bundle;
+        DataFolderSource source;
+        bool namedData;
+    };
+    const Row rows[] = {
+        {{"player", "--data", "/games/hall/Data"}, "/env/Data", "/games/hall/Data", "/games/hall",
+         kDataFolderFromOption, true},
+        {{"player", "--data", "rel/Data/"}, nullptr, "/work/dir/rel/Data", "/work/dir/rel", kDataFolderFromOption,
+         true},
+        {{"player"}, "/env/Data", "/env/Data", "/env", kDataFolderFromEnvironment, true},
+        {{"player", "--data"}, "/env/Other", "/env/Other", "/env", kDataFolderFromEnvironment, false},
+        {{"player", "--data", ""}, "", "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable,
+         true},
+        {{"player", "--verbose"}, nullptr, "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable,
+         true},
+        {{"player", "--data", "/Data"}, nullptr, "/Data", "/", kDataFolderFromOption, true},
+    };
+    for (const Row& row : rows)
+    {
+        const DataFolderChoice choice = ChooseDataFolder(int(row.argv.size()), row.argv.data(), row.environment,
+                                                         "/opt/arcade/bin", "/work/dir");
+        EXPECT_EQ(choice.dataFolder, row.dataFolder) << row.dataFolder;
+        EXPECT_EQ(choice.bundle, row.bundle) << row.dataFolder;
+        EXPECT_EQ(choice.source, row.source) << row.dataFolder;
+        EXPECT_EQ(choice.namedData, row.namedData) << row.dataFolder;
+    }
+}
+
+TEST(PlatformFolders, BundleIsChosenOnceAndCached)
+{
+    const char* argv[] = {"player", "--data", "/first/Data"};
+    const DataFolderChoice choice = InitializeDataFolder(3, argv);
+    EXPECT_EQ(choice.bundle, "/first");
+    EXPECT_EQ(GetBundlePath(), "/first");
+    const char* later[] = {"player", "--data", "/second/Data"};
+    EXPECT_EQ(InitializeDataFolder(3, later).bundle, "/first");
+    EXPECT_FALSE(GetExecutableFolder().empty());
+}
+
+TEST(PlatformFolders, DocumentsAndCachesFollowXdgThenHome)
+{
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home ? home : "";
+    const std::string app = kApplicationFolderName;
+
+    setenv("XDG_DATA_HOME", "/xdg/data/", 1);
+    setenv("XDG_CACHE_HOME", "/xdg/cache", 1);
+    EXPECT_EQ(GetDocumentsPath(), "/xdg/data/" + app + "/Documents");
+    EXPECT_EQ(GetCachesPath(), "/xdg/cache/" + app);
+
+    // Relative values are ignored in favour of the defaults below HOME.
+    setenv("XDG_DATA_HOME", "relative", 1);
+    unsetenv("XDG_CACHE_HOME");
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(GetDocumentsPath(), "/home/player/.local/share/" + app + "/Documents");
+    EXPECT_EQ(GetCachesPath(), "/home/player/.cache/" + app);
+
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("HOME");
+    EXPECT_EQ(GetDocumentsPath(), "");
+    EXPECT_EQ(GetCachesPath(), "");
+
+    if (home)
+        setenv("HOME", savedHome.c_str(), 1);
+}

@@ -1,0 +1,218 @@
+#include "ConsoleCapture.h"
+
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/ApplicationFolders.h"
+#include "Runtime/Utilities/File.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace
+{
+// A fresh temporary folder per test, removed afterwards.
+class FileTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/platform-files-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+    }
+    void TearDown() override
+    {
+        SetBaseDirectory("");
+        std::error_code ignored;
+        std::filesystem::remove_all(root, ignored);
+    }
+    std::string Path(const std::string& name) const { return root + "/" + name; }
+
+    std::string root;
+};
+
+// Records sleeps; on the sleep numbered createOn it creates the file, as if
+// another process had just written it.
+class RecordingSleeper : public ThreadSleeper
+{
+public:
+    void Sleep(const timespec& duration) override
+    {
+        requests.push_back(duration);
+        if (int(requests.size()) == createOn)
+            WriteBytesToFile("late", 4, createPath);
+    }
+    std::vector<timespec> requests;
+    int createOn = -1;
+    std::string createPath;
+};
+} // namespace
+
+TEST_F(FileTest, WritesReadsAndKeepsItsPosition)
+{
+    File file;
+    ASSERT_TRUE(file.Open(Path("a.bin"), kFileWrite));
+    EXPECT_TRUE(file.Write(0, "hello", 5));
+    EXPECT_TRUE(file.Write(" world", 6));
+    EXPECT_EQ(file.GetPosition(), 11);
+    EXPECT_TRUE(file.Write(0, "J", 1)); // seeks back
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(file.GetPath(), "");
+
+    ASSERT_TRUE(file.Open(Path("a.bin"), kFileReadUpdate));
+    char buffer[32] = {};
+    EXPECT_EQ(file.Read(6, buffer, 32), 5) << "a short read at the end is not an error";
+    EXPECT_STREQ(buffer, "world");
+    EXPECT_EQ(file.GetPosition(), 11);
+    EXPECT_TRUE(file.Write(11, "!", 1));
+    EXPECT_EQ(file.Read(0, buffer, 12), 12) << "reading right after writing";
+    EXPECT_EQ(std::string(buffer, 12), "Jello world!");
+    EXPECT_EQ(file.Read(-4, buffer, 1), 0);
+    EXPECT_EQ(file.GetPosition(), -1) << "a failed seek marks the position";
+    file.Close();
+}
+
+TEST_F(FileTest, AppendModeStartsAtTheEnd)
+{
+    ASSERT_TRUE(WriteBytesToFile("12345", 5, Path("log.txt")));
+    File file;
+    ASSERT_TRUE(file.Open(Path("log.txt"), kFileAppend));
+    EXPECT_EQ(file.GetPosition(), 5);
+    EXPECT_TRUE(file.Write("67", 2));
+    file.Close();
+    std::string text;
+    ASSERT_TRUE(ReadWholeFile(Path("log.txt"), text));
+    EXPECT_EQ(text, "1234567");
+}
+
+TEST_F(FileTest, FailuresAreReportedWithTheirMessages)
+{
+    ConsoleCapture console;
+    File file;
+    char byte = 0;
+    EXPECT_EQ(file.Read(0, &byte, 1), 0);
+    EXPECT_FALSE(file.Write(0, &byte, 1));
+    EXPECT_FALSE(file.Write(&byte, 1));
+    EXPECT_EQ(console.Count("Reading failed because the file was not opened"), 1);
+    EXPECT_EQ(console.Count("Writing failed because the file was not opened"), 2);
+
+    EXPECT_FALSE(file.Open(Path("missing"), kFileRead));
+    EXPECT_EQ(console.Count("Failed to open file at path: " + Path("missing") + "\n \n"), 1);
+    console.Clear();
+    EXPECT_FALSE(file.Open(Path("missing"), kFileReadUpdate, kFileSilent));
+    EXPECT_FALSE(file.Open(Path("missing"), 7, kFileSilent)) << "unknown mode";
+    EXPECT_EQ(console.Text(), "");
+}
+
+TEST_F(FileTest, RetryMakesFiveAttemptsFourSleepsApart)
+{
+    ConsoleCapture console;
+    RecordingSleeper sleeper;
+    Thread::SetSleeper(&sleeper);
+    File file;
+    EXPECT_FALSE(file.Open(Path("never"), kFileRead, kFileRetry));
+    ASSERT_EQ(sleeper.requests.size(), 4u);
+    for (const timespec& t : sleeper.requests)
+    {
+        EXPECT_EQ(t.tv_sec, 0);
+        EXPECT_EQ(t.tv_nsec, 200000000);
+    }
+    EXPECT_EQ(console.Count("Failed to open file at path: "), 1);
+
+    // A file that appears during the retries is opened.
+    sleeper.requests.clear();
+    sleeper.createOn = 2;
+    sleeper.createPath = Path("late");
+    EXPECT_TRUE(file.Open(Path("late"), kFileRead, kFileRetry | kFileSilent));
+    EXPECT_EQ(sleeper.requests.size(), 2u);
+    file.Close();
+
+    sleeper.requests.clear();
+    EXPECT_FALSE(file.Open(Path("never"), kFileRead, kFileSilent));
+    EXPECT_TRUE(sleeper.requests.empty()) << "no retry without the option";
+    Thread::SetSleeper(nullptr);
+}
+
+TEST_F(FileTest, WholeFileHelpers)
+{
+    const std::string data("abc\0def", 7);
+    ASSERT_TRUE(WriteBytesToFile(data.data(), int(data.size()), Path("w.bin")));
+    EXPECT_EQ(GetFileLength(Path("w.bin")), 7);
+    EXPECT_EQ(GetFileLength(Path("missing")), 0);
+    EXPECT_TRUE(FileExists(Path("w.bin")));
+    EXPECT_FALSE(DirectoryExists(Path("w.bin")));
+
+    std::string text = "old";
+    ASSERT_TRUE(ReadWholeFile(Path("w.bin"), text));
+    EXPECT_EQ(text, data);
+    EXPECT_FALSE(ReadWholeFile(Path("missing"), text));
+    EXPECT_EQ(text, "");
+
+    char buffer[7];
+    EXPECT_TRUE(ReadFileIntoBuffer(Path("w.bin"), buffer, 7));
+    EXPECT_EQ(std::string(buffer, 7), data);
+    EXPECT_FALSE(ReadFileIntoBuffer(Path("w.bin"), buffer, 8)) << "the file is shorter";
+
+    ASSERT_TRUE(WriteBytesToFile("", 0, Path("empty")));
+    EXPECT_TRUE(ReadWholeFile(Path("empty"), text));
+    EXPECT_EQ(text, "");
+}
+
+TEST_F(FileTest, RelativePathsResolveAgainstTheBaseDirectory)
+{
+    SetBaseDirectory(root);
+    EXPECT_EQ(MakeAbsolutePath("level0"), root + "/level0");
+    EXPECT_EQ(MakeAbsolutePath("/etc/x"), "/etc/x");
+    ASSERT_TRUE(WriteBytesToFile("xy", 2, "rel.bin"));
+    EXPECT_TRUE(FileExists(Path("rel.bin")));
+    EXPECT_EQ(GetFileLength("rel.bin"), 2);
+    EXPECT_TRUE(CreateDirectory("sub"));
+    EXPECT_TRUE(DirectoryExists(Path("sub")));
+}
+
+TEST_F(FileTest, DirectoriesAreMadeLevelByLevel)
+{
+    const std::string deep = Path("one/two/three");
+    EXPECT_FALSE(CreateDirectory(deep)) << "the parent must exist";
+    ASSERT_TRUE(CreateDirectoryRecursive(deep));
+    EXPECT_TRUE(DirectoryExists(Path("one")));
+    EXPECT_TRUE(DirectoryExists(Path("one/two")));
+    EXPECT_TRUE(DirectoryExists(deep));
+    EXPECT_EQ(std::filesystem::status(deep).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms(0755) & ~std::filesystem::perms(umask(022) & 0777));
+    EXPECT_TRUE(CreateDirectoryRecursive(deep)) << "an existing folder is fine";
+    EXPECT_TRUE(CreateDirectory(deep));
+
+    ASSERT_TRUE(WriteBytesToFile("f", 1, Path("plain")));
+    EXPECT_FALSE(CreateDirectory(Path("plain")));
+    EXPECT_FALSE(CreateDirectoryRecursive(Path("plain")));
+    EXPECT_FALSE(CreateDirectoryRecursive(Path("plain/a/b"))) << "a path through a regular file";
+    EXPECT_FALSE(DirectoryExists(Path("plain/a")));
+    EXPECT_FALSE(CreateDirectoryRecursive("no-slash-and-missing-parent"));
+}
+
+TEST_F(FileTest, ApplicationFoldersFollowTheXdgVariables)
+{
+    setenv("XDG_DATA_HOME", Path("data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", Path("cache").c_str(), 1);
+    const std::string documents = Path("data") + "/" + kApplicationFolderName + "/Documents";
+    const std::string caches = Path("cache") + "/" + kApplicationFolderName;
+    EXPECT_EQ(GetPersistentDataPath(), documents);
+    EXPECT_EQ(GetTemporaryCachePath(), caches);
+    EXPECT_TRUE(DirectoryExists(documents));
+    EXPECT_TRUE(DirectoryExists(caches));
+
+    // A folder that cannot be created gives an empty text.
+    ASSERT_TRUE(WriteBytesToFile("f", 1, Path("file")));
+    setenv("XDG_CACHE_HOME", Path("file").c_str(), 1);
+    EXPECT_EQ(GetTemporaryCachePath(), "");
+    unsetenv("XDG_DATA_HOME");
+    unsetenv("XDG_CACHE_HOME");
+
+    EXPECT_EQ(GetAppDataPath(), GetBundlePath() + "/Data");
+    EXPECT_EQ(GetStreamingAssetsPath(), GetBundlePath() + "/Data/Raw");
+}
