@@ -6,6 +6,9 @@
 #include "Runtime/Math/MatrixKernels.h"
 #include "Runtime/Math/Quaternion.h"
 
+// Constant-initialised, so other static initialisers may use it.
+const Matrix4x4f Matrix4x4f::identity(Matrix4x4f::kIdentity);
+
 Matrix4x4f::Matrix4x4f(const float data[16])
 {
     std::memcpy(m_Data, data, sizeof(m_Data));

@@ -20,6 +20,12 @@ public:
     // Trivial: a default-constructed matrix is uninitialised, so arrays of
     // matrices (bone palettes) cost nothing to create.
     Matrix4x4f() = default;
+    enum InitIdentity { kIdentity };
+    // The identity, usable in constant initialisation.
+    constexpr explicit Matrix4x4f(InitIdentity)
+        : m_Data{1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f}
+    {
+    }
     explicit Matrix4x4f(const float data[16]);
     // The 3x3 with no translation, a zero bottom row and element 15 = 1.
     explicit Matrix4x4f(const Matrix3x3f& m);

@@ -49,12 +49,28 @@ Matrix4x4f TRS(const Vector3f& t, const Quaternionf& q, const Vector3f& s)
     return m;
 }
 
+bool BitwiseEqual(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(a.m_Data, b.m_Data, sizeof(a.m_Data)) == 0;
+}
+
 Quaternionf RandomRotation(std::mt19937& rng)
 {
     std::uniform_real_distribution<float> u(-1.0f, 1.0f);
     return NormalizeOrIdentity(Quaternionf(u(rng), u(rng), u(rng), u(rng)));
 }
 } // namespace
+
+TEST(MathConstants, AreDefined)
+{
+    EXPECT_TRUE(BitwiseEqual(Matrix4x4f::identity, Identity4()));
+    EXPECT_TRUE(std::isinf(kInfinity) && kInfinity > 0.0f);
+    EXPECT_EQ(Vector3f::infinity, Vector3f(kInfinity, kInfinity, kInfinity));
+    EXPECT_EQ(Vector2f::infinity, Vector2f(kInfinity, kInfinity));
+    EXPECT_EQ(Vector3f::one + Vector3f::zero, Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(Cross(Vector3f::xAxis, Vector3f::yAxis), Vector3f::zAxis);
+    EXPECT_EQ(Dot(Vector2f::xAxis, Vector2f::yAxis) + SqrMagnitude(Vector2f::zero), 0.0f);
+}
 
 TEST(Matrix4x4, ProjectionMatrices)
 {
