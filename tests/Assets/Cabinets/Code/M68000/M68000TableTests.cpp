@@ -19,8 +19,9 @@ TEST(M68000Table, OverlapsResolveByRegistrationOrder)
     EXPECT_EQ(t[0x4AFC], fallback);
     for (uint32_t o = 0x4AC0; o <= 0x4AFF; ++o)
     {
-        if (o != 0x4AFC)
-            EXPECT_EQ(t[o], t[0x4AC0]) << std::hex << o;
+        if (o == 0x4AFC)
+            continue;
+        EXPECT_EQ(t[o], t[0x4AC0]) << std::hex << o;
     }
     EXPECT_NE(t[0x4AC0], fallback);
 
