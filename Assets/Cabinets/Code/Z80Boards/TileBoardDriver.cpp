@@ -1,0 +1,83 @@
+#include "TileBoardDriver.h"
+
+#include "TitleUpload.h"
+#include "UploadBuffer.h"
+
+#include <cstddef>
+
+void TileBoardDriver::Dispose()
+{
+    video.Dispose();
+    Z80Core::Dispose();
+}
+
+int TileBoardDriver::InitializeBoard(int tileXor)
+{
+    // A repeated Initialize without Dispose releases the earlier buffers.
+    Dispose();
+    if (!Init(kWritableBoundary))
+        return 0;
+    ctc.Clear();
+    return video.Initialize(tileXor) ? 1 : 0;
+}
+
+void TileBoardDriver::RunForOneFrame()
+{
+    if (memory == nullptr)
+        return;
+    RunList list;
+    ctc.BuildRunList(list.words);
+    playedSounds.Clear();
+    Z80Execute(list);
+}
+
+void TileBoardDriver::WritePalette(uint16_t address, uint8_t value)
+{
+    const int colour = value | ((address & 1) << 8);
+    video.SetPaletteEntry((address >> 1) & 63, ExpandColour3((colour >> 6) & 7), ExpandColour3(colour & 7),
+                          ExpandColour3((colour >> 3) & 7));
+}
+
+void TileBoardDriver::ReadMemBlock(uint8_t* destination, int address, int length) const
+{
+    if (destination == nullptr || memory == nullptr || length < 1)
+        return;
+    for (int i = 0; i < length; ++i)
+    {
+        const long long a = static_cast<long long>(address) + i;
+        if (a > 0xFFFF)
+            break;
+        if (a >= 0)
+            destination[i] = memory[a];
+    }
+}
+
+void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, int pictureRows)
+{
+    if (memory == nullptr || video.Frame() == nullptr || buffer.data == nullptr)
+        return;
+    uint8_t palette[64][3];
+    for (int i = 0; i < 64; ++i)
+        video.GetPaletteEntry(i, &palette[i][0], &palette[i][1], &palette[i][2]);
+    video.Render(memory + kTileMap, memory + kSpriteList);
+
+    const int rows = buffer.RowsThatFit(width, height);
+    if (rows < 1)
+        return;
+    const int convertRows = rows < pictureRows ? rows : pictureRows;
+    const int columns = width < TileBoardVideo::kFrameSize ? width : TileBoardVideo::kFrameSize;
+    const uint8_t* frame = video.Frame();
+    for (int i = 0; i < convertRows; ++i)
+    {
+        const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + (TileBoardVideo::kFrameSize - 1);
+        uint8_t* out = buffer.data + static_cast<size_t>(i) * width * 3;
+        for (int k = 0; k < columns; ++k, out += 3)
+        {
+            const uint8_t* c = palette[src[-k] & 63];
+            out[0] = c[0];
+            out[1] = c[1];
+            out[2] = c[2];
+        }
+    }
+    UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
+}

@@ -1,0 +1,302 @@
+// titlerun: runs one emulated title headless, the way the cabinet scripts do.
+//
+//   titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup]
+//            [--png OUT.png] [--sounds] [--bench]
+//
+// It calls the title's entry points in the scripts' order: Initialize with the
+// title's texture size, every ROM loader with DIR/ROLE.bin (by default the
+// build's home-made set, <build>/roms/TITLE), SkipStartup when asked, then per
+// frame UpdateControls, RunForOneFrame, GetPlayedSounds and the render calls,
+// and Dispose at the end.
+//
+//   --sounds   a line per frame that reported events: "frame N: (kind,code) ..."
+//              with N counted from 1 after start-up
+//   --png      the last frame's upload as a PNG; a title with several render
+//              calls writes OUT-0.png, OUT-1.png, ... in render order
+//   --bench    "TITLE: N frames in S s, F frames per second"
+#include "TileBoardEntryPoints.h"
+#include "TitleUpload.h"
+
+#include <png.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace
+{
+struct RomRole
+{
+    const char* role;
+    const char* entryPoint;
+    int (*load)(const uint8_t* data, int length);
+};
+
+struct RenderCall
+{
+    void (*render)(int texture, int width, int height);
+};
+
+// One row per title: its ROM roles in loading order, its texture and its
+// entry points.
+struct TitleRow
+{
+    const char* name;
+    std::vector<RomRole> roles;
+    int textureWidth;
+    int textureHeight;
+    int (*initialize)(int width, int height);
+    int (*dispose)();
+    void (*skipStartup)();
+    void (*updateControls)(int port, int value);
+    void (*runForOneFrame)();
+    void (*getPlayedSounds)(int32_t* destination, int maximum);
+    std::vector<RenderCall> renders;
+};
+
+const std::vector<TitleRow>& Titles()
+{
+    static const std::vector<TitleRow> titles = {
+        {"tromplex",
+         {{"tiles", "Tromplex_InitTiles", Tromplex_InitTiles},
+          {"sprites", "Tromplex_InitSprites", Tromplex_InitSprites},
+          {"program", "Tromplex_InitProgram", Tromplex_InitProgram}},
+         512, 512, Tromplex_Initialize, Tromplex_Dispose, Tromplex_SkipStartup, Tromplex_UpdateControls,
+         Tromplex_RunForOneFrame, Tromplex_GetPlayedSounds, {{Tromplex_Render}}},
+        {"frothbar",
+         {{"tiles", "Frothbar_InitTiles", Frothbar_InitTiles},
+          {"sprites", "Frothbar_InitSprites", Frothbar_InitSprites},
+          {"program", "Frothbar_InitProgram", Frothbar_InitProgram}},
+         512, 512, Frothbar_Initialize, Frothbar_Dispose, Frothbar_SkipStartup, Frothbar_UpdateControls,
+         Frothbar_RunForOneFrame, Frothbar_GetPlayedSounds, {{Frothbar_Render}}},
+    };
+    return titles;
+}
+
+struct Upload
+{
+    int width, height;
+    UploadFormat format;
+    std::vector<uint8_t> pixels;
+};
+
+void CaptureUpload(void* user, uint32_t, int width, int height, UploadFormat format, const uint8_t* pixels)
+{
+    auto* uploads = static_cast<std::vector<Upload>*>(user);
+    uploads->push_back({width, height, format,
+                        std::vector<uint8_t>(pixels, pixels + static_cast<size_t>(width) * height * BytesPerPixel(format))});
+}
+
+bool WritePng(const std::string& path, const Upload& upload)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)))
+    {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(f);
+        return false;
+    }
+    png_init_io(png, f);
+    png_set_IHDR(png, info, upload.width, upload.height, 8,
+                 upload.format == UploadFormat::RGBA ? PNG_COLOR_TYPE_RGBA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(upload.width) * BytesPerPixel(upload.format);
+    for (int y = 0; y < upload.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(upload.pixels.data() + y * stride));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// <build>/roms, found beside the bin folder this program runs from.
+std::string HomemadeRomRoot()
+{
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "roms";
+    std::string path(exe, static_cast<size_t>(n));
+    path = path.substr(0, path.rfind('/')); // bin
+    return path.substr(0, path.rfind('/')) + "/roms";
+}
+
+int Usage()
+{
+    std::fprintf(stderr,
+                 "usage: titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup] [--png OUT.png] "
+                 "[--sounds] [--bench]\ntitles:");
+    for (const TitleRow& t : Titles())
+        std::fprintf(stderr, " %s", t.name);
+    std::fprintf(stderr, "\n");
+    return 2;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+        return Usage();
+    const TitleRow* title = nullptr;
+    for (const TitleRow& t : Titles())
+        if (std::strcmp(argv[1], t.name) == 0)
+            title = &t;
+    if (title == nullptr)
+    {
+        std::fprintf(stderr, "titlerun: unknown title \"%s\"\n", argv[1]);
+        return Usage();
+    }
+
+    std::string romDir = HomemadeRomRoot() + "/" + title->name;
+    std::map<std::string, std::string> romFiles;
+    long frames = 1;
+    bool skipStartup = false, sounds = false, bench = false;
+    std::string pngPath;
+    for (int i = 2; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (a == "--roms" && hasValue)
+            romDir = argv[++i];
+        else if (a == "--rom" && hasValue)
+        {
+            const std::string v = argv[++i];
+            const size_t eq = v.find('=');
+            bool known = false;
+            for (const RomRole& r : title->roles)
+                known = known || (eq != std::string::npos && v.compare(0, eq, r.role) == 0 && eq == std::strlen(r.role));
+            if (!known)
+            {
+                std::fprintf(stderr, "titlerun: %s: --rom wants ROLE=FILE with a role of this title, got \"%s\"\n",
+                             title->name, v.c_str());
+                return 2;
+            }
+            romFiles[v.substr(0, eq)] = v.substr(eq + 1);
+        }
+        else if (a == "--frames" && hasValue)
+        {
+            char* end = nullptr;
+            frames = std::strtol(argv[++i], &end, 10);
+            if (end == argv[i] || *end != '\0' || frames < 0)
+            {
+                std::fprintf(stderr, "titlerun: --frames wants a number of frames, got \"%s\"\n", argv[i]);
+                return 2;
+            }
+        }
+        else if (a == "--png" && hasValue)
+            pngPath = argv[++i];
+        else if (a == "--skip-startup")
+            skipStartup = true;
+        else if (a == "--sounds")
+            sounds = true;
+        else if (a == "--bench")
+            bench = true;
+        else
+        {
+            std::fprintf(stderr, "titlerun: unexpected argument \"%s\"\n", a.c_str());
+            return Usage();
+        }
+    }
+
+    std::vector<Upload> uploads;
+    SetTitleFrameCaptureHook(CaptureUpload, &uploads);
+
+    if (title->initialize(title->textureWidth, title->textureHeight) == 0)
+    {
+        std::fprintf(stderr, "titlerun: %s: initialisation failed\n", title->name);
+        return 1;
+    }
+    int status = 0;
+    for (const RomRole& r : title->roles)
+    {
+        const auto named = romFiles.find(r.role);
+        const std::string path = named != romFiles.end() ? named->second : romDir + "/" + r.role + ".bin";
+        std::vector<uint8_t> bytes;
+        if (!ReadFile(path, bytes))
+        {
+            std::fprintf(stderr, "titlerun: %s: cannot read %s\n", title->name, path.c_str());
+            status = 1;
+            break;
+        }
+        if (r.load(bytes.empty() ? nullptr : bytes.data(), static_cast<int>(bytes.size())) == 0)
+        {
+            std::fprintf(stderr, "titlerun: %s: %s.bin refused by %s (length %zu)\n", title->name, r.role, r.entryPoint,
+                         bytes.size());
+            status = 1;
+            break;
+        }
+    }
+
+    if (status == 0)
+    {
+        if (skipStartup)
+            title->skipStartup();
+        const auto start = std::chrono::steady_clock::now();
+        for (long frame = 1; frame <= frames; ++frame)
+        {
+            title->updateControls(0, 0);
+            title->runForOneFrame();
+            int32_t events[64];
+            title->getPlayedSounds(events, 64);
+            uploads.clear();
+            for (const RenderCall& c : title->renders)
+                c.render(1, title->textureWidth, title->textureHeight);
+            if (sounds && events[0] != -1)
+            {
+                std::printf("frame %ld:", frame);
+                for (int e = 0; e < 64 && events[e] != -1; ++e)
+                    std::printf(" (%d,%d)", events[e] >> 16, events[e] & 0xFFFF);
+                std::printf("\n");
+            }
+        }
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (bench)
+            std::printf("%s: %ld frames in %.3f s, %.1f frames per second\n", title->name, frames, seconds,
+                        seconds > 0 ? frames / seconds : 0.0);
+        if (!pngPath.empty())
+        {
+            if (uploads.empty())
+            {
+                std::fprintf(stderr, "titlerun: %s: no frame was uploaded, no PNG written\n", title->name);
+                status = 1;
+            }
+            for (size_t u = 0; u < uploads.size() && status == 0; ++u)
+            {
+                std::string path = pngPath;
+                if (uploads.size() > 1)
+                {
+                    const size_t dot = path.size() >= 4 && path.compare(path.size() - 4, 4, ".png") == 0 ? path.size() - 4
+                                                                                                         : path.size();
+                    path = path.substr(0, dot) + "-" + std::to_string(u) + ".png";
+                }
+                if (!WritePng(path, uploads[u]))
+                {
+                    std::fprintf(stderr, "titlerun: cannot write %s\n", path.c_str());
+                    status = 1;
+                }
+            }
+        }
+    }
+    title->dispose();
+    SetTitleFrameCaptureHook(nullptr, nullptr);
+    return status;
+}
