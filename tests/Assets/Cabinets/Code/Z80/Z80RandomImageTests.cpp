@@ -1,0 +1,85 @@
+// Random memory images run frame by frame: no byte sequence may make the core
+// touch memory outside its image (the sanitizer build checks), change the
+// protected region below the boundary, leave the budget out of range or
+// depend on uninitialised state.
+#include <cstring>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "RandomImageRunner.h"
+#include "RunList.h"
+#include "Z80Core.h"
+
+namespace
+{
+class RandomBoard final : public Z80Core
+{
+public:
+    uint8_t PortIn(uint8_t port) override { return static_cast<uint8_t>(ports.Next()); }
+    void PortOut(uint8_t, uint8_t value) override { outs = outs * 31 + value; }
+    void MemoryWrite(uint16_t address, uint8_t) override { ++writes; }
+
+    RandomBytes ports{0};
+    uint64_t outs = 0;
+    uint64_t writes = 0;
+};
+
+class Z80Target final : public RandomImageTarget
+{
+public:
+    ~Z80Target() override
+    {
+        if (board)
+            board->Dispose();
+    }
+
+    // A new board each time: Reset keeps most registers, as on a board that
+    // restarts its program, so a fresh start is a fresh core.
+    bool Load(const uint8_t* image, size_t size, uint64_t seed) override
+    {
+        if (board)
+            board->Dispose();
+        board = std::make_unique<RandomBoard>();
+        if (!board->Init(0xE000))
+            return false;
+        std::memcpy(board->memory, image, size);
+        rom.assign(image, image + 0xE000);
+        board->ports = RandomBytes(seed);
+        board->outs = board->writes = 0;
+        board->Reset();
+        return true;
+    }
+    void RunFrame(int) override { board->Z80Execute(RunList{14914, 0xCA, 29829, 0xCA, 0}); }
+    std::string CheckInvariants() override
+    {
+        if (board->savedCycles > -1 || board->savedCycles < -23)
+            return "savedCycles " + std::to_string(board->savedCycles) + " is outside -23..-1";
+        if (std::memcmp(board->memory, rom.data(), rom.size()) != 0)
+            return "memory below the writable boundary changed";
+        return "";
+    }
+    uint64_t Digest() override
+    {
+        uint64_t d = DigestBytes(board->memory, 0x10000);
+        const uint8_t regs[] = {board->A, board->F, board->B, board->C, board->D, board->E, board->altA, board->altB,
+                                board->altC, board->altD, board->altE, board->I, board->R, board->interruptEnable};
+        d = DigestBytes(regs, sizeof regs, d);
+        const uint16_t words[] = {board->HL, board->altHL, board->IX, board->IY, board->SP, board->PC};
+        d = DigestBytes(words, sizeof words, d);
+        const int64_t rest[] = {board->savedCycles, board->interruptMode,
+                                board->altFlags.Compose(board->parityTable), static_cast<int64_t>(board->outs),
+                                static_cast<int64_t>(board->writes)};
+        return DigestBytes(rest, sizeof rest, d);
+    }
+
+    std::unique_ptr<RandomBoard> board;
+    std::vector<uint8_t> rom;
+};
+} // namespace
+
+TEST(Z80RandomImages, HundredFramesPerSeedStaySound)
+{
+    Z80Target target;
+    EXPECT_EQ(RunRandomImages(target, 0x10000, {1, 2, 3, 0x5EED}, 100), "");
+}
