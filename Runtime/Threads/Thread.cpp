@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Thread.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cerrno>
@@ -51,14 +52,16 @@ ThreadSleeper* s_Sleeper = &s_NanoSleeper;
 // Taken during static initialisation, which runs on the main thread.
 const pthread_t s_MainThreadID = pthread_self();
 
-// Gives the new thread its temporary allocator and takes it away again; the
-// allocators fill these in.
+// Every thread started here gets its own temporary allocator while its entry
+// function runs.
 void ThreadMemoryInitialize()
 {
+    GetMemoryManager().ThreadInitialize(MemoryManager::kThreadTempSize);
 }
 
 void ThreadMemoryCleanup()
 {
+    GetMemoryManager().ThreadCleanup();
 }
 } // namespace
 
