@@ -1,8 +1,12 @@
+// The 68000 vectors through cpu-vectors' runner: a bounded sample of every
+// instruction family by default, every vector with full vector runs. Each
+// skip and mask the runner applies carries its reason in its table.
 #include <filesystem>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "M68000VectorRun.h"
+#include "VectorSuite.h"
 
 #ifndef M68000_VECTORS_DIR
 #define M68000_VECTORS_DIR ""
@@ -11,21 +15,20 @@
 #define M68000_FULL_VECTORS 0
 #endif
 
-// A bounded sample of every family by default; all of them when built with
-// full vector runs.
-TEST(M68000Vectors, EveryFamilyMatchesTheHardwareApartFromTheNamedSkips)
+TEST(M68000Vectors, EveryFamilyMatchesTheHardwareApartFromTheNamedSkipsAndMasks)
 {
     const std::string folder = M68000_VECTORS_DIR;
     if (folder.empty() || !std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no 68000 vectors at '" << folder << "'";
-    M68000VectorResult r = RunM68000Vectors(folder, M68000_FULL_VECTORS ? 0 : 10);
-    for (const auto& [reason, n] : r.skipReasons)
-        std::printf("  skipped %4d: %s\n", n, reason.c_str());
-    std::printf("%d passed, %d failed, %d skipped\n", r.passed, r.failed, r.skipped);
-    std::string listing;
-    for (const auto& f : r.failures)
-        listing += f + "\n";
-    EXPECT_GT(r.files, 0);
-    EXPECT_GT(r.passed, 0);
-    EXPECT_EQ(r.failed, 0) << listing;
+    RunOptions options;
+    options.cpu = "m68000";
+    options.folder = folder;
+    options.perFile = M68000_FULL_VECTORS ? 0 : 8;
+    std::ostringstream out;
+    RunTotals totals;
+    int status = RunVectorFolder(options, out, &totals);
+    std::printf("%s", out.str().c_str());
+    EXPECT_EQ(status, 0) << out.str();
+    EXPECT_EQ(totals.failed, 0);
+    EXPECT_GT(totals.passed, 0);
 }
