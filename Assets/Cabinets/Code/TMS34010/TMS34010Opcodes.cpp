@@ -1,5 +1,5 @@
 // TMS34010Core opcode tables: the default handlers, the registration helpers
-// and the table build.
+// and the extension-word reader of the decoders.
 #include <new>
 
 #include "TMS34010Core.h"
@@ -44,35 +44,3 @@ void TMS34010Core::sentinel(TMS34010Core& c, uint32_t, uint32_t)
     c.cycles_left = 1;
     c.pc_record = c.code_records + c.code_record_count;
 }
-
-void TMS34010Core::Tms34010BuildOpcodeTables()
-{
-    executor_table = new (std::nothrow) Executor[65536];
-    decoder_table = new (std::nothrow) Decoder[65536];
-    if (!executor_table || !decoder_table)
-    {
-        delete[] executor_table;
-        delete[] decoder_table;
-        executor_table = nullptr;
-        decoder_table = nullptr;
-        return;
-    }
-    for (uint32_t w = 0; w < 65536; ++w)
-        set_opcode_handlers(w, illegal_opcode, decode_opcode_word);
-    saved_executor = illegal_opcode;
-    saved_decoder = decode_opcode_word;
-}
-
-void TMS34010Core::idle_loop_check(TMS34010Core& c, uint32_t op0, uint32_t op1) { c.saved_executor(c, op0, op1); }
-
-void TMS34010Core::idle_loop_decode(TMS34010Core& c, uint32_t word, DecodedWord& out)
-{
-    c.saved_decoder(c, word, out);
-}
-
-void TMS34010Core::line_budget_read(TMS34010Core& c, uint32_t op0, uint32_t)
-{
-    illegal_opcode(c, op0, 0);
-}
-
-void TMS34010Core::idle_skip(TMS34010Core& c, uint32_t op0, uint32_t) { illegal_opcode(c, op0, 0); }

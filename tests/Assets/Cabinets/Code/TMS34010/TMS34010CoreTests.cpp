@@ -344,11 +344,13 @@ TEST(Tms34010Core, StakewellSeesTheSubstituteOnlyWhilePredecoding)
     ASSERT_TRUE(b.Start(tmstest::StakewellConfig(), e));
     EXPECT_EQ(b.Read32(0xFFF6E240u), 0x11112222u);
     const uint32_t index = (0xFFF6E240u - 0xFFC00000u) / 16;
-    // Both substitute words are decoded with the default decoder, which keeps the word.
-    EXPECT_EQ(b.core->code_records[index].operand0, 0x00F0u);
-    EXPECT_EQ(b.core->code_records[index + 1].operand0, 0xFFC0u);
+    const C& c = *b.core;
+    EXPECT_EQ(c.code_records[index].executor, c.executor_table[0x00F0]);
+    EXPECT_EQ(c.code_records[index + 1].executor, c.executor_table[0xFFC0]);
 
     Board other;
     ASSERT_TRUE(other.Start(tmstest::BlastmereConfig(), e));
-    EXPECT_EQ(other.core->code_records[index].operand0, 0x2222u);
+    EXPECT_EQ(other.core->code_records[index].executor, other.core->executor_table[0x2222]);
+    EXPECT_EQ(other.core->code_records[index + 1].executor, other.core->executor_table[0x1111]);
+    EXPECT_NE(c.executor_table[0x2222], c.executor_table[0x00F0]);
 }

@@ -1,0 +1,1414 @@
+// TMS34010Core instructions: the operand decoders, the executors and the
+// registration of every opcode pattern.
+//
+// Decoders run once per program word at initialisation and leave register
+// indices (into `regs`) and immediates in the record's two operand words.
+// Executors run with `pc_record` already past the opcode word; those with
+// extension words step past them first, and each subtracts its cost less the
+// one cycle the run loop charges per instruction.
+#include <array>
+#include <climits>
+#include <cstring>
+#include <new>
+#include <utility>
+
+#include "TMS34010Core.h"
+#include "TMS34010Internal.h"
+
+namespace
+{
+using C = TMS34010Core;
+using tms::load16;
+using tms::load32;
+
+inline int32_t sext16(uint32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
+inline uint32_t dst(const C& c, uint32_t w) { return c.reg_by_dst_code[w & 0x1F]; }
+inline uint32_t src(const C& c, uint32_t w) { return c.reg_by_src_code[(w >> 4) & 0x1F]; }
+
+// The register after an even-numbered one (A14 and B14 are followed by SP).
+inline uint32_t next_reg(uint32_t i) { return i == 30 ? C::kSP : i + 1; }
+inline bool is_odd_reg(uint32_t i) { return i == C::kSP || (i & 1) != 0; }
+
+inline void set_nz(C& c, uint32_t r)
+{
+    c.flag_n = r >> 31;
+    c.flag_z = r == 0;
+}
+inline void set_nzv0(C& c, uint32_t r)
+{
+    set_nz(c, r);
+    c.flag_v = 0;
+}
+
+// --- decoders --------------------------------------------------------------------
+
+void d_rd_rs(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = src(c, w); }
+void d_rs_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = src(c, w), o.operand1 = dst(c, w); }
+void d_move_rr(C& c, uint32_t w, DecodedWord& o)
+{
+    const uint32_t m = (w >> 9) & 1;
+    o.operand0 = src(c, w);
+    o.operand1 = c.reg_by_dst_code[(w - 16 * m) & 0x1F];
+}
+void d_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w); }
+void d_none(C&, uint32_t, DecodedWord&) {}
+void d_rd_opcode(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = w; }
+void d_rd_f(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = w & 0x200; }
+void d_short(C&, uint32_t w, DecodedWord& o) { o.operand0 = static_cast<uint32_t>(static_cast<int8_t>(w & 0xFF)); }
+void d_long(C& c, uint32_t, DecodedWord& o) { o.operand0 = uint32_t(sext16(c.next_extension_word())); }
+void d_abs(C& c, uint32_t, DecodedWord& o) { o.operand0 = c.next_extension_long(); }
+void d_rd_iw(C& c, uint32_t w, DecodedWord& o)
+{
+    o.operand0 = dst(c, w), o.operand1 = uint32_t(sext16(c.next_extension_word()));
+}
+void d_rd_ciw(C& c, uint32_t w, DecodedWord& o)
+{
+    o.operand0 = dst(c, w), o.operand1 = ~uint32_t(sext16(c.next_extension_word()));
+}
+void d_rd_il(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = c.next_extension_long(); }
+void d_rd_cil(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = ~c.next_extension_long(); }
+void d_addr_rs(C& c, uint32_t w, DecodedWord& o) { o.operand0 = c.next_extension_long(), o.operand1 = dst(c, w); }
+void d_two_addr(C& c, uint32_t, DecodedWord& o)
+{
+    o.operand0 = c.next_extension_long();
+    o.operand1 = c.next_extension_long();
+}
+void d_opcode_offset(C& c, uint32_t w, DecodedWord& o)
+{
+    o.operand0 = w, o.operand1 = uint32_t(sext16(c.next_extension_word()));
+}
+void d_offset_opcode(C& c, uint32_t w, DecodedWord& o)
+{
+    o.operand0 = uint32_t(sext16(c.next_extension_word())), o.operand1 = w;
+}
+void d_opcode_two_offsets(C& c, uint32_t w, DecodedWord& o) { o.operand0 = w, o.operand1 = c.next_extension_long(); }
+void d_list_opcode(C& c, uint32_t w, DecodedWord& o) { o.operand0 = c.next_extension_word(), o.operand1 = w; }
+inline uint32_t k_field(uint32_t w) { return (w >> 5) & 31; }
+inline uint32_t k_or_32(uint32_t w) { return k_field(w) ? k_field(w) : 32; }
+void d_k32_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = k_or_32(w), o.operand1 = dst(c, w); }
+void d_rd_k32(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = k_or_32(w); }
+void d_k_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = k_field(w), o.operand1 = dst(c, w); }
+void d_32mk_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = 32 - k_field(w), o.operand1 = dst(c, w); }
+void d_rd_ck(C& c, uint32_t w, DecodedWord& o) { o.operand0 = dst(c, w), o.operand1 = k_field(w) ^ 31; }
+void d_disp_rd(C& c, uint32_t w, DecodedWord& o)
+{
+    o.operand0 = uint32_t(sext16(c.next_extension_word())), o.operand1 = dst(c, w);
+}
+void d_opcode_rd(C& c, uint32_t w, DecodedWord& o) { o.operand0 = w, o.operand1 = dst(c, w); }
+void d_n16(C&, uint32_t w, DecodedWord& o) { o.operand0 = (w & 0x1F) * 16; }
+void d_n(C&, uint32_t w, DecodedWord& o) { o.operand0 = w & 0x1F; }
+
+// --- arithmetic and logic ---------------------------------------------------------------
+
+inline void add_flags(C& c, uint32_t d, uint32_t s, uint64_t sum)
+{
+    const uint32_t r = static_cast<uint32_t>(sum);
+    set_nz(c, r);
+    c.flag_c = static_cast<uint32_t>(sum >> 32) & 1;
+    c.flag_v = ((~(d ^ s) & (d ^ r)) >> 31) & 1;
+}
+inline uint32_t do_add(C& c, uint32_t d, uint32_t s, uint32_t carry)
+{
+    const uint64_t sum = uint64_t(d) + s + carry;
+    add_flags(c, d, s, sum);
+    return static_cast<uint32_t>(sum);
+}
+inline uint32_t do_sub(C& c, uint32_t d, uint32_t s, uint32_t borrow)
+{
+    const uint32_t r = d - s - borrow;
+    set_nz(c, r);
+    c.flag_c = uint64_t(d) < uint64_t(s) + borrow;
+    c.flag_v = (((d ^ s) & (d ^ r)) >> 31) & 1;
+    return r;
+}
+
+void x_add(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = do_add(c, c.regs[rd], c.regs[rs], 0); }
+void x_addc(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = do_add(c, c.regs[rd], c.regs[rs], c.flag_c); }
+void x_addi_w(C& c, uint32_t rd, uint32_t iw)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    c.regs[rd] = do_add(c, c.regs[rd], iw, 0);
+}
+void x_addi_l(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] = do_add(c, c.regs[rd], il, 0);
+}
+void x_addk(C& c, uint32_t k, uint32_t rd) { c.regs[rd] = do_add(c, c.regs[rd], k, 0); }
+void x_sub(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = do_sub(c, c.regs[rd], c.regs[rs], 0); }
+void x_subb(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = do_sub(c, c.regs[rd], c.regs[rs], c.flag_c); }
+void x_subi_w(C& c, uint32_t rd, uint32_t iw)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    c.regs[rd] = do_sub(c, c.regs[rd], iw, 0);
+}
+void x_subi_l(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] = do_sub(c, c.regs[rd], il, 0);
+}
+void x_subk(C& c, uint32_t rd, uint32_t k) { c.regs[rd] = do_sub(c, c.regs[rd], k, 0); }
+void x_cmp(C& c, uint32_t rs, uint32_t rd) { do_sub(c, c.regs[rd], c.regs[rs], 0); }
+void x_cmpi_w(C& c, uint32_t rd, uint32_t iw)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    do_sub(c, c.regs[rd], iw, 0);
+}
+void x_cmpi_l(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    do_sub(c, c.regs[rd], il, 0);
+}
+void x_neg(C& c, uint32_t rd, uint32_t)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t r = 0u - d;
+    set_nz(c, r);
+    c.flag_c = d != 0;
+    c.flag_v = d == 0x80000000u;
+    c.regs[rd] = r;
+}
+void x_negb(C& c, uint32_t rd, uint32_t) { c.regs[rd] = do_sub(c, 0, c.regs[rd], c.flag_c); }
+void x_abs(C& c, uint32_t rd, uint32_t)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t negated = 0u - d;
+    const uint32_t r = (d >> 31) ? negated : d;
+    c.flag_n = negated >> 31;
+    c.flag_z = d == 0;
+    c.flag_v = r == 0x80000000u;
+    c.regs[rd] = r;
+}
+void x_not(C& c, uint32_t rd, uint32_t)
+{
+    c.regs[rd] = ~c.regs[rd];
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_and(C& c, uint32_t rs, uint32_t rd)
+{
+    c.regs[rd] &= c.regs[rs];
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_andi(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] &= il;
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_andn(C& c, uint32_t rs, uint32_t rd)
+{
+    c.regs[rd] &= ~c.regs[rs];
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_or(C& c, uint32_t rd, uint32_t rs)
+{
+    c.regs[rd] |= c.regs[rs];
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_ori(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] |= il;
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_xor(C& c, uint32_t rs, uint32_t rd)
+{
+    c.regs[rd] ^= c.regs[rs];
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_xori(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] ^= il;
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_btst_k(C& c, uint32_t rd, uint32_t bit) { c.flag_z = ((c.regs[rd] >> (bit & 31)) & 1) == 0; }
+void x_btst_r(C& c, uint32_t rd, uint32_t rs)
+{
+    c.cycles_left -= 1;
+    c.flag_z = ((c.regs[rd] >> (c.regs[rs] & 31)) & 1) == 0;
+}
+
+// --- shifts -----------------------------------------------------------------------
+
+inline void sla(C& c, uint32_t rd, uint32_t n)
+{
+    c.cycles_left -= 2;
+    const uint32_t d = c.regs[rd];
+    if (n == 0)
+    {
+        c.flag_c = 0;
+        c.flag_v = 0;
+        set_nz(c, d);
+        return;
+    }
+    const uint32_t r = d << n;
+    const uint32_t top = 0xFFFFFFFFu << (31 - n); // the bits shifted out and the new sign
+    c.flag_c = (d >> (32 - n)) & 1;
+    c.flag_v = (d & top) != 0 && (d & top) != top;
+    set_nz(c, r);
+    c.regs[rd] = r;
+}
+inline void sll(C& c, uint32_t rd, uint32_t n)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t r = n ? d << n : d;
+    c.flag_c = n ? (d >> (32 - n)) & 1 : 0;
+    c.flag_z = r == 0;
+    c.regs[rd] = r;
+}
+inline void sra(C& c, uint32_t rd, uint32_t n)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t r = n ? static_cast<uint32_t>(static_cast<int32_t>(d) >> n) : d;
+    c.flag_c = n ? (d >> (n - 1)) & 1 : 0;
+    set_nz(c, r);
+    c.regs[rd] = r;
+}
+inline void srl(C& c, uint32_t rd, uint32_t n)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t r = n ? d >> n : d;
+    c.flag_c = n ? (d >> (n - 1)) & 1 : 0;
+    c.flag_z = r == 0;
+    c.regs[rd] = r;
+}
+inline void rl(C& c, uint32_t rd, uint32_t n)
+{
+    const uint32_t d = c.regs[rd];
+    const uint32_t r = n ? (d << n) | (d >> (32 - n)) : d;
+    c.flag_c = r & 1;
+    c.flag_z = r == 0;
+    c.regs[rd] = r;
+}
+void x_sla_k(C& c, uint32_t k, uint32_t rd) { sla(c, rd, k & 31); }
+void x_sla_r(C& c, uint32_t rd, uint32_t rs) { sla(c, rd, c.regs[rs] & 31); }
+void x_sll_k(C& c, uint32_t k, uint32_t rd) { sll(c, rd, k & 31); }
+void x_sll_r(C& c, uint32_t rd, uint32_t rs) { sll(c, rd, c.regs[rs] & 31); }
+void x_sra_k(C& c, uint32_t k, uint32_t rd) { sra(c, rd, k & 31); }
+void x_sra_r(C& c, uint32_t rd, uint32_t rs) { sra(c, rd, (0u - c.regs[rs]) & 31); }
+void x_srl_k(C& c, uint32_t k, uint32_t rd) { srl(c, rd, k & 31); }
+void x_srl_r(C& c, uint32_t rd, uint32_t rs) { srl(c, rd, (0u - c.regs[rs]) & 31); }
+void x_rl_k(C& c, uint32_t rd, uint32_t k) { rl(c, rd, k & 31); }
+void x_rl_r(C& c, uint32_t rd, uint32_t rs) { rl(c, rd, c.regs[rs] & 31); }
+void x_lmo(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t s = c.regs[rs];
+    c.regs[rd] = s ? static_cast<uint32_t>(__builtin_clz(s)) : 0;
+    c.flag_z = s == 0;
+}
+
+// --- multiply and divide ------------------------------------------------------------------
+
+void x_mpys(C& c, uint32_t rd, uint32_t w)
+{
+    c.cycles_left -= 20;
+    const uint32_t fs = c.field1_desc.size;
+    const int64_t m = tms::sign_extend(c.regs[src(c, w)], fs);
+    const int64_t p = m * int64_t(static_cast<int32_t>(c.regs[rd]));
+    const uint64_t u = static_cast<uint64_t>(p);
+    if (is_odd_reg(rd))
+    {
+        c.regs[rd] = static_cast<uint32_t>(u);
+        set_nz(c, c.regs[rd]);
+        return;
+    }
+    c.regs[rd] = static_cast<uint32_t>(u >> 32);
+    c.regs[next_reg(rd)] = static_cast<uint32_t>(u);
+    c.flag_n = static_cast<uint32_t>(u >> 63);
+    c.flag_z = u == 0;
+}
+void x_mpyu(C& c, uint32_t rd, uint32_t w)
+{
+    c.cycles_left -= 20;
+    const uint64_t m = c.regs[src(c, w)] & c.field1_desc.mask;
+    const uint64_t u = m * c.regs[rd];
+    if (is_odd_reg(rd))
+    {
+        c.regs[rd] = static_cast<uint32_t>(u);
+        c.flag_z = c.regs[rd] == 0;
+        return;
+    }
+    c.regs[rd] = static_cast<uint32_t>(u >> 32);
+    c.regs[next_reg(rd)] = static_cast<uint32_t>(u);
+    c.flag_z = u == 0;
+}
+inline void zero_divisor(C& c, bool clear_n)
+{
+    if (clear_n)
+        c.flag_n = 0;
+    c.flag_v = 1;
+    c.flag_z = 0;
+}
+void x_divs(C& c, uint32_t rd, uint32_t w)
+{
+    c.cycles_left -= 40;
+    const int32_t s = static_cast<int32_t>(c.regs[src(c, w)]);
+    if (s == 0)
+        return zero_divisor(c, true);
+    uint32_t q;
+    if (is_odd_reg(rd))
+    {
+        const int32_t d = static_cast<int32_t>(c.regs[rd]);
+        // The one quotient a host division cannot form wraps to the dividend.
+        q = (d == INT32_MIN && s == -1) ? 0x80000000u : static_cast<uint32_t>(d / s);
+    }
+    else
+    {
+        const uint32_t lo_reg = next_reg(rd);
+        const int64_t d = static_cast<int64_t>((uint64_t(c.regs[rd]) << 32) | c.regs[lo_reg]);
+        int64_t quotient, remainder;
+        if (d == INT64_MIN && s == -1)
+            quotient = INT64_MIN, remainder = 0;
+        else
+            quotient = d / s, remainder = d % s;
+        q = static_cast<uint32_t>(quotient);
+        c.regs[lo_reg] = static_cast<uint32_t>(remainder);
+    }
+    c.regs[rd] = q;
+    c.flag_n = q >> 31;
+    c.flag_z = q == 0;
+    c.flag_v = 0;
+}
+void x_divu(C& c, uint32_t rd, uint32_t w)
+{
+    c.cycles_left -= 40;
+    const uint32_t s = c.regs[src(c, w)];
+    if (s == 0)
+        return zero_divisor(c, true);
+    uint32_t q;
+    if (is_odd_reg(rd))
+        q = c.regs[rd] / s;
+    else
+    {
+        const uint32_t lo_reg = next_reg(rd);
+        const uint64_t d = (uint64_t(c.regs[rd]) << 32) | c.regs[lo_reg];
+        q = static_cast<uint32_t>(d / s);
+        c.regs[lo_reg] = static_cast<uint32_t>(d % s);
+    }
+    c.regs[rd] = q;
+    c.flag_z = q == 0;
+    c.flag_v = 0;
+}
+void x_modu(C& c, uint32_t rd, uint32_t rs)
+{
+    const uint32_t s = c.regs[rs];
+    if (s == 0)
+    {
+        c.cycles_left -= 6;
+        return zero_divisor(c, false);
+    }
+    c.cycles_left -= 38;
+    c.regs[rd] %= s;
+    c.flag_z = c.regs[rd] == 0;
+    c.flag_v = 0;
+}
+
+// --- jumps, calls and control ------------------------------------------------------------
+
+template <int CC>
+inline bool cond(const C& c)
+{
+    switch (CC)
+    {
+    case 0: return true;
+    case 1: return !c.flag_n && !c.flag_z;
+    case 2: return c.flag_c || c.flag_z;
+    case 3: return !c.flag_c && !c.flag_z;
+    case 4: return (c.flag_n ^ c.flag_v) != 0;
+    case 5: return (c.flag_n ^ c.flag_v) == 0;
+    case 6: return c.flag_z || (c.flag_n ^ c.flag_v);
+    case 7: return !c.flag_z && !(c.flag_n ^ c.flag_v);
+    case 8: return c.flag_c;
+    case 9: return !c.flag_c;
+    case 10: return c.flag_z;
+    case 11: return !c.flag_z;
+    case 12: return c.flag_v;
+    case 13: return !c.flag_v;
+    case 14: return c.flag_n;
+    default: return !c.flag_n;
+    }
+}
+template <int CC>
+void x_jr_short(C& c, uint32_t disp, uint32_t)
+{
+    c.cycles_left -= 1;
+    if (cond<CC>(c))
+        c.set_pc(c.pc() + 16u * disp);
+}
+template <int CC>
+void x_jr_long(C& c, uint32_t disp, uint32_t)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 2;
+    if (cond<CC>(c))
+        c.set_pc(c.pc() + 16u * disp);
+}
+template <int CC>
+void x_ja(C& c, uint32_t address, uint32_t)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    if (cond<CC>(c))
+    {
+        c.cycles_left -= 1;
+        c.set_pc(address);
+    }
+}
+template <template <int> class Pick, size_t... I>
+constexpr auto by_condition(std::index_sequence<I...>)
+{
+    return std::array<Executor, sizeof...(I)>{Pick<int(I)>::value...};
+}
+template <int CC>
+struct JrShort
+{
+    static constexpr Executor value = x_jr_short<CC>;
+};
+template <int CC>
+struct JrLong
+{
+    static constexpr Executor value = x_jr_long<CC>;
+};
+template <int CC>
+struct Ja
+{
+    static constexpr Executor value = x_ja<CC>;
+};
+
+inline void dsj_taken(C& c, uint32_t disp, uint32_t rd)
+{
+    c.regs[rd] -= 1;
+    if (c.regs[rd] != 0)
+    {
+        c.cycles_left -= 2;
+        c.set_pc(c.pc() + 16u * disp);
+    }
+    else
+        c.cycles_left -= 1;
+}
+void x_dsj(C& c, uint32_t disp, uint32_t rd)
+{
+    c.pc_record += 1;
+    dsj_taken(c, disp, rd);
+}
+void x_dsjeq(C& c, uint32_t disp, uint32_t rd)
+{
+    c.pc_record += 1;
+    if (c.flag_z)
+        dsj_taken(c, disp, rd);
+    else
+        c.cycles_left -= 1;
+}
+void x_dsjne(C& c, uint32_t disp, uint32_t rd)
+{
+    c.pc_record += 1;
+    if (!c.flag_z)
+        dsj_taken(c, disp, rd);
+    else
+        c.cycles_left -= 1;
+}
+void x_dsjs(C& c, uint32_t w, uint32_t rd)
+{
+    const uint32_t offset = (w >> 5) & 31;
+    const bool backward = (w & 0x400) != 0;
+    const uint32_t old = c.regs[rd];
+    if (backward && offset == 1 && old != 1)
+    {
+        // A countdown onto itself: run it to its end at once, at 3 cycles a turn.
+        c.regs[rd] = 0;
+        c.cycles_left = static_cast<int32_t>(uint32_t(c.cycles_left) - (3u * (old - 1u) + 2u));
+        return;
+    }
+    c.cycles_left -= 2;
+    c.regs[rd] = old - 1;
+    if (c.regs[rd] != 0)
+        c.set_pc(backward ? c.pc() - 16u * offset : c.pc() + 16u * offset);
+}
+void x_jump(C& c, uint32_t rs, uint32_t)
+{
+    c.cycles_left -= 1;
+    c.set_pc(c.regs[rs]);
+}
+void x_exgpc(C& c, uint32_t rd, uint32_t)
+{
+    c.cycles_left -= 1;
+    const uint32_t next = c.pc();
+    c.set_pc(c.regs[rd]);
+    c.regs[rd] = next;
+}
+void x_getpc(C& c, uint32_t rd, uint32_t) { c.regs[rd] = c.pc(); }
+void x_call(C& c, uint32_t rs, uint32_t)
+{
+    c.cycles_left -= 1;
+    const uint32_t target = c.regs[rs];
+    const uint32_t next = c.pc();
+    const uint32_t a = c.regs[C::kSP] - 32;
+    if (a <= 0x01407FFFu)
+        c.raw_store32(a & ~7u, next);
+    else
+    {
+        uint32_t to = a;
+        if (c.special_write_filter(to, next) == 1)
+            c.raw_store32(to & ~7u, next);
+    }
+    c.set_pc(target);
+    c.regs[C::kSP] = a;
+}
+void x_calla(C& c, uint32_t address, uint32_t)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 4;
+    c.push32(c.pc());
+    c.set_pc(address);
+}
+void x_callr(C& c, uint32_t disp, uint32_t)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 3;
+    const uint32_t next = c.pc();
+    c.push32(next);
+    c.set_pc(next + 16u * disp);
+}
+void x_rets(C& c, uint32_t n16, uint32_t)
+{
+    c.cycles_left -= 6;
+    c.set_pc(c.pop32());
+    c.regs[C::kSP] += n16;
+}
+void x_reti(C& c, uint32_t, uint32_t)
+{
+    c.cycles_left -= 10;
+    c.set_st(c.pop32());
+    c.set_pc(c.pop32());
+    c.check_interrupts();
+}
+void x_trap(C& c, uint32_t n, uint32_t) { c.trap(n); }
+void x_getst(C& c, uint32_t rd, uint32_t) { c.regs[rd] = c.get_st(); }
+void x_putst(C& c, uint32_t rs, uint32_t)
+{
+    c.cycles_left -= 2;
+    c.set_st(c.regs[rs]);
+}
+void x_pushst(C& c, uint32_t, uint32_t)
+{
+    c.cycles_left -= 2;
+    c.push32(c.get_st());
+}
+void x_popst(C& c, uint32_t, uint32_t)
+{
+    c.cycles_left -= 5;
+    c.set_st(c.pop32());
+}
+void x_dint(C& c, uint32_t, uint32_t)
+{
+    c.cycles_left -= 2;
+    c.st &= ~(1u << 21);
+}
+void x_eint(C& c, uint32_t, uint32_t)
+{
+    c.cycles_left -= 2;
+    c.st |= 1u << 21;
+}
+void x_setc(C& c, uint32_t, uint32_t) { c.flag_c = 1; }
+void x_clrc(C& c, uint32_t, uint32_t) { c.flag_c = 0; }
+void x_nop(C& c, uint32_t, uint32_t)
+{
+    // One program has a word after its NOP at this address that must not run.
+    if (c.pc() == 0xFFF48ED0u)
+        c.set_pc(0xFFF48EE0u);
+}
+void x_rev(C& c, uint32_t rd, uint32_t) { c.regs[rd] = 8; }
+
+// --- moves and fields ------------------------------------------------------------------------
+
+void x_move_rr(C& c, uint32_t rs, uint32_t rd)
+{
+    c.regs[rd] = c.regs[rs];
+    set_nzv0(c, c.regs[rd]);
+}
+void x_movi_w(C& c, uint32_t rd, uint32_t iw)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    c.regs[rd] = iw;
+    set_nzv0(c, iw);
+}
+void x_movi_l(C& c, uint32_t rd, uint32_t il)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    c.regs[rd] = il;
+    set_nzv0(c, il);
+}
+void x_movk(C& c, uint32_t rd, uint32_t k) { c.regs[rd] = k; }
+
+template <int F>
+inline uint32_t fread(C& c, uint32_t a)
+{
+    return F ? c.field1_reader(c, a) : c.field0_reader(c, a);
+}
+template <int F>
+inline void fwrite(C& c, uint32_t a, uint32_t v)
+{
+    (F ? c.field1_writers : c.field0_writers)[a >> 19](c, a, v);
+}
+template <int F>
+inline uint32_t fsize(const C& c)
+{
+    return F ? c.field1_desc.size : c.field0_desc.size;
+}
+inline void load_reg(C& c, uint32_t rd, uint32_t v)
+{
+    c.regs[rd] = v;
+    set_nzv0(c, v);
+}
+
+template <int F>
+void x_mv_to_ind(C& c, uint32_t rd, uint32_t rs)
+{
+    fwrite<F>(c, c.regs[rd], c.regs[rs]);
+}
+template <int F>
+void x_mv_to_postinc(C& c, uint32_t rd, uint32_t rs)
+{
+    fwrite<F>(c, c.regs[rd], c.regs[rs]);
+    c.regs[rd] += fsize<F>(c);
+}
+template <int F>
+void x_mv_to_predec(C& c, uint32_t rd, uint32_t rs)
+{
+    const uint32_t v = c.regs[rs];
+    c.regs[rd] -= fsize<F>(c);
+    fwrite<F>(c, c.regs[rd], v);
+}
+template <int F>
+void x_mv_from_ind(C& c, uint32_t rd, uint32_t rs)
+{
+    load_reg(c, rd, fread<F>(c, c.regs[rs]));
+}
+template <int F>
+void x_mv_from_postinc(C& c, uint32_t rd, uint32_t rs)
+{
+    const uint32_t v = fread<F>(c, c.regs[rs]);
+    c.regs[rs] += fsize<F>(c);
+    load_reg(c, rd, v);
+}
+template <int F>
+void x_mv_from_predec(C& c, uint32_t rd, uint32_t rs)
+{
+    c.regs[rs] -= fsize<F>(c);
+    load_reg(c, rd, fread<F>(c, c.regs[rs]));
+}
+template <int F>
+void x_mv_ind_ind(C& c, uint32_t rd, uint32_t rs)
+{
+    fwrite<F>(c, c.regs[rd], fread<F>(c, c.regs[rs]));
+}
+template <int F>
+void x_mv_postinc_postinc(C& c, uint32_t rd, uint32_t rs)
+{
+    const uint32_t s0 = c.regs[rs];
+    const uint32_t v = fread<F>(c, s0);
+    fwrite<F>(c, c.regs[rd], v);
+    c.regs[rd] += fsize<F>(c);
+    c.regs[rs] = s0 + fsize<F>(c);
+}
+template <int F>
+void x_mv_predec_predec(C& c, uint32_t rd, uint32_t rs)
+{
+    const uint32_t s0 = c.regs[rs];
+    c.regs[rd] -= fsize<F>(c);
+    c.regs[rs] = s0 - fsize<F>(c);
+    fwrite<F>(c, c.regs[rd], fread<F>(c, c.regs[rs]));
+}
+template <int F>
+void x_mv_to_offset(C& c, uint32_t w, uint32_t off)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    fwrite<F>(c, c.regs[dst(c, w)] + off, c.regs[src(c, w)]);
+}
+template <int F>
+void x_mv_from_offset(C& c, uint32_t w, uint32_t off)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    load_reg(c, dst(c, w), fread<F>(c, c.regs[src(c, w)] + off));
+}
+template <int F>
+void x_mv_offset_postinc(C& c, uint32_t w, uint32_t off)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    const uint32_t rd = dst(c, w);
+    fwrite<F>(c, c.regs[rd], fread<F>(c, c.regs[src(c, w)] + off));
+    c.regs[rd] += fsize<F>(c);
+}
+template <int F>
+void x_mv_offset_offset(C& c, uint32_t w, uint32_t offsets)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    const uint32_t v = fread<F>(c, c.regs[src(c, w)] + uint32_t(sext16(offsets)));
+    fwrite<F>(c, c.regs[dst(c, w)] + uint32_t(sext16(offsets >> 16)), v);
+}
+template <int F>
+void x_mv_from_abs(C& c, uint32_t rd, uint32_t address)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    load_reg(c, rd, fread<F>(c, address));
+}
+template <int F>
+void x_mv_to_abs(C& c, uint32_t rs, uint32_t address)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    fwrite<F>(c, address, c.regs[rs]);
+}
+template <int F>
+void x_mv_abs_postinc(C& c, uint32_t rd, uint32_t address)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    fwrite<F>(c, c.regs[rd], fread<F>(c, address));
+    c.regs[rd] += fsize<F>(c);
+}
+template <int F>
+void x_mv_abs_abs(C& c, uint32_t from, uint32_t to)
+{
+    c.pc_record += 4;
+    c.cycles_left -= 4;
+    fwrite<F>(c, to, fread<F>(c, from));
+}
+
+inline uint32_t byte_read(C& c, uint32_t a) { return C::read_bit8_signed(c, a); }
+inline void byte_write(C& c, uint32_t a, uint32_t v)
+{
+    if ((a & 7) == 0)
+        c.write_handlers[5][a >> 19](c, a, v);
+    else
+        c.write_byte_at_bit(a, v);
+}
+void x_movb_to_ind(C& c, uint32_t rd, uint32_t rs) { byte_write(c, c.regs[rd], c.regs[rs]); }
+void x_movb_from_ind(C& c, uint32_t rs, uint32_t rd) { load_reg(c, rd, byte_read(c, c.regs[rs])); }
+void x_movb_ind_ind(C& c, uint32_t rs, uint32_t rd) { byte_write(c, c.regs[rd], byte_read(c, c.regs[rs])); }
+void x_movb_to_offset(C& c, uint32_t off, uint32_t w)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    byte_write(c, c.regs[dst(c, w)] + off, c.regs[src(c, w)]);
+}
+void x_movb_from_offset(C& c, uint32_t off, uint32_t w)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    load_reg(c, dst(c, w), byte_read(c, c.regs[src(c, w)] + off));
+}
+void x_movb_offset_offset(C& c, uint32_t w, uint32_t offsets)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    const uint32_t v = byte_read(c, c.regs[src(c, w)] + uint32_t(sext16(offsets)));
+    byte_write(c, c.regs[dst(c, w)] + uint32_t(sext16(offsets >> 16)), v);
+}
+void x_movb_from_abs(C& c, uint32_t rd, uint32_t address)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    load_reg(c, rd, byte_read(c, address));
+}
+void x_movb_to_abs(C& c, uint32_t address, uint32_t rs)
+{
+    c.pc_record += 2;
+    c.cycles_left -= 2;
+    byte_write(c, address, c.regs[rs]);
+}
+void x_movb_abs_abs(C& c, uint32_t from, uint32_t to)
+{
+    c.pc_record += 4;
+    c.cycles_left -= 4;
+    byte_write(c, to, byte_read(c, from));
+}
+
+inline uint32_t file_reg(uint32_t w, uint32_t n) { return n == 15 ? C::kSP : ((w & 0x10) ? 16 : 0) + n; }
+
+void x_mmtm(C& c, uint32_t list, uint32_t w)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    const uint32_t rp = dst(c, w);
+    for (uint32_t n = 0; n < 16; ++n)
+    {
+        if (!(list & (0x8000u >> n)))
+            continue;
+        const uint32_t before = c.regs[rp];
+        c.regs[rp] = before - 32;
+        const uint32_t a = c.regs[rp];
+        const uint32_t v = c.regs[file_reg(w, n)];
+        c.cycles_left -= 4;
+        const BoardConfig& b = c.board;
+        const bool blitter_store =
+            (b.kind == 2 || b.kind == 3) &&
+            (a == b.dma_base || (b.kind == 3 && (before | b.dma_mirror) == b.dma_base + 32));
+        if (blitter_store)
+        {
+            c.raw_store16(a & ~7u, v & 0xFFFF);
+            uint32_t high = b.dma_base + 16;
+            c.special_write_filter(high, v >> 16);
+        }
+        else
+            c.raw_store32(a & ~7u, v);
+    }
+}
+void x_mmfm(C& c, uint32_t list, uint32_t w)
+{
+    c.pc_record += 1;
+    c.cycles_left -= 1;
+    const uint32_t rp = dst(c, w);
+    for (int n = 15; n >= 0; --n)
+    {
+        if (!(list & (1u << n)))
+            continue;
+        const uint32_t a = c.regs[rp] & ~7u;
+        const uint32_t v = load16(c.host_address(a)) | (load16(c.host_address(a + 16)) << 16);
+        c.regs[rp] += 32;
+        c.regs[file_reg(w, uint32_t(n))] = v;
+        c.cycles_left -= 4;
+    }
+}
+template <int F>
+void x_sext(C& c, uint32_t rd, uint32_t)
+{
+    const FieldDescriptor& d = F ? c.field1_desc : c.field0_desc;
+    uint32_t v = c.regs[rd];
+    if (d.size != 32)
+        v = (v & d.sign_bit) ? (v | ~d.mask) : (v & d.mask);
+    c.regs[rd] = v;
+    set_nz(c, v);
+}
+template <int F>
+void x_zext(C& c, uint32_t rd, uint32_t)
+{
+    const FieldDescriptor& d = F ? c.field1_desc : c.field0_desc;
+    c.regs[rd] &= d.mask;
+    c.flag_z = c.regs[rd] == 0;
+}
+void x_setf(C& c, uint32_t w, uint32_t)
+{
+    if (w & 0x200)
+        c.set_field1(w & 0x3F);
+    else
+        c.set_field0(w & 0x3F);
+}
+void x_exgf(C& c, uint32_t rd, uint32_t f)
+{
+    const uint32_t old = f ? c.get_field1() : c.get_field0();
+    if (f)
+        c.set_field1(c.regs[rd] & 0x3F);
+    else
+        c.set_field0(c.regs[rd] & 0x3F);
+    c.regs[rd] = old;
+}
+
+// --- pixels and graphics ------------------------------------------------------------------------
+
+constexpr int kSaddr = C::kB0 + 0, kSptch = C::kB0 + 1, kDaddr = C::kB0 + 2, kDptch = C::kB0 + 3,
+              kOffset = C::kB0 + 4, kWstart = C::kB0 + 5, kWend = C::kB0 + 6, kDydx = C::kB0 + 7,
+              kColor0 = C::kB0 + 8, kColor1 = C::kB0 + 9;
+
+inline int32_t x_of(uint32_t v) { return static_cast<int16_t>(v & 0xFFFF); }
+inline int32_t y_of(uint32_t v) { return static_cast<int16_t>(v >> 16); }
+inline uint32_t xy(uint32_t x, uint32_t y) { return (x & 0xFFFF) | (y << 16); }
+inline uint32_t dest_address(const C& c, uint32_t v)
+{
+    return c.regs[kOffset] + (uint32_t(x_of(v)) << c.psize_shift) + (uint32_t(y_of(v)) << c.convdp_shift);
+}
+inline uint32_t source_address(const C& c, uint32_t v)
+{
+    return c.regs[kOffset] + (uint32_t(x_of(v)) << c.psize_shift) + (uint32_t(y_of(v)) << c.convsp_shift);
+}
+
+void x_pixt_to_ind(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t a = c.regs[rd];
+    if (c.dpyctl_sre && a < C::kShadowOffset)
+        c.shift_register_store(a);
+    else
+        c.write_pixel(a & uint32_t(c.psize_neg), c.regs[rs], c.pixel_mask);
+}
+void x_pixt_from_ind(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t a = c.regs[rs];
+    if (c.dpyctl_sre && a < C::kShadowOffset)
+    {
+        c.shift_register_load(a);
+        return;
+    }
+    c.regs[rd] = c.read_pixel(a);
+    c.flag_v = c.regs[rd] != 0;
+}
+void x_pixt_ind_ind(C& c, uint32_t rs, uint32_t rd)
+{
+    c.write_pixel(c.regs[rd] & uint32_t(c.psize_neg), c.read_pixel(c.regs[rs]), c.pixel_mask);
+}
+void x_pixt_to_xy(C& c, uint32_t rs, uint32_t rd)
+{
+    c.write_pixel(dest_address(c, c.regs[rd]) & uint32_t(c.psize_neg), c.regs[rs], c.pixel_mask);
+}
+void x_pixt_from_xy(C& c, uint32_t rs, uint32_t rd)
+{
+    c.regs[rd] = c.read_pixel(source_address(c, c.regs[rs]));
+    c.flag_v = c.regs[rd] != 0;
+}
+void x_pixt_xy_xy(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t v = c.read_pixel(source_address(c, c.regs[rs]));
+    c.write_pixel(dest_address(c, c.regs[rd]) & uint32_t(c.psize_neg), v, c.pixel_mask);
+}
+void x_drav(C& c, uint32_t rs, uint32_t rd)
+{
+    // Always 8 bits and at the unaligned address.
+    c.write_pixel(dest_address(c, c.regs[rd]), c.regs[kColor1] & 0xFFFF, 0xFF);
+    const uint32_t d = c.regs[rd], s = c.regs[rs];
+    c.regs[rd] = xy(uint32_t(x_of(d) + x_of(s)), uint32_t(y_of(d) + y_of(s)));
+}
+inline void xy_flags(C& c, uint32_t x, uint32_t y)
+{
+    c.flag_n = (x & 0xFFFF) == 0;
+    c.flag_c = (y >> 15) & 1;
+    c.flag_z = (y & 0xFFFF) == 0;
+    c.flag_v = (x >> 15) & 1;
+}
+void x_addxy(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t d = c.regs[rd], s = c.regs[rs];
+    const uint32_t x = (d + s) & 0xFFFF, y = ((d >> 16) + (s >> 16)) & 0xFFFF;
+    xy_flags(c, x, y);
+    c.regs[rd] = xy(x, y);
+}
+void x_subxy(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t d = c.regs[rd], s = c.regs[rs];
+    const uint32_t x = (d - s) & 0xFFFF, y = ((d >> 16) - (s >> 16)) & 0xFFFF;
+    xy_flags(c, x, y);
+    c.regs[rd] = xy(x, y);
+}
+void x_cmpxy(C& c, uint32_t rs, uint32_t rd)
+{
+    c.cycles_left -= 2;
+    const uint32_t d = c.regs[rd], s = c.regs[rs];
+    xy_flags(c, (d - s) & 0xFFFF, ((d >> 16) - (s >> 16)) & 0xFFFF);
+}
+void x_cpw(C& c, uint32_t rs, uint32_t rd)
+{
+    const uint32_t p = c.regs[rs], lo = c.regs[kWstart], hi = c.regs[kWend];
+    uint32_t code = 0;
+    if (x_of(p) < x_of(lo))
+        code |= 0x20;
+    if (x_of(p) > x_of(hi))
+        code |= 0x40;
+    if (y_of(p) < y_of(lo))
+        code |= 0x80;
+    if (y_of(p) > y_of(hi))
+        code |= 0x100;
+    c.regs[rd] = code;
+    c.flag_v = code != 0;
+}
+void x_cvxyl(C& c, uint32_t rs, uint32_t rd) { c.regs[rd] = dest_address(c, c.regs[rs]); }
+void x_movx(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = (c.regs[rd] & 0xFFFF0000u) | (c.regs[rs] & 0xFFFF); }
+void x_movy(C& c, uint32_t rd, uint32_t rs) { c.regs[rd] = (c.regs[rd] & 0xFFFF) | (c.regs[rs] & 0xFFFF0000u); }
+
+// DX and DY with bit 15 set are taken as no block at all.
+inline bool block_size(const C& c, uint32_t& dx, uint32_t& dy)
+{
+    dx = c.regs[kDydx] & 0xFFFF;
+    dy = c.regs[kDydx] >> 16;
+    return !(dx & 0x8000) && !(dy & 0x8000);
+}
+
+void x_pixblt_b_xy(C& c, uint32_t, uint32_t)
+{
+    uint32_t dx, dy;
+    if (!block_size(c, dx, dy))
+        return;
+    const bool transparent = (c.io_reg(C::CONTROL) >> 5) & 1;
+    const uint32_t daddr = c.regs[kDaddr];
+    uint32_t xterm = uint32_t(x_of(daddr)) << c.psize_shift;
+    if (transparent)
+        xterm &= 0xFFFF;
+    uint32_t drow = c.regs[kOffset] + xterm + (uint32_t(y_of(daddr)) << c.convdp_shift);
+    uint32_t srow = c.regs[kSaddr];
+    const uint32_t color0 = c.regs[kColor0], color1 = c.regs[kColor1];
+    for (uint32_t row = 0; row < dy; ++row)
+    {
+        uint32_t s = srow, d = drow;
+        const uint32_t step = c.io_reg(C::PSIZE);
+        for (uint32_t i = 0; i < dx; ++i, ++s, d += step)
+        {
+            const uint32_t bit = (*c.host_address(s) >> (s & 7)) & 1;
+            const uint32_t colour = bit ? color1 : color0;
+            if (transparent && colour == 0)
+                continue;
+            c.write_pixel(d & uint32_t(c.psize_neg), colour, c.pixel_mask);
+        }
+        srow += c.regs[kSptch];
+        drow += c.regs[kDptch];
+    }
+}
+void x_fill_xy(C& c, uint32_t, uint32_t)
+{
+    uint32_t dx, dy;
+    if (!block_size(c, dx, dy))
+        return;
+    uint32_t drow = dest_address(c, c.regs[kDaddr]);
+    if (c.dpyctl_sre)
+    {
+        for (uint32_t row = 0; row < dy; ++row, drow += c.regs[kDptch])
+            if (drow < C::kShadowOffset)
+                c.shift_register_store(drow);
+        return;
+    }
+    const bool max = ((c.io_reg(C::CONTROL) >> 10) & 0x1F) == 20;
+    const uint32_t color1 = c.regs[kColor1];
+    for (uint32_t row = 0; row < dy; ++row, drow += c.regs[kDptch])
+    {
+        uint32_t d = drow;
+        const uint32_t step = c.io_reg(C::PSIZE);
+        for (uint32_t i = 0; i < dx; ++i, d += step)
+        {
+            if (max)
+            {
+                const uint32_t colour = color1 & c.pixel_mask;
+                if (colour > c.read_pixel(d))
+                    c.write_pixel(d & uint32_t(c.psize_neg), colour, c.pixel_mask);
+            }
+            else
+                c.write_pixel(d & uint32_t(c.psize_neg), color1, c.pixel_mask);
+        }
+    }
+}
+void x_nothing(C&, uint32_t, uint32_t) {}
+} // namespace
+
+// --- memory helpers of the pixel and byte moves ---------------------------------------------------
+
+namespace
+{
+// Replaces the bits `mask` of the little-endian word of `bytes` bytes at bit
+// address a (a multiple of 8); bytes in pages without stores are dropped.
+inline void modify_word(C& c, uint32_t a, int bytes, uint32_t mask, uint32_t bits)
+{
+    uint8_t* p = c.store_address(a);
+    if (p && ((a >> 3) & 0xFFFF) <= C::kPageBytes - uint32_t(bytes))
+    {
+        uint32_t w = bytes == 4 ? load32(p) : load16(p);
+        w = (w & ~mask) | (bits & mask);
+        tms::store_le(p, w, bytes);
+        return;
+    }
+    for (int i = 0; i < bytes; ++i)
+    {
+        uint8_t* q = c.store_address(a + 8u * uint32_t(i));
+        if (!q)
+            continue;
+        const uint32_t m = (mask >> (8 * i)) & 0xFF;
+        *q = static_cast<uint8_t>((*q & ~m) | ((bits >> (8 * i)) & m));
+    }
+}
+constexpr uint32_t kPixelLimit = 0x01407FFFu;
+} // namespace
+
+void TMS34010Core::write_pixel(uint32_t address, uint32_t value, uint32_t mask)
+{
+    if (address > kPixelLimit)
+        return;
+    uint32_t a = address;
+    if (special_write_filter(a, value) == 1)
+        return;
+    const uint32_t o = a & 15;
+    const uint32_t base = a - o;
+    const uint32_t m = mask << o;
+    modify_word(*this, base, 4, m, (value & mask) << o);
+    if (!shadow_off && base < kShadowOffset)
+        modify_word(*this, base + kShadowOffset, 4, m, shadow_fill);
+}
+
+uint32_t TMS34010Core::read_pixel(uint32_t address)
+{
+    const uint32_t p = address & uint32_t(psize_neg);
+    return tms::load16(host_address(p)) & pixel_mask;
+}
+
+void TMS34010Core::write_byte_at_bit(uint32_t address, uint32_t value)
+{
+    if (address > kPixelLimit)
+        return;
+    uint32_t a = address;
+    if (special_write_filter(a, value) == 1)
+        return;
+    const uint32_t o = a & 7;
+    const uint32_t m = 0xFFu << o;
+    modify_word(*this, a - o, 2, m, (value & 0xFF) << o);
+    if (!shadow_off && a < kShadowOffset)
+        modify_word(*this, a - o + kShadowOffset, 2, m, shadow_fill);
+}
+
+void TMS34010Core::shift_register_load(uint32_t address)
+{
+    const uint32_t row = ((address >> 3) & 0xFE00);
+    std::memcpy(shift_buffer, pages[address >> 19] + row, 1024);
+    if (!shadow_off)
+        std::memcpy(shift_buffer + 1024, pages[(address + kShadowOffset) >> 19] + row, 1024);
+}
+
+void TMS34010Core::shift_register_store(uint32_t address)
+{
+    const uint32_t row = ((address >> 3) & 0xFE00);
+    if (uint8_t* p = store_pages[address >> 19])
+        std::memcpy(p + row, shift_buffer, 1024);
+    if (!shadow_off)
+        if (uint8_t* p = store_pages[(address + kShadowOffset) >> 19])
+            std::memcpy(p + row, shift_buffer + 1024, 1024);
+}
+
+// --- speed patches -------------------------------------------------------------------------------
+
+void TMS34010Core::idle_loop_check(TMS34010Core& c, uint32_t op0, uint32_t op1)
+{
+    uint32_t d = op0;
+    if (c.pc() == c.board.idle_loop_address + 16)
+    {
+        // The program waits here for the next line: give up the budget and
+        // re-enter the loop closer to its end.
+        c.cycles_left = 0;
+        d = static_cast<uint32_t>(-4);
+    }
+    c.saved_executor(c, d, op1);
+}
+
+void TMS34010Core::idle_loop_decode(TMS34010Core& c, uint32_t word, DecodedWord& out)
+{
+    c.saved_decoder(c, word, out);
+}
+
+void TMS34010Core::line_budget_read(TMS34010Core& c, uint32_t op0, uint32_t)
+{
+    c.pc_record += 2;
+    const int32_t left = c.cycles_left;
+    const uint32_t v = static_cast<uint32_t>(2 - left);
+    c.regs[op0 & 31] = v;
+    c.cycles_left = left - 2;
+    c.flag_n = v >> 31;
+    c.flag_z = left == 2;
+    c.flag_v = 0;
+}
+
+void TMS34010Core::idle_skip(TMS34010Core& c, uint32_t, uint32_t)
+{
+    c.regs[kA0] = c.io_reg(VCOUNT);
+    c.cycles_left = 0;
+}
+
+// --- the tables ------------------------------------------------------------------------------------
+
+void TMS34010Core::Tms34010BuildOpcodeTables()
+{
+    executor_table = new (std::nothrow) Executor[65536];
+    decoder_table = new (std::nothrow) Decoder[65536];
+    if (!executor_table || !decoder_table)
+    {
+        delete[] executor_table;
+        delete[] decoder_table;
+        executor_table = nullptr;
+        decoder_table = nullptr;
+        return;
+    }
+    for (uint32_t w = 0; w < 65536; ++w)
+        set_opcode_handlers(w, illegal_opcode, decode_opcode_word);
+
+    struct Pattern
+    {
+        Executor executor;
+        Decoder decoder;
+        uint32_t match, mask;
+    };
+    static const Pattern patterns[] = {
+        // arithmetic, logic and shifts
+        {x_add, d_rd_rs, 0x4000, 0xFE00},
+        {x_addc, d_rd_rs, 0x4200, 0xFE00},
+        {x_addi_w, d_rd_iw, 0x0B00, 0xFFE0},
+        {x_addi_l, d_rd_il, 0x0B20, 0xFFE0},
+        {x_addk, d_k32_rd, 0x1000, 0xFC00},
+        {x_sub, d_rd_rs, 0x4400, 0xFE00},
+        {x_subb, d_rd_rs, 0x4600, 0xFE00},
+        {x_subi_w, d_rd_ciw, 0x0BE0, 0xFFE0},
+        {x_subi_l, d_rd_cil, 0x0D00, 0xFFE0},
+        {x_subk, d_rd_k32, 0x1400, 0xFC00},
+        {x_cmp, d_rs_rd, 0x4800, 0xFE00},
+        {x_cmpi_w, d_rd_ciw, 0x0B40, 0xFFE0},
+        {x_cmpi_l, d_rd_cil, 0x0B60, 0xFFE0},
+        {x_neg, d_rd, 0x03A0, 0xFFE0},
+        {x_negb, d_rd, 0x03C0, 0xFFE0},
+        {x_abs, d_rd, 0x0380, 0xFFE0},
+        {x_not, d_rd, 0x03E0, 0xFFE0},
+        {x_and, d_rs_rd, 0x5000, 0xFE00},
+        {x_andi, d_rd_cil, 0x0B80, 0xFFE0},
+        {x_andn, d_rs_rd, 0x5200, 0xFE00},
+        {x_or, d_rd_rs, 0x5400, 0xFE00},
+        {x_ori, d_rd_il, 0x0BA0, 0xFFE0},
+        {x_xor, d_rs_rd, 0x5600, 0xFE00},
+        {x_xori, d_rd_il, 0x0BC0, 0xFFE0},
+        {x_btst_k, d_rd_ck, 0x1C00, 0xFC00},
+        {x_btst_r, d_rd_rs, 0x4A00, 0xFE00},
+        {x_sla_k, d_k_rd, 0x2000, 0xFC00},
+        {x_sla_r, d_rd_rs, 0x6000, 0xFE00},
+        {x_sll_k, d_k_rd, 0x2400, 0xFC00},
+        {x_sll_r, d_rd_rs, 0x6200, 0xFE00},
+        {x_sra_k, d_32mk_rd, 0x2800, 0xFC00},
+        {x_sra_r, d_rd_rs, 0x6400, 0xFE00},
+        {x_srl_k, d_32mk_rd, 0x2C00, 0xFC00},
+        {x_srl_r, d_rd_rs, 0x6600, 0xFE00},
+        {x_rl_k, d_rd_k32, 0x3000, 0xFC00},
+        {x_rl_r, d_rd_rs, 0x6800, 0xFE00},
+        {x_lmo, d_rs_rd, 0x6A00, 0xFE00},
+        {x_mpys, d_rd_opcode, 0x5C00, 0xFE00},
+        {x_mpyu, d_rd_opcode, 0x5E00, 0xFE00},
+        {x_divs, d_rd_opcode, 0x5800, 0xFE00},
+        {x_divu, d_rd_opcode, 0x5A00, 0xFE00},
+        {x_modu, d_rd_rs, 0x6E00, 0xFE00},
+        {illegal_opcode, decode_opcode_word, 0x6C00, 0xFE00}, // MODS
+        // jumps, calls and control (JRcc short below, per condition)
+        {x_dsj, d_disp_rd, 0x0D80, 0xFFE0},
+        {x_dsjeq, d_disp_rd, 0x0DA0, 0xFFE0},
+        {x_dsjne, d_disp_rd, 0x0DC0, 0xFFE0},
+        {x_dsjs, d_opcode_rd, 0x3800, 0xF800},
+        {x_jump, d_rd, 0x0160, 0xFFE0},
+        {x_exgpc, d_rd, 0x0120, 0xFFE0},
+        {x_getpc, d_rd, 0x0140, 0xFFE0},
+        {x_call, d_rd, 0x0920, 0xFFE0},
+        {x_rets, d_n16, 0x0960, 0xFFE0},
+        {x_trap, d_n, 0x0900, 0xFFE0},
+        {x_getst, d_rd, 0x0180, 0xFFE0},
+        {x_putst, d_rd, 0x01A0, 0xFFE0},
+        {x_rev, d_rd, 0x0020, 0xFFE0},
+        // moves
+        {x_move_rr, d_move_rr, 0x4C00, 0xFC00},
+        {x_movi_w, d_rd_iw, 0x09C0, 0xFFE0},
+        {x_movi_l, d_rd_il, 0x09E0, 0xFFE0},
+        {x_movk, d_rd_k32, 0x1800, 0xFC00},
+        {x_mv_to_ind<0>, d_rd_rs, 0x8000, 0xFE00},
+        {x_mv_to_ind<1>, d_rd_rs, 0x8200, 0xFE00},
+        {x_mv_to_postinc<0>, d_rd_rs, 0x9000, 0xFE00},
+        {x_mv_to_postinc<1>, d_rd_rs, 0x9200, 0xFE00},
+        {x_mv_to_predec<0>, d_rd_rs, 0xA000, 0xFE00},
+        {x_mv_to_predec<1>, d_rd_rs, 0xA200, 0xFE00},
+        {x_mv_from_ind<0>, d_rd_rs, 0x8400, 0xFE00},
+        {x_mv_from_ind<1>, d_rd_rs, 0x8600, 0xFE00},
+        {x_mv_from_postinc<0>, d_rd_rs, 0x9400, 0xFE00},
+        {x_mv_from_postinc<1>, d_rd_rs, 0x9600, 0xFE00},
+        {x_mv_from_predec<0>, d_rd_rs, 0xA400, 0xFE00},
+        {x_mv_from_predec<1>, d_rd_rs, 0xA600, 0xFE00},
+        {x_mv_ind_ind<0>, d_rd_rs, 0x8800, 0xFE00},
+        {x_mv_ind_ind<1>, d_rd_rs, 0x8A00, 0xFE00},
+        {x_mv_postinc_postinc<0>, d_rd_rs, 0x9800, 0xFE00},
+        {x_mv_postinc_postinc<1>, d_rd_rs, 0x9A00, 0xFE00},
+        {x_mv_predec_predec<0>, d_rd_rs, 0xA800, 0xFE00},
+        {x_mv_predec_predec<1>, d_rd_rs, 0xAA00, 0xFE00},
+        {x_mv_to_offset<0>, d_opcode_offset, 0xB000, 0xFE00},
+        {x_mv_to_offset<1>, d_opcode_offset, 0xB200, 0xFE00},
+        {x_mv_from_offset<0>, d_opcode_offset, 0xB400, 0xFE00},
+        {x_mv_from_offset<1>, d_opcode_offset, 0xB600, 0xFE00},
+        {x_mv_offset_postinc<0>, d_opcode_offset, 0xD000, 0xFE00},
+        {x_mv_offset_postinc<1>, d_opcode_offset, 0xD200, 0xFE00},
+        {x_mv_offset_offset<0>, d_opcode_two_offsets, 0xB800, 0xFE00},
+        {x_mv_offset_offset<1>, d_opcode_two_offsets, 0xBA00, 0xFE00},
+        {x_mv_from_abs<0>, d_rd_il, 0x05A0, 0xFFE0},
+        {x_mv_from_abs<1>, d_rd_il, 0x07A0, 0xFFE0},
+        {x_mv_to_abs<0>, d_rd_il, 0x0580, 0xFFE0},
+        {x_mv_to_abs<1>, d_rd_il, 0x0780, 0xFFE0},
+        {x_mv_abs_postinc<0>, d_rd_il, 0xD400, 0xFFE0},
+        {x_mv_abs_postinc<1>, d_rd_il, 0xD600, 0xFFE0},
+        {x_mv_abs_abs<0>, d_two_addr, 0x05C0, 0xFFFF},
+        {x_mv_abs_abs<1>, d_two_addr, 0x07C0, 0xFFFF},
+        {x_movb_to_ind, d_rd_rs, 0x8C00, 0xFE00},
+        {x_movb_from_ind, d_rs_rd, 0x8E00, 0xFE00},
+        {x_movb_ind_ind, d_rs_rd, 0x9C00, 0xFE00},
+        {x_movb_to_offset, d_offset_opcode, 0xAC00, 0xFE00},
+        {x_movb_from_offset, d_offset_opcode, 0xAE00, 0xFE00},
+        {x_movb_offset_offset, d_opcode_two_offsets, 0xBC00, 0xFE00},
+        {x_movb_from_abs, d_rd_il, 0x07E0, 0xFFE0},
+        {x_movb_to_abs, d_addr_rs, 0x05E0, 0xFFE0},
+        {x_mmtm, d_list_opcode, 0x0980, 0xFFE0},
+        {x_mmfm, d_list_opcode, 0x09A0, 0xFFE0},
+        {x_sext<0>, d_rd, 0x0500, 0xFFE0},
+        {x_sext<1>, d_rd, 0x0700, 0xFFE0},
+        {x_zext<0>, d_rd, 0x0520, 0xFFE0},
+        {x_zext<1>, d_rd, 0x0720, 0xFFE0},
+        {x_setf, decode_opcode_word, 0x0540, 0xFDC0},
+        {x_exgf, d_rd_f, 0xD500, 0xFFE0},
+        {x_exgf, d_rd_f, 0xD700, 0xFFE0},
+        // pixels and graphics
+        {x_pixt_to_ind, d_rs_rd, 0xF800, 0xFE00},
+        {x_pixt_from_ind, d_rs_rd, 0xFA00, 0xFE00},
+        {x_pixt_ind_ind, d_rs_rd, 0xFC00, 0xFE00},
+        {x_pixt_to_xy, d_rs_rd, 0xF000, 0xFE00},
+        {x_pixt_from_xy, d_rs_rd, 0xF200, 0xFE00},
+        {x_pixt_xy_xy, d_rs_rd, 0xF400, 0xFE00},
+        {x_drav, d_rs_rd, 0xF600, 0xFE00},
+        {x_addxy, d_rs_rd, 0xE000, 0xFE00},
+        {x_subxy, d_rs_rd, 0xE200, 0xFE00},
+        {x_cmpxy, d_rs_rd, 0xE400, 0xFE00},
+        {x_cpw, d_rs_rd, 0xE600, 0xFE00},
+        {x_cvxyl, d_rs_rd, 0xE800, 0xFE00},
+        {x_movx, d_rd_rs, 0xEC00, 0xFE00},
+        {x_movy, d_rd_rs, 0xEE00, 0xFE00},
+    };
+    for (const Pattern& p : patterns)
+        register_opcode(p.executor, p.decoder, p.match, p.mask);
+
+    static constexpr auto jr_short = by_condition<JrShort>(std::make_index_sequence<16>());
+    static constexpr auto jr_long = by_condition<JrLong>(std::make_index_sequence<16>());
+    static constexpr auto ja = by_condition<Ja>(std::make_index_sequence<16>());
+    for (uint32_t cc = 0; cc < 16; ++cc)
+        register_opcode(jr_short[cc], d_short, 0xC000 + 256 * cc, 0xFF00);
+
+    // Single words, each after the pattern that contains it.
+    for (uint32_t cc = 0; cc < 16; ++cc)
+    {
+        set_opcode_handlers(0xC080 + 256 * cc, ja[cc], d_abs);
+        set_opcode_handlers(0xC000 + 256 * cc, jr_long[cc], d_long);
+    }
+    set_opcode_handlers(0x0D5F, x_calla, d_abs);
+    set_opcode_handlers(0x0D3F, x_callr, d_long);
+    set_opcode_handlers(0x0940, x_reti, d_none);
+    set_opcode_handlers(0x01E0, x_pushst, d_none);
+    set_opcode_handlers(0x01C0, x_popst, d_none);
+    set_opcode_handlers(0x0100, illegal_opcode, decode_opcode_word); // EMU
+    set_opcode_handlers(0x0360, x_dint, d_none);
+    set_opcode_handlers(0x0DE0, x_setc, d_none);
+    set_opcode_handlers(0x0320, x_clrc, d_none);
+    set_opcode_handlers(0x0D60, x_eint, d_none);
+    set_opcode_handlers(0x0300, x_nop, d_none);
+    for (uint32_t w : {0x0F00u, 0x0F20u, 0x0F40u, 0x0F60u, 0x0F80u})
+        set_opcode_handlers(w, x_nothing, d_none);
+    set_opcode_handlers(0x0FA0, x_pixblt_b_xy, d_none);
+    set_opcode_handlers(0x0FC0, illegal_opcode, decode_opcode_word); // FILL L
+    set_opcode_handlers(0x0FE0, x_fill_xy, d_none);
+    set_opcode_handlers(0x0340, x_movb_abs_abs, d_two_addr);
+
+    // Last: the idle-loop word keeps the short JREQ it replaces and calls it.
+    saved_executor = executor_table[0xCAF9];
+    saved_decoder = decoder_table[0xCAF9];
+    set_opcode_handlers(0xCAF9, idle_loop_check, idle_loop_decode);
+}
