@@ -122,6 +122,17 @@ void* DuzadDefaultAllocator<LL>::Reallocate(void* p, size_t size, size_t align)
     if (size == 0 || size > kMaxSize || !IsPowerOfTwo(align) || align > 0x8000)
         return nullptr;
     const BlockInfo old = ReadHeader(p);
+    if (old.align != align)
+    {
+        // The C heap's realloc keeps the bytes at the old alignment offset,
+        // which a block of another alignment may not cover: move by hand.
+        void* moved = Allocate(size, align);
+        if (moved == nullptr)
+            return nullptr;
+        std::memcpy(moved, p, old.size < size ? old.size : size);
+        Deallocate(p);
+        return moved;
+    }
     {
         // The registry bit stays set while the C heap works, so a failure
         // leaves the old block owned without having to make tables again.

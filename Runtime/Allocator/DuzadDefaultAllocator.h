@@ -30,9 +30,9 @@ public:
     size_t GetPtrSize(const void* p) const override;
     void* GetAllocationHeader(const void* p) const override { return const_cast<void*>(p); }
 
-    static const size_t kHeaderSize = 8;
-    static const uint16_t kTag = 0xDF;
-    static const size_t kMaxSize = 0x7FFFFFFF;
+    static constexpr size_t kHeaderSize = 8;
+    static constexpr uint16_t kTag = 0xDF;
+    static constexpr size_t kMaxSize = 0x7FFFFFFF;
 
 private:
     struct BlockInfo

@@ -60,9 +60,9 @@ public:
     int GetAllocatorCount() const { return m_AllocatorCount; }
     BaseAllocator* GetAllocatorAt(int index) const { return m_Allocators[index]; }
 
-    static const size_t kMainThreadTempSize = 262144;
-    static const size_t kThreadTempSize = 131072;
-    static const size_t kReportReserve = 30720;
+    static constexpr size_t kMainThreadTempSize = 262144;
+    static constexpr size_t kThreadTempSize = 131072;
+    static constexpr size_t kReportReserve = 30720;
 
 private:
     void OutOfMemoryError(size_t size, size_t align, MemoryLabel label, int line, const char* file);

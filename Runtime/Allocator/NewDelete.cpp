@@ -3,9 +3,7 @@
 // reported and null is returned (the code is built with -fcheck-new, so no
 // object is constructed into null). Size 0 asks for 4 bytes so that every
 // call returns a distinct pointer.
-//
-// The nothrow forms are in NewDeleteNothrow.cpp, a separate object, so a test
-// program may supply its own nothrow operators instead.
+// The nothrow forms are in NewDeleteNothrow.cpp.
 #include "Runtime/Allocator/MemoryManager.h"
 
 #include <new>
