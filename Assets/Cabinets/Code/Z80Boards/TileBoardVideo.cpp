@@ -284,10 +284,12 @@ void RoadvaneVideo::DecodeTiles(const uint8_t* data, int length)
 
 void RoadvaneVideo::DecodeAlpha(const uint8_t* data, int length)
 {
-    // The character image has a fixed size of 256 x 16 bytes.
-    if (data == nullptr || alphaCache == nullptr)
+    // 16 bytes a character; only the characters the image holds are decoded,
+    // the others stay blank.
+    if (data == nullptr || alphaCache == nullptr || length < 0)
         return;
-    for (int n = 0; n < alphaCount; ++n)
+    const int count = length / 16 < alphaCount ? length / 16 : alphaCount;
+    for (int n = 0; n < count; ++n)
     {
         uint8_t* ch = AlphaPixels(n);
         for (int row = 0; row < 8; ++row)

@@ -117,7 +117,8 @@ public:
     void DrawBackground(const uint8_t* tileRam) override;
     void DrawSprites(const uint8_t* spriteList) override;
 
-    // 256 characters of 8 x 8 pixels, 2 bits a pixel, stored doubled.
+    // Up to 256 characters of 8 x 8 pixels, 2 bits a pixel, 16 bytes each,
+    // stored doubled; characters beyond the image stay blank.
     virtual void DecodeAlpha(const uint8_t* data, int length);
     virtual int AlphaCount() const { return alphaCount; }
     virtual int AlphaWidth() const { return alphaWidth; }

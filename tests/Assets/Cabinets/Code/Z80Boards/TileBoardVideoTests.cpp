@@ -300,7 +300,10 @@ TEST_F(Roadvane, SpritesAlphaLayerAndExtraColours)
 
     std::vector<uint8_t> alpha(256 * 16, 0);
     alpha[7 * 16] = 0xC0; // character 7, row 0: pixel 0 = 3
-    video.DecodeAlpha(alpha.data(), static_cast<int>(alpha.size()));
+    alpha[8 * 16] = 0xC0;
+    video.DecodeAlpha(alpha.data(), 8 * 16); // characters 0-7 only: 8 is past the image
+    EXPECT_EQ(video.AlphaPixels(8)[0], 0) << "a short image decodes only the characters it holds";
+    EXPECT_EQ(video.AlphaPixels(7)[0], 3);
     std::vector<uint8_t> alphaRam(1024, 0);
     alphaRam[2 * 32 + 1] = 7; // column 2, row 1
     video.DrawAlphaLayer(alphaRam.data());
