@@ -59,3 +59,29 @@ TEST(Z80Program, BaseProgramLeavesItsResultsAndPortWrites)
     EXPECT_EQ(board.PC, 0x0038);
     EXPECT_EQ(board.SP, 0xEFFE);
 }
+
+TEST(Z80Program, PrefixedProgramReportsPass)
+{
+    std::vector<uint8_t> image = LoadProgram("prefixed_program.bin");
+    ASSERT_FALSE(image.empty()) << "prefixed_program.bin was not assembled";
+    ASSERT_LT(image.size(), 0xE000u);
+
+    ProgramBoard board;
+    ASSERT_TRUE(board.Init(0xE000));
+    std::copy(image.begin(), image.end(), board.memory);
+    board.Reset();
+    const RunList frame{14914, 0, 29829, 0, 0};
+    for (int i = 0; i < 2; ++i)
+        board.Z80Execute(frame);
+
+    std::string text;
+    for (const Call& c : board.calls.OfKind("portOut"))
+    {
+        if (c.address == 0x02)
+            ADD_FAILURE() << "check " << c.value << " failed";
+        else if (c.address == 0x01)
+            text += static_cast<char>(c.value);
+    }
+    EXPECT_EQ(text, "PASS");
+    EXPECT_EQ(board.memory[0xE000], 0xFF) << "the last check reached";
+}
