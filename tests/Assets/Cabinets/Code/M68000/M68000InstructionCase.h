@@ -33,11 +33,11 @@ enum : int
 
 inline void RunCases(const std::vector<InstructionCase>& cases)
 {
+    TestCore c;
     for (const InstructionCase& k : cases)
     {
         SCOPED_TRACE(k.name);
-        TestCore c;
-        c.Clear();
+        c.Fresh();
         if (k.setup)
             k.setup(c);
         uint32_t a = TestCore::kCodeBase;

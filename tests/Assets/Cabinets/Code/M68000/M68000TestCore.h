@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -104,6 +105,17 @@ public:
         LoadSr(0x2700);
         for (uint8_t& p : pendingIrq)
             p = 0;
+    }
+
+    // Clear() over a zeroed image with nothing recorded, so one core can serve
+    // many table rows.
+    void Fresh()
+    {
+        std::memset(image.get(), 0, kMask + 1 + 4);
+        Clear();
+        bus.Clear();
+        recording = false;
+        frameCyclesLeft = 0;
     }
 
     // Runs exactly one instruction at kCodeBase; returns the cycles it took.
