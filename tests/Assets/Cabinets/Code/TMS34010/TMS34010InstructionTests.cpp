@@ -3,13 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <functional>
 
 #include "TmsTestSupport.h"
 
 using namespace tms34010enc::regs;
 using tms34010enc::Encoder;
-using tmstest::Board;
+using namespace tmstest;
 using C = TMS34010Core;
 
 namespace
@@ -18,74 +17,6 @@ constexpr uint32_t kRam = 0x01000000u;
 constexpr int A(int n) { return n; }
 constexpr int B(int n) { return 16 + n; }
 
-// Executes one instruction as the run loop does.
-void Step(C& c)
-{
-    DecodedWord* r = c.pc_record++;
-    r->executor(c, r->operand0, r->operand1);
-}
-
-// Steps until the PC reaches `stop`; false if it does not within the limit.
-bool RunTo(C& c, uint32_t stop, int limit = 100000)
-{
-    while (limit-- > 0)
-    {
-        if (c.pc() == stop)
-            return true;
-        Step(c);
-    }
-    return false;
-}
-
-// One instruction with its set-up and the expected outcome. `cost` is the
-// instruction's total in cycles (the run loop's one included).
-struct Case
-{
-    const char* name;
-    std::function<void(Encoder&)> emit;
-    std::function<void(C&)> setup;
-    std::function<void(C&)> check;
-    int cost;
-};
-
-// Assembles every case at its own address, starts one core and runs each
-// case from a clean register file.
-void RunCases(const std::vector<Case>& cases, const BoardConfig& config = tmstest::StakewellConfig())
-{
-    Encoder e;
-    std::vector<uint32_t> at;
-    for (const Case& k : cases)
-    {
-        e.org(0xFFC00000u + 0x1000u * uint32_t(at.size()));
-        at.push_back(e.here());
-        k.emit(e);
-    }
-    Board b;
-    ASSERT_TRUE(b.Start(config, e)) << e.error();
-    C& c = *b.core;
-    for (size_t i = 0; i < cases.size(); ++i)
-    {
-        const Case& k = cases[i];
-        for (uint32_t& r : c.regs)
-            r = 0;
-        c.flag_c = c.flag_n = c.flag_v = c.flag_z = 0;
-        c.st = 0;
-        c.set_field0(16);
-        c.set_field1(32);
-        c.regs[C::kSP] = kRam + 0x10000;
-        c.set_pc(at[i]);
-        if (k.setup)
-            k.setup(c);
-        c.cycles_left = 1000;
-        Step(c);
-        EXPECT_EQ(1000 - c.cycles_left + 1, k.cost) << k.name << ": cycles";
-        SCOPED_TRACE(k.name);
-        k.check(c);
-    }
-}
-
-uint32_t Flags(const C& c) { return (c.flag_n << 3) | (c.flag_c << 2) | (c.flag_z << 1) | c.flag_v; }
-constexpr uint32_t N = 8, Cf = 4, Z = 2, V = 1;
 } // namespace
 
 TEST(Tms34010Opcodes, TablesKeepDefaultsForUnclaimedWords)

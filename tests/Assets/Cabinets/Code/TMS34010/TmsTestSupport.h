@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "CallRecorder.h"
 #include "TMS34010Core.h"
@@ -121,4 +124,74 @@ struct Board
     void Write32(uint32_t a, uint32_t v) { core->handler(7, a)(*core, a, v); }
     void WriteIo(int reg, uint32_t v) { Write16(TMS34010Core::kIoBase + 16u * reg, v); }
 };
+
+// Executes one instruction as the run loop does.
+inline void Step(TMS34010Core& c)
+{
+    DecodedWord* r = c.pc_record++;
+    r->executor(c, r->operand0, r->operand1);
+}
+
+// Steps until the PC reaches `stop`; false if it does not within the limit.
+inline bool RunTo(TMS34010Core& c, uint32_t stop, int limit = 100000)
+{
+    while (limit-- > 0)
+    {
+        if (c.pc() == stop)
+            return true;
+        Step(c);
+    }
+    return false;
+}
+
+// One instruction with its set-up and the expected outcome. `cost` is the
+// instruction's total in cycles (the run loop's one included).
+struct Case
+{
+    const char* name;
+    std::function<void(tms34010enc::Encoder&)> emit;
+    std::function<void(TMS34010Core&)> setup;
+    std::function<void(TMS34010Core&)> check;
+    int cost;
+};
+
+// Assembles every case at its own address, starts one core and runs each
+// case from a clean register file.
+inline void RunCases(const std::vector<Case>& cases, const BoardConfig& config = tmstest::StakewellConfig())
+{
+    tms34010enc::Encoder e;
+    std::vector<uint32_t> at;
+    for (const Case& k : cases)
+    {
+        e.org(0xFFC00000u + 0x1000u * uint32_t(at.size()));
+        at.push_back(e.here());
+        k.emit(e);
+    }
+    Board b;
+    ASSERT_TRUE(b.Start(config, e)) << e.error();
+    TMS34010Core& c = *b.core;
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const Case& k = cases[i];
+        for (uint32_t& r : c.regs)
+            r = 0;
+        c.flag_c = c.flag_n = c.flag_v = c.flag_z = 0;
+        c.st = 0;
+        c.set_field0(16);
+        c.set_field1(32);
+        c.regs[TMS34010Core::kSP] = 0x01010000u;
+        c.set_pc(at[i]);
+        if (k.setup)
+            k.setup(c);
+        c.cycles_left = 1000;
+        Step(c);
+        EXPECT_EQ(1000 - c.cycles_left + 1, k.cost) << k.name << ": cycles";
+        SCOPED_TRACE(k.name);
+        k.check(c);
+    }
+}
+
+
+inline uint32_t Flags(const TMS34010Core& c) { return (c.flag_n << 3) | (c.flag_c << 2) | (c.flag_z << 1) | c.flag_v; }
+constexpr uint32_t N = 8, Cf = 4, Z = 2, V = 1;
 } // namespace tmstest
