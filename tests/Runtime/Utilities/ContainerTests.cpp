@@ -3,12 +3,14 @@
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Utilities/MemoryPool.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 TEST(DynamicArray, GrowthRules)
 {
@@ -143,4 +145,18 @@ TEST(MemoryPool, SmallBlocksAndRefusals)
     SetLowLevelHeapFailing(false);
     EXPECT_EQ(console.Count("\nout of memory!\n \n(Filename:"), 1);
     EXPECT_NE(starved.Allocate(), nullptr) << "the pool grows once memory is back";
+}
+
+TEST(StlAllocator, StandardContainersAllocateUnderTheirLabel)
+{
+    BaseAllocator* gfx = GetMemoryManager().GetAllocator(kMemVertexData);
+    const size_t before = gfx->GetRequestedBytes();
+    {
+        std::vector<float, stl_allocator<float>> vertices{stl_allocator<float>(kMemVertexData)};
+        vertices.resize(300);
+        EXPECT_TRUE(gfx->Contains(vertices.data()));
+        EXPECT_EQ(gfx->GetRequestedBytes(), before + 300 * sizeof(float));
+        EXPECT_EQ(vertices.get_allocator().GetLabel(), kMemVertexData);
+    }
+    EXPECT_EQ(gfx->GetRequestedBytes(), before);
 }
