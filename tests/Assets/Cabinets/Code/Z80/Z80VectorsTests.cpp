@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "VectorSuite.h"
@@ -19,21 +21,22 @@ int g_perFile = 0;
 
 namespace fs = std::filesystem;
 
-// A fixture folder with one file of one vector: NOP at 0x0100.
+// A fixture folder with one NOP vector at 0x0100 in "00.json", and the same
+// vector in "76.json", which the table skips.
 struct FixtureFolder
 {
     explicit FixtureFolder(const std::string& finalPc)
     {
         path = fs::temp_directory_path() / ("z80-vectors-" + std::to_string(::getpid()) + "-" + finalPc);
         fs::create_directories(path);
-        std::ofstream(path / "00.json")
+        for (const char* file : {"00.json", "76.json"})
+            std::ofstream(path / file)
             << R"([{"name":"00 fixture","initial":{"pc":256,"sp":0,"a":0,"b":0,"c":0,"d":0,"e":0,"f":0,"h":0,"l":0,)"
                R"("i":0,"r":0,"ei":0,"wz":0,"ix":0,"iy":0,"af_":0,"bc_":0,"de_":0,"hl_":0,"im":0,"p":0,"q":0,)"
                R"("iff1":0,"iff2":0,"ram":[[256,0]]},"final":{"pc":)"
             << finalPc
             << R"(,"sp":0,"a":0,"b":0,"c":0,"d":0,"e":0,"f":0,"h":0,"l":0,"i":0,"r":1,"ix":0,"iy":0,"af_":0,)"
                R"("bc_":0,"de_":0,"hl_":0,"im":0,"iff1":0,"iff2":0,"ram":[[256,0]]},"ncycles":4}])";
-        std::ofstream(path / "76.json") << "[]";
     }
     ~FixtureFolder() { fs::remove_all(path); }
     fs::path path;
@@ -59,14 +62,14 @@ TEST(Z80Vectors, RunnerReportsFailuresAndUsageErrors)
     FixtureFolder good("257");
     std::ostringstream out;
     EXPECT_EQ(RunVectorFolder({"z80", 0, good.path.string()}, out), 0) << out.str();
-    EXPECT_NE(out.str().find("1 passed, 0 failed\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("1 passed, 0 failed, 1 skipped\n"), std::string::npos) << out.str();
 
     FixtureFolder bad("258");
     std::ostringstream outBad;
     EXPECT_EQ(RunVectorFolder({"z80", 0, bad.path.string()}, outBad), 1);
     EXPECT_NE(outBad.str().find("FAIL 00 fixture (00): pc: expected 0x102, got 0x101"), std::string::npos)
         << outBad.str();
-    EXPECT_NE(outBad.str().find("0 passed, 1 failed\n"), std::string::npos) << outBad.str();
+    EXPECT_NE(outBad.str().find("0 passed, 1 failed, 1 skipped\n"), std::string::npos) << outBad.str();
 
     std::ostringstream err, none;
     const char* noFolder[] = {"cpu-vectors", "--cpu", "z80"};
