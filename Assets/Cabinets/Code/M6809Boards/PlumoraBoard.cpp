@@ -1,0 +1,213 @@
+#include "PlumoraBoard.h"
+
+#include "M6809Core.h"
+#include "NibbleBlitter.h"
+
+#include <cstring>
+#include <new>
+
+PlumoraBoard::~PlumoraBoard()
+{
+    Release();
+}
+
+void PlumoraBoard::Release()
+{
+    delete blitter;
+    blitter = nullptr;
+    delete[] ram;
+    delete[] overlay;
+    delete[] rom;
+    delete[] cmos;
+    ram = overlay = rom = cmos = nullptr;
+}
+
+int PlumoraBoard::Init()
+{
+    Release();
+    ram = new (std::nothrow) uint8_t[kRamBytes];
+    overlay = new (std::nothrow) uint8_t[kOverlayBytes];
+    rom = new (std::nothrow) uint8_t[kRomBytes];
+    cmos = new (std::nothrow) uint8_t[kCmosBytes];
+    if (ram != nullptr)
+        blitter = new (std::nothrow) NibbleBlitter(*this, ram);
+    if (ram == nullptr || overlay == nullptr || rom == nullptr || cmos == nullptr || blitter == nullptr ||
+        Pia6821::Init(2) == 0)
+    {
+        Dispose();
+        return 0;
+    }
+    std::memset(ram, 0, kRamBytes);
+    std::memset(overlay, 0, kOverlayBytes);
+    std::memset(rom, 0, kRomBytes);
+    std::memset(cmos, 0, kCmosBytes);
+    overlayBit = 0;
+    std::memset(palette, 0, sizeof palette);
+    videoCounter = 0;
+    playerSelect = 0;
+    soundLatch = 0;
+    lastSound = -1;
+    controlWord = 0;
+    playedSounds.Clear();
+    return 1;
+}
+
+int PlumoraBoard::Dispose()
+{
+    Release();
+    Pia6821::Dispose();
+    return 0;
+}
+
+uint8_t PlumoraBoard::Read8(uint32_t address)
+{
+    if (address > 0xFFFF || ram == nullptr)
+        return 0xFF;
+    if (address < kOverlayBytes)
+        return overlayBit != 0 ? overlay[address] : ram[address];
+    if (address < 0xC000)
+        return ram[address];
+    if (address < 0xD000)
+        return IoRead(static_cast<uint16_t>(address));
+    return rom[address - 0xD000];
+}
+
+uint16_t PlumoraBoard::Read16(uint32_t address)
+{
+    if (ram != nullptr && address + 1 < kOverlayBytes)
+    {
+        const uint8_t* m = overlayBit != 0 ? overlay : ram;
+        return static_cast<uint16_t>((m[address] << 8) | m[address + 1]);
+    }
+    if (ram != nullptr && address >= 0xD000 && address + 1 <= 0xFFFF)
+        return static_cast<uint16_t>((rom[address - 0xD000] << 8) | rom[address + 1 - 0xD000]);
+    const uint8_t high = Read8(address);
+    return static_cast<uint16_t>((high << 8) | Read8(address + 1));
+}
+
+void PlumoraBoard::Write8(uint32_t address, uint8_t value)
+{
+    if (address > 0xFFFF || ram == nullptr)
+        return;
+    if (address < 0xC000)
+        ram[address] = value;
+    else if (address < 0xD000)
+        IoWrite(static_cast<uint16_t>(address), value);
+}
+
+void PlumoraBoard::Write16(uint32_t address, uint16_t value)
+{
+    if (ram != nullptr && address + 1 < 0xC000)
+    {
+        ram[address] = static_cast<uint8_t>(value >> 8);
+        ram[address + 1] = static_cast<uint8_t>(value);
+        return;
+    }
+    Write8(address, static_cast<uint8_t>(value >> 8));
+    Write8(address + 1, static_cast<uint8_t>(value));
+}
+
+uint8_t PlumoraBoard::IoRead(uint16_t address)
+{
+    if ((address & 0xC00) == 0xC00)
+        return static_cast<uint8_t>(cmos[address & 0x3FF] | 0xF0);
+    if ((address & 0xF0F) == 0xB00)
+        return static_cast<uint8_t>(videoCounter & 0xFC);
+    if ((address & 0xF00) == 0x800)
+        return Read((address >> 3) & 1, address & 3);
+    return 0xFF;
+}
+
+void PlumoraBoard::IoWrite(uint16_t address, uint8_t value)
+{
+    if (address >= 0xC000 && address <= 0xC00F)
+    {
+        palette[address & 0xF] = value;
+        return;
+    }
+    switch ((address >> 8) & 0xF)
+    {
+    case 8:
+        Write((address >> 3) & 1, address & 3, value);
+        break;
+    case 9:
+        overlayBit = value & 1;
+        break;
+    case 10:
+    {
+        const int cost = blitter->WriteRegister(address, value);
+        if (cost != 0 && processor != nullptr)
+            processor->ConsumeCycles(cost);
+        break;
+    }
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+        cmos[address & 0x3FF] = static_cast<uint8_t>(value | 0xF0);
+        break;
+    default:
+        break;
+    }
+}
+
+uint8_t PlumoraBoard::ReadPortAPins(int pia)
+{
+    if (pia == 0)
+        return static_cast<uint8_t>(playerSelect != 0 ? controlWord >> 8 : controlWord);
+    return static_cast<uint8_t>(controlWord >> 16);
+}
+
+uint8_t PlumoraBoard::ReadPortBPins(int)
+{
+    return 0;
+}
+
+void PlumoraBoard::PortAWritten(int, uint8_t, uint8_t) {}
+
+void PlumoraBoard::PortBWritten(int pia, uint8_t masked, uint8_t)
+{
+    if (pia == 1)
+        SoundCommand(masked);
+}
+
+void PlumoraBoard::CA2OutputChanged(int, int) {}
+
+void PlumoraBoard::CB2OutputChanged(int pia, int level)
+{
+    if (pia == 0)
+        playerSelect = static_cast<uint8_t>(level);
+}
+
+void PlumoraBoard::IrqAOutputChanged(int, int level)
+{
+    if (processor != nullptr)
+        processor->SetLine(M6809Core::kLineIRQ, level);
+}
+
+void PlumoraBoard::IrqBOutputChanged(int, int level)
+{
+    if (processor != nullptr)
+        processor->SetLine(M6809Core::kLineIRQ, level);
+}
+
+void PlumoraBoard::SoundCommand(uint8_t value)
+{
+    if (soundLatch == 0xFF)
+    {
+        const int c = value & 0x3F;
+        if (c == lastSound)
+            return;
+        lastSound = c;
+        playedSounds.Add(16, 0);
+        playedSounds.Add(3, c);
+    }
+    soundLatch = static_cast<uint8_t>(value | 0xC0);
+}
+
+void PlumoraBoard::StartLine(int line)
+{
+    videoCounter = static_cast<uint8_t>(line);
+    SetCB1(1, (line >> 5) & 1);
+    SetCA1(1, line > 239 ? 1 : 0);
+}
