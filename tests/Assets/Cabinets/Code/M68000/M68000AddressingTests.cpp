@@ -5,7 +5,7 @@
 
 namespace
 {
-class Addressing : public ::testing::Test
+class M68000Addressing : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -18,7 +18,7 @@ protected:
     TestCore c;
 };
 
-TEST_F(Addressing, CostOfEveryModeForValuesAndAddresses)
+TEST_F(M68000Addressing, CostOfEveryModeForValuesAndAddresses)
 {
     struct Row
     {
@@ -52,7 +52,7 @@ TEST_F(Addressing, CostOfEveryModeForValuesAndAddresses)
     }
 }
 
-TEST_F(Addressing, PostIncrementAndPredecrementStepByTheSizeAndA7KeepsEven)
+TEST_F(M68000Addressing, PostIncrementAndPredecrementStepByTheSizeAndA7KeepsEven)
 {
     struct Row
     {
@@ -81,7 +81,7 @@ TEST_F(Addressing, PostIncrementAndPredecrementStepByTheSizeAndA7KeepsEven)
     }
 }
 
-TEST_F(Addressing, ExtensionWordsAndIndexes)
+TEST_F(M68000Addressing, ExtensionWordsAndIndexes)
 {
     // A byte immediate returns its whole word.
     c.Put(0x1002, {0x12FF});

@@ -88,7 +88,7 @@ TEST(M68000Table, DefaultHandlerOnlyFetches)
 
 // Hoopstrel: an idle-loop skip on BCLR #n,(xxx).L and sound capture on
 // MOVE.B (xxx).L,D7.
-class HookTest : public ::testing::Test
+class M68000Hooks : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -112,7 +112,7 @@ protected:
     TestCore c;
 };
 
-TEST_F(HookTest, BclrBeforeAWaitPointGivesUpTheSlice)
+TEST_F(M68000Hooks, BclrBeforeAWaitPointGivesUpTheSlice)
 {
     for (uint32_t next : {0x3520u, 0xC10Au})
     {
@@ -135,7 +135,7 @@ TEST_F(HookTest, BclrBeforeAWaitPointGivesUpTheSlice)
     EXPECT_EQ(c.flagZ, 1);
 }
 
-TEST_F(HookTest, SoundCaptureRecordsCommandsAndStopsThePreviousMusic)
+TEST_F(M68000Hooks, SoundCaptureRecordsCommandsAndStopsThePreviousMusic)
 {
     auto& list = c.soundLatch.playedSounds;
     RunMove(0x2000, 0x31);

@@ -11,7 +11,7 @@ namespace
 {
 constexpr uint32_t kWindow = 0x2000;
 
-class Window : public ::testing::Test
+class M68000Window : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -34,7 +34,7 @@ protected:
 
 using Addresses = std::vector<uint32_t>;
 
-TEST_F(Window, WordReadThroughAnIsReportedInsideTheWindowOnly)
+TEST_F(M68000Window, WordReadThroughAnIsReportedInsideTheWindowOnly)
 {
     struct Row
     {
@@ -53,7 +53,7 @@ TEST_F(Window, WordReadThroughAnIsReportedInsideTheWindowOnly)
     }
 }
 
-TEST_F(Window, LongReadReportsEachHalfByItself)
+TEST_F(M68000Window, LongReadReportsEachHalfByItself)
 {
     c.regs[8] = 0x9FFE;
     EXPECT_EQ(Reports({0x2410}), Addresses({0x9FFE})); // MOVE.L (A0),D2
@@ -63,7 +63,7 @@ TEST_F(Window, LongReadReportsEachHalfByItself)
     EXPECT_EQ(Reports({0x2410}), Addresses({0x4000, 0x4002}));
 }
 
-TEST_F(Window, WhichFastPathsReport)
+TEST_F(M68000Window, WhichFastPathsReport)
 {
     c.regs[8] = 0x3000;
     c.regs[9] = 0x3100;
@@ -87,7 +87,7 @@ TEST_F(Window, WhichFastPathsReport)
         EXPECT_EQ(Reports(r.code), r.reported) << r.name;
 }
 
-TEST_F(Window, WordCopyReportsBeforeItReads)
+TEST_F(M68000Window, WordCopyReportsBeforeItReads)
 {
     c.regs[8] = 0x3000;
     c.regs[9] = 0x5000;
