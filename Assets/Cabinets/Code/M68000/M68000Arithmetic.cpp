@@ -89,21 +89,20 @@ template <int S> void Cmpi(M68000Core& c)
 template <int S> void Cmpm(M68000Core& c)
 {
     int ay = SrcReg(c), ax = HighReg(c);
-    uint32_t step = (S == 1) ? 1 : S;
     uint32_t s, d;
     if constexpr (S == 1)
     {
         s = c.BusRead8(A(c, ay));
-        A(c, ay) += ay == 7 ? 2 : step;
+        A(c, ay) += ay == 7 ? 2 : 1;
         d = c.BusRead8(A(c, ax));
-        A(c, ax) += ax == 7 ? 2 : step;
+        A(c, ax) += ax == 7 ? 2 : 1;
     }
     else
     {
         s = ReadBus<S>(c, A(c, ay));
         d = ReadBus<S>(c, A(c, ax));
-        A(c, ax) += step;
-        A(c, ay) += step;
+        A(c, ax) += S;
+        A(c, ay) += S;
     }
     SubFlags<S>(c, d, s, 0);
 }

@@ -313,10 +313,8 @@ TEST(M68000Core, InitReportsAFailedTableAllocationAndTheCoreStaysSafe)
     {
         M68000Core c;
         ASSERT_EQ(c.Init(map, image.get()), 1);
-        M68000Handler* first = c.opcodeTable;
-        ASSERT_EQ(c.Init(map, image.get()), 1) << "a second Init releases the first table (checked by ASan)";
+        ASSERT_EQ(c.Init(map, image.get()), 1) << "a second Init releases the first table (LeakSanitizer checks)";
         EXPECT_NE(c.opcodeTable, nullptr);
-        (void)first;
     }
 }
 
