@@ -14,6 +14,7 @@
 //   --png      the last frame's upload as a PNG; a title with several render
 //              calls writes OUT-0.png, OUT-1.png, ... in render order
 //   --bench    "TITLE: N frames in S s, F frames per second"
+#include "M6809BoardEntryPoints.h"
 #include "TileBoardEntryPoints.h"
 #include "TitleUpload.h"
 
@@ -75,6 +76,20 @@ const std::vector<TitleRow>& Titles()
           {"program", "Frothbar_InitProgram", Frothbar_InitProgram}},
          512, 512, Frothbar_Initialize, Frothbar_Dispose, Frothbar_SkipStartup, Frothbar_UpdateControls,
          Frothbar_RunForOneFrame, Frothbar_GetPlayedSounds, {{Frothbar_Render}}},
+        {"orbalon",
+         {{"base", "Orbalon_InitializeBaseRom", Orbalon_InitializeBaseRom},
+          {"bank", "Orbalon_InitializeBankRom",
+           [](const uint8_t* d, int n) { return Orbalon_InitializeBankRom(d, n) != 0 && Orbalon_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 256, [](int w, int h) { return Orbalon_Initialize(w, h) != 0 && Orbalon_InitializeMem() != 0 ? 1 : 0; },
+         Orbalon_Dispose, [] { Orbalon_SkipStartup(); }, Orbalon_UpdateControls, Orbalon_RunForOneFrame,
+         Orbalon_GetPlayedSounds, {{Orbalon_Render}}},
+        {"plumora",
+         {{"base", "Plumora_InitializeBaseRom", Plumora_InitializeBaseRom},
+          {"bank", "Plumora_InitializeBankRom",
+           [](const uint8_t* d, int n) { return Plumora_InitializeBankRom(d, n) != 0 && Plumora_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 256, [](int w, int h) { return Plumora_Initialize(w, h) != 0 && Plumora_InitializeMem() != 0 ? 1 : 0; },
+         Plumora_Dispose, [] { Plumora_SkipStartup(); }, Plumora_UpdateControls, Plumora_RunForOneFrame,
+         Plumora_GetPlayedSounds, {{Plumora_Render}}},
     };
     return titles;
 }

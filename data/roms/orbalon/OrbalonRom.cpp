@@ -1,0 +1,185 @@
+// The home-made Orbalon ROM set: base.bin (the 12 KB fixed ROM, 0xD000-0xFFFF)
+// and bank.bin (banks 1-3 of the bank store), written into the folder given
+// as the only argument.
+//
+// The program sets the 16 palette registers from bank 1 (read through the
+// bank window while the writes reach the registers below it), fills the video
+// RAM with colour bars whose column bytes also come from bank 1, turns the
+// bank window off, sets PIA 1 up (port B, the sound port, all outputs; CA1,
+// the vertical blank, raising IRQ on its rising edge), enables IRQ and waits
+// in its idle loop at 0xD76C. Each IRQ counts the frame, writes the low byte
+// of the count into palette register 15 (the right-hand pixels of the bottom
+// band) and issues the sound command of the count's low four bits, if any,
+// after the idle value 0x3F.
+//
+// After SkipStartup (its 500 frames leave the count at 500) the first ten
+// frames report:
+//   frame 1: (3,1)
+//   frame 2: (10,1) (3,2)
+//   frame 4: (16,0)
+//   frame 5: (3,5)
+//   frame 6: (10,5) (10,41) (10,48) (10,49) (3,48)
+//   frame 8: (3,7)
+//   frame 9: (16,0)
+//   frame 10: (3,9)
+#include "M6809Encoder.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using namespace m6809enc;
+
+namespace
+{
+constexpr uint16_t kBankRegister = 0xD000;
+constexpr uint16_t kWindow = 0xC000;       // bank window over the I/O page
+constexpr uint16_t kPia1PortA = 0xCC00;    // and CRA at 0xCC01
+constexpr uint16_t kPia1PortB = 0xCC02;    // the sound port; CRB at 0xCC03
+constexpr uint16_t kFrameCount = 0xA000;   // 16 bits
+constexpr uint16_t kIdle = 0xD76C;
+constexpr int kTopLines = 192;             // bars above, band below
+
+// Bank 1 layout (offsets in the bank, seen at 0xC000 + offset).
+constexpr uint16_t kPaletteBytes = 0x000;
+constexpr uint16_t kTopColumns = 0x100;    // one byte per video column
+constexpr uint16_t kBottomColumns = 0x200;
+
+// Sound command by frame count AND 15; 0 issues none.
+constexpr uint8_t kSoundTable[16] = {0x03, 0, 0x04, 44, 0, 0x01, 0x02, 0, 44, 0x05, 48, 0, 0x07, 44, 0x09, 0};
+
+std::vector<uint8_t> Bank()
+{
+    std::vector<uint8_t> bank(0x3000, 0xFF);
+    const uint8_t palette[16] = {0x00, 0x07, 0x38, 0xC0, 0x3F, 0xC7, 0xF8, 0xFF,
+                                 0x5A, 0x24, 0x92, 0x49, 0x1B, 0xA4, 0x6D, 0x80};
+    for (int i = 0; i < 16; ++i)
+        bank[kPaletteBytes + i] = palette[i];
+    for (int c = 0; c < 154; ++c)
+    {
+        // Eight bars of palette colours 1-8, both pixels of a byte alike.
+        bank[kTopColumns + c] = static_cast<uint8_t>((c * 8 / 154 + 1) * 0x11);
+        // Colours 9-14 on the left pixel, the cycled colour 15 on the right.
+        bank[kBottomColumns + c] = static_cast<uint8_t>(((9 + (c / 26) % 6) << 4) | 15);
+    }
+    return bank;
+}
+
+bool Program(Assembler& a)
+{
+    Label reset = a.NewLabel("reset"), palette = a.NewLabel("palette"), column = a.NewLabel("column"),
+          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq"),
+          silent = a.NewLabel("silent"), sounds = a.NewLabel("sounds");
+    a.Org(0xD000);
+    a.Bind(reset);
+    a.Op("LDS", Imm(0xBF00));
+    a.Op("LDA", Imm(1));
+    a.Op("STA", Ext(kBankRegister));
+    // Each window byte is read from bank 1 and written to the palette
+    // register at the same address.
+    a.Op("LDX", Imm(kWindow));
+    a.Bind(palette);
+    a.Op("LDA", Ind(idx::Zero(IndexReg::X)));
+    a.Op("STA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("CMPX", Imm(kWindow + 16));
+    a.Branch("BNE", palette);
+    // Colour bars: X walks the video RAM column by column, Y the column table.
+    a.Op("LDX", Imm(0x0000));
+    a.Op("LDY", Imm(kWindow + kTopColumns));
+    a.Bind(column);
+    a.Op("LDA", Ind(idx::Zero(IndexReg::Y)));
+    a.Op("LDB", Imm(kTopLines));
+    a.Bind(top);
+    a.Op("STA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("DECB");
+    a.Branch("BNE", top);
+    a.Op("LDA", Ind(idx::Offset16(IndexReg::Y, kBottomColumns - kTopColumns)));
+    a.Op("LDB", Imm(256 - kTopLines));
+    a.Bind(bottom);
+    a.Op("STA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("DECB");
+    a.Branch("BNE", bottom);
+    a.Op("LEAY", Ind(idx::Offset(IndexReg::Y, 1)));
+    a.Op("CMPY", Imm(kWindow + kTopColumns + 154));
+    a.Branch("BNE", column);
+    // Bank 0: the I/O page is readable again.
+    a.Op("CLRA");
+    a.Op("STA", Ext(kBankRegister));
+    // PIA 1: DDRB (CRB bit 2 = 0) all outputs, then the port B data register;
+    // CRA: CA1 rising edge raises IRQA, port A data register.
+    a.Op("STA", Ext(kPia1PortB + 1));
+    a.Op("LDA", Imm(0xFF));
+    a.Op("STA", Ext(kPia1PortB));
+    a.Op("LDA", Imm(0x04));
+    a.Op("STA", Ext(kPia1PortB + 1));
+    a.Op("LDA", Imm(0x07));
+    a.Op("STA", Ext(kPia1PortA + 1));
+    a.Op("LDD", Imm(0));
+    a.Op("STD", Ext(kFrameCount));
+    a.Op("ANDCC", Imm(0xEF));
+    a.Op("JMP", Ext(idle));
+
+    a.Org(kIdle);
+    a.Bind(idle);
+    a.Branch("BRA", idle);
+
+    a.Org(0xD800);
+    a.Bind(irq);
+    a.Op("LDA", Ext(kPia1PortA)); // clears the CA1 flag, IRQA drops
+    a.Op("LDD", Ext(kFrameCount));
+    a.Op("ADDD", Imm(1));
+    a.Op("STD", Ext(kFrameCount));
+    a.Op("STB", Ext(0xC00F));
+    a.Op("ANDB", Imm(15));
+    a.Op("LDX", Imm(sounds));
+    a.Op("LDA", Ind(idx::AccB(IndexReg::X)));
+    a.Branch("BEQ", silent);
+    a.Op("LDB", Imm(0x3F));
+    a.Op("STB", Ext(kPia1PortB));
+    a.Op("STA", Ext(kPia1PortB));
+    a.Bind(silent);
+    a.Op("RTI");
+
+    a.Bind(sounds);
+    for (uint8_t s : kSoundTable)
+        a.Byte(s);
+
+    a.SetVector(Vector::Reset, reset);
+    a.SetVector(Vector::Irq, irq);
+    return a.Link();
+}
+
+bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr)
+        return false;
+    const bool ok = std::fwrite(data, 1, size, f) == size;
+    return std::fclose(f) == 0 && ok;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 2;
+    }
+    Assembler a;
+    if (!Program(a))
+    {
+        for (const std::string& e : a.Errors())
+            std::fprintf(stderr, "orbalon program: %s\n", e.c_str());
+        return 1;
+    }
+    const std::string folder = argv[1];
+    const std::vector<uint8_t> bank = Bank();
+    if (!WriteFile(folder + "/base.bin", a.Image().data() + 0xD000, 0x3000) ||
+        !WriteFile(folder + "/bank.bin", bank.data(), bank.size()))
+    {
+        std::fprintf(stderr, "orbalon program: cannot write into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
