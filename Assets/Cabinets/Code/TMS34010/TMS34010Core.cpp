@@ -65,6 +65,19 @@ int TMS34010Core::initialize(const BoardConfig& config, const uint8_t* program_r
         reg_by_src_code[code] = static_cast<uint8_t>(sn == 15 ? kSP : sfile * 16 + sn);
     }
 
+    // The filter acts on colour RAM, the DMA registers (signed bounds), the I/O
+    // page and the two board registers; pixel stores skip it when none of
+    // these lies at or below the highest pixel address.
+    {
+        const int32_t limit = 0x01407FFF;
+        const bool colour = int32_t(board.colorram_start) <= limit && int32_t(board.colorram_end) >= 0 &&
+                            int32_t(board.colorram_start) <= int32_t(board.colorram_end);
+        const bool dma = int32_t(board.dma_base) <= limit && int32_t(board.dma_end) >= 0 &&
+                         int32_t(board.dma_base) <= int32_t(board.dma_end);
+        pixel_filter_active = colour || dma || board.sound_register <= uint32_t(limit) ||
+                              board.control_register <= uint32_t(limit);
+    }
+
     if (!map_memory(program_rom, image_rom, cmos) || !install_write_handlers())
     {
         release_memory();

@@ -331,6 +331,9 @@ public:
     uint32_t shadow_fill = 0;
     uint8_t dpyctl_sre = 0;
     uint8_t shift_buffer[2048] = {};
+    // Whether any address a pixel or byte store can reach (up to 0x01407FFF)
+    // is one the write filter acts on; set by `initialize`.
+    bool pixel_filter_active = true;
 
     BoardConfig board;
     TMS34010BoardHooks* board_hooks = nullptr;

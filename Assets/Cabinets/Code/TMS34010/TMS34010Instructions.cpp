@@ -1134,13 +1134,30 @@ void TMS34010Core::write_pixel(uint32_t address, uint32_t value, uint32_t mask)
     if (address > kPixelLimit)
         return;
     uint32_t a = address;
-    if (special_write_filter(a, value) == 1)
+    if (pixel_filter_active && special_write_filter(a, value) == 1)
         return;
     const uint32_t o = a & 15;
     const uint32_t base = a - o;
     const uint32_t m = mask << o;
-    modify_word(*this, base, 4, m, (value & mask) << o);
-    if (!shadow_off && base < kShadowOffset)
+    const uint32_t bits = (value & mask) << o;
+    const uint32_t offset = (base >> 3) & 0xFFFF;
+    uint8_t* p = store_pages[base >> 19];
+    if (p && offset <= kPageBytes - 4)
+    {
+        p += offset;
+        tms::store_le(p, (load32(p) & ~m) | (bits & m), 4);
+    }
+    else
+        modify_word(*this, base, 4, m, bits);
+    if (shadow_off || base >= kShadowOffset)
+        return;
+    uint8_t* s = store_pages[(base + kShadowOffset) >> 19];
+    if (s && offset <= kPageBytes - 4)
+    {
+        s += offset;
+        tms::store_le(s, (load32(s) & ~m) | (shadow_fill & m), 4);
+    }
+    else
         modify_word(*this, base + kShadowOffset, 4, m, shadow_fill);
 }
 
@@ -1155,7 +1172,7 @@ void TMS34010Core::write_byte_at_bit(uint32_t address, uint32_t value)
     if (address > kPixelLimit)
         return;
     uint32_t a = address;
-    if (special_write_filter(a, value) == 1)
+    if (pixel_filter_active && special_write_filter(a, value) == 1)
         return;
     const uint32_t o = a & 7;
     const uint32_t m = 0xFFu << o;
