@@ -432,3 +432,23 @@ TEST(Tms34010Flow, ExtensionWordsPastTheRomEndAndTheSentinels)
     c.run_frame();
     EXPECT_EQ(c.pc_record, c.code_records + c.record_count());
 }
+
+TEST(Tms34010Moves, MmtmOnBlitterBoardsSplitsTheStoreAtTheDmaBase)
+{
+    // Board kinds 2 and 3 hand the high half of a store at the DMA base to
+    // the write filter instead of page memory.
+    BoardConfig config = tmstest::StakewellConfig();
+    config.kind = 2;
+    Encoder e;
+    e.mmtm(A2, {0, 1});
+    Board b;
+    ASSERT_TRUE(b.Start(config, e));
+    C& c = *b.core;
+    c.regs[0] = 0x11112222u;
+    c.regs[1] = 0x33334444u;
+    c.regs[2] = config.dma_base + 64;
+    Step(c);
+    EXPECT_EQ(C::read_bit32(c, config.dma_base + 32), 0x11112222u) << "an ordinary store";
+    EXPECT_EQ(C::read_bit16(c, config.dma_base), 0x4444u);
+    EXPECT_EQ(C::read_bit16(c, config.dma_base + 16), 0u) << "the high half is not stored";
+}

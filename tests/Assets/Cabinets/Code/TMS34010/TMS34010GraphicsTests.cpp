@@ -181,6 +181,19 @@ TEST(Tms34010Graphics, FillXyPlainAndMax)
         EXPECT_EQ(v.Shadow(0x204, 4), (std::vector<uint8_t>{0x07, 0, 0, 0})) << "only written pixels fill the shadow";
     }
     {
+        Video v(16, [](Encoder& e) { e.fill_xy(); });
+        C& c = *v.c;
+        v.b.WriteIo(C::CONTROL, 20 << 10);
+        const uint8_t before[] = {0x00, 0x80, 0xFF, 0x00};
+        std::memcpy(v.Vram(0x200), before, 4);
+        c.regs[DADDR] = Xy(0, 1);
+        c.regs[DYDX] = Xy(2, 1);
+        c.regs[COLOR1] = 0x7FFF7FFFu;
+        v.Run();
+        EXPECT_EQ(v.Bytes(0x200, 4), (std::vector<uint8_t>{0x00, 0x80, 0xFF, 0x7F})) << "16-bit pixels compared unsigned";
+        EXPECT_EQ(v.Shadow(0x200, 4), (std::vector<uint8_t>{0, 0, 0x11, 0x22}));
+    }
+    {
         // Bit 15 in DX or DY: no block.
         Video v(8, [](Encoder& e) { e.fill_xy(); });
         v.c->regs[DYDX] = Xy(0x8001, 1);

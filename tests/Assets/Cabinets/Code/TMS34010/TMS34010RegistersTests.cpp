@@ -125,6 +125,7 @@ TEST(Tms34010Registers, SoundCommandsBecomeEvents)
     const BoardConfig s = tmstest::StakewellConfig(), m = tmstest::BlastmereConfig();
     const Case cases[] = {
         {"S: plain sound", s, {0xFF05}, {Ev(3, 5)}},
+        {"S: 0 with the flag clear", s, {0xFF00}, {Ev(16, 0)}},
         {"S: high bank loops", s, {0xFD00, 0xFF05}, {Ev(14, 261)}},
         {"S: next loop stops the previous", s, {0xFD00, 0xFF05, 0xFF06}, {Ev(14, 261), Ev(10, 262), Ev(14, 262)}},
         {"S: 0 stops all and forgets", s, {0xFD00, 0xFF05, 0xFE00, 0xFF00, 0xFD00, 0xFF07},
