@@ -1,0 +1,308 @@
+#include "HoopstrelDriver.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <new>
+
+#include "HoopstrelBoard.h"
+#include "PlayedSounds.h"
+#include "TitleUpload.h"
+#include "UploadBuffer.h"
+
+namespace
+{
+constexpr int kSpriteRows = 512; // rows 0-511 of the line buffers: the sprite buffer
+constexpr int kBackgroundRow = 512;
+constexpr int kSpriteColumn = 64; // sprite column x is stored at byte x + 64
+
+// The screen table SkipStartup writes at two places of the program's data.
+const char kScreenTable[] =
+    "2030203020302030203020302030203020309bb020309bb020302030203020309b8009109b809b809b809b809b809b80"
+    "9b809b809b809b809b809b809b809b809b802030203020302030203020309bb020302030203020309b80203020302030"
+    "9b809b809b809b809b809b809b809b809b809b809b809b809b809b802030203020302030203020302030203020302030"
+    "2030203020309bb0203020309bb0203020302030203020309bb49b809b809b809b809b809b809b809b809b809b809b80"
+    "9b802030203020302030203020302030203020309bb4203020302030203020309bb09bb49bb49b809b809b809b809b80"
+    "9b809b809b809b809b809b809b80091009109bb09bb09bb09bb09bb09bb09bb09bb09bb09bb09bb09bb49bb49bb49bb4"
+    "9bb49bb49bb49b809b809b809b809b809b809b809b809b809b80091009102030203020309bb020302030203020302030"
+    "20309bb020302030203020302030203020302030";
+static_assert(sizeof kScreenTable - 1 == 356 * 2, "the screen table is 356 bytes");
+
+int Hex(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+} // namespace
+
+HoopstrelDriver::~HoopstrelDriver() { Dispose(); }
+
+int HoopstrelDriver::Initialize()
+{
+    Dispose();
+    processor = new (std::nothrow) HoopstrelCpu();
+    memory = new (std::nothrow) uint8_t[HoopstrelCpu::kMemorySize + 4]();
+    graphics = new (std::nothrow) uint8_t[kGraphicsSize]();
+    colourSet = new (std::nothrow) uint8_t[512][3];
+    lineBuffers = new (std::nothrow) uint8_t[kLineBufferRows * kLineBufferWidth]();
+    indexed = new (std::nothrow) uint8_t[kPictureSize * kPictureSize]();
+    if (!processor || !memory || !graphics || !colourSet || !lineBuffers || !indexed || processor->Attach(memory) != 1)
+    {
+        Dispose();
+        return 0;
+    }
+    for (int i = 0; i < 512; ++i)
+    {
+        colourSet[i][0] = static_cast<uint8_t>((i >> 6) * 36);
+        colourSet[i][1] = static_cast<uint8_t>((i & 7) * 36);
+        colourSet[i][2] = static_cast<uint8_t>(((i >> 3) & 7) * 36);
+    }
+    std::memset(palette, 0, sizeof palette);
+    for (int32_t& c : tileCache)
+        c = -1;
+    return 1;
+}
+
+void HoopstrelDriver::Dispose()
+{
+    delete processor;
+    processor = nullptr;
+    delete[] memory;
+    memory = nullptr;
+    delete[] graphics;
+    graphics = nullptr;
+    delete[] colourSet;
+    colourSet = nullptr;
+    delete[] lineBuffers;
+    lineBuffers = nullptr;
+    delete[] indexed;
+    indexed = nullptr;
+}
+
+int HoopstrelDriver::InitializeRom(const uint8_t* data, int length)
+{
+    if (data == nullptr || processor == nullptr || length < 1 || length > static_cast<int>(HoopstrelCpu::kRomEnd))
+        return 0;
+    std::memcpy(memory, data, static_cast<size_t>(length));
+    processor->ApplyTitleHooks(3);
+    memory[kInputs] = memory[kInputs + 1] = 0xFF;
+    memory[kJoysticks] = memory[kJoysticks + 1] = 0xFF;
+    memory[kOptions] = 0xFB;
+    memory[kOptions + 1] = 0x43;
+    processor->Reset();
+    return 1;
+}
+
+int HoopstrelDriver::InitializeGfx(const uint8_t* data, int length)
+{
+    if (data == nullptr || graphics == nullptr || length < 1 || length > static_cast<int>(kGraphicsSize))
+        return 0;
+    std::memcpy(graphics, data, static_cast<size_t>(length));
+    return 1;
+}
+
+void HoopstrelDriver::RefreshPalette()
+{
+    for (int l = 0; l < 64; ++l)
+    {
+        const uint8_t* w = memory + kPaletteRam + 2 * l;
+        const int index = ((w[0] & 1) << 8) | w[1];
+        uint8_t* e = palette[64 + l];
+        e[0] = colourSet[index][0];
+        e[1] = colourSet[index][1];
+        e[2] = colourSet[index][2];
+        e[3] = 0xFF;
+    }
+}
+
+void HoopstrelDriver::RedrawBackground()
+{
+    for (int e = 0; e < kMapEntries; ++e)
+    {
+        const uint8_t* entry = memory + kMap + 4 * e;
+        const int32_t key = (entry[1] << 8) | entry[3];
+        if (tileCache[e] == key)
+            continue;
+        tileCache[e] = key;
+        const int attributes = entry[3];
+        const int tile = entry[1] | ((attributes & 3) << 8) | ((attributes >> 6) << 10);
+        const bool flipX = (attributes & 4) != 0;
+        const bool flipY = (attributes & 8) != 0;
+        const uint8_t colour = static_cast<uint8_t>(0x70 ^ (attributes & 0x30));
+        const uint8_t* pixels = graphics + kTileGraphics + 64 * tile;
+        uint8_t* cell = lineBuffers + (kBackgroundRow + 16 * (e >> 5)) * kLineBufferWidth + 16 * (e & 31);
+        for (int r = 0; r < 8; ++r)
+        {
+            const uint8_t* src = pixels + 8 * (flipY ? 7 - r : r);
+            // Each tile row goes to every second line, each pixel twice.
+            uint8_t* out = cell + 2 * r * kLineBufferWidth;
+            for (int c = 0; c < 8; ++c)
+            {
+                const uint8_t v = static_cast<uint8_t>(src[flipX ? 7 - c : c] | colour);
+                out[2 * c] = out[2 * c + 1] = v;
+            }
+        }
+    }
+}
+
+void HoopstrelDriver::RedrawSprites()
+{
+    for (int row = 0; row < kSpriteRows; ++row)
+        std::memset(lineBuffers + row * kLineBufferWidth + 64, 0, 512);
+    for (int k = 0; k < 255; ++k)
+    {
+        const uint8_t* entry = memory + kSpriteList + 8 * k;
+        const int y = entry[1];
+        // y = 0 marks an unused entry; y = 1 would start at or below the buffer.
+        if (y == 0 || 514 - 2 * y >= 512)
+            continue;
+        const int attributes = entry[3];
+        const int number = entry[5] | (((attributes >> 3) & 1) << 8) | (((attributes >> 6) & 1) << 9);
+        const int x = 2 * entry[7];
+        const uint8_t colour = static_cast<uint8_t>(0x70 ^ ((attributes & 3) << 4));
+        const bool flipX = (attributes & 0x10) != 0;
+        const bool flipY = (attributes & 0x20) != 0;
+        const uint8_t* pixels = graphics + 1024 * number;
+        const int top = 514 - 2 * y;
+        for (int r = 0; r < 32; ++r)
+        {
+            const uint8_t* src = pixels + 32 * (flipY ? 31 - r : r);
+            uint8_t* line = lineBuffers + ((top + r) & 511) * kLineBufferWidth + kSpriteColumn;
+            for (int c = 0; c < 32; ++c)
+            {
+                const uint8_t p = src[flipX ? 31 - c : c];
+                if ((p & 0x0F) != 0)
+                    line[(x + c) & 511] = static_cast<uint8_t>(colour | p);
+            }
+        }
+    }
+    for (int row = 0; row < kSpriteRows; ++row)
+        std::memset(lineBuffers + row * kLineBufferWidth + 576, 0, 32);
+}
+
+void HoopstrelDriver::RunForOneFrame()
+{
+    if (processor == nullptr)
+        return;
+    RefreshPalette();
+    RedrawBackground();
+    RedrawSprites();
+    processor->RunFrame();
+}
+
+void HoopstrelDriver::UpdateControls(int, uint32_t bits)
+{
+    if (memory == nullptr)
+        return;
+    uint8_t& buttons = memory[kInputs];
+    memory[kInputs] = memory[kInputs + 1] = 0xFF;
+    memory[kJoysticks] = memory[kJoysticks + 1] = 0xFF;
+    struct Button
+    {
+        uint32_t bit;
+        uint8_t mask;
+    };
+    static constexpr Button kButtons[] = {{0x0004, 0x01}, {0x0008, 0x02}, {0x0100, 0x10},
+                                          {0x0200, 0x20}, {0x4000, 0x40}, {0x8000, 0x80}};
+    for (const Button& b : kButtons)
+        if (bits & b.bit)
+            buttons = static_cast<uint8_t>(buttons & ~b.mask);
+    // Each joystick nibble: the second bit of its pair wins over the first.
+    auto nibble = [bits](uint32_t first, uint32_t second, int hi, int lo) {
+        return (bits & second) ? lo : (bits & first) ? hi : 8;
+    };
+    const int p1Low = nibble(0x0010, 0x0020, 15, 7);
+    const int p1High = nibble(0x0040, 0x0080, 15, 7);
+    const int p2Low = nibble(0x0400, 0x0800, 15, 7);
+    const int p2High = nibble(0x1000, 0x2000, 15, 7);
+    memory[kJoysticks + 1] = static_cast<uint8_t>((p1High << 4) | p1Low);
+    memory[kJoysticks] = static_cast<uint8_t>((p2High << 4) | p2Low);
+}
+
+void HoopstrelDriver::AddCoin()
+{
+    if (memory == nullptr)
+        return;
+    memory[kInputs] &= 0xFE;
+    RunForOneFrame();
+}
+
+void HoopstrelDriver::SkipStartup()
+{
+    if (memory == nullptr)
+        return;
+    std::memset(memory + 0x1AD8, ' ', 15);
+    std::memset(memory + 0x1AE8, ' ', 190);
+    std::memset(memory + 0x3BD63, ' ', 190);
+    for (uint32_t at : {0x2F4D8u, 0x2FD58u})
+        for (int i = 0; i < 356; ++i)
+            memory[at + i] = static_cast<uint8_t>((Hex(kScreenTable[2 * i]) << 4) | Hex(kScreenTable[2 * i + 1]));
+    std::memcpy(memory + 0x397BD, "   KORVANE  ", 12);
+    for (int f = 0; f < 120; ++f)
+        RunForOneFrame();
+}
+
+void HoopstrelDriver::CopyPlayedSounds(int32_t* destination, int maximum)
+{
+    if (processor != nullptr)
+        CopyAndClearPlayedSounds(processor->soundLatch.playedSounds, destination, maximum);
+}
+
+void HoopstrelDriver::ReadMemBlock(uint8_t* destination, int address, int length) const
+{
+    if (memory == nullptr || destination == nullptr || length < 1)
+        return;
+    for (int i = 0; i < length; ++i)
+        destination[i] = memory[(static_cast<uint32_t>(address) + static_cast<uint32_t>(i)) & HoopstrelCpu::kAddressMask];
+}
+
+void HoopstrelDriver::WriteMemBlock(const uint8_t* source, int address, int length)
+{
+    if (memory == nullptr || source == nullptr || length < 1)
+        return;
+    for (int i = 0; i < length; ++i)
+        memory[(static_cast<uint32_t>(address) + static_cast<uint32_t>(i)) & HoopstrelCpu::kAddressMask] = source[i];
+}
+
+void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool withAlpha)
+{
+    const int rows = buffer.RowsThatFit(width, height);
+    if (rows < 1 || buffer.bytesPerPixel != 4)
+        return;
+    const int lines = rows < kPictureSize ? rows : kPictureSize;
+    const int columns = width < kPictureSize ? width : kPictureSize;
+    for (int line = 0; line < lines; ++line)
+    {
+        const uint8_t* src = indexed + line * kPictureSize;
+        uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
+        for (int x = 0; x < columns; ++x, out += 4)
+        {
+            const uint8_t* c = palette[src[x]];
+            out[0] = c[0];
+            out[1] = c[1];
+            out[2] = c[2];
+            // The background leaves the fourth byte as the last upload left it.
+            if (withAlpha)
+                out[3] = c[3];
+        }
+    }
+    UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);
+}
+
+void HoopstrelDriver::RenderBackground(TitleUploadBuffer& buffer, uint32_t texture, int width, int height)
+{
+    if (indexed == nullptr)
+        return;
+    for (int k = 0; k < 240; ++k)
+    {
+        const uint8_t* row = lineBuffers + (kBackgroundRow + 2 * k) * kLineBufferWidth;
+        std::memcpy(indexed + (2 * k) * kPictureSize, row, kPictureSize);
+        std::memcpy(indexed + (2 * k + 1) * kPictureSize, row, kPictureSize);
+    }
+    Upload(buffer, texture, width, height, false);
+}
+
+void HoopstrelDriver::RenderForeground(TitleUploadBuffer& buffer, uint32_t texture, int width, int height)
+{
+    if (indexed == nullptr)
+        return;
+    for (int line = 0; line < 480; ++line)
+        std::memcpy(indexed + line * kPictureSize, lineBuffers + (32 + line) * kLineBufferWidth + kSpriteColumn,
+                    kPictureSize);
+    Upload(buffer, texture, width, height, true);
+}
