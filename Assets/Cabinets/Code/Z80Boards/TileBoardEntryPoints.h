@@ -44,3 +44,24 @@ TILEBOARD_EXPORT void Frothbar_SetHighScoreTable(const uint8_t* table);
 TILEBOARD_EXPORT void Frothbar_GetPlayedSounds(int32_t* destination, int maximum);
 TILEBOARD_EXPORT void Frothbar_ReadMemBlock(uint8_t* destination, int address, int length);
 TILEBOARD_EXPORT void Frothbar_Render(int texture, int width, int height);
+
+TILEBOARD_EXPORT int Roadvane_Initialize(int width, int height);
+TILEBOARD_EXPORT int Roadvane_Dispose();
+TILEBOARD_EXPORT int Roadvane_InitAlpha(const uint8_t* data, int length);   // exactly 4096 bytes
+TILEBOARD_EXPORT int Roadvane_InitTiles(const uint8_t* data, int length);   // exactly 0x8000 bytes
+TILEBOARD_EXPORT int Roadvane_InitSprites(const uint8_t* data, int length); // exactly 0x20000 bytes
+TILEBOARD_EXPORT int Roadvane_InitProgram(const uint8_t* data, int length); // exactly 0xE000 bytes
+TILEBOARD_EXPORT void Roadvane_SkipStartup();
+TILEBOARD_EXPORT void Roadvane_RunForOneFrame();
+TILEBOARD_EXPORT void Roadvane_UpdateControls(int port, int value);
+TILEBOARD_EXPORT void Roadvane_UpdatePedal(int player, int pressed);
+TILEBOARD_EXPORT void Roadvane_UpdateWheel(int player, float value);
+TILEBOARD_EXPORT int Roadvane_GetGearShift();
+TILEBOARD_EXPORT void Roadvane_GetLampState(int32_t* lamps); // 5 entries
+TILEBOARD_EXPORT void Roadvane_AddCoin(int slot);
+TILEBOARD_EXPORT void Roadvane_PressStart(int player);
+TILEBOARD_EXPORT void Roadvane_GetHighScoreTable(uint8_t* table); // 10 records of 7 bytes
+TILEBOARD_EXPORT void Roadvane_SetHighScoreTable(const uint8_t* table);
+TILEBOARD_EXPORT void Roadvane_GetPlayedSounds(int32_t* destination, int maximum);
+TILEBOARD_EXPORT void Roadvane_ReadMemBlock(uint8_t* destination, int address, int length);
+TILEBOARD_EXPORT void Roadvane_Render(int texture, int width, int height);
