@@ -215,7 +215,9 @@ int TMS34010Core::install_write_handlers()
     const WriteHandler special[] = {null_write, null_write,            C::Special_bit4_write,  null_write,
                                     null_write, C::Special_bit8_write, C::Special_bit16_write, C::Special_bit32_write};
 
-    map_write_handlers(0x00000000u, 0xFFFFFFFFu, none);
+    for (int i = 0; i < kHandlerSizes; ++i)
+        for (int p = 0; p <= kPageCount; ++p)
+            write_handlers[i][p] = none[i];
     map_write_handlers(0x00000000u, 0x00200000u, vram);
     map_write_handlers(board.ram_start, board.ram_end, ram);
     map_write_handlers(0x01400000u, 0x01420000u, ram);
