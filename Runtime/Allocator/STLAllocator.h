@@ -17,6 +17,17 @@ class stl_allocator
 {
 public:
     typedef T value_type;
+    typedef T* pointer;
+    typedef const T* const_pointer;
+    typedef T& reference;
+    typedef const T& const_reference;
+    typedef std::size_t size_type;
+    typedef std::ptrdiff_t difference_type;
+    template <class U>
+    struct rebind
+    {
+        typedef stl_allocator<U> other;
+    };
 
     explicit stl_allocator(MemoryLabel label = kMemSTL) noexcept : m_Label(label) {}
     template <class U>
@@ -34,6 +45,19 @@ public:
     void deallocate(T* p, std::size_t) noexcept { FreeWithLabel(p, m_Label); }
 
     MemoryLabel GetLabel() const noexcept { return m_Label; }
+    size_type max_size() const noexcept { return size_type(0x7FFFFFFF) / sizeof(T); }
+
+    // For containers written before allocator_traits (sparsehash).
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(static_cast<Args&&>(args)...);
+    }
+    template <class U>
+    void destroy(U* p)
+    {
+        p->~U();
+    }
 
     template <class U>
     bool operator==(const stl_allocator<U>& other) const noexcept

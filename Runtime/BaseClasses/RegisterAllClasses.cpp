@@ -1,0 +1,249 @@
+// Registration of every engine class of this program by ClassID.
+//
+// Classes that later subsystems provide are registered here with a
+// placeholder: their real name, base and abstract flag, and a factory that
+// makes an object of the nearest class built so far answering the class's
+// ClassID. The derivation matrix is therefore exact from the start; each
+// subsystem replaces its placeholders with its classes as they land.
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+
+namespace
+{
+template <class Base>
+class PlaceholderObject : public Base
+{
+public:
+    PlaceholderObject(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode), m_PlaceholderClassID(0) {}
+    int GetClassID() const override { return m_PlaceholderClassID; }
+    int m_PlaceholderClassID;
+};
+
+template <int ID, class Base>
+Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
+{
+    Object* object = ProduceObject<PlaceholderObject<Base>>(label, mode);
+    if (object != nullptr)
+        static_cast<PlaceholderObject<Base>*>(object)->m_PlaceholderClassID = ID;
+    return object;
+}
+
+struct PlaceholderClass
+{
+    int classID;
+    const char* name;
+    int baseClassID;
+    bool isAbstract;
+    size_t size;
+    ObjectFactory factory;
+};
+
+// ClassID order.
+const PlaceholderClass kPlaceholders[] = {
+    {1, "GameObject", 18, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<1, EditorExtension>},
+    {2, "Component", 18, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<2, EditorExtension>},
+    {4, "Transform", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<4, EditorExtension>},
+    {5, "TimeManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<5, GlobalGameManager>},
+    {8, "Behaviour", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {11, "AudioManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<11, GlobalGameManager>},
+    {13, "InputManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<13, GlobalGameManager>},
+    {20, "Camera", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<20, EditorExtension>},
+    {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
+    {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<23, EditorExtension>},
+    {25, "Renderer", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {27, "Texture", 130, true, sizeof(PlaceholderObject<NamedObject>), nullptr},
+    {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
+    {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
+    {30, "RenderManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<30, GlobalGameManager>},
+    {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<33, EditorExtension>},
+    {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
+    {47, "QualitySettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<47, GlobalGameManager>},
+    {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
+    {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
+    {52, "NotificationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<52, GlobalGameManager>},
+    {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<54, EditorExtension>},
+    {55, "PhysicsManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<55, GlobalGameManager>},
+    {56, "Collider", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {57, "Joint", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<59, EditorExtension>},
+    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<64, EditorExtension>},
+    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<65, EditorExtension>},
+    {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
+    {74, "AnimationClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<74, NamedObject>},
+    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<75, EditorExtension>},
+    {78, "TagManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<78, GlobalGameManager>},
+    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<81, EditorExtension>},
+    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<82, EditorExtension>},
+    {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
+    {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
+    {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {89, "Cubemap", 28, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<89, NamedObject>},
+    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<92, EditorExtension>},
+    {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
+    {98, "DelayedCallManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<98, GlobalGameManager>},
+    {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
+    {108, "Light", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<108, EditorExtension>},
+    {111, "Animation", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<111, EditorExtension>},
+    {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<114, EditorExtension>},
+    {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
+    {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
+    {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<120, EditorExtension>},
+    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<124, EditorExtension>},
+    {126, "NavMeshLayers", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<126, GlobalGameManager>},
+    {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
+    {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
+    {129, "PlayerSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<129, GlobalGameManager>},
+    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<131, EditorExtension>},
+    {132, "GUIText", 133, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<132, EditorExtension>},
+    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {134, "PhysicMaterial", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<134, NamedObject>},
+    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<135, EditorExtension>},
+    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<136, EditorExtension>},
+    {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<137, EditorExtension>},
+    {141, "BuildSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<141, GlobalGameManager>},
+    {142, "AssetBundle", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<142, NamedObject>},
+    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<143, EditorExtension>},
+    {147, "ResourceManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<147, GlobalGameManager>},
+    {148, "NetworkView", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<148, EditorExtension>},
+    {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
+    {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
+    {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
+    {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
+    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {196, "NavMeshSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<196, LevelGameManager>},
+    {205, "LODGroup", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<205, EditorExtension>},
+};
+
+void RegisterClassByID(int classID);
+
+void RegisterPlaceholder(const PlaceholderClass& entry)
+{
+    if (!Object::IsClassRegistered(entry.baseClassID))
+        RegisterClassByID(entry.baseClassID);
+    Object::RegisterClass(entry.classID, entry.baseClassID, entry.name, entry.size, entry.factory, entry.isAbstract);
+}
+
+void RegisterClassByID(int classID)
+{
+    switch (classID)
+    {
+    case 0:
+        Object::RegisterObjectClass();
+        return;
+    case EditorExtension::kClassID:
+        EditorExtension::RegisterClass();
+        return;
+    case NamedObject::kClassID:
+        NamedObject::RegisterClass();
+        return;
+    case GameManager::kClassID:
+        GameManager::RegisterClass();
+        return;
+    case GlobalGameManager::kClassID:
+        GlobalGameManager::RegisterClass();
+        return;
+    case LevelGameManager::kClassID:
+        LevelGameManager::RegisterClass();
+        return;
+    default:
+        break;
+    }
+    for (const PlaceholderClass& entry : kPlaceholders)
+    {
+        if (entry.classID == classID)
+        {
+            RegisterPlaceholder(entry);
+            return;
+        }
+    }
+}
+
+template <int ID>
+void RegisterClassCallback()
+{
+    RegisterClassByID(ID);
+}
+} // namespace
+
+void RegisterAllClasses()
+{
+    RegisterMaximumClassID(221);
+    RegisterClassCallbacks(1, RegisterClassCallback<1>, nullptr, nullptr);
+    RegisterClassCallbacks(2, RegisterClassCallback<2>, nullptr, nullptr);
+    RegisterClassCallbacks(3, RegisterClassCallback<3>, nullptr, nullptr);
+    RegisterClassCallbacks(4, RegisterClassCallback<4>, nullptr, nullptr);
+    RegisterClassCallbacks(8, RegisterClassCallback<8>, nullptr, nullptr);
+    RegisterClassCallbacks(9, RegisterClassCallback<9>, nullptr, nullptr);
+    RegisterClassCallbacks(18, RegisterClassCallback<18>, nullptr, nullptr);
+    RegisterClassCallbacks(20, RegisterClassCallback<20>, nullptr, nullptr);
+    RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
+    RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
+    RegisterClassCallbacks(25, RegisterClassCallback<25>, nullptr, nullptr);
+    RegisterClassCallbacks(27, RegisterClassCallback<27>, nullptr, nullptr);
+    RegisterClassCallbacks(28, RegisterClassCallback<28>, nullptr, nullptr);
+    RegisterClassCallbacks(29, RegisterClassCallback<29>, nullptr, nullptr);
+    RegisterClassCallbacks(33, RegisterClassCallback<33>, nullptr, nullptr);
+    RegisterClassCallbacks(43, RegisterClassCallback<43>, nullptr, nullptr);
+    RegisterClassCallbacks(48, RegisterClassCallback<48>, nullptr, nullptr);
+    RegisterClassCallbacks(49, RegisterClassCallback<49>, nullptr, nullptr);
+    RegisterClassCallbacks(54, RegisterClassCallback<54>, nullptr, nullptr);
+    RegisterClassCallbacks(56, RegisterClassCallback<56>, nullptr, nullptr);
+    RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
+    RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
+    RegisterClassCallbacks(74, RegisterClassCallback<74>, nullptr, nullptr);
+    RegisterClassCallbacks(81, RegisterClassCallback<81>, nullptr, nullptr);
+    RegisterClassCallbacks(82, RegisterClassCallback<82>, nullptr, nullptr);
+    RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);
+    RegisterClassCallbacks(92, RegisterClassCallback<92>, nullptr, nullptr);
+    RegisterClassCallbacks(104, RegisterClassCallback<104>, nullptr, nullptr);
+    RegisterClassCallbacks(108, RegisterClassCallback<108>, nullptr, nullptr);
+    RegisterClassCallbacks(111, RegisterClassCallback<111>, nullptr, nullptr);
+    RegisterClassCallbacks(114, RegisterClassCallback<114>, nullptr, nullptr);
+    RegisterClassCallbacks(115, RegisterClassCallback<115>, nullptr, nullptr);
+    RegisterClassCallbacks(120, RegisterClassCallback<120>, nullptr, nullptr);
+    RegisterClassCallbacks(124, RegisterClassCallback<124>, nullptr, nullptr);
+    RegisterClassCallbacks(127, RegisterClassCallback<127>, nullptr, nullptr);
+    RegisterClassCallbacks(130, RegisterClassCallback<130>, nullptr, nullptr);
+    RegisterClassCallbacks(131, RegisterClassCallback<131>, nullptr, nullptr);
+    RegisterClassCallbacks(133, RegisterClassCallback<133>, nullptr, nullptr);
+    RegisterClassCallbacks(134, RegisterClassCallback<134>, nullptr, nullptr);
+    RegisterClassCallbacks(135, RegisterClassCallback<135>, nullptr, nullptr);
+    RegisterClassCallbacks(136, RegisterClassCallback<136>, nullptr, nullptr);
+    RegisterClassCallbacks(143, RegisterClassCallback<143>, nullptr, nullptr);
+    RegisterClassCallbacks(157, RegisterClassCallback<157>, nullptr, nullptr);
+    RegisterClassCallbacks(180, RegisterClassCallback<180>, nullptr, nullptr);
+    RegisterClassCallbacks(196, RegisterClassCallback<196>, nullptr, nullptr);
+    RegisterClassCallbacks(150, RegisterClassCallback<150>, nullptr, nullptr);
+    RegisterClassCallbacks(89, RegisterClassCallback<89>, nullptr, nullptr);
+    RegisterClassCallbacks(205, RegisterClassCallback<205>, nullptr, nullptr);
+    RegisterClassCallbacks(55, RegisterClassCallback<55>, nullptr, nullptr);
+    RegisterClassCallbacks(84, RegisterClassCallback<84>, nullptr, nullptr);
+    RegisterClassCallbacks(5, RegisterClassCallback<5>, nullptr, nullptr);
+    RegisterClassCallbacks(11, RegisterClassCallback<11>, nullptr, nullptr);
+    RegisterClassCallbacks(13, RegisterClassCallback<13>, nullptr, nullptr);
+    RegisterClassCallbacks(30, RegisterClassCallback<30>, nullptr, nullptr);
+    RegisterClassCallbacks(47, RegisterClassCallback<47>, nullptr, nullptr);
+    RegisterClassCallbacks(52, RegisterClassCallback<52>, nullptr, nullptr);
+    RegisterClassCallbacks(71, RegisterClassCallback<71>, nullptr, nullptr);
+    RegisterClassCallbacks(78, RegisterClassCallback<78>, nullptr, nullptr);
+    RegisterClassCallbacks(94, RegisterClassCallback<94>, nullptr, nullptr);
+    RegisterClassCallbacks(98, RegisterClassCallback<98>, nullptr, nullptr);
+    RegisterClassCallbacks(116, RegisterClassCallback<116>, nullptr, nullptr);
+    RegisterClassCallbacks(126, RegisterClassCallback<126>, nullptr, nullptr);
+    RegisterClassCallbacks(129, RegisterClassCallback<129>, nullptr, nullptr);
+    RegisterClassCallbacks(141, RegisterClassCallback<141>, nullptr, nullptr);
+    RegisterClassCallbacks(147, RegisterClassCallback<147>, nullptr, nullptr);
+    RegisterClassCallbacks(155, RegisterClassCallback<155>, nullptr, nullptr);
+    RegisterClassCallbacks(142, RegisterClassCallback<142>, nullptr, nullptr);
+    RegisterClassCallbacks(75, RegisterClassCallback<75>, nullptr, nullptr);
+    RegisterClassCallbacks(128, RegisterClassCallback<128>, nullptr, nullptr);
+    RegisterClassCallbacks(132, RegisterClassCallback<132>, nullptr, nullptr);
+    RegisterClassCallbacks(59, RegisterClassCallback<59>, nullptr, nullptr);
+    RegisterClassCallbacks(57, RegisterClassCallback<57>, nullptr, nullptr);
+    RegisterClassCallbacks(148, RegisterClassCallback<148>, nullptr, nullptr);
+    RegisterClassCallbacks(88, RegisterClassCallback<88>, nullptr, nullptr);
+    RegisterClassCallbacks(137, RegisterClassCallback<137>, nullptr, nullptr);
+    RegisterClassCallbacks(149, RegisterClassCallback<149>, nullptr, nullptr);
+}
