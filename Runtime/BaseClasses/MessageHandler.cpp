@@ -235,3 +235,14 @@ int MessageHandler::MessageIDOfName(const std::string& name) const
     auto found = m_NameToID.find(name);
     return found != m_NameToID.end() ? found->second : -1;
 }
+
+void RegisterMessageCallback(int classID, const MessageIdentifier& message, MessageCallback callback,
+                             int parameterClassID)
+{
+    GetEngineMessageHandler().RegisterMessageCallback(classID, message, callback, parameterClassID);
+}
+
+void RegisterAllMessagesCallback(int classID, MessageCallback callback, MessageCheck check)
+{
+    GetEngineMessageHandler().RegisterAllMessagesCallback(classID, callback, check);
+}

@@ -133,3 +133,8 @@ private:
 };
 
 MessageHandler& GetEngineMessageHandler();
+
+// Registrations of the engine's classes, from their initialise callbacks.
+void RegisterMessageCallback(int classID, const MessageIdentifier& message, MessageCallback callback,
+                             int parameterClassID);
+void RegisterAllMessagesCallback(int classID, MessageCallback callback, MessageCheck check);

@@ -1,5 +1,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 
+#include "Runtime/BaseClasses/BaseObject.h"
+
+#include <vector>
+
 namespace EngineMessages
 {
 MessageIdentifier kOnTriggerEnter("OnTriggerEnter", 1, 56);
@@ -47,4 +51,12 @@ MessageIdentifier kSetLightmapIndex("SetLightmapIndex", 1, 100000);
 void InitializeEngineMessages()
 {
     GetEngineMessageHandler().InitializeMessageIdentifiers(GetEngineMessageIdentifiers());
+}
+
+void BuildEngineMessageTables()
+{
+    std::vector<int> concrete;
+    Object::ListDerivedClassIDs(0, concrete, true);
+    const int largest = concrete.empty() ? -1 : concrete.back();
+    GetEngineMessageHandler().Initialize(largest + 1);
 }

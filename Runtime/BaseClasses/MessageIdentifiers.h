@@ -51,3 +51,6 @@ extern MessageIdentifier kSetLightmapIndex;
 // Numbers the engine's messages in the engine's handler (start-up, after the
 // classes are registered).
 void InitializeEngineMessages();
+// Builds the engine handler's tables over every concrete class (when graphics
+// start, after the classes' initialise callbacks have registered).
+void BuildEngineMessageTables();

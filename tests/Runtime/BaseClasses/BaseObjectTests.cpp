@@ -365,3 +365,29 @@ TEST_F(EngineClassesTest, InstallsTheClassListThroughAFunction)
     EXPECT_EQ(Object::ClassIDOfName("LODGroup"), 205);
     SetRegisterAllClassesFunction(nullptr);
 }
+
+namespace
+{
+std::vector<int> g_Order;
+void InitFive() { g_Order.push_back(5); }
+void InitTwenty() { g_Order.push_back(20); }
+void CleanupFive() { g_Order.push_back(-5); }
+void CleanupTwenty() { g_Order.push_back(-20); }
+} // namespace
+
+TEST_F(EmptyRegistryTest, InitialiseAndCleanupRunInClassIDOrder)
+{
+    g_Order.clear();
+    RegisterClassCallbacks(20, RegisterEditorExtension, InitTwenty, CleanupTwenty);
+    RegisterClassCallbacks(5, nullptr, InitFive, CleanupFive);
+    Object::InitializeAllClasses();
+    Object::CallInitializeClassCallbacks();
+    Object* object = Object::Produce(18, 0, kMemBaseObject, kCreateObjectDefault);
+    const int id = object->GetInstanceID();
+    Object::CallCleanupClassCallbacks();
+    EXPECT_EQ(g_Order, (std::vector<int>{5, 20, -5, -20}));
+    EXPECT_EQ(Object::IDToPointer(id), nullptr) << "the instance-ID map is gone";
+    DeleteObjectWithLabel(object);
+    Object::CallInitializeClassCallbacks(); // no table any more: nothing runs
+    EXPECT_EQ(g_Order.size(), 4u);
+}

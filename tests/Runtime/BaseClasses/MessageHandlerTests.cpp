@@ -171,3 +171,23 @@ TEST_F(MessageHandlerTest, MismatchedParameterTypeLeavesTheClassOut)
     EXPECT_EQ(console.Count(expected), 1);
     EXPECT_EQ(console.Count("uses a parameter type"), 1) << "once per class";
 }
+
+namespace
+{
+void RegisterSphereMessages()
+{
+    RegisterMessageCallback(135, EngineMessages::kOnTriggerStay, TriggerCallback, 56);
+}
+} // namespace
+
+TEST_F(EngineClassesTest, EngineHandlerIsBuiltFromInitialiseCallbacks)
+{
+    InitializeEngineMessages();
+    RegisterClassCallbacks(135, nullptr, RegisterSphereMessages, nullptr);
+    Object::CallInitializeClassCallbacks();
+    BuildEngineMessageTables();
+    const MessageHandler& handler = GetEngineMessageHandler();
+    EXPECT_EQ(handler.GetClassCount(), 206) << "up to the largest concrete ClassID (LODGroup)";
+    EXPECT_TRUE(handler.HasMessageHandler(135, EngineMessages::kOnTriggerStay));
+    EXPECT_FALSE(handler.HasMessageHandler(136, EngineMessages::kOnTriggerStay));
+}
