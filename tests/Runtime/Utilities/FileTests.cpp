@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -182,8 +183,10 @@ TEST_F(FileTest, DirectoriesAreMadeLevelByLevel)
     EXPECT_TRUE(DirectoryExists(Path("one")));
     EXPECT_TRUE(DirectoryExists(Path("one/two")));
     EXPECT_TRUE(DirectoryExists(deep));
+    const mode_t mask = umask(022);
+    umask(mask);
     EXPECT_EQ(std::filesystem::status(deep).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0755) & ~std::filesystem::perms(umask(022) & 0777));
+              std::filesystem::perms(0755 & ~mask & 0777));
     EXPECT_TRUE(CreateDirectoryRecursive(deep)) << "an existing folder is fine";
     EXPECT_TRUE(CreateDirectory(deep));
 
