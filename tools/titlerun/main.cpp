@@ -14,6 +14,7 @@
 //   --png      the last frame's upload as a PNG; a title with several render
 //              calls writes OUT-0.png, OUT-1.png, ... in render order
 //   --bench    "TITLE: N frames in S s, F frames per second"
+#include "CruzellEntryPoints.h"
 #include "M6809BoardEntryPoints.h"
 #include "TileBoardEntryPoints.h"
 #include "TitleUpload.h"
@@ -90,6 +91,17 @@ const std::vector<TitleRow>& Titles()
          512, 256, [](int w, int h) { return Plumora_Initialize(w, h) != 0 && Plumora_InitializeMem() != 0 ? 1 : 0; },
          Plumora_Dispose, [] { Plumora_SkipStartup(); }, Plumora_UpdateControls, Plumora_RunForOneFrame,
          Plumora_GetPlayedSounds, {{Plumora_Render}}},
+        {"cruzell",
+         {{"alpha", "Cruzell_LoadAlphaRom", Cruzell_LoadAlphaRom},
+          {"playfield", "Cruzell_LoadPlayfieldRom", Cruzell_LoadPlayfieldRom},
+          {"mob", "Cruzell_LoadMobRom", Cruzell_LoadMobRom},
+          {"fixed", "Cruzell_LoadFixedCPU", Cruzell_LoadFixedCPU},
+          {"paged", "Cruzell_LoadPagedRom",
+           [](const uint8_t* d, int n) { return Cruzell_LoadPagedRom(d, n) != 0 && Cruzell_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 512, Cruzell_Initialize, Cruzell_Dispose, Cruzell_SkipStartup, Cruzell_UpdateControls,
+         Cruzell_RunForOneFrame, Cruzell_GetPlayedSounds,
+         {{[](int t, int w, int h) { Cruzell_Render(t, 0, w, h); }}, {[](int t, int w, int h) { Cruzell_Render(t, 1, w, h); }},
+          {[](int t, int w, int h) { Cruzell_Render(t, 2, w, h); }}}},
     };
     return titles;
 }
