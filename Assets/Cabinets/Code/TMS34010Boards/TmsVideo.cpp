@@ -1,0 +1,135 @@
+#include "TmsVideo.h"
+
+#include <cstring>
+
+#include "TMS34010Core.h"
+
+namespace tmsboard
+{
+namespace
+{
+uint16_t g_colourTable[65536];
+uint16_t g_colourCache[65536];
+
+constexpr uint32_t kCmosWindow = 0x01400000u;
+
+inline uint16_t ColourRamWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+} // namespace
+
+void BuildColourTable(const int positions[3], const int widths[3])
+{
+    for (uint32_t v = 0; v < 65536; ++v)
+    {
+        const uint32_t fields[3] = {(v >> 10) & 31, (v >> 5) & 31, v & 31};
+        uint32_t c = 0;
+        for (int i = 0; i < 3; ++i)
+            c |= ((fields[i] * 8) >> (8 - widths[i])) << positions[i];
+        g_colourTable[v] = static_cast<uint16_t>(c);
+    }
+}
+
+uint16_t* ColourTable() { return g_colourTable; }
+uint16_t* ColourCache() { return g_colourCache; }
+
+uint32_t BankIndex(int j) { return static_cast<uint32_t>((((j & 3) << 6) | (j >> 2)) << 8); }
+
+void RefreshColourCache(TMS34010Core& core)
+{
+    const ::BoardConfig& b = core.board;
+    // Colour RAM is one contiguous block from its first page.
+    const uint8_t* ram = core.host_address(b.colorram_start);
+    const uint32_t words = (b.colorram_end - b.colorram_start) / 16u;
+    if (b.kind == 1)
+    {
+        for (int j = 0; j < 64; ++j)
+            for (int k = 0; k < 64; ++k)
+            {
+                const uint32_t w = static_cast<uint32_t>(j * 64 + k);
+                g_colourCache[BankIndex(j) + k] = w < words ? g_colourTable[ColourRamWord(ram + 2 * w)] : 0;
+            }
+        return;
+    }
+    const uint32_t last = b.renderer_mask & 0xFFFF;
+    for (uint32_t i = 0; i <= last; ++i)
+        g_colourCache[i] = i < words ? g_colourTable[ColourRamWord(ram + 2 * i)] : 0;
+}
+
+void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
+{
+    const ::BoardConfig& cfg = core.board;
+    if ((cfg.variant == 1 && b == 256) || (cfg.variant == 0 && b == 400))
+        core.frame_done = 1;
+    const int32_t top = cfg.screen_height - 1;
+    auto clamp = [top](int32_t v) { return v < 1 ? 1 : (v > top ? top : v); };
+    const int32_t first = clamp(a);
+    const int32_t end = clamp(b);
+    if (first == 1)
+        RefreshColourCache(core);
+    if (core.frame_buffer == nullptr)
+        return;
+
+    uint8_t* pixels = core.store_address(0);
+    uint8_t* banks = core.store_address(kBankPlaneBitAddress);
+    if (pixels == nullptr || banks == nullptr)
+        return;
+    const uint32_t mask = cfg.renderer_mask & 0xFFFF;
+    const int32_t width = cfg.screen_width < kVideoRowBytes ? cfg.screen_width : kVideoRowBytes;
+    // Display offsets wrap around video RAM as the display address does.
+    const uint32_t yOffset = core.display_start;
+    const uint32_t xOffset = core.display_tap;
+    for (int32_t y = first; y < end; ++y)
+    {
+        const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);
+        const uint8_t* prow = pixels + r * kVideoRowBytes;
+        const uint8_t* brow = banks + r * kVideoRowBytes;
+        uint16_t* out = core.frame_buffer + static_cast<size_t>(y) * static_cast<size_t>(core.frame_pitch);
+        for (int32_t x = 0; x < width; ++x)
+        {
+            const uint32_t c = (xOffset + static_cast<uint32_t>(x)) & (kVideoRowBytes - 1);
+            out[x] = g_colourCache[((uint32_t(brow[c]) << 8) | prow[c]) & mask];
+        }
+    }
+
+    if (cfg.kind == 3)
+        return;
+    // Row 510 as it stands before this scan-out is the erase pattern.
+    uint8_t pixelSource[kVideoRowBytes];
+    uint8_t bankSource[kVideoRowBytes];
+    std::memcpy(pixelSource, pixels + kEraseSourceRow * kVideoRowBytes, kVideoRowBytes);
+    std::memcpy(bankSource, banks + kEraseSourceRow * kVideoRowBytes, kVideoRowBytes);
+    const uint32_t c0 = xOffset & (kVideoRowBytes - 1);
+    const uint32_t headBytes = kVideoRowBytes - c0;
+    for (int32_t y = first; y < end; ++y)
+    {
+        if (core.line_flags[y] != 0)
+            continue;
+        const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);
+        uint8_t* prow = pixels + r * kVideoRowBytes;
+        uint8_t* brow = banks + r * kVideoRowBytes;
+        // The 512 bytes go to columns c0 ... 511, then wrap to 0 ... c0 - 1.
+        std::memcpy(prow + c0, pixelSource, headBytes);
+        std::memcpy(prow, pixelSource + headBytes, c0);
+        std::memcpy(brow + c0, bankSource, headBytes);
+        std::memcpy(brow, bankSource + headBytes, c0);
+    }
+}
+} // namespace tmsboard
+
+void TmsCoreHandle::SetInputs(uint32_t value)
+{
+    if (core == nullptr)
+        return;
+    const uint32_t sign = (value & 0x80000000u) ? 0xFFFFFFFFu : 0;
+    core->set_inputs(~value, ~sign);
+}
+
+uint8_t* TmsCoreHandle::CmosPage() const
+{
+    return core != nullptr ? core->store_address(tmsboard::kCmosWindow) : nullptr;
+}
+
+void TmsCoreHandle::SelectCmosBank(int bank)
+{
+    if (core != nullptr)
+        core->select_cmos_bank(bank);
+}
