@@ -170,6 +170,15 @@ TEST_F(OrbalonTest, MemoryMapAndIoDecoding)
     EXPECT_EQ(board.Read16(0x1234), 0xABCD);
     EXPECT_EQ(board.Read16(0xFFFF), 0x34FF) << "the low byte above 0xFFFF reads 0xFF";
 
+    // ReadMem8 is a bus read with its side effects: a port read clears the
+    // PIA's flag.
+    board.Write8(0xCC01, 0x07);
+    board.SetCA1(1, 0);
+    board.SetCA1(1, 1);
+    EXPECT_EQ(driver.ReadMem8(0xCC01), 0x87);
+    driver.ReadMem8(0xCC00);
+    EXPECT_EQ(driver.ReadMem8(0xCC01), 0x07);
+
     // A video counter read on line 130 gives 128.
     board.StartLine(130);
     EXPECT_EQ(driver.ReadMem8(0xC800), 128);
