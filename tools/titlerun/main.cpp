@@ -16,6 +16,7 @@
 //   --bench    "TITLE: N frames in S s, F frames per second"
 #include "CruzellEntryPoints.h"
 #include "M6809BoardEntryPoints.h"
+#include "MazewickEntryPoints.h"
 #include "TileBoardEntryPoints.h"
 #include "TitleUpload.h"
 
@@ -77,6 +78,18 @@ const std::vector<TitleRow>& Titles()
           {"program", "Frothbar_InitProgram", Frothbar_InitProgram}},
          512, 512, Frothbar_Initialize, Frothbar_Dispose, Frothbar_SkipStartup, Frothbar_UpdateControls,
          Frothbar_RunForOneFrame, Frothbar_GetPlayedSounds, {{Frothbar_Render}}},
+        {"roadvane",
+         {{"alpha", "Roadvane_InitAlpha", Roadvane_InitAlpha},
+          {"tiles", "Roadvane_InitTiles", Roadvane_InitTiles},
+          {"sprites", "Roadvane_InitSprites", Roadvane_InitSprites},
+          {"program", "Roadvane_InitProgram", Roadvane_InitProgram}},
+         512, 512, Roadvane_Initialize, Roadvane_Dispose, Roadvane_SkipStartup, Roadvane_UpdateControls,
+         Roadvane_RunForOneFrame, Roadvane_GetPlayedSounds, {{Roadvane_Render}}},
+        {"mazewick",
+         {{"rom", "Mazewick_InitializeRom",
+           [](const uint8_t* d, int n) { return Mazewick_InitializeRom(d, n) != 0 && Mazewick_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 512, Mazewick_Initialize, Mazewick_Dispose, Mazewick_SkipStartup, Mazewick_UpdateControls,
+         Mazewick_RunForOneFrame, Mazewick_GetPlayedSounds, {{Mazewick_Render}}},
         {"orbalon",
          {{"base", "Orbalon_InitializeBaseRom", Orbalon_InitializeBaseRom},
           {"bank", "Orbalon_InitializeBankRom",

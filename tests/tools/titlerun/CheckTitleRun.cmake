@@ -1,9 +1,14 @@
-# Runs `titlerun TITLE --skip-startup --frames 60 --png OUT --sounds` and checks
-# that it exits 0, that the PNG equals the golden image byte for byte, and that
-# it prints exactly the "frame N: ..." lines the ROM source's header lists.
+# Runs `titlerun TITLE --skip-startup --frames FRAMES --png OUT --sounds` and
+# checks that it exits 0, that the PNG equals the golden image byte for byte,
+# and that it prints exactly the "frame N: ..." lines the ROM source's header
+# lists.
 #   -DTITLERUN=... -DTITLE=... -DSOURCE=<program.asm> -DGOLDEN=<png> -DOUT=<png>
+#   [-DFRAMES=N]   (60 when not given)
+if(NOT DEFINED FRAMES)
+    set(FRAMES 60)
+endif()
 execute_process(
-    COMMAND ${TITLERUN} ${TITLE} --skip-startup --frames 60 --png ${OUT} --sounds
+    COMMAND ${TITLERUN} ${TITLE} --skip-startup --frames ${FRAMES} --png ${OUT} --sounds
     RESULT_VARIABLE status
     OUTPUT_VARIABLE printed
     ERROR_VARIABLE errors)

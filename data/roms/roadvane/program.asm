@@ -1,0 +1,262 @@
+; Home-made Roadvane program: a test card for the Roadvane board.
+;
+; It sets interrupt mode 2 with a vector table at 0x0010 and programs the
+; counter/timer (vector 0x10, channel 3 interrupting once a frame), writes
+; the palette, fills the background tile RAM, writes the word "ROADVANE" and
+; a row of boxes into alpha RAM, and places sprites. Its interrupt routine
+; scrolls the background through ports 0x84-0x86, moves the car, and sends
+; lamp and sound writes to port 4 and sound commands to the mailbox ports at
+; fixed frames.
+;
+; After SkipStartup's 30 frames, `titlerun roadvane --skip-startup --frames
+; 60 --sounds` prints:
+;
+;   frame 2: (3,0)
+;   frame 6: (10,3)
+;   frame 8: (4,34)
+;   frame 12: (10,34)
+;   frame 16: (4,100)
+;   frame 20: (4,47)
+;   frame 25: (3,9)
+;   frame 30: (10,47) (10,100)
+;   frame 40: (0,50)
+;
+; (Frame 3 and 4 light lamp 0 and play nothing, frame 14 stops an empty slot,
+; frame 18 asks for the music already playing and frame 35 writes to port
+; 28, which only stores.)
+;
+; Fixed addresses kept free: 0x006B-0x008C and 0x981F-0x9858 (blanked by
+; SkipStartup).
+
+counter     equ 0xF700          ; frames seen by the interrupt routine (16 bits)
+mailboxread equ 0xF702          ; what port 7 gave back
+pedalread   equ 0xF703          ; what port 2 gave back
+tileram     equ 0xE000
+alpharam    equ 0xE800
+sprites     equ 0xF800
+palram      equ 0xFA00
+
+        org 0x0000
+        di
+        ld sp, 0xF000
+        jp start
+
+        org 0x0010
+vectors:                        ; interrupt value = 0x10 + 2 x channel
+        dw isr, isr, isr, isr
+
+        org 0x0100
+start:
+        im 2
+        ld hl, 0
+        ld (counter), hl
+        ld a, 0x10              ; bit 0 clear on channel 0: the vector
+        out (0xF0), a
+        ld a, 0x85              ; channel 3: interrupt on, time constant follows
+        out (0xF3), a
+        ld a, 0x9C              ; the time constant
+        out (0xF3), a
+        ld a, 5                 ; the music selection reads these
+        ld (0xF082), a
+        ld a, 0x10
+        ld (0xF083), a
+        call load_palette
+        call fill_tiles
+        call write_alpha
+        call place_sprites
+        ei
+idle:
+        jr idle
+
+; Each palette entry takes one write: to the even byte for a colour below
+; 0x100, to the odd byte (which supplies colour bit 8) otherwise.
+load_palette:
+        ld hl, palette
+        ld de, palram
+        ld b, 32
+pal_loop:
+        ld a, (hl)
+        inc hl
+        ld c, (hl)
+        inc hl
+        bit 0, c
+        jr z, pal_even
+        inc de
+        ld (de), a
+        inc de
+        djnz pal_loop
+        ret
+pal_even:
+        ld (de), a
+        inc de
+        inc de
+        djnz pal_loop
+        ret
+
+; Every cell of the 64 x 32 background: tile ((a >> 4) ^ a) & 3 + 1 of its
+; address a, vertically flipped where address bit 3 is set.
+fill_tiles:
+        ld hl, tileram
+fill_loop:
+        ld a, l
+        rrca
+        rrca
+        rrca
+        rrca
+        xor l
+        and 3
+        inc a
+        bit 3, l
+        jr z, fill_store
+        or 0x40
+fill_store:
+        ld (hl), a
+        inc hl
+        ld a, h
+        cp 0xE8
+        jr nz, fill_loop
+        ret
+
+; Alpha RAM is column-major (column x 32 + row). "ROADVANE" runs along row 27
+; from column 4, a row of boxes along row 25 from column 2 to 29.
+write_alpha:
+        ld hl, alpharam + 4 * 32 + 27
+        ld de, 32
+        ld ix, word
+        ld b, 8
+alpha_word:
+        ld a, (ix + 0)
+        ld (hl), a
+        inc ix
+        add hl, de
+        djnz alpha_word
+        ld hl, alpharam + 2 * 32 + 25
+        ld b, 28
+alpha_boxes:
+        ld (hl), 8
+        add hl, de
+        djnz alpha_boxes
+        ret
+
+word:
+        db 1, 2, 3, 4, 5, 3, 6, 7      ; R O A D V A N E
+
+; Entry 10: the flag. Entry 0: the car, moved by the interrupt routine.
+place_sprites:
+        ld hl, flag_setup
+        ld de, sprites + 10 * 4
+        ld bc, 4
+        ldir
+        ret
+
+flag_setup:                     ; y, attributes, number, x
+        db 141, 0x00, 1, 150
+
+isr:
+        push af
+        push bc
+        push hl
+        ld hl, (counter)
+        inc hl
+        ld (counter), hl
+        ld a, l                 ; horizontal scroll = counter x 3
+        add a, l
+        add a, l
+        out (0x84), a
+        ld a, h
+        and 7
+        out (0x85), a
+        ld a, l                 ; vertical scroll = counter / 2
+        srl a
+        out (0x86), a
+        ld a, l                 ; the car drives across row 100
+        and 127
+        add a, 40
+        ld (sprites + 3), a
+        ld a, 100
+        ld (sprites + 0), a
+        xor a
+        ld (sprites + 1), a
+        ld (sprites + 2), a
+        in a, (2)               ; the pedal while port 4 bit 7 is clear
+        ld (pedalread), a
+        call sounds
+        pop hl
+        pop bc
+        pop af
+        ei
+        reti
+
+; HL = counter. Rows of the table: counter (16 bits), port, value.
+sounds:
+        push de
+        push ix
+        ld ix, sound_table
+snd_loop:
+        ld e, (ix + 0)
+        ld d, (ix + 1)
+        ld a, e
+        or d
+        jr z, snd_done
+        ld a, e
+        cp l
+        jr nz, snd_next
+        ld a, d
+        cp h
+        jr nz, snd_next
+        ld c, (ix + 2)
+        ld a, (ix + 3)
+        out (c), a
+        in a, (7)               ; the mailbox reads back once
+        ld (mailboxread), a
+snd_next:
+        ld de, 4
+        add ix, de
+        jr snd_loop
+snd_done:
+        pop ix
+        pop de
+        ret
+
+; Counter c is frame c - 29 after start-up.
+sound_table:
+        dw 31                   ; frame 2: bit 4 rises with command 0
+        db 4, 0x10
+        dw 32                   ; frame 3: bit 5 rises, lamp 0 selected
+        db 4, 0x38
+        dw 33                   ; frame 4: bit 5 falls: lamp 0 on
+        db 4, 0x18
+        dw 34                   ; frame 5: bit 4 falls
+        db 4, 0x03
+        dw 35                   ; frame 6: command 3 stops
+        db 4, 0x13
+        dw 37                   ; frame 8: a loop in slot 1
+        db 29, 34
+        dw 41                   ; frame 12: 35 stops slot 1
+        db 30, 35
+        dw 43                   ; frame 14: slot 1 is empty
+        db 31, 35
+        dw 45                   ; frame 16: music from 0xF082 = 5
+        db 29, 0x80
+        dw 47                   ; frame 18: the same music
+        db 29, 0x81
+        dw 49                   ; frame 20: a loop in slot 2
+        db 30, 47
+        dw 54                   ; frame 25: slot 4
+        db 31, 9
+        dw 59                   ; frame 30: 20 stops slots 1, 2 and 3
+        db 29, 20
+        dw 64                   ; frame 35: port 28 only stores
+        db 28, 77
+        dw 69                   ; frame 40: a code of kind 0
+        db 29, 50
+        dw 0
+
+palette:                        ; 9-bit colours: red bits 6-8, blue 3-5, green 0-2
+        dw 0x000, 0x1FF, 0x092, 0x049, 0x1C0, 0x007, 0x038, 0x1C7   ; sprites 0-7
+        dw 0x124, 0x0A4, 0x1F8, 0x180, 0x1B6, 0x0DB, 0x1FF, 0x000   ; sprites 8-15
+        dw 0x008, 0x1FF, 0x092, 0x1C7, 0x010, 0x01A, 0x0C4, 0x1B6   ; background 16-23
+        dw 0x0F9, 0x1E5, 0x1C0, 0x1F8, 0x03F, 0x0FF, 0x038, 0x1F9   ; background 24-31
+
+        org 0xDFFF
+        db 0
