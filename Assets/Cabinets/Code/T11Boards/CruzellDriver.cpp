@@ -170,7 +170,7 @@ int CruzellDriver::LoadMobRom(const uint8_t* data, int length)
         return 0;
     const int loaded = LoadGraphics(data, length, kMobRomSize, kMobGraphicsSize, mobGraphics, DecodeMobRom);
     if (loaded && mob != nullptr)
-        mob->strips.Create(); // strips assembled from the old cells
+        mob->strips.Forget(); // strips assembled from the old cells
     return loaded;
 }
 

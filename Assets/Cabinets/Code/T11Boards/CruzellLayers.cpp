@@ -232,6 +232,13 @@ void CruzellStripCache::Release()
         s = Strip();
 }
 
+void CruzellStripCache::Forget()
+{
+    for (Strip& s : strips_)
+        s = Strip();
+    used_ = 0;
+}
+
 void CruzellStripCache::Assemble(int width, int height, uint8_t* destination, const uint8_t* firstCell)
 {
     for (int row = 0; row < height; ++row)
@@ -257,9 +264,7 @@ const uint8_t* CruzellStripCache::Lookup(const uint8_t* cells, int tile, int wid
     const int bytes = width * height * 256;
     if (used_ + bytes > kPoolBytes)
     {
-        for (Strip& s : strips_)
-            s = Strip();
-        used_ = 0;
+        Forget();
         ++restarts;
     }
     Assemble(width, height, pool_ + used_, cells + tile * 256);

@@ -109,6 +109,8 @@ public:
 
     bool Create();
     void Release();
+    // Forgets every strip, keeping the pool.
+    void Forget();
     // The strip of w x h cells starting at cell `tile` of `cells`, or null
     // when it would run past the last cell (or there is no pool).
     const uint8_t* Lookup(const uint8_t* cells, int tile, int width, int height);
