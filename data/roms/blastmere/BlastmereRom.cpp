@@ -1,0 +1,139 @@
+// The home-made Blastmere ROM set: rom.bin (the 512 KB program), image.bin
+// (12 chunks of 0x40000 bytes: three 2-bit planes for each of four blocks of
+// 6-bit pixels) and eerom.bin (the 16 KB CMOS image), written into the
+// folder given as the only argument.
+//
+// The program keeps clear of the bytes the driver patches, of the 20
+// budget-read addresses and of the board's own code replacements: its code
+// and tables sit in the first 2.5 KB. It sets 80 colours (bank 0: colour RAM
+// words 0-63, bank 1: words 256-271), the display timing (lines 0-289, the
+// picture from line 20) with display interrupts at picture lines 128 and 256,
+// fills video row 510 (the erase pattern) with colour 1, and draws the upper
+// half once: a 32 x 32 triangle of 6-bit pixels copied as it is (CONTROL
+// 0x8003), mirrored (0x8012) and as a silhouette in colour 7 of bank 1
+// (0x8008), and a filled bar (0x800C). The lower half is erased once shown,
+// and each frame redraws there a filled 48 x 32 rectangle (CONTROL 0x800C,
+// COLOUR 5, PALETTE 1) that moves 4 pixels a frame.
+//
+// Each frame it counts at work RAM 0 and issues the sound commands of the
+// count's low three bits: plays (0xFE00 | code, or 0xFF00 | code outside
+// 1-17), loops (0xFF00 | 1-17) and an explicit stop (0xFF7A then the code);
+// it plays code 49 while coin 1 (input bit 16) and code 50 while start 1
+// (bit 18) is held.
+//
+// The frame work of one frame runs at the start of the next (when the last
+// display interrupt is seen), so after SkipStartup (150 frames) the count
+// goes from 150 and five frames report:
+//   frame 2: (3,0)
+//   frame 3: (10,13) (14,5)
+//   frame 4: (3,48)
+// and the CMOS holds 10 high scores, 500,000 "ZED" down to 50,000.
+#include "TmsHomemadeRom.h"
+
+using namespace tmsrom;
+
+namespace
+{
+constexpr uint32_t kData = 0xFFC05000u; // byte 0xA00, below the first budget-read address (byte 0xE14)
+constexpr uint32_t kPalette0 = kData;
+constexpr uint32_t kPalette1 = kData + 64 * 16;
+constexpr uint32_t kSounds = kData + 80 * 16;
+constexpr uint32_t kBlockPixels = 0x100000;
+constexpr uint32_t kChunkBytes = 0x40000;
+
+constexpr uint16_t Rgb(int r, int g, int b) { return uint16_t((r << 10) | (g << 5) | b); }
+
+// The converted picture the board sees, split into the 12 plane chunks its
+// loader expects: byte k of chunk 4 j + i holds, in bits 2n..2n+1, bits
+// 2j..2j+1 of pixel 4k + n of block i.
+std::vector<uint8_t> Image()
+{
+    std::vector<uint8_t> pixels(4 * kBlockPixels, 0);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x <= y; ++x)
+            pixels[y * 32 + x] = uint8_t(1 + (2 * x + y) % 63);
+    std::vector<uint8_t> chunks(12 * kChunkBytes, 0);
+    for (uint32_t i = 0; i < 4; ++i)
+        for (uint32_t j = 0; j < 3; ++j)
+            for (uint32_t k = 0; k < kChunkBytes; ++k)
+            {
+                uint32_t byte = 0;
+                for (uint32_t n = 0; n < 4; ++n)
+                    byte |= ((pixels[i * kBlockPixels + 4 * k + n] >> (2 * j)) & 3u) << (2 * n);
+                chunks[(4 * j + i) * kChunkBytes + k] = uint8_t(byte);
+            }
+    return chunks;
+}
+
+std::vector<uint8_t> Cmos()
+{
+    std::vector<uint8_t> cmos(16384, 0);
+    static const char* const kInitials[10] = {"ZED", "YAK", "XOX", "WEB", "VAN", "URN", "TIP", "SKY", "RAM", "QUO"};
+    for (int i = 0; i < 10; ++i)
+        PutScoreRecord(cmos, i, 500000u - 50000u * uint32_t(i), kInitials[i]);
+    return cmos;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: blastmere_rom OUTPUT_FOLDER\n");
+        return 2;
+    }
+    Encoder e;
+    EmitStart(e, 20, 148, 290);
+    EmitPaletteCopy(e, kPalette0, 0, 64, "palette0");
+    EmitPaletteCopy(e, kPalette1, 256, 16, "palette1");
+    EmitBlit(e, {0x800C, 0, 0, 0, 510, 512, 1, 0, 1});
+    EmitBlit(e, {0x8003, 0, kImageRegion, 40, 30, 32, 32, 0, 0});
+    EmitBlit(e, {0x8012, 64, kImageRegion + 31 * 8, 100, 30, 32, 32, 0, 0});
+    EmitBlit(e, {0x8008, 0, kImageRegion, 160, 30, 32, 32, 1, 7});
+    EmitBlit(e, {0x800C, 0, 0, 0, 90, 400, 6, 1, 2});
+    EmitFrameLoop(e, 148, 276);
+
+    e.label("frame_work");
+    EmitSoundEntry(e, kSounds, "sound");
+    e.move_from_abs(kInputs, A0, 1);
+    e.btst_k(16, A0);
+    e.jr_short(NE, "no_coin");
+    EmitStore16(e, 0xFE31, kSound);
+    e.label("no_coin");
+    e.btst_k(18, A0);
+    e.jr_short(NE, "no_start");
+    EmitStore16(e, 0xFE32, kSound);
+    e.label("no_start");
+    e.move(A13, A3);
+    e.sll_k(2, A3);
+    e.andi(255, A3);
+    e.addi_w(40, A3);
+    Blit moving{0x800C, 0, 0, 0, 180, 48, 32, 1, 5};
+    moving.dynamicX = true;
+    EmitBlit(e, moving);
+    e.rets();
+    EmitBlitRoutine(e);
+    if (e.here() > kData)
+    {
+        std::fprintf(stderr, "blastmere_rom: the code runs into the tables\n");
+        return 1;
+    }
+
+    e.org(kPalette0);
+    for (int i = 0; i < 64; ++i)
+        e.word(i == 0 ? Rgb(2, 0, 6) : i == 1 ? Rgb(6, 2, 0) : Rgb((i * 3) & 31, (31 - i / 2) & 31, (i * 5) & 31));
+    for (int i = 0; i < 16; ++i)
+        e.word(Rgb(31, i * 2, 31 - i * 2));
+    e.org(kSounds);
+    const uint16_t sounds[8][4] = {{0xFF05, 0, 0, 0}, {0xFE30, 0, 0, 0}, {0, 0, 0, 0},       {0xFF7A, 0xFF09, 0, 0},
+                                   {0xFF0C, 0, 0, 0}, {0xFF40, 0, 0, 0}, {0, 0, 0, 0},       {0xFF00, 0, 0, 0}};
+    for (const auto& entry : sounds)
+        for (uint16_t w : entry)
+            e.word(w);
+    if (e.here() >= 0xFFC070A0u)
+    {
+        std::fprintf(stderr, "blastmere_rom: the tables reach the first budget-read address\n");
+        return 1;
+    }
+    return WriteSet(e, Image(), Cmos(), argv[1]);
+}
