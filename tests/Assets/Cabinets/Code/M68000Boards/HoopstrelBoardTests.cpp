@@ -1,0 +1,419 @@
+// The Hoopstrel board: memory map, the MC6840 timers (alone and pacing the
+// processor), the video steps, the controls table and the entry points.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "HoopstrelBoard.h"
+#include "HoopstrelDriver.h"
+#include "M68000BoardEntryPoints.h"
+#include "TitleImages.h"
+#include "UploadBuffer.h"
+
+namespace
+{
+// A processor over its own image, code placed by the test.
+struct Board
+{
+    Board() : image(new uint8_t[HoopstrelCpu::kMemorySize + 4]()) { ok = cpu.Attach(image.get()) == 1; }
+    void Put(uint32_t a, std::initializer_list<uint16_t> words)
+    {
+        for (uint16_t w : words)
+        {
+            image[a++] = uint8_t(w >> 8);
+            image[a++] = uint8_t(w);
+        }
+    }
+    void PutLong(uint32_t a, uint32_t v) { Put(a, {uint16_t(v >> 16), uint16_t(v)}); }
+    std::unique_ptr<uint8_t[]> image;
+    HoopstrelCpu cpu;
+    bool ok = false;
+};
+
+TEST(HoopstrelMemory, AddressesWrapAndTheRomIsReadOnly)
+{
+    Board b;
+    ASSERT_TRUE(b.ok);
+    b.image[0x40000] = 0x11;
+    b.cpu.Write8(0x40000, 0x99);
+    EXPECT_EQ(b.image[0x40000], 0x11) << "program ROM";
+    b.cpu.Write8(0x160000, 0x42);
+    EXPECT_EQ(b.image[0x60000], 0x42) << "addresses are taken modulo 0x100000";
+    b.cpu.BusWrite32(0x5FFFE, 0xA1B2C3D4);
+    EXPECT_EQ(b.image[0x5FFFE], 0);
+    EXPECT_EQ(b.image[0x5FFFF], 0);
+    EXPECT_EQ(b.image[0x60000], 0xC3) << "a long write is four byte writes";
+    EXPECT_EQ(b.image[0x60001], 0xD4);
+    b.cpu.BusWrite16(0xFFFFF, 0xABCD);
+    EXPECT_EQ(b.image[0xFFFFF], 0xAB);
+    EXPECT_EQ(b.image[0x00000], 0x00) << "the second byte wraps into the ROM";
+
+    b.cpu.cycles = 100;
+    b.image[0x70000] = 0x12;
+    b.image[0x70001] = 0x34;
+    EXPECT_EQ(b.cpu.BusRead16(0x170000), 0x1234);
+    EXPECT_EQ(b.cpu.BusRead8(0x70001), 0x34);
+    EXPECT_EQ(b.cpu.BusRead32(0x70000), 0x12340000u);
+    EXPECT_EQ(b.cpu.cycles, 100 - 4 - 4 - 8);
+}
+
+TEST(HoopstrelTimers, RegisterWrites)
+{
+    HoopstrelTimers t;
+    t.Write(1, 0x01); // control register 2, selects control register 1 at offset 0
+    EXPECT_EQ(t.registerSelect, 1);
+    t.Write(0, 0x40);
+    EXPECT_EQ(t.timers[0].control, 0x40);
+    EXPECT_EQ(t.status, 0x81) << "control bit 6 sets the timer's status bit at once";
+    t.Write(2, 0x03);
+    EXPECT_EQ(t.timers[0].counter, 0x300);
+    t.Write(3, 0xE8);
+    EXPECT_EQ(t.timers[0].latch, 1000) << "low byte plus the counter the high byte set";
+    EXPECT_EQ(t.timers[0].low, 0xE8);
+    EXPECT_EQ(t.timers[0].high, 0x03);
+    EXPECT_TRUE(t.timers[0].running);
+    EXPECT_EQ(t.status, 0x00) << "the low byte clears the timer's status bit and bits 4-6";
+
+    t.Write(1, 0x00);
+    EXPECT_EQ(t.registerSelect, 2);
+    t.Write(0, 0x22); // now control register 3: single shot, x10
+    EXPECT_TRUE(t.timers[2].singleShot);
+    EXPECT_TRUE(t.timers[2].times10);
+    t.Write(6, 0);
+    t.Write(7, 50);
+    EXPECT_EQ(t.timers[2].latch, 500);
+    EXPECT_FALSE(t.timers[2].running) << "neither control bit 6 nor 7 is set";
+
+    t.Advance(400);
+    t.status = 0x07;
+    t.Write(1, 0x01);
+    t.Write(0, 0x01); // control register 1 bit 0: the chip reset
+    EXPECT_EQ(t.status, 0);
+    EXPECT_FALSE(t.timers[0].running);
+    EXPECT_EQ(t.timers[0].counter, 1000) << "reloaded from its latch";
+}
+
+TEST(HoopstrelTimers, StatusReadThenHighByteAcknowledges)
+{
+    HoopstrelTimers t;
+    t.status = 0x83;
+    EXPECT_EQ(t.Read(2), 0);
+    EXPECT_EQ(t.status, 0x83) << "the high byte alone does not acknowledge";
+    EXPECT_EQ(t.Read(1), 0x83);
+    EXPECT_EQ(t.Read(3), 0) << "the low byte reads 0 and acknowledges nothing";
+    EXPECT_EQ(t.Read(2), 0);
+    EXPECT_EQ(t.status, 0x02) << "timer 0's status bit (with 0x80) is cleared";
+    t.Write(7, 0); // any timer write forgets the status read
+    EXPECT_EQ(t.Read(4), 0);
+    EXPECT_EQ(t.status, 0x02);
+}
+
+TEST(HoopstrelTimers, ExpiriesIn16BitDual8BitAndSingleShotModes)
+{
+    struct Row
+    {
+        const char* what;
+        uint8_t control, high, low;
+        int32_t cycles;
+        int expiries;
+    } rows[] = {
+        {"16 bit, latch 1000", 0x40, 0x03, 0xE8, 128 * 100, 12},
+        {"16 bit, no interrupt bit: counts but flags nothing", 0x80, 0x03, 0xE8, 128 * 100, 0},
+        // The low counter (100) runs out in every 128-cycle slice, so the high
+        // counter counts slices: one expiry in three.
+        {"dual 8 bit, high 3, low 100", 0x44, 3, 100, 128 * 99, 33},
+        {"single shot stops after one", 0x60, 0x03, 0xE8, 128 * 100, 1},
+    };
+    for (const Row& r : rows)
+    {
+        HoopstrelTimers t;
+        t.Write(1, 0x01);
+        t.Write(0, r.control);
+        t.Write(2, r.high);
+        t.Write(3, r.low);
+        int expiries = 0;
+        for (int32_t c = 0; c < r.cycles; c += 128)
+        {
+            t.Advance(128);
+            if (t.timers[0].pending)
+            {
+                ++expiries;
+                t.timers[0].pending = false;
+            }
+        }
+        EXPECT_EQ(expiries, r.expiries) << r.what;
+    }
+}
+
+// An idle loop with a level-2 handler that counts and records the cycle
+// position of each interrupt within the frame.
+TEST(HoopstrelTimers, Latch1000RaisesLevel2EveryThousandCycles)
+{
+    Board b;
+    ASSERT_TRUE(b.ok);
+    b.PutLong(0, 0x6F000);
+    b.PutLong(4, 0x400);
+    b.PutLong(0x64, 0x500); // level 1
+    b.PutLong(0x68, 0x600); // level 2
+    b.Put(0x400, {0x46FC, 0x2000, 0x60FE}); // move #0x2000,sr; bra.s *
+    b.Put(0x500, {0x4E73});                 // rte
+    b.Put(0x600, {0x5279, 0x0006, 0x0000, 0x4E73}); // addq.w #1,0x60000; rte
+    b.cpu.Reset();
+    b.cpu.BusWrite8(0xA0002, 0x01);
+    b.cpu.BusWrite8(0xA0000, 0x40);
+    b.cpu.BusWrite8(0xA0004, 0x03);
+    b.cpu.BusWrite8(0xA0006, 0xE8);
+    b.cpu.RunFrame();
+    const int count = (b.image[0x60000] << 8) | b.image[0x60001];
+    EXPECT_GE(count, 257460 / (1000 + 128));
+    EXPECT_LE(count, 257460 / 1000);
+    EXPECT_EQ(b.image[0xA0006], 0xE8) << "timer writes are also stored";
+}
+
+class HoopstrelDriverTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(d.Initialize(), 1);
+        // The program: stack at 0x70000, enable interrupts at 0x800 and idle.
+        std::vector<uint8_t> rom(0x1000, 0);
+        const uint8_t code[] = {0x46, 0xFC, 0x20, 0x00, 0x60, 0xFE};
+        rom[1] = 0x07;
+        rom[6] = 0x08;
+        std::memcpy(rom.data() + 0x800, code, sizeof code);
+        ASSERT_EQ(d.InitializeRom(rom.data(), static_cast<int>(rom.size())), 1);
+    }
+    uint8_t* SpriteEntry(int k) { return d.memory + HoopstrelDriver::kSpriteList + 8 * k; }
+    // Sprite 1 of the graphics: a 32 x 32 square of pixel value v.
+    void SolidSprite(int number, uint8_t v) { std::memset(d.graphics + 1024 * number, v, 1024); }
+    const uint8_t* SpriteRow(int row) { return d.lineBuffers + row * HoopstrelDriver::kLineBufferWidth + 64; }
+    HoopstrelDriver d;
+};
+
+TEST_F(HoopstrelDriverTest, LoadersRefuseWhatDoesNotFit)
+{
+    std::vector<uint8_t> big(0x140001, 1);
+    EXPECT_EQ(d.InitializeRom(big.data(), 0x60001), 0);
+    EXPECT_EQ(d.InitializeRom(nullptr, 16), 0);
+    EXPECT_EQ(d.InitializeRom(big.data(), 0), 0);
+    EXPECT_EQ(d.memory[0x900], 0) << "nothing was copied";
+    EXPECT_EQ(d.InitializeGfx(big.data(), 0x140001), 0);
+    EXPECT_EQ(d.InitializeGfx(big.data(), 0x140000), 1);
+    EXPECT_EQ(d.InitializeRom(big.data(), 0x60000), 1);
+    EXPECT_EQ(d.memory[0xD0000], 0xFF);
+    EXPECT_EQ(d.memory[0xF0000], 0xFB);
+    EXPECT_EQ(d.memory[0xF0001], 0x43);
+}
+
+TEST_F(HoopstrelDriverTest, SpritesSkipYZeroAndOneAndWrap)
+{
+    SolidSprite(1, 0x05);
+    SolidSprite(2, 0x10); // low nibble 0: transparent
+    struct Row
+    {
+        const char* what;
+        uint8_t y, attributes, number, x;
+        int firstRow, column; // where the sprite's top-left pixel lands (-1: not drawn)
+        uint8_t value;
+    } rows[] = {
+        {"y = 0 is an unused entry", 0, 0, 1, 10, -1, 0, 0},
+        {"y = 1 is skipped", 1, 0, 1, 10, -1, 0, 0},
+        {"y = 2 starts at row 510 and wraps", 2, 0, 1, 10, 510, 20, 0x75},
+        {"colour group from attribute bits 0-1", 100, 0x02, 1, 0, 314, 0, 0x55},
+        {"columns wrap at 512", 100, 0, 1, 250, 314, 500, 0x75},
+        {"transparent pixels", 100, 0, 2, 0, -1, 0, 0},
+    };
+    for (const Row& r : rows)
+    {
+        std::memset(d.memory + HoopstrelDriver::kSpriteList, 0, 8 * 255);
+        uint8_t* e = SpriteEntry(3);
+        e[1] = r.y;
+        e[3] = r.attributes;
+        e[5] = r.number;
+        e[7] = r.x;
+        d.RedrawSprites();
+        int drawn = 0;
+        for (int row = 0; row < 512; ++row)
+            for (int c = 0; c < 512; ++c)
+                drawn += SpriteRow(row)[c] != 0;
+        if (r.firstRow < 0)
+        {
+            EXPECT_EQ(drawn, 0) << r.what;
+            continue;
+        }
+        EXPECT_EQ(drawn, 32 * 32) << r.what;
+        EXPECT_EQ(SpriteRow(r.firstRow)[r.column], r.value) << r.what;
+        EXPECT_EQ(SpriteRow((r.firstRow + 31) & 511)[(r.column + 31) & 511], r.value) << r.what;
+    }
+}
+
+TEST_F(HoopstrelDriverTest, SpriteFlipsAndNumberBits)
+{
+    // Sprite 0x300: pixel (0, 0) = 1, (31, 0) = 2, (0, 31) = 3.
+    uint8_t* s = d.graphics + 1024 * 0x300;
+    s[0] = 1;
+    s[31] = 2;
+    s[31 * 32] = 3;
+    uint8_t* e = SpriteEntry(0);
+    e[1] = 100;
+    e[5] = 0x00;
+    e[7] = 0;
+    e[3] = 0x08 | 0x40 | 0x30; // number bits 8 and 9, both flips, colour 0x70
+    d.RedrawSprites();
+    EXPECT_EQ(SpriteRow(314 + 31)[31], 0x71);
+    EXPECT_EQ(SpriteRow(314 + 31)[0], 0x72);
+    EXPECT_EQ(SpriteRow(314)[31], 0x73);
+}
+
+TEST_F(HoopstrelDriverTest, BackgroundTilesDoubleAndRedrawOnlyOnChange)
+{
+    uint8_t* tile = d.graphics + HoopstrelDriver::kTileGraphics + 64 * 0x905;
+    for (int i = 0; i < 64; ++i)
+        tile[i] = static_cast<uint8_t>(i & 15);
+    uint8_t* entry = d.memory + HoopstrelDriver::kMap + 4 * 33; // row 1, column 1
+    entry[1] = 0x05;
+    entry[3] = 0x01 | 0x80 | 0x04 | 0x10; // tile 0x905, flipped across, colour 0x60
+    d.RedrawBackground();
+    const uint8_t* cell = d.lineBuffers + (512 + 16) * HoopstrelDriver::kLineBufferWidth + 16;
+    EXPECT_EQ(cell[0], 0x67) << "tile row 0 flipped: pixel 7 first";
+    EXPECT_EQ(cell[1], 0x67) << "each pixel twice";
+    EXPECT_EQ(cell[2 * HoopstrelDriver::kLineBufferWidth + 14], 0x68) << "tile row 1 two lines down";
+    EXPECT_EQ(cell[HoopstrelDriver::kLineBufferWidth], 0) << "odd lines are not drawn";
+
+    uint8_t* scribble = d.lineBuffers + (512 + 16) * HoopstrelDriver::kLineBufferWidth + 16;
+    scribble[0] = 0xEE;
+    d.RedrawBackground();
+    EXPECT_EQ(scribble[0], 0xEE) << "unchanged map entries are not redrawn";
+    entry[3] ^= 0x08; // vertical flip
+    d.RedrawBackground();
+    EXPECT_EQ(scribble[0], 0x6F) << "row 7 flipped across";
+}
+
+TEST_F(HoopstrelDriverTest, PaletteAndTheFourthByteOfTheBackground)
+{
+    d.memory[0x90000] = 0x01; // colour index 0x1C7: (7, 7, 0) x 36
+    d.memory[0x90001] = 0xC7;
+    d.RefreshPalette();
+    const uint8_t expected[4] = {252, 252, 0, 0xFF};
+    EXPECT_EQ(std::memcmp(d.palette[64], expected, 4), 0);
+    EXPECT_EQ(d.palette[63][3], 0) << "entries outside 64-127 stay as constructed";
+
+    TitleUploadBuffer buffer;
+    ASSERT_TRUE(buffer.Allocate(512, 512, 4, true));
+    for (int row = 512; row < 1024; row += 2)
+        std::memset(d.lineBuffers + row * HoopstrelDriver::kLineBufferWidth, 64, 512);
+    buffer.data[3] = 0x77;
+    d.RenderBackground(buffer, 1, 512, 512);
+    EXPECT_EQ(buffer.data[0], 252);
+    EXPECT_EQ(buffer.data[3], 0x77) << "the background leaves the fourth byte";
+    d.RenderForeground(buffer, 1, 512, 512);
+    EXPECT_EQ(buffer.data[3], 0) << "the foreground writes all four";
+}
+
+TEST_F(HoopstrelDriverTest, ControlsTable)
+{
+    struct Row
+    {
+        uint32_t bits;
+        uint8_t d0, e0, e1;
+    } rows[] = {
+        {0x0000, 0xFF, 0x88, 0x88},
+        {0x0004 | 0x0008, 0xFC, 0x88, 0x88},
+        {0x0100 | 0x0200 | 0x4000 | 0x8000, 0x0F, 0x88, 0x88},
+        {0x0010, 0xFF, 0x88, 0x8F},
+        {0x0010 | 0x0020, 0xFF, 0x88, 0x87}, // the second bit of a pair wins
+        {0x0040 | 0x0080, 0xFF, 0x88, 0x78},
+        {0x0400, 0xFF, 0x8F, 0x88},
+        {0x0400 | 0x0800 | 0x1000, 0xFF, 0xF7, 0x88},
+        {0x1000 | 0x2000, 0xFF, 0x78, 0x88},
+    };
+    for (const Row& r : rows)
+    {
+        d.memory[0xD0001] = 0x00;
+        d.UpdateControls(0, r.bits);
+        EXPECT_EQ(d.memory[0xD0000], r.d0) << std::hex << r.bits;
+        EXPECT_EQ(d.memory[0xD0001], 0xFF) << std::hex << r.bits;
+        EXPECT_EQ(d.memory[0xE0000], r.e0) << std::hex << r.bits;
+        EXPECT_EQ(d.memory[0xE0001], r.e1) << std::hex << r.bits;
+    }
+}
+
+TEST(HoopstrelEntryPoints, NullHandlesAndMemoryBlocks)
+{
+    uint8_t bytes[32] = {};
+    int32_t events[4] = {};
+    EXPECT_EQ(Hoopstrel_InitializeRom(nullptr, bytes, 32), 0);
+    EXPECT_EQ(Hoopstrel_InitializeGfx(nullptr, bytes, 32), 0);
+    Hoopstrel_Dispose(nullptr);
+    Hoopstrel_SkipStartup(nullptr);
+    Hoopstrel_RunForOneFrame(nullptr);
+    Hoopstrel_UpdateControls(nullptr, 0, 1);
+    Hoopstrel_AddCoin(nullptr, 0);
+    Hoopstrel_PressStart(nullptr, 0);
+    Hoopstrel_GetPlayedSounds(nullptr, events, 4);
+    Hoopstrel_ReadMemBlock(nullptr, bytes, 0, 32);
+    Hoopstrel_WriteMemBlock(nullptr, bytes, 0, 32);
+    Hoopstrel_RenderBackground(nullptr, 1, 512, 512);
+    Hoopstrel_RenderForeground(nullptr, 1, 512, 512);
+
+    void* h = Hoopstrel_Initialize(512, 512);
+    ASSERT_NE(h, nullptr);
+    uint8_t pattern[32];
+    for (int i = 0; i < 32; ++i)
+        pattern[i] = static_cast<uint8_t>(i + 1);
+    Hoopstrel_WriteMemBlock(h, pattern, 0xFFFF0, 32);
+    uint8_t low[16];
+    Hoopstrel_ReadMemBlock(h, low, 0, 16);
+    EXPECT_EQ(low[0], 17) << "the write wrapped to address 0";
+    Hoopstrel_ReadMemBlock(h, bytes, 0xFFFF0, 32);
+    EXPECT_EQ(std::memcmp(bytes, pattern, 32), 0) << "0xFFFF0-0xFFFFF, then 0x00000-0x0000F";
+    Hoopstrel_ReadMemBlock(h, bytes, 0x70000, -5); // a negative length copies nothing
+    EXPECT_EQ(bytes[0], 1);
+    Hoopstrel_Dispose(h);
+}
+
+TEST(HoopstrelEntryPoints, CoinAndStartHaveOneEffect)
+{
+    std::vector<uint8_t> rom(0x100, 0);
+    rom[1] = 0x06; // SSP 0x60000, PC 0x80: bra.s *
+    rom[7] = 0x80;
+    rom[0x80] = 0x60;
+    rom[0x81] = 0xFE;
+    void* a = Hoopstrel_Initialize(512, 512);
+    void* b = Hoopstrel_Initialize(512, 512);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_EQ(Hoopstrel_InitializeRom(a, rom.data(), 0x100), 1);
+    ASSERT_EQ(Hoopstrel_InitializeRom(b, rom.data(), 0x100), 1);
+    Hoopstrel_AddCoin(a, 1);
+    Hoopstrel_PressStart(b, 0);
+    std::vector<uint8_t> ma(0x100000), mb(0x100000);
+    Hoopstrel_ReadMemBlock(a, ma.data(), 0, 0x100000);
+    Hoopstrel_ReadMemBlock(b, mb.data(), 0, 0x100000);
+    EXPECT_EQ(ma[0xD0000], 0xFE);
+    EXPECT_TRUE(ma == mb);
+    Hoopstrel_Dispose(a);
+    Hoopstrel_Dispose(b);
+}
+
+// The upload never leaves the buffer, whatever size the render is given.
+TEST(HoopstrelEntryPoints, SmallTexturesRenderInsideTheirBuffer)
+{
+    UploadCapture capture;
+    void* h = Hoopstrel_Initialize(256, 256);
+    ASSERT_NE(h, nullptr);
+    Hoopstrel_RunForOneFrame(h);
+    Hoopstrel_RenderBackground(h, 3, 256, 256);
+    Hoopstrel_RenderForeground(h, 3, 256, 256);
+    Hoopstrel_RenderForeground(h, 3, 512, 512); // larger than the buffer: only the rows that fit
+    ASSERT_EQ(capture.uploads.size(), 3u);
+    EXPECT_EQ(capture.uploads[0].width, 256);
+    EXPECT_EQ(capture.uploads[0].height, 256);
+    EXPECT_EQ(capture.uploads[2].width, 512);
+    EXPECT_EQ(capture.uploads[2].height, 128);
+    Hoopstrel_Dispose(h);
+}
+} // namespace
