@@ -1,0 +1,170 @@
+#include "Runtime/Mono/ScriptingUtility.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+const int kGameObjectClassID = 1;
+const int kComponentClassID = 2;
+const int kCubemapClassID = 89;
+const int kMonoBehaviourClassID = 114;
+const int kScriptDataKind = 1;
+
+ScriptingUtilityHooks s_Hooks = {};
+
+bool IsDead(MonoObject* reference)
+{
+    return reference == nullptr || ScriptingWrapperToObject(reference) == nullptr;
+}
+
+bool PassesActiveFilter(Object* object)
+{
+    if (object->IsPersistent())
+        return false;
+    const int classID = object->GetClassID();
+    if (classID == kGameObjectClassID)
+        return s_Hooks.isGameObjectActive == nullptr || s_Hooks.isGameObjectActive(object);
+    if (!Object::IsDerivedFrom(classID, kComponentClassID))
+        return true;
+    if (classID == kMonoBehaviourClassID && s_Hooks.getBehaviourScript != nullptr && s_Hooks.getScriptKind != nullptr)
+    {
+        Object* script = s_Hooks.getBehaviourScript(object);
+        if (script != nullptr && s_Hooks.getScriptKind(script) == kScriptDataKind)
+            return true;
+    }
+    return s_Hooks.isComponentActive == nullptr || s_Hooks.isComponentActive(object);
+}
+} // namespace
+
+void SetScriptingUtilityHooks(const ScriptingUtilityHooks& hooks)
+{
+    s_Hooks = hooks;
+}
+
+bool CompareBaseObjects(MonoObject* a, MonoObject* b)
+{
+    const bool deadA = IsDead(a);
+    const bool deadB = IsDead(b);
+    if (deadA || deadB)
+        return deadA && deadB;
+    return WrapperInstanceID(a) == WrapperInstanceID(b);
+}
+
+MonoArray* FindAllObjectsOfType(MonoReflectionType* type, int mode)
+{
+    MonoClass* klass = TypeToClass(type);
+    if (klass == nullptr)
+    {
+        ErrorString("FindAllObjectsOfType: Invalid Type");
+        return nullptr;
+    }
+    const int classID = ScriptingClassToClassID(klass);
+    if (classID == -1)
+    {
+        std::string text = "FindAllObjectsOfType: The type has to be derived from DovedArizez.Object. Type is ";
+        text += mono_class_get_name(klass);
+        text += ".";
+        ErrorString(text.c_str());
+        return nullptr;
+    }
+    std::vector<int> ids;
+    Object::FindAllDerivedObjects(classID, &ids, true);
+    std::sort(ids.begin(), ids.end());
+
+    // Small results stay on the stack.
+    const size_t kStackEntries = 2000 / sizeof(MonoObject*);
+    MonoObject* stackKept[kStackEntries];
+    std::vector<MonoObject*> heapKept;
+    size_t keptCount = 0;
+    const bool onStack = ids.size() <= kStackEntries;
+    if (!onStack)
+        heapKept.reserve(ids.size());
+
+    for (int id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            continue;
+        if ((object->GetHideFlags() & kHideFlagsDontSave) != 0 && mode != kFindIncludingHidden)
+            continue;
+        if (mode == kFindActiveSceneObjects && !PassesActiveFilter(object))
+            continue;
+        MonoObject* wrapper = GetManagedWrapper(object);
+        if (wrapper == nullptr)
+            continue;
+        const int objectClassID = object->GetClassID();
+        if (objectClassID == kMonoBehaviourClassID || objectClassID == kCubemapClassID)
+        {
+            MonoClass* wrapperClass = mono_object_get_class(wrapper);
+            if (wrapperClass != klass && !mono_class_is_subclass_of(wrapperClass, klass, 1))
+                continue;
+        }
+        if (onStack)
+            stackKept[keptCount++] = wrapper;
+        else
+            heapKept.push_back(wrapper), ++keptCount;
+    }
+    MonoObject* const* kept = onStack ? stackKept : heapKept.data();
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, keptCount);
+    for (size_t i = 0; i < keptCount; ++i)
+        mono_array_setref(array, i, kept[i]);
+    return array;
+}
+
+int TagFromManagedString(MonoString* name)
+{
+    const std::string text = MonoStringToCpp(name);
+    const int tag = s_Hooks.stringToTag != nullptr ? s_Hooks.stringToTag(text) : -1;
+    if (tag == -1)
+        RecordManagedException(MakeDuzadException("Tag: %s is not defined!", text.c_str()));
+    return tag;
+}
+
+Object* GetScriptForScriptDataClass(MonoClass* klass)
+{
+    char text[1024];
+    if (klass == nullptr)
+    {
+        ErrorString("Instance couldn't be created because type was null.");
+        return nullptr;
+    }
+    const char* name = mono_class_get_name(klass);
+    MonoManager* manager = GetMonoManagerIfExists();
+    Object* script = manager != nullptr ? manager->FindScriptByClass(klass) : nullptr;
+    if (script == nullptr && manager != nullptr)
+        script = manager->FindScriptByClassName(name);
+    if (script == nullptr)
+    {
+        snprintf(text, sizeof(text), "Instance of %s couldn't be created because there is no script with that name.",
+                 name);
+        ErrorString(text);
+        return nullptr;
+    }
+    const int kind = s_Hooks.getScriptKind != nullptr ? s_Hooks.getScriptKind(script) : 0;
+    if (kind != kScriptDataKind)
+    {
+        snprintf(text, sizeof(text),
+                 "Instance of %s couldn't be created. The the script class needs to derive from ScriptableObject.",
+                 name);
+        ErrorString(text);
+        return nullptr;
+    }
+    const MonoManagerHooks& managerHooks = GetMonoManagerHooks();
+    if (managerHooks.getScriptClass == nullptr || managerHooks.getScriptClass(script) == nullptr)
+    {
+        snprintf(text, sizeof(text), "Instance of %s couldn't be created. All script needs to successfully compile first!",
+                 name);
+        ErrorString(text);
+        return nullptr;
+    }
+    return script;
+}
