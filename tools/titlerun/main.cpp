@@ -19,6 +19,7 @@
 #include "MazewickEntryPoints.h"
 #include "TileBoardEntryPoints.h"
 #include "TitleUpload.h"
+#include "TmsBoardEntryPoints.h"
 
 #include <png.h>
 
@@ -115,6 +116,21 @@ const std::vector<TitleRow>& Titles()
          Cruzell_RunForOneFrame, Cruzell_GetPlayedSounds,
          {{[](int t, int w, int h) { Cruzell_Render(t, 0, w, h); }}, {[](int t, int w, int h) { Cruzell_Render(t, 1, w, h); }},
           {[](int t, int w, int h) { Cruzell_Render(t, 2, w, h); }}}},
+        // The TMS34010 titles load their three images before Initialize.
+        {"stakewell",
+         {{"eerom", "Stakewell_InitializeEerom", Stakewell_InitializeEerom},
+          {"rom", "Stakewell_InitializeRom", Stakewell_InitializeRom},
+          {"image", "Stakewell_InitializeImageRom",
+           [](const uint8_t* d, int n) { return Stakewell_InitializeImageRom(d, n) != 0 && Stakewell_Initialize(512, 512) != 0 && Stakewell_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 512, [](int, int) { return 1; }, Stakewell_Dispose, Stakewell_SkipStartup, Stakewell_UpdateControls,
+         Stakewell_RunForOneFrame, Stakewell_GetPlayedSounds, {{Stakewell_Render}}},
+        {"blastmere",
+         {{"eerom", "Blastmere_InitializeEerom", Blastmere_InitializeEerom},
+          {"rom", "Blastmere_InitializeRom", Blastmere_InitializeRom},
+          {"image", "Blastmere_InitializeImageRom",
+           [](const uint8_t* d, int n) { return Blastmere_InitializeImageRom(d, n) != 0 && Blastmere_Initialize(512, 256) != 0 && Blastmere_InitializeCPU() != 0 ? 1 : 0; }}},
+         512, 256, [](int, int) { return 1; }, Blastmere_Dispose, Blastmere_SkipStartup, Blastmere_UpdateControls,
+         Blastmere_RunForOneFrame, Blastmere_GetPlayedSounds, {{Blastmere_Render}}},
     };
     return titles;
 }
