@@ -9,6 +9,9 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Graphics/Transform.h"
 
 namespace
 {
@@ -42,78 +45,74 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {1, "GameObject", 18, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<1, EditorExtension>},
-    {2, "Component", 18, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<2, EditorExtension>},
-    {4, "Transform", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<4, EditorExtension>},
     {5, "TimeManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<5, GlobalGameManager>},
-    {8, "Behaviour", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {8, "Behaviour", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {11, "AudioManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<11, GlobalGameManager>},
     {13, "InputManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<13, GlobalGameManager>},
-    {20, "Camera", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<20, EditorExtension>},
+    {20, "Camera", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<20, Component>},
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
-    {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<23, EditorExtension>},
-    {25, "Renderer", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
+    {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {27, "Texture", 130, true, sizeof(PlaceholderObject<NamedObject>), nullptr},
     {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {30, "RenderManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<30, GlobalGameManager>},
-    {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<33, EditorExtension>},
+    {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
     {47, "QualitySettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<47, GlobalGameManager>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
     {52, "NotificationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<52, GlobalGameManager>},
-    {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<54, EditorExtension>},
+    {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
     {55, "PhysicsManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<55, GlobalGameManager>},
-    {56, "Collider", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
-    {57, "Joint", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
-    {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<59, EditorExtension>},
-    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<64, EditorExtension>},
-    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<65, EditorExtension>},
+    {56, "Collider", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
+    {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
+    {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
+    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<64, Component>},
+    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<65, Component>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {74, "AnimationClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<74, NamedObject>},
-    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<75, EditorExtension>},
-    {78, "TagManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<78, GlobalGameManager>},
-    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<81, EditorExtension>},
-    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<82, EditorExtension>},
+    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<75, Component>},
+    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<81, Component>},
+    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<82, Component>},
     {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
     {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
-    {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {89, "Cubemap", 28, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<89, NamedObject>},
-    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<92, EditorExtension>},
+    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<92, Component>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
     {98, "DelayedCallManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<98, GlobalGameManager>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
-    {108, "Light", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<108, EditorExtension>},
-    {111, "Animation", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<111, EditorExtension>},
-    {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<114, EditorExtension>},
+    {108, "Light", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<108, Component>},
+    {111, "Animation", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<111, Component>},
+    {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<114, Component>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<120, EditorExtension>},
-    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<124, EditorExtension>},
+    {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<120, Component>},
+    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<124, Component>},
     {126, "NavMeshLayers", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<126, GlobalGameManager>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
     {129, "PlayerSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<129, GlobalGameManager>},
-    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<131, EditorExtension>},
-    {132, "GUIText", 133, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<132, EditorExtension>},
-    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<131, Component>},
+    {132, "GUIText", 133, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<132, Component>},
+    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<Component>), nullptr},
     {134, "PhysicMaterial", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<134, NamedObject>},
-    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<135, EditorExtension>},
-    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<136, EditorExtension>},
-    {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<137, EditorExtension>},
+    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<135, Component>},
+    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<136, Component>},
+    {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
     {141, "BuildSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<141, GlobalGameManager>},
     {142, "AssetBundle", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<142, NamedObject>},
-    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<143, EditorExtension>},
+    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
     {147, "ResourceManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<147, GlobalGameManager>},
-    {148, "NetworkView", 8, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<148, EditorExtension>},
+    {148, "NetworkView", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<148, Component>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
-    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<EditorExtension>), nullptr},
+    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<Component>), nullptr},
     {196, "NavMeshSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<196, LevelGameManager>},
-    {205, "LODGroup", 2, false, sizeof(PlaceholderObject<EditorExtension>), ProducePlaceholder<205, EditorExtension>},
+    {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
 
 void RegisterClassByID(int classID);
@@ -146,6 +145,18 @@ void RegisterClassByID(int classID)
         return;
     case LevelGameManager::kClassID:
         LevelGameManager::RegisterClass();
+        return;
+    case GameObject::kClassID:
+        GameObject::RegisterClass();
+        return;
+    case Component::kClassID:
+        Component::RegisterClass();
+        return;
+    case Transform::kClassID:
+        Transform::RegisterClass();
+        return;
+    case TagManager::kClassID:
+        TagManager::RegisterClass();
         return;
     default:
         break;

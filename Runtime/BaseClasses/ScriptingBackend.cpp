@@ -25,3 +25,18 @@ ScriptingBackend& GetScriptingBackend()
 {
     return *s_Backend;
 }
+
+namespace
+{
+ScriptComponentBackend* s_ScriptComponentBackend = nullptr;
+} // namespace
+
+void SetScriptComponentBackend(ScriptComponentBackend* backend)
+{
+    s_ScriptComponentBackend = backend;
+}
+
+ScriptComponentBackend* GetScriptComponentBackend()
+{
+    return s_ScriptComponentBackend;
+}
