@@ -16,6 +16,7 @@
 //   --bench    "TITLE: N frames in S s, F frames per second"
 #include "CruzellEntryPoints.h"
 #include "M6809BoardEntryPoints.h"
+#include "M68000BoardTitleRun.h"
 #include "MazewickEntryPoints.h"
 #include "TileBoardEntryPoints.h"
 #include "TitleUpload.h"
@@ -131,6 +132,8 @@ const std::vector<TitleRow>& Titles()
            [](const uint8_t* d, int n) { return Blastmere_InitializeImageRom(d, n) != 0 && Blastmere_Initialize(512, 256) != 0 && Blastmere_InitializeCPU() != 0 ? 1 : 0; }}},
          512, 256, [](int, int) { return 1; }, Blastmere_Dispose, Blastmere_SkipStartup, Blastmere_UpdateControls,
          Blastmere_RunForOneFrame, Blastmere_GetPlayedSounds, {{Blastmere_Render}}},
+        {"hoopstrel", {{"rom", "Hoopstrel_InitializeRom", HoopstrelRun::LoadRom}, {"gfx", "Hoopstrel_InitializeGfx", HoopstrelRun::LoadGfx}}, 512, 512, HoopstrelRun::Initialize, HoopstrelRun::Dispose, HoopstrelRun::SkipStartup, HoopstrelRun::UpdateControls, HoopstrelRun::RunForOneFrame, HoopstrelRun::GetPlayedSounds, {{HoopstrelRun::RenderBackground}, {HoopstrelRun::RenderForeground}}},
+        {"dunvarra", {{"mob", "Dunvarra_InitializeMobRom", DunvarraRun::LoadMob}, {"an", "Dunvarra_InitializeAnRom", DunvarraRun::LoadAn}, {"eeprom", "Dunvarra_InitializeEEROM", DunvarraRun::LoadEeprom}, {"program", "Dunvarra_InitializeFixedCPU", DunvarraRun::LoadProgram}}, 512, 256, DunvarraRun::Initialize, DunvarraRun::Dispose, DunvarraRun::SkipStartup, DunvarraRun::UpdateControls, DunvarraRun::RunForOneFrame, DunvarraRun::GetPlayedSounds, {{DunvarraRun::Render}}},
     };
     return titles;
 }
