@@ -259,6 +259,16 @@ TEST_F(DunvarraTest, PlayfieldRedrawsChangedCellsAndPalettes)
     EXPECT_EQ(FramePixel(8 + 3, 0), dunvarra::ConvertColour(0xF003));
     EXPECT_EQ(FramePixel(16 + 3, 0), dunvarra::ConvertColour(0xF004)) << "mirrored: column 7 - 3";
 
+    // The copy layer holds the same cells as palette indexes, the first 8
+    // columns and rows again past 512.
+    PutWords(d.memory, 0x900000 + 2 * (0 * 64 + 0), {0x3001}); // column 0, row 0, palette 3
+    d.DrawFrame();
+    EXPECT_EQ(d.playfieldCopy->At(0, 3), 0x33);
+    EXPECT_EQ(d.playfieldCopy->At(0, 512 + 3), 0x33);
+    EXPECT_EQ(d.playfieldCopy->At(512 + 7, 3), 0x33);
+    EXPECT_EQ(d.playfieldCopy->At(512 + 7, 512 + 3), 0x33);
+    EXPECT_EQ(d.playfieldCopy->At(0, 16 + 3), 0x23) << "the mirror bit is not applied to the copy";
+
     PutWords(d.memory, 0x910500 + 2 * (16 * 2 + 3), {0xF00F});
     d.DrawFrame();
     EXPECT_EQ(FramePixel(8 + 3, 0), dunvarra::ConvertColour(0xF00F)) << "a changed palette redraws its cells";
