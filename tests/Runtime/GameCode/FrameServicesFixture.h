@@ -1,0 +1,104 @@
+// Test fixture for the frame services: the program's classes registered (the
+// time, input and delayed-call managers with their real classes), a fake
+// clock and sleeper installed, and the managers in their table slots.
+#pragma once
+
+#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Threads/Thread.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A clock that moves only when told to, or by a fixed step per reading (a
+// spinning reader then sees time pass as it would on a device).
+class FakeClock : public PlatformClock
+{
+public:
+    double NowSeconds() override
+    {
+        ++reads;
+        const double value = now;
+        now += stepPerRead;
+        return value;
+    }
+    void Advance(double seconds) { now += seconds; }
+
+    double now = 0.0;
+    double stepPerRead = 0.0;
+    int reads = 0;
+};
+
+// A sleeper that records each sleep and moves the fake clock by it.
+class FakeSleeper : public ThreadSleeper
+{
+public:
+    explicit FakeSleeper(FakeClock& clock) : m_Clock(clock) {}
+    void Sleep(const timespec& duration) override
+    {
+        const double seconds = double(duration.tv_sec) + double(duration.tv_nsec) * 1e-9;
+        sleeps.push_back(seconds);
+        if (advancesClock)
+            m_Clock.Advance(seconds);
+    }
+
+    std::vector<double> sleeps;
+    bool advancesClock = true;
+
+private:
+    FakeClock& m_Clock;
+};
+
+class FrameServicesTest : public ::testing::Test
+{
+protected:
+    FrameServicesTest() : sleeper(clock) {}
+
+    void SetUp() override
+    {
+        SetPlatformClock(&clock);
+        Thread::SetSleeper(&sleeper);
+        PlatformGetTimeSinceStartup(); // fixes the origin: platform time == clock.now
+
+        Object::CleanupAllClasses();
+        TimeManager::RegisterClass();
+        InputManager::RegisterClass();
+        DelayedCallManager::RegisterClass();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        InitializeManagerContext();
+
+        time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        input = static_cast<InputManager*>(Object::Produce(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        delayed = static_cast<DelayedCallManager*>(
+            Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kTimeManager, time);
+        SetManagerByIndex(kInputManager, input);
+        SetManagerByIndex(kDelayedCallManager, delayed);
+    }
+
+    void TearDown() override
+    {
+        Object::DestroyObject(delayed);
+        Object::DestroyObject(input);
+        Object::DestroyObject(time);
+        Object::CleanupAllClasses();
+        Thread::SetSleeper(nullptr);
+        SetPlatformClock(nullptr);
+    }
+
+    // A plain object that delayed calls can belong to.
+    Object* MakeObject() { return Object::Produce(49, 0, kMemBaseObject, kCreateObjectDefault); }
+
+    FakeClock clock;
+    FakeSleeper sleeper;
+    TimeManager* time = nullptr;
+    InputManager* input = nullptr;
+    DelayedCallManager* delayed = nullptr;
+};
