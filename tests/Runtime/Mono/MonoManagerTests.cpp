@@ -1,0 +1,171 @@
+#include "Runtime/Mono/MonoTestEnvironment.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using namespace monotest;
+
+namespace
+{
+class MonoManagerReload : public ::testing::Test
+{
+protected:
+    void TearDown() override { EXPECT_EQ(ReloadStandardAssemblies(), 0) << "restoring the standard assemblies"; }
+};
+
+void WriteFile(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+} // namespace
+
+TEST_F(MonoManagerReload, BytesThatAreNoAssemblyAreReportedAndGiveOne)
+{
+    WriteFile(GetStartup().managedFolder + "/Broken.dll", std::string(300, 'Z'));
+    MonoManager& manager = GetMonoManager();
+    manager.GetAssemblyNames() = {"DovedArizez.dll", "Missing1.dll", "Missing2.dll", "Broken.dll"};
+    const DynamicBitSet set = manager.GetAvailableAssemblies();
+    ASSERT_EQ(set.Size(), 4u);
+    EXPECT_TRUE(set.Test(0));
+    EXPECT_FALSE(set.Test(1));
+    EXPECT_FALSE(set.Test(2));
+    EXPECT_TRUE(set.Test(3));
+
+    ConsoleCapture console;
+    LogCapture log;
+    EXPECT_EQ(manager.ReloadAssembly(set), MonoManager::kReloadSomeAssembliesFailed);
+    EXPECT_NE(console.Text().find("Failed loading assembly Managed/Broken.dll\n"), std::string::npos)
+        << console.Text();
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/Broken.dll\" failed!"));
+    EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
+    EXPECT_EQ(manager.GetAssemblyImage(3), nullptr);
+    EXPECT_NE(manager.GetEngineImage(), nullptr) << "the engine assembly still loads";
+}
+
+TEST_F(MonoManagerReload, MissingEngineAssemblyGivesTwoAndEmptyTables)
+{
+    MonoManager& manager = GetMonoManager();
+    manager.GetAssemblyNames() = {"NoEngine.dll", "Missing1.dll", "Missing2.dll", "TestScripts.dll"};
+    LogCapture log;
+    EXPECT_EQ(manager.ReloadAssembly(manager.GetAvailableAssemblies()), MonoManager::kReloadEngineAssemblyMissing);
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/NoEngine.dll\" failed!"));
+    EXPECT_EQ(GetClassIDTableSize(), 0);
+    EXPECT_EQ(GetClassIDToScriptingClassTable(), nullptr);
+    EXPECT_EQ(GetClassIDToVTableTable(), nullptr);
+    EXPECT_EQ(manager.ClassIDToScriptingClass(1), nullptr);
+    EXPECT_EQ(manager.GetCommonClasses().engineObject, nullptr);
+    EXPECT_EQ(manager.GetAssemblyImage(3), nullptr) << "every entry is cleared";
+}
+
+TEST(MonoManager, EveryReportedCommonSlotIsFoundInTheEngineAssembly)
+{
+    LogCapture log;
+    ASSERT_EQ(ReloadStandardAssemblies(), 0);
+    for (const LoggedEntry& entry : log.Entries())
+        EXPECT_EQ(entry.message.find("couldn't be found"), std::string::npos) << entry.message;
+
+    const CommonClassSlot* slots = GetCommonClassSlots();
+    void* const* values = reinterpret_cast<void* const*>(&GetMonoManager().GetCommonClasses());
+    int reported = 0;
+    for (int i = 0; i < kCommonScriptingClassSlots; ++i)
+    {
+        if (slots[i].kind == 'E' || slots[i].kind == 'M' || slots[i].kind == 'C')
+        {
+            EXPECT_NE(values[i], nullptr) << "slot " << i << " " << slots[i].className;
+            ++reported;
+        }
+    }
+    EXPECT_GT(reported, 50);
+    const CommonScriptingClasses& common = GetMonoManager().GetCommonClasses();
+    EXPECT_EQ(common.event, common.event2) << "two slots for one class";
+    EXPECT_EQ(common.unused, nullptr);
+    EXPECT_EQ(common.enumClass, mono_get_enum_class());
+    EXPECT_EQ(common.floatArray, mono_array_class_get(mono_get_single_class(), 1));
+    EXPECT_EQ(common.raycastHit, nullptr) << "optional classes the assembly lacks stay empty quietly";
+    EXPECT_NE(GetMonoManager().GetGUIStateIDListHandle(), 0u) << "the GUI state got its IDList";
+}
+
+TEST(MonoManager, ClassTableMapsEachClassIDToItsNearestManagedClass)
+{
+    MonoManager& manager = GetMonoManager();
+    struct Case
+    {
+        int classID;
+        const char* managedName;
+    } cases[] = {
+        {1, "GameObject"},     // its own class
+        {114, "MonoBehaviour"}, // its own class
+        {33, "Component"},     // MeshFilter has no managed twin: its base Component
+        {5, "Object"},         // TimeManager: nothing below Object has one
+        {28, "Texture2D"},
+    };
+    for (const Case& c : cases)
+    {
+        MonoClass* klass = manager.ClassIDToScriptingClass(c.classID);
+        ASSERT_NE(klass, nullptr) << c.classID;
+        EXPECT_STREQ(mono_class_get_name(klass), c.managedName) << c.classID;
+        EXPECT_STREQ(mono_class_get_namespace(klass), "DovedArizez");
+        EXPECT_NE(GetClassIDToVTableTable()[c.classID], nullptr);
+    }
+    EXPECT_EQ(manager.ClassIDToScriptingClass(7), nullptr) << "a ClassID nobody registered";
+    EXPECT_EQ(manager.ClassIDToScriptingClass(100000), nullptr);
+}
+
+TEST(MonoManager, LooksUpClassesMethodsAndScriptClasses)
+{
+    MonoManager& manager = GetMonoManager();
+    LogCapture log;
+    EXPECT_EQ(manager.GetEngineClass("NoSuchClass", true), nullptr);
+    EXPECT_FALSE(log.Contains("NoSuchClass"));
+    EXPECT_EQ(manager.GetEngineClass("NoSuchClass", false), nullptr);
+    EXPECT_TRUE(log.Contains("Mono Class NoSuchClass couldn't be found! This might lead to random crashes later on!"));
+    EXPECT_EQ(manager.GetEngineMethod("Application", "Nope"), nullptr);
+    EXPECT_TRUE(log.Contains(
+        "Mono Class Application and method Nope couldn't be found! This might lead to random crashes later on!"));
+
+    EXPECT_NE(manager.FindScriptClass("TestScripts.dll", "", "Receiver"), nullptr);
+    EXPECT_EQ(manager.FindScriptClass("Missing1.dll", "", "Receiver"), nullptr) << "an entry that is not loaded";
+    EXPECT_NE(manager.FindScriptClass("mscorlib", "System", "String"), nullptr) << "a full assembly name";
+    EXPECT_EQ(manager.GetAssemblyIndex(manager.GetAssemblyImage(3)), 3);
+    EXPECT_EQ(manager.GetAssemblyIndex(mono_get_corlib()), -1);
+    EXPECT_NE(manager.FindClassInEngineNamespaces("StackTraceUtility", "ExtractStackTrace"), nullptr);
+}
+
+namespace
+{
+const char* ScriptName(Object* script)
+{
+    return script->GetName();
+}
+} // namespace
+
+TEST(MonoManager, ScriptRegistryDropsDestroyedScripts)
+{
+    MonoManagerHooks hooks = GetMonoManagerHooks();
+    MonoManagerHooks withNames = hooks;
+    withNames.getScriptClassName = ScriptName;
+    SetMonoManagerHooks(withNames);
+
+    MonoManager& manager = GetMonoManager();
+    Object* first = Object::Produce(115, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* second = Object::Produce(115, 0, kMemBaseObject, kCreateObjectDefault);
+    first->SetName("Receiver");
+    second->SetName("Data");
+    manager.AddScript(first);
+    manager.AddScript(second);
+    EXPECT_EQ(manager.FindScriptByClassName("Data"), second);
+    Object::DestroyObject(first);
+    EXPECT_EQ(manager.FindScriptByClassName("Data"), second) << "the dead entry is dropped, the others found";
+    EXPECT_EQ(manager.FindScriptByClassName("Receiver"), nullptr);
+    EXPECT_EQ(manager.GetScripts().size(), 1u);
+    Object::DestroyObject(second);
+    EXPECT_EQ(manager.FindScriptByClassName("Data"), nullptr);
+    SetMonoManagerHooks(hooks);
+}
