@@ -201,3 +201,77 @@ TEST(ScriptingUtility, FindAllObjectsOfTypeFiltersByMode)
     Object::DestroyObject(hidden);
     Object::DestroyObject(stored);
 }
+
+namespace
+{
+int TagOfName(const std::string& name)
+{
+    return name == "Player" ? 5 : -1;
+}
+int s_Kind = 0;
+MonoClass* s_ScriptClass = nullptr;
+int ScriptKind(Object*)
+{
+    return s_Kind;
+}
+MonoClass* ScriptClassOf(Object*)
+{
+    return s_ScriptClass;
+}
+const char* ScriptNameOf(Object* script)
+{
+    return script->GetName();
+}
+} // namespace
+
+TEST(ScriptingUtility, TagsAndScriptDataClasses)
+{
+    ScriptingUtilityHooks hooks = {};
+    hooks.stringToTag = TagOfName;
+    hooks.getScriptKind = ScriptKind;
+    SetScriptingUtilityHooks(hooks);
+    const MonoManagerHooks savedManagerHooks = GetMonoManagerHooks();
+    MonoManagerHooks managerHooks = savedManagerHooks;
+    managerHooks.getScriptClassName = ScriptNameOf;
+    managerHooks.getScriptClass = ScriptClassOf;
+    SetMonoManagerHooks(managerHooks);
+
+    EXPECT_EQ(TagFromManagedString(MonoStringNew("Player")), 5);
+    EXPECT_FALSE(HasPendingManagedException());
+    TagFromManagedString(MonoStringNew("Ghost"));
+    EXPECT_TRUE(HasPendingManagedException()) << "an unknown tag is raised by the calling internal call";
+    RecordManagedException(nullptr);
+
+    Object* script = Make(115);
+    script->SetName("Data");
+    GetMonoManager().AddScript(script);
+    MonoClass* data = ScriptClass("Data");
+    struct Case
+    {
+        MonoClass* klass;
+        int kind;
+        MonoClass* compiled;
+        const char* error;
+    } cases[] = {
+        {nullptr, 1, data, "Instance couldn't be created because type was null."},
+        {ScriptClass("Receiver"), 1, data,
+         "Instance of Receiver couldn't be created because there is no script with that name."},
+        {data, 0, data, "Instance of Data couldn't be created. The the script class needs to derive from ScriptableObject."},
+        {data, 1, nullptr, "Instance of Data couldn't be created. All script needs to successfully compile first!"},
+    };
+    for (const Case& c : cases)
+    {
+        s_Kind = c.kind;
+        s_ScriptClass = c.compiled;
+        LogCapture log;
+        EXPECT_EQ(GetScriptForScriptDataClass(c.klass), nullptr) << c.error;
+        EXPECT_TRUE(log.Contains(c.error)) << c.error;
+    }
+    s_Kind = 1;
+    s_ScriptClass = data;
+    EXPECT_EQ(GetScriptForScriptDataClass(data), script);
+
+    Object::DestroyObject(script);
+    SetMonoManagerHooks(savedManagerHooks);
+    SetScriptingUtilityHooks(ScriptingUtilityHooks{});
+}
