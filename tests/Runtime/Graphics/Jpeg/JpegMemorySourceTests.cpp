@@ -98,7 +98,7 @@ std::vector<uint8_t> MakeJpeg()
     {
         for (int x = 0; x < kWidth; ++x)
         {
-            row[x * 3 + 0] = uint8_t(x * 5);
+            row[x * 3 + 0] = uint8_t(x * 255 / (kWidth - 1));
             row[x * 3 + 1] = uint8_t(cinfo.next_scanline * 7);
             row[x * 3 + 2] = uint8_t((x ^ cinfo.next_scanline) * 3);
         }
