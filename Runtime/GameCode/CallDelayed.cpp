@@ -1,5 +1,6 @@
 #include "Runtime/GameCode/CallDelayed.h"
 
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/MemoryPool.h"
@@ -25,6 +26,14 @@ NodePoolHolder s_NodePool;
 bool ShouldRunCleanup(DelayedCallManager::CleanupUserData* cleanup, void* userData)
 {
     return cleanup != nullptr && userData != nullptr;
+}
+
+// The scheduling entry of the game-object utilities (delayed destruction).
+void ScheduleThroughManager(Object* object, DelayedCallback callback, float time, void* userData, float repeatRate,
+                            DelayedCleanup cleanup, int mode)
+{
+    if (DelayedCallManager* manager = GetDelayedCallManager())
+        manager->CallDelayed(callback, object, time, userData, repeatRate, cleanup, mode);
 }
 } // namespace
 
@@ -57,6 +66,7 @@ void FreeDelayedCallNode(void* node, size_t nodeSize, size_t count)
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_NextIterator(m_CallObjects.end()), m_TimeStamp(0)
 {
+    SetCallDelayedFunction(ScheduleThroughManager);
 }
 
 DelayedCallManager::~DelayedCallManager()

@@ -1,5 +1,6 @@
 #include "Runtime/Input/InputManager.h"
 
+#include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
@@ -172,6 +173,8 @@ InputAxis::InputAxis(const std::string& name) : InputAxis()
 {
     m_Name = name;
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(InputManager)
 
 InputManager::InputManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_CurrentKeyState(kKeyCodeCount), m_KeyDownThisFrame(kKeyCodeCount),

@@ -122,6 +122,10 @@ public:
         // The manager bases transfer nothing.
         transfer.Transfer(m_Axes, "m_Axes", 2048);
     }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     // Held, or pressed this frame.
     bool GetKey(int code) const;

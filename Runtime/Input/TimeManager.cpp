@@ -1,6 +1,7 @@
 #include "Runtime/Input/TimeManager.h"
 
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <cmath>
@@ -48,6 +49,8 @@ void TimeManager::RegisterClass()
     Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "TimeManager", sizeof(TimeManager),
                           ProduceObject<TimeManager>, false);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(TimeManager)
 
 void TimeManager::AfterLoad(int mode)
 {

@@ -38,6 +38,10 @@ public:
 
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     // All clocks back to zero; the next Update keeps time 0.
     void ResetTime();

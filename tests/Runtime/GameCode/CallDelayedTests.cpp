@@ -1,5 +1,7 @@
 #include "FrameServicesFixture.h"
 
+#include "Runtime/GameCode/GameObjectUtility.h"
+
 #include <functional>
 #include <list>
 #include <string>
@@ -61,7 +63,6 @@ protected:
     void TearDown() override
     {
         delayed->ClearAll();
-        Object::DestroyObject(owner);
         FrameServicesTest::TearDown();
     }
 
@@ -256,7 +257,6 @@ TEST_F(DelayedCallTest, CallbacksMayCancelCallsThePassVisitsNext)
     EXPECT_EQ(s_Log, Log({"canceller", "cleanup victim", "cleanup canceller", "after", "cleanup after", "self",
                           "cleanup self"}));
     EXPECT_EQ(delayed->GetCallCount(), 0u);
-    Object::DestroyObject(other);
 }
 
 TEST_F(DelayedCallTest, CallsOfDestroyedObjectsAreDroppedWithTheirCleanup)
@@ -296,7 +296,6 @@ TEST_F(DelayedCallTest, CancelOperationsChooseTheirCalls)
     delayed->ClearAll();
     EXPECT_EQ(s_Log, Log({"cleanup b", "cleanup c", "cleanup a", "cleanup d"}));
     EXPECT_EQ(d.cleanups, 1);
-    Object::DestroyObject(other);
 }
 
 TEST_F(DelayedCallTest, WaitForNextFrameHoldsRepeatsToOnePerFrame)
@@ -308,6 +307,20 @@ TEST_F(DelayedCallTest, WaitForNextFrameHoldsRepeatsToOnePerFrame)
     RunFrame(0.1);
     RunFrame(0.1);
     EXPECT_EQ(s_Log, Log({"|update", "tick", "|late", "|end", "|update", "tick", "|late", "|end"}));
+}
+
+TEST_F(DelayedCallTest, DelayedDestructionGoesThroughTheSchedule)
+{
+    GameObject* victim = CreateGameObject("victim", "Transform", nullptr);
+    const int id = victim->GetInstanceID();
+    DestroyObjectDelayed(victim, 0.5f);
+    EXPECT_EQ(delayed->GetCallCount(), 1u);
+    time->SetTime(0.25);
+    delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_NE(Object::IDToPointer(id), nullptr);
+    time->SetTime(0.75);
+    delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
 
 TEST_F(DelayedCallTest, DestroyingTheManagerRunsTheCleanups)
@@ -322,5 +335,6 @@ TEST_F(DelayedCallTest, DestroyingTheManagerRunsTheCleanups)
     // The fixture's teardown needs a manager to clear.
     delayed = static_cast<DelayedCallManager*>(
         Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerByIndex(kDelayedCallManager, delayed);
 }
 } // namespace

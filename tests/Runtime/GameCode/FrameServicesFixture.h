@@ -1,12 +1,19 @@
 // Test fixture for the frame services: the program's classes registered (the
-// time, input and delayed-call managers with their real classes), a fake
-// clock and sleeper installed, and the managers in their table slots.
+// time, input and delayed-call managers and Behaviour with their real
+// classes, ahead of the class list's placeholders), the engine messages, the
+// default tags and the behaviour managers set up, a fake clock and sleeper
+// installed, and the three managers in their table slots. Every object left
+// by a test is deleted afterwards.
 #pragma once
 
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -70,9 +77,16 @@ protected:
         TimeManager::RegisterClass();
         InputManager::RegisterClass();
         DelayedCallManager::RegisterClass();
+        Behaviour::RegisterClass();
+        RegisterTestClasses();
         RegisterAllClasses();
         Object::InitializeAllClasses();
         InitializeManagerContext();
+        InitializeEngineMessages();
+        Object::CallInitializeClassCallbacks();
+        BuildEngineMessageTables();
+        RegisterDefaultTagsAndLayers();
+        Behaviour::InitializeClass();
 
         time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         input = static_cast<InputManager*>(Object::Produce(InputManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -85,13 +99,19 @@ protected:
 
     void TearDown() override
     {
-        Object::DestroyObject(delayed);
-        Object::DestroyObject(input);
-        Object::DestroyObject(time);
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(0, objects);
+        for (Object* object : objects)
+            DeleteObjectWithLabel(object);
+        GameObject::ClearActiveLists();
+        Behaviour::CleanupClass();
         Object::CleanupAllClasses();
         Thread::SetSleeper(nullptr);
         SetPlatformClock(nullptr);
     }
+
+    // Classes of a test, registered before the class list.
+    virtual void RegisterTestClasses() {}
 
     // A plain object that delayed calls can belong to.
     Object* MakeObject() { return Object::Produce(49, 0, kMemBaseObject, kCreateObjectDefault); }
