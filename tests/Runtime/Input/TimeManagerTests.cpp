@@ -1,6 +1,11 @@
 #include "../GameCode/FrameServicesFixture.h"
 
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -285,5 +290,38 @@ TEST_F(TimeManagerTest, NewManagerDefaults)
     EXPECT_STREQ(time->GetName(), "TimeManager");
     EXPECT_EQ(GetTimeManager(), time);
     EXPECT_TRUE(Object::IsDerivedFrom(TimeManager::kClassID, GlobalGameManager::kClassID));
+}
+TEST_F(TimeManagerTest, SettingsRoundTripInTheirOrder)
+{
+    time->SetFixedDeltaTime(0.0125f);
+    time->SetMaximumTimestep(0.25f);
+    time->SetTimeScale(0.75f);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBytes(*time, bytes, 0);
+    ASSERT_EQ(bytes.size(), 12u);
+    float values[3];
+    std::memcpy(values, bytes.data(), sizeof values);
+    EXPECT_EQ(values[0], 0.0125f);
+    EXPECT_EQ(values[1], 0.25f);
+    EXPECT_EQ(values[2], 0.75f);
+
+    TimeManager* copy = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadObjectFromBytes(*copy, bytes, 0);
+    EXPECT_EQ(copy->GetFixedDeltaTime(), 0.0125f);
+    EXPECT_EQ(copy->GetMaximumTimestep(), 0.25f);
+    EXPECT_EQ(copy->GetTimeScale(), 0.75f);
+
+    TypeTree tree;
+    BuildObjectTypeTree(*copy, tree);
+    const char* const names[] = {"Fixed Timestep", "Maximum Allowed Timestep", "m_TimeScale"};
+    ASSERT_EQ(tree.m_Children.size(), 3u);
+    size_t i = 0;
+    for (const TypeTree& field : tree.m_Children)
+    {
+        EXPECT_EQ(field.m_Name, names[i++]);
+        EXPECT_EQ(field.m_Type, "float");
+        EXPECT_EQ(field.m_MetaFlag & 2048u, 2048u);
+    }
 }
 } // namespace
