@@ -1,0 +1,514 @@
+#include "Classes/AppController.h"
+
+#include "Classes/EAGLSurface.h"
+#include "Classes/ShellState.h"
+#include "Classes/WindowAndView.h"
+#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+namespace
+{
+// The stand-in platform answers system version 6.0.
+const char* const kSystemVersion = "6.0";
+
+AppController* gCurrent = nullptr;
+PushClientStandIn gPushClient;
+SharedAccelerometer gAccelerometer;
+DisplayLink gDisplayLink;
+bool gAccelerometerSampleSeen = false;
+int gAccelerometerCountdown = 0;
+bool gExitRequested = false;
+int gExitStatus = 0;
+std::string gBundlePath;
+
+void PrintLine(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+// Compares dotted version numbers part by part, as numbers.
+int CompareVersions(const std::string& a, const std::string& b)
+{
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size())
+    {
+        long x = 0, y = 0;
+        while (i < a.size() && a[i] != '.')
+            x = x * 10 + (a[i++] - '0');
+        while (j < b.size() && b[j] != '.')
+            y = y * 10 + (b[j++] - '0');
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    return 0;
+}
+
+PlayerHost* Host()
+{
+    return GetPlayerHost();
+}
+
+void StartupFailed(const char* line)
+{
+    PrintConsole("%s", line);
+    ShellExitProcess(1);
+}
+} // namespace
+
+void SetShellBundlePath(const std::string& path)
+{
+    gBundlePath = path;
+}
+
+const std::string& GetShellBundlePath()
+{
+    return gBundlePath;
+}
+
+PushClientStandIn& GetPushClient()
+{
+    return gPushClient;
+}
+
+SharedAccelerometer& GetSharedAccelerometer()
+{
+    return gAccelerometer;
+}
+
+DisplayLink& GetDisplayLink()
+{
+    return gDisplayLink;
+}
+
+int StartupFrameInterval(int clampedTarget)
+{
+    int interval = int(60.0 / double(clampedTarget));
+    return interval < 1 ? 1 : interval;
+}
+
+int FrameIntervalForTarget(int target)
+{
+    if (target < 1)
+        target = 60;
+    int interval = int(60.0 / double(target));
+    return interval < 1 ? 1 : interval;
+}
+
+void SetDisplayLinkFrameInterval(int target)
+{
+    if (gDisplayLink.exists)
+        gDisplayLink.frameInterval = FrameIntervalForTarget(target);
+}
+
+void ShellExitProcess(int status)
+{
+    gExitRequested = true;
+    gExitStatus = status;
+    if (Host() != nullptr)
+        Host()->ExitProcess(status);
+}
+
+bool ShellExitRequested()
+{
+    return gExitRequested;
+}
+
+int ShellExitStatus()
+{
+    return gExitStatus;
+}
+
+void PlayerStartup(const std::string& bundlePath)
+{
+    PlayerHost* host = Host();
+    if (host == nullptr)
+    {
+        StartupFailed("   engine intialization failed\n");
+        return;
+    }
+    std::string dataPath = JoinPath(bundlePath, "Data");
+    std::string managedPath = JoinPath(dataPath, "Managed");
+    const std::string& applicationPath = bundlePath;
+
+    if (!host->InitializeMonoRuntime({managedPath}, managedPath))
+    {
+        StartupFailed("   mono intialization failed\n");
+        return;
+    }
+    if (!host->PlayerInitEngineNoGraphics(dataPath, applicationPath))
+    {
+        StartupFailed("   engine intialization failed\n");
+        return;
+    }
+
+    const ShellPlayerSettings& settings = host->GetPlayerSettings();
+    host->SetAllowedOrientation(1, settings.allowedAutorotateToPortrait);
+    host->SetAllowedOrientation(2, settings.allowedAutorotateToPortraitUpsideDown);
+    host->SetAllowedOrientation(8, settings.allowedAutorotateToLandscapeRight);
+    host->SetAllowedOrientation(4, settings.allowedAutorotateToLandscapeLeft);
+
+    static const int kRequestedFromSetting[5] = {1, 2, 4, 3, 5};
+    int setting = settings.defaultScreenOrientation;
+    host->SetRequestedOrientation(setting >= 0 && setting <= 4 ? kRequestedFromSetting[setting] : 0);
+
+    if (!host->InitializeGfxDevice())
+    {
+        StartupFailed("   gfx device intialization failed\n");
+        return;
+    }
+    if (!host->PlayerInitEngineGraphics())
+    {
+        StartupFailed("   gfx intialization failed\n");
+        return;
+    }
+    host->ResetInput();
+}
+
+void PlayerLoopEntry()
+{
+    PlayerHost* host = Host();
+    if (host == nullptr || host->GetPlayerState() != kPlayerRunning)
+        return;
+    host->PlayerLoop();
+    if (host->IsQuitRequested())
+    {
+        PlayerShutdown();
+        ShellExitProcess(0);
+    }
+}
+
+AppController::AppController()
+{
+    gCurrent = this;
+}
+
+AppController::~AppController()
+{
+    DestroySurface(&GetMainSurface());
+    ShellState& state = GetShellState();
+    state.glContext = nullptr;
+    state.glContextReady = false;
+    if (gCurrent == this)
+        gCurrent = nullptr;
+}
+
+AppController* AppController::Current()
+{
+    return gCurrent;
+}
+
+bool AppController::HasExited() const
+{
+    return gExitRequested;
+}
+
+bool AppController::DidFinishLaunchingWithOptions(const LaunchOptions& options)
+{
+    PrintLine("-> applicationDidFinishLaunching()");
+    if (options.hasLocalNotification)
+        QueueLocalNotification(options.localNotification);
+    if (options.hasRemoteNotification)
+        QueueRemoteNotification(options.remoteNotification);
+    StartDuzad();
+    if (gExitRequested)
+        return false;
+    gPushClient.calls.push_back("start");
+    gPushClient.calls.push_back("resetBadge");
+    gPushClient.calls.push_back("registerForRemoteNotifications 4");
+    return false;
+}
+
+void AppController::StartDuzad()
+{
+    ShellState& state = GetShellState();
+    state.systemAtLeast30 = CompareVersions(kSystemVersion, "3.0") >= 0;
+    state.systemAtLeast31 = CompareVersions(kSystemVersion, "3.1") >= 0;
+    state.systemAtLeast50 = CompareVersions(kSystemVersion, "5.0") >= 0;
+    state.systemAtLeast60 = CompareVersions(kSystemVersion, "6.0") >= 0;
+
+    PlayerStartup(GetShellBundlePath());
+    if (gExitRequested)
+        return;
+    if (GetSplashState().indicatorExists)
+        GetSplashState().indicatorAnimating = true;
+    PerformAfterDelay(0.1, [this]() { PrepareRunLoop(); });
+}
+
+void AppController::PrepareRunLoop()
+{
+    PlayerLoadFirstLevel();
+    ProbeGLExtensions();
+    ShellState& state = GetShellState();
+    state.renderingPrepared = true;
+    RemoveSplashView();
+    PostShellNotification("UIDeviceOrientationDidChangeNotification");
+
+    if (state.systemAtLeast31)
+    {
+        gDisplayLink.exists = true;
+        gDisplayLink.paused = false;
+        gDisplayLink.frameInterval = StartupFrameInterval(GetClampedTargetFrameRate());
+        m_NextTick = PlatformGetTimeSinceStartup() + gDisplayLink.frameInterval / 60.0;
+    }
+    RegisterAccelerometer();
+    if (Host() != nullptr)
+        Host()->CreateKeyboardDelegate();
+    Repaint();
+    if (gExitRequested)
+        return;
+    Repaint();
+}
+
+void AppController::RepaintDisplayLink()
+{
+    gDisplayLink.paused = true;
+    while (!gExitRequested && RunOnePendingSource())
+    {
+    }
+    gDisplayLink.paused = false;
+    if (!gExitRequested)
+        Repaint();
+}
+
+void AppController::Repaint()
+{
+    ShellState& state = GetShellState();
+    if (state.paused)
+        return;
+    EAGLSurface& surface = GetMainSurface();
+    if (surface.colorRenderbuffer == 0 && state.glView != nullptr)
+    {
+        CreateSurface(state.glView, &surface);
+        state.presentationSuppressed = true;
+        PlayerLoopEntry();
+        FinishRendering();
+        state.presentationSuppressed = false;
+        if (gExitRequested)
+            return;
+    }
+    UpdateInput();
+    PlayerLoopEntry();
+    if (gExitRequested)
+        return;
+    SyncOrientation();
+
+    if (GetAccelerometerFrequency() <= 0)
+        return;
+    if (gAccelerometerSampleSeen && gAccelerometer.hasDelegate)
+        return;
+    if (gAccelerometerCountdown <= 0)
+    {
+        PrintLine("-> force accelerometer registration");
+        RegisterAccelerometer();
+        gAccelerometerCountdown = 90;
+    }
+    --gAccelerometerCountdown;
+}
+
+void AppController::RegisterAccelerometer()
+{
+    gAccelerometer.hasDelegate = false;
+    int frequency = GetAccelerometerFrequency();
+    if (frequency <= 0)
+        return;
+    gAccelerometer.updateInterval = 1.0 / frequency;
+    gAccelerometer.hasDelegate = true;
+}
+
+void AppController::DidAccelerate(float x, float y, float z, double timestamp)
+{
+    AccelerometerDidAccelerate(x, y, z, timestamp);
+    gAccelerometerSampleSeen = true;
+}
+
+void AppController::WillResignActive()
+{
+    PrintLine("-> applicationWillResignActive()");
+    SetApplicationPaused(true);
+    GetShellState().paused = true;
+}
+
+void AppController::DidBecomeActive()
+{
+    PrintLine("-> applicationDidBecomeActive()");
+    ShellState& state = GetShellState();
+    if (state.paused)
+        SetApplicationPaused(false);
+    state.paused = false;
+}
+
+void AppController::DidEnterBackground()
+{
+    PrintLine("-> applicationDidEnterBackground()");
+}
+
+void AppController::WillEnterForeground()
+{
+    PrintLine("-> applicationWillEnterForeground()");
+}
+
+void AppController::DidReceiveMemoryWarning()
+{
+    PrintLine("WARNING -> applicationDidReceiveMemoryWarning()");
+}
+
+void AppController::WillTerminate()
+{
+    PrintLine("-> applicationWillTerminate()");
+    gPushClient.calls.push_back("stop");
+    PlayerShutdown();
+}
+
+void AppController::DidReceiveLocalNotification(const ShellDictionary& notification)
+{
+    QueueLocalNotification(notification);
+}
+
+void AppController::DidReceiveRemoteNotification(const ShellDictionary& userInfo)
+{
+    QueueRemoteNotification(userInfo);
+}
+
+void AppController::DidRegisterForRemoteNotificationsWithDeviceToken(const std::string& token)
+{
+    gPushClient.calls.push_back("deviceToken " + token);
+    SetRemoteNotificationDeviceToken(token);
+}
+
+void AppController::DidFailToRegisterForRemoteNotificationsWithError(const std::string& error)
+{
+    SetRemoteNotificationError(error);
+}
+
+void AppController::MoviePlayBackDidFinish()
+{
+    SetApplicationPaused(false);
+    GetShellState().statusBarHidden = true;
+}
+
+void AppController::PerformAfterDelay(double seconds, std::function<void()> callback)
+{
+    m_Scheduled.push_back({PlatformGetTimeSinceStartup() + seconds, std::move(callback)});
+}
+
+bool AppController::RunOnePendingSource()
+{
+    double now = PlatformGetTimeSinceStartup();
+    for (size_t i = 0; i < m_Scheduled.size(); ++i)
+    {
+        if (m_Scheduled[i].due <= now)
+        {
+            std::function<void()> callback = std::move(m_Scheduled[i].callback);
+            m_Scheduled.erase(m_Scheduled.begin() + long(i));
+            callback();
+            return true;
+        }
+    }
+    WindowBackend* backend = GetWindowBackend();
+    ShellEvent event{ShellEventType::FocusLost};
+    if (backend != nullptr && backend->PollEvent(event))
+    {
+        HandleEvent(event);
+        return true;
+    }
+    return false;
+}
+
+void AppController::HandleEvent(const ShellEvent& event)
+{
+    switch (event.type)
+    {
+    case ShellEventType::FocusLost:
+        WillResignActive();
+        break;
+    case ShellEventType::FocusGained:
+        DidBecomeActive();
+        break;
+    case ShellEventType::Minimized:
+        DidEnterBackground();
+        break;
+    case ShellEventType::Restored:
+        WillEnterForeground();
+        break;
+    case ShellEventType::CloseRequested:
+        WillTerminate();
+        ShellExitProcess(0);
+        break;
+    case ShellEventType::SurfaceLost:
+        // The next frame finds no colour renderbuffer and re-makes the surface.
+        DestroySurface(&GetMainSurface());
+        break;
+    case ShellEventType::TouchBegan:
+    case ShellEventType::TouchMoved:
+    case ShellEventType::TouchEnded:
+    {
+        EAGLView* view = GetGLView();
+        if (view == nullptr)
+            break;
+        int phase = event.type == ShellEventType::TouchBegan ? 0 : event.type == ShellEventType::TouchMoved ? 1 : 3;
+        std::vector<ViewTouch> touches = {{1, event.x, event.y, phase}};
+        if (event.type == ShellEventType::TouchBegan)
+            view->TouchesBegan(touches, touches);
+        else if (event.type == ShellEventType::TouchMoved)
+            view->TouchesMoved(touches, touches);
+        else
+            view->TouchesEnded(touches, touches);
+        break;
+    }
+    }
+}
+
+int AppController::RunMainLoop()
+{
+    while (!gExitRequested)
+    {
+        double now = PlatformGetTimeSinceStartup();
+        if (gDisplayLink.exists && !gDisplayLink.paused && now >= m_NextTick)
+        {
+            double period = gDisplayLink.frameInterval / 60.0;
+            m_NextTick += period;
+            if (m_NextTick < now)
+                m_NextTick = now + period; // a late frame starts a new cadence
+            RepaintDisplayLink();
+            continue;
+        }
+        if (RunOnePendingSource())
+            continue;
+        double wake = gDisplayLink.exists ? m_NextTick : now + 0.005;
+        for (const Scheduled& entry : m_Scheduled)
+            wake = std::min(wake, entry.due);
+        double wait = std::min(wake - now, 0.005);
+        if (wait > 0.0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return gExitStatus;
+}
+
+void ResetAppControllerState()
+{
+    gPushClient = PushClientStandIn();
+    gAccelerometer = SharedAccelerometer();
+    gDisplayLink = DisplayLink();
+    gAccelerometerSampleSeen = false;
+    gAccelerometerCountdown = 0;
+    gExitRequested = false;
+    gExitStatus = 0;
+}
+
+extern "C" void _PlayMovie(const char* url)
+{
+    PrintConsole("-> _PlayMovie(%s)\n", url != nullptr ? url : "");
+    SetApplicationPaused(true);
+    AppController* controller = AppController::Current();
+    if (controller != nullptr)
+        controller->PerformAfterDelay(0.0, [controller]() { controller->MoviePlayBackDidFinish(); });
+}

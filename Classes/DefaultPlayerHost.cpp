@@ -1,0 +1,215 @@
+#include "Classes/DefaultPlayerHost.h"
+
+#include "Classes/EAGLSurface.h"
+#include "Classes/NativeEntryPoints.h"
+#include "Classes/PlayerEntryPoints.h"
+#include "Classes/ShellGL.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+PlayerHost* gHost = nullptr;
+}
+
+void SetPlayerHost(PlayerHost* host)
+{
+    gHost = host;
+}
+
+PlayerHost* GetPlayerHost()
+{
+    return gHost;
+}
+
+DefaultPlayerHost::DefaultPlayerHost() = default;
+
+bool DefaultPlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
+                                              const std::string& configurationDirectory)
+{
+    // The runtime registers the internal calls once its root domain exists.
+    RegisterAllInternalCalls();
+    return true;
+}
+
+void DefaultPlayerHost::RegisterAllInternalCalls()
+{
+    ::RegisterAllInternalCalls();
+}
+
+bool DefaultPlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
+{
+    if (!FileExists(JoinPath(dataPath, "mainData")))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    Object::RecordMainThread();
+    if (!CallRegisterAllClasses())
+        return false;
+    Object::InitializeAllClasses();
+    return true;
+}
+
+bool DefaultPlayerHost::InitializeGfxDevice()
+{
+    return CreateGfxDevice();
+}
+
+bool DefaultPlayerHost::CreateGraphicsDevice(int api)
+{
+    if (api != 1 && api != 2)
+        return false;
+    m_DeviceAPI = api;
+    return true;
+}
+
+bool DefaultPlayerHost::PlayerInitEngineGraphics()
+{
+    return m_DeviceAPI != 0;
+}
+
+void DefaultPlayerHost::PlayerLoop()
+{
+    // A frame: show the one rendered by the previous pass, then render this
+    // one into the surface's current framebuffer.
+    if (m_FrameRendered)
+        PresentMainSurface();
+    const ShellGLFunctions& gl = ShellGL();
+    if (gl.BindFramebuffer != nullptr)
+        gl.BindFramebuffer(GL_FRAMEBUFFER, m_DefaultFramebuffer);
+    if (gl.ClearColor != nullptr && gl.Clear != nullptr)
+    {
+        gl.ClearColor(0.12f, 0.10f, 0.22f, 1.0f);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    m_FrameRendered = true;
+    ++m_FramesRun;
+    if (m_QuitAfterFrames > 0 && m_FramesRun >= m_QuitAfterFrames)
+        m_QuitRequested = true;
+}
+
+void DefaultPlayerHost::PausePlayer(int state)
+{
+    m_PlayerState = state;
+}
+
+void DefaultPlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
+{
+    m_PlayerState = kPlayerPausedScreenReleased;
+    m_FrameRendered = false;
+}
+
+void DefaultPlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
+{
+    if (allowed)
+        m_AllowedOrientations |= maskBit;
+    else
+        m_AllowedOrientations &= ~maskBit;
+}
+
+void DefaultPlayerHost::SetScreenManagerSize(int width, int height)
+{
+    m_ScreenWidth = width;
+    m_ScreenHeight = height;
+}
+
+void DefaultPlayerHost::FinishRendering()
+{
+    if (ShellGL().Finish != nullptr)
+        ShellGL().Finish();
+}
+
+bool DefaultPlayerHost::IsGLExtensionSupported(const char* name)
+{
+    if (ShellGL().GetString == nullptr || name == nullptr || *name == '\0')
+        return false;
+    const char* list = reinterpret_cast<const char*>(ShellGL().GetString(GL_EXTENSIONS));
+    if (list == nullptr)
+        return false;
+    size_t length = std::strlen(name);
+    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
+    {
+        bool startsWord = at == list || at[-1] == ' ';
+        bool endsWord = at[length] == ' ' || at[length] == '\0';
+        if (startsWord && endsWord)
+            return true;
+    }
+    return false;
+}
+
+bool DefaultPlayerHost::IsScreenshotRequested()
+{
+    // The frame being presented is the one counted last.
+    return !m_ScreenshotFolder.empty() && m_FramesRun > 0 && m_FramesRun % 60 == 0 &&
+           m_ScreenshotsWritten < m_FramesRun / 60;
+}
+
+void DefaultPlayerHost::CaptureRequestedScreenshot()
+{
+    if (!IsScreenshotRequested())
+        return;
+    m_ScreenshotsWritten = m_FramesRun / 60;
+    const EAGLSurface& surface = GetMainSurface();
+    int width = int(surface.width);
+    int height = int(surface.height);
+    if (width <= 0 || height <= 0 || ShellGL().ReadPixels == nullptr)
+        return;
+    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
+    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    if (!DirectoryExists(m_ScreenshotFolder) && !CreateDirectoryRecursive(m_ScreenshotFolder))
+    {
+        ErrorString(("Could not create the screenshot folder " + m_ScreenshotFolder).c_str());
+        return;
+    }
+    char name[32];
+    std::snprintf(name, sizeof(name), "frame-%06d.png", m_FramesRun);
+    WriteBottomUpRGBAToPNG(JoinPath(m_ScreenshotFolder, name), width, height, pixels.data());
+}
+
+void DefaultPlayerHost::ExitProcess(int status)
+{
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+bool WriteBottomUpRGBAToPNG(const std::string& path, int width, int height, const unsigned char* pixels)
+{
+    if (width <= 0 || height <= 0 || pixels == nullptr)
+        return false;
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr)
+    {
+        ErrorString(("Could not write the screenshot " + path).c_str());
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+    bool ok = false;
+    if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0)
+    {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        size_t stride = size_t(width) * 4;
+        for (int row = height - 1; row >= 0; --row)
+            png_write_row(png, const_cast<png_bytep>(pixels + stride * size_t(row)));
+        png_write_end(png, nullptr);
+        ok = true;
+    }
+    png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
+    ok = (std::fclose(file) == 0) && ok;
+    if (!ok)
+        ErrorString(("Could not write the screenshot " + path).c_str());
+    return ok;
+}

@@ -1,0 +1,104 @@
+#include "Classes/WindowBackends.h"
+
+#include "Runtime/Utilities/Log.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <vector>
+
+namespace
+{
+void* LoadEGLProc(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
+
+// EGL on the surfaceless platform: no window, the main surface's own
+// framebuffer is everything there is to show.
+class HeadlessWindowBackend : public WindowBackend
+{
+public:
+    HeadlessWindowBackend() : m_Drawable(nullptr, nullptr) {}
+    ~HeadlessWindowBackend() override
+    {
+        if (m_Display != EGL_NO_DISPLAY)
+        {
+            eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+            for (EGLContext context : m_Contexts)
+                eglDestroyContext(m_Display, context);
+            eglTerminate(m_Display);
+        }
+    }
+
+    bool Start()
+    {
+        auto getPlatformDisplay =
+            reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+        if (getPlatformDisplay == nullptr)
+            return false;
+        m_Display = getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        EGLint major = 0, minor = 0;
+        if (m_Display == EGL_NO_DISPLAY || !eglInitialize(m_Display, &major, &minor))
+        {
+            m_Display = EGL_NO_DISPLAY;
+            return false;
+        }
+        return eglBindAPI(EGL_OPENGL_ES_API) == EGL_TRUE;
+    }
+
+    bool OpenWindow(int width, int height) override { return width > 0 && height > 0; }
+
+    void* CreateContext(int api) override
+    {
+        EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE,
+                                     api == 1 ? EGL_OPENGL_ES_BIT : EGL_OPENGL_ES2_BIT, EGL_RED_SIZE, 8,
+                                     EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_DEPTH_SIZE, 16,
+                                     EGL_NONE};
+        EGLConfig config = nullptr;
+        EGLint found = 0;
+        if (!eglChooseConfig(m_Display, configAttributes, &config, 1, &found) || found < 1)
+            return nullptr;
+        EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, api, EGL_NONE};
+        EGLContext context = eglCreateContext(m_Display, config, EGL_NO_CONTEXT, contextAttributes);
+        if (context == EGL_NO_CONTEXT)
+            return nullptr;
+        m_Contexts.push_back(context);
+        return context;
+    }
+
+    bool LoadGL(int api, ShellGLFunctions& out) override { return LoadShellGLFunctions(LoadEGLProc, api, out); }
+    GLDrawable* Drawable() override { return &m_Drawable; }
+    void ShowWindow() override {}
+    bool PollEvent(ShellEvent& out) override { return false; }
+    const char* Name() const override { return "headless EGL"; }
+
+    void* CurrentContext() override
+    {
+        EGLContext context = eglGetCurrentContext();
+        return context == EGL_NO_CONTEXT ? nullptr : context;
+    }
+
+    bool MakeCurrent(void* context) override
+    {
+        return eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context)) ==
+               EGL_TRUE;
+    }
+
+private:
+    EGLDisplay m_Display = EGL_NO_DISPLAY;
+    std::vector<EGLContext> m_Contexts;
+    RenderbufferDrawable m_Drawable;
+};
+} // namespace
+
+std::unique_ptr<WindowBackend> CreateHeadlessWindowBackend()
+{
+    std::unique_ptr<HeadlessWindowBackend> backend(new HeadlessWindowBackend());
+    if (!backend->Start())
+    {
+        ErrorString("Headless EGL is not available (Mesa's surfaceless platform)");
+        return nullptr;
+    }
+    return backend;
+}

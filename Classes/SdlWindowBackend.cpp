@@ -1,0 +1,186 @@
+#include "Classes/WindowBackends.h"
+
+#include "Classes/EAGLSurface.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+void* LoadSdlProc(const char* name)
+{
+    return SDL_GL_GetProcAddress(name);
+}
+
+// An SDL2 window with an OpenGL ES context. The main surface renders into
+// its own framebuffer; presenting copies it into the window's and swaps.
+class SdlWindowBackend : public WindowBackend
+{
+public:
+    SdlWindowBackend() : m_Drawable(&SdlWindowBackend::Present, this) {}
+    ~SdlWindowBackend() override
+    {
+        for (SDL_GLContext context : m_Contexts)
+            SDL_GL_DeleteContext(context);
+        if (m_Window != nullptr)
+            SDL_DestroyWindow(m_Window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool Start()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        {
+            ErrorString((std::string("SDL could not start its video: ") + SDL_GetError()).c_str());
+            return false;
+        }
+        return true;
+    }
+
+    bool OpenWindow(int width, int height) override
+    {
+        SetContextAttributes(2);
+        m_Window = SDL_CreateWindow("arcade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+        if (m_Window == nullptr)
+            ErrorString((std::string("SDL could not open the window: ") + SDL_GetError()).c_str());
+        return m_Window != nullptr;
+    }
+
+    void* CreateContext(int api) override
+    {
+        if (m_Window == nullptr)
+            return nullptr;
+        SetContextAttributes(api);
+        SDL_GLContext context = SDL_GL_CreateContext(m_Window);
+        if (context != nullptr)
+            m_Contexts.push_back(context);
+        return context;
+    }
+
+    bool LoadGL(int api, ShellGLFunctions& out) override { return LoadShellGLFunctions(LoadSdlProc, api, out); }
+    GLDrawable* Drawable() override { return &m_Drawable; }
+    void ShowWindow() override
+    {
+        if (m_Window == nullptr)
+            return;
+        SDL_ShowWindow(m_Window);
+        SDL_RaiseWindow(m_Window);
+    }
+
+    bool PollEvent(ShellEvent& out) override
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0)
+        {
+            if (Translate(event, out))
+                return true;
+        }
+        return false;
+    }
+
+    const char* Name() const override { return "SDL window"; }
+
+    void* CurrentContext() override { return SDL_GL_GetCurrentContext(); }
+    bool MakeCurrent(void* context) override { return SDL_GL_MakeCurrent(m_Window, context) == 0; }
+
+private:
+    static void SetContextAttributes(int api)
+    {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, api == 1 ? 1 : 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, api == 1 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    }
+
+    static bool Present(void* user, int width, int height)
+    {
+        SdlWindowBackend* self = static_cast<SdlWindowBackend*>(user);
+        if (self->m_Window == nullptr)
+            return false;
+        const ShellGLFunctions& gl = ShellGL();
+        if (gl.BlitFramebuffer != nullptr)
+        {
+            GLint previous = 0;
+            gl.GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+            int windowWidth = 0, windowHeight = 0;
+            SDL_GL_GetDrawableSize(self->m_Window, &windowWidth, &windowHeight);
+            gl.BindFramebuffer(kGLReadFramebuffer, GetMainSurface().framebuffer);
+            gl.BindFramebuffer(kGLDrawFramebuffer, 0);
+            gl.BlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT,
+                               GL_LINEAR);
+            gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
+        }
+        SDL_GL_SwapWindow(self->m_Window);
+        return true;
+    }
+
+    bool Translate(const SDL_Event& event, ShellEvent& out)
+    {
+        switch (event.type)
+        {
+        case SDL_QUIT:
+            out.type = ShellEventType::CloseRequested;
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event)
+            {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                out.type = ShellEventType::FocusLost;
+                return true;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+                out.type = ShellEventType::FocusGained;
+                return true;
+            case SDL_WINDOWEVENT_MINIMIZED:
+                out.type = ShellEventType::Minimized;
+                return true;
+            case SDL_WINDOWEVENT_RESTORED:
+                out.type = ShellEventType::Restored;
+                return true;
+            case SDL_WINDOWEVENT_CLOSE:
+                out.type = ShellEventType::CloseRequested;
+                return true;
+            case SDL_WINDOWEVENT_SIZE_CHANGED:
+                out.type = ShellEventType::SurfaceLost;
+                return true;
+            default:
+                return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button != SDL_BUTTON_LEFT)
+                return false;
+            m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
+            out.type = m_MouseDown ? ShellEventType::TouchBegan : ShellEventType::TouchEnded;
+            out.x = float(event.button.x);
+            out.y = float(event.button.y);
+            return true;
+        case SDL_MOUSEMOTION:
+            if (!m_MouseDown)
+                return false;
+            out.type = ShellEventType::TouchMoved;
+            out.x = float(event.motion.x);
+            out.y = float(event.motion.y);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    SDL_Window* m_Window = nullptr;
+    std::vector<SDL_GLContext> m_Contexts;
+    RenderbufferDrawable m_Drawable;
+    bool m_MouseDown = false;
+};
+} // namespace
+
+std::unique_ptr<WindowBackend> CreateSdlWindowBackend()
+{
+    std::unique_ptr<SdlWindowBackend> backend(new SdlWindowBackend());
+    if (!backend->Start())
+        return nullptr;
+    return backend;
+}

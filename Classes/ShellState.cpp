@@ -1,0 +1,16 @@
+#include "Classes/ShellState.h"
+
+namespace
+{
+ShellState gState;
+}
+
+ShellState& GetShellState()
+{
+    return gState;
+}
+
+void ResetShellState()
+{
+    gState = ShellState();
+}

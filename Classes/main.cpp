@@ -1,0 +1,188 @@
+// arcade: the process entry.
+//
+//   arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N]
+//          [--orientation 1-4] [--screenshots DIR]
+//
+// --app names the application folder that holds Data/ (default: the build
+// folder above the one holding this program); --data names a Data folder
+// directly. Without a display, or with --headless, the program renders
+// through EGL on Mesa's surfaceless platform. --frames N raises the quit
+// request after N frames, as a script's quit does. --screenshots DIR writes
+// a PNG of every 60th frame there.
+#include "Classes/AppController.h"
+#include "Classes/DefaultPlayerHost.h"
+#include "Classes/NativeEntryPoints.h"
+#include "Classes/ShellState.h"
+#include "Classes/WindowBackends.h"
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+struct Options
+{
+    std::string app;
+    std::string data;
+    bool headless = false;
+    int width = 960;
+    int height = 640;
+    int frames = 0;
+    int orientation = 0;
+    std::string screenshots;
+    std::string error;
+};
+
+bool ParseInt(const char* text, int low, int high, int& out)
+{
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < low || value > high)
+        return false;
+    out = int(value);
+    return true;
+}
+
+Options ParseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc && options.error.empty(); ++i)
+    {
+        std::string option = argv[i];
+        bool hasValue = i + 1 < argc;
+        const char* value = hasValue ? argv[i + 1] : "";
+        if (option == "--headless")
+        {
+            options.headless = true;
+            continue;
+        }
+        if (option != "--app" && option != "--data" && option != "--size" && option != "--frames" &&
+            option != "--orientation" && option != "--screenshots")
+        {
+            options.error = "unknown option " + option;
+            break;
+        }
+        if (!hasValue)
+        {
+            options.error = option + " needs a value";
+            break;
+        }
+        ++i;
+        if (option == "--app")
+            options.app = value;
+        else if (option == "--data")
+            options.data = value;
+        else if (option == "--screenshots")
+            options.screenshots = value;
+        else if (option == "--frames")
+        {
+            if (!ParseInt(value, 1, 1 << 30, options.frames))
+                options.error = "--frames takes a whole number of at least 1";
+        }
+        else if (option == "--orientation")
+        {
+            if (!ParseInt(value, 1, 4, options.orientation))
+                options.error = "--orientation takes 1, 2, 3 or 4";
+        }
+        else if (option == "--size")
+        {
+            const char* x = std::strchr(value, 'x');
+            std::string w = x != nullptr ? std::string(value, size_t(x - value)) : std::string();
+            if (x == nullptr || !ParseInt(w.c_str(), 16, 8192, options.width) ||
+                !ParseInt(x + 1, 16, 8192, options.height))
+                options.error = "--size takes WIDTHxHEIGHT, each 16 to 8192";
+        }
+    }
+    return options;
+}
+
+// The application folder: --app, else the parent of --data (or DUZAD_DATA),
+// else the build folder above the program's own folder.
+std::string ChooseBundle(const Options& options, int argc, char** argv)
+{
+    std::string cwd;
+    char buffer[4096];
+    if (getcwd(buffer, sizeof(buffer)) != nullptr)
+        cwd = buffer;
+    std::string dataFolder;
+    if (!options.app.empty())
+    {
+        std::string app = options.app[0] == '/' ? options.app : JoinPath(cwd, options.app);
+        dataFolder = JoinPath(app, "Data");
+    }
+    else if (!options.data.empty() || std::getenv("DUZAD_DATA") != nullptr)
+    {
+        dataFolder = ChooseDataFolder(argc, argv, std::getenv("DUZAD_DATA"), GetExecutableFolder(), cwd).dataFolder;
+    }
+    else
+    {
+        dataFolder = JoinPath(PathWithoutLastComponent(GetExecutableFolder()), "Data");
+    }
+    const char* dataArguments[] = {"arcade", "--data", dataFolder.c_str()};
+    return InitializeDataFolder(3, dataArguments).bundle;
+}
+
+void PrintUsage(const std::string& error)
+{
+    std::fprintf(stderr,
+                 "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N] "
+                 "[--orientation 1-4] [--screenshots DIR]\n",
+                 error.c_str());
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Options options = ParseOptions(argc, argv);
+
+    RegisterNativeEntryPoints();
+    std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
+    std::fflush(stdout);
+    if (!options.error.empty())
+    {
+        PrintUsage(options.error);
+        return 2;
+    }
+
+    SetRegisterAllClassesFunction(RegisterAllClasses);
+    DefaultPlayerHost host;
+    host.SetQuitAfterFrames(options.frames);
+    host.SetScreenshotFolder(options.screenshots);
+    SetPlayerHost(&host);
+    SetShellBundlePath(ChooseBundle(options, argc, argv));
+
+    // The window is the screen: its portrait form gives the screen's bounds,
+    // its aspect the orientation unless one was asked for.
+    ShellScreenInfo& screen = GetShellState().screen;
+    bool landscapeWindow = options.width > options.height;
+    screen.width = float(landscapeWindow ? options.height : options.width);
+    screen.height = float(landscapeWindow ? options.width : options.height);
+    screen.windowWidth = options.width;
+    screen.windowHeight = options.height;
+    screen.scale = 1.0f;
+    static const char* const kInterfaceOrientations[] = {
+        "", "UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+        "UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    int orientation = options.orientation != 0 ? options.orientation : landscapeWindow ? 3 : 1;
+    screen.infoInterfaceOrientation = kInterfaceOrientations[orientation];
+    for (int code = 1; code <= 4; ++code)
+        screen.infoSupportedOrientations.push_back(kInterfaceOrientations[code]);
+    host.MutableSettings().defaultScreenOrientation = orientation == 1 ? 0 : orientation == 2 ? 1 : orientation == 3 ? 3 : 2;
+
+    const char* display = std::getenv("DISPLAY");
+    bool headless = options.headless || display == nullptr || *display == '\0';
+    std::unique_ptr<WindowBackend> backend = headless ? CreateHeadlessWindowBackend() : CreateSdlWindowBackend();
+    SetWindowBackend(backend.get());
+
+    AppController controller;
+    controller.DidFinishLaunchingWithOptions(LaunchOptions());
+    int status = controller.RunMainLoop();
+    return status;
+}
