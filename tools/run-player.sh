@@ -1,14 +1,16 @@
 #!/bin/sh
-# Starts the hall: in a window when a display is present, headless otherwise.
+# Starts the hall with arcade on the demo data in <build>/Data: in a window
+# when a display is present, headless with a screenshot every 60 frames in
+# <build>/screenshots otherwise.
 set -eu
 build=${1:-build}
-player="$build/bin/player"
-if [ ! -x "$player" ]; then
-    echo "run-player: $player was not built; this build has no player program" >&2
+arcade="$build/bin/arcade"
+if [ ! -x "$arcade" ]; then
+    echo "run-player: $arcade was not built" >&2
     exit 1
 fi
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$player" --data "$build/Data"
+    exec "$arcade" --app "$build"
 else
-    exec "$player" --data "$build/Data" --headless
+    exec "$arcade" --app "$build" --headless --screenshots "$build/screenshots"
 fi
