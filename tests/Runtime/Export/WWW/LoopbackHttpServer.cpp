@@ -1,0 +1,191 @@
+#include "LoopbackHttpServer.h"
+
+#include <arpa/inet.h>
+#include <cctype>
+#include <chrono>
+#include <cstring>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+bool WaitReadable(int fd, int milliseconds)
+{
+    pollfd p{fd, POLLIN, 0};
+    return poll(&p, 1, milliseconds) > 0;
+}
+
+void SendAll(int fd, const char* data, size_t size)
+{
+    while (size > 0)
+    {
+        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
+        if (sent <= 0)
+            return;
+        data += sent;
+        size -= size_t(sent);
+    }
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+const char* Reason(int status)
+{
+    switch (status)
+    {
+    case 200: return "OK";
+    case 302: return "Found";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    default: return "Status";
+    }
+}
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(int maxRequests, double maxSeconds)
+    : m_MaxRequests(maxRequests), m_MaxSeconds(maxSeconds)
+{
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    if (m_Listen >= 0)
+        close(m_Listen);
+}
+
+bool LoopbackHttpServer::Start()
+{
+    m_Listen = socket(AF_INET, SOCK_STREAM, 0);
+    if (m_Listen < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_Listen, 8) != 0 ||
+        getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return false;
+    m_Port = ntohs(address.sin_port);
+    m_Thread = std::thread([this] { Serve(); });
+    return true;
+}
+
+std::string LoopbackHttpServer::Url(const std::string& target) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_Port) + target;
+}
+
+std::vector<HttpRequestRecord> LoopbackHttpServer::Requests()
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Requests;
+}
+
+void LoopbackHttpServer::Serve()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(m_MaxSeconds);
+    while (!m_Stop && std::chrono::steady_clock::now() < deadline)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_Mutex);
+            if (int(m_Requests.size()) >= m_MaxRequests)
+                break;
+        }
+        if (!WaitReadable(m_Listen, 20))
+            continue;
+        const int client = accept(m_Listen, nullptr, nullptr);
+        if (client < 0)
+            continue;
+        Answer(client);
+        close(client);
+    }
+}
+
+void LoopbackHttpServer::Answer(int client)
+{
+    // Read the head, then as much body as Content-Length says (2 s at most).
+    std::string input;
+    size_t headEnd = std::string::npos;
+    size_t bodyLength = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    HttpRequestRecord request;
+    while (std::chrono::steady_clock::now() < deadline && !m_Stop)
+    {
+        if (headEnd != std::string::npos && input.size() >= headEnd + 4 + bodyLength)
+            break;
+        if (!WaitReadable(client, 20))
+            continue;
+        char buffer[4096];
+        const ssize_t got = recv(client, buffer, sizeof(buffer), 0);
+        if (got <= 0)
+            return;
+        input.append(buffer, size_t(got));
+        if (headEnd == std::string::npos && (headEnd = input.find("\r\n\r\n")) != std::string::npos)
+        {
+            size_t lineStart = 0;
+            size_t lineEnd = input.find("\r\n");
+            const std::string requestLine = input.substr(0, lineEnd);
+            const size_t space1 = requestLine.find(' ');
+            const size_t space2 = requestLine.find(' ', space1 + 1);
+            request.method = requestLine.substr(0, space1);
+            request.target = requestLine.substr(space1 + 1, space2 - space1 - 1);
+            while ((lineStart = lineEnd + 2) < headEnd)
+            {
+                lineEnd = input.find("\r\n", lineStart);
+                const std::string line = input.substr(lineStart, lineEnd - lineStart);
+                const size_t colon = line.find(':');
+                if (colon == std::string::npos)
+                    continue;
+                std::string value = line.substr(colon + 1);
+                value.erase(0, value.find_first_not_of(' '));
+                request.headers[Lower(line.substr(0, colon))] = value;
+            }
+            if (request.Has("content-length"))
+                bodyLength = size_t(std::stoul(request.Header("content-length")));
+        }
+    }
+    if (headEnd == std::string::npos)
+        return;
+    request.body = input.substr(headEnd + 4, bodyLength);
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Requests.push_back(request);
+    }
+
+    const std::string path = request.target.substr(0, request.target.find('?'));
+    auto it = m_Routes.find(path);
+    HttpRoute route;
+    if (it != m_Routes.end())
+        route = it->second;
+    else
+        route.status = 404, route.body = "not found";
+    std::string head;
+    if (route.requireBasicAuth && !request.Has("authorization"))
+    {
+        route.status = 401;
+        route.body = "authorization required";
+        route.location.clear();
+        route.sendLength = true;
+        route.closeAfter = size_t(-1);
+        head += "WWW-Authenticate: Basic realm=\"loopback\"\r\n";
+    }
+    std::string response = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n" + head;
+    if (!route.location.empty())
+        response += "Location: " + route.location + "\r\n";
+    if (route.sendLength)
+        response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
+    response += "Connection: close\r\n\r\n";
+    SendAll(client, response.data(), response.size());
+    SendAll(client, route.body.data(), std::min(route.body.size(), route.closeAfter));
+}

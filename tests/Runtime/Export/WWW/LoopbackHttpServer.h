@@ -1,0 +1,79 @@
+// A small HTTP/1.1 server on 127.0.0.1 for the download tests.
+//
+// It listens on an ephemeral port, answers one connection at a time from a
+// table of routes (matched on the path without its query) and closes every
+// connection after its response. It records each request, and stops by
+// itself after maxRequests requests or maxSeconds, whichever comes first (or
+// when destroyed).
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+struct HttpRoute
+{
+    int status = 200;
+    std::string body;
+    bool sendLength = true;          // else the body ends when the connection closes
+    size_t closeAfter = size_t(-1);  // close after this many body bytes
+    bool requireBasicAuth = false;   // 401 with a Basic challenge until Authorization is sent
+    std::string location;            // sent with 3xx statuses
+};
+
+// A route with a status and a body, the other fields at their defaults.
+inline HttpRoute Respond(int status, const std::string& body)
+{
+    HttpRoute route;
+    route.status = status;
+    route.body = body;
+    return route;
+}
+
+struct HttpRequestRecord
+{
+    std::string method;
+    std::string target;
+    std::map<std::string, std::string> headers; // names in lower case
+    std::string body;
+
+    bool Has(const std::string& name) const { return headers.count(name) != 0; }
+    std::string Header(const std::string& name) const
+    {
+        auto it = headers.find(name);
+        return it != headers.end() ? it->second : std::string();
+    }
+};
+
+class LoopbackHttpServer
+{
+public:
+    explicit LoopbackHttpServer(int maxRequests = 16, double maxSeconds = 20.0);
+    ~LoopbackHttpServer();
+    LoopbackHttpServer(const LoopbackHttpServer&) = delete;
+    LoopbackHttpServer& operator=(const LoopbackHttpServer&) = delete;
+
+    // Routes are set before Start.
+    void Route(const std::string& path, const HttpRoute& route) { m_Routes[path] = route; }
+    bool Start();
+    int Port() const { return m_Port; }
+    std::string Url(const std::string& target) const;
+    std::vector<HttpRequestRecord> Requests();
+
+private:
+    void Serve();
+    void Answer(int client);
+
+    std::map<std::string, HttpRoute> m_Routes;
+    int m_MaxRequests;
+    double m_MaxSeconds;
+    int m_Listen = -1;
+    int m_Port = 0;
+    std::atomic<bool> m_Stop{false};
+    std::thread m_Thread;
+    std::mutex m_Mutex;
+    std::vector<HttpRequestRecord> m_Requests;
+};
