@@ -66,7 +66,6 @@ void FreeDelayedCallNode(void* node, size_t nodeSize, size_t count)
 DelayedCallManager::DelayedCallManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_NextIterator(m_CallObjects.end()), m_TimeStamp(0)
 {
-    SetCallDelayedFunction(ScheduleThroughManager);
 }
 
 DelayedCallManager::~DelayedCallManager()
@@ -80,6 +79,8 @@ void DelayedCallManager::RegisterClass()
         GlobalGameManager::RegisterClass();
     Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "DelayedCallManager", sizeof(DelayedCallManager),
                           ProduceObject<DelayedCallManager>, false);
+    // Delayed destruction schedules through the manager in slot 9.
+    SetCallDelayedFunction(ScheduleThroughManager);
 }
 
 void DelayedCallManager::CallDelayed(DelayedCall* callback, Object* object, float time, void* userData,
