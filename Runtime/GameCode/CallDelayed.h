@@ -84,7 +84,8 @@ public:
     void Update(int mask);
 
     // Removes the object's calls with that callback (and, when match is
-    // given, whose userData match accepts); their cleanups run.
+    // given, those for which match(call's userData, matchData) is true; the
+    // userData may be null); their cleanups run.
     void CancelCallDelayed(Object* object, DelayedCall* callback, ShouldCancelCall* match, void* matchData);
     void CancelCallDelayed2(Object* object, DelayedCall* callbackA, DelayedCall* callbackB);
     void CancelAllCallDelayed(Object* object);
