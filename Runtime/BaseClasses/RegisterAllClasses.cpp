@@ -11,7 +11,11 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
 
 namespace
 {
@@ -22,6 +26,15 @@ public:
     PlaceholderObject(MemoryLabel label, ObjectCreationMode mode) : Base(label, mode), m_PlaceholderClassID(0) {}
     int GetClassID() const override { return m_PlaceholderClassID; }
     int m_PlaceholderClassID;
+};
+
+// Placeholders of classes derived from Behaviour join no manager.
+class PlaceholderBehaviour : public Behaviour
+{
+public:
+    PlaceholderBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
 };
 
 template <int ID, class Base>
@@ -45,11 +58,8 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {5, "TimeManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<5, GlobalGameManager>},
-    {8, "Behaviour", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {11, "AudioManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<11, GlobalGameManager>},
-    {13, "InputManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<13, GlobalGameManager>},
-    {20, "Camera", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<20, Component>},
+    {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
     {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
     {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
@@ -72,31 +82,30 @@ const PlaceholderClass kPlaceholders[] = {
     {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<65, Component>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {74, "AnimationClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<74, NamedObject>},
-    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<75, Component>},
-    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<81, Component>},
-    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<82, Component>},
+    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
+    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
+    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
     {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {89, "Cubemap", 28, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<89, NamedObject>},
-    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<92, Component>},
+    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
-    {98, "DelayedCallManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<98, GlobalGameManager>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
-    {108, "Light", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<108, Component>},
-    {111, "Animation", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<111, Component>},
-    {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<114, Component>},
+    {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
+    {111, "Animation", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<111, PlaceholderBehaviour>},
+    {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
     {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<120, Component>},
-    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<124, Component>},
+    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
     {126, "NavMeshLayers", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<126, GlobalGameManager>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
     {129, "PlayerSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<129, GlobalGameManager>},
-    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<131, Component>},
-    {132, "GUIText", 133, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<132, Component>},
-    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<Component>), nullptr},
+    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
+    {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
+    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {134, "PhysicMaterial", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<134, NamedObject>},
     {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<135, Component>},
     {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<136, Component>},
@@ -105,12 +114,12 @@ const PlaceholderClass kPlaceholders[] = {
     {142, "AssetBundle", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<142, NamedObject>},
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
     {147, "ResourceManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<147, GlobalGameManager>},
-    {148, "NetworkView", 8, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<148, Component>},
+    {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
-    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<Component>), nullptr},
+    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {196, "NavMeshSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<196, LevelGameManager>},
     {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
@@ -158,6 +167,18 @@ void RegisterClassByID(int classID)
     case TagManager::kClassID:
         TagManager::RegisterClass();
         return;
+    case TimeManager::kClassID:
+        TimeManager::RegisterClass();
+        return;
+    case Behaviour::kClassID:
+        Behaviour::RegisterClass();
+        return;
+    case InputManager::kClassID:
+        InputManager::RegisterClass();
+        return;
+    case DelayedCallManager::kClassID:
+        DelayedCallManager::RegisterClass();
+        return;
     default:
         break;
     }
@@ -185,7 +206,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(2, RegisterClassCallback<2>, nullptr, nullptr);
     RegisterClassCallbacks(3, RegisterClassCallback<3>, nullptr, nullptr);
     RegisterClassCallbacks(4, RegisterClassCallback<4>, nullptr, nullptr);
-    RegisterClassCallbacks(8, RegisterClassCallback<8>, nullptr, nullptr);
+    RegisterClassCallbacks(8, RegisterClassCallback<8>, Behaviour::InitializeClass, Behaviour::CleanupClass);
     RegisterClassCallbacks(9, RegisterClassCallback<9>, nullptr, nullptr);
     RegisterClassCallbacks(18, RegisterClassCallback<18>, nullptr, nullptr);
     RegisterClassCallbacks(20, RegisterClassCallback<20>, nullptr, nullptr);
