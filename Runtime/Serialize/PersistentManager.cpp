@@ -1,0 +1,770 @@
+#include "Runtime/Serialize/PersistentManager.h"
+
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/BaseClasses/CachedReference.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+
+#include <algorithm>
+
+namespace
+{
+const char* const kSourceFile = "Runtime/Serialize/PersistentManager.cpp";
+const size_t kFileBlockSize = 7168;
+const char* const kResourceImageSuffixes[kResourceImageCount] = {"resG", "res", "resS"};
+
+PersistentManager* s_Manager = nullptr;
+
+void LogManagerError(const std::string& text, int line)
+{
+    LogMessageString(text, 0, kSourceFile, line, kLogModeError, 0, 0);
+}
+
+#ifndef NDEBUG
+// Per-thread depths of the two locks this manager owns, for the lock-order
+// check (main lock before integration mutex).
+thread_local int t_MainLockDepth = 0;
+thread_local int t_IntegrationDepth = 0;
+#endif
+
+class ManagerLock
+{
+public:
+    explicit ManagerLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.Lock(); }
+    ~ManagerLock() { m_Manager.Unlock(); }
+    ManagerLock(const ManagerLock&) = delete;
+    ManagerLock& operator=(const ManagerLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
+
+// The node size of a red-black tree map: three links and a colour word
+// before the value.
+template <class Value>
+constexpr size_t MapNodeSize()
+{
+    struct Node
+    {
+        void* links[3];
+        int color;
+        Value value;
+    };
+    return sizeof(Node);
+}
+const size_t kRemapperNodeSize = std::max(MapNodeSize<std::pair<const Remapper::Identifier, int>>(),
+                                          MapNodeSize<std::pair<const int, Remapper::Identifier>>());
+
+// The old type names the files of older versions may carry.
+void RegisterTypeNameConversionsOnce()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    static const char* const kConversions[][2] = {
+        {"PPtr<TransformComponent>", "PPtr<Transform>"},
+        {"PPtr<FileTexture>", "PPtr<Texture2D>"},
+        {"PPtr<FileTexture>", "PPtr<Texture>"},
+        {"PPtr<Animation>", "PPtr<AnimationClip>"},
+        {"PPtr<GOComponent>", "PPtr<Component>"},
+        {"PPtr<Script>", "PPtr<TextAsset>"},
+        {"UniqueIdentifier", "GUID"},
+        {"Vector3f", "Vector2f"},
+        {"Vector3f", "Vector4f"},
+        {"vector_set", "set"},
+        {"vector_map", "map"},
+        {"map", "vector"},
+        {"set", "vector"},
+        {"list", "vector"},
+        {"deque", "vector"},
+        {"dynamic_array", "vector"},
+        {"TypelessData", "dynamic_array"},
+        {"tricky_vector", "vector"},
+        {"PPtr<DataTemplate>", "PPtr<Prefab>"},
+        {"PPtr<EditorExtension>", "PPtr<Object>"},
+    };
+    for (const auto& pair : kConversions)
+        RegisterTypeNameConversion(pair[0], pair[1]);
+}
+
+// Hooks the object model and the scene classes call.
+void ForgetPersistentObject(Object* object)
+{
+    if (s_Manager != nullptr && object != nullptr)
+        s_Manager->MakeObjectUnpersistent(object->GetInstanceID(), kDestroyFromFile);
+}
+bool PersistentObjectAvailable(int instanceID)
+{
+    return s_Manager != nullptr && s_Manager->IsObjectAvailable(instanceID);
+}
+int HookLocalIdentifierToInstanceID(int fileID, int pathID)
+{
+    return s_Manager != nullptr ? s_Manager->LocalIdentifierToInstanceID(fileID, pathID) : 0;
+}
+void HookInstanceIDToLocalIdentifier(int instanceID, int& fileID, int& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (s_Manager != nullptr)
+        s_Manager->InstanceIDToLocalIdentifier(instanceID, fileID, pathID);
+}
+Object* HookLoadObject(int instanceID)
+{
+    return s_Manager != nullptr ? s_Manager->LoadObject(instanceID) : nullptr;
+}
+
+// A path that may not come from a file in memory: absolute, or climbing out
+// with "..".
+bool EscapesDataFolder(const std::string& path)
+{
+    if (IsAbsolutePath(path))
+        return true;
+    size_t start = 0;
+    while (start <= path.size())
+    {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos)
+            end = path.size();
+        if (path.compare(start, end - start, "..") == 0 && end - start == 2)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Remapper
+
+Remapper::Remapper()
+    : m_Pool(false, "Remapper pool", int(kRemapperNodeSize), 16384, kMemSerialization),
+      m_ByIdentifier(std::less<Identifier>(), PoolNodeAllocator<std::pair<const Identifier, int>>(&m_Pool)),
+      m_ByInstanceID(std::less<int>(), PoolNodeAllocator<std::pair<const int, Identifier>>(&m_Pool)),
+      m_HighestInstanceID(0), m_PreallocationBase(0), m_PreallocationEnd(0), m_PreallocatedFileIndex(-1)
+{
+}
+
+Remapper::~Remapper()
+{
+    m_ByIdentifier.clear();
+    m_ByInstanceID.clear();
+}
+
+int Remapper::FindOrCreate(int fileIndex, int localID)
+{
+    if (fileIndex == -1)
+        return 0;
+    if (fileIndex == m_PreallocatedFileIndex)
+        return m_PreallocationBase + 2 * localID;
+    const Identifier key(fileIndex, localID);
+    auto found = m_ByIdentifier.find(key);
+    if (found != m_ByIdentifier.end())
+        return found->second;
+    m_HighestInstanceID += 2;
+    m_ByIdentifier.emplace(key, m_HighestInstanceID);
+    m_ByInstanceID.emplace(m_HighestInstanceID, key);
+    return m_HighestInstanceID;
+}
+
+bool Remapper::Lookup(int instanceID, int& fileIndex, int& localID) const
+{
+    if (m_PreallocatedFileIndex != -1 && instanceID >= m_PreallocationBase && instanceID <= m_PreallocationEnd)
+    {
+        fileIndex = m_PreallocatedFileIndex;
+        localID = (instanceID - m_PreallocationBase) / 2;
+        return true;
+    }
+    auto found = m_ByInstanceID.find(instanceID);
+    if (found == m_ByInstanceID.end())
+    {
+        fileIndex = -1;
+        localID = 0;
+        return false;
+    }
+    fileIndex = found->second.first;
+    localID = found->second.second;
+    return true;
+}
+
+void Remapper::Remove(int instanceID)
+{
+    auto found = m_ByInstanceID.find(instanceID);
+    if (found == m_ByInstanceID.end())
+        return;
+    m_ByIdentifier.erase(found->second);
+    m_ByInstanceID.erase(found);
+}
+
+void Remapper::SetPreallocation(int fileIndex, int base, int end)
+{
+    m_PreallocatedFileIndex = fileIndex;
+    m_PreallocationBase = base;
+    m_PreallocationEnd = end;
+}
+
+void Remapper::ClearPreallocation()
+{
+    m_PreallocatedFileIndex = -1;
+    m_PreallocationBase = 0;
+    m_PreallocationEnd = 0;
+}
+
+// ---------------------------------------------------------------------------
+// PersistentManager
+
+PersistentManager::PersistentManager(int, int cacheBlockCount)
+    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount)
+{
+    s_Manager = this;
+    SetPersistentObjectProvider(this);
+    SetLocalIdentifierConversion(HookLocalIdentifierToInstanceID, HookInstanceIDToLocalIdentifier);
+    SetReferenceLoader(HookLoadObject);
+    SetPersistentManagerHooks(ForgetPersistentObject, PersistentObjectAvailable);
+    RegisterTypeNameConversionsOnce();
+}
+
+PersistentManager::~PersistentManager()
+{
+    {
+        ManagerLock lock(*this);
+        for (size_t i = 0; i < m_Streams.size(); ++i)
+            CloseStream(int(i));
+        m_Remapper.reset();
+    }
+    if (s_Manager == this)
+    {
+        s_Manager = nullptr;
+        SetPersistentObjectProvider(nullptr);
+        SetLocalIdentifierConversion(nullptr, nullptr);
+        SetReferenceLoader(nullptr);
+        SetPersistentManagerHooks(nullptr, nullptr);
+    }
+}
+
+void PersistentManager::Lock()
+{
+#ifndef NDEBUG
+    if (t_MainLockDepth == 0 && t_IntegrationDepth > 0)
+        LogMessage("The persistent manager's lock is taken while its integration mutex is held (lock order: main "
+                   "lock, integration mutex, instance-ID map)",
+                   0, kSourceFile, __LINE__, kLogModeAssert, 0, 0);
+    ++t_MainLockDepth;
+#endif
+    m_Mutex.Lock();
+}
+
+void PersistentManager::Unlock()
+{
+    m_Mutex.Unlock();
+#ifndef NDEBUG
+    --t_MainLockDepth;
+#endif
+}
+
+void PersistentManager::LockIntegration()
+{
+    m_IntegrationMutex.Lock();
+#ifndef NDEBUG
+    ++t_IntegrationDepth;
+#endif
+}
+
+void PersistentManager::UnlockIntegration()
+{
+#ifndef NDEBUG
+    --t_IntegrationDepth;
+#endif
+    m_IntegrationMutex.Unlock();
+}
+
+void PersistentManager::AddStreamSlot()
+{
+    m_Streams.emplace_back();
+    m_GlobalToLocal.emplace_back();
+    m_LocalToGlobal.emplace_back();
+}
+
+int PersistentManager::FindInTable(const SortedIntTable& table, int key)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key,
+                                  [](const std::pair<int, int>& entry, int k) { return entry.first < k; });
+    return found != table.end() && found->first == key ? found->second : -1;
+}
+
+void PersistentManager::SetInTable(SortedIntTable& table, int key, int value)
+{
+    auto found = std::lower_bound(table.begin(), table.end(), key,
+                                  [](const std::pair<int, int>& entry, int k) { return entry.first < k; });
+    if (found != table.end() && found->first == key)
+        found->second = value;
+    else
+        table.insert(found, std::make_pair(key, value));
+}
+
+int PersistentManager::GetFileIDOfIndex(int fileIndex, int otherIndex) const
+{
+    if (fileIndex < 0 || size_t(fileIndex) >= m_GlobalToLocal.size())
+        return -1;
+    return FindInTable(m_GlobalToLocal[size_t(fileIndex)], otherIndex);
+}
+
+void PersistentManager::SetPathRemap(const std::string& name, const std::string& actualPath)
+{
+    auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), name,
+                                  [](const std::pair<std::string, std::string>& entry, const std::string& key) {
+                                      return CompareCaseInsensitive(entry.first, key) < 0;
+                                  });
+    const bool exists = found != m_PathRemaps.end() && CompareCaseInsensitive(found->first, name) == 0;
+    if (actualPath.empty())
+    {
+        if (exists)
+            m_PathRemaps.erase(found);
+        return;
+    }
+    if (exists)
+        found->second = actualPath;
+    else
+        m_PathRemaps.insert(found, std::make_pair(name, actualPath));
+}
+
+std::string PersistentManager::ResolvePathRemap(const std::string& name) const
+{
+    auto found = std::lower_bound(m_PathRemaps.begin(), m_PathRemaps.end(), name,
+                                  [](const std::pair<std::string, std::string>& entry, const std::string& key) {
+                                      return CompareCaseInsensitive(entry.first, key) < 0;
+                                  });
+    if (found != m_PathRemaps.end() && CompareCaseInsensitive(found->first, name) == 0)
+        return found->second;
+    return MakeAbsolutePath(name);
+}
+
+SerializedFile* PersistentManager::GetStream(int fileIndex)
+{
+    if (fileIndex < 0)
+        return nullptr;
+    ManagerLock lock(*this);
+    if (size_t(fileIndex) >= m_Streams.size())
+        return nullptr;
+    return OpenStreamOnDemand(fileIndex);
+}
+
+SerializedFile* PersistentManager::GetStreamOfPath(const std::string& path)
+{
+    ManagerLock lock(*this);
+    return GetStream(FindOrAddPathName(path, true));
+}
+
+SerializedFile* PersistentManager::OpenStreamOnDemand(int fileIndex)
+{
+    StreamSlot& slot = m_Streams[size_t(fileIndex)];
+    if (slot.stream != nullptr)
+        return slot.stream;
+    const std::string path = PathNameOfIndex(fileIndex);
+    if (path.empty())
+        return nullptr;
+    const std::string actual = ResolvePathRemap(path);
+    if (!FileExists(actual))
+        return nullptr;
+    const uint32_t options = IsDefaultResourcesPath(path) ? uint32_t(kTransferBuiltinResources) : 0u;
+
+    ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < kResourceImageCount; ++i)
+    {
+        const std::string imagePath = actual + "." + kResourceImageSuffixes[i];
+        if (FileExists(imagePath))
+            images[i] = new ResourceImage(imagePath, i == kResourceImageStreamed);
+    }
+    SerializedFile* file = new SerializedFile();
+    if (!file->OpenFile(actual, images, kFileBlockSize, m_CacheBlockCount, options, 0))
+    {
+        delete file;
+        return nullptr;
+    }
+    m_Streams[size_t(fileIndex)].stream = file;
+    BuildFileIDTables(fileIndex);
+    return file;
+}
+
+bool PersistentManager::OpenMemoryStream(const std::string& path, uint8_t* const* blocks, int baseOffset,
+                                         size_t length)
+{
+    ManagerLock lock(*this);
+    const int fileIndex = FindOrAddPathName(path, true);
+    if (fileIndex < 0)
+        return false;
+    const uint32_t options = IsDefaultResourcesPath(path) ? 0x1000100u : 0x100u;
+    SerializedFile* file = new SerializedFile();
+    if (!file->OpenMemory(ResolvePathRemap(path), blocks, length, baseOffset, options))
+    {
+        delete file;
+        return false;
+    }
+    CloseStream(fileIndex);
+    m_Streams[size_t(fileIndex)].stream = file;
+    BuildFileIDTables(fileIndex);
+    MutexLock names(m_NamesMutex);
+    m_LoadedNames.insert(path);
+    return true;
+}
+
+void PersistentManager::SetStream(int fileIndex, SerializedFile* file)
+{
+    ManagerLock lock(*this);
+    if (fileIndex < 0 || size_t(fileIndex) >= m_Streams.size())
+    {
+        delete file;
+        return;
+    }
+    CloseStream(fileIndex);
+    m_Streams[size_t(fileIndex)].stream = file;
+    if (file != nullptr)
+        BuildFileIDTables(fileIndex);
+}
+
+void PersistentManager::BuildFileIDTables(int fileIndex)
+{
+    StreamSlot& slot = m_Streams[size_t(fileIndex)];
+    SerializedFile& file = *slot.stream;
+    slot.highestLocalID = std::max(slot.highestLocalID, int(file.GetHighestPathID()));
+    SortedIntTable& globalToLocal = m_GlobalToLocal[size_t(fileIndex)];
+    SortedIntTable& localToGlobal = m_LocalToGlobal[size_t(fileIndex)];
+    globalToLocal.clear();
+    localToGlobal.clear();
+    for (size_t k = 0; k < file.GetExternalCount(); ++k)
+    {
+        const FileIdentifier& entry = file.GetExternal(k);
+        // A file from memory (downloaded data) may only name files beside
+        // the shipped ones; its references through other entries read as
+        // null.
+        if (file.IsReadFromMemory() && EscapesDataFolder(entry.pathName))
+        {
+            LogManagerError("The file '" + PathNameOfIndex(fileIndex) + "' refers to '" + entry.pathName +
+                                "', which is outside the data folder; its references there are ignored.",
+                            __LINE__);
+            continue;
+        }
+        const int global = FindOrAddFileIdentifier(entry, true);
+        if (global < 0)
+            continue;
+        SetInTable(globalToLocal, global, int(k) + 1);
+        SetInTable(localToGlobal, int(k) + 1, global);
+    }
+    SetInTable(globalToLocal, fileIndex, 0);
+    SetInTable(localToGlobal, 0, fileIndex);
+}
+
+void PersistentManager::CloseStream(int fileIndex)
+{
+    StreamSlot& slot = m_Streams[size_t(fileIndex)];
+    delete slot.stream;
+    slot.stream = nullptr;
+    m_GlobalToLocal[size_t(fileIndex)].clear();
+    m_LocalToGlobal[size_t(fileIndex)].clear();
+}
+
+void PersistentManager::UnloadStream(const std::string& path)
+{
+    ManagerLock lock(*this);
+    const int fileIndex = FindOrAddPathName(path, false);
+    if (fileIndex < 0 || m_Streams[size_t(fileIndex)].stream == nullptr)
+        return;
+    CloseStream(fileIndex);
+    MutexLock names(m_NamesMutex);
+    m_LoadedNames.erase(path);
+}
+
+void PersistentManager::UnloadUnusedStreams()
+{
+    ManagerLock lock(*this);
+    int unloaded = 0;
+    int kept = 0;
+    for (size_t i = 0; i < m_Streams.size(); ++i)
+    {
+        SerializedFile* file = m_Streams[i].stream;
+        if (file == nullptr)
+            continue;
+        if (file->IsReadFromMemory())
+        {
+            ++kept; // nothing could open it again
+            continue;
+        }
+        CloseStream(int(i));
+        ++unloaded;
+    }
+    PrintConsole("Unloading %d Unused Serialized files (Serialized files now loaded: %d / Dirty serialized files: "
+                 "%d)\n",
+                 unloaded, kept, 0);
+}
+
+bool PersistentManager::IsStreamLoaded(const std::string& path)
+{
+    MutexLock names(m_NamesMutex);
+    return m_LoadedNames.count(path) != 0;
+}
+
+void PersistentManager::PushActiveFile(int fileIndex)
+{
+    ManagerLock lock(*this);
+    m_ActiveFiles.push_back(fileIndex);
+}
+
+void PersistentManager::PopActiveFile()
+{
+    ManagerLock lock(*this);
+    if (!m_ActiveFiles.empty())
+        m_ActiveFiles.pop_back();
+}
+
+int PersistentManager::LocalIdentifierToInstanceID(int fileID, int pathID)
+{
+    if (pathID == 0)
+        return 0;
+    ManagerLock lock(*this);
+    if (m_ActiveFiles.empty())
+    {
+        LogManagerError("A file reference was read while no serialized file is being read.", __LINE__);
+        return 0;
+    }
+    const int active = m_ActiveFiles.back();
+    int fileIndex = active;
+    if (fileID != 0)
+    {
+        fileIndex = size_t(active) < m_LocalToGlobal.size() ? FindInTable(m_LocalToGlobal[size_t(active)], fileID)
+                                                            : -1;
+        if (fileIndex < 0)
+            return 0;
+    }
+    return m_Remapper->FindOrCreate(fileIndex, pathID);
+}
+
+void PersistentManager::InstanceIDToLocalIdentifier(int instanceID, int& fileID, int& pathID)
+{
+    fileID = 0;
+    pathID = 0;
+    if (instanceID == 0)
+        return;
+    ManagerLock lock(*this);
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(instanceID, fileIndex, localID))
+        return;
+    if (m_ActiveFiles.empty())
+    {
+        LogManagerError("A file reference was written while no serialized file is being written.", __LINE__);
+        return;
+    }
+    const int active = m_ActiveFiles.back();
+    int found = FindInTable(m_GlobalToLocal[size_t(active)], fileIndex);
+    if (found < 0)
+    {
+        SerializedFile* file = m_Streams[size_t(active)].stream;
+        if (file == nullptr)
+        {
+            LogManagerError("A file reference was written into a file that is not open.", __LINE__);
+            return;
+        }
+        file->AddExternal(FileIdentifierOfIndex(fileIndex));
+        found = int(file->GetExternalCount());
+        SetInTable(m_GlobalToLocal[size_t(active)], fileIndex, found);
+        SetInTable(m_LocalToGlobal[size_t(active)], found, fileIndex);
+    }
+    fileID = found;
+    pathID = localID;
+}
+
+Object* PersistentManager::LoadPersistentObjectThreaded(int)
+{
+    return nullptr;
+}
+
+int PersistentManager::GetInstanceIDFromPathAndFileID(const std::string& path, int pathID)
+{
+    ManagerLock lock(*this);
+    return m_Remapper->FindOrCreate(FindOrAddPathName(path, true), pathID);
+}
+
+std::string PersistentManager::GetPathNameOfInstanceID(int instanceID)
+{
+    ManagerLock lock(*this);
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(instanceID, fileIndex, localID))
+        return std::string();
+    return PathNameOfIndex(fileIndex);
+}
+
+bool PersistentManager::InstanceIDToFileIndexAndLocalID(int instanceID, int& fileIndex, int& localID)
+{
+    ManagerLock lock(*this);
+    return m_Remapper->Lookup(instanceID, fileIndex, localID);
+}
+
+int PersistentManager::GetSerializedClassID(const std::string& path, int pathID)
+{
+    ManagerLock lock(*this);
+    SerializedFile* file = GetStream(FindOrAddPathName(path, true));
+    if (file == nullptr)
+        return -1;
+    return file->GetClassID(pathID);
+}
+
+bool PersistentManager::IsQueuedForIntegration(int)
+{
+    return false;
+}
+
+Object* PersistentManager::ActivateQueuedObject(int)
+{
+    return nullptr;
+}
+
+bool PersistentManager::IsObjectAvailable(int instanceID)
+{
+    ManagerLock lock(*this);
+    if (IsQueuedForIntegration(instanceID))
+        return true;
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(instanceID, fileIndex, localID))
+        return false;
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr || !file->IsAvailable(localID))
+        return false;
+    const ClassRegistration* registration = Object::GetClassRegistration(file->GetClassID(localID));
+    return registration != nullptr && !registration->isAbstract;
+}
+
+Object* PersistentManager::LoadObject(int instanceID)
+{
+    ManagerLock lock(*this);
+    if (Object* queued = ActivateQueuedObject(instanceID))
+        return queued;
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(instanceID, fileIndex, localID))
+        return nullptr;
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr)
+        return nullptr;
+    Object* object = nullptr;
+    m_ActiveFiles.push_back(fileIndex);
+    file->ReadObject(localID, instanceID, kCreateObjectDefault, true, object, nullptr);
+    m_ActiveFiles.pop_back();
+    if (object != nullptr)
+    {
+        object->CheckConsistency();
+        object->AfterLoad(kDidLoadFromDisk);
+    }
+    return object;
+}
+
+bool PersistentManager::ReloadFromDisk(Object* object)
+{
+    if (object == nullptr)
+        return false;
+    ManagerLock lock(*this);
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(object->GetInstanceID(), fileIndex, localID))
+    {
+        LogManagerError("Trying to reload asset from disk that is not stored on disk", __LINE__);
+        return false;
+    }
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr)
+    {
+        LogManagerError("Trying to reload asset but can't find object on disk", __LINE__);
+        return false;
+    }
+    m_ActiveFiles.push_back(fileIndex);
+    file->ReadObject(localID, object->GetInstanceID(), kCreateObjectDefault, true, object, nullptr);
+    m_ActiveFiles.pop_back();
+    object->CheckConsistency();
+    object->AfterLoad(kDidLoadFromDisk);
+    return true;
+}
+
+void PersistentManager::MakeObjectUnpersistent(int instanceID, int mode)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object != nullptr && !object->IsPersistent())
+        return;
+    ManagerLock lock(*this);
+    if (mode == kDestroyFromFile || mode == kDetachFromFile)
+    {
+        int fileIndex = -1;
+        int localID = 0;
+        if (m_Remapper->Lookup(instanceID, fileIndex, localID))
+            if (SerializedFile* file = GetStream(fileIndex))
+                file->MarkDeleted(localID);
+    }
+    m_Remapper->Remove(instanceID);
+    if (object != nullptr)
+        object->SetIsPersistent(false);
+}
+
+void PersistentManager::DoneLoadingManagers()
+{
+    ManagerLock lock(*this);
+    if (m_Remapper->GetHighestInstanceID() < 10000)
+        m_Remapper->SetHighestInstanceID(10000);
+    Object::ReserveRuntimeIDRange();
+}
+
+// ---------------------------------------------------------------------------
+// PathNamePersistentManager
+
+int PathNamePersistentManager::FindOrAddPathName(const std::string& path, bool create)
+{
+    Lock();
+    const std::string key = ToLowerString(path);
+    auto found = m_IndexByName.find(key);
+    int result = -1;
+    if (found != m_IndexByName.end())
+        result = found->second;
+    else if (create)
+    {
+        result = int(m_PathNames.size());
+        m_PathNames.push_back(path);
+        m_IndexByName.emplace(key, result);
+        AddStreamSlot();
+    }
+    Unlock();
+    return result;
+}
+
+std::string PathNamePersistentManager::PathNameOfIndex(int fileIndex) const
+{
+    if (fileIndex < 0 || size_t(fileIndex) >= m_PathNames.size())
+        return std::string();
+    return m_PathNames[size_t(fileIndex)];
+}
+
+FileIdentifier PathNamePersistentManager::FileIdentifierOfIndex(int fileIndex) const
+{
+    FileIdentifier identifier;
+    identifier.pathName = PathNameOfIndex(fileIndex);
+    return identifier;
+}
+
+// ---------------------------------------------------------------------------
+
+PersistentManager* GetPersistentManagerPtr()
+{
+    return s_Manager;
+}
+
+PersistentManager& GetPersistentManager()
+{
+    return *s_Manager;
+}
+
+bool IsDefaultResourcesPath(const std::string& path)
+{
+    return CompareCaseInsensitive(path, kDefaultResourcesPath) == 0;
+}

@@ -1,0 +1,68 @@
+// playerdata: writes and inspects the player's serialized data files.
+//
+//   playerdata sample <file>   writes a small scene (a root game object with
+//                              two child transforms)
+//   playerdata list <file>     prints the header, the object table and the
+//                              external entries
+//
+// Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
+// usage.
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "Runtime/Utilities/Word.h"
+#include "tools/playerdata/FileListing.h"
+#include "tools/playerdata/PlayerDataClasses.h"
+#include "tools/playerdata/SampleScene.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace
+{
+int Usage()
+{
+    std::fprintf(stderr, "usage: playerdata sample <file>\n"
+                         "       playerdata list <file>\n");
+    return 2;
+}
+
+int List(const std::string& path)
+{
+    // The built-in resources carry no checked version.
+    const uint32_t options =
+        CompareCaseInsensitive(PathLastComponent(path), PathLastComponent(kDefaultResourcesPath)) == 0
+            ? uint32_t(kTransferBuiltinResources)
+            : 0u;
+    SerializedFile file;
+    if (!file.OpenFile(path, nullptr, 7168, 2, options, 0))
+    {
+        std::fprintf(stderr, "playerdata: '%s' is not a readable serialized file\n", path.c_str());
+        return 1;
+    }
+    std::fputs(DescribeSerializedFile(file).c_str(), stdout);
+    return 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3)
+        return Usage();
+    Object::RecordMainThread();
+    RegisterPlayerDataClasses();
+    PathNamePersistentManager manager(0, 2);
+    const std::string command = argv[1];
+    int status;
+    if (command == "sample")
+        status = WriteSampleScene(PathLastComponent(argv[2]), argv[2]) ? 0 : 1;
+    else if (command == "list")
+        status = List(argv[2]);
+    else
+        status = Usage();
+    Object::CleanupAllClasses();
+    return status;
+}
