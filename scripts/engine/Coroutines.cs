@@ -9,7 +9,16 @@ namespace DovedArizez
     public class YieldInstruction {}
 
     [StructLayout(LayoutKind.Sequential)]
-    public sealed class Coroutine : YieldInstruction { internal IntPtr m_Ptr; }
+    public sealed class Coroutine : YieldInstruction
+    {
+        internal IntPtr m_Ptr;
+        Coroutine() {}
+
+        // The native record is freed on the engine's main thread later.
+        ~Coroutine() { ReleaseCoroutine(); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        extern void ReleaseCoroutine();
+    }
 
     [StructLayout(LayoutKind.Sequential)]
     public sealed class WaitForSeconds : YieldInstruction
@@ -29,7 +38,34 @@ namespace DovedArizez
     [StructLayout(LayoutKind.Sequential)] public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     [StructLayout(LayoutKind.Sequential)] public sealed class AnimationEvent { internal IntPtr m_Ptr; internal int m_Source; }
     [StructLayout(LayoutKind.Sequential)] public sealed class GUIStyle { internal IntPtr m_Ptr; }
-    [StructLayout(LayoutKind.Sequential)] public sealed class Event { internal IntPtr m_Ptr; }
+    // One input event of the immediate-mode GUI. The instance fields mirror
+    // the engine's native input event field for field; the engine copies the
+    // event in before a GUI call and out after it.
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class Event
+    {
+        internal int m_Type;
+        internal int m_Button;
+        internal int m_Modifiers;
+        internal int m_ClickCount;
+        internal float m_MousePositionX;
+        internal float m_MousePositionY;
+        internal float m_DeltaX;
+        internal float m_DeltaY;
+        internal int m_Character;
+        internal int m_KeyCode;
+
+        const int kUsed = 12;
+
+        public int type { get { return m_Type; } }
+        public int keyCode { get { return m_KeyCode; } }
+        // Marks the event as used.
+        public void Use() { m_Type = kUsed; }
+        public static Event current { get { return GUIUtility.s_CurrentEvent; } }
+    }
+
+    // Thrown by GUIUtility.ExitGUI to leave the current GUI pass at once.
+    public sealed class ExitGUIException : Exception {}
 
     // The managed side of the engine's global GUI state: the engine writes the
     // state's address into the first field.
@@ -65,6 +101,42 @@ namespace DovedArizez
 
     public sealed class GUIUtility
     {
+        internal static Event s_CurrentEvent;
+        internal static int s_SkinMode;
+        internal static int s_OwnerID;
+        internal static int s_LayoutFlag;
+        internal static IDList s_IDList;
+
+        // The engine frames every GUI call with these.
+        internal static void SetBeginGUIArguments(Event evt, int skinMode, int instanceID, int layoutFlag, IDList idList)
+        {
+            s_CurrentEvent = evt;
+            s_SkinMode = skinMode;
+            s_OwnerID = instanceID;
+            s_LayoutFlag = layoutFlag;
+            s_IDList = idList;
+        }
+
+        internal static void BeginGUI() {}
+
+        internal static void EndGUI(int endFlag1, int endFlag2, IDList idList)
+        {
+            s_CurrentEvent = null;
+            s_IDList = null;
+        }
+
+        // True when the exception is the GUI's own way of leaving a pass.
+        internal static bool EndGUIFromException(Exception exception)
+        {
+            s_CurrentEvent = null;
+            s_IDList = null;
+            while (exception is System.Reflection.TargetInvocationException && exception.InnerException != null)
+                exception = exception.InnerException;
+            return exception is ExitGUIException;
+        }
+
+        public static void ExitGUI() { throw new ExitGUIException(); }
+
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
         internal static extern int Internal_GetKeyboardControl();
         [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]

@@ -1,4 +1,5 @@
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
 
 namespace DovedArizez
@@ -19,12 +20,49 @@ namespace DovedArizez
     }
 
     public class Component : Object {}
-    public class Behaviour : Component {}
-    public class MonoBehaviour : Behaviour {}
+
+    public class Behaviour : Component
+    {
+        public extern bool enabled
+        {
+            [MethodImpl(MethodImplOptions.InternalCall)] get;
+            [MethodImpl(MethodImplOptions.InternalCall)] set;
+        }
+    }
+
+    // The managed side of a script component. The engine binds the instance
+    // to its native component when the component is created.
+    public class MonoBehaviour : Behaviour
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void Invoke(string methodName, float time);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void InvokeRepeating(string methodName, float time, float repeatRate);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void CancelInvoke(string methodName);
+        public void CancelInvoke() { Internal_CancelInvokeAll(); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        extern void Internal_CancelInvokeAll();
+
+        public Coroutine StartCoroutine(string methodName) { return StartCoroutine(methodName, null); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Coroutine StartCoroutine(string methodName, object value);
+        public Coroutine StartCoroutine(System.Collections.IEnumerator routine) { return StartCoroutine_Auto(routine); }
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern Coroutine StartCoroutine_Auto(System.Collections.IEnumerator routine);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopCoroutine(string methodName);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public extern void StopAllCoroutines();
+    }
     public class ScriptableObject : Object {}
     public class GameObject : Object {}
     public class Transform : Component {}
     public class Camera : Behaviour {}
+    public class Collider : Component {}
+
+    // A contact report; the engine creates it without running a constructor.
+    public class Collision {}
     public class Texture : Object {}
     public class Texture2D : Texture {}
     public class RenderTexture : Texture {}
