@@ -1,0 +1,312 @@
+#include "Runtime/Misc/CaptureScreenshot.h"
+
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "Runtime/Misc/ScreenshotImage.h"
+#include "Runtime/Misc/ScreenshotServices.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const char* const kCaptureFailed = "Failed to capture screen shot";
+const char* const kStoreFailed = "Failed to store screen shot";
+
+// What the writer thread works on. The writer frees the pixels when done; the
+// main thread deletes the record once it has joined the writer, so nothing is
+// lost when the thread could not be started.
+struct ScreenshotWriterRecord
+{
+    std::string path;
+    std::string documentsFolder;
+    ScreenshotImage image;
+};
+
+ScreenshotServices* s_Services = nullptr;
+std::string s_PendingPath; // empty: nothing queued
+std::string s_PendingFolder;
+int s_Supersize = 0;
+Thread s_WriterThread;
+ScreenshotWriterRecord* s_WriterRecord = nullptr;
+
+int32_t WriteScreenshot(void* userData)
+{
+    ScreenshotWriterRecord& record = *static_cast<ScreenshotWriterRecord*>(userData);
+    record.image.ConvertToRGB24();
+    // The sandbox of a phone always has its Documents folder; a desktop user
+    // may not have one yet.
+    if (!record.documentsFolder.empty() && !DirectoryExists(record.documentsFolder))
+        CreateDirectoryRecursive(record.documentsFolder);
+    if (!WriteImageAsPng(record.image, record.path))
+        ErrorString(kStoreFailed);
+    record.image.Free();
+    return 0;
+}
+
+void JoinWriter(bool signalQuit)
+{
+    s_WriterThread.WaitForExit(signalQuit);
+    delete s_WriterRecord;
+    s_WriterRecord = nullptr;
+}
+
+bool HasParentComponent(const std::string& name)
+{
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos)
+            end = name.size();
+        if (name.compare(start, end - start, "..") == 0)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// A float pixel measure truncated to a whole number; anything not a finite
+// number of at least 0 counts as 0.
+int64_t TruncatePixels(float value)
+{
+    if (!(value >= 0.0f))
+        return 0;
+    if (value >= 4294967296.0f)
+        return int64_t(1) << 32;
+    return int64_t(value);
+}
+
+int TruncateCoordinate(float value)
+{
+    if (!(value > float(INT_MIN) && value < float(INT_MAX)))
+        return 0;
+    return int(value);
+}
+
+struct SavedCamera
+{
+    int instanceID;
+    Rectf viewport;
+};
+
+struct SavedTexture
+{
+    int instanceID;
+    float mipMapBias;
+};
+
+// The settings a supersampled capture changes, saved and restored together.
+class SupersampleSettings
+{
+public:
+    SupersampleSettings(ScreenshotServices& services, int supersize) : m_Services(services)
+    {
+        std::vector<int> ids;
+        services.GetOnScreenCameras(ids);
+        for (int id : ids)
+            if (ScreenshotCamera* camera = services.FindCamera(id))
+                m_Cameras.push_back({id, camera->GetNormalizedViewportRect()});
+
+        // Finer sampling needs sharper mip levels to keep the detail.
+        const float lowerBias = 1.0f + std::log2(float(supersize));
+        ids.clear();
+        services.GetTextures(ids);
+        for (int id : ids)
+        {
+            ScreenshotTexture* texture = services.FindTexture(id);
+            if (texture == nullptr)
+                continue;
+            const float bias = texture->GetMipMapBias();
+            m_Textures.push_back({id, bias});
+            if (texture->UsesMipMaps())
+                texture->SetMipMapBias(bias - lowerBias);
+            texture->PushSettingsToDevice();
+        }
+
+        services.GetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
+        services.SetAnisotropyRange(16, 16);
+    }
+
+    ~SupersampleSettings()
+    {
+        m_Services.SetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
+        for (const SavedTexture& saved : m_Textures)
+            if (ScreenshotTexture* texture = m_Services.FindTexture(saved.instanceID))
+            {
+                texture->SetMipMapBias(saved.mipMapBias);
+                texture->PushSettingsToDevice();
+            }
+        for (const SavedCamera& saved : m_Cameras)
+            if (ScreenshotCamera* camera = m_Services.FindCamera(saved.instanceID))
+            {
+                camera->SetViewportFraction(saved.viewport);
+                camera->SetAutomaticProjection();
+            }
+    }
+
+    // Moves every camera's projection by the sub-pixel offset of sample
+    // (row, column): (column / n - 0.5) pixels across, (row / n - 0.5) up.
+    void JitterCameras(int row, int column, int supersize)
+    {
+        for (const SavedCamera& saved : m_Cameras)
+        {
+            ScreenshotCamera* camera = m_Services.FindCamera(saved.instanceID);
+            if (camera == nullptr)
+                continue;
+            camera->SetAutomaticProjection();
+            const Rectf pixels = camera->GetPixelRect();
+            Matrix4x4f projection = camera->GetProjectionMatrix();
+            const float dx = (float(column) / float(supersize) - 0.5f) / (pixels.width * 0.5f);
+            const float dy = (float(row) / float(supersize) - 0.5f) / (pixels.height * 0.5f);
+            if (camera->IsOrthographic())
+            {
+                projection[12] -= dx;
+                projection[13] -= dy;
+            }
+            else
+            {
+                projection[8] += dx;
+                projection[9] += dy;
+            }
+            camera->SetProjectionMatrix(projection);
+        }
+    }
+
+private:
+    ScreenshotServices& m_Services;
+    std::vector<SavedCamera> m_Cameras;
+    std::vector<SavedTexture> m_Textures;
+    int m_AnisotropyMinimum = 0;
+    int m_AnisotropyMaximum = 0;
+};
+
+bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, int64_t height,
+                   ScreenshotImage& image)
+{
+    if (width > INT_MAX || height > INT_MAX || !image.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
+        return false;
+    if (!services.ReadFramePixels(x, y, int(width), int(height), image.GetPixels()))
+    {
+        image.Free();
+        return false;
+    }
+    return true;
+}
+
+bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t width, int64_t height, int n,
+                         ScreenshotImage& result)
+{
+    // Sizes in 64 bits: n * n * width * height * 4 overflows 32 bits on
+    // ordinary windows.
+    if (width * n > INT_MAX || height * n > INT_MAX)
+        return false;
+    if (!result.Allocate(int(width * n), int(height * n), kScreenshotFormatRGBA32))
+        return false;
+    ScreenshotImage frame;
+    if (!frame.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
+    {
+        result.Free();
+        return false;
+    }
+
+    const int w = int(width);
+    const int h = int(height);
+    SupersampleSettings settings(services, n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+        {
+            settings.JitterCameras(i, j, n);
+            services.RenderCameras();
+            services.RepaintGUI();
+            if (!services.ReadFramePixels(x, y, w, h, frame.GetPixels()))
+            {
+                result.Free();
+                return false;
+            }
+            for (int py = 0; py < h; ++py)
+                for (int px = 0; px < w; ++px)
+                    std::memcpy(result.GetPixel(px * n + j, py * n + i), frame.GetPixel(px, py), 4);
+        }
+    return true;
+}
+} // namespace
+
+void SetScreenshotServices(ScreenshotServices* services)
+{
+    s_Services = services;
+}
+
+ScreenshotServices* GetScreenshotServices()
+{
+    return s_Services;
+}
+
+void QueueScreenshot(const std::string& name, int supersize)
+{
+    // The file must land inside the Documents folder.
+    const std::string documents = GetDocumentsPath();
+    if (documents.empty() || HasParentComponent(name))
+    {
+        ErrorString(kCaptureFailed);
+        return;
+    }
+    s_PendingPath = JoinPath(documents, name);
+    s_PendingFolder = documents;
+    s_Supersize = supersize < 0 ? 0 : supersize > kMaxScreenshotSupersize ? kMaxScreenshotSupersize : supersize;
+}
+
+bool IsScreenshotQueued()
+{
+    return !s_PendingPath.empty();
+}
+
+void UpdateCaptureScreenshot()
+{
+    if (s_PendingPath.empty())
+        return;
+    // Taken first: a request made while the frame is re-rendered waits for
+    // the next presentation.
+    const std::string path = s_PendingPath;
+    const std::string folder = s_PendingFolder;
+    const int n = s_Supersize;
+    s_PendingPath.clear();
+    s_PendingFolder.clear();
+
+    ScreenshotServices* services = s_Services;
+    ScreenshotWriterRecord* record = services != nullptr ? new ScreenshotWriterRecord : nullptr;
+    if (record == nullptr)
+    {
+        ErrorString(kCaptureFailed);
+        return;
+    }
+    const Rectf window = services->GetWindowRect();
+    const int x = TruncateCoordinate(window.x);
+    const int y = TruncateCoordinate(window.y);
+    const int64_t width = TruncatePixels(window.width);
+    const int64_t height = TruncatePixels(window.height);
+    const bool captured = n < 2 ? CaptureSingle(*services, x, y, width, height, record->image)
+                                : CaptureSupersampled(*services, x, y, width, height, n, record->image);
+    if (!captured)
+    {
+        delete record;
+        ErrorString(kCaptureFailed);
+        return;
+    }
+
+    JoinWriter(false);
+    record->path = path;
+    record->documentsFolder = folder;
+    s_WriterRecord = record;
+    s_WriterThread.Run(WriteScreenshot, record, 0, -1);
+}
+
+void WaitForScreenshotWriter()
+{
+    JoinWriter(true);
+}
