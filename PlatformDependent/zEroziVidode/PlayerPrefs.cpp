@@ -1,0 +1,491 @@
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <unistd.h>
+
+// The file holds one object:
+//   {"format": 1, "values": {"<key>": {"type": "<type>", "value": <value>}, ...}}
+// with type one of "int", "bool", "float", "double", "string". Floats and
+// doubles keep their own type because GetInt must tell them from integers.
+
+namespace
+{
+enum PrefType
+{
+    kPrefInt,
+    kPrefBool,
+    kPrefFloat,
+    kPrefDouble,
+    kPrefString,
+};
+
+struct PrefValue
+{
+    PrefType type = kPrefInt;
+    long long integer = 0; // int and bool
+    double real = 0.0;     // float and double
+    std::string text;
+};
+
+const char* const kTypeNames[] = {"int", "bool", "float", "double", "string"};
+const int kFileFormat = 1;
+
+struct Store
+{
+    std::mutex lock;
+    bool loaded = false;
+    bool dirty = false;
+    bool pathChosen = false;
+    std::string path;
+    std::map<std::string, PrefValue> values;
+};
+
+Store& GetStore()
+{
+    // Leaked on purpose: the engine syncs at shutdown, after static
+    // destructors may have started.
+    static Store* store = new Store();
+    return *store;
+}
+
+PlayerPrefsBeforeReplaceHook s_BeforeReplace = nullptr;
+
+void ReportError(const std::string& message)
+{
+    LogMessageString(message, 0, __FILE__, __LINE__, kLogModeError, 0, 0);
+}
+
+std::string FolderOf(const std::string& path)
+{
+    std::string folder = PathWithoutLastComponent(path);
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// Reads one entry; false when its shape or type is not one the store writes.
+bool ParseEntry(const nlohmann::json& entry, PrefValue& value)
+{
+    if (!entry.is_object())
+        return false;
+    auto type = entry.find("type");
+    auto stored = entry.find("value");
+    if (type == entry.end() || stored == entry.end() || !type->is_string())
+        return false;
+    const std::string& name = type->get_ref<const std::string&>();
+    if (name == "int" && stored->is_number_integer())
+    {
+        value.type = kPrefInt;
+        value.integer = stored->is_number_unsigned() ? (long long)stored->get<unsigned long long>()
+                                                     : stored->get<long long>();
+        return true;
+    }
+    if (name == "bool" && stored->is_boolean())
+    {
+        value.type = kPrefBool;
+        value.integer = stored->get<bool>() ? 1 : 0;
+        return true;
+    }
+    if ((name == "float" || name == "double") && stored->is_number())
+    {
+        value.type = name == "float" ? kPrefFloat : kPrefDouble;
+        value.real = stored->get<double>();
+        return true;
+    }
+    if (name == "string" && stored->is_string())
+    {
+        value.type = kPrefString;
+        value.text = stored->get<std::string>();
+        return true;
+    }
+    return false;
+}
+
+// Parses the whole file; false (with why) when any part is not understood,
+// so that a damaged file is never half read and then overwritten.
+bool ParseStore(const std::string& text, std::map<std::string, PrefValue>& values, std::string& why)
+{
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded())
+    {
+        why = "it is not valid JSON";
+        return false;
+    }
+    if (!document.is_object())
+    {
+        why = "it does not hold an object";
+        return false;
+    }
+    auto format = document.find("format");
+    if (format == document.end() || !format->is_number_integer() || format->get<long long>() != kFileFormat)
+    {
+        why = "its format is unknown";
+        return false;
+    }
+    auto stored = document.find("values");
+    if (stored == document.end() || !stored->is_object())
+    {
+        why = "it has no values";
+        return false;
+    }
+    for (auto it = stored->begin(); it != stored->end(); ++it)
+    {
+        PrefValue value;
+        if (!ParseEntry(it.value(), value))
+        {
+            why = "the value of key \"" + it.key() + "\" is malformed";
+            return false;
+        }
+        values[it.key()] = std::move(value);
+    }
+    return true;
+}
+
+std::string SerializeStore(const std::map<std::string, PrefValue>& values)
+{
+    nlohmann::json stored = nlohmann::json::object();
+    for (const auto& [key, value] : values)
+    {
+        nlohmann::json entry;
+        entry["type"] = kTypeNames[value.type];
+        switch (value.type)
+        {
+        case kPrefInt:
+            entry["value"] = value.integer;
+            break;
+        case kPrefBool:
+            entry["value"] = value.integer != 0;
+            break;
+        case kPrefFloat:
+        case kPrefDouble:
+            // JSON has no infinities or NaN; those are kept as 0.
+            entry["value"] = std::isfinite(value.real) ? value.real : 0.0;
+            break;
+        case kPrefString:
+            entry["value"] = value.text;
+            break;
+        }
+        stored[key] = std::move(entry);
+    }
+    nlohmann::json document;
+    document["format"] = kFileFormat;
+    document["values"] = std::move(stored);
+    // Texts that are not valid UTF-8 are written with replacement characters
+    // rather than refused.
+    return document.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
+void ChooseDefaultPathLocked(Store& store)
+{
+    if (!store.pathChosen)
+    {
+        store.path = GetDefaultPlayerPrefsPath();
+        store.pathChosen = true;
+    }
+}
+
+void LoadLocked(Store& store)
+{
+    if (store.loaded)
+        return;
+    store.loaded = true;
+    ChooseDefaultPathLocked(store);
+    if (store.path.empty() || !FileExists(store.path))
+        return;
+
+    std::string text;
+    if (!ReadWholeFile(store.path, text))
+    {
+        // Nothing is known about a file that cannot be read, so it is never
+        // replaced: the store keeps its values in memory only.
+        ReportError("PlayerPrefs: the preferences file " + store.path + " cannot be read (" + std::strerror(errno) +
+                    "); preferences are kept in memory only");
+        store.path.clear();
+        return;
+    }
+    std::string why;
+    if (ParseStore(text, store.values, why))
+        return;
+
+    store.values.clear();
+    // Keep the damaged file for whoever wants to look at it; the next Sync
+    // writes a fresh one in its place.
+    const std::string aside = store.path + ".corrupt";
+    if (std::rename(store.path.c_str(), aside.c_str()) == 0)
+        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why + "); it was moved to " +
+                    aside + " and the preferences start empty");
+    else
+        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why +
+                    ") and could not be moved aside (" + std::strerror(errno) + "); the preferences start empty");
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size())
+    {
+        const ssize_t written = write(fd, data.data() + done, data.size() - done);
+        if (written < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        done += size_t(written);
+    }
+    return true;
+}
+
+// Writes data to path through a synced temporary file and a rename.
+bool ReplaceFile(const std::string& path, const std::string& data)
+{
+    const std::string folder = FolderOf(path);
+    if (!DirectoryExists(folder) && !CreateDirectoryRecursive(folder))
+    {
+        ReportError("PlayerPrefs: cannot create the folder " + folder);
+        return false;
+    }
+    std::string temporary = path + ".tmp-XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0)
+    {
+        ReportError("PlayerPrefs: cannot create a temporary file beside " + path + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, data);
+    int savedErrno = errno;
+    if (ok && fsync(fd) != 0)
+    {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (close(fd) != 0 && ok)
+    {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok)
+    {
+        unlink(temporary.c_str());
+        ReportError("PlayerPrefs: cannot write " + temporary + ": " + std::strerror(savedErrno));
+        return false;
+    }
+
+    if (s_BeforeReplace != nullptr)
+        s_BeforeReplace(temporary.c_str());
+
+    if (std::rename(temporary.c_str(), path.c_str()) != 0)
+    {
+        savedErrno = errno;
+        unlink(temporary.c_str());
+        ReportError("PlayerPrefs: cannot replace " + path + ": " + std::strerror(savedErrno));
+        return false;
+    }
+    // The rename itself is durable only once the folder is synced.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (folderFd >= 0)
+    {
+        fsync(folderFd);
+        close(folderFd);
+    }
+    return true;
+}
+
+template <class Function>
+auto WithStore(Function function)
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> guard(store.lock);
+    LoadLocked(store);
+    return function(store);
+}
+
+bool SetValue(const std::string& key, PrefValue value)
+{
+    return WithStore([&](Store& store) {
+        store.values[key] = std::move(value);
+        store.dirty = true;
+        return true;
+    });
+}
+} // namespace
+
+namespace PlayerPrefs
+{
+bool SetInt(const std::string& key, int value)
+{
+    PrefValue stored;
+    stored.type = kPrefInt;
+    stored.integer = value;
+    return SetValue(key, std::move(stored));
+}
+
+int GetInt(const std::string& key, int defaultValue)
+{
+    return WithStore([&](Store& store) {
+        auto it = store.values.find(key);
+        if (it == store.values.end())
+            return defaultValue;
+        // Integers and booleans pass; floating-point numbers and texts read
+        // as absent.
+        if (it->second.type != kPrefInt && it->second.type != kPrefBool)
+            return defaultValue;
+        return int(it->second.integer);
+    });
+}
+
+bool SetString(const std::string& key, const std::string& value)
+{
+    PrefValue stored;
+    stored.type = kPrefString;
+    stored.text = value;
+    return SetValue(key, std::move(stored));
+}
+
+std::string GetString(const std::string& key, const std::string& defaultValue)
+{
+    return WithStore([&](Store& store) {
+        auto it = store.values.find(key);
+        if (it == store.values.end() || it->second.type != kPrefString)
+            return defaultValue;
+        return it->second.text;
+    });
+}
+
+bool SetBool(const std::string& key, bool value)
+{
+    PrefValue stored;
+    stored.type = kPrefBool;
+    stored.integer = value ? 1 : 0;
+    return SetValue(key, std::move(stored));
+}
+
+bool SetFloat(const std::string& key, float value)
+{
+    PrefValue stored;
+    stored.type = kPrefFloat;
+    stored.real = value;
+    return SetValue(key, std::move(stored));
+}
+
+bool SetDouble(const std::string& key, double value)
+{
+    PrefValue stored;
+    stored.type = kPrefDouble;
+    stored.real = value;
+    return SetValue(key, std::move(stored));
+}
+
+bool HasKey(const std::string& key)
+{
+    return WithStore([&](Store& store) { return store.values.count(key) != 0; });
+}
+
+void DeleteKey(const std::string& key)
+{
+    WithStore([&](Store& store) {
+        if (store.values.erase(key) != 0)
+            store.dirty = true;
+        return 0;
+    });
+}
+
+void DeleteAll()
+{
+    WithStore([&](Store& store) {
+        if (!store.values.empty())
+            store.dirty = true;
+        store.values.clear();
+        return 0;
+    });
+}
+
+bool Sync()
+{
+    return WithStore([&](Store& store) {
+        if (!store.dirty || store.path.empty())
+            return true;
+        if (!ReplaceFile(store.path, SerializeStore(store.values)))
+            return false;
+        store.dirty = false;
+        return true;
+    });
+}
+} // namespace PlayerPrefs
+
+void SetPlayerPrefsPath(const std::string& path)
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> guard(store.lock);
+    if (store.loaded)
+        return;
+    store.path = path;
+    store.pathChosen = true;
+}
+
+void InitializePlayerPrefsPath(int argc, const char* const* argv)
+{
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--prefs") == 0 && argv[i + 1][0] != '\0')
+        {
+            std::string path = argv[i + 1];
+            char folder[4096];
+            if (path[0] != '/' && getcwd(folder, sizeof folder) != nullptr)
+                path = JoinPath(folder, path);
+            SetPlayerPrefsPath(path);
+            return;
+        }
+    }
+    SetPlayerPrefsPath(GetDefaultPlayerPrefsPath());
+}
+
+std::string GetPlayerPrefsPath()
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> guard(store.lock);
+    ChooseDefaultPathLocked(store);
+    return store.path;
+}
+
+std::string GetDefaultPlayerPrefsPath()
+{
+    std::string base;
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/')
+        base = config;
+    else
+    {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+            return std::string();
+        base = JoinPath(home, ".config");
+    }
+    return JoinPath(JoinPath(base, "arcade"), "prefs.json");
+}
+
+void SetPlayerPrefsBeforeReplaceHook(PlayerPrefsBeforeReplaceHook hook)
+{
+    s_BeforeReplace = hook;
+}
+
+void ResetPlayerPrefsForTests()
+{
+    Store& store = GetStore();
+    std::lock_guard<std::mutex> guard(store.lock);
+    store.loaded = false;
+    store.dirty = false;
+    store.pathChosen = false;
+    store.path.clear();
+    store.values.clear();
+}

@@ -1,0 +1,234 @@
+#include "DeviceTestSupport.h"
+
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+// Runs the preferences helper program and returns its wait status.
+int RunPrefsProcess(const std::vector<std::string>& arguments)
+{
+    std::vector<char*> argv;
+    std::string program = DEVICELAYER_PREFS_PROCESS;
+    argv.push_back(program.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child == 0)
+    {
+        execv(program.c_str(), argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return status;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteText(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+class PlayerPrefsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { UseFile(folder.File("prefs.json")); }
+    void TearDown() override { ResetPlayerPrefsForTests(); }
+
+    // A fresh store over path, as a new process would see it.
+    void UseFile(const std::string& path)
+    {
+        ResetPlayerPrefsForTests();
+        SetPlayerPrefsPath(path);
+    }
+
+    TemporaryFolder folder;
+};
+} // namespace
+
+TEST_F(PlayerPrefsTest, TypedValuesSurviveASecondProcess)
+{
+    const std::string file = folder.File("prefs.json");
+    const int status = RunPrefsProcess({file, "write"});
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "run 1 status " << status;
+
+    // This process is run 2: its store has not read the file yet.
+    struct Row
+    {
+        const char* key;
+        int defaultValue;
+        int expected;
+    };
+    const Row rows[] = {
+        {"a", 0, 5},   // an integer
+        {"s", 7, 7},   // the text "5" is no integer
+        {"b", 0, 1},   // a boolean reads as 0 or 1
+        {"f", -3, -3}, // a float is no integer
+        {"missing", 9, 9},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(PlayerPrefs::GetInt(row.key, row.defaultValue), row.expected) << row.key;
+    EXPECT_EQ(PlayerPrefs::GetString("s", "x"), "5");
+    EXPECT_EQ(PlayerPrefs::GetString("a", "x"), "x") << "an integer is no text";
+    for (const char* key : {"a", "s", "b", "f"})
+        EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_FALSE(PlayerPrefs::HasKey("missing"));
+
+    PlayerPrefs::DeleteAll();
+    for (const char* key : {"a", "s", "b", "f"})
+        EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    UseFile(file);
+    EXPECT_FALSE(PlayerPrefs::HasKey("a")) << "the deletion reached the file";
+}
+
+TEST_F(PlayerPrefsTest, AKilledSyncLeavesThePreviousFileIntact)
+{
+    const std::string file = folder.File("prefs.json");
+    PlayerPrefs::SetInt("score", 100);
+    PlayerPrefs::SetString("name", "ada");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string before = ReadText(file);
+
+    const int status = RunPrefsProcess({file, "crash", "score", "999"});
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+
+    EXPECT_EQ(ReadText(file), before) << "the file was never written in place";
+    int leftovers = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        leftovers += entry.path().filename().string().find(".tmp-") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(leftovers, 1) << "the killed process left its complete temporary file";
+
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("score", 0), 100);
+    EXPECT_EQ(PlayerPrefs::GetString("name", ""), "ada");
+}
+
+TEST_F(PlayerPrefsTest, ChangesReachTheFileOnlyThroughSync)
+{
+    const std::string file = folder.File("nested/folder/prefs.json");
+    UseFile(file);
+    PlayerPrefs::SetInt("level", 3);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "nothing is written before Sync";
+    ASSERT_TRUE(PlayerPrefs::Sync()) << "the missing folders are made";
+
+    PlayerPrefs::SetInt("level", 4);
+    PlayerPrefs::DeleteKey("level");
+    PlayerPrefs::SetDouble("ratio", 0.25);
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("level", 0), 3) << "unsynced changes are lost with the process";
+    EXPECT_FALSE(PlayerPrefs::HasKey("ratio"));
+
+    // Overwriting a key changes its type.
+    PlayerPrefs::SetString("level", "three");
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), -1);
+    PlayerPrefs::SetInt("level", 5);
+    EXPECT_EQ(PlayerPrefs::GetString("level", "none"), "none");
+    EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 5);
+}
+
+TEST_F(PlayerPrefsTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty)
+{
+    struct Row
+    {
+        const char* what;
+        const char* text;
+    };
+    const Row rows[] = {
+        {"truncated JSON", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"int\", \"val"},
+        {"not an object", "[1, 2, 3]"},
+        {"unknown format", "{\"format\": 7, \"values\": {}}"},
+        {"a malformed value", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": \"5\"}}}"},
+        {"an unknown type", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"date\", \"value\": 5}}}"},
+        {"binary bytes", "\x89PNG\r\n\x1a\n\x00\x01"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder scratch;
+        const std::string file = scratch.File("prefs.json");
+        WriteText(file, row.text);
+        UseFile(file);
+        ConsoleText console;
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        EXPECT_EQ(console.Count("is unusable"), 1) << console.Text();
+        EXPECT_EQ(ReadText(file + ".corrupt"), row.text) << "the damaged file is kept as it was";
+        EXPECT_FALSE(std::filesystem::exists(file));
+
+        PlayerPrefs::SetInt("fresh", 1);
+        ASSERT_TRUE(PlayerPrefs::Sync());
+        EXPECT_EQ(ReadText(file + ".corrupt"), row.text) << "a new file does not overwrite the kept one";
+        UseFile(file);
+        EXPECT_EQ(PlayerPrefs::GetInt("fresh", 0), 1);
+        EXPECT_EQ(console.Count("is unusable"), 1) << "the new file reads cleanly";
+    }
+}
+
+TEST_F(PlayerPrefsTest, ValuesOfEveryTypeRoundTripExactly)
+{
+    const std::string file = folder.File("prefs.json");
+    PlayerPrefs::SetInt("min", -2147483647 - 1);
+    PlayerPrefs::SetInt("max", 2147483647);
+    PlayerPrefs::SetBool("off", false);
+    PlayerPrefs::SetString("text", "line\n\"quoted\" \xC3\xA9t\xC3\xA9");
+    PlayerPrefs::SetString("", "empty key");
+    PlayerPrefs::SetFloat("f", 0.1f);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("min", 0), -2147483647 - 1);
+    EXPECT_EQ(PlayerPrefs::GetInt("max", 0), 2147483647);
+    EXPECT_EQ(PlayerPrefs::GetInt("off", 9), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("text", ""), "line\n\"quoted\" \xC3\xA9t\xC3\xA9");
+    EXPECT_EQ(PlayerPrefs::GetString("", ""), "empty key");
+    EXPECT_TRUE(PlayerPrefs::HasKey("f"));
+    EXPECT_EQ(PlayerPrefs::GetInt("f", 4), 4);
+}
+
+TEST(PlayerPrefsPath, ComesFromTheOptionElseTheConfigFolder)
+{
+    const char* savedConfig = std::getenv("XDG_CONFIG_HOME");
+    const std::string restore = savedConfig != nullptr ? savedConfig : "";
+
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    EXPECT_EQ(GetDefaultPlayerPrefsPath(), "/somewhere/config/arcade/prefs.json");
+    setenv("XDG_CONFIG_HOME", "relative/config", 1);
+    EXPECT_EQ(GetDefaultPlayerPrefsPath(), std::string(std::getenv("HOME")) + "/.config/arcade/prefs.json")
+        << "a relative XDG folder is ignored";
+
+    ResetPlayerPrefsForTests();
+    const char* argv[] = {"arcade", "--headless", "--prefs", "/tmp/elsewhere.json"};
+    InitializePlayerPrefsPath(4, argv);
+    EXPECT_EQ(GetPlayerPrefsPath(), "/tmp/elsewhere.json");
+
+    ResetPlayerPrefsForTests();
+    setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
+    const char* plain[] = {"arcade", "--prefs"};
+    InitializePlayerPrefsPath(2, plain);
+    EXPECT_EQ(GetPlayerPrefsPath(), "/somewhere/config/arcade/prefs.json") << "an option without a file is ignored";
+
+    ResetPlayerPrefsForTests();
+    if (savedConfig != nullptr)
+        setenv("XDG_CONFIG_HOME", restore.c_str(), 1);
+    else
+        unsetenv("XDG_CONFIG_HOME");
+}
