@@ -43,15 +43,15 @@ private:
     PersistentManager& m_Manager;
 };
 
-// The node size of a red-black tree map: three links and a colour word
+// The node size of a red-black tree map: a colour word and three links
 // before the value.
 template <class Value>
 constexpr size_t MapNodeSize()
 {
     struct Node
     {
-        void* links[3];
         int color;
+        void* links[3];
         Value value;
     };
     return sizeof(Node);
@@ -428,13 +428,13 @@ void PersistentManager::SetStream(int fileIndex, SerializedFile* file)
 
 void PersistentManager::BuildFileIDTables(int fileIndex)
 {
-    StreamSlot& slot = m_Streams[size_t(fileIndex)];
-    SerializedFile& file = *slot.stream;
-    slot.highestLocalID = std::max(slot.highestLocalID, int(file.GetHighestPathID()));
-    SortedIntTable& globalToLocal = m_GlobalToLocal[size_t(fileIndex)];
-    SortedIntTable& localToGlobal = m_LocalToGlobal[size_t(fileIndex)];
-    globalToLocal.clear();
-    localToGlobal.clear();
+    SerializedFile& file = *m_Streams[size_t(fileIndex)].stream;
+    int& highest = m_Streams[size_t(fileIndex)].highestLocalID;
+    highest = std::max(highest, int(file.GetHighestPathID()));
+    m_GlobalToLocal[size_t(fileIndex)].clear();
+    m_LocalToGlobal[size_t(fileIndex)].clear();
+    // FindOrAddFileIdentifier may add file indexes (and grow the tables), so
+    // the tables are indexed afresh after each call.
     for (size_t k = 0; k < file.GetExternalCount(); ++k)
     {
         const FileIdentifier& entry = file.GetExternal(k);
@@ -451,11 +451,11 @@ void PersistentManager::BuildFileIDTables(int fileIndex)
         const int global = FindOrAddFileIdentifier(entry, true);
         if (global < 0)
             continue;
-        SetInTable(globalToLocal, global, int(k) + 1);
-        SetInTable(localToGlobal, int(k) + 1, global);
+        SetInTable(m_GlobalToLocal[size_t(fileIndex)], global, int(k) + 1);
+        SetInTable(m_LocalToGlobal[size_t(fileIndex)], int(k) + 1, global);
     }
-    SetInTable(globalToLocal, fileIndex, 0);
-    SetInTable(localToGlobal, 0, fileIndex);
+    SetInTable(m_GlobalToLocal[size_t(fileIndex)], fileIndex, 0);
+    SetInTable(m_LocalToGlobal[size_t(fileIndex)], 0, fileIndex);
 }
 
 void PersistentManager::CloseStream(int fileIndex)
