@@ -429,7 +429,12 @@ void SetPlayerPrefsPath(const std::string& path)
     std::lock_guard<std::mutex> guard(store.lock);
     if (store.loaded)
         return;
+    // Relative to the working folder, as a command line option is meant
+    // (the engine's file functions would take the data folder instead).
     store.path = path;
+    char folder[4096];
+    if (!path.empty() && path[0] != '/' && getcwd(folder, sizeof folder) != nullptr)
+        store.path = JoinPath(folder, path);
     store.pathChosen = true;
 }
 
@@ -439,11 +444,7 @@ void InitializePlayerPrefsPath(int argc, const char* const* argv)
     {
         if (std::strcmp(argv[i], "--prefs") == 0 && argv[i + 1][0] != '\0')
         {
-            std::string path = argv[i + 1];
-            char folder[4096];
-            if (path[0] != '/' && getcwd(folder, sizeof folder) != nullptr)
-                path = JoinPath(folder, path);
-            SetPlayerPrefsPath(path);
+            SetPlayerPrefsPath(argv[i + 1]);
             return;
         }
     }

@@ -1,0 +1,276 @@
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
+
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+// The nominal frame rate that turns frame numbers into touch timestamps.
+const double kSecondsPerFrame = 1.0 / 60.0;
+
+bool ParseInteger(const std::string& word, long low, long high, long& value)
+{
+    if (word.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long parsed = std::strtol(word.c_str(), &end, 10);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || parsed < low || parsed > high)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseFloat(const std::string& word, float& value)
+{
+    if (word.empty())
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const float parsed = std::strtof(word.c_str(), &end);
+    if (errno != 0 || end == word.c_str() || *end != '\0' || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseKey(const std::string& word, int& code)
+{
+    long number = 0;
+    if (ParseInteger(word, 1, kKeyCodeCount - 1, number))
+    {
+        code = int(number);
+        return true;
+    }
+    std::string name = word;
+    std::replace(name.begin(), name.end(), '_', ' ');
+    code = StringToKey(name);
+    return code != 0;
+}
+
+// Parses one line's words into event; false with why.
+bool ParseLine(const std::vector<std::string>& words, ScriptedInputEvent& event, std::string& why)
+{
+    long frame = 0;
+    if (!ParseInteger(words[0], 1, 100000000, frame))
+    {
+        why = "the frame \"" + words[0] + "\" is not a number from 1";
+        return false;
+    }
+    event.frame = int(frame);
+    event.finger = 0;
+    event.keyCode = 0;
+    event.x = event.y = event.z = 0.0f;
+    if (words.size() < 2)
+    {
+        why = "an event kind must follow the frame";
+        return false;
+    }
+    const std::string& kind = words[1];
+    if (kind == "touch")
+    {
+        static const char* const kPhases[] = {"begin", "move", "end", "cancel"};
+        if (words.size() != 6)
+        {
+            why = "a touch needs: touch begin|move|end|cancel <finger> <x> <y>";
+            return false;
+        }
+        int phase = -1;
+        for (int i = 0; i < 4; ++i)
+            if (words[2] == kPhases[i])
+                phase = i;
+        long finger = 0;
+        if (phase < 0)
+        {
+            why = "unknown touch phase \"" + words[2] + "\"";
+            return false;
+        }
+        if (!ParseInteger(words[3], 0, 1000000, finger))
+        {
+            why = "the finger \"" + words[3] + "\" is not a number from 0";
+            return false;
+        }
+        if (!ParseFloat(words[4], event.x) || !ParseFloat(words[5], event.y))
+        {
+            why = "the position is not two numbers";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kTouchBegin + phase;
+        event.finger = int(finger);
+        return true;
+    }
+    if (kind == "key")
+    {
+        if (words.size() != 4 || (words[2] != "down" && words[2] != "up"))
+        {
+            why = "a key needs: key down|up <key>";
+            return false;
+        }
+        if (!ParseKey(words[3], event.keyCode))
+        {
+            why = "unknown key \"" + words[3] + "\"";
+            return false;
+        }
+        event.kind = words[2] == "down" ? ScriptedInputEvent::kKeyDown : ScriptedInputEvent::kKeyUp;
+        return true;
+    }
+    if (kind == "accel")
+    {
+        if (words.size() != 5 || !ParseFloat(words[2], event.x) || !ParseFloat(words[3], event.y) ||
+            !ParseFloat(words[4], event.z))
+        {
+            why = "an acceleration needs: accel <x> <y> <z>";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kAcceleration;
+        return true;
+    }
+    why = "unknown event kind \"" + kind + "\"";
+    return false;
+}
+
+std::unique_ptr<ScriptedInput> s_ProcessInput;
+} // namespace
+
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error)
+{
+    events.clear();
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line))
+    {
+        ++number;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        std::istringstream split(line);
+        std::vector<std::string> words;
+        for (std::string word; split >> word;)
+            words.push_back(word);
+        if (words.empty() || words[0][0] == '#')
+            continue;
+        ScriptedInputEvent event;
+        std::string why;
+        if (!ParseLine(words, event, why))
+        {
+            error = "line " + std::to_string(number) + ": " + why;
+            events.clear();
+            return false;
+        }
+        event.line = number;
+        events.push_back(event);
+    }
+    return true;
+}
+
+bool ScriptedInput::Load(const std::string& givenPath)
+{
+    m_Loaded = false;
+    // Relative to the working folder, as a command line option is meant.
+    std::string path = givenPath;
+    char folder[4096];
+    if (!path.empty() && path[0] != '/' && getcwd(folder, sizeof folder) != nullptr)
+        path = std::string(folder) + "/" + path;
+    std::string text;
+    if (!ReadWholeFile(path, text))
+    {
+        LogMessageString("Scripted input " + path + " cannot be read", 0, __FILE__, __LINE__, kLogModeError, 0, 0);
+        return false;
+    }
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    if (!ParseScriptedInput(text, events, error))
+    {
+        LogMessageString("Scripted input " + path + " is refused, " + error, 0, __FILE__, __LINE__, kLogModeError, 0,
+                         0);
+        return false;
+    }
+    SetEvents(std::move(events));
+    return true;
+}
+
+void ScriptedInput::SetEvents(std::vector<ScriptedInputEvent> events)
+{
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptedInputEvent& a, const ScriptedInputEvent& b) { return a.frame < b.frame; });
+    m_Events = std::move(events);
+    m_Next = 0;
+    m_Loaded = true;
+}
+
+void ScriptedInput::ApplyFrame(int frame)
+{
+    // Frames the shell skipped get their events late rather than never.
+    for (; m_Next < m_Events.size() && m_Events[m_Next].frame <= frame; ++m_Next)
+    {
+        const ScriptedInputEvent& event = m_Events[m_Next];
+        // Events of one frame keep their order through slightly rising times.
+        const double time = event.frame * kSecondsPerFrame + double(m_Next) * 1e-6;
+        const Vector2f location(event.x, event.y);
+        const uint64_t finger = uint64_t(event.finger);
+        switch (event.kind)
+        {
+        case ScriptedInputEvent::kTouchBegin:
+            m_Touches.Begin(finger, location, time, 1);
+            break;
+        case ScriptedInputEvent::kTouchMove:
+            m_Touches.Move(finger, location, time);
+            break;
+        case ScriptedInputEvent::kTouchEnd:
+            m_Touches.End(finger, location, time, kTouchEnded);
+            break;
+        case ScriptedInputEvent::kTouchCancel:
+            m_Touches.End(finger, location, time, kTouchCanceled);
+            break;
+        case ScriptedInputEvent::kKeyDown:
+        case ScriptedInputEvent::kKeyUp:
+            if (InputManager* input = GetInputManager())
+                input->SetKeyState(event.keyCode, event.kind == ScriptedInputEvent::kKeyDown);
+            break;
+        case ScriptedInputEvent::kAcceleration:
+            AddAcceleration(event.x, event.y, event.z, time);
+            break;
+        }
+    }
+}
+
+int ScriptedInput::GetLastFrame() const
+{
+    return m_Events.empty() ? 0 : m_Events.back().frame;
+}
+
+bool InitializeScriptedInput(int argc, const char* const* argv)
+{
+    if (s_ProcessInput != nullptr)
+        return s_ProcessInput->IsLoaded();
+    for (int i = 1; i + 1 < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--input") == 0)
+        {
+            s_ProcessInput = std::make_unique<ScriptedInput>();
+            return s_ProcessInput->Load(argv[i + 1]);
+        }
+    }
+    return false;
+}
+
+void ApplyScriptedInputForFrame(int frame)
+{
+    if (s_ProcessInput != nullptr && s_ProcessInput->IsLoaded())
+        s_ProcessInput->ApplyFrame(frame);
+}
+
+bool IsScriptedInputActive()
+{
+    return s_ProcessInput != nullptr && s_ProcessInput->IsLoaded();
+}

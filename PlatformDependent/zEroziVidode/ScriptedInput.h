@@ -1,0 +1,75 @@
+// Scripted input: timed touch, key and acceleration events read from a text
+// file, for headless runs and tests (the shell's "--input FILE").
+//
+// One event per line; blank lines and lines starting with "#" are skipped:
+//
+//   <frame> touch begin|move|end|cancel <finger> <x> <y>
+//   <frame> key down|up <key>
+//   <frame> accel <x> <y> <z>
+//
+// frame counts the frames the shell runs from 1; the events of a frame are
+// applied, in file order, just before that frame ages the touches, as if they
+// had arrived from the platform in between. finger is a number naming the
+// touch within the file; x and y are view points with the origin at the top
+// left. key is an engine key code or key name ("space", "left", "a"); names
+// of several words are written with "_" for the spaces ("left_shift").
+//
+// A file with any line that does not parse is refused whole, with the line
+// and the reason in the log.
+#pragma once
+
+#include "PlatformDependent/zEroziVidode/TouchTracker.h"
+
+#include <string>
+#include <vector>
+
+struct ScriptedInputEvent
+{
+    enum Kind
+    {
+        kTouchBegin,
+        kTouchMove,
+        kTouchEnd,
+        kTouchCancel,
+        kKeyDown,
+        kKeyUp,
+        kAcceleration,
+    };
+    int frame;
+    int kind;
+    int finger;   // touches
+    int keyCode;  // keys
+    float x, y, z; // touch location (x, y) or acceleration
+    int line;     // in the file, for messages
+};
+
+// Parses a whole script; false with the first bad line's number and reason
+// in error (events is then empty). Events are kept in file order.
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error);
+
+class ScriptedInput
+{
+public:
+    // Reads and parses the file; false after an error in the log.
+    bool Load(const std::string& path);
+    void SetEvents(std::vector<ScriptedInputEvent> events);
+    // Applies every event of this frame: touches through ProcessTouches, keys
+    // through the input manager, acceleration through AddAcceleration.
+    void ApplyFrame(int frame);
+    bool IsLoaded() const { return m_Loaded; }
+    // The last frame that holds an event (0 when none).
+    int GetLastFrame() const;
+
+private:
+    std::vector<ScriptedInputEvent> m_Events;
+    size_t m_Next = 0;
+    TouchTracker m_Touches;
+    bool m_Loaded = false;
+};
+
+// The process's scripted input: "--input FILE" from the command line, loaded
+// once; false when the option is absent or the file was refused.
+bool InitializeScriptedInput(int argc, const char* const* argv);
+// Applies the loaded events of frame (nothing when none was loaded).
+void ApplyScriptedInputForFrame(int frame);
+bool IsScriptedInputActive();

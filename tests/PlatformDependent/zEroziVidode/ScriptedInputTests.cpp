@@ -1,0 +1,253 @@
+#include "DeviceTestEnvironment.h"
+#include "DeviceTestSupport.h"
+
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
+#include "PlatformDependent/zEroziVidode/SdlInput.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Input/InputManager.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+class DeviceEventsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CreateScreenManager();
+        SetScreenManagerSize(320, 480);
+        SetInputContentScale(1.0f);
+        ResetInput();
+        devicetest::GetInput().ResetInputs();
+    }
+    void TearDown() override
+    {
+        CancelSdlTouches(0.0);
+        ShutdownInput();
+        ReleaseScreenManager();
+    }
+    static void NextFrame()
+    {
+        devicetest::GetInput().EndFrame();
+        AgeTouches();
+    }
+    static std::vector<Touch> Visible()
+    {
+        std::vector<Touch> touches;
+        Touch touch;
+        for (int i = 0; GetTouch(i, touch); ++i)
+            touches.push_back(touch);
+        return touches;
+    }
+};
+} // namespace
+
+TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
+{
+    struct Row
+    {
+        const char* text;
+        const char* error; // empty: accepted
+    };
+    const Row rows[] = {
+        {"# only a comment\n\n   \n", ""},
+        {"1 touch begin 0 10.5 -3\r\n2 key down space\n2 key up 32\n3 accel 0 -1 0.5\n4 key down left_shift\n", ""},
+        {"0 touch begin 0 1 1\n", "line 1: the frame \"0\" is not a number from 1"},
+        {"1 touch begin 0 1 1\nx touch end 0 1 1\n", "line 2: the frame \"x\" is not a number from 1"},
+        {"1 touch press 0 1 1\n", "line 1: unknown touch phase \"press\""},
+        {"1 touch begin -1 1 1\n", "line 1: the finger \"-1\" is not a number from 0"},
+        {"1 touch begin 0 1\n", "line 1: a touch needs: touch begin|move|end|cancel <finger> <x> <y>"},
+        {"1 touch begin 0 1 nan\n", "line 1: the position is not two numbers"},
+        {"1 touch begin 0 1e99 1\n", "line 1: the position is not two numbers"},
+        {"1 key down nosuchkey\n", "line 1: unknown key \"nosuchkey\""},
+        {"1 key press a\n", "line 1: a key needs: key down|up <key>"},
+        {"1 key down 570\n", "line 1: unknown key \"570\""},
+        {"1 accel 1 2\n", "line 1: an acceleration needs: accel <x> <y> <z>"},
+        {"1 jump\n", "line 1: unknown event kind \"jump\""},
+        {"1\n", "line 1: an event kind must follow the frame"},
+        {"99999999999999999999 accel 0 0 0\n", "line 1: the frame \"99999999999999999999\" is not a number from 1"},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<ScriptedInputEvent> events;
+        std::string error;
+        const bool accepted = ParseScriptedInput(row.text, events, error);
+        EXPECT_EQ(accepted, row.error[0] == '\0') << row.text;
+        if (!accepted)
+        {
+            EXPECT_EQ(error, row.error) << row.text;
+            EXPECT_TRUE(events.empty());
+        }
+    }
+
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput(rows[1].text, events, error));
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_EQ(events[0].kind, ScriptedInputEvent::kTouchBegin);
+    EXPECT_FLOAT_EQ(events[0].x, 10.5f);
+    EXPECT_EQ(events[1].keyCode, 32);
+    EXPECT_EQ(events[2].keyCode, 32);
+    EXPECT_EQ(events[3].kind, ScriptedInputEvent::kAcceleration);
+    EXPECT_EQ(events[4].keyCode, 304);
+    EXPECT_EQ(events[4].line, 5);
+}
+
+TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
+{
+    ScriptedInput script;
+    ASSERT_TRUE(script.Load(DEVICELAYER_TAP_FILE));
+    EXPECT_EQ(script.GetLastFrame(), 5);
+
+    struct Expected
+    {
+        int count;
+        int phase;
+        float x, y, dx;
+    };
+    // Frame n's events arrive before frame n ages the touches.
+    const Expected frames[] = {
+        {0, 0, 0, 0, 0},       {0, 0, 0, 0, 0},
+        {1, kTouchBegan, 160, 240, 0},
+        {1, kTouchMoved, 170, 240, 10},
+        {1, kTouchEnded, 170, 240, 0},
+        {0, 0, 0, 0, 0},
+    };
+    for (int frame = 1; frame <= 6; ++frame)
+    {
+        SCOPED_TRACE(frame);
+        script.ApplyFrame(frame);
+        NextFrame();
+        const Expected& expected = frames[frame - 1];
+        const std::vector<Touch> touches = Visible();
+        ASSERT_EQ(int(touches.size()), expected.count);
+        if (expected.count == 0)
+            continue;
+        EXPECT_EQ(touches[0].id, 0);
+        EXPECT_EQ(touches[0].phase, expected.phase);
+        EXPECT_FLOAT_EQ(touches[0].pos.x, expected.x);
+        EXPECT_FLOAT_EQ(touches[0].pos.y, expected.y) << "480 - 240";
+        EXPECT_FLOAT_EQ(touches[0].deltaPos.x, expected.dx);
+    }
+}
+
+TEST_F(DeviceEventsTest, KeysAccelerationAndRefusedFiles)
+{
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("2 key down a\n1 accel 0.5 -1 0\n3 key up a\n", events, error));
+    ScriptedInput script;
+    script.SetEvents(events);
+    InputManager& input = devicetest::GetInput();
+    script.ApplyFrame(1);
+    EXPECT_EQ(GetAcceleration().y, -1.0f) << "events are applied by frame, not by line";
+    EXPECT_FALSE(input.GetKey('a'));
+    script.ApplyFrame(2);
+    EXPECT_TRUE(input.GetKeyDown('a'));
+    input.EndFrame();
+    script.ApplyFrame(3);
+    EXPECT_TRUE(input.GetKeyUp('a'));
+
+    TemporaryFolder folder;
+    const std::string bad = folder.File("bad.txt");
+    std::ofstream(bad) << "1 touch begin 0 1 1\n2 touch wiggle 0 1 1\n";
+    ConsoleText console;
+    ScriptedInput refused;
+    EXPECT_FALSE(refused.Load(bad));
+    EXPECT_FALSE(refused.IsLoaded());
+    EXPECT_EQ(console.Count("is refused, line 2: unknown touch phase \"wiggle\""), 1) << console.Text();
+    EXPECT_FALSE(refused.Load(folder.File("missing.txt")));
+    EXPECT_EQ(console.Count("cannot be read"), 1);
+}
+
+TEST_F(DeviceEventsTest, SdlFingersAndTheLeftMouseButtonBecomeTouches)
+{
+    SetSdlInputWindowSize(320, 480);
+    SDL_Event event = {};
+    event.type = SDL_FINGERDOWN;
+    event.tfinger.touchId = 7;
+    event.tfinger.fingerId = 1;
+    event.tfinger.x = 0.5f;
+    event.tfinger.y = 0.25f;
+    event.tfinger.timestamp = 1000;
+    EXPECT_TRUE(HandleSdlInputEvent(event));
+
+    SDL_Event mouse = {};
+    mouse.type = SDL_MOUSEBUTTONDOWN;
+    mouse.button.button = SDL_BUTTON_LEFT;
+    mouse.button.x = 10;
+    mouse.button.y = 20;
+    mouse.button.clicks = 2;
+    mouse.button.timestamp = 1000;
+    EXPECT_TRUE(HandleSdlInputEvent(mouse));
+
+    SDL_Event right = mouse;
+    right.button.button = SDL_BUTTON_RIGHT;
+    right.button.x = 300;
+    EXPECT_TRUE(HandleSdlInputEvent(right)) << "handled, but no touch";
+    NextFrame();
+
+    std::vector<Touch> touches = Visible();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_FLOAT_EQ(touches[0].pos.x, 160.0f);
+    EXPECT_FLOAT_EQ(touches[0].pos.y, 360.0f);
+    EXPECT_FLOAT_EQ(touches[1].pos.x, 10.0f);
+    EXPECT_FLOAT_EQ(touches[1].pos.y, 460.0f);
+    EXPECT_EQ(touches[1].tapCount, 2);
+
+    SDL_Event drag = {};
+    drag.type = SDL_MOUSEMOTION;
+    drag.motion.x = 15;
+    drag.motion.y = 20;
+    drag.motion.timestamp = 1030;
+    HandleSdlInputEvent(drag);
+    event.type = SDL_FINGERUP;
+    event.tfinger.timestamp = 1030;
+    HandleSdlInputEvent(event);
+    NextFrame();
+    touches = Visible();
+    ASSERT_EQ(touches.size(), 2u);
+    EXPECT_EQ(touches[0].phase, kTouchEnded);
+    EXPECT_EQ(touches[1].phase, kTouchMoved);
+    EXPECT_FLOAT_EQ(touches[1].deltaPos.x, 5.0f);
+    EXPECT_NEAR(touches[1].deltaTime, 0.03f, 1e-4f);
+
+    // Keys reach the input manager by engine key code; repeats are ignored.
+    InputManager& input = devicetest::GetInput();
+    SDL_Event key = {};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LEFT;
+    EXPECT_TRUE(HandleSdlInputEvent(key));
+    EXPECT_TRUE(input.GetKeyDown(276));
+    key.type = SDL_KEYUP;
+    HandleSdlInputEvent(key);
+    EXPECT_FALSE(input.GetKey(276) && !input.GetKeyDown(276));
+    EXPECT_TRUE(input.GetKeyUp(276));
+
+    SDL_Event other = {};
+    other.type = SDL_WINDOWEVENT;
+    EXPECT_FALSE(HandleSdlInputEvent(other));
+}
+
+TEST(SdlInputKeys, MapToEngineKeyCodes)
+{
+    struct Row
+    {
+        int sdl;
+        int code;
+    };
+    const Row rows[] = {
+        {SDLK_a, 'a'},        {'A', 'a'},           {SDLK_SPACE, 32},   {SDLK_RETURN, 13},   {SDLK_ESCAPE, 27},
+        {SDLK_BACKSPACE, 8},  {SDLK_DELETE, 127},   {SDLK_UP, 273},     {SDLK_LEFT, 276},    {SDLK_F1, 282},
+        {SDLK_F15, 296},      {SDLK_KP_0, 256},     {SDLK_KP_ENTER, 271}, {SDLK_LSHIFT, 304}, {SDLK_RCTRL, 305},
+        {SDLK_LALT, 308},     {SDLK_PAGEDOWN, 281}, {SDLK_F24, 0},      {0, 0},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(SdlKeyToKeyCode(row.sdl), row.code) << row.sdl;
+}
