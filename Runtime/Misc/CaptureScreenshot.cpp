@@ -189,7 +189,8 @@ private:
 bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, int64_t height,
                    ScreenshotImage& image)
 {
-    if (width > INT_MAX || height > INT_MAX || !image.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
+    if (width > INT_MAX || height > INT_MAX ||
+        !image.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
         return false;
     if (!services.ReadFramePixels(x, y, int(width), int(height), image.GetPixels()))
     {
@@ -258,7 +259,9 @@ void QueueScreenshot(const std::string& name, int supersize)
     }
     s_PendingPath = JoinPath(documents, name);
     s_PendingFolder = documents;
-    s_Supersize = supersize < 0 ? 0 : supersize > kMaxScreenshotSupersize ? kMaxScreenshotSupersize : supersize;
+    s_Supersize = supersize < 0                         ? 0
+                  : supersize > kMaxScreenshotSupersize ? kMaxScreenshotSupersize
+                                                        : supersize;
 }
 
 bool IsScreenshotQueued()

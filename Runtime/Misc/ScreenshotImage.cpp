@@ -26,9 +26,8 @@ bool ScreenshotImage::Allocate(int width, int height, ScreenshotImageFormat form
     const uint64_t size = uint64_t(width) * uint64_t(height) * uint64_t(bytesPerPixel);
     if (size > SIZE_MAX)
         return false;
-    m_Pixels = static_cast<uint8_t*>(MallocAlignedWithLabel(size_t(size), 16, kImageLabel,
-                                                            kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
-                                                            __LINE__));
+    m_Pixels = static_cast<uint8_t*>(MallocAlignedWithLabel(
+        size_t(size), 16, kImageLabel, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     if (m_Pixels == nullptr)
         return false;
     m_Width = width;
@@ -77,7 +76,8 @@ bool EncodeImageAsPng(const ScreenshotImage& image, dynamic_array<uint8_t>& png)
     const png_int_32 stride = -png_int_32(image.GetRowBytes());
 
     png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&description, nullptr, &size, 0, image.GetPixels(), stride, nullptr) || size == 0)
+    if (!png_image_write_to_memory(&description, nullptr, &size, 0, image.GetPixels(), stride, nullptr) ||
+        size == 0)
     {
         png_image_free(&description);
         return false;
@@ -87,8 +87,8 @@ bool EncodeImageAsPng(const ScreenshotImage& image, dynamic_array<uint8_t>& png)
         png_image_free(&description);
         return false;
     }
-    const bool written =
-        png_image_write_to_memory(&description, png.data(), &size, 0, image.GetPixels(), stride, nullptr) != 0;
+    const bool written = png_image_write_to_memory(&description, png.data(), &size, 0, image.GetPixels(),
+                                                   stride, nullptr) != 0;
     png_image_free(&description);
     if (!written)
     {

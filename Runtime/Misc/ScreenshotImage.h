@@ -43,7 +43,10 @@ public:
     uint8_t* GetPixels() { return m_Pixels; }
     const uint8_t* GetPixels() const { return m_Pixels; }
     // Pixel (x, y), y counted from the bottom row.
-    uint8_t* GetPixel(int x, int y) { return m_Pixels + size_t(y) * GetRowBytes() + size_t(x) * GetBytesPerPixel(); }
+    uint8_t* GetPixel(int x, int y)
+    {
+        return m_Pixels + size_t(y) * GetRowBytes() + size_t(x) * GetBytesPerPixel();
+    }
 
 private:
     uint8_t* m_Pixels = nullptr;

@@ -18,7 +18,8 @@ UserAuthorizationManager s_UserAuthorizationManager;
 // --- Operations -------------------------------------------------------------
 
 UserAuthorizationAsyncOperation::UserAuthorizationAsyncOperation()
-    : m_ReferenceCount(0), m_Resume(nullptr), m_Cleanup(nullptr), m_UserData(nullptr), m_BehaviourInstanceID(0)
+    : m_ReferenceCount(0), m_Resume(nullptr), m_Cleanup(nullptr), m_UserData(nullptr),
+      m_BehaviourInstanceID(0)
 {
     Retain();
 }
@@ -48,8 +49,8 @@ int UserAuthorizationAsyncOperation::GetReferenceCount()
     return m_ReferenceCount;
 }
 
-void UserAuthorizationAsyncOperation::SetCoroutineCallback(CoroutineResume resume, Object* behaviour, void* userData,
-                                                           CoroutineCleanup cleanup)
+void UserAuthorizationAsyncOperation::SetCoroutineCallback(CoroutineResume resume, Object* behaviour,
+                                                           void* userData, CoroutineCleanup cleanup)
 {
     m_Resume = resume;
     m_Cleanup = cleanup;

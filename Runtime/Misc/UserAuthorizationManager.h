@@ -42,7 +42,8 @@ public:
     virtual float GetProgress() = 0;
 
     // A coroutine waits for the operation; behaviour may be null.
-    void SetCoroutineCallback(CoroutineResume resume, Object* behaviour, void* userData, CoroutineCleanup cleanup);
+    void SetCoroutineCallback(CoroutineResume resume, Object* behaviour, void* userData,
+                              CoroutineCleanup cleanup);
     // Resumes the waiting coroutine when its behaviour still exists, then
     // always runs the cleanup; the callback is forgotten afterwards.
     void InvokeCoroutineCallback();
@@ -77,7 +78,10 @@ private:
 class UserAuthorizationManager
 {
 public:
-    enum { kAllModesGranted = 3 };
+    enum
+    {
+        kAllModesGranted = 3
+    };
 
     // Returned for requests that need no waiting or cannot be made: always done.
     class UserAuthorizationManagerErrorOperation : public UserAuthorizationAsyncOperation

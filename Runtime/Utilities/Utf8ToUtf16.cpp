@@ -32,8 +32,8 @@ bool IsLegalSequence(const uint8_t* sequence, int trailing)
     if (trailing >= 1)
     {
         const uint8_t second = sequence[1];
-        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-            (lead == 0xF4 && second > 0x8F))
+        if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+            (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F))
             return false;
     }
     return !(lead >= 0x80 && lead <= 0xC1) && lead <= 0xF4;
@@ -83,7 +83,8 @@ bool Utf8ToUtf16Buffer(const char* bytes, int byteCount, uint16_t* output, int& 
         return true;
     const uint8_t* source = reinterpret_cast<const uint8_t*>(bytes);
     uint16_t* target = output;
-    const Utf8ConversionResult result = DecodeUtf8ToUtf16(source, source + byteCount, target, output + byteCount);
+    const Utf8ConversionResult result =
+        DecodeUtf8ToUtf16(source, source + byteCount, target, output + byteCount);
     if (result == kUtf8SourceIllegal)
         return false;
     unitCount = int(target - output);

@@ -337,14 +337,17 @@ TEST_F(CaptureScreenshotTest, SupersizeTwoInterleavesFourRendersIntoADoubleSizeP
 TEST_F(CaptureScreenshotTest, CamerasAreJitteredPerSampleAndRestoredAfterwards)
 {
     FakeScreenshotServices services(Rectf(0, 0, 8, 4));
-    FakeCamera& perspective = services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 480, 320), false, 100.0f)).first->second;
-    FakeCamera& ortho = services.cameras.emplace(12, FakeCamera(Rectf(0, 0, 200, 100), true, 200.0f)).first->second;
+    FakeCamera& perspective =
+        services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 480, 320), false, 100.0f)).first->second;
+    FakeCamera& ortho =
+        services.cameras.emplace(12, FakeCamera(Rectf(0, 0, 200, 100), true, 200.0f)).first->second;
     services.cameras.emplace(14, FakeCamera(Rectf(0, 0, 64, 64), false, 300.0f));
     // A script had set a projection of its own and a viewport.
     perspective.SetProjectionMatrix(NumberedMatrix(900.0f));
     perspective.viewport = Rectf(0.25f, 0.0f, 0.5f, 1.0f);
     // Scripts running during the renders move a viewport and destroy a camera.
-    services.onRender = [&](int renders) {
+    services.onRender = [&](int renders)
+    {
         if (renders == 1)
         {
             ortho.viewport = Rectf(0.5f, 0.5f, 0.5f, 0.5f);
@@ -412,7 +415,8 @@ TEST_F(CaptureScreenshotTest, TextureBiasAndAnisotropyAreLoweredForTheRendersOnl
 
         EXPECT_EQ(mipmapped.bias, 0.5f);
         EXPECT_EQ(plain.bias, 0.25f);
-        EXPECT_EQ(mipmapped.pushed, (std::vector<float>{lowered, 0.5f})) << "applied when lowered and restored";
+        EXPECT_EQ(mipmapped.pushed, (std::vector<float>{lowered, 0.5f}))
+            << "applied when lowered and restored";
         EXPECT_EQ(plain.pushed, (std::vector<float>{0.25f, 0.25f}));
         EXPECT_EQ(services.anisotropy[0], 2);
         EXPECT_EQ(services.anisotropy[1], 9);
@@ -461,7 +465,8 @@ TEST_F(CaptureScreenshotTest, ReadFailureDropsTheRequestAndRestoresTheSettings)
         LogRecorder log;
         FakeScreenshotServices services(Rectf(0, 0, 4, 4));
         services.failReadsFrom = c.failReadsFrom;
-        FakeCamera& camera = services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
+        FakeCamera& camera =
+            services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
         FakeTexture& texture = services.textures.emplace(20, FakeTexture(0.0f, true)).first->second;
         SetScreenshotServices(&services);
 
@@ -552,7 +557,8 @@ TEST_F(CaptureScreenshotTest, ImageTooLargeToAllocateFailsBeforeAnythingChanges)
         // The fake never paints or reads this window: the capture must stop first.
         FakeScreenshotServices services(Rectf(0, 0, 0, 0));
         services.window = Rectf(0, 0, 1000000.0f, 1000000.0f);
-        FakeCamera& camera = services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
+        FakeCamera& camera =
+            services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
         FakeTexture& texture = services.textures.emplace(20, FakeTexture(0.5f, true)).first->second;
         Capture(services, "huge.png", n);
         EXPECT_EQ(log.Count("Failed to capture screen shot"), 1);

@@ -53,7 +53,8 @@ TEST(Utf8ToUtf16, WellFormedSequencesConvertIncludingBoundaryValues)
         {Bytes({0xF0, 0x90, 0x80, 0x80}), {0xD800, 0xDC00}},
         {Bytes({0xF4, 0x8F, 0xBF, 0xBF}), {0xDBFF, 0xDFFF}},
         {Bytes({0x00, 0x7F}), {0x0000, 0x007F}},
-        {"x" + Bytes({0xC3, 0xA9}) + "y" + Bytes({0xF0, 0x9F, 0x98, 0x80}), {0x78, 0xE9, 0x79, 0xD83D, 0xDE00}},
+        {"x" + Bytes({0xC3, 0xA9}) + "y" + Bytes({0xF0, 0x9F, 0x98, 0x80}),
+         {0x78, 0xE9, 0x79, 0xD83D, 0xDE00}},
         {"", {}},
     };
     for (const WellFormedCase& c : cases)
@@ -67,21 +68,21 @@ TEST(Utf8ToUtf16, WellFormedSequencesConvertIncludingBoundaryValues)
 TEST(Utf8ToUtf16, IllegalSequencesFailTheWholeConversion)
 {
     const std::string cases[] = {
-        Bytes({0xED, 0xA0, 0x80}),       // encoded surrogate
-        Bytes({0xED, 0xBF, 0xBF}),       // encoded surrogate
-        Bytes({0xC0, 0x80}),             // overlong
-        Bytes({0xC1, 0xBF}),             // overlong
-        Bytes({0x80}),                   // lone continuation byte
-        Bytes({0xBF}),                   // lone continuation byte
-        Bytes({0xE0, 0x9F, 0x80}),       // overlong
-        Bytes({0xF0, 0x8F, 0xBF, 0xBF}), // overlong
-        Bytes({0xF4, 0x90, 0x80, 0x80}), // above U+10FFFF
-        Bytes({0xF5, 0x80, 0x80, 0x80}), // lead beyond F4
-        Bytes({0xC3, 0x41}),             // trailing byte not a continuation
-        Bytes({0xE2, 0x82, 0xC0}),       // trailing byte not a continuation
+        Bytes({0xED, 0xA0, 0x80}),                   // encoded surrogate
+        Bytes({0xED, 0xBF, 0xBF}),                   // encoded surrogate
+        Bytes({0xC0, 0x80}),                         // overlong
+        Bytes({0xC1, 0xBF}),                         // overlong
+        Bytes({0x80}),                               // lone continuation byte
+        Bytes({0xBF}),                               // lone continuation byte
+        Bytes({0xE0, 0x9F, 0x80}),                   // overlong
+        Bytes({0xF0, 0x8F, 0xBF, 0xBF}),             // overlong
+        Bytes({0xF4, 0x90, 0x80, 0x80}),             // above U+10FFFF
+        Bytes({0xF5, 0x80, 0x80, 0x80}),             // lead beyond F4
+        Bytes({0xC3, 0x41}),                         // trailing byte not a continuation
+        Bytes({0xE2, 0x82, 0xC0}),                   // trailing byte not a continuation
         Bytes({0xF8, 0x88, 0x80, 0x80, 0x80}),       // five-byte form
         Bytes({0xFC, 0x84, 0x80, 0x80, 0x80, 0x80}), // six-byte form
-        "ok" + Bytes({0x80}) + "more",   // fails even after good text
+        "ok" + Bytes({0x80}) + "more",               // fails even after good text
     };
     for (const std::string& input : cases)
     {
@@ -142,7 +143,8 @@ TEST(Utf8ToUtf16, DecoderStopsAtTheLeadByteWhenTheOutputIsFull)
         const uint8_t* source = begin;
         uint16_t output[4] = {0xAAAA, 0xAAAA, 0xAAAA, 0xAAAA};
         uint16_t* target = output;
-        EXPECT_EQ(DecodeUtf8ToUtf16(source, begin + c.input.size(), target, output + c.room), kUtf8TargetExhausted)
+        EXPECT_EQ(DecodeUtf8ToUtf16(source, begin + c.input.size(), target, output + c.room),
+                  kUtf8TargetExhausted)
             << Hex(c.input) << " room " << c.room;
         EXPECT_EQ(source - begin, c.consumed) << Hex(c.input) << " room " << c.room;
         EXPECT_EQ(target - output, c.written) << Hex(c.input) << " room " << c.room;
