@@ -9,6 +9,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -76,9 +77,12 @@ void Schedule(Coroutine* record, float delay, int mode)
     manager->CallDelayed(ContinueCoroutine, record->m_Behaviour, delay, record, 0.0f, ReleaseCoroutine, mode);
 }
 
+std::atomic<size_t> s_RecordCount(0);
+
 void DeleteRecord(Coroutine* record)
 {
     delete record;
+    --s_RecordCount;
 }
 
 bool MethodNameMatches(void* callUserData, void* matchData)
@@ -124,6 +128,7 @@ Coroutine* MonoBehaviour::CreateCoroutine(MonoObject* enumerator, MonoMethod* me
     }
 
     Coroutine* record = new Coroutine();
+    ++s_RecordCount;
     record->m_CoroutineEnumerator = enumerator;
     record->m_CoroutineEnumeratorGCHandle = mono_gchandle_new(enumerator, 0);
     record->m_CoroutineMethod = method;
@@ -435,6 +440,11 @@ void MonoBehaviour::StopAllCoroutines()
         else if (record->m_AsyncOperation != nullptr)
             ReleaseCoroutine(record);
     }
+}
+
+size_t GetCoroutineRecordCount()
+{
+    return s_RecordCount.load();
 }
 
 void RegisterCoroutineInternalCalls()

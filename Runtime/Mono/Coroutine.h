@@ -19,6 +19,7 @@
 
 #include "Runtime/Utilities/LinkedList.h"
 
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _MonoMethod MonoMethod;
@@ -101,6 +102,9 @@ void ReleaseCoroutineFromScript(Coroutine* record);
 void ReleaseCoroutineFromScriptThreadSafe(Coroutine* record);
 // Frees the records queued by finalisers (main thread, once per frame).
 void ProcessCoroutinesReleasedByScripts();
+
+// Records alive now (started and not yet freed), for leak checks.
+size_t GetCoroutineRecordCount();
 
 // Registers DovedArizez.Coroutine::ReleaseCoroutine (the finaliser's call).
 void RegisterCoroutineInternalCalls();

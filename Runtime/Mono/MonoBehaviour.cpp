@@ -546,7 +546,7 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, void* co
     {
         if (argumentCode == code)
             value = mono_object_unbox(argument);
-        else
+        else if (argumentCode >= MONO_TYPE_BOOLEAN && argumentCode <= MONO_TYPE_R8)
         {
             const void* raw = mono_object_unbox(argument);
             double number = 0.0;

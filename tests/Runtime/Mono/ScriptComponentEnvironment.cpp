@@ -1,0 +1,299 @@
+#include "Runtime/Mono/ScriptComponentEnvironment.h"
+
+#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+namespace scripttest
+{
+namespace
+{
+class ManualClock : public PlatformClock
+{
+public:
+    double NowSeconds() override { return now; }
+    double now = 0.0;
+};
+
+ManualClock s_Clock;
+std::vector<std::string> s_Log;
+Mutex& ReportMutex()
+{
+    static Mutex mutex;
+    return mutex;
+}
+std::vector<Report> s_Reports;
+std::map<std::string, int> s_Scripts; // class name -> script instance ID
+MonoManager* s_Manager = nullptr;
+
+void TestLogWrite(MonoString* text)
+{
+    s_Log.push_back(MonoStringToCpp(text));
+}
+
+void RecordReport(const char* message, const char*, int logType)
+{
+    MutexLock lock(ReportMutex());
+    s_Reports.push_back({message != nullptr ? message : "", logType});
+}
+
+void RegisterInternalCalls()
+{
+    RegisterScriptComponentInternalCalls();
+    mono_add_internal_call("TestLog::Write", reinterpret_cast<const void*>(&TestLogWrite));
+}
+
+void CopyInto(const std::string& source, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(), fs::copy_options::overwrite_existing);
+    if (fs::exists(source + ".mdb"))
+        fs::copy_file(source + ".mdb", fs::path(folder) / (fs::path(source).filename().string() + ".mdb"),
+                      fs::copy_options::overwrite_existing);
+}
+
+class ScriptComponentEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/duzad-scripts-XXXXXX";
+        const char* root = mkdtemp(pattern);
+        ASSERT_NE(root, nullptr);
+        m_Root = root;
+        const std::string data = m_Root + "/Data";
+        const std::string managed = data + "/Managed";
+        std::filesystem::create_directories(managed);
+        CopyInto(DUZAD_TEST_ENGINE_DLL, managed);
+        CopyInto(DUZAD_TEST_COMPONENT_SCRIPTS_DLL, managed);
+        SetBaseDirectory(data);
+        SetLogCallback(RecordReport, true);
+
+        SetPlatformClock(&s_Clock);
+        PlatformGetTimeSinceStartup();
+        TimeManager::RegisterClass();
+        DelayedCallManager::RegisterClass();
+        Behaviour::RegisterClass();
+        RegisterScriptingClasses();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        InitializeManagerContext();
+        InitializeEngineMessages();
+        MonoBehaviour::InitializeClass();
+        Object::CallInitializeClassCallbacks();
+        BuildEngineMessageTables();
+        RegisterDefaultTagsAndLayers();
+        Behaviour::InitializeClass();
+
+        TimeManager* time =
+            static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        DelayedCallManager* delayed = static_cast<DelayedCallManager*>(
+            Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kTimeManager, time);
+        SetManagerByIndex(kDelayedCallManager, delayed);
+        time->ResetTime();
+        time->SetFixedDeltaTime(0.02f);
+
+        SetRegisterAllInternalCallsFunction(RegisterInternalCalls);
+        ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
+        s_Manager =
+            static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(s_Manager, nullptr);
+        SetManagerByIndex(kMonoManager, s_Manager);
+        s_Manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "ComponentScripts.dll"};
+        ASSERT_EQ(s_Manager->ReloadAssembly(s_Manager->GetAvailableAssemblies()), MonoManager::kReloadSucceeded);
+    }
+
+    void TearDown() override
+    {
+        DestroyEverything();
+        SetLogCallback(nullptr, true);
+        std::error_code ignored;
+        std::filesystem::remove_all(m_Root, ignored);
+    }
+
+private:
+    std::string m_Root;
+};
+
+const bool s_Registered = (::testing::AddGlobalTestEnvironment(new ScriptComponentEnvironment()), true);
+} // namespace
+
+MonoClass* ScriptClass(const char* name)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    return image != nullptr ? mono_class_from_name(image, "", name) : nullptr;
+}
+
+MonoScript* ScriptFor(const char* className)
+{
+    auto found = s_Scripts.find(className);
+    if (found != s_Scripts.end())
+        if (MonoScript* script = dynamic_pptr_cast<MonoScript>(Object::IDToPointer(found->second)))
+            return script;
+    MonoScript* script = CreateScriptForClass(ScriptClass(className));
+    if (script != nullptr)
+        s_Scripts[className] = script->GetInstanceID();
+    return script;
+}
+
+MonoBehaviour* AddScript(GameObject*& go, const char* className, const char* name)
+{
+    go = CreateGameObject(name, "Transform", nullptr);
+    std::string error;
+    Component* component = AddComponent(*go, MonoBehaviour::kClassID, ScriptFor(className), &error);
+    EXPECT_TRUE(error.empty()) << error;
+    return dynamic_pptr_cast<MonoBehaviour>(component);
+}
+
+void DestroyEverything()
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
+    for (Object* object : objects)
+        if (Object::IDToPointer(object->GetInstanceID()) != nullptr)
+            DestroyObjectImmediate(object);
+    objects.clear();
+    Object::FindAllDerivedObjectPointers(MonoBehaviour::kClassID, objects);
+    for (Object* object : objects)
+        Object::DestroyObject(object);
+    GetDelayedCallManager()->ClearAll();
+    CollectGarbage();
+    ProcessCoroutinesReleasedByScripts();
+    // Every test starts at time 0: its first frame keeps time 0 with one
+    // fixed step, its second advances 0.02 s, later ones follow the clock.
+    GetTimeManager()->ResetTime();
+    ClearLog();
+}
+
+const std::vector<std::string>& Log()
+{
+    return s_Log;
+}
+
+void ClearLog()
+{
+    s_Log.clear();
+}
+
+std::string JoinedLog()
+{
+    std::string joined;
+    for (const std::string& line : s_Log)
+        joined += (joined.empty() ? "" : "|") + line;
+    return joined;
+}
+
+void Note(const std::string& line)
+{
+    s_Log.push_back(line);
+}
+
+void RunFrame(double deltaSeconds)
+{
+    TimeManager* time = GetTimeManager();
+    DelayedCallManager* delayed = GetDelayedCallManager();
+    s_Clock.now += deltaSeconds;
+    time->Update();
+    Note("frame");
+    delayed->Update(DelayedCallManager::kRunStartupFrame);
+    while (time->StepFixedTime())
+    {
+        Note("fixed");
+        GetFixedBehaviourManager()->Update();
+        delayed->Update(DelayedCallManager::kRunFixedFrameRate);
+    }
+    GetBehaviourManager()->Update();
+    delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    Note("late");
+    GetLateBehaviourManager()->Update();
+    delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
+    Note("render");
+    delayed->Update(DelayedCallManager::kEndOfFrame);
+    ProcessCoroutinesReleasedByScripts();
+}
+
+MonoObject* CallScript(MonoBehaviour& behaviour, const char* method, void** arguments, int count)
+{
+    MonoMethod* found = mono_class_get_method_from_name(behaviour.GetScriptClass(), method, count);
+    EXPECT_NE(found, nullptr) << method;
+    if (found == nullptr)
+        return nullptr;
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, behaviour.GetInstance(), arguments, &exception);
+    EXPECT_EQ(exception, nullptr) << method;
+    return result;
+}
+
+std::string ManagedToString(MonoObject* string)
+{
+    return MonoStringToCpp(reinterpret_cast<MonoString*>(string));
+}
+
+void SetIntField(MonoBehaviour& behaviour, const char* field, int value)
+{
+    MonoClassField* found = mono_class_get_field_from_name(behaviour.GetScriptClass(), field);
+    ASSERT_NE(found, nullptr) << field;
+    mono_field_set_value(behaviour.GetInstance(), found, &value);
+}
+
+void SetBoolField(MonoBehaviour& behaviour, const char* field, bool value)
+{
+    MonoClassField* found = mono_class_get_field_from_name(behaviour.GetScriptClass(), field);
+    ASSERT_NE(found, nullptr) << field;
+    MonoBoolean managed = value ? 1 : 0;
+    mono_field_set_value(behaviour.GetInstance(), found, &managed);
+}
+
+void CollectGarbage()
+{
+    MonoMethod* collect = mono_class_get_method_from_name(ScriptClass("TestLog"), "Collect", 0);
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(collect, nullptr, nullptr, &exception);
+}
+
+const std::vector<Report>& Reports()
+{
+    return s_Reports;
+}
+
+void ClearReports()
+{
+    MutexLock lock(ReportMutex());
+    s_Reports.clear();
+}
+
+int CountReports(const std::string& text)
+{
+    MutexLock lock(ReportMutex());
+    int count = 0;
+    for (const Report& report : s_Reports)
+        if (report.message.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+} // namespace scripttest
