@@ -15,9 +15,6 @@ namespace
 GameObject::ActiveList* s_TaggedList = nullptr;
 GameObject::ActiveList* s_UntaggedList = nullptr;
 ComponentDestroyedNotifier s_ComponentDestroyedNotifier = nullptr;
-LocalIdentifierToInstanceIDFunction s_ToInstanceID = nullptr;
-InstanceIDToLocalIdentifierFunction s_ToLocal = nullptr;
-LoadObjectByIDFunction s_Loader = nullptr;
 
 void LogError(const std::string& text, int instanceID)
 {
@@ -26,46 +23,9 @@ void LogError(const std::string& text, int instanceID)
 } // namespace
 
 // ---------------------------------------------------------------------------
-// Reference hooks
-
-void SetLocalIdentifierConversion(LocalIdentifierToInstanceIDFunction toInstanceID,
-                                  InstanceIDToLocalIdentifierFunction toLocal)
-{
-    s_ToInstanceID = toInstanceID;
-    s_ToLocal = toLocal;
-}
-
-int ReferenceLocalIdentifierToInstanceID(int fileID, int pathID)
-{
-    if (pathID == 0)
-        return 0;
-    return s_ToInstanceID != nullptr ? s_ToInstanceID(fileID, pathID) : 0;
-}
-
-void ReferenceInstanceIDToLocalIdentifier(int instanceID, int& fileID, int& pathID)
-{
-    fileID = 0;
-    pathID = 0;
-    if (instanceID != 0 && s_ToLocal != nullptr)
-        s_ToLocal(instanceID, fileID, pathID);
-}
-
-void SetReferenceLoader(LoadObjectByIDFunction loader)
-{
-    s_Loader = loader;
-}
-
-Object* ResolveReferenceID(int instanceID)
-{
-    if (instanceID == 0)
-        return nullptr;
-    if (Object* object = Object::IDToPointer(instanceID))
-        return object;
-    return instanceID > 0 && s_Loader != nullptr ? s_Loader(instanceID) : nullptr;
-}
-
-// ---------------------------------------------------------------------------
 // Component
+
+IMPLEMENT_OBJECT_SERIALIZE(Component)
 
 Component::Component(MemoryLabel label, ObjectCreationMode mode) : EditorExtension(label, mode) {}
 
@@ -106,7 +66,7 @@ void Component::SetName(const char* name)
 void Component::ClearAfterCopy()
 {
     EditorExtension::ClearAfterCopy();
-    m_GameObject = CachedRef<GameObject>();
+    m_GameObject.SetPointer(nullptr);
 }
 
 bool Component::IsGameObjectActive() const
@@ -137,6 +97,8 @@ void Component::RegisterClass()
 
 // ---------------------------------------------------------------------------
 // GameObject
+
+IMPLEMENT_OBJECT_SERIALIZE(GameObject)
 
 GameObject::GameObject(MemoryLabel label, ObjectCreationMode mode)
     : EditorExtension(label, mode), m_Component(kMemBaseObject), m_Layer(0), m_Tag(0), m_IsActive(false),
@@ -241,7 +203,7 @@ int GameObject::CountDerivedComponents(int classID) const
 int GameObject::GetComponentIndex(const Component* component) const
 {
     for (int i = 0; i < GetComponentCount(); ++i)
-        if (m_Component.data()[i].component.SameObject(component))
+        if (RefersTo(m_Component.data()[i].component, component))
             return i;
     return -1;
 }
@@ -276,7 +238,7 @@ void GameObject::AddComponentInternal(Component* component)
 {
     if (component == nullptr)
         return;
-    m_Component.push_back(ComponentPair{component->GetClassID(), CachedRef<Component>(component)});
+    m_Component.push_back(ComponentPair{component->GetClassID(), CachedPPtr<Component>(component)});
     component->SetHideFlags(GetHideFlags());
     component->SetGameObjectInternal(this);
     component->AfterLoad(m_IsActive ? kActivateAwakeFromLoad : kDefaultAwakeFromLoad);
@@ -315,7 +277,7 @@ void GameObject::Activate()
                  GetInstanceID());
         return;
     }
-    m_IsActive = true;
+    m_IsActive = 1;
     // The count is read again: an AfterLoad may add components.
     for (int i = 0; i < GetComponentCount(); ++i)
     {
@@ -332,7 +294,7 @@ void GameObject::Deactivate(int operation)
 {
     if (!m_IsActive)
         return;
-    m_IsActive = false;
+    m_IsActive = 0;
     for (int i = 0; i < GetComponentCount(); ++i)
         if (Component* component = GetComponentAtIndex(i))
             component->Deactivate(operation);
@@ -381,7 +343,7 @@ void GameObject::SetActiveRecursively(bool state)
     std::vector<GameObject*> hierarchy;
     CollectHierarchyChildrenFirst(*this, hierarchy);
     for (GameObject* gameObject : hierarchy)
-        gameObject->m_IsActive = state;
+        gameObject->m_IsActive = state ? 1 : 0;
     for (GameObject* gameObject : hierarchy)
     {
         for (int i = 0; i < gameObject->GetComponentCount(); ++i)

@@ -15,8 +15,8 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/CachedReference.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -24,6 +24,26 @@
 
 class GameObject;
 class Transform;
+
+// The unresolved form of a reference (what reading stores).
+template <class T>
+CachedPPtr<T> UnresolvedReference(int instanceID)
+{
+    CachedPPtr<T> reference;
+    reference.SetInstanceID(instanceID);
+    return reference;
+}
+
+// Whether reference names object, without resolving it.
+template <class T>
+bool RefersTo(const CachedPPtr<T>& reference, const Object* object)
+{
+    if (object == nullptr)
+        return reference.GetWord() == 0;
+    if (reference.IsResolved())
+        return reference.GetWord() == reinterpret_cast<uintptr_t>(object);
+    return reference.GetInstanceID() == object->GetInstanceID();
+}
 
 // Why a component's Deactivate is called.
 enum DeactivateOperation
@@ -47,7 +67,7 @@ class Component : public EditorExtension
 {
 public:
     enum { kClassID = 2 };
-    static const char* GetClassNameStatic() { return "Component"; }
+    static const char* GetTypeString() { return "Component"; }
 
     Component(MemoryLabel label, ObjectCreationMode mode);
     ~Component() override;
@@ -69,7 +89,7 @@ public:
     const GameObject* GetGameObjectPtr() const { return const_cast<Component*>(this)->m_GameObject.Resolve(); }
     GameObject& GetGameObject() { return *GetGameObjectPtr(); }
     int GetGameObjectInstanceID() const { return m_GameObject.GetInstanceID(); }
-    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject = CachedRef<GameObject>(gameObject); }
+    void SetGameObjectInternal(GameObject* gameObject) { m_GameObject.SetPointer(gameObject); }
     bool IsGameObjectActive() const;
     // Shorthands for the game object's transform and queries.
     Transform* GetTransformPtr();
@@ -81,15 +101,18 @@ public:
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer)
     {
-        if ((transfer.GetFlags() & kSceneTransferCloning) == 0)
-            transfer.Transfer(m_GameObject, "m_GameObject",
-                              kSceneMetaHidden | kSceneMetaStrongReference | kSceneMetaHierarchyLink);
+        if ((transfer.GetFlags() & kTransferCloning) == 0)
+            transfer.Transfer(m_GameObject, "m_GameObject", kMetaHidden | kMetaStrongReference | kMetaHierarchyLink);
     }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     static void RegisterClass();
 
 private:
-    CachedRef<GameObject> m_GameObject;
+    CachedPPtr<GameObject> m_GameObject;
 };
 
 // A component's destruction posts "OnDestroyedComponent" through the
@@ -102,12 +125,12 @@ class GameObject : public EditorExtension
 {
 public:
     enum { kClassID = 1 };
-    static const char* GetClassNameStatic() { return "GameObject"; }
+    static const char* GetTypeString() { return "GameObject"; }
 
     struct ComponentPair
     {
         int32_t classID; // the class at the time it was added
-        CachedRef<Component> component;
+        CachedPPtr<Component> component;
 
         // The serialized pair: "first" (SInt32), "second" (PPtr<Component>).
         static const char* GetTypeString() { return "pair"; }
@@ -152,7 +175,7 @@ public:
     uint32_t GetLayer() const { return m_Layer; }
     uint32_t GetLayerMask() const { return 1u << m_Layer; }
     uint16_t GetTag() const { return m_Tag; }
-    bool IsActive() const { return m_IsActive; }
+    bool IsActive() const { return m_IsActive != 0; }
     bool IsDestroying() const { return m_IsDestroying; }
     // The player keeps no static flag.
     bool IsStatic() const { return false; }
@@ -187,17 +210,17 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         transfer.SetVersion(3);
-        if ((transfer.GetFlags() & kSceneTransferCloning) == 0)
-            transfer.Transfer(m_Component, "m_Component",
-                              kSceneMetaHidden | kSceneMetaStrongReference | kSceneMetaHierarchyLink);
+        if ((transfer.GetFlags() & kTransferCloning) == 0)
+            transfer.Transfer(m_Component, "m_Component", kMetaHidden | kMetaStrongReference | kMetaHierarchyLink);
         transfer.Transfer(m_Layer, "m_Layer");
         transfer.Transfer(m_Name, "m_Name");
         transfer.Transfer(m_Tag, "m_Tag");
-        uint8_t active = m_IsActive ? 1 : 0;
-        transfer.Transfer(active, "m_IsActive");
-        if (transfer.IsReading())
-            m_IsActive = active != 0;
+        transfer.Transfer(m_IsActive, "m_IsActive");
     }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     // The two active-object lists.
     typedef List<GameObject> ActiveList;
@@ -214,7 +237,7 @@ private:
     Container m_Component;
     uint32_t m_Layer;
     uint16_t m_Tag;
-    bool m_IsActive;
+    uint8_t m_IsActive; // 0 or 1; serialized as one byte
     bool m_IsDestroying;
     int m_SupportedMessages;
     LabelledString m_Name;

@@ -35,6 +35,8 @@ void LogDuplicate(const std::string& text, int line)
 }
 } // namespace
 
+IMPLEMENT_OBJECT_SERIALIZE(TagManager)
+
 std::string TagToString(int tag)
 {
     const TagTables& tables = GetTables();

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/SerializeObject.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -41,6 +42,7 @@ class TagManager : public GlobalGameManager
 {
 public:
     enum { kClassID = 78 };
+    static const char* GetTypeString() { return "TagManager"; }
     TagManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
     int GetClassID() const override { return kClassID; }
 
@@ -67,6 +69,10 @@ public:
         if (transfer.IsReading())
             ApplyReadNames(tags, layers);
     }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     static void RegisterClass();
 

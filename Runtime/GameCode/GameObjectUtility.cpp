@@ -662,7 +662,7 @@ void DeleteGameObjectAndComponents(GameObject& go)
     GameObject::Container& components = go.GetComponentContainer();
     for (GameObject::ComponentPair& pair : components)
     {
-        Object* component = pair.component.IsResolved() ? pair.component.GetCachedPointer()
+        Object* component = pair.component.IsResolved() ? reinterpret_cast<Object*>(pair.component.GetWord())
                                                          : Object::IDToPointer(pair.component.GetInstanceID());
         if (component != nullptr)
             DeleteObjectWithLabel(component);

@@ -82,6 +82,8 @@ struct FindNestingGuard
 };
 } // namespace
 
+IMPLEMENT_OBJECT_SERIALIZE(Transform)
+
 int ComputeScaleClass(const Vector3f& s)
 {
     const float epsilon = 1e-4f;
@@ -162,10 +164,10 @@ void Transform::CheckConsistency()
     if (Transform* parent = m_Father.Resolve())
     {
         bool listed = false;
-        for (CachedRef<Transform>& child : parent->m_Children)
-            listed = listed || child.SameObject(this);
+        for (CachedPPtr<Transform>& child : parent->m_Children)
+            listed = listed || RefersTo(child, this);
         if (!listed)
-            parent->m_Children.push_back(CachedRef<Transform>(this));
+            parent->m_Children.push_back(CachedPPtr<Transform>(this));
     }
 
     for (int i = 0; i < int(m_Children.size());)
@@ -176,7 +178,7 @@ void Transform::CheckConsistency()
             LogMessage("CheckConsistency: Transform child can't be loaded", 0, kTransformSourceFile, 1257,
                        kLogModeError, GetInstanceID(), 0);
         }
-        else if (!child->m_Father.SameObject(this))
+        else if (!RefersTo(child->m_Father, this))
         {
             LogMessage("CheckConsistency: Transform child has another parent", 0, kTransformSourceFile, 1279,
                        kLogModeError, child->GetInstanceID(), 0);
@@ -186,7 +188,7 @@ void Transform::CheckConsistency()
             ++i;
             continue;
         }
-        CachedRef<Transform>* entries = m_Children.data();
+        CachedPPtr<Transform>* entries = m_Children.data();
         for (int k = i; k + 1 < int(m_Children.size()); ++k)
             entries[k] = entries[k + 1];
         m_Children.pop_back();
@@ -667,8 +669,8 @@ bool Transform::SetParent(Transform* parent, int flags)
     if (GetParent() != nullptr)
         RemoveFromParent();
     if (parent != nullptr)
-        parent->m_Children.push_back(CachedRef<Transform>(this));
-    m_Father = CachedRef<Transform>(parent);
+        parent->m_Children.push_back(CachedPPtr<Transform>(this));
+    m_Father.SetPointer(parent);
 
     int mask = kPositionChanged | kRotationChanged | kScaleChanged | kParentingChanged;
     if ((flags & kWorldPositionStays) != 0)
@@ -691,16 +693,16 @@ void Transform::RemoveFromParent()
     TransformList& siblings = parent->m_Children;
     if (siblings.empty())
         return;
-    if (siblings.data()[siblings.size() - 1].SameObject(this))
+    if (RefersTo(siblings.data()[siblings.size() - 1], this))
     {
         siblings.pop_back();
         return;
     }
-    CachedRef<Transform>* entries = siblings.data();
+    CachedPPtr<Transform>* entries = siblings.data();
     const int count = int(siblings.size());
     for (int i = 0; i < count; ++i)
     {
-        if (entries[i].SameObject(this))
+        if (RefersTo(entries[i], this))
         {
             for (int k = i; k + 1 < count; ++k)
                 entries[k] = entries[k + 1];

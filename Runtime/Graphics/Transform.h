@@ -50,11 +50,11 @@ class Transform : public Component
 {
 public:
     enum { kClassID = 4 };
-    static const char* GetClassNameStatic() { return "Transform"; }
+    static const char* GetTypeString() { return "Transform"; }
     // Chains longer than this are split by the walking method.
     static const int kMaxCachedChain = 32;
 
-    typedef dynamic_array<CachedRef<Transform>> TransformList;
+    typedef dynamic_array<CachedPPtr<Transform>> TransformList;
 
     Transform(MemoryLabel label, ObjectCreationMode mode);
     ~Transform() override;
@@ -83,7 +83,7 @@ public:
     int GetChildrenCount() const { return int(m_Children.size()); }
     Transform* GetChild(int index) { return m_Children.data()[index].Resolve(); }
     TransformList& GetChildrenInternal() { return m_Children; }
-    void SetParentInternal(Transform* parent) { m_Father = CachedRef<Transform>(parent); }
+    void SetParentInternal(Transform* parent) { m_Father.SetPointer(parent); }
 
     // World values, walking the chain.
     Vector3f GetPosition();
@@ -139,17 +139,20 @@ public:
     void Transfer(TransferFunction& transfer)
     {
         Component::Transfer(transfer);
-        transfer.Transfer(m_LocalRotation, "m_LocalRotation", kSceneMetaPlainValue);
-        transfer.Transfer(m_LocalPosition, "m_LocalPosition", kSceneMetaPlainValue);
-        transfer.Transfer(m_LocalScale, "m_LocalScale", kSceneMetaPlainValue);
+        transfer.Transfer(m_LocalRotation, "m_LocalRotation", kMetaPlainValue);
+        transfer.Transfer(m_LocalPosition, "m_LocalPosition", kMetaPlainValue);
+        transfer.Transfer(m_LocalScale, "m_LocalScale", kMetaPlainValue);
         RecalculateScaleClass();
-        if ((transfer.GetFlags() & kSceneTransferCloning) == 0)
+        if ((transfer.GetFlags() & kTransferCloning) == 0)
         {
-            transfer.Transfer(m_Children, "m_Children",
-                              kSceneMetaHierarchyLink | kSceneMetaStrongReference | kSceneMetaHidden);
-            transfer.Transfer(m_Father, "m_Father", kSceneMetaHierarchyLink | kSceneMetaHidden);
+            transfer.Transfer(m_Children, "m_Children", kMetaHierarchyLink | kMetaStrongReference | kMetaHidden);
+            transfer.Transfer(m_Father, "m_Father", kMetaHierarchyLink | kMetaHidden);
         }
     }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     static void RegisterClass();
 
@@ -167,7 +170,7 @@ private:
     uint8_t m_WorldMatrixCacheValid;
     uint8_t m_ScaleClass;
     TransformList m_Children;
-    CachedRef<Transform> m_Father;
+    CachedPPtr<Transform> m_Father;
 };
 
 // A search by path from the active game objects: "/Root/a/b" requires the

@@ -1,5 +1,8 @@
 #include "SceneFixture.h"
 #include "SceneTransfers.h"
+#include "Runtime/Serialize/CollectReferences.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/ConsoleCapture.h"
 
 #include <algorithm>
@@ -15,34 +18,6 @@ bool InList(GameObject::ActiveList& list, const GameObject* go)
     return false;
 }
 
-// Follows strong references from root through the transfers, as reference
-// collection does.
-std::set<int> CollectStrongReferences(Object& root)
-{
-    std::set<int> found;
-    std::vector<Object*> work{&root};
-    while (!work.empty())
-    {
-        Object* object = work.back();
-        work.pop_back();
-        FieldVisitor visitor;
-        if (GameObject* go = dynamic_pptr_cast<GameObject>(object))
-            go->Transfer(visitor);
-        else if (Transform* transform = dynamic_pptr_cast<Transform>(object))
-            transform->Transfer(visitor);
-        else if (Component* component = dynamic_pptr_cast<Component>(object))
-            component->Transfer(visitor);
-        for (const FieldVisitor::Reference& reference : visitor.references)
-        {
-            if ((reference.enclosingFlags & kSceneMetaStrongReference) == 0 || reference.instanceID == 0)
-                continue;
-            if (found.insert(reference.instanceID).second)
-                if (Object* next = Object::IDToPointer(reference.instanceID))
-                    work.push_back(next);
-        }
-    }
-    return found;
-}
 } // namespace
 
 TEST_F(SceneTest, AddingAComponentAttachesItAndTellsEveryComponent)
@@ -268,9 +243,9 @@ TEST_F(SceneTest, LoadedComponentListIsRepaired)
     Component* orphan = static_cast<Component*>(
         Object::Produce(RecordingComponent::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     GameObject::Container& list = loaded->GetComponentContainer();
-    list.push_back({54, CachedRef<Component>::FromInstanceID(-99998)}); // gone for good
-    list.push_back({65, CachedRef<Component>::FromInstanceID(foreign->GetInstanceID())});
-    list.push_back({RecordingComponent::kClassID, CachedRef<Component>::FromInstanceID(orphan->GetInstanceID())});
+    list.push_back({54, UnresolvedReference<Component>(-99998)}); // gone for good
+    list.push_back({65, UnresolvedReference<Component>(foreign->GetInstanceID())});
+    list.push_back({RecordingComponent::kClassID, UnresolvedReference<Component>(orphan->GetInstanceID())});
 
     ConsoleCapture console;
     loaded->CheckConsistency();
@@ -317,22 +292,21 @@ TEST_F(SceneTest, TransfersKeepFieldOrderAndRoundTrip)
     EXPECT_EQ(names, (std::vector<std::string>{"m_Component", "m_Layer", "m_Name", "m_Tag", "m_IsActive"}));
     EXPECT_EQ(visitor.fields[0].metaFlags, 0x10041u);
 
-    FieldVisitor cloning(kSceneTransferCloning);
+    FieldVisitor cloning(kTransferCloning);
     go.Transfer(cloning);
     EXPECT_EQ(cloning.fields.front().name, "m_Layer") << "cloning skips the component list";
-    FieldVisitor componentCloning(kSceneTransferCloning);
+    FieldVisitor componentCloning(kTransferCloning);
     go.GetComponentAtIndex(1)->Transfer(componentCloning);
     EXPECT_TRUE(componentCloning.fields.empty());
 
-    ByteWriter writer;
-    go.Transfer(writer);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBytes(go, bytes, 0);
     // count 2, (4, id, 0), (200, id, 0), layer, "hero", tag, active.
-    ASSERT_EQ(writer.bytes.size(), 4u + 2 * 12 + 4 + 8 + 2 + 1);
+    ASSERT_EQ(bytes.size(), 4u + 2 * 12 + 4 + 8 + 2 + 1);
 
     GameObject* copy = static_cast<GameObject*>(
         Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ByteReader reader(writer.bytes, 0);
-    copy->Transfer(reader);
+    ReadObjectFromBytes(*copy, bytes, 0);
     EXPECT_STREQ(copy->GetName(), "hero");
     EXPECT_EQ(copy->GetLayer(), 9u);
     EXPECT_EQ(copy->GetTag(), 20001);
@@ -344,39 +318,17 @@ TEST_F(SceneTest, TransfersKeepFieldOrderAndRoundTrip)
     EXPECT_EQ(copy->GetComponentAtIndex(1), go.GetComponentAtIndex(1)) << "resolved on first access";
     EXPECT_TRUE(copy->GetComponentContainer().data()[1].component.IsResolved());
     copy->GetComponentContainer().clear();
-}
 
-TEST_F(SceneTest, FileReferencesGoThroughTheConversionHooks)
-{
-    GameObject& go = MakeGameObject("go");
-    Component* component = go.GetComponentAtIndex(0);
-    static int s_ID;
-    s_ID = component->GetInstanceID();
-    SetLocalIdentifierConversion([](int fileID, int pathID) { return fileID == 0 && pathID == 5 ? s_ID : 0; },
-                                 [](int id, int& fileID, int& pathID) {
-                                     fileID = 0;
-                                     pathID = id == s_ID ? 5 : 0;
-                                 });
-    CachedRef<Component> resolved(component);
-    ByteWriter writer(kSceneTransferFileReferences);
-    resolved.Transfer(writer);
-    EXPECT_EQ(writer.bytes, (std::vector<uint8_t>{0, 0, 0, 0, 5, 0, 0, 0}));
-    CachedRef<Component> unresolved = CachedRef<Component>::FromInstanceID(s_ID);
-    ByteWriter unresolvedWriter(kSceneTransferFileReferences);
-    unresolved.Transfer(unresolvedWriter);
-    EXPECT_EQ(unresolvedWriter.bytes, writer.bytes) << "an unresolved reference writes the same identifiers";
-    ByteWriter plain;
-    resolved.Transfer(plain);
-    EXPECT_EQ(reinterpret_cast<const int32_t*>(plain.bytes.data())[0], s_ID) << "outside a file: (instance ID, 0)";
-
-    std::vector<uint8_t> fileReference(8, 0);
-    fileReference[4] = 5;
-    CachedRef<Component> ref;
-    ByteReader reader(fileReference, kSceneTransferFileReferences);
-    ref.Transfer(reader);
-    EXPECT_EQ(ref.GetInstanceID(), s_ID);
-    EXPECT_EQ(ref.Resolve(), component);
-    SetLocalIdentifierConversion(nullptr, nullptr);
+    TypeTree tree;
+    BuildObjectTypeTree(go, tree);
+    EXPECT_EQ(tree.m_Type, "GameObject");
+    EXPECT_EQ(tree.m_Version, 3);
+    const TypeTree* element = FindTypeTreeChild(tree, "m_Component.Array.data");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->m_Type, "pair");
+    EXPECT_EQ(FindTypeTreeChild(*element, "second")->m_Type, "PPtr<Component>");
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_Tag")->m_Type, "UInt16");
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_IsActive")->m_Type, "UInt8");
 }
 
 TEST_F(SceneTest, StrongReferencesReachTheSubtreeButNotTheParent)
@@ -386,8 +338,9 @@ TEST_F(SceneTest, StrongReferencesReachTheSubtreeButNotTheParent)
     GameObject& child = MakeGameObject("child", &TransformOf(go));
     RecordingComponent& recorder = AddRecorder(go);
 
-    const std::set<int> found = CollectStrongReferences(go);
-    const std::set<int> expected = {go.GetInstanceID(), TransformOf(go).GetInstanceID(), recorder.GetInstanceID(),
+    std::set<int32_t> found;
+    CollectReferences(go, found);
+    const std::set<int32_t> expected = {go.GetInstanceID(), TransformOf(go).GetInstanceID(), recorder.GetInstanceID(),
                                     TransformOf(child).GetInstanceID(), child.GetInstanceID()};
     EXPECT_EQ(found, expected);
     EXPECT_EQ(found.count(parent.GetInstanceID()), 0u);

@@ -1,10 +1,12 @@
 // Small transfers over the scene classes' Transfer functions: a byte writer
-// and reader in the binary layout (fields in visit order, counts before
-// arrays and strings, strings padded to 4), and a visitor that records every
-// field with its name, its meta flags and the flags of its enclosing fields.
+// and reader for plain values, strings and arrays in the binary layout
+// (fields in visit order, counts before arrays and strings, strings padded to
+// 4), used to build expected bytes; and a visitor that records every field
+// with its name and meta flags, and every reference with the flags of the
+// fields enclosing it.
 #pragma once
 
-#include "Runtime/BaseClasses/CachedReference.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -117,8 +119,8 @@ typedef ByteTransfer<false> ByteWriter;
 typedef ByteTransfer<true> ByteReader;
 
 // Visits every field; records top-level field names with their flags, and
-// every m_FileID (the instance ID in a non-file stream) with the OR of the
-// meta flags of the fields enclosing it.
+// every reference's instance ID with the OR of the meta flags of the fields
+// enclosing it.
 class FieldVisitor
 {
 public:
@@ -150,11 +152,8 @@ public:
         const uint32_t saved = m_Enclosing;
         m_Enclosing |= metaFlags;
         ++m_Depth;
-        if constexpr (std::is_same_v<T, int32_t>)
-        {
-            if (std::strcmp(name, "m_FileID") == 0)
-                references.push_back({value, m_Enclosing});
-        }
+        if constexpr (requires { value.GetWord(); })
+            references.push_back({value.GetInstanceID(), m_Enclosing});
         else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, Vector3f> || std::is_same_v<T, Quaternionf>)
         {
         }

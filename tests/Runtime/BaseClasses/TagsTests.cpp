@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 #include "SceneTransfers.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/ConsoleCapture.h"
 
 namespace
@@ -91,8 +92,9 @@ TEST_F(SceneTest, ReadingTheTagManagerReplacesTheTables)
 
     TagManager* manager = static_cast<TagManager*>(
         Object::Produce(TagManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ByteReader reader(bytes, 0);
-    manager->Transfer(reader);
+    dynamic_array<uint8_t> data;
+    data.assign(bytes.data(), bytes.data() + bytes.size());
+    ReadObjectFromBytes(*manager, data, 0);
 
     EXPECT_EQ(StringToTag("B"), 20001);
     EXPECT_EQ(TagToString(20000), "A");
@@ -104,12 +106,12 @@ TEST_F(SceneTest, ReadingTheTagManagerReplacesTheTables)
     EXPECT_EQ(StringToLayer("Last"), 31);
 
     // Writing lists the user tags with one empty name after them.
-    ByteWriter writer;
-    manager->Transfer(writer);
+    dynamic_array<uint8_t> written;
+    WriteObjectToBytes(*manager, written, 0);
     std::vector<std::string> expectedLayers(kLayerCount);
     for (int i = 0; i < kLayerCount; ++i)
         expectedLayers[size_t(i)] = LayerToString(i);
-    EXPECT_EQ(writer.bytes, TagManagerBytes({"A", "B", ""}, expectedLayers));
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), TagManagerBytes({"A", "B", ""}, expectedLayers));
 
     FieldVisitor visitor;
     manager->Transfer(visitor);

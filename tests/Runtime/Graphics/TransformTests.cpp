@@ -1,5 +1,8 @@
 #include "SceneFixture.h"
 #include "SceneTransfers.h"
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/ConsoleCapture.h"
 
 #include <cmath>
@@ -335,16 +338,11 @@ TEST_F(SceneTest, CheckConsistencyRepairsLoadedValues)
     // Loaded data: NaN and infinite locals, a father that does not list the
     // child, and a parent listing a child that is gone and one that has
     // another parent.
-    ByteWriter writer;
-    tc.Transfer(writer);
-    std::vector<uint8_t> bytes = writer.bytes;
-    ByteReader reader(bytes, 0);
     Transform* loaded = &tc;
-    loaded->Transfer(reader);
     loaded->SetParentInternal(&tp);
     loaded->SetLocalTRS(Vector3f(nan, 1, inf), Quaternionf(0, 0, 0, 1), Vector3f(-inf, 2, 2));
-    tp.GetChildrenInternal().push_back(CachedRef<Transform>::FromInstanceID(-99996));
-    tp.GetChildrenInternal().push_back(CachedRef<Transform>(&TransformOf(stranger)));
+    tp.GetChildrenInternal().push_back(UnresolvedReference<Transform>(-99996));
+    tp.GetChildrenInternal().push_back(CachedPPtr<Transform>(&TransformOf(stranger)));
 
     ConsoleCapture console;
     loaded->CheckConsistency();
@@ -381,20 +379,29 @@ TEST_F(SceneTest, TransformTransfersItsFieldsInOrder)
         names.push_back(field.name + "/" + std::to_string(field.metaFlags));
     EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject/65601", "m_LocalRotation/2048", "m_LocalPosition/2048",
                                                "m_LocalScale/2048", "m_Children/65601", "m_Father/65537"}));
-    FieldVisitor cloning(kSceneTransferCloning);
+    FieldVisitor cloning(kTransferCloning);
     t.Transfer(cloning);
     EXPECT_EQ(cloning.fields.size(), 3u) << "cloning keeps only the local values";
 
-    ByteWriter writer;
-    t.Transfer(writer);
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBytes(t, bytes, 0);
     Transform* copy = static_cast<Transform*>(
         Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    ByteReader reader(writer.bytes, 0);
-    copy->Transfer(reader);
+    ReadObjectFromBytes(*copy, bytes, 0);
     EXPECT_EQ(copy->GetScaleClass(), kUniformScaleTransform) << "recomputed by the transfer";
     EXPECT_EQ(copy->GetParent(), &TransformOf(parent));
     EXPECT_EQ(copy->GetChildrenCount(), 1);
     EXPECT_EQ(copy->GetChild(0), t.GetChild(0));
     EXPECT_EQ(copy->GetGameObjectPtr(), &go);
     copy->GetChildrenInternal().clear();
+
+    TypeTree tree;
+    BuildObjectTypeTree(t, tree);
+    EXPECT_EQ(tree.m_Name, "Base");
+    EXPECT_EQ(tree.m_Type, "Transform");
+    const TypeTree* element = FindTypeTreeChild(tree, "m_Children.Array.data");
+    ASSERT_NE(element, nullptr);
+    EXPECT_EQ(element->m_Type, "PPtr<Transform>");
+    ASSERT_NE(FindTypeTreeChild(tree, "m_Father.m_PathID"), nullptr);
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_GameObject")->m_Type, "PPtr<GameObject>");
 }
