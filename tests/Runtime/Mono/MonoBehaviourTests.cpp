@@ -88,6 +88,32 @@ TEST_F(MonoBehaviourTest, DisablingBeforeStartCancelsItAndReenablingRunsItOnce)
     EXPECT_TRUE(behaviour->IsStartCalled());
 }
 
+TEST_F(MonoBehaviourTest, LoadedBehaviourAwakesAtTheFirstDelayedCallPointBeforeStart)
+{
+    GameObject* go = CreateGameObject("Loaded", "Transform", nullptr);
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    go->AddComponentInternal(behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(ScriptFor("LoadedScript")));
+    behaviour->AfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(JoinedLog(), "") << "a scene load defers Awake";
+    RunFrame();
+    EXPECT_EQ(JoinedLog(), "frame|Loaded.Awake|Loaded.Start|fixed|late|render");
+}
+
+TEST_F(MonoBehaviourTest, DestroyingItsGameObjectInAwakeEndsRegistration)
+{
+    GameObject* go = CreateGameObject("Doomed", "Transform", nullptr);
+    const int goID = go->GetInstanceID();
+    const size_t behaviours = Object::FindAllDerivedObjects(MonoBehaviour::kClassID, nullptr, false);
+    AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("SelfDestroying"));
+    EXPECT_EQ(JoinedLog(), "Awake") << "no OnEnable after the instance died";
+    EXPECT_EQ(Object::IDToPointer(goID), nullptr);
+    EXPECT_EQ(Object::FindAllDerivedObjects(MonoBehaviour::kClassID, nullptr, false), behaviours);
+    RunFrame();
+    EXPECT_EQ(JoinedLog(), "Awake|frame|fixed|late|render");
+}
+
 TEST_F(MonoBehaviourTest, DerivedClassHidesBaseMethodsAndInheritsTheRest)
 {
     GameObject* go = nullptr;

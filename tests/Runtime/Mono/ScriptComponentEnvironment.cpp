@@ -19,6 +19,7 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -55,6 +56,13 @@ void TestLogWrite(MonoString* text)
     s_Log.push_back(MonoStringToCpp(text));
 }
 
+void TestDestroyGameObjectOf(MonoObject* behaviour)
+{
+    Component* component = dynamic_pptr_cast<Component>(ScriptingWrapperToObject(behaviour));
+    if (GameObject* go = component != nullptr ? component->GetGameObjectPtr() : nullptr)
+        DestroyObjectImmediate(go);
+}
+
 void RecordReport(const char* message, const char*, int logType)
 {
     MutexLock lock(ReportMutex());
@@ -65,6 +73,7 @@ void RegisterInternalCalls()
 {
     RegisterScriptComponentInternalCalls();
     mono_add_internal_call("TestLog::Write", reinterpret_cast<const void*>(&TestLogWrite));
+    mono_add_internal_call("TestLog::DestroyGameObjectOf", reinterpret_cast<const void*>(&TestDestroyGameObjectOf));
 }
 
 void CopyInto(const std::string& source, const std::string& folder)

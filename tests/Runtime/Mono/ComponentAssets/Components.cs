@@ -9,6 +9,10 @@ public static class TestLog
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void Write(string text);
 
+    // Destroys the behaviour's game object at once, from inside a callback.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void DestroyGameObjectOf(MonoBehaviour behaviour);
+
     public static void Collect()
     {
         GC.Collect();
@@ -212,4 +216,18 @@ public static class EngineGUI
         TestLog.Write("engine gui " + Event.current.type);
         Event.current.Use();
     }
+}
+
+public class SelfDestroying : MonoBehaviour
+{
+    void Awake() { TestLog.Write("Awake"); TestLog.DestroyGameObjectOf(this); }
+    void OnEnable() { TestLog.Write("OnEnable"); }
+    void Update() { TestLog.Write("Update"); }
+    void OnGUI() { TestLog.Write("OnGUI"); }
+}
+
+public class LoadedScript : MonoBehaviour
+{
+    void Awake() { TestLog.Write("Loaded.Awake"); }
+    void Start() { TestLog.Write("Loaded.Start"); }
 }
