@@ -116,10 +116,13 @@ void Thread::Run(ThreadEntryFunction entry, void* userData, uint32_t stackSize, 
 
     int policy = 0;
     int priority = 0;
-    if (s_Policy->GetParameters(m_Thread, &policy, &priority) == 0)
+    const int scheduling = s_Policy->GetParameters(m_Thread, &policy, &priority);
+    if (scheduling == 0)
         m_DefaultPriority = priority;
-    else
+    else if (scheduling != ESRCH)
         ErrorString("pthread_getschedparam(m_Thread, &policy, &param)");
+    // ESRCH: a short entry function already returned before its parameters
+    // could be read. Nothing went wrong; the thread keeps its default priority.
     m_Processor = processor;
 
     if (m_Priority != kNormalPriority)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,7 @@ public:
     {
         *policy = 1;
         *priority = 31;
-        return failGet ? 22 : 0;
+        return getResult != 0 ? getResult : (failGet ? 22 : 0);
     }
     int SetParameters(pthread_t, int policy, int priority) override
     {
@@ -33,6 +34,7 @@ public:
     std::vector<int> set;
     bool failGet = false;
     bool failSet = false;
+    int getResult = 0; // when set, GetParameters answers this instead
 };
 
 class FakeSleeper : public ThreadSleeper
@@ -133,6 +135,20 @@ TEST_F(ThreadPolicyTest, PolicyFailuresAreReportedAndPriorityStored)
     EXPECT_EQ(console.Count("pthread_getschedparam(m_Thread, &policy, &param)"), 1);
     gate.open.Signal();
     thread.WaitForExit(false);
+}
+
+TEST_F(ThreadPolicyTest, AThreadThatAlreadyEndedIsNotReportedAtStart)
+{
+    ConsoleCapture console;
+    policy.getResult = ESRCH;
+    Gate gate;
+    Thread thread;
+    gate.open.Signal();
+    thread.Run(WaitAtGate, &gate, 0, -1);
+    thread.WaitForExit(false);
+    EXPECT_EQ(gate.value.load(), 7);
+    EXPECT_EQ(console.Count("pthread_getschedparam(m_Thread, &policy, &param)"), 0)
+        << "a thread that finished before its parameters were read is no error";
 }
 
 TEST(Thread, WaitForExitRequestsQuitAndJoins)
