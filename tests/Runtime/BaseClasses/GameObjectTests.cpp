@@ -1,5 +1,6 @@
 #include "SceneFixture.h"
 #include "SceneTransfers.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -216,6 +217,43 @@ TEST_F(SceneTest, RemovingAComponentDetachesIt)
     EXPECT_STREQ(a.GetName(), "RecordingComponent") << "a detached component answers its class name";
     b.SetName("renamed");
     EXPECT_STREQ(go.GetName(), "renamed");
+}
+
+TEST_F(SceneTest, DyingComponentsAreReportedOnlyWithANotificationManager)
+{
+    static std::vector<int> s_Reported;
+    s_Reported.clear();
+    SetComponentDestroyedNotifier([](Component* component) { s_Reported.push_back(component->GetInstanceID()); });
+    GameObject& go = MakeGameObject("go");
+    RecordingComponent& first = AddRecorder(go);
+    DestroyObjectImmediate(&first);
+    EXPECT_TRUE(s_Reported.empty()) << "manager slot 12 is empty";
+
+    Object* manager = Object::Produce(52 /* NotificationManager */, 0, kMemBaseObject, kCreateObjectDefault);
+    SetManagerByIndex(kNotificationManager, manager);
+    RecordingComponent& second = AddRecorder(go);
+    const int id = second.GetInstanceID();
+    DestroyObjectImmediate(&second);
+    EXPECT_EQ(s_Reported, std::vector<int>{id});
+    SetManagerByIndex(kNotificationManager, nullptr);
+    SetComponentDestroyedNotifier(nullptr);
+}
+
+TEST_F(SceneTest, BroadcastReachesTheSubtreeParentsFirst)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& a = MakeGameObject("a", &TransformOf(root));
+    GameObject& aa = MakeGameObject("aa", &TransformOf(a));
+    GameObject& b = MakeGameObject("b", &TransformOf(root));
+    for (GameObject* go : {&root, &a, &aa, &b})
+        AddRecorder(*go);
+    SceneEvents().clear();
+    MessageData data;
+    TransformOf(a).BroadcastMessageInHierarchy(EngineMessages::kOnApplicationQuit, data);
+    EXPECT_EQ(EventsNamed("OnApplicationQuit"), (std::vector<std::string>{"a:0", "aa:0"}));
+    SceneEvents().clear();
+    TransformOf(root).BroadcastMessageInHierarchy(EngineMessages::kOnApplicationQuit, data);
+    EXPECT_EQ(EventsNamed("OnApplicationQuit"), (std::vector<std::string>{"root:0", "a:0", "aa:0", "b:0"}));
 }
 
 TEST_F(SceneTest, HideFlagsAndClearAfterCopy)

@@ -13,6 +13,22 @@ void RecordMessage(Object* receiver, int messageID, MessageData& data)
         component.onMessage(component, name);
 }
 
+// A class of a name the requirement table lists but this program does not
+// register: it requires the abstract "AudioBehaviour". Registered in every
+// test so the table, built once per process, always has its entry.
+class RequiresAudioBehaviour : public Component
+{
+public:
+    enum { kClassID = 201 };
+    RequiresAudioBehaviour(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassID, Component::kClassID, "AudioLowPassFilter", sizeof(RequiresAudioBehaviour),
+                              ProduceObject<RequiresAudioBehaviour>, false);
+    }
+};
+
 void InitializeRecordingComponent()
 {
     using namespace EngineMessages;
@@ -73,6 +89,7 @@ void SceneTest::SetUp()
     RegisterAllClasses();
     RegisterClassCallbacks(RecordingComponent::kClassID, RecordingComponent::RegisterClass,
                            InitializeRecordingComponent, nullptr);
+    RegisterClassCallbacks(RequiresAudioBehaviour::kClassID, RequiresAudioBehaviour::RegisterClass, nullptr, nullptr);
     Object::InitializeAllClasses();
     InitializeEngineMessages();
     Object::CallInitializeClassCallbacks();

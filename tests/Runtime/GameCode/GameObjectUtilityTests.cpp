@@ -205,6 +205,25 @@ TEST_F(GameObjectUtilityTest, AddComponentRefusals)
     go.SetIsPersistent(false);
 }
 
+TEST_F(GameObjectUtilityTest, AnAbstractRequirementNamesItsConcreteClasses)
+{
+    GameObject& go = MakeGameObject("Speaker");
+    const int filter = Object::ClassIDOfName("AudioLowPassFilter");
+    ASSERT_EQ(FindRequiredComponents(filter), std::vector<int>{180 /* AudioBehaviour */});
+    const char* expected = "Adding component failed. Add required component of type 'AudioListener' or "
+                           "'AudioSource' to the game object 'Speaker' first.";
+    std::string error;
+    {
+        ConsoleCapture console;
+        EXPECT_EQ(AddComponent(go, filter, nullptr, &error), nullptr);
+        EXPECT_EQ(console.Count(expected), 1) << "logged where it happens";
+        EXPECT_EQ(console.Count("Line: 176)"), 1);
+    }
+    EXPECT_EQ(error, expected);
+    ASSERT_NE(AddComponent(go, 82 /* AudioSource */), nullptr);
+    EXPECT_NE(AddComponent(go, filter, nullptr, &error), nullptr) << "any class derived from it satisfies it";
+}
+
 TEST_F(GameObjectUtilityTest, AddingByName)
 {
     GameObject& go = MakeGameObject("Named");
