@@ -4,6 +4,9 @@
 //                              two child transforms)
 //   playerdata list <file>     prints the header, the object table and the
 //                              external entries
+//   playerdata build <description> <folder>
+//                              writes the files of a text description (see
+//                              TextDescription.h) into folder
 //
 // Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
 // usage.
@@ -16,6 +19,8 @@
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
 #include "tools/playerdata/SampleScene.h"
+#include "tools/playerdata/TextDescription.h"
+#include "Runtime/Utilities/File.h"
 
 #include <cstdio>
 #include <cstring>
@@ -26,7 +31,8 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
-                         "       playerdata list <file>\n");
+                         "       playerdata list <file>\n"
+                         "       playerdata build <description> <folder>\n");
     return 2;
 }
 
@@ -46,11 +52,33 @@ int List(const std::string& path)
     std::fputs(DescribeSerializedFile(file).c_str(), stdout);
     return 0;
 }
+
+int Build(const std::string& description, const std::string& folder)
+{
+    std::string text;
+    if (!ReadWholeFile(description, text))
+    {
+        std::fprintf(stderr, "playerdata: cannot read '%s'\n", description.c_str());
+        return 1;
+    }
+    if (!CreateDirectoryRecursive(folder))
+    {
+        std::fprintf(stderr, "playerdata: cannot make the folder '%s'\n", folder.c_str());
+        return 1;
+    }
+    std::string error;
+    if (!BuildPlayerDataFromText(text, description, folder, error))
+    {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc < 3 || argc > 4 || (argc == 4) != (std::strcmp(argv[1], "build") == 0))
         return Usage();
     Object::RecordMainThread();
     RegisterPlayerDataClasses();
@@ -61,6 +89,8 @@ int main(int argc, char** argv)
         status = WriteSampleScene(PathLastComponent(argv[2]), argv[2]) ? 0 : 1;
     else if (command == "list")
         status = List(argv[2]);
+    else if (command == "build")
+        status = Build(argv[2], argv[3]);
     else
         status = Usage();
     Object::CleanupAllClasses();

@@ -8,6 +8,8 @@
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 #include "tools/playerdata/SampleScene.h"
+#include "tools/playerdata/TextDescription.h"
+#include "Runtime/Input/TimeManager.h"
 
 #include <sstream>
 
@@ -98,5 +100,101 @@ TEST_F(PlayerDataTest, WriterRefusesUnusablePathIDsAndClasses)
     ASSERT_EQ(d.objects.size(), 1u);
     EXPECT_EQ(d.objects[0].classID, Transform::kClassID);
     EXPECT_EQ(manager->GetStreamOfPath("w.assets"), nullptr) << "the stream made for writing is gone";
+}
+
+TEST_F(PlayerDataTest, TextDescriptionOfTheSampleWritesTheSameFile)
+{
+    std::string description;
+    ASSERT_TRUE(ReadWholeFile(std::string(PLAYERDATA_DATA_DIR) + "/sample.txt", description));
+    std::string error;
+    ASSERT_TRUE(BuildPlayerDataFromText(description, "sample.txt", folder, error)) << error;
+    ASSERT_TRUE(WriteSampleScene("code.assets", PathOf("code.assets")));
+    std::string fromText, fromCode;
+    ASSERT_TRUE(ReadWholeFile(PathOf("sample.assets"), fromText));
+    ASSERT_TRUE(ReadWholeFile(PathOf("code.assets"), fromCode));
+    EXPECT_EQ(fromText, fromCode);
+}
+
+TEST_F(PlayerDataTest, TextReferencesIntoOtherFilesBecomeExternalEntries)
+{
+    const std::string description = R"(# two files
+file mainData
+object 1 TimeManager
+    "Fixed Timestep" 0.5
+object 2 GameObject
+    m_Component [ {first 4 second @"level data.assets":7} {first 4 second @b.assets:3} ]
+    m_Layer 5
+    m_Name "quoted \"name\""
+file b.assets
+object 3 Transform
+    m_GameObject @mainData:2
+)";
+    // Field names with spaces are written as they are serialized, quoted.
+    std::string text = description;
+    const std::string quoted = "\"Fixed Timestep\"";
+    text.replace(text.find(quoted), quoted.size(), "Fixed_Timestep");
+    std::string error;
+    EXPECT_FALSE(BuildPlayerDataFromText(text, "t.txt", folder, error));
+    EXPECT_EQ(error, "t.txt:4: 'TimeManager' has no field 'Fixed_Timestep'");
+    DestroyAllObjects();
+
+    ASSERT_TRUE(BuildPlayerDataFromText(description, "t.txt", folder, error)) << error;
+    RestartManager();
+    SerializedFile* main = manager->GetStreamOfPath("mainData");
+    ASSERT_NE(main, nullptr);
+    ASSERT_EQ(main->GetExternalCount(), 2u);
+    EXPECT_EQ(main->GetExternal(0).pathName, "level data.assets");
+    EXPECT_EQ(main->GetExternal(1).pathName, "b.assets");
+    TimeManager* time = Load<TimeManager>("mainData", 1);
+    ASSERT_NE(time, nullptr);
+    EXPECT_FLOAT_EQ(time->GetFixedDeltaTime(), 0.5f);
+    EXPECT_FLOAT_EQ(time->GetTimeScale(), 1.0f) << "fields not given keep their defaults";
+
+    manager->PushActiveFile(manager->FindOrAddPathName("mainData", false));
+    Object* object = nullptr;
+    main->ReadObject(2, manager->GetInstanceIDFromPathAndFileID("mainData", 2), kCreateObjectDefault, true, object,
+                     nullptr);
+    manager->PopActiveFile();
+    ASSERT_NE(object, nullptr);
+    GameObject* gameObject = static_cast<GameObject*>(object);
+    EXPECT_STREQ(gameObject->GetName(), "quoted \"name\"");
+    EXPECT_EQ(gameObject->GetLayer(), 5u);
+    ASSERT_EQ(gameObject->GetComponentCount(), 2);
+    EXPECT_EQ(gameObject->GetComponentContainer().data()[1].component.GetInstanceID(),
+              manager->GetInstanceIDFromPathAndFileID("b.assets", 3));
+    Transform* transform = Load<Transform>("b.assets", 3);
+    ASSERT_NE(transform, nullptr);
+    EXPECT_EQ(transform->GetGameObjectInstanceID(), gameObject->GetInstanceID());
+}
+
+TEST_F(PlayerDataTest, TextDescriptionErrorsNameTheLine)
+{
+    struct Case
+    {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"object 1 GameObject\n", "d:1: an object before the first file"},
+        {"file a\nobject 1 Nothing\n", "d:2: unknown class 'Nothing'"},
+        {"file a\nobject 1 GameObject\n  m_Name 5\n", "d:3: 'GameObject.m_Name' (string) takes a string"},
+        {"file a\nobject 1 GameObject\n  m_Layer 1.5\n",
+         "d:3: 'GameObject.m_Layer' (unsigned int) takes a whole number"},
+        {"file a\nobject 1 GameObject\n  m_Layer \"x\n", "d:3: unterminated string"},
+        {"file a\nobject 1 Transform\n  m_LocalScale {w 1}\n", "d:3: 'Transform.m_LocalScale' has no field 'w'"},
+        {"file a\nobject 1 Transform\n  m_Father @0\n", "d:3: bad path ID '0'"},
+        {"file a\nobject 1 Transform\n  m_Father @2 3\n", "d:3: unexpected text after 'm_Father'"},
+        {"file ../a\n", "d:1: '../a' is not a file name of the data folder"},
+        {"m_Name \"x\"\n", "d:1: 'm_Name' outside an object"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.text);
+        LogCapture log;
+        std::string error;
+        EXPECT_FALSE(BuildPlayerDataFromText(c.text, "d", folder, error));
+        EXPECT_EQ(error, c.error);
+        DestroyAllObjects();
+    }
 }
 } // namespace

@@ -1,0 +1,652 @@
+#include "tools/playerdata/TextDescription.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/PlayerDataWriter.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace
+{
+// A field value: a number, a text, a reference (an instance ID), an array or
+// a structure of named fields.
+struct Value
+{
+    enum Kind
+    {
+        kNumber,
+        kString,
+        kReference,
+        kArray,
+        kStruct,
+    };
+    Kind kind = kNumber;
+    double number = 0.0;
+    int64_t integer = 0;
+    bool isInteger = true;
+    std::string text;
+    int instanceID = 0;
+    std::vector<Value> elements;
+    std::vector<std::pair<std::string, Value>> fields;
+};
+
+// ---------------------------------------------------------------------------
+// Values in the binary layout, as the type tree describes it.
+
+bool IsReferenceType(const TypeTree& node)
+{
+    return node.m_Type.rfind("PPtr<", 0) == 0;
+}
+
+bool IsFloatType(const std::string& type)
+{
+    return type == "float" || type == "double";
+}
+
+const TypeTree* ChildAt(const TypeTree& node, size_t index)
+{
+    size_t i = 0;
+    for (const TypeTree& child : node.m_Children)
+        if (i++ == index)
+            return &child;
+    return nullptr;
+}
+
+class LayoutReader
+{
+public:
+    explicit LayoutReader(const dynamic_array<uint8_t>& bytes) : m_Bytes(bytes), m_Position(0), m_Failed(false) {}
+
+    bool Read(void* out, size_t size)
+    {
+        if (m_Bytes.size() - m_Position < size)
+        {
+            m_Failed = true;
+            std::memset(out, 0, size);
+            return false;
+        }
+        std::memcpy(out, m_Bytes.data() + m_Position, size);
+        m_Position += size;
+        return true;
+    }
+    void Align() { m_Position = std::min<size_t>((m_Position + 3) & ~size_t(3), m_Bytes.size()); }
+    bool Failed() const { return m_Failed; }
+
+    Value Decode(const TypeTree& node)
+    {
+        Value value;
+        if (IsReferenceType(node))
+        {
+            int32_t ids[2] = {0, 0};
+            Read(ids, sizeof ids);
+            value.kind = Value::kReference;
+            value.instanceID = ids[0]; // in a stream that is not a file: (instance ID, 0)
+        }
+        else if (node.m_Type == "string")
+        {
+            int32_t length = 0;
+            Read(&length, 4);
+            value.kind = Value::kString;
+            if (length < 0 || size_t(length) > m_Bytes.size() - m_Position)
+                m_Failed = true;
+            else
+            {
+                value.text.assign(reinterpret_cast<const char*>(m_Bytes.data() + m_Position), size_t(length));
+                m_Position += size_t(length);
+            }
+            const TypeTree* array = ChildAt(node, 0);
+            if (array != nullptr && (array->m_MetaFlag & kMetaAligned) != 0)
+                Align();
+        }
+        else if (node.m_IsArray != 0)
+        {
+            int32_t count = 0;
+            Read(&count, 4);
+            value.kind = Value::kArray;
+            const TypeTree* element = ChildAt(node, 1);
+            if (count < 0 || element == nullptr || size_t(count) > m_Bytes.size())
+                m_Failed = true;
+            else
+                for (int32_t i = 0; i < count && !m_Failed; ++i)
+                    value.elements.push_back(Decode(*element));
+        }
+        else if (node.m_Children.empty())
+        {
+            value.kind = Value::kNumber;
+            const size_t size = node.m_ByteSize > 0 ? std::min<size_t>(size_t(node.m_ByteSize), 8) : 0;
+            uint8_t raw[8] = {};
+            Read(raw, size);
+            if (node.m_Type == "float")
+            {
+                float f;
+                std::memcpy(&f, raw, 4);
+                value.number = f;
+                value.isInteger = false;
+            }
+            else if (node.m_Type == "double")
+            {
+                std::memcpy(&value.number, raw, 8);
+                value.isInteger = false;
+            }
+            else
+            {
+                const bool isSigned = node.m_Type[0] == 'S' || node.m_Type == "int" || node.m_Type == "char";
+                uint64_t u = 0;
+                std::memcpy(&u, raw, size);
+                if (isSigned && size < 8 && size > 0 && (u >> (size * 8 - 1)) != 0)
+                    u |= ~uint64_t(0) << (size * 8);
+                value.integer = int64_t(u);
+            }
+        }
+        else
+        {
+            value.kind = Value::kStruct;
+            for (const TypeTree& child : node.m_Children)
+                value.fields.emplace_back(child.m_Name, Decode(child));
+        }
+        if ((node.m_MetaFlag & kMetaAligned) != 0 && node.m_Type != "string")
+            Align();
+        return value;
+    }
+
+private:
+    const dynamic_array<uint8_t>& m_Bytes;
+    size_t m_Position;
+    bool m_Failed;
+};
+
+class LayoutWriter
+{
+public:
+    void Write(const void* data, size_t size)
+    {
+        const uint8_t* bytes = static_cast<const uint8_t*>(data);
+        out.insert(out.end(), bytes, bytes + size);
+    }
+    void Align()
+    {
+        while (out.size() % 4 != 0)
+            out.push_back(0);
+    }
+
+    void Encode(const TypeTree& node, const Value& value)
+    {
+        if (IsReferenceType(node))
+        {
+            const int32_t ids[2] = {value.instanceID, 0};
+            Write(ids, sizeof ids);
+        }
+        else if (node.m_Type == "string")
+        {
+            const int32_t length = int32_t(value.text.size());
+            Write(&length, 4);
+            Write(value.text.data(), value.text.size());
+            const TypeTree* array = ChildAt(node, 0);
+            if (array != nullptr && (array->m_MetaFlag & kMetaAligned) != 0)
+                Align();
+        }
+        else if (node.m_IsArray != 0)
+        {
+            const int32_t count = int32_t(value.elements.size());
+            Write(&count, 4);
+            const TypeTree* element = ChildAt(node, 1);
+            for (const Value& e : value.elements)
+                Encode(*element, e);
+        }
+        else if (node.m_Children.empty())
+        {
+            const size_t size = node.m_ByteSize > 0 ? std::min<size_t>(size_t(node.m_ByteSize), 8) : 0;
+            uint8_t raw[8] = {};
+            if (node.m_Type == "float")
+            {
+                const float f = float(value.isInteger ? double(value.integer) : value.number);
+                std::memcpy(raw, &f, 4);
+            }
+            else if (node.m_Type == "double")
+            {
+                const double d = value.isInteger ? double(value.integer) : value.number;
+                std::memcpy(raw, &d, 8);
+            }
+            else
+            {
+                const int64_t i = value.isInteger ? value.integer : int64_t(value.number);
+                std::memcpy(raw, &i, 8);
+            }
+            Write(raw, size);
+        }
+        else
+        {
+            size_t i = 0;
+            for (const TypeTree& child : node.m_Children)
+                Encode(child, value.fields[i++].second);
+        }
+        if ((node.m_MetaFlag & kMetaAligned) != 0 && node.m_Type != "string")
+            Align();
+    }
+
+    std::vector<uint8_t> out;
+};
+
+// The value a field has when nothing is known of it: zeros, empty arrays.
+Value ZeroValue(const TypeTree& node)
+{
+    Value value;
+    if (IsReferenceType(node))
+        value.kind = Value::kReference;
+    else if (node.m_Type == "string")
+        value.kind = Value::kString;
+    else if (node.m_IsArray != 0)
+        value.kind = Value::kArray;
+    else if (!node.m_Children.empty())
+    {
+        value.kind = Value::kStruct;
+        for (const TypeTree& child : node.m_Children)
+            value.fields.emplace_back(child.m_Name, ZeroValue(child));
+    }
+    return value;
+}
+
+// ---------------------------------------------------------------------------
+// The text.
+
+class Parser
+{
+public:
+    Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source) {}
+
+    // The failure message, empty while all is well.
+    std::string error;
+
+    bool AtEnd()
+    {
+        SkipSpace(true);
+        return m_Position >= m_Text.size();
+    }
+    // Whether the rest of the current line is empty.
+    bool AtLineEnd()
+    {
+        SkipSpace(false);
+        return m_Position >= m_Text.size() || m_Text[m_Position] == '\n';
+    }
+    int Line() const { return m_Line; }
+
+    bool Word(std::string& word)
+    {
+        SkipSpace(true);
+        const size_t start = m_Position;
+        while (m_Position < m_Text.size() && !std::isspace(uint8_t(m_Text[m_Position])) &&
+               std::strchr("[]{}\"#", m_Text[m_Position]) == nullptr)
+            ++m_Position;
+        word = m_Text.substr(start, m_Position - start);
+        if (word.empty())
+            return Fail("expected a word");
+        return true;
+    }
+
+    // A field name: a word, or quoted when it holds spaces.
+    bool Name(std::string& name)
+    {
+        SkipSpace(true);
+        if (m_Position < m_Text.size() && m_Text[m_Position] == '"')
+            return QuotedString(name);
+        return Word(name);
+    }
+
+    bool QuotedString(std::string& text)
+    {
+        ++m_Position; // the opening quote
+        text.clear();
+        while (m_Position < m_Text.size() && m_Text[m_Position] != '"')
+        {
+            char c = m_Text[m_Position++];
+            if (c == '\n')
+                return Fail("unterminated string");
+            if (c == '\\' && m_Position < m_Text.size())
+            {
+                const char e = m_Text[m_Position++];
+                c = e == 'n' ? '\n' : e == 't' ? '\t' : e;
+            }
+            text.push_back(c);
+        }
+        if (m_Position >= m_Text.size())
+            return Fail("unterminated string");
+        ++m_Position;
+        return true;
+    }
+
+    // A value; references of this file are to currentFile.
+    bool ParseValue(Value& value, const std::string& currentFile)
+    {
+        SkipSpace(true);
+        if (m_Position >= m_Text.size())
+            return Fail("expected a value");
+        const char c = m_Text[m_Position];
+        if (c == '"')
+        {
+            value.kind = Value::kString;
+            return QuotedString(value.text);
+        }
+        if (c == '[')
+        {
+            ++m_Position;
+            value.kind = Value::kArray;
+            for (;;)
+            {
+                SkipSpace(true);
+                if (m_Position < m_Text.size() && m_Text[m_Position] == ']')
+                {
+                    ++m_Position;
+                    return true;
+                }
+                Value element;
+                if (!ParseValue(element, currentFile))
+                    return false;
+                value.elements.push_back(std::move(element));
+            }
+        }
+        if (c == '{')
+        {
+            ++m_Position;
+            value.kind = Value::kStruct;
+            for (;;)
+            {
+                SkipSpace(true);
+                if (m_Position < m_Text.size() && m_Text[m_Position] == '}')
+                {
+                    ++m_Position;
+                    return true;
+                }
+                std::string name;
+                Value field;
+                if (!Name(name) || !ParseValue(field, currentFile))
+                    return false;
+                value.fields.emplace_back(name, std::move(field));
+            }
+        }
+        if (c == '@')
+        {
+            ++m_Position;
+            std::string file = currentFile;
+            std::string number;
+            if (m_Position < m_Text.size() && m_Text[m_Position] == '"')
+            {
+                if (!QuotedString(file) || m_Position >= m_Text.size() || m_Text[m_Position] != ':')
+                    return Fail("expected @\"file\":pathID");
+                ++m_Position;
+                if (!Word(number))
+                    return false;
+            }
+            else
+            {
+                std::string word;
+                if (!Word(word))
+                    return false;
+                const size_t colon = word.rfind(':');
+                if (colon != std::string::npos)
+                {
+                    file = word.substr(0, colon);
+                    number = word.substr(colon + 1);
+                }
+                else
+                    number = word;
+            }
+            char* end = nullptr;
+            const long pathID = std::strtol(number.c_str(), &end, 10);
+            if (number.empty() || *end != 0 || pathID <= 0 || pathID > 0x7FFFFFFF)
+                return Fail("bad path ID '" + number + "'");
+            value.kind = Value::kReference;
+            value.instanceID = GetPersistentManager().GetInstanceIDFromPathAndFileID(file, int(pathID));
+            return true;
+        }
+        std::string word;
+        if (!Word(word))
+            return false;
+        if (word == "null")
+        {
+            value.kind = Value::kReference;
+            value.instanceID = 0;
+            return true;
+        }
+        value.kind = Value::kNumber;
+        if (word == "true" || word == "false")
+        {
+            value.integer = word == "true" ? 1 : 0;
+            return true;
+        }
+        char* end = nullptr;
+        const long long integer = std::strtoll(word.c_str(), &end, 0);
+        if (*end == 0)
+        {
+            value.integer = integer;
+            return true;
+        }
+        const double number = std::strtod(word.c_str(), &end);
+        if (*end != 0)
+            return Fail("'" + word + "' is not a value");
+        value.isInteger = false;
+        value.number = number;
+        return true;
+    }
+
+    bool Fail(const std::string& what)
+    {
+        if (error.empty())
+            error = m_Source + ":" + std::to_string(m_Line) + ": " + what;
+        return false;
+    }
+
+private:
+    void SkipSpace(bool newlines)
+    {
+        while (m_Position < m_Text.size())
+        {
+            const char c = m_Text[m_Position];
+            if (c == '#')
+            {
+                while (m_Position < m_Text.size() && m_Text[m_Position] != '\n')
+                    ++m_Position;
+                continue;
+            }
+            if (c == '\n' && !newlines)
+                return;
+            if (!std::isspace(uint8_t(c)))
+                return;
+            if (c == '\n')
+                ++m_Line;
+            ++m_Position;
+        }
+    }
+
+    const std::string& m_Text;
+    std::string m_Source;
+    size_t m_Position = 0;
+    int m_Line = 1;
+};
+
+// Puts what the text gives over the current value of a field.
+bool Merge(const TypeTree& node, Value& target, const Value& given, const std::string& path, Parser& parser)
+{
+    if (IsReferenceType(node) || node.m_Type == "string" || node.m_Children.empty())
+    {
+        const Value::Kind wanted = IsReferenceType(node)      ? Value::kReference
+                                   : node.m_Type == "string" ? Value::kString
+                                                             : Value::kNumber;
+        if (given.kind != wanted)
+            return parser.Fail("'" + path + "' (" + node.m_Type + ") takes " +
+                               (wanted == Value::kReference ? "a reference"
+                                : wanted == Value::kString  ? "a string"
+                                                            : "a number"));
+        if (given.kind == Value::kNumber && !given.isInteger && !IsFloatType(node.m_Type))
+            return parser.Fail("'" + path + "' (" + node.m_Type + ") takes a whole number");
+        target = given;
+        return true;
+    }
+    if (node.m_IsArray != 0)
+    {
+        if (given.kind != Value::kArray)
+            return parser.Fail("'" + path + "' takes an array");
+        const TypeTree* element = ChildAt(node, 1);
+        target.elements.clear();
+        for (size_t i = 0; i < given.elements.size(); ++i)
+        {
+            Value e = ZeroValue(*element);
+            if (!Merge(*element, e, given.elements[i], path + "[" + std::to_string(i) + "]", parser))
+                return false;
+            target.elements.push_back(std::move(e));
+        }
+        return true;
+    }
+    // A structure; a vector holds its array as its only child.
+    if (given.kind == Value::kArray && node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
+        return Merge(node.m_Children.front(), target.fields[0].second, given, path, parser);
+    if (given.kind != Value::kStruct)
+        return parser.Fail("'" + path + "' takes a structure { name value ... }");
+    for (const auto& field : given.fields)
+    {
+        size_t i = 0;
+        const TypeTree* child = nullptr;
+        for (const TypeTree& c : node.m_Children)
+        {
+            if (c.m_Name == field.first)
+            {
+                child = &c;
+                break;
+            }
+            ++i;
+        }
+        if (child == nullptr)
+            return parser.Fail("'" + path + "' has no field '" + field.first + "'");
+        if (!Merge(*child, target.fields[i].second, field.second, path + "." + field.first, parser))
+            return false;
+    }
+    return true;
+}
+
+struct PendingFile
+{
+    std::unique_ptr<PlayerDataWriter> writer;
+};
+} // namespace
+
+bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
+                             const std::string& outputFolder, std::string& error)
+{
+    Parser parser(text, sourceName);
+    std::vector<PendingFile> files;
+    Object* object = nullptr;
+    TypeTree tree;
+    Value current;
+    std::string className;
+
+    // Lays the object's fields out and reads them into it.
+    auto finishObject = [&]() -> bool {
+        if (object == nullptr)
+            return true;
+        LayoutWriter writer;
+        writer.Encode(tree, current);
+        dynamic_array<uint8_t> bytes(kMemSerializationTemp);
+        bytes.assign(writer.out.data(), writer.out.data() + writer.out.size());
+        ReadObjectFromBytes(*object, bytes, 0);
+        object = nullptr;
+        return true;
+    };
+
+    while (!parser.AtEnd())
+    {
+        std::string keyword;
+        if (!parser.Name(keyword))
+            break;
+        if (keyword == "file")
+        {
+            std::string name;
+            if (!finishObject() || !parser.Word(name))
+                break;
+            if (name.find('/') != std::string::npos || name == "." || name == "..")
+            {
+                parser.Fail("'" + name + "' is not a file name of the data folder");
+                break;
+            }
+            files.push_back({std::make_unique<PlayerDataWriter>(name)});
+        }
+        else if (keyword == "object")
+        {
+            std::string pathText;
+            if (!finishObject() || !parser.Word(pathText) || !parser.Word(className))
+                break;
+            if (files.empty())
+            {
+                parser.Fail("an object before the first file");
+                break;
+            }
+            const int classID = Object::ClassIDOfName(className.c_str());
+            const int pathID = std::atoi(pathText.c_str());
+            if (classID < 0)
+            {
+                parser.Fail("unknown class '" + className + "'");
+                break;
+            }
+            object = files.back().writer->CreateObject(classID, pathID);
+            if (object == nullptr)
+            {
+                parser.Fail("cannot make object " + pathText + " of class " + className);
+                break;
+            }
+            tree = TypeTree();
+            BuildObjectTypeTree(*object, tree);
+            dynamic_array<uint8_t> defaults(kMemSerializationTemp);
+            WriteObjectToBytes(*object, defaults, 0);
+            LayoutReader reader(defaults);
+            current = reader.Decode(tree);
+            if (reader.Failed() || current.kind != Value::kStruct)
+            {
+                parser.Fail("class " + className + " has no usable layout");
+                break;
+            }
+        }
+        else
+        {
+            if (object == nullptr)
+            {
+                parser.Fail("'" + keyword + "' outside an object");
+                break;
+            }
+            Value given;
+            if (!parser.ParseValue(given, files.back().writer->GetPathName()))
+                break;
+            Value wrapper;
+            wrapper.kind = Value::kStruct;
+            wrapper.fields.emplace_back(keyword, std::move(given));
+            if (!Merge(tree, current, wrapper, className, parser))
+                break;
+        }
+        if (!parser.error.empty())
+            break;
+        if (!parser.AtLineEnd())
+        {
+            parser.Fail("unexpected text after '" + keyword + "'");
+            break;
+        }
+    }
+    if (parser.error.empty())
+        finishObject();
+    if (!parser.error.empty())
+    {
+        error = parser.error;
+        return false;
+    }
+    for (PendingFile& file : files)
+        if (!file.writer->WriteTo(JoinPath(outputFolder, file.writer->GetPathName())))
+        {
+            error = "could not write " + file.writer->GetPathName();
+            return false;
+        }
+    return true;
+}

@@ -1,0 +1,31 @@
+// The text description of player data, and the build of its files.
+//
+//   # a comment runs to the end of the line
+//   file sharedassets0.assets          starts a file (written under that name)
+//   object 1 GameObject                an object of the file: path ID, class
+//     m_Name "Root"                    its fields by serialized name (quoted
+//     "Fixed Timestep" 0.02            when it holds spaces), in any
+//                                      order; fields not given keep the
+//                                      class's defaults (after Reset)
+// Values:
+//   12, -3, 0.5, 1e-3, true, false     numbers (true and false are 1 and 0)
+//   "text"                             strings, with \" \\ \n escapes
+//   @5                                 object 5 of this file
+//   @other.assets:5, @"a name":5       object 5 of another file
+//   null                               the null reference
+//   [ v v ... ]                        arrays (replace the whole array)
+//   { name v name v ... }              structures (fields not given keep
+//                                      their values)
+//
+// Each object's fields are laid out by the class's own type tree, read into
+// the object by its binary read transfer, and written to the file by its
+// binary write transfer with file references. Needs a persistent manager and
+// the class registry; main thread.
+#pragma once
+
+#include <string>
+
+// Writes every file of the description into outputFolder. False on the first
+// error, with a message "<source>:<line>: <what>" in error.
+bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
+                             const std::string& outputFolder, std::string& error);
