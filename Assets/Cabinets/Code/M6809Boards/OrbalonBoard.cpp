@@ -1,56 +1,34 @@
 #include "OrbalonBoard.h"
 
-#include "M6809Core.h"
-
 #include <cstring>
 #include <new>
 
 OrbalonBoard::~OrbalonBoard()
 {
-    Release();
+    delete[] bankStore;
 }
 
-void OrbalonBoard::Release()
+void OrbalonBoard::ReleaseMemories()
 {
-    delete[] ram;
-    delete[] rom;
     delete[] bankStore;
-    delete[] cmos;
-    ram = rom = bankStore = cmos = nullptr;
+    bankStore = nullptr;
+    BitmapBoard::ReleaseMemories();
 }
 
 int OrbalonBoard::Init()
 {
-    Release();
-    ram = new (std::nothrow) uint8_t[kRamBytes];
-    rom = new (std::nothrow) uint8_t[kRomBytes];
+    ReleaseMemories();
     bankStore = new (std::nothrow) uint8_t[kBankStoreBytes];
-    cmos = new (std::nothrow) uint8_t[kCmosBytes];
-    if (ram == nullptr || rom == nullptr || bankStore == nullptr || cmos == nullptr || Pia6821::Init(2) == 0)
+    if (!InitCommon() || bankStore == nullptr)
     {
         Dispose();
         return 0;
     }
-    std::memset(ram, 0, kRamBytes);
-    std::memset(rom, 0, kRomBytes);
     std::memset(bankStore, 0, kBankStoreBytes);
-    std::memset(cmos, 0, kCmosBytes);
     bankRegister = 0;
-    std::memset(palette, 0, sizeof palette);
     std::memset(furtherRegisters, 0, sizeof furtherRegisters);
-    videoCounter = 0;
-    soundLatch = 0;
     loopingSound = -1;
-    controlWord = 0;
-    playedSounds.Clear();
     return 1;
-}
-
-int OrbalonBoard::Dispose()
-{
-    Release();
-    Pia6821::Dispose();
-    return 0;
 }
 
 uint8_t OrbalonBoard::Read8(uint32_t address)
@@ -88,18 +66,6 @@ void OrbalonBoard::Write8(uint32_t address, uint8_t value)
         IoWrite(static_cast<uint16_t>(address), value);
     else if (address < 0xE000)
         bankRegister = value & 0x0F;
-}
-
-void OrbalonBoard::Write16(uint32_t address, uint16_t value)
-{
-    if (ram != nullptr && address + 1 < 0xC000)
-    {
-        ram[address] = static_cast<uint8_t>(value >> 8);
-        ram[address + 1] = static_cast<uint8_t>(value);
-        return;
-    }
-    Write8(address, static_cast<uint8_t>(value >> 8));
-    Write8(address + 1, static_cast<uint8_t>(value));
 }
 
 uint8_t OrbalonBoard::IoRead(uint16_t address)
@@ -143,28 +109,7 @@ uint8_t OrbalonBoard::ReadPortBPins(int pia)
     return pia == 0 ? static_cast<uint8_t>(controlWord >> 16) : 0;
 }
 
-void OrbalonBoard::PortAWritten(int, uint8_t, uint8_t) {}
-
-void OrbalonBoard::PortBWritten(int pia, uint8_t masked, uint8_t)
-{
-    if (pia == 1)
-        SoundCommand(masked);
-}
-
-void OrbalonBoard::CA2OutputChanged(int, int) {}
 void OrbalonBoard::CB2OutputChanged(int, int) {}
-
-void OrbalonBoard::IrqAOutputChanged(int, int level)
-{
-    if (processor != nullptr)
-        processor->SetLine(M6809Core::kLineIRQ, level);
-}
-
-void OrbalonBoard::IrqBOutputChanged(int, int level)
-{
-    if (processor != nullptr)
-        processor->SetLine(M6809Core::kLineIRQ, level);
-}
 
 void OrbalonBoard::SoundCommand(uint8_t value)
 {
@@ -193,11 +138,4 @@ void OrbalonBoard::SoundCommand(uint8_t value)
         }
     }
     soundLatch = static_cast<uint8_t>(value | 0xC0);
-}
-
-void OrbalonBoard::StartLine(int line)
-{
-    videoCounter = static_cast<uint8_t>(line);
-    SetCB1(1, (line >> 5) & 1);
-    SetCA1(1, line > 239 ? 1 : 0);
 }

@@ -14,59 +14,40 @@
 // (address AND 0xC00) = 0x800 video counter AND 0xFC (read only).
 //
 // PIA wiring: port A pins read control word bits 0-7 (PIA 0) and 8-15 (PIA 1),
-// PIA 0 port B bits 16-23, PIA 1 port B 0; PIA 1 port B writes are sound
-// commands; each IRQ output change sets the processor's IRQ line to that
-// output's level (the outputs are not combined). Each scan line drives PIA 1
-// CB1 with bit 5 of the line and CA1 with (line > 239).
+// PIA 0 port B bits 16-23, PIA 1 port B 0; the rest as on every BitmapBoard.
 //
 // The CMOS keeps one nibble a byte; its high four bits read as 1.
 #pragma once
 
-#include "M6809Bus.h"
-#include "Pia6821.h"
-#include "PlayedSoundList.h"
+#include "BitmapBoard.h"
 
 #include <cstdint>
 
-class M6809Core;
-
-class OrbalonBoard : public M6809Bus, public Pia6821
+class OrbalonBoard : public BitmapBoard
 {
 public:
-    static constexpr uint32_t kRamBytes = 0xC000;
-    static constexpr uint32_t kRomBytes = 0x3000;
     static constexpr uint32_t kBankStoreBytes = 0x10000;
     static constexpr uint32_t kCmosBytes = 256;
 
-    OrbalonBoard() = default;
+    OrbalonBoard() : BitmapBoard(kCmosBytes) {}
     ~OrbalonBoard() override;
 
-    using Pia6821::Init;
     // Allocates RAM, fixed ROM, bank store and CMOS (all cleared) and two
     // PIAs; clears the registers, the sound latch, the looping sound (-1) and
     // the control word. Releases the earlier memories first. 1, or 0 with
     // nothing allocated.
-    virtual int Init();
-    // Releases the memories and the PIAs; 0. The processor is not the board's.
-    int Dispose() override;
-    bool Ready() const { return ram != nullptr; }
+    int Init() override;
 
     uint8_t Read8(uint32_t address) override;
     uint16_t Read16(uint32_t address) override;
     void Write8(uint32_t address, uint8_t value) override;
-    void Write16(uint32_t address, uint16_t value) override;
 
     uint8_t ReadPortAPins(int pia) override;
     uint8_t ReadPortBPins(int pia) override;
-    void PortAWritten(int pia, uint8_t masked, uint8_t written) override;
-    void PortBWritten(int pia, uint8_t masked, uint8_t written) override;
-    void CA2OutputChanged(int pia, int level) override;
     void CB2OutputChanged(int pia, int level) override;
-    void IrqAOutputChanged(int pia, int level) override;
-    void IrqBOutputChanged(int pia, int level) override;
 
-    virtual uint8_t IoRead(uint16_t address);
-    virtual void IoWrite(uint16_t address, uint8_t value);
+    uint8_t IoRead(uint16_t address) override;
+    void IoWrite(uint16_t address, uint8_t value) override;
 
     // A byte written to the sound port, already masked by DDRB. It is decoded
     // only while the latch holds 0xFF (the port was idle); the latch then
@@ -74,25 +55,13 @@ public:
     // 49 stop the looping sound and the three of them (kind 10) before they
     // play (3, c); any other command stops the looping sound, plays and
     // becomes the looping sound.
-    void SoundCommand(uint8_t value);
+    void SoundCommand(uint8_t value) override;
 
-    // Starts scan line `line`: the video counter and the PIA 1 inputs.
-    void StartLine(int line);
-
-    uint8_t* ram = nullptr;
-    uint8_t* rom = nullptr;
     uint8_t* bankStore = nullptr;
-    uint8_t* cmos = nullptr;
     uint8_t bankRegister = 0;
-    uint8_t palette[16] = {};
     uint8_t furtherRegisters[16] = {};
-    uint8_t videoCounter = 0;
-    uint8_t soundLatch = 0;
     int32_t loopingSound = -1;
-    uint32_t controlWord = 0;
-    PlayedSoundList playedSounds;
-    M6809Core* processor = nullptr; // set by the driver; not owned
 
-private:
-    void Release();
+protected:
+    void ReleaseMemories() override;
 };

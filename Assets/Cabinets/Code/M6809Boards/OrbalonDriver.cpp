@@ -1,15 +1,9 @@
 #include "OrbalonDriver.h"
 
-#include "M6809Core.h"
-
 #include <cstring>
-#include <new>
 
 namespace
 {
-// The driver's factory CMOS: every nibble 0.
-constexpr uint8_t kFactoryCmosByte = 0xF0;
-
 struct Patch
 {
     uint16_t first, last; // bank-store offsets, inclusive
@@ -38,120 +32,21 @@ constexpr LineClear kLineClears[] = {
 };
 }
 
-OrbalonDriver::~OrbalonDriver()
-{
-    Dispose();
-}
-
-int OrbalonDriver::Initialize()
-{
-    Dispose();
-    frame = new (std::nothrow) uint8_t[BitmapVideo::kFrameBytes];
-    if (frame == nullptr)
-        return 0;
-    std::memset(frame, 0, BitmapVideo::kFrameBytes);
-    BitmapVideo::BuildColourTable(colours);
-    return 1;
-}
-
-void OrbalonDriver::Dispose()
-{
-    delete[] frame;
-    frame = nullptr;
-    if (processor != nullptr)
-    {
-        processor->Exit();
-        delete processor;
-        processor = nullptr;
-    }
-    board.processor = nullptr;
-    board.Dispose();
-}
-
-int OrbalonDriver::InitializeMem()
-{
-    if (board.Init() == 0)
-        return 0;
-    std::memset(board.cmos, kFactoryCmosByte, OrbalonBoard::kCmosBytes);
-    return 1;
-}
-
-int OrbalonDriver::InitializeBaseRom(const uint8_t* data, int length)
-{
-    if (data == nullptr || !board.Ready() || length < 1 || static_cast<uint32_t>(length) > OrbalonBoard::kRomBytes)
-        return 0;
-    std::memcpy(board.rom, data, static_cast<size_t>(length));
-    return 1;
-}
-
 int OrbalonDriver::InitializeBankRom(const uint8_t* data, int length)
 {
-    if (data == nullptr || !board.Ready() || length < 1 ||
-        static_cast<uint32_t>(length) > OrbalonBoard::kBankStoreBytes)
-        return 0;
-    std::memcpy(board.bankStore, data, static_cast<size_t>(length));
-    return 1;
-}
-
-int OrbalonDriver::InitializeCPU()
-{
-    if (!board.Ready())
-        return 0;
-    if (processor != nullptr)
-    {
-        board.processor = nullptr;
-        processor->Exit();
-        delete processor;
-    }
-    processor = new (std::nothrow) M6809Core(board);
-    if (processor == nullptr)
-        return 0;
-    board.processor = processor;
-    processor->Init();
-    return 1;
+    return LoadImage(board.bankStore, OrbalonBoard::kBankStoreBytes, data, length);
 }
 
 int OrbalonDriver::SkipStartup()
 {
     if (processor == nullptr || !board.Ready())
         return 0;
-    int reached = 0;
-    for (long step = 0; step < kSkipStartupStepLimit; ++step)
-    {
-        processor->Execute(1);
-        uint16_t pc = 0;
-        processor->GetRegister(M6809Core::kRegPC, pc);
-        if (pc == kIdleLoop)
-        {
-            reached = 1;
-            break;
-        }
-    }
+    const int reached = RunToIdleLoop(kIdleLoop);
     for (const Patch& p : kStartupPatches)
         std::memset(board.bankStore + p.first, p.value, p.last - p.first + 1u);
     for (int f = 0; f < kSkipStartupFrames; ++f)
         RunForOneFrame();
     return reached;
-}
-
-void OrbalonDriver::RunForOneFrame()
-{
-    if (processor == nullptr || !board.Ready())
-        return;
-    board.playedSounds.Clear();
-    for (int line = 0; line < BitmapVideo::kFrameLines; ++line)
-    {
-        board.StartLine(line);
-        processor->Execute(kCyclesPerLine);
-        if ((line & 7) == 7)
-            for (int l = line - 7; l <= line; ++l)
-                RenderLine(l);
-    }
-}
-
-void OrbalonDriver::UpdateControls(int, uint32_t bits)
-{
-    board.controlWord = bits;
 }
 
 void OrbalonDriver::RenderLine(int line)
@@ -209,13 +104,6 @@ void OrbalonDriver::SetHighScoreTable(const uint8_t* table)
             board.Write8(entry + i + 1, 0x20);
         }
     }
-}
-
-uint8_t OrbalonDriver::ReadMem8(int address)
-{
-    if (address < 0 || address > 0xFFFF)
-        return 0xFF;
-    return board.Read8(static_cast<uint32_t>(address));
 }
 
 void OrbalonDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int width, int height)

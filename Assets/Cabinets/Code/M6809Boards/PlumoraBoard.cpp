@@ -8,55 +8,36 @@
 
 PlumoraBoard::~PlumoraBoard()
 {
-    Release();
+    delete blitter;
+    delete[] overlay;
 }
 
-void PlumoraBoard::Release()
+void PlumoraBoard::ReleaseMemories()
 {
     delete blitter;
     blitter = nullptr;
-    delete[] ram;
     delete[] overlay;
-    delete[] rom;
-    delete[] cmos;
-    ram = overlay = rom = cmos = nullptr;
+    overlay = nullptr;
+    BitmapBoard::ReleaseMemories();
 }
 
 int PlumoraBoard::Init()
 {
-    Release();
-    ram = new (std::nothrow) uint8_t[kRamBytes];
+    ReleaseMemories();
     overlay = new (std::nothrow) uint8_t[kOverlayBytes];
-    rom = new (std::nothrow) uint8_t[kRomBytes];
-    cmos = new (std::nothrow) uint8_t[kCmosBytes];
+    const bool common = InitCommon();
     if (ram != nullptr)
         blitter = new (std::nothrow) NibbleBlitter(*this, ram);
-    if (ram == nullptr || overlay == nullptr || rom == nullptr || cmos == nullptr || blitter == nullptr ||
-        Pia6821::Init(2) == 0)
+    if (!common || overlay == nullptr || blitter == nullptr)
     {
         Dispose();
         return 0;
     }
-    std::memset(ram, 0, kRamBytes);
     std::memset(overlay, 0, kOverlayBytes);
-    std::memset(rom, 0, kRomBytes);
-    std::memset(cmos, 0, kCmosBytes);
     overlayBit = 0;
-    std::memset(palette, 0, sizeof palette);
-    videoCounter = 0;
     playerSelect = 0;
-    soundLatch = 0;
     lastSound = -1;
-    controlWord = 0;
-    playedSounds.Clear();
     return 1;
-}
-
-int PlumoraBoard::Dispose()
-{
-    Release();
-    Pia6821::Dispose();
-    return 0;
 }
 
 uint8_t PlumoraBoard::Read8(uint32_t address)
@@ -93,18 +74,6 @@ void PlumoraBoard::Write8(uint32_t address, uint8_t value)
         ram[address] = value;
     else if (address < 0xD000)
         IoWrite(static_cast<uint16_t>(address), value);
-}
-
-void PlumoraBoard::Write16(uint32_t address, uint16_t value)
-{
-    if (ram != nullptr && address + 1 < 0xC000)
-    {
-        ram[address] = static_cast<uint8_t>(value >> 8);
-        ram[address + 1] = static_cast<uint8_t>(value);
-        return;
-    }
-    Write8(address, static_cast<uint8_t>(value >> 8));
-    Write8(address + 1, static_cast<uint8_t>(value));
 }
 
 uint8_t PlumoraBoard::IoRead(uint16_t address)
@@ -163,32 +132,10 @@ uint8_t PlumoraBoard::ReadPortBPins(int)
     return 0;
 }
 
-void PlumoraBoard::PortAWritten(int, uint8_t, uint8_t) {}
-
-void PlumoraBoard::PortBWritten(int pia, uint8_t masked, uint8_t)
-{
-    if (pia == 1)
-        SoundCommand(masked);
-}
-
-void PlumoraBoard::CA2OutputChanged(int, int) {}
-
 void PlumoraBoard::CB2OutputChanged(int pia, int level)
 {
     if (pia == 0)
         playerSelect = static_cast<uint8_t>(level);
-}
-
-void PlumoraBoard::IrqAOutputChanged(int, int level)
-{
-    if (processor != nullptr)
-        processor->SetLine(M6809Core::kLineIRQ, level);
-}
-
-void PlumoraBoard::IrqBOutputChanged(int, int level)
-{
-    if (processor != nullptr)
-        processor->SetLine(M6809Core::kLineIRQ, level);
 }
 
 void PlumoraBoard::SoundCommand(uint8_t value)
@@ -203,11 +150,4 @@ void PlumoraBoard::SoundCommand(uint8_t value)
         playedSounds.Add(3, c);
     }
     soundLatch = static_cast<uint8_t>(value | 0xC0);
-}
-
-void PlumoraBoard::StartLine(int line)
-{
-    videoCounter = static_cast<uint8_t>(line);
-    SetCB1(1, (line >> 5) & 1);
-    SetCA1(1, line > 239 ? 1 : 0);
 }

@@ -16,84 +16,55 @@
 //
 // PIA wiring: PIA 0 port A reads control word bits 0-7 while the player select
 // (PIA 0's CB2 output) is 0 and bits 8-15 while it is 1; PIA 1 port A bits
-// 16-23; both port B read 0; PIA 1 port B writes are sound commands; IRQ
-// outputs drive the processor's IRQ line as on the Orbalon board, and so do
-// the per-line PIA 1 inputs.
+// 16-23; both port B read 0; the rest as on every BitmapBoard.
 //
 // The CMOS keeps one nibble a byte; its high four bits read as 1.
 #pragma once
 
-#include "M6809Bus.h"
-#include "Pia6821.h"
-#include "PlayedSoundList.h"
+#include "BitmapBoard.h"
 
 #include <cstdint>
 
-class M6809Core;
 class NibbleBlitter;
 
-class PlumoraBoard : public M6809Bus, public Pia6821
+class PlumoraBoard : public BitmapBoard
 {
 public:
-    static constexpr uint32_t kRamBytes = 0xC000;
     static constexpr uint32_t kOverlayBytes = 0x9000;
-    static constexpr uint32_t kRomBytes = 0x3000;
     static constexpr uint32_t kCmosBytes = 1024;
 
-    PlumoraBoard() = default;
+    PlumoraBoard() : BitmapBoard(kCmosBytes) {}
     ~PlumoraBoard() override;
 
-    using Pia6821::Init;
     // Allocates RAM, ROM overlay, fixed ROM and CMOS (all cleared), the
     // blitter and two PIAs; clears the overlay bit, the registers, the player
     // select, the sound latch, the last sound (-1) and the control word.
     // Releases the earlier ones first. 1, or 0 with nothing allocated.
-    virtual int Init();
-    // Releases memories, blitter and PIAs; 0.
-    int Dispose() override;
-    bool Ready() const { return ram != nullptr; }
+    int Init() override;
 
     uint8_t Read8(uint32_t address) override;
     uint16_t Read16(uint32_t address) override;
     void Write8(uint32_t address, uint8_t value) override;
-    void Write16(uint32_t address, uint16_t value) override;
 
     uint8_t ReadPortAPins(int pia) override;
     uint8_t ReadPortBPins(int pia) override;
-    void PortAWritten(int pia, uint8_t masked, uint8_t written) override;
-    void PortBWritten(int pia, uint8_t masked, uint8_t written) override;
-    void CA2OutputChanged(int pia, int level) override;
     void CB2OutputChanged(int pia, int level) override;
-    void IrqAOutputChanged(int pia, int level) override;
-    void IrqBOutputChanged(int pia, int level) override;
 
-    virtual uint8_t IoRead(uint16_t address);
-    virtual void IoWrite(uint16_t address, uint8_t value);
+    uint8_t IoRead(uint16_t address) override;
+    void IoWrite(uint16_t address, uint8_t value) override;
 
     // A byte written to the sound port, masked by DDRB. Decoded only while
     // the latch holds 0xFF: a command equal to the last one is dropped (and
     // the latch stays 0xFF); any other becomes the last and reports (16, 0)
     // then (3, c). Otherwise the latch becomes value OR 0xC0.
-    void SoundCommand(uint8_t value);
+    void SoundCommand(uint8_t value) override;
 
-    // Starts scan line `line`: the video counter and the PIA 1 inputs.
-    void StartLine(int line);
-
-    uint8_t* ram = nullptr;
     uint8_t* overlay = nullptr;
-    uint8_t* rom = nullptr;
-    uint8_t* cmos = nullptr;
     NibbleBlitter* blitter = nullptr;
     uint8_t overlayBit = 0;
-    uint8_t palette[16] = {};
-    uint8_t videoCounter = 0;
     uint8_t playerSelect = 0;
-    uint8_t soundLatch = 0;
     int32_t lastSound = -1;
-    uint32_t controlWord = 0;
-    PlayedSoundList playedSounds;
-    M6809Core* processor = nullptr; // set by the driver; not owned
 
-private:
-    void Release();
+protected:
+    void ReleaseMemories() override;
 };
