@@ -1,5 +1,8 @@
 #include "FrothbarDriver.h"
 
+#include "ScoreDigits.h"
+#include "Z80MemoryBlock.h"
+
 #include <cstring>
 
 int FrothbarDriver::Initialize()
@@ -83,26 +86,17 @@ void FrothbarDriver::MemoryWrite(uint16_t address, uint8_t value)
 
 int FrothbarDriver::InitTiles(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kTileBytes || video.tileCache == nullptr)
-        return 0;
-    video.DecodeTiles(data, kTileBytes);
-    return 1;
+    return video.LoadTiles(data, length, kTileBytes);
 }
 
 int FrothbarDriver::InitSprites(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kSpriteBytes || video.spriteCache == nullptr)
-        return 0;
-    video.DecodeSprites(data, kSpriteBytes);
-    return 1;
+    return video.LoadSprites(data, length, kSpriteBytes);
 }
 
 int FrothbarDriver::InitProgram(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kProgramBytes || memory == nullptr)
-        return 0;
-    std::memcpy(memory, data, kProgramBytes);
-    return 1;
+    return LoadZ80Program(memory, data, length, kProgramBytes);
 }
 
 void FrothbarDriver::SkipStartup()
@@ -144,12 +138,8 @@ void FrothbarDriver::GetHighScoreTable(uint8_t* table) const
     for (int i = 0; i < kHighScoreRecords; ++i)
     {
         const uint8_t* record = memory + kHighScores + 6 * i;
-        uint32_t score = 0;
-        for (int b = 3; b < 6; ++b)
-            score = score * 100 + (record[b] >> 4) * 10 + (record[b] & 15);
         uint8_t* out = table + 7 * i;
-        for (int b = 0; b < 4; ++b)
-            out[b] = static_cast<uint8_t>(score >> (8 * b));
+        WriteLittleEndian32(out, DecodeBcd(record + 3, 3));
         std::memcpy(out + 4, record, 3);
     }
 }
@@ -161,16 +151,9 @@ void FrothbarDriver::SetHighScoreTable(const uint8_t* table)
     for (int i = 0; i < kHighScoreRecords; ++i)
     {
         const uint8_t* in = table + 7 * i;
-        uint32_t score = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                         (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
         uint8_t* record = memory + kHighScores + 6 * i;
-        // The lowest pair of digits goes last; the board keeps six digits.
-        for (int b = 5; b >= 3; --b)
-        {
-            const uint32_t pair = score % 100;
-            score /= 100;
-            record[b] = static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
-        }
+        // The board keeps six digits.
+        EncodeBcd(ReadLittleEndian32(in), record + 3, 3);
         std::memcpy(record, in + 4, 3);
     }
 }

@@ -1,5 +1,6 @@
 #include "RoadvaneDriver.h"
 
+#include "ScoreDigits.h"
 #include "TileBoardDriver.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
@@ -51,11 +52,6 @@ constexpr std::array<uint8_t, RoadvaneDriver::kRamImageBytes> BuildRamImage()
     return image;
 }
 constexpr std::array<uint8_t, RoadvaneDriver::kRamImageBytes> kRamImage = BuildRamImage();
-
-uint8_t Bcd(uint32_t pair)
-{
-    return static_cast<uint8_t>(((pair / 10) << 4) | (pair % 10));
-}
 }
 
 int RoadvaneDriver::SoundKind(int code)
@@ -254,9 +250,8 @@ int RoadvaneDriver::InitAlpha(const uint8_t* data, int length)
 
 int RoadvaneDriver::InitTiles(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kTileBytes || video.tileCache == nullptr)
+    if (video.LoadTiles(data, length, kTileBytes) == 0)
         return 0;
-    video.DecodeTiles(data, kTileBytes);
     // Cells already painted from the earlier image are painted again.
     for (int cell = 0; cell < RoadvaneVideo::kCells; ++cell)
         video.MarkDirty(cell);
@@ -265,18 +260,12 @@ int RoadvaneDriver::InitTiles(const uint8_t* data, int length)
 
 int RoadvaneDriver::InitSprites(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kSpriteBytes || video.spriteCache == nullptr)
-        return 0;
-    video.DecodeSprites(data, kSpriteBytes);
-    return 1;
+    return video.LoadSprites(data, length, kSpriteBytes);
 }
 
 int RoadvaneDriver::InitProgram(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kProgramBytes || memory == nullptr)
-        return 0;
-    std::memcpy(memory, data, kProgramBytes);
-    return 1;
+    return LoadZ80Program(memory, data, length, kProgramBytes);
 }
 
 void RoadvaneDriver::SkipStartup()
@@ -342,13 +331,8 @@ void RoadvaneDriver::GetHighScoreTable(uint8_t* table) const
         return;
     for (int i = 0; i < kHighScoreRecords; ++i)
     {
-        const uint8_t* bcd = memory + kScores + 4 * i;
-        uint32_t score = 0;
-        for (int b = 0; b < 4; ++b)
-            score = score * 100 + (bcd[b] >> 4) * 10 + (bcd[b] & 15);
         uint8_t* out = table + 7 * i;
-        for (int b = 0; b < 4; ++b)
-            out[b] = static_cast<uint8_t>(score >> (8 * b));
+        WriteLittleEndian32(out, DecodeBcd(memory + kScores + 4 * i, 4));
         std::memcpy(out + 4, memory + kInitials + 3 * i, 3);
     }
 }
@@ -360,20 +344,14 @@ void RoadvaneDriver::SetHighScoreTable(const uint8_t* table)
     for (int i = 0; i < kHighScoreRecords; ++i)
     {
         const uint8_t* in = table + 7 * i;
-        const uint32_t score = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                               (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-        // The lowest pair of digits goes last; the board keeps eight digits.
-        uint32_t rest = score;
-        for (int b = 3; b >= 0; --b)
-        {
-            memory[kScores + 4 * i + b] = Bcd(rest % 100);
-            rest /= 100;
-        }
+        const uint32_t score = ReadLittleEndian32(in);
+        // The board keeps eight digits.
+        EncodeBcd(score, memory + kScores + 4 * i, 4);
         std::memcpy(memory + kInitials + 3 * i, in + 4, 3);
         if (i == 0)
         {
             // The top score is also shown from five unpacked digits.
-            rest = score;
+            uint32_t rest = score;
             for (int d = 4; d >= 0; --d)
             {
                 memory[kTopScoreDigits + d] = static_cast<uint8_t>(rest % 10);

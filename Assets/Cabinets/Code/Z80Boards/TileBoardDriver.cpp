@@ -2,6 +2,7 @@
 
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "Z80MemoryBlock.h"
 
 #include <cstddef>
 
@@ -40,16 +41,7 @@ void TileBoardDriver::WritePalette(uint16_t address, uint8_t value)
 
 void TileBoardDriver::ReadMemBlock(uint8_t* destination, int address, int length) const
 {
-    if (destination == nullptr || memory == nullptr || length < 1)
-        return;
-    for (int i = 0; i < length; ++i)
-    {
-        const long long a = static_cast<long long>(address) + i;
-        if (a > 0xFFFF)
-            break;
-        if (a >= 0)
-            destination[i] = memory[a];
-    }
+    ReadZ80MemoryBlock(memory, destination, address, length);
 }
 
 void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, int pictureRows)

@@ -84,6 +84,22 @@ void TileBoardVideo::DecodeTiles(const uint8_t* data, int length)
     }
 }
 
+int TileBoardVideo::LoadTiles(const uint8_t* data, int length, int expected)
+{
+    if (data == nullptr || length != expected || tileCache == nullptr)
+        return 0;
+    DecodeTiles(data, expected);
+    return 1;
+}
+
+int TileBoardVideo::LoadSprites(const uint8_t* data, int length, int expected)
+{
+    if (data == nullptr || length != expected || spriteCache == nullptr)
+        return 0;
+    DecodeSprites(data, expected);
+    return 1;
+}
+
 void TileBoardVideo::DecodeSprites(const uint8_t* data, int length)
 {
     if (data == nullptr || spriteCache == nullptr || length < 0)

@@ -42,6 +42,10 @@ public:
     virtual void Dispose();
     virtual void DecodeTiles(const uint8_t* data, int length);
     virtual void DecodeSprites(const uint8_t* data, int length);
+    // A loader's checks, then the decoder: 0, decoding nothing, for null
+    // data, a length other than `expected` or a cache not allocated; else 1.
+    int LoadTiles(const uint8_t* data, int length, int expected);
+    int LoadSprites(const uint8_t* data, int length, int expected);
     virtual int TileCount() const { return tileCount; }
     virtual int TileWidth() const { return tileWidth; }
     virtual int TileHeight() const { return tileHeight; }

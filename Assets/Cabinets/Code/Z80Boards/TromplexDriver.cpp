@@ -1,5 +1,7 @@
 #include "TromplexDriver.h"
 
+#include "Z80MemoryBlock.h"
+
 #include <cstring>
 #include <new>
 
@@ -73,18 +75,12 @@ int TromplexDriver::InitTiles(const uint8_t* data, int length)
 
 int TromplexDriver::InitSprites(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kSpriteBytes || video.spriteCache == nullptr)
-        return 0;
-    video.DecodeSprites(data, kSpriteBytes);
-    return 1;
+    return video.LoadSprites(data, length, kSpriteBytes);
 }
 
 int TromplexDriver::InitProgram(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != kProgramBytes || memory == nullptr)
-        return 0;
-    std::memcpy(memory, data, kProgramBytes);
-    return 1;
+    return LoadZ80Program(memory, data, length, kProgramBytes);
 }
 
 void TromplexDriver::SkipStartup()
