@@ -47,13 +47,7 @@ void BlastmereDriver::SetHighScoreTable(const uint8_t* table)
     uint8_t* window = handle.CmosPage();
     if (window == nullptr)
         return;
-    for (int i = 0; i < kRecords; ++i)
-    {
-        const uint8_t* in = table + tmsboard::kScoreRecordBytes * i;
-        const uint32_t score = static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-                               (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-        tmsboard::WriteScoreRecord(window, i, score, in + 4);
-    }
+    tmsboard::WriteScoreTable(window, table, kRecords);
     handle.SelectCmosBank(0);
     for (int i = 0; i < kRecords; ++i)
         tmsboard::WriteScoreRecord(window, i, 0, kSpaces);

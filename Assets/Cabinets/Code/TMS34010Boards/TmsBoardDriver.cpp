@@ -6,6 +6,7 @@
 #include "DmaBlitter.h"
 #include "PlayedSounds.h"
 #include "RenderTarget.h"
+#include "ScoreDigits.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
 
@@ -20,16 +21,8 @@ constexpr int kRecordStride = 16;
 void WriteScoreRecord(uint8_t* window, int index, uint32_t score, const uint8_t initials[3])
 {
     uint8_t* r = window + kFirstRecordByte + kRecordStride * index;
-    uint32_t digits = score % 100000000u;
     uint8_t bytes[7];
-    for (int i = 3; i >= 0; --i)
-    {
-        const uint32_t low = digits % 10;
-        digits /= 10;
-        const uint32_t high = digits % 10;
-        digits /= 10;
-        bytes[i] = static_cast<uint8_t>((high << 4) | low);
-    }
+    EncodeBcd(score, bytes, 4);
     bytes[4] = initials[0];
     bytes[5] = initials[1];
     bytes[6] = initials[2];
@@ -45,13 +38,19 @@ void WriteScoreRecord(uint8_t* window, int index, uint32_t score, const uint8_t 
 uint32_t ReadScoreRecord(const uint8_t* window, int index, uint8_t initials[3])
 {
     const uint8_t* r = window + kFirstRecordByte + kRecordStride * index;
-    uint32_t score = 0;
-    for (int i = 0; i < 4; ++i)
-        score = score * 100 + (r[2 * i] >> 4) * 10 + (r[2 * i] & 15);
     initials[0] = r[8];
     initials[1] = r[10];
     initials[2] = r[12];
-    return score;
+    return DecodeBcd(r, 4, 2);
+}
+
+void WriteScoreTable(uint8_t* window, const uint8_t* table, int records)
+{
+    for (int i = 0; i < records; ++i)
+    {
+        const uint8_t* in = table + kScoreRecordBytes * i;
+        WriteScoreRecord(window, i, ReadLittleEndian32(in), in + 4);
+    }
 }
 } // namespace tmsboard
 
@@ -243,11 +242,7 @@ void TmsBoardDriver::GetHighScoreTable(uint8_t* table)
     for (int i = 0; i < traits.scoreRecords; ++i)
     {
         uint8_t* out = table + tmsboard::kScoreRecordBytes * i;
-        const uint32_t score = tmsboard::ReadScoreRecord(window, i, out + 4);
-        out[0] = static_cast<uint8_t>(score);
-        out[1] = static_cast<uint8_t>(score >> 8);
-        out[2] = static_cast<uint8_t>(score >> 16);
-        out[3] = static_cast<uint8_t>(score >> 24);
+        WriteLittleEndian32(out, tmsboard::ReadScoreRecord(window, i, out + 4));
     }
 }
 

@@ -34,6 +34,9 @@ constexpr int kScoreRecordBytes = 7;
 void WriteScoreRecord(uint8_t* window, int index, uint32_t score, const uint8_t initials[3]);
 // Reads record `index`: each BCD nibble times its power of ten.
 uint32_t ReadScoreRecord(const uint8_t* window, int index, uint8_t initials[3]);
+// Writes records 0 to records - 1 from the exchange table (per record the
+// score as a little-endian int32, then the 3 initials).
+void WriteScoreTable(uint8_t* window, const uint8_t* table, int records);
 } // namespace tmsboard
 
 // The fixed facts of one title.
