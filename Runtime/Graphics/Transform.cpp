@@ -311,9 +311,10 @@ Vector3f Transform::InverseTransformDirection(const Vector3f& direction)
 
 Matrix3x3f Transform::GetWorldRotationAndScale()
 {
+    // parent's result * R * S, folded upwards without recursion.
     Matrix3x3f m = Multiply(RotationMatrix(m_LocalRotation), ScaleMatrix(m_LocalScale));
-    if (Transform* parent = GetParent())
-        return Multiply(parent->GetWorldRotationAndScale(), m);
+    for (Transform* a = GetParent(); a != nullptr; a = a->GetParent())
+        m = Multiply(Multiply(RotationMatrix(a->m_LocalRotation), ScaleMatrix(a->m_LocalScale)), m);
     return m;
 }
 
@@ -512,16 +513,22 @@ Matrix4x4f Transform::GetLocalToWorldMatrix()
 
 Matrix4x4f Transform::GetWorldToLocalMatrix()
 {
+    // Each transform's inverse local matrix times its parent's result,
+    // folded upwards without recursion.
     Matrix4x4f m;
-    m.SetTRInverse(m_LocalPosition, m_LocalRotation);
-    if (m_ScaleClass != kNoScaleTransform)
+    m.SetIdentity();
+    for (Transform* a = this; a != nullptr; a = a->GetParent())
     {
-        Matrix4x4f scale;
-        scale.SetScale(SafeReciprocal(m_LocalScale));
-        m = Multiply(scale, m);
+        Matrix4x4f inverse;
+        inverse.SetTRInverse(a->m_LocalPosition, a->m_LocalRotation);
+        if (a->m_ScaleClass != kNoScaleTransform)
+        {
+            Matrix4x4f scale;
+            scale.SetScale(SafeReciprocal(a->m_LocalScale));
+            inverse = Multiply(scale, inverse);
+        }
+        m = Multiply(m, inverse);
     }
-    if (Transform* parent = GetParent())
-        m = Multiply(m, parent->GetWorldToLocalMatrix());
     return m;
 }
 
