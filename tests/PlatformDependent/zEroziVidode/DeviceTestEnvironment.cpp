@@ -19,6 +19,15 @@
 
 #include <filesystem>
 
+// The managed runtime keeps its own allocations until the process ends;
+// under the leak checker they are not this program's leaks.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libmonoboehm\n";
+}
+#endif
+
 namespace devicetest
 {
 namespace
