@@ -22,10 +22,8 @@
 //   frame 4: (16,0) (3,7)
 //   frame 5: (16,0) (3,1)
 //   frame 7: (16,0) (3,9)
-#include "M6809Encoder.h"
+#include "BitmapRomSet.h"
 
-#include <cstdio>
-#include <string>
 #include <vector>
 
 using namespace m6809enc;
@@ -104,8 +102,7 @@ constexpr uint16_t Screen(int column, int line) { return static_cast<uint16_t>(c
 bool Program(Assembler& a)
 {
     Label reset = a.NewLabel("reset"), palette = a.NewLabel("palette"), column = a.NewLabel("column"),
-          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq"),
-          silent = a.NewLabel("silent"), sounds = a.NewLabel("sounds");
+          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq");
     a.Org(0xD000);
     a.Bind(reset);
     a.Op("LDS", Imm(0xBF00));
@@ -182,55 +179,15 @@ bool Program(Assembler& a)
     a.Op("STA", Ext(kBlitter));
     a.Op("LDB", Ext(kFrameCount + 1));
     a.Op("ANDB", Imm(15));
-    a.Op("LDX", Imm(sounds));
-    a.Op("LDA", Ind(idx::AccB(IndexReg::X)));
-    a.Branch("BEQ", silent);
-    a.Op("LDB", Imm(0x3F));
-    a.Op("STB", Ext(kPia1PortB));
-    a.Op("STA", Ext(kPia1PortB));
-    a.Bind(silent);
-    a.Op("RTI");
-
-    a.Bind(sounds);
-    for (uint8_t s : kSoundTable)
-        a.Byte(s);
+    EmitSoundCommandAndReturn(a, kPia1PortB, kSoundTable);
 
     a.SetVector(Vector::Reset, reset);
     a.SetVector(Vector::Irq, irq);
     return a.Link();
 }
-
-bool WriteFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr)
-        return false;
-    const bool ok = std::fwrite(data, 1, size, f) == size;
-    return std::fclose(f) == 0 && ok;
-}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
-    {
-        std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);
-        return 2;
-    }
-    Assembler a;
-    if (!Program(a))
-    {
-        for (const std::string& e : a.Errors())
-            std::fprintf(stderr, "plumora program: %s\n", e.c_str());
-        return 1;
-    }
-    const std::string folder = argv[1];
-    const std::vector<uint8_t> overlay = Overlay();
-    if (!WriteFile(folder + "/base.bin", a.Image().data() + 0xD000, 0x3000) ||
-        !WriteFile(folder + "/bank.bin", overlay.data(), overlay.size()))
-    {
-        std::fprintf(stderr, "plumora program: cannot write into %s\n", folder.c_str());
-        return 1;
-    }
-    return 0;
+    return WriteBitmapRomSet(argc, argv, "plumora", Program, Overlay());
 }
