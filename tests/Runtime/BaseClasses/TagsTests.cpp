@@ -1,6 +1,7 @@
 #include "SceneFixture.h"
 #include "SceneTransfers.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/ConsoleCapture.h"
 
 namespace
@@ -122,4 +123,13 @@ TEST_F(SceneTest, ReadingTheTagManagerReplacesTheTables)
     EXPECT_EQ(visitor.fields[1].metaFlags, 16u);
     EXPECT_EQ(visitor.fields[9].name, "User Layer 8");
     EXPECT_EQ(visitor.fields[9].metaFlags, 0u);
+
+    TypeTree tree;
+    BuildObjectTypeTree(*manager, tree);
+    EXPECT_EQ(tree.m_Type, "TagManager");
+    ASSERT_NE(FindTypeTreeChild(tree, "tags"), nullptr);
+    EXPECT_EQ(FindTypeTreeChild(tree, "tags")->m_Type, "vector");
+    ASSERT_NE(FindTypeTreeChild(tree, "User Layer 31"), nullptr);
+    EXPECT_EQ(FindTypeTreeChild(tree, "User Layer 31")->m_Type, "string");
+    EXPECT_EQ(LayerToString(31), "Last") << "describing the manager changes no name";
 }
