@@ -160,6 +160,19 @@ TEST_F(MonoBehaviourTest, UnusableScriptsWarnAndLeaveNoInstance)
     EXPECT_EQ(CountReports("The class defined in script file named 'Ghost' does not match the file name!"), 1);
     Object::DestroyObject(behaviour);
     Object::DestroyObject(missing);
+
+    // A script asset that was never resolved.
+    ClearReports();
+    MonoScript* unresolved =
+        static_cast<MonoScript*>(Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    unresolved->Init("Lifecycle", "", "ComponentScripts.dll", false);
+    behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    behaviour->SetScript(PPtr<MonoScript>(unresolved));
+    EXPECT_EQ(CountReports("The class in script file named 'Lifecycle' is not yet initialized!"), 1);
+    EXPECT_EQ(behaviour->GetInstance(), nullptr);
+    Object::DestroyObject(behaviour);
+    Object::DestroyObject(unresolved);
 }
 
 TEST_F(MonoBehaviourTest, ScriptDataObjectEnablesAwakesAndDisablesOnDestroy)
