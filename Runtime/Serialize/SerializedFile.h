@@ -122,6 +122,8 @@ public:
     bool IsTableChanged() const { return m_TableChanged; }
     const std::string& GetPathName() const { return m_PathName; }
     int GetBaseOffset() const { return m_BaseOffset; }
+    // The companion image of a group, or null.
+    const ResourceImage* GetResourceImage(ResourceImageGroup group) const { return m_Images[group].get(); }
 
 private:
     bool ReadHeader();

@@ -171,6 +171,24 @@ TEST_F(PersistentManagerTest, ConvertsReferencesRelativeToTheActiveFile)
     EXPECT_EQ(log.Messages().size(), 1u) << "no active file";
 }
 
+TEST_F(PersistentManagerTest, OpensTheResourceImagesBesideAFile)
+{
+    WriteTimeManager("level.assets", 0.02f);
+    WriteFile("level.assets.res", std::vector<uint8_t>(40, 7));
+    WriteFile("level.assets.resS", std::vector<uint8_t>(90, 9));
+    SerializedFile* file = manager->GetStreamOfPath("level.assets");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(file->GetResourceImage(kResourceImageGPU), nullptr) << "no level.assets.resG";
+    const ResourceImage* normal = file->GetResourceImage(kResourceImageNormal);
+    ASSERT_NE(normal, nullptr);
+    EXPECT_EQ(normal->GetSize(), 40u) << "read whole";
+    const ResourceImage* streamed = file->GetResourceImage(kResourceImageStreamed);
+    ASSERT_NE(streamed, nullptr);
+    EXPECT_EQ(streamed->GetData(), nullptr) << "streamed: only its path is kept";
+    EXPECT_EQ(streamed->GetPath(), PathOf("level.assets.resS"));
+    EXPECT_EQ(manager->GetStreamOfPath("absent.assets"), nullptr);
+}
+
 TEST_F(PersistentManagerTest, PathsMatchWithoutLetterCase)
 {
     const int index = manager->FindOrAddPathName("library/duzad default resources", true);
