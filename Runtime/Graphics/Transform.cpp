@@ -284,12 +284,26 @@ Vector3f Transform::TransformPoint(const Vector3f& point)
 
 Vector3f Transform::InverseTransformPoint(const Vector3f& point)
 {
-    // Root first: gather the chain, then undo it from the top down.
-    std::vector<Transform*> chain;
+    // Root first: gather the chain (on the stack for ordinary depths), then
+    // undo it from the top down.
+    Transform* local[kMaxCachedChain];
+    std::vector<Transform*> deep;
+    int count = 0;
     for (Transform* a = this; a != nullptr; a = a->GetParent())
-        chain.push_back(a);
+    {
+        if (count < kMaxCachedChain)
+            local[count] = a;
+        else
+        {
+            if (deep.empty())
+                deep.assign(local, local + kMaxCachedChain);
+            deep.push_back(a);
+        }
+        ++count;
+    }
+    Transform* const* chain = deep.empty() ? local : deep.data();
     Vector3f v = point;
-    for (size_t i = chain.size(); i-- > 0;)
+    for (int i = count; i-- > 0;)
     {
         const Transform* t = chain[i];
         v = RotateVector(InverseRotation(t->m_LocalRotation), v - t->m_LocalPosition);
@@ -610,6 +624,18 @@ int Transform::GetPositionAndRotationWithType(Vector3f& position, Quaternionf& r
 
 void Transform::NotifyChanged(int mask)
 {
+    // A leaf (the common case) needs no work list.
+    if (GetChildrenCount() == 0)
+    {
+        m_WorldMatrixCacheValid = 0;
+        GameObject* gameObject = GetGameObjectPtr();
+        if (gameObject != nullptr && (gameObject->GetSupportedMessages() & kSupportsTransformChanged) != 0)
+        {
+            MessageData data(kMessageParameterInt, mask);
+            gameObject->SendMessageToAllComponents(EngineMessages::kOnTransformChanged, data);
+        }
+        return;
+    }
     // Depth first, parent before children, without recursion.
     struct Pending
     {

@@ -160,6 +160,9 @@ TEST_F(SceneTest, DeepChainMatchesTheWalkingMethodAtEveryLevel)
         EXPECT_TRUE(CompareApproximately(cached, walked[size_t(i)], 1e-4f)) << "level " << i;
         ExpectNear(cached.GetPosition(), t.GetPosition(), 1e-4f, "translation column at level " + std::to_string(i));
     }
+    const Vector3f point(0.5f, -0.25f, 2.0f);
+    ExpectNear(chain.back()->InverseTransformPoint(chain.back()->TransformPoint(point)), point, 1e-3f,
+               "inverse over the whole chain");
 }
 
 TEST_F(SceneTest, SilentMovesLeaveTheCachedMatrix)
