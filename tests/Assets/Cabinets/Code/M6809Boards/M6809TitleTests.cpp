@@ -3,10 +3,10 @@
 // sources list, the uploaded picture against the reviewed golden images, and
 // the entry points' refusals and buffer bounds.
 #include "M6809BoardEntryPoints.h"
+#include "TitleImages.h"
 #include "TitleUpload.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstring>
 #include <fstream>
@@ -32,36 +32,6 @@ std::vector<std::string> ListedSounds(const std::string& source)
         if (line.compare(0, prefix.size(), prefix) == 0)
             lines.push_back(line.substr(5));
     return lines;
-}
-
-std::vector<uint8_t> ReadRgbPng(const std::string& path, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
-
-struct Upload
-{
-    int calls = 0, width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-void Capture(void* user, uint32_t, int width, int height, UploadFormat, const uint8_t* pixels)
-{
-    auto* u = static_cast<Upload*>(user);
-    ++u->calls;
-    u->width = width;
-    u->height = height;
-    u->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
 }
 
 struct Title
@@ -97,9 +67,9 @@ std::string RomPath(const Title& t, const char* role)
 
 // The scripts' order: initialise, load, start up, then ten frames rendered
 // into a width x height texture; returns the sound lines.
-std::vector<std::string> RunTitle(const Title& t, int width, int height, Upload& upload)
+std::vector<std::string> RunTitle(const Title& t, int width, int height, LastUpload& upload)
 {
-    SetTitleFrameCaptureHook(Capture, &upload);
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     EXPECT_EQ(t.initialize(width, height), 1) << t.name;
     EXPECT_EQ(t.initializeMem(), 1) << t.name;
     const std::vector<uint8_t> base = ReadFile(RomPath(t, "base"));
@@ -132,11 +102,11 @@ TEST(M6809Titles, PicturesEqualTheGoldenImagesAndSoundsTheRomSources)
     {
         const std::vector<std::string> listed = ListedSounds(std::string(ROM_SOURCE_DIR) + "/" + t->name + "/" + t->source);
         ASSERT_FALSE(listed.empty()) << t->name;
-        Upload upload;
+        LastUpload upload;
         EXPECT_EQ(RunTitle(*t, 512, 256, upload), listed) << t->name;
         EXPECT_EQ(upload.calls, 10);
         int w = 0, h = 0;
-        const std::vector<uint8_t> golden = ReadRgbPng(std::string(GOLDEN_DIR) + "/" + t->name + ".png", w, h);
+        const std::vector<uint8_t> golden = ReadPng(std::string(GOLDEN_DIR) + "/" + t->name + ".png", UploadFormat::RGB, w, h);
         ASSERT_EQ(w, 512) << t->name;
         ASSERT_EQ(h, 256) << t->name;
         ASSERT_EQ(upload.width, 512);
@@ -145,7 +115,7 @@ TEST(M6809Titles, PicturesEqualTheGoldenImagesAndSoundsTheRomSources)
 
         // Dispose and Initialize again give the same run.
         EXPECT_EQ(t->dispose(), 0);
-        Upload again;
+        LastUpload again;
         EXPECT_EQ(RunTitle(*t, 512, 256, again), listed) << t->name;
         EXPECT_TRUE(again.pixels == upload.pixels) << t->name;
         t->dispose();
@@ -175,14 +145,14 @@ TEST(M6809Titles, PixelsFollowTheProgramsAndThePaletteRule)
         {&kPlumora, 307, 200, {174, 174, 95}, "band, right pixel of column 153: palette 14 = 0x6D"},
         {&kPlumora, 281, 9, {137, 137, 0}, "the box in colour 9 (0x24), blitted by frame 9's interrupt"},
     };
-    Upload orbalon, plumora;
+    LastUpload orbalon, plumora;
     RunTitle(kOrbalon, 512, 256, orbalon);
     Orbalon_Dispose();
     RunTitle(kPlumora, 512, 256, plumora);
     Plumora_Dispose();
     for (const Row& r : rows)
     {
-        const Upload& u = r.title == &kOrbalon ? orbalon : plumora;
+        const LastUpload& u = r.title == &kOrbalon ? orbalon : plumora;
         const uint8_t* p = &u.pixels[(static_cast<size_t>(r.y) * u.width + r.x) * 3];
         EXPECT_EQ((std::vector<int>{p[0], p[1], p[2]}), r.rgb) << r.title->name << " " << r.x << "," << r.y << ": " << r.what;
     }
@@ -213,7 +183,7 @@ TEST(M6809Titles, EntryPointsRefuseBadImagesAndStayInsideSmallBuffers)
     // A 256 x 128 texture: the corner of the picture, inside the buffer.
     for (const Title* t : {&kOrbalon, &kPlumora})
     {
-        Upload full, small;
+        LastUpload full, small;
         RunTitle(*t, 512, 256, full);
         t->dispose();
         RunTitle(*t, 256, 128, small);

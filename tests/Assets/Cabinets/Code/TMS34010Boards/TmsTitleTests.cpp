@@ -6,55 +6,16 @@
 
 #include "FailingAllocator.h"
 #include "TMS34010Core.h"
+#include "TitleImages.h"
 #include "TitleUpload.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<uint8_t> ReadRom(const std::string& title, const std::string& role)
-{
-    std::ifstream in(std::string(HOMEMADE_ROM_DIR) + "/" + title + "/" + role + ".bin", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::vector<uint8_t> ReadRgbPng(const std::string& path, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
-
-struct Upload
-{
-    int calls = 0;
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-void Capture(void* user, uint32_t, int width, int height, UploadFormat, const uint8_t* pixels)
-{
-    auto* u = static_cast<Upload*>(user);
-    ++u->calls;
-    u->width = width;
-    u->height = height;
-    u->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
-}
-
 struct Title
 {
     const char* name;
@@ -104,7 +65,7 @@ void Start(const Title& t)
 {
     for (int i = 0; i < 3; ++i)
     {
-        const std::vector<uint8_t> rom = ReadRom(t.name, kRoles[i]);
+        const std::vector<uint8_t> rom = ReadRomFile(t.name, kRoles[i]);
         ASSERT_EQ(t.loaders[i](rom.data(), static_cast<int>(rom.size())), 1) << t.name << " " << kRoles[i];
     }
     ASSERT_EQ(t.initialize(512, t.textureHeight), 1) << t.name;
@@ -149,7 +110,7 @@ protected:
 // copies outlive Dispose, so this must see a process where none was loaded.
 TEST(TmsTitlesFirst, InitializeBeforeTheImagesAnswers0AndAllocatesNothing)
 {
-    const std::vector<uint8_t> cmos = ReadRom("stakewell", "eerom"), rom = ReadRom("stakewell", "rom");
+    const std::vector<uint8_t> cmos = ReadRomFile("stakewell", "eerom"), rom = ReadRomFile("stakewell", "rom");
     ASSERT_EQ(Stakewell_InitializeEerom(cmos.data(), static_cast<int>(cmos.size())), 1);
     ASSERT_EQ(Stakewell_InitializeRom(rom.data(), static_cast<int>(rom.size())), 1);
     for (int (*initialize)(int, int) : {Stakewell_Initialize, Blastmere_Initialize})
@@ -167,8 +128,8 @@ TEST_P(TmsTitles, PicturesEqualTheGoldenImagesAndSoundsTheProgramSchedule)
 {
     // As titlerun TITLE --skip-startup --frames 5 --png --sounds.
     const Title& t = *GetParam();
-    Upload upload;
-    SetTitleFrameCaptureHook(Capture, &upload);
+    LastUpload upload;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     Start(t);
     t.skipStartup();
     std::vector<std::string> lines;
@@ -184,7 +145,7 @@ TEST_P(TmsTitles, PicturesEqualTheGoldenImagesAndSoundsTheProgramSchedule)
     EXPECT_EQ(lines, t.expectedSounds);
     EXPECT_EQ(upload.calls, 5);
     int w = 0, h = 0;
-    const std::vector<uint8_t> golden = ReadRgbPng(std::string(GOLDEN_DIR) + "/" + t.name + ".png", w, h);
+    const std::vector<uint8_t> golden = ReadPng(std::string(GOLDEN_DIR) + "/" + t.name + ".png", UploadFormat::RGB, w, h);
     ASSERT_EQ(w, 512);
     ASSERT_EQ(h, t.textureHeight);
     ASSERT_EQ(upload.width, 512);
@@ -196,8 +157,8 @@ TEST_P(TmsTitles, PicturesEqualTheGoldenImagesAndSoundsTheProgramSchedule)
 TEST_P(TmsTitles, LoadersRefuseNullAndWrongLengthsAndInitializeWaitsForAllThree)
 {
     const Title& t = *GetParam();
-    const std::vector<uint8_t> cmos = ReadRom(t.name, "eerom"), rom = ReadRom(t.name, "rom"),
-                               image = ReadRom(t.name, "image");
+    const std::vector<uint8_t> cmos = ReadRomFile(t.name, "eerom"), rom = ReadRomFile(t.name, "rom"),
+                               image = ReadRomFile(t.name, "image");
     for (auto* load : t.loaders)
         EXPECT_EQ(load(nullptr, 100), 0);
     EXPECT_EQ(t.loaders[0](cmos.data(), 16383), 0) << "CMOS must be 16,384 bytes";
@@ -307,8 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Titles, TmsTitles, ::testing::Values(&kStakewell, &kBla
 TEST(TmsTitleRender, BlastmereRows01And255AreBlackAndOnlyTheOverlapIsWritten)
 {
     TMS34010Core::reset_sound_state();
-    Upload upload;
-    SetTitleFrameCaptureHook(Capture, &upload);
+    LastUpload upload;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     Start(kBlastmere);
     for (int i = 0; i < 3; ++i)
         Blastmere_RunForOneFrame();

@@ -4,24 +4,17 @@
 // address space, loaders and the high-score exchange.
 #include "MazewickEntryPoints.h"
 #include "TileBoardEntryPoints.h"
+#include "TitleImages.h"
 #include "TitleUpload.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<uint8_t> Rom(const std::string& title, const std::string& role)
-{
-    std::ifstream in(std::string(HOMEMADE_ROM_DIR) + "/" + title + "/" + role + ".bin", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<uint8_t> Golden(const std::string& title)
 {
     png_image image{};
@@ -33,22 +26,6 @@ std::vector<uint8_t> Golden(const std::string& title)
     if (image.width != 512 || image.height != 512 || !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
         return {};
     return pixels;
-}
-
-struct Upload
-{
-    int calls = 0;
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-void Capture(void* user, uint32_t, int width, int height, UploadFormat, const uint8_t* pixels)
-{
-    auto* u = static_cast<Upload*>(user);
-    ++u->calls;
-    u->width = width;
-    u->height = height;
-    u->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
 }
 
 std::string SoundLine(void (*sounds)(int32_t*, int))
@@ -71,7 +48,7 @@ void StartRoadvane(int width, int height)
                                               Roadvane_InitProgram};
     for (int i = 0; i < 4; ++i)
     {
-        const std::vector<uint8_t> rom = Rom("roadvane", roles[i]);
+        const std::vector<uint8_t> rom = ReadRomFile("roadvane", roles[i]);
         ASSERT_EQ(loaders[i](rom.data(), static_cast<int>(rom.size())), 1) << roles[i];
     }
     Roadvane_SkipStartup();
@@ -80,7 +57,7 @@ void StartRoadvane(int width, int height)
 void StartMazewick(int width, int height)
 {
     ASSERT_EQ(Mazewick_Initialize(width, height), 1);
-    const std::vector<uint8_t> rom = Rom("mazewick", "rom");
+    const std::vector<uint8_t> rom = ReadRomFile("mazewick", "rom");
     ASSERT_EQ(rom.size(), 0x7010u);
     ASSERT_EQ(Mazewick_InitializeRom(rom.data(), static_cast<int>(rom.size())), 1);
     ASSERT_EQ(Mazewick_InitializeCPU(), 1);
@@ -104,10 +81,10 @@ std::vector<std::string> Run(int frames, void (*controls)(int, int), void (*run)
     return lines;
 }
 
-Upload RunRoadvane(int width, int height, std::vector<std::string>* lines = nullptr)
+LastUpload RunRoadvane(int width, int height, std::vector<std::string>* lines = nullptr)
 {
-    Upload upload;
-    SetTitleFrameCaptureHook(Capture, &upload);
+    LastUpload upload;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     StartRoadvane(width, height);
     std::vector<std::string> l = Run(60, Roadvane_UpdateControls, Roadvane_RunForOneFrame, Roadvane_GetPlayedSounds,
                                      Roadvane_Render, width, height);
@@ -118,10 +95,10 @@ Upload RunRoadvane(int width, int height, std::vector<std::string>* lines = null
     return upload;
 }
 
-Upload RunMazewick(int width, int height, std::vector<std::string>* lines = nullptr)
+LastUpload RunMazewick(int width, int height, std::vector<std::string>* lines = nullptr)
 {
-    Upload upload;
-    SetTitleFrameCaptureHook(Capture, &upload);
+    LastUpload upload;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     StartMazewick(width, height);
     std::vector<std::string> l = Run(10, Mazewick_UpdateControls, Mazewick_RunForOneFrame, Mazewick_GetPlayedSounds,
                                      Mazewick_Render, width, height);
@@ -132,7 +109,7 @@ Upload RunMazewick(int width, int height, std::vector<std::string>* lines = null
     return upload;
 }
 
-std::vector<uint8_t> Pixel(const Upload& u, int x, int y)
+std::vector<uint8_t> Pixel(const LastUpload& u, int x, int y)
 {
     const uint8_t* p = &u.pixels[(static_cast<size_t>(y) * u.width + x) * 3];
     return {p[0], p[1], p[2]};
@@ -142,7 +119,7 @@ std::vector<uint8_t> Pixel(const Upload& u, int x, int y)
 TEST(RoadvaneMazewickTitles, PicturesEqualTheGoldenImagesAndRepeatExactly)
 {
     std::vector<std::string> roadvaneSounds, mazewickSounds;
-    const Upload roadvane = RunRoadvane(512, 512, &roadvaneSounds);
+    const LastUpload roadvane = RunRoadvane(512, 512, &roadvaneSounds);
     EXPECT_EQ(roadvane.calls, 60);
     ASSERT_EQ(roadvane.width, 512);
     ASSERT_EQ(roadvane.height, 512);
@@ -152,7 +129,7 @@ TEST(RoadvaneMazewickTitles, PicturesEqualTheGoldenImagesAndRepeatExactly)
                                                         "frame 25: (3,9)", "frame 30: (10,47) (10,100)",
                                                         "frame 40: (0,50)"}));
 
-    const Upload mazewick = RunMazewick(512, 512, &mazewickSounds);
+    const LastUpload mazewick = RunMazewick(512, 512, &mazewickSounds);
     ASSERT_EQ(mazewick.width, 512);
     ASSERT_EQ(mazewick.height, 512);
     EXPECT_TRUE(mazewick.pixels == Golden("mazewick")) << "mazewick differs from its golden image";
@@ -167,7 +144,7 @@ TEST(RoadvaneMazewickTitles, PicturesEqualTheGoldenImagesAndRepeatExactly)
 
 TEST(RoadvaneMazewickTitles, PixelsComeFromTheBoardsColourRules)
 {
-    const Upload roadvane = RunRoadvane(512, 512);
+    const LastUpload roadvane = RunRoadvane(512, 512);
     // Outside the 480 x 480 window the cleared buffer stays black.
     EXPECT_EQ(Pixel(roadvane, 500, 10), (std::vector<uint8_t>{0, 0, 0}));
     EXPECT_EQ(Pixel(roadvane, 10, 490), (std::vector<uint8_t>{0, 0, 0}));
@@ -177,7 +154,7 @@ TEST(RoadvaneMazewickTitles, PixelsComeFromTheBoardsColourRules)
     EXPECT_EQ(Pixel(roadvane, 2 * 16 - 16, top), (std::vector<uint8_t>{0, 255, 0}));
     EXPECT_EQ(Pixel(roadvane, 2 * 16 - 16 + 4, top + 4), (std::vector<uint8_t>{255, 255, 255}));
 
-    const Upload mazewick = RunMazewick(512, 512);
+    const LastUpload mazewick = RunMazewick(512, 512);
     EXPECT_EQ(Pixel(mazewick, 200, 4), (std::vector<uint8_t>{0xFF, 0x30, 0x91})) << "border colour 1: entry 0x44";
     EXPECT_EQ(Pixel(mazewick, 40, 4), (std::vector<uint8_t>{0xFF, 0x9E, 0x70}))
         << "left of the split: set B's register 5, entry 0x5E";
@@ -187,12 +164,12 @@ TEST(RoadvaneMazewickTitles, PixelsComeFromTheBoardsColourRules)
 
 TEST(RoadvaneMazewickTitles, SmallTexturesGetTheMatchingCornerAndCopiesStayInside)
 {
-    const Upload fullRoad = RunRoadvane(512, 512), smallRoad = RunRoadvane(256, 256);
-    const Upload fullMaze = RunMazewick(512, 512), smallMaze = RunMazewick(256, 256);
+    const LastUpload fullRoad = RunRoadvane(512, 512), smallRoad = RunRoadvane(256, 256);
+    const LastUpload fullMaze = RunMazewick(512, 512), smallMaze = RunMazewick(256, 256);
     for (const auto* pair : {&fullRoad, &fullMaze})
     {
-        const Upload& full = *pair;
-        const Upload& small = pair == &fullRoad ? smallRoad : smallMaze;
+        const LastUpload& full = *pair;
+        const LastUpload& small = pair == &fullRoad ? smallRoad : smallMaze;
         ASSERT_EQ(small.width, 256);
         ASSERT_EQ(small.height, 256);
         for (int y = 0; y < 256; ++y)

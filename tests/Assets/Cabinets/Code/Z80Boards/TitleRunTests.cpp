@@ -2,56 +2,16 @@
 // home-made ROMs: loaders, the frames after start-up, the played sounds, and
 // the uploaded picture against the reviewed golden images and the palette rule.
 #include "TileBoardEntryPoints.h"
+#include "TitleImages.h"
 #include "TitleUpload.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 namespace
 {
-std::vector<uint8_t> ReadRom(const std::string& title, const std::string& role)
-{
-    std::ifstream in(std::string(HOMEMADE_ROM_DIR) + "/" + title + "/" + role + ".bin", std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// Reads an 8-bit RGB PNG; empty on failure.
-std::vector<uint8_t> ReadRgbPng(const std::string& path, int& width, int& height)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> pixels(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr))
-        return {};
-    width = static_cast<int>(image.width);
-    height = static_cast<int>(image.height);
-    return pixels;
-}
-
-struct Upload
-{
-    int calls = 0;
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;
-};
-
-void Capture(void* user, uint32_t, int width, int height, UploadFormat, const uint8_t* pixels)
-{
-    auto* u = static_cast<Upload*>(user);
-    ++u->calls;
-    u->width = width;
-    u->height = height;
-    u->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * 3);
-}
-
 struct Title
 {
     const char* name;
@@ -78,14 +38,14 @@ const Title kFrothbar = {"frothbar", Frothbar_Initialize, Frothbar_Dispose,
 
 // Initialises with the given texture, loads the home-made set, skips start-up
 // and runs 60 frames, rendering each; returns the sound lines.
-std::vector<std::string> RunTitle(const Title& t, int width, int height, Upload& upload)
+std::vector<std::string> RunTitle(const Title& t, int width, int height, LastUpload& upload)
 {
-    SetTitleFrameCaptureHook(Capture, &upload);
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
     EXPECT_EQ(t.initialize(width, height), 1);
     const char* roles[3] = {"tiles", "sprites", "program"};
     for (int i = 0; i < 3; ++i)
     {
-        const std::vector<uint8_t> rom = ReadRom(t.name, roles[i]);
+        const std::vector<uint8_t> rom = ReadRomFile(t.name, roles[i]);
         EXPECT_EQ(t.loaders[i](rom.data(), static_cast<int>(rom.size())), 1) << t.name << " " << roles[i];
     }
     t.skipStartup();
@@ -114,7 +74,7 @@ std::vector<uint8_t> Rgb(int colour)
     return {expand((colour >> 6) & 7), expand(colour & 7), expand((colour >> 3) & 7)};
 }
 
-std::vector<uint8_t> Pixel(const Upload& u, int x, int y)
+std::vector<uint8_t> Pixel(const LastUpload& u, int x, int y)
 {
     const uint8_t* p = &u.pixels[(static_cast<size_t>(y) * u.width + x) * 3];
     return {p[0], p[1], p[2]};
@@ -125,11 +85,11 @@ TEST(TitleRun, PicturesEqualTheGoldenImagesAndSoundsTheProgramSchedule)
 {
     for (const Title* t : {&kTromplex, &kFrothbar})
     {
-        Upload upload;
+        LastUpload upload;
         EXPECT_EQ(RunTitle(*t, 512, 512, upload), t->expectedSounds) << t->name;
         EXPECT_EQ(upload.calls, 60);
         int w = 0, h = 0;
-        const std::vector<uint8_t> golden = ReadRgbPng(std::string(GOLDEN_DIR) + "/" + t->name + ".png", w, h);
+        const std::vector<uint8_t> golden = ReadPng(std::string(GOLDEN_DIR) + "/" + t->name + ".png", UploadFormat::RGB, w, h);
         ASSERT_EQ(w, 512) << t->name;
         ASSERT_EQ(h, 512) << t->name;
         ASSERT_EQ(upload.width, 512);
@@ -152,12 +112,12 @@ TEST(TitleRun, PixelsFollowThePaletteRule)
         {&kFrothbar, 0, 0, 0x0AF, "border check colour 4, bank 3: entry 52"},
         {&kFrothbar, 100, 500, 0x000, "rows 480-511 are never converted"},
     };
-    Upload tromplex, frothbar;
+    LastUpload tromplex, frothbar;
     RunTitle(kTromplex, 512, 512, tromplex);
     RunTitle(kFrothbar, 512, 512, frothbar);
     for (const Row& r : rows)
     {
-        const Upload& u = r.title == &kTromplex ? tromplex : frothbar;
+        const LastUpload& u = r.title == &kTromplex ? tromplex : frothbar;
         const std::vector<uint8_t> expected = r.colour == 0 && r.title == &kFrothbar ? std::vector<uint8_t>{0, 0, 0}
                                                                                       : Rgb(r.colour);
         EXPECT_EQ(Pixel(u, r.x, r.y), expected) << r.title->name << ": " << r.what;
@@ -166,7 +126,7 @@ TEST(TitleRun, PixelsFollowThePaletteRule)
 
 TEST(TitleRun, SmallTextureGetsTheMatchingCornerOfThePicture)
 {
-    Upload full, small;
+    LastUpload full, small;
     RunTitle(kTromplex, 512, 512, full);
     RunTitle(kTromplex, 256, 256, small);
     ASSERT_EQ(small.width, 256);
@@ -177,8 +137,8 @@ TEST(TitleRun, SmallTextureGetsTheMatchingCornerOfThePicture)
 
     // Rendering at a larger size than Initialize allocated stays inside the
     // buffer: only whole rows that fit are converted and uploaded.
-    Upload grown;
-    SetTitleFrameCaptureHook(Capture, &grown);
+    LastUpload grown;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &grown);
     ASSERT_EQ(Tromplex_Initialize(256, 256), 1);
     Tromplex_Render(1, 512, 512);
     EXPECT_EQ(grown.width, 512);
@@ -192,12 +152,12 @@ TEST(TitleRun, SmallTextureGetsTheMatchingCornerOfThePicture)
 
 TEST(TitleRun, LoadersRefuseWrongLengthsAndKeepEarlierImages)
 {
-    Upload before, after;
-    SetTitleFrameCaptureHook(Capture, &before);
+    LastUpload before, after;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &before);
     ASSERT_EQ(Tromplex_Initialize(512, 512), 1);
-    const std::vector<uint8_t> tiles = ReadRom("tromplex", "tiles");
-    const std::vector<uint8_t> sprites = ReadRom("tromplex", "sprites");
-    const std::vector<uint8_t> program = ReadRom("tromplex", "program");
+    const std::vector<uint8_t> tiles = ReadRomFile("tromplex", "tiles");
+    const std::vector<uint8_t> sprites = ReadRomFile("tromplex", "sprites");
+    const std::vector<uint8_t> program = ReadRomFile("tromplex", "program");
     ASSERT_EQ(Tromplex_InitTiles(tiles.data(), 0x8000), 1);
     ASSERT_EQ(Tromplex_InitProgram(program.data(), 0x10000), 1);
     for (int i = 0; i < 3; ++i)
@@ -220,7 +180,7 @@ TEST(TitleRun, LoadersRefuseWrongLengthsAndKeepEarlierImages)
     for (const Row& r : rows)
         EXPECT_EQ(r.result, 0) << r.what;
 
-    SetTitleFrameCaptureHook(Capture, &after);
+    SetTitleFrameCaptureHook(CaptureLastUpload, &after);
     Tromplex_Render(1, 512, 512);
     EXPECT_TRUE(before.pixels == after.pixels) << "the refused images changed nothing";
     uint8_t first[4];
@@ -233,7 +193,7 @@ TEST(TitleRun, LoadersRefuseWrongLengthsAndKeepEarlierImages)
 TEST(TitleRun, PlayedSoundsCopyOutFollowsTheMaximum)
 {
     ASSERT_EQ(Frothbar_Initialize(512, 480), 1);
-    const std::vector<uint8_t> program = ReadRom("frothbar", "program");
+    const std::vector<uint8_t> program = ReadRomFile("frothbar", "program");
     ASSERT_EQ(Frothbar_InitProgram(program.data(), static_cast<int>(program.size())), 1);
     for (int i = 0; i < 140 + 10; ++i)
         Frothbar_RunForOneFrame(); // the tenth frame after start-up reports two events

@@ -22,6 +22,15 @@ void Capture(void* user, uint32_t texture, int width, int height, UploadFormat f
 }
 } // namespace
 
+void CaptureLastUpload(void* user, uint32_t, int width, int height, UploadFormat format, const uint8_t* pixels)
+{
+    auto* u = static_cast<LastUpload*>(user);
+    ++u->calls;
+    u->width = width;
+    u->height = height;
+    u->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * BytesPerPixel(format));
+}
+
 UploadCapture::UploadCapture() { SetTitleFrameCaptureHook(Capture, &uploads); }
 UploadCapture::~UploadCapture() { SetTitleFrameCaptureHook(nullptr, nullptr); }
 

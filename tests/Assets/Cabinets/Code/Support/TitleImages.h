@@ -1,6 +1,7 @@
-// Helpers of the 68000-board title tests: the build's home-made ROM files and
-// the uploads the render calls hand to the capture hook, compared with the
-// reviewed golden PNGs.
+// Helpers of the title tests: the build's home-made ROM files and the uploads
+// the render calls hand to the capture hook, compared with the reviewed golden
+// PNGs. TitleImages.cpp is compiled into each test program (the library is an
+// interface one), so HOMEMADE_ROM_DIR and GOLDEN_DIR are that program's.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,6 +31,18 @@ public:
     std::vector<CapturedUpload> uploads;
 };
 
+// The last upload a hook set with CaptureLastUpload saw, and how many.
+struct LastUpload
+{
+    int calls = 0;
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
+// A capture hook; `user` is a LastUpload.
+void CaptureLastUpload(void* user, uint32_t texture, int width, int height, UploadFormat format,
+                       const uint8_t* pixels);
+
+// HOMEMADE_ROM_DIR/<title>/<role>.bin; empty when it cannot be read.
 std::vector<uint8_t> ReadRomFile(const std::string& title, const std::string& role);
 
 // Reads an 8-bit PNG as RGB or RGBA (by `format`); empty on failure.
