@@ -168,6 +168,13 @@ public:
     {
         return static_cast<T*>(QueryComponentDerivedFrom(T::kClassID));
     }
+    // The first component of exactly class T; callers rely on it being
+    // there (every game object of a scene has a Transform).
+    template <class T>
+    T& GetComponent()
+    {
+        return *static_cast<T*>(QueryComponentExactClass(T::kClassID));
+    }
     // Every game object of a scene has one (CheckConsistency adds it).
     Transform* GetTransformPtr();
     Container& GetComponentContainer() { return m_Component; }

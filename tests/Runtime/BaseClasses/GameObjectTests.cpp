@@ -56,6 +56,7 @@ TEST_F(SceneTest, QueriesTestTheStoredClassIDs)
     EXPECT_EQ(go.CountDerivedComponents(56), 2);
     EXPECT_EQ(go.CountDerivedComponents(Component::kClassID), 3);
     EXPECT_EQ(go.GetTransformPtr(), go.GetComponentAtIndex(0));
+    EXPECT_EQ(&go.GetComponent<Transform>(), go.GetTransformPtr());
     EXPECT_EQ(go.GetComponentIndex(nullptr), -1);
 }
 
