@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
 namespace
@@ -169,6 +170,19 @@ TEST_F(PersistentManagerTest, ConvertsReferencesRelativeToTheActiveFile)
     EXPECT_EQ(fileID, 0);
     EXPECT_EQ(pathID, 0);
     EXPECT_EQ(log.Messages().size(), 1u) << "no active file";
+}
+
+TEST_F(PersistentManagerTest, RegistersTheOldTypeNamesOnce)
+{
+    // A second manager in the process does not register them again.
+    manager.reset();
+    manager = std::make_unique<PathNamePersistentManager>(0, 2);
+    typedef std::vector<std::string> Names;
+    EXPECT_EQ(GetTypeNameConversions("PPtr<FileTexture>"), (Names{"PPtr<Texture2D>", "PPtr<Texture>"}));
+    EXPECT_EQ(GetTypeNameConversions("Vector3f"), (Names{"Vector2f", "Vector4f"}));
+    EXPECT_EQ(GetTypeNameConversions("TypelessData"), Names{"dynamic_array"});
+    EXPECT_EQ(GetTypeNameConversions("PPtr<EditorExtension>"), Names{"PPtr<Object>"});
+    EXPECT_EQ(&GetPersistentManager(), manager.get());
 }
 
 TEST_F(PersistentManagerTest, OpensTheResourceImagesBesideAFile)
