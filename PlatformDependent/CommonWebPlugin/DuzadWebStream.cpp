@@ -128,8 +128,8 @@ DuzadWebStream::~DuzadWebStream()
 {
     m_StopRequested.store(true, std::memory_order_release);
     m_Thread.WaitForExit(true);
-    delete m_FileStream;
-    m_FileStream = nullptr;
+    delete m_FileStream.load(std::memory_order_acquire);
+    m_FileStream.store(nullptr, std::memory_order_relaxed);
     for (const Chunk& chunk : m_Chunks)
         ReturnChunkBuffer(chunk.data);
     m_Chunks.clear();
@@ -304,8 +304,8 @@ void DuzadWebStream::DecodeChunks()
         if (!fed)
             return;
     }
-    if (m_FileStream != nullptr)
-        m_FileStream->Finish();
+    if (FileStream* files = GetFileStream())
+        files->Finish();
 }
 
 bool DuzadWebStream::FeedData(const uint8_t* bytes, size_t length)
@@ -322,20 +322,22 @@ bool DuzadWebStream::FeedData(const uint8_t* bytes, size_t length)
         bytes += m_Header.headerSize;
         length -= size_t(m_Header.headerSize);
     }
-    if (m_FileStream == nullptr)
+    FileStream* files = GetFileStream();
+    if (files == nullptr)
     {
         MutexLock lock(GetRegistry().mutex);
         if (m_Header.compressed)
-            m_FileStream = new CompressedFileStreamMemory;
+            files = new CompressedFileStreamMemory;
         else
-            m_FileStream = new UncompressedFileStream(size_t(m_Header.completeFileSize - m_Header.headerSize));
+            files = new UncompressedFileStream(size_t(m_Header.completeFileSize - m_Header.headerSize));
+        m_FileStream.store(files, std::memory_order_release);
     }
     if (length > 0)
-        m_FileStream->Feed(bytes, length);
-    if (m_FileStream->HasError())
+        files->Feed(bytes, length);
+    if (files->HasError())
     {
-        Fail(m_FileStream->GetError());
-        m_FileStream->Finish();
+        Fail(files->GetError());
+        files->Finish();
         return false;
     }
     m_BytesReceived += length;
@@ -344,53 +346,55 @@ bool DuzadWebStream::FeedData(const uint8_t* bytes, size_t length)
 
 void DuzadWebStream::FinishDecoding()
 {
-    if (m_FileStream == nullptr || (!m_FileStream->HasAllData() && !m_FileStream->HasError()))
+    FileStream* files = GetFileStream();
+    if (files == nullptr || (!files->HasAllData() && !files->HasError()))
     {
         if (!IsFailed())
             Fail(kLengthError);
-        if (m_FileStream != nullptr)
-            m_FileStream->Finish();
+        if (files != nullptr)
+            files->Finish();
         m_Finished.store(true, std::memory_order_release);
         return;
     }
-    m_FileStream->Finish();
-    if (m_FileStream->HasError())
-        Fail(m_FileStream->GetError());
+    files->Finish();
+    if (files->HasError())
+        Fail(files->GetError());
     m_Finished.store(true, std::memory_order_release);
 }
 
 void DuzadWebStream::UpdateStream()
 {
     MutexLock registryLock(GetRegistry().mutex);
-    if (IsFailed() || m_FileStream == nullptr)
+    FileStream* files = GetFileStream();
+    if (IsFailed() || files == nullptr)
         return;
     const int levelCount = m_Header.levelCount;
-    const size_t processed = m_FileStream->GetProcessedSize();
+    const size_t processed = files->GetProcessedSize();
     int complete = m_LevelsComplete;
     while (complete < levelCount && int64_t(m_Header.levels[size_t(complete)].completeSize) <= int64_t(processed))
         ++complete;
     if (complete == m_LevelsComplete)
         return;
 
-    uint8_t* const* blocks = m_FileStream->GetBlocks();
+    uint8_t* const* blocks = files->GetBlocks();
     const size_t directoryBytes = std::min(processed, kStreamBlockSize);
-    const bool hadError = m_FileStream->HasError();
+    const bool hadError = files->HasError();
     const FileStream::DirectoryResult result =
-        m_FileStream->ParseDirectory(blocks != nullptr ? blocks[0] : nullptr, directoryBytes);
+        files->ParseDirectory(blocks != nullptr ? blocks[0] : nullptr, directoryBytes);
     if (result != FileStream::kDirectoryRead)
     {
         // A directory that lies outside the data, or that is still short when
         // all of the first block it must fit in is there, never becomes valid.
         const bool final =
             result == FileStream::kDirectoryInvalid ||
-            directoryBytes == std::min(m_FileStream->GetTotalSize(), kStreamBlockSize);
+            directoryBytes == std::min(files->GetTotalSize(), kStreamBlockSize);
         if (final)
         {
-            Fail(m_FileStream->GetError());
+            Fail(files->GetError());
             m_StopRequested.store(true, std::memory_order_release);
         }
         else if (!hadError)
-            m_FileStream->ClearError();
+            files->ClearError();
         return;
     }
     m_LevelsComplete = complete;

@@ -103,8 +103,9 @@ public:
     const DuzadWebStreamHeader& GetHeader() const { return m_Header; }
     // The header's complete file size once it is parsed, else 0.
     int32_t GetCompleteFileSize() const { return IsHeaderParsed() ? m_Header.completeFileSize : 0; }
-    // Main thread: the decoded payload (null before the first payload bytes).
-    FileStream* GetFileStream() const { return m_FileStream; }
+    // The decoded payload (null before the first payload bytes). Its file list
+    // belongs to the main thread.
+    FileStream* GetFileStream() const { return m_FileStream.load(std::memory_order_acquire); }
 
     void SetThreadPriority(int priority) { m_Thread.SetPriority(priority); }
     // Waits until the decoding thread has ended, then runs one UpdateStream.
@@ -142,7 +143,7 @@ private:
     std::deque<Chunk> m_Chunks;
     bool m_DownloadComplete; // under m_ChunkMutex
 
-    FileStream* m_FileStream;
+    std::atomic<FileStream*> m_FileStream; // published once made on the decoding thread
     size_t m_BytesReceived;
     Thread m_Thread;
 

@@ -21,6 +21,7 @@ std::vector<uint8_t> LzmaPayload(const std::vector<uint8_t>& data)
     ArchiveDescription description;
     description.compressed = true;
     description.levelsNeeded = 0;
+    description.lzmaPreset = 0;
     description.files.push_back({"x", data});
     std::vector<uint8_t> archive;
     ArchiveLayout layout;

@@ -35,7 +35,7 @@ inline ArchiveDescription TwoLevelArchive(bool compressed, int version)
     description.compressed = compressed;
     description.version = version;
     description.levelsNeeded = 1;
-    description.lzmaPreset = 1;
+    description.lzmaPreset = 0;
     description.files.push_back({"level0", NoiseBytes(150000, 1)});
     description.files.push_back({"sharedassets0.assets", NoiseBytes(102400, 2)});
     description.files.push_back({"level1", NoiseBytes(99999, 3)});

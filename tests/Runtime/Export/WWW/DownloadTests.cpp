@@ -92,7 +92,7 @@ protected:
         archiveNoLength.sendLength = false;
         server.Route("/archive-nolength", archiveNoLength);
         HttpRoute cut = Respond(200, RawArchive());
-        cut.closeAfter = 200000;
+        cut.closeAfter = 100000; // inside the first level
         server.Route("/archive-cut", cut);
         ASSERT_TRUE(server.Start());
     }
@@ -236,6 +236,8 @@ TEST_F(DownloadTest, ArchiveBodyIsDecodedWhileItArrives)
         ASSERT_TRUE(d.Finish()) << path;
         DuzadWebStream* stream = d.www->GetDuzadWebStream();
         ASSERT_NE(stream, nullptr) << path;
+        // Done once the first level can be loaded; the decoder ends with the download.
+        ASSERT_TRUE(PumpUntil([&] { return d.www->IsDownloadComplete(); })) << path;
         d.www->WaitForStream();
         EXPECT_FALSE(stream->IsFailed()) << stream->GetError();
         EXPECT_TRUE(stream->CanBeLoaded()) << path;
@@ -254,10 +256,11 @@ TEST_F(DownloadTest, CloseInsideAnArchiveEndsWithAnError)
     Download d(server.Url("/archive-cut"));
     ASSERT_TRUE(d.Finish()) << "a failed download with a stream must be done";
     ASSERT_NE(d.www->GetError(), nullptr);
+    EXPECT_TRUE(d.www->IsDownloadComplete());
     DuzadWebStream* stream = d.www->GetDuzadWebStream();
     ASSERT_NE(stream, nullptr);
-    d.www->WaitForStream();
-    EXPECT_TRUE(stream->IsFailed());
+    EXPECT_TRUE(stream->IsFailed()) << "the stream learnt that the download ended";
+    EXPECT_FALSE(stream->CanBeLoaded());
     EXPECT_EQ(stream->GetError(), "Bad file length.");
 }
 
