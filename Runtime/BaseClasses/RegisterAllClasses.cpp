@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -72,7 +73,6 @@ const PlaceholderClass kPlaceholders[] = {
     {47, "QualitySettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<47, GlobalGameManager>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
-    {52, "NotificationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<52, GlobalGameManager>},
     {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
     {55, "PhysicsManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<55, GlobalGameManager>},
     {56, "Collider", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
@@ -178,6 +178,9 @@ void RegisterClassByID(int classID)
         return;
     case DelayedCallManager::kClassID:
         DelayedCallManager::RegisterClass();
+        return;
+    case NotificationManager::kClassID:
+        NotificationManager::RegisterClass();
         return;
     default:
         break;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Object;
+
 class ScriptingBackend
 {
 public:
@@ -21,13 +23,28 @@ public:
     virtual void FreeHandle(uint32_t handle) = 0;
     // Clears the wrapper's pointer back to its native object.
     virtual void ClearNativePointer(void* wrapper) = 0;
+
+    // What the unloading of unused assets asks of the runtime. Without a
+    // runtime there is nothing to collect and every script component counts
+    // as intact.
+    // A full collection of the managed heap (every generation).
+    virtual void CollectGarbage() {}
+    // Lets the managed GUI drop the layouts it caches, and with them their
+    // references to engine objects.
+    virtual void ClearCachedLayouts() {}
+    // Whether a script component's managed instance still exists.
+    virtual bool HasScriptInstance(Object& /*scriptComponent*/) { return true; }
+    // Runs a script component's disable hooks before it is unloaded; false
+    // when its managed instance vanished (it is then kept).
+    virtual bool DisableScriptComponent(Object& /*scriptComponent*/) { return true; }
+    // Builds a script component's managed instance anew.
+    virtual void RebuildScriptInstance(Object& /*scriptComponent*/) {}
 };
 
 // Null restores the null backend. Main thread, before objects get wrappers.
 void SetScriptingBackend(ScriptingBackend* backend);
 ScriptingBackend& GetScriptingBackend();
 
-class Object;
 class Component;
 
 // What the component utilities need to know about scripts and script
