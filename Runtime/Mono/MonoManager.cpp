@@ -597,7 +597,9 @@ MonoClass* MonoManager::FindScriptClass(const char* assemblyName, const char* na
     if (parsed == nullptr)
         return nullptr;
     MonoAssembly* assembly = mono_assembly_loaded(parsed);
+    // The free releases the name's members; the record itself is ours.
     mono_assembly_name_free(parsed);
+    mono_free(parsed);
     return assembly != nullptr ? mono_class_from_name(mono_assembly_get_image(assembly), nameSpace, className)
                                : nullptr;
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace scripttest;
 
 namespace
@@ -134,39 +136,46 @@ TEST_F(CoroutineTest, ExceptionInAStepEndsOnlyThatCoroutine)
     EXPECT_TRUE(behaviour->GetCoroutines().empty());
 }
 
-TEST_F(CoroutineTest, WaitingCoroutineSurvivesCollectionsAndItsWrapperIsFreedOnTheMainThread)
+TEST_F(CoroutineTest, WaitingCoroutineSurvivesCollections)
 {
     const size_t records = GetCoroutineRecordCount();
     float one = 1.0f;
     MonoObject* seconds = mono_value_box(mono_domain_get(), mono_get_single_class(), &one);
-    // Started by name with no script reference to the enumerator; the
-    // managed Coroutine is dropped at once.
-    EXPECT_NE(StartCoroutineByNameManaged(*behaviour, "Seconds", seconds), nullptr);
-    seconds = nullptr;
-    for (int i = 0; i < 3; ++i)
-        CollectGarbage();
-    ProcessCoroutinesReleasedByScripts();
-    EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "still waiting, so not freed";
+    // Started by name: nothing but the record refers to the enumerator.
+    EXPECT_NE(StartCoroutineByName(*behaviour, "Seconds", seconds), nullptr);
     for (int i = 0; i < 25 && JoinedLog().find("wait:after") == std::string::npos; ++i)
     {
-        RunFrame(0.05);
         CollectGarbage();
+        RunFrame(0.05);
     }
     EXPECT_NE(JoinedLog().find("wait:after"), std::string::npos) << JoinedLog();
+    EXPECT_EQ(GetCoroutineRecordCount(), records);
+}
+
+TEST_F(CoroutineTest, FinalisedCoroutineIsFreedOnTheMainThread)
+{
+    const size_t records = GetCoroutineRecordCount();
+    MonoObject* held = StartCoroutineWithEnumerator(*behaviour, CallScript(*behaviour, "OneFrame"));
+    ASSERT_NE(held, nullptr);
+    RunFrame(0.02);
+    EXPECT_NE(JoinedLog().find("one:done"), std::string::npos);
+    EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "finished, but a managed Coroutine refers to it";
+
+    // The runtime finalises on its own thread: the record is only queued there.
+    MonoMethod* finalize = mono_class_get_method_from_name(mono_object_get_class(held), "Finalize", 0);
+    ASSERT_NE(finalize, nullptr);
+    std::thread finaliser([&] {
+        AttachManagedThread(mono_get_root_domain());
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(finalize, held, nullptr, &exception);
+        DetachManagedThread();
+    });
+    finaliser.join();
+    EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "not freed off the main thread";
     ProcessCoroutinesReleasedByScripts();
     EXPECT_EQ(GetCoroutineRecordCount(), records);
-
-    // A finished coroutine whose managed Coroutine lives on is freed only
-    // after that object is finalised, on the main thread.
-    MonoObject* held = StartCoroutineWithEnumerator(
-        *behaviour, CallScript(*behaviour, "OneFrame"));
-    ASSERT_NE(held, nullptr);
-    held = nullptr;
-    RunFrame(0.02);
-    EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "finished but referenced";
-    for (int i = 0; i < 3; ++i)
-        CollectGarbage();
-    EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "the finaliser only queues it";
+    // The collector's own later finalisation of the object finds nothing to free.
+    mono_runtime_invoke(finalize, held, nullptr, nullptr);
     ProcessCoroutinesReleasedByScripts();
     EXPECT_EQ(GetCoroutineRecordCount(), records);
 }

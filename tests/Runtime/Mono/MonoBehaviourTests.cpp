@@ -103,10 +103,16 @@ TEST_F(MonoBehaviourTest, LoadedBehaviourAwakesAtTheFirstDelayedCallPointBeforeS
 
 TEST_F(MonoBehaviourTest, DestroyingItsGameObjectInAwakeEndsRegistration)
 {
+    // Attached to an active game object the behaviour is registered at once,
+    // so adopting the script runs AddToManager, whose Awake destroys it.
     GameObject* go = CreateGameObject("Doomed", "Transform", nullptr);
     const int goID = go->GetInstanceID();
     const size_t behaviours = Object::FindAllDerivedObjects(MonoBehaviour::kClassID, nullptr, false);
-    AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("SelfDestroying"));
+    MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    go->AddComponentInternal(behaviour);
+    ASSERT_TRUE(behaviour->IsAddedToManager());
+    behaviour->SetScript(PPtr<MonoScript>(ScriptFor("SelfDestroying"))); // gone when this returns
     EXPECT_EQ(JoinedLog(), "Awake") << "no OnEnable after the instance died";
     EXPECT_EQ(Object::IDToPointer(goID), nullptr);
     EXPECT_EQ(Object::FindAllDerivedObjects(MonoBehaviour::kClassID, nullptr, false), behaviours);
