@@ -17,6 +17,11 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/AssetBundle.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/ResourceManager.h"
 
 namespace
 {
@@ -70,7 +75,6 @@ const PlaceholderClass kPlaceholders[] = {
     {30, "RenderManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<30, GlobalGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
-    {47, "QualitySettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<47, GlobalGameManager>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
     {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
@@ -102,7 +106,6 @@ const PlaceholderClass kPlaceholders[] = {
     {126, "NavMeshLayers", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<126, GlobalGameManager>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
-    {129, "PlayerSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<129, GlobalGameManager>},
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
@@ -110,10 +113,7 @@ const PlaceholderClass kPlaceholders[] = {
     {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<135, Component>},
     {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<136, Component>},
     {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
-    {141, "BuildSettings", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<141, GlobalGameManager>},
-    {142, "AssetBundle", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<142, NamedObject>},
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
-    {147, "ResourceManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<147, GlobalGameManager>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
@@ -181,6 +181,21 @@ void RegisterClassByID(int classID)
         return;
     case NotificationManager::kClassID:
         NotificationManager::RegisterClass();
+        return;
+    case QualitySettings::kClassID:
+        QualitySettings::RegisterClass();
+        return;
+    case PlayerSettings::kClassID:
+        PlayerSettings::RegisterClass();
+        return;
+    case BuildSettings::kClassID:
+        BuildSettings::RegisterClass();
+        return;
+    case AssetBundle::kClassID:
+        AssetBundle::RegisterClass();
+        return;
+    case ResourceManager::kClassID:
+        ResourceManager::RegisterClass();
         return;
     default:
         break;
@@ -267,7 +282,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(98, RegisterClassCallback<98>, nullptr, nullptr);
     RegisterClassCallbacks(116, RegisterClassCallback<116>, nullptr, nullptr);
     RegisterClassCallbacks(126, RegisterClassCallback<126>, nullptr, nullptr);
-    RegisterClassCallbacks(129, RegisterClassCallback<129>, nullptr, nullptr);
+    RegisterClassCallbacks(129, RegisterClassCallback<129>, PlayerSettings::InitializeClass, nullptr);
     RegisterClassCallbacks(141, RegisterClassCallback<141>, nullptr, nullptr);
     RegisterClassCallbacks(147, RegisterClassCallback<147>, nullptr, nullptr);
     RegisterClassCallbacks(155, RegisterClassCallback<155>, nullptr, nullptr);
