@@ -60,8 +60,9 @@ void DeliverGameCenterResult();
 size_t GetGameCenterResultCount();
 
 // Direct callbacks on GameCenterPlatform. The int form may be called on any
-// thread (queued off the main thread); the other two take managed objects
-// and so run on the main thread only.
+// thread (queued off the main thread). The other two take managed objects:
+// off the main thread they attach the calling thread for the call, but the
+// glue itself calls them only on the main thread.
 void CallGameCenterCallbackWithInt(const char* name, int value);
 void CallGameCenterCallbackWithObject(const char* name, MonoObject* object);
 // data: a pointer to a record (for record parameters) or a managed object.

@@ -262,18 +262,19 @@ void GameCenterLoadAchievements()
             }
             const std::vector<GameServiceAchievement> achievements = *returned;
             PrintConsole("Achievements loaded %d\n", int(achievements.size()));
+            // Log entries may reach a log callback, so they are written
+            // before the cache is locked.
+            for (size_t i = 0; i < achievements.size(); ++i)
+                GameCenterPlatformLog("Nr %d: %s - %d - %s\n", int(i),
+                                      DescribeText(achievements[i].identifier).c_str(),
+                                      achievements[i].completed ? 1 : 0,
+                                      DescribeDate(achievements[i].lastReportedDate).c_str());
             {
                 MutexLock lock(GameCenterGlueMutex());
                 s_Cache = AchievementCache();
                 s_Cache.exists = true;
-                for (size_t i = 0; i < achievements.size(); ++i)
-                {
-                    const GameServiceAchievement& achievement = achievements[i];
-                    GameCenterPlatformLog("Nr %d: %s - %d - %s\n", int(i), DescribeText(achievement.identifier).c_str(),
-                                          achievement.completed ? 1 : 0,
-                                          DescribeDate(achievement.lastReportedDate).c_str());
+                for (const GameServiceAchievement& achievement : achievements)
                     s_Cache.entries[achievement.identifier.value_or("")] = achievement;
-                }
             }
             RunOnMainThread([achievements] {
                 MonoClass* recordClass = GcAchievementDataClass();
