@@ -75,7 +75,9 @@ MoviePlayerContext::MoviePlayerContext(const std::string& url, ColorRGBAf backgr
 
 MoviePlayerContext::~MoviePlayerContext()
 {
-    if (m_Player)
+    // A context that goes while it still waits to start, or while it plays,
+    // ends its movie so the engine does not stay paused.
+    if (m_Player || !m_Finished)
         MoviePlayerContext::finish();
 }
 
@@ -171,9 +173,8 @@ MoviePlayerContext_OS_3_2::MoviePlayerContext_OS_3_2(const std::string& url, Col
 
 MoviePlayerContext_OS_3_2::~MoviePlayerContext_OS_3_2()
 {
-    if (m_HasController)
+    if (m_HasController || !m_Finished)
         MoviePlayerContext_OS_3_2::finish();
-    m_Player.reset();
 }
 
 void MoviePlayerContext_OS_3_2::actuallyStartTheMovie(const std::string& url)
