@@ -7,6 +7,10 @@
 //   playerdata build <description> <folder>
 //                              writes the files of a text description (see
 //                              TextDescription.h) into folder
+//   playerdata builtin <folder>
+//                              writes the built-in resources file
+//                              "duzad default resources" into the Data
+//                              folder
 //
 // Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
 // usage.
@@ -16,6 +20,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "tools/playerdata/BuiltinResources.h"
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
 #include "tools/playerdata/SampleScene.h"
@@ -32,7 +37,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
                          "       playerdata list <file>\n"
-                         "       playerdata build <description> <folder>\n");
+                         "       playerdata build <description> <folder>\n"
+                         "       playerdata builtin <folder>\n");
     return 2;
 }
 
@@ -91,6 +97,8 @@ int main(int argc, char** argv)
         status = List(argv[2]);
     else if (command == "build")
         status = Build(argv[2], argv[3]);
+    else if (command == "builtin")
+        status = WriteBuiltinResources(argv[2]) ? 0 : 1;
     else
         status = Usage();
     Object::CleanupAllClasses();

@@ -1,0 +1,17 @@
+# Runs `playerdata builtin` and checks the listing of the file it writes.
+file(REMOVE_RECURSE ${OUTPUT})
+execute_process(COMMAND ${PLAYERDATA} builtin ${OUTPUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata builtin failed: ${status}")
+endif()
+execute_process(COMMAND ${PLAYERDATA} list "${OUTPUT}/duzad default resources" RESULT_VARIABLE status
+                OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata list failed: ${status}")
+endif()
+foreach(expected "version: 9\n" "objects: 0\n" "externals: 0\n")
+    string(FIND "${listing}" "${expected}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "missing '${expected}' in:\n${listing}")
+    endif()
+endforeach()

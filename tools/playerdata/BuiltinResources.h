@@ -1,0 +1,28 @@
+// The engine's own resource file, "duzad default resources", in the
+// player's Data folder: each asset of the built-in resource table whose class
+// this program builds, made from our own content and stored at the table's
+// path ID.
+#pragma once
+
+#include <string>
+
+class PlayerDataWriter;
+class Object;
+
+// Makes one built-in asset in writer at pathID; null when it cannot.
+typedef Object* (*BuiltinAssetMaker)(PlayerDataWriter& writer, int pathID);
+
+struct BuiltinAsset
+{
+    int pathID;
+    BuiltinAssetMaker make;
+};
+
+// The assets written, in ascending path ID. Empty until the classes of the
+// table (shaders, textures, materials, fonts, meshes, scripts) exist.
+const BuiltinAsset* GetBuiltinAssets(size_t& count);
+
+// Writes dataFolder/"duzad default resources" (making the folder). Needs a
+// persistent manager and the class registry; false (with a message on
+// stderr) on failure.
+bool WriteBuiltinResources(const std::string& dataFolder);
