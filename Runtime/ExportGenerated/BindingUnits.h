@@ -1,0 +1,14 @@
+// The binding units of this library; each appends its implementations.
+#pragma once
+
+#include "Runtime/ExportGenerated/InternalCallTable.h"
+
+#include <vector>
+
+void AppendCoreObjectBindings(std::vector<InternalCallBinding>& out);
+void AppendTransformBindings(std::vector<InternalCallBinding>& out);
+void AppendApplicationBindings(std::vector<InternalCallBinding>& out);
+void AppendInputTimeRandomBindings(std::vector<InternalCallBinding>& out);
+void AppendBehaviourBindings(std::vector<InternalCallBinding>& out);
+void AppendMathBindings(std::vector<InternalCallBinding>& out);
+void AppendAssetBindings(std::vector<InternalCallBinding>& out);
