@@ -1,0 +1,554 @@
+#include "Runtime/Misc/Player/Player.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/GameCode/BehaviourManager.h"
+#include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/CollectReferences.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <set>
+
+namespace
+{
+PlayerHooks gDefaultHooks;
+PlayerHooks* gHooks = &gDefaultHooks;
+
+int gLoadedLevel = -1;
+std::vector<int> gSurvivingObjects; // ascending, no duplicates
+int gPauseState = 0;
+int gTargetFrameRate = -1;
+bool gInPlayerLoop = false;
+bool gFramePresented = true;
+
+// Reports carry the player's own source position.
+const char* const kPlayerSourceFile = "Runtime/Misc/Player.cpp";
+
+std::string FormatName(const char* format, const std::string& name)
+{
+    char text[512];
+    std::snprintf(text, sizeof(text), format, name.c_str());
+    return text;
+}
+
+std::string FormatIndex(const char* format, int index)
+{
+    char text[64];
+    std::snprintf(text, sizeof(text), format, index);
+    return text;
+}
+
+GameManager* ManagerHook(int slot)
+{
+    return static_cast<GameManager*>(GetManagerByIndexOrNull(slot));
+}
+
+void SendToEveryone(const MessageIdentifier& message, MessageData data)
+{
+    SendMessageToEveryone(message, data);
+}
+
+// Reads every object of a level file through the persistent manager; the
+// managers among them are returned in managers.
+bool ReadLevelFile(const std::string& levelPath, std::vector<int>& managers)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (persistent == nullptr)
+        return false;
+    SerializedFile* file = persistent->GetStreamOfPath(levelPath);
+    if (file == nullptr)
+        return false;
+    std::vector<int> pathIDs;
+    for (const ObjectEntry& entry : file->GetObjects())
+        pathIDs.push_back(entry.pathID);
+    for (int pathID : pathIDs)
+    {
+        const int id = persistent->GetInstanceIDFromPathAndFileID(levelPath, pathID);
+        Object* object = id != 0 ? ResolveInstanceID(id) : nullptr;
+        if (object != nullptr && Object::DerivesFromClassID(object, LevelGameManager::kClassID))
+            managers.push_back(id);
+    }
+    return true;
+}
+} // namespace
+
+PlayerHooks& GetPlayerHooks()
+{
+    return *gHooks;
+}
+
+void SetPlayerHooks(PlayerHooks* hooks)
+{
+    gHooks = hooks != nullptr ? hooks : &gDefaultHooks;
+}
+
+void ResetPlayerStateForTests()
+{
+    gLoadedLevel = -1;
+    gSurvivingObjects.clear();
+    gPauseState = 0;
+    gTargetFrameRate = -1;
+    gInPlayerLoop = false;
+    gFramePresented = true;
+}
+
+bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder)
+{
+    const std::string mainData = JoinPath(dataFolder, "mainData");
+    if (!FileExists(mainData))
+    {
+        PrintConsole("No mainData file was found, quitting player!\n");
+        return false;
+    }
+    new PathNamePersistentManager(0, 2);
+    SetBaseDirectory(dataFolder);
+    GetPersistentManager().SetPathRemap("library/duzad default resources",
+                                        JoinPath(applicationFolder, "Data/duzad default resources"));
+    if (!InitializeEngine())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
+        return false;
+    }
+    const std::string error = PreloadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineNoGraphics settings: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintConsole("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const std::string error = PlayerLoadGlobalManagers("mainData");
+    if (!error.empty())
+    {
+        PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    GetPlayerHooks().CreateRendererDefaultTransform();
+    return true;
+}
+
+void PlayerLoadFirstLevel()
+{
+    gLoadedLevel = 0;
+    gSurvivingObjects.clear();
+    RegisterLevelManagers(std::vector<int>());
+    // The preload manager would queue the load and complete it at once; the
+    // file is read here directly and finished the same way.
+    std::vector<int> managers;
+    ReadLevelFile("mainData", managers);
+    PostLoadMainDataLevel(managers);
+    if (TimeManager* time = GetTimeManager())
+        time->ResetTime();
+}
+
+void PausePlayer(int state)
+{
+    if (state == gPauseState)
+        return;
+    if (GetManagerByIndexOrNull(kBuildSettings) == nullptr)
+        return;
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.AudioSetPause(state != 0);
+    if (TimeManager* time = GetTimeManager())
+        time->SetFirstFrameAfterPause();
+    if (state == 2)
+    {
+        hooks.SetCursorInsideWindow(false);
+        hooks.SetAllowCursorLock(false);
+    }
+    gPauseState = state;
+    SendToEveryone(EngineMessages::kOnApplicationPause, MessageData(100001, state == 2 ? 1 : 0));
+}
+
+int GetPlayerPause()
+{
+    return gPauseState;
+}
+
+bool NotifyPlayerQuit()
+{
+    if (GetManagerByIndexOrNull(kPlayerSettings) == nullptr)
+        return true;
+    if (InputManager* input = GetInputManager())
+        input->SetShouldQuit(true);
+    SendToEveryone(EngineMessages::kOnApplicationQuit, MessageData());
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.StopVideoTextures();
+    if (GameManager* network = ManagerHook(kNetworkManager))
+        network->NetworkShutdown();
+    if (GameManager* master = ManagerHook(kMasterServerInterface))
+        master->NetworkShutdown();
+    hooks.SetCursorInsideWindow(false);
+    hooks.SetAllowCursorLock(false);
+    hooks.StopPreloadManager();
+    return true;
+}
+
+bool PlayerCleanup()
+{
+    gPauseState = 2;
+    NotifyPlayerQuit();
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.DestroyPreloadManager();
+    hooks.SyncPlayerPrefs();
+    CleanupEngine();
+    hooks.ShutdownManagedRuntime();
+    hooks.ShutdownDeviceLayer();
+    if (PersistentManager* persistent = GetPersistentManagerPtr())
+        delete persistent;
+    return true;
+}
+
+int GetLoadedLevel()
+{
+    return gLoadedLevel;
+}
+
+std::string GetLoadedLevelName()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelName(gLoadedLevel) : std::string();
+}
+
+int GetLevelCount()
+{
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr ? settings->GetLevelCount() : 0;
+}
+
+bool IsStreamedLevelLoaded(const std::string& name)
+{
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    return persistent != nullptr && persistent->IsStreamLoaded(FormatName("BuildPlayer-%s", name));
+}
+
+bool GetLevelPaths(const std::string& name, int index, std::string& levelPath, std::string& assetPath,
+                   int& levelIndex)
+{
+    levelPath.clear();
+    assetPath.clear();
+    levelIndex = -1;
+    BuildSettings* settings = GetBuildSettingsPtr();
+    if (index == -1)
+    {
+        if (IsStreamedLevelLoaded(name))
+        {
+            levelPath = FormatName("BuildPlayer-%s", name);
+            assetPath = FormatName("BuildPlayer-%s.sharedAssets", name);
+            return true;
+        }
+        index = settings != nullptr ? settings->GetLevelIndex(name) : -1;
+    }
+    const std::string path = settings != nullptr ? settings->GetLevelPathName(index) : std::string();
+    if (!path.empty() && FileExists(path))
+    {
+        levelPath = path;
+        levelIndex = index;
+        assetPath = FormatIndex("sharedassets%d.assets", index);
+        return true;
+    }
+    char text[1024];
+    std::snprintf(text, sizeof(text),
+                  "Level '%s' (%d) couldn't be loaded because it has not been added to the build settings.\n"
+                  "To add a level to the build settings use the menu File->Build Settings...",
+                  name.c_str(), index);
+    LogMessage(text, 0, kPlayerSourceFile, 262, kLogModeError, 0, 0);
+    return false;
+}
+
+bool LoadLevelSynchronously(const std::string& levelPath, int levelIndex)
+{
+    std::vector<int> managers;
+    if (!ReadLevelFile(levelPath, managers))
+        return false;
+    PlayerLevelWasLoaded(levelIndex, levelPath, managers);
+    return true;
+}
+
+void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const std::vector<int>& managers)
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.HideOnScreenKeyboard();
+
+    std::set<int32_t> keep;
+    for (int id : gSurvivingObjects)
+    {
+        if (Object* object = Object::IDToPointer(id))
+            CollectReferences(*object, keep);
+    }
+    std::vector<Object*> marked;
+    std::vector<int> reactivate;
+    for (int32_t id : keep)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            continue;
+        if ((object->GetHideFlags() & kHideFlagsDontSave) == 0)
+        {
+            object->SetHideFlags(object->GetHideFlags() | kHideFlagsDontSave);
+            marked.push_back(object);
+        }
+        if (Object::DerivesFromClassID(object, GameObject::kClassID))
+        {
+            GameObject* go = static_cast<GameObject*>(object);
+            if (go->IsActive())
+            {
+                reactivate.push_back(id);
+                go->Deactivate(kWillUnloadSceneDeactivate);
+            }
+        }
+    }
+    hooks.PauseVideoTextures();
+    UnloadCurrentLevel();
+    for (Object* object : marked)
+    {
+        if (IsObjectAvailable(object->GetInstanceID()) && Object::IDToPointer(object->GetInstanceID()) == object)
+            object->SetHideFlags(object->GetHideFlags() & ~kHideFlagsDontSave);
+    }
+    gLoadedLevel = levelIndex;
+    IntegrateLoadedLevel(levelPath, managers);
+    for (int id : reactivate)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && Object::DerivesFromClassID(object, GameObject::kClassID) &&
+            !static_cast<GameObject*>(object)->IsActive())
+            static_cast<GameObject*>(object)->Activate();
+    }
+    SendToEveryone(EngineMessages::kOnLevelWasLoaded, MessageData(100000, levelIndex));
+    hooks.ReseedRandomGenerators();
+    if (TimeManager* time = GetTimeManager())
+        time->DidFinishLoadingLevel();
+}
+
+void DontDestroyOnLoad(Object* object)
+{
+    const int id = object != nullptr ? object->GetInstanceID() : 0;
+    auto at = std::lower_bound(gSurvivingObjects.begin(), gSurvivingObjects.end(), id);
+    if (at == gSurvivingObjects.end() || *at != id)
+        gSurvivingObjects.insert(at, id);
+}
+
+void DontDestroyOnLoadIfPlaying(Object* object)
+{
+    if (IsWorldRunning() && object != nullptr)
+        DontDestroyOnLoad(object);
+}
+
+const std::vector<int>& GetSurvivingObjects()
+{
+    return gSurvivingObjects;
+}
+
+bool GetRunInBackground()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->runInBackground;
+}
+
+void SetRunInBackground(bool run)
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr || settings->runInBackground == run)
+        return;
+    settings->runInBackground = run;
+    if (run)
+        PausePlayer(0);
+}
+
+int GetTargetFrameRate()
+{
+    return gTargetFrameRate;
+}
+
+void SetTargetFrameRate(int rate)
+{
+    gTargetFrameRate = rate;
+    GetPlayerHooks().RecomputeFrameInterval();
+}
+
+void PlayerLoadingWait()
+{
+    Thread::Sleep(double(0.02f));
+}
+
+int GetPlayerFrameRateLimit()
+{
+    int rate = gTargetFrameRate;
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+    {
+        const int vSync = quality->GetLevelCount() > 0 ? quality->GetCurrent().vSyncCount : 0;
+        if (vSync > 0)
+        {
+            int refresh = GetPlayerHooks().GetRefreshRate();
+            if (refresh <= 0)
+                refresh = 60;
+            rate = refresh / vSync;
+        }
+    }
+    return rate <= 0 ? 1000 : std::min(rate, 1000);
+}
+
+void RenderAndPresentAgain()
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    hooks.BeginFrame();
+    if (hooks.IsValidState())
+    {
+        hooks.RenderOffscreenCameras();
+        hooks.RenderCameras();
+        hooks.GUIRepaint();
+    }
+    hooks.EndFrame();
+    gFramePresented = true;
+}
+
+void PlayerLoop()
+{
+    if (gInPlayerLoop)
+    {
+        LogMessage("PlayerLoop called recursively!", 0, kPlayerSourceFile, 1233, kLogModeError, 0, 0);
+        return;
+    }
+    gInPlayerLoop = true;
+    PlayerHooks& hooks = GetPlayerHooks();
+    InputManager* input = GetInputManager();
+    TimeManager* time = GetTimeManager();
+    DelayedCallManager* delayed = static_cast<DelayedCallManager*>(GetManagerByIndexOrNull(kDelayedCallManager));
+    GameManager* physics = ManagerHook(kPhysicsManager);
+
+    if (input != nullptr)
+    {
+        const Vector3f& pointer = input->GetMousePosition();
+        const bool inside = pointer.x >= 0.0f && pointer.x <= float(hooks.GetScreenWidth()) && pointer.y >= 0.0f &&
+                            pointer.y <= float(hooks.GetScreenHeight());
+        hooks.SetCursorInsideWindow(inside);
+    }
+    if (!gFramePresented)
+    {
+        hooks.PresentFrame();
+        hooks.ResetFrameStats();
+    }
+    hooks.BeginFrame();
+    const bool running = IsWorldRunning();
+    if (time != nullptr)
+    {
+        time->Sync(GetPlayerFrameRateLimit());
+        time->Update();
+    }
+    hooks.UpdateAllStreams();
+    hooks.UpdatePreloadingSingleStep();
+    hooks.NotifyBecameInvisible();
+    hooks.RenderBufferGarbageCollect();
+    hooks.TextMeshGarbageCollect();
+    if (delayed != nullptr)
+        delayed->Update(4);
+    if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f && physics != nullptr)
+        physics->SimulateZeroStep();
+    for (int i = 0; time != nullptr && time->StepFixedTime(); ++i)
+    {
+        if (!running)
+            continue;
+        if (i == 0 && physics != nullptr)
+            physics->PrepareFixedSteps();
+        hooks.AudioFixedUpdate();
+        if (BaseBehaviourManager* fixed = GetFixedBehaviourManager())
+            fixed->Update();
+        hooks.AnimationUpdate();
+        if (physics != nullptr)
+            physics->FixedUpdate();
+        if (delayed != nullptr)
+            delayed->Update(1);
+    }
+    if (running && physics != nullptr)
+        physics->Interpolate();
+    const bool textFieldBefore = input != nullptr && input->GetTextFieldInput();
+    hooks.GUIProcessQueuedEvents();
+    hooks.CrowdUpdate();
+    if (BaseBehaviourManager* update = GetBehaviourManager())
+        update->Update();
+    if (delayed != nullptr)
+        delayed->Update(2);
+    if (running)
+    {
+        hooks.AnimationUpdate();
+        if (physics != nullptr)
+            physics->UpdateCharacterControllers();
+        if (GameManager* network = ManagerHook(kNetworkManager))
+            network->NetworkUpdate();
+        if (GameManager* master = ManagerHook(kMasterServerInterface))
+            master->NetworkUpdate();
+    }
+    hooks.ParticleSystemUpdateAll();
+    if (BaseBehaviourManager* late = GetLateBehaviourManager())
+        late->Update();
+    if (delayed != nullptr)
+        delayed->Update(2);
+    hooks.AudioUpdate();
+    hooks.ParticleEmitterUpdateAll();
+    if (running && hooks.IsValidState() && physics != nullptr)
+        physics->UpdateCloth();
+    hooks.UpdateAllRenderers();
+    if (hooks.IsValidState())
+        hooks.UpdateAllSkinnedMeshes();
+    hooks.DeliverSendMessageQueue();
+    if (hooks.IsValidState())
+        hooks.UpdateVideoTextures();
+    if (hooks.IsValidState())
+    {
+        hooks.RenderOffscreenCameras();
+        hooks.RenderCameras();
+        hooks.GUIRepaint();
+        if (delayed != nullptr)
+            delayed->Update(32);
+        hooks.DeletePendingObjects();
+    }
+    else
+    {
+        LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0,
+                   kPlayerSourceFile, 1608, kLogModeLog, 0, 0);
+        hooks.HandleInvalidState();
+    }
+    hooks.EndFrame();
+    if (gFramePresented)
+    {
+        hooks.PresentFrame();
+        RenderAndPresentAgain();
+        gFramePresented = false;
+    }
+    hooks.ApplyPendingScreenChanges();
+    if (input != nullptr)
+        input->EndFrame();
+    hooks.AdvanceFontFrame();
+    if (input != nullptr && input->GetTextFieldInput() && !textFieldBefore)
+        input->ResetInputs();
+    hooks.DeliverGameServiceResult();
+    gInPlayerLoop = false;
+}

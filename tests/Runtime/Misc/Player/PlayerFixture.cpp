@@ -1,0 +1,89 @@
+#include "PlayerFixture.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/PlayerDataClasses.h"
+#include "tools/playerdata/PlayerDataWriter.h"
+
+#include <cstdlib>
+#include <unistd.h>
+
+void PlayerTest::SetUp()
+{
+    char pattern[] = "/tmp/player-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    appFolder = pattern;
+    dataFolder = JoinPath(appFolder, "Data");
+    ASSERT_TRUE(CreateDirectoryRecursive(dataFolder));
+    SetPlatformClock(&clock);
+    Thread::SetSleeper(&sleeper);
+    PlatformGetTimeSinceStartup();
+    console = std::tmpfile();
+    SetConsoleStream(console);
+    SetPlayerHooks(&hooks);
+    ResetPlayerStateForTests();
+    ResetEngineGraphicsInitializedForTests();
+    SetRegisterAllClassesFunction(RegisterAllClasses);
+}
+
+void PlayerTest::TearDown()
+{
+    if (GetPersistentManagerPtr() != nullptr)
+        PlayerCleanup();
+    GameObject::ClearActiveLists();
+    Behaviour::CleanupClass();
+    Object::CleanupAllClasses();
+    for (int slot = 0; slot < kManagerCount; ++slot)
+        SetManagerByIndex(slot, nullptr);
+    SetPlayerHooks(nullptr);
+    SetConsoleStream(nullptr);
+    std::fclose(console);
+    Thread::SetSleeper(nullptr);
+    SetPlatformClock(nullptr);
+    std::system(("rm -rf '" + appFolder + "'").c_str());
+}
+
+std::vector<ManagerEntry> PlayerTest::StandardManagers()
+{
+    return {{129, 1}, {13, 2}, {30, 7}, {5, 8}, {98, 10}, {141, 12}, {47, 14}};
+}
+
+void PlayerTest::WriteMainData(const std::vector<ManagerEntry>& managers)
+{
+    Object::RecordMainThread();
+    RegisterPlayerDataClasses();
+    {
+        PathNamePersistentManager persistent(0, 2);
+        PlayerDataWriter writer("mainData");
+        for (const ManagerEntry& entry : managers)
+            ASSERT_NE(writer.CreateObject(entry.classID, entry.pathID), nullptr) << entry.classID;
+        ASSERT_TRUE(writer.WriteTo(JoinPath(dataFolder, "mainData")));
+    }
+    Object::CleanupAllClasses();
+}
+
+bool PlayerTest::StartUp()
+{
+    return PlayerInitEngineNoGraphics(dataFolder, appFolder) && PlayerInitEngineGraphics();
+}
+
+std::string PlayerTest::Console()
+{
+    std::fflush(console);
+    std::rewind(console);
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof(buffer), console)) > 0)
+        text.append(buffer, n);
+    return text;
+}
