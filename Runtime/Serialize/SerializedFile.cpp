@@ -50,6 +50,11 @@ public:
 
     void ReadString(std::string& text)
     {
+        if (m_Position >= m_Size)
+        {
+            text.clear(); // also for an empty block, whose data may be null
+            return;
+        }
         const uint8_t* start = m_Data + m_Position;
         const void* terminator = std::memchr(start, 0, m_Size - m_Position);
         const size_t length = terminator != nullptr ? size_t(static_cast<const uint8_t*>(terminator) - start)

@@ -130,6 +130,13 @@ TEST_F(SerializedFileTest, RefusesBadHeadersAndMetadata)
              return BuildSerializedFile(d);
          },
          false, kCorrupted},
+        {"empty metadata",
+         [] {
+             SerializedFileDescription d;
+             d.metadataSize = 0;
+             return BuildSerializedFile(d);
+         },
+         false, kCorrupted},
         {"no objects, any version string",
          [] {
              SerializedFileDescription d;

@@ -102,6 +102,9 @@ int main(int argc, char** argv)
     d = Small();
     d.metadataSize = 30;
     ok = ok && WriteSeed(folder, "short_metadata", 0, BuildSerializedFile(d));
+    d = SerializedFileDescription();
+    d.metadataSize = 0;
+    ok = ok && WriteSeed(folder, "empty_metadata", 0, BuildSerializedFile(d));
     std::vector<uint8_t> truncated = BuildSerializedFile(Small());
     truncated.resize(19);
     ok = ok && WriteSeed(folder, "nineteen_bytes", 0, truncated);

@@ -54,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.ListLoadableObjects(loadable);
     for (size_t k = 0; k < file.GetExternalCount(); ++k)
         (void)file.GetExternal(k).pathName.size();
-    file.MarkDeleted(file.GetHighestPathID() + 1);
-    file.MarkDeleted(file.GetHighestPathID());
+    const int32_t highest = file.GetHighestPathID();
+    file.MarkDeleted(highest);
+    if (highest < INT32_MAX)
+        file.MarkDeleted(highest + 1);
     return 0;
 }
