@@ -1,0 +1,157 @@
+// The checks the native tests run, each answering one text.
+using System;
+using System.Globalization;
+using BindingTestValues;
+using DovedArizez;
+using Random = DovedArizez.Random;
+using Object = DovedArizez.Object;
+
+public static class Checks
+{
+    static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture); }
+    static string Q4(Q q) { return F(q.x) + "," + F(q.y) + "," + F(q.z) + "," + F(q.w); }
+
+    public static string KeyCodes()
+    {
+        return Probe.Run(() => Input.GetKeyInt(570)) + "|" + Probe.Run(() => Input.GetKeyInt(-1)) + "|" +
+               Probe.Run(() => Input.GetKeyInt(0)) + "|" + Probe.Run(() => Input.GetKeyInt(569)) + "|" +
+               Probe.Run(() => Input.GetMouseButtonDown(100000)) + "|" + Probe.Run(() => Input.GetMouseButtonUp(-100000)) + "|" +
+               Probe.Run(() => Input.GetMouseButton(-400));
+    }
+
+    public static string HeldKeys()
+    {
+        return Input.GetKeyInt(323) + "|" + Input.GetMouseButton(0) + "|" + Input.GetMouseButtonDown(0) + "|" +
+               Input.GetKeyInt(97) + "|" + Input.get_mousePosition().z;
+    }
+
+    public static string Touches()
+    {
+        int count = Input.get_touchCount();
+        return count + "|" + Probe.Run(() => Input.GetTouch(count)) + "|" + Probe.Run(() => Input.GetTouch(-1)) + "|" +
+               (count > 0 ? Probe.Run(() => Input.GetTouch(0).fingerId) : "-");
+    }
+
+    public static string Powers()
+    {
+        string text = "";
+        foreach (int v in new int[] { 0, 1, 3, 5, 6, 1000, 1024 })
+            text += (text.Length == 0 ? "" : ",") + Mathf.ClosestPowerOfTwo(v);
+        return text;
+    }
+
+    public static string Rotations()
+    {
+        V3 zero = new V3(0, 0, 0), x = new V3(1, 0, 0), up = new V3(0, 1, 0), twoUp = new V3(0, 2, 0);
+        Q half = new Q(0, 0, 0, 2), none = new Q(0, 0, 0, 0);
+        V3 euler = Quaternion.INTERNAL_CALL_Internal_ToEulerRad(ref none);
+        return Q4(Quaternion.INTERNAL_CALL_AngleAxis(90, ref zero)) + "|" +
+               Q4(Quaternion.INTERNAL_CALL_FromToRotation(ref zero, ref x)) + "|" +
+               Q4(Quaternion.INTERNAL_CALL_LookRotation(ref zero, ref up)) + "|" +
+               Q4(Quaternion.INTERNAL_CALL_Inverse(ref half)) + "," + F(1 / Quaternion.INTERNAL_CALL_Inverse(ref half).x) + "|" +
+               F(Quaternion.INTERNAL_CALL_AngleAxis(180, ref twoUp).y) + "|" +
+               F(euler.x) + "," + F(euler.y) + "," + F(euler.z);
+    }
+
+    public static string Matrices()
+    {
+        M zero = new M();
+        M identity = new M(); identity.m00 = identity.m11 = identity.m22 = identity.m33 = 1;
+        M a = Matrix4x4.INTERNAL_CALL_Inverse(ref zero);
+        M b = Matrix4x4.INTERNAL_CALL_Inverse(ref identity);
+        M scaled = new M(); scaled.m00 = 2; scaled.m11 = 4; scaled.m22 = 8; scaled.m33 = 1; scaled.m03 = 6;
+        M c = Matrix4x4.INTERNAL_CALL_Inverse(ref scaled);
+        return (a.m00 == 0 && a.m11 == 0 && a.m33 == 0 && a.m03 == 0) + "|" + (b.m00 == 1 && b.m11 == 1 && b.m01 == 0) + "|" +
+               F(c.m00) + "," + F(c.m11) + "," + F(c.m22) + "," + F(c.m03);
+    }
+
+    public static string RandomSequence()
+    {
+        Random.set_seed(0);
+        float firstValue = Random.get_value();
+        string first = (firstValue == 0.58413965f) + "";
+        Random.set_seed(0);
+        string again = (Random.get_value() == firstValue) + "";
+        Random.set_seed(7);
+        int same = Random.RandomRangeInt(5, 5);
+        float next7 = Random.get_value();
+        Random.set_seed(7);
+        float first7 = Random.get_value();
+        bool zeroOnly = true, backwards = true;
+        for (int i = 0; i < 200; ++i)
+        {
+            zeroOnly &= Random.RandomRangeInt(0, 1) == 0;
+            int r = Random.RandomRangeInt(3, 0);
+            backwards &= r >= 1 && r <= 3;
+        }
+        bool inDisc = true;
+        for (int i = 0; i < 200; ++i)
+        {
+            V2 p = Random.GetRandomUnitCircle();
+            inDisc &= p.x * p.x + p.y * p.y <= 1.0001f;
+        }
+        return first + "|" + again + "|" + same + "|" + (next7 == first7) + "|" + zeroOnly + "|" + backwards + "|" +
+               F(Random.Range(2, 2)) + "|" + inDisc;
+    }
+
+    public static string Clocks()
+    {
+        return F(Time.get_time()) + "|" + Time.get_frameCount() + "|" + F(Time.get_fixedDeltaTime());
+    }
+
+    public static string GameObjects(object go, object child, object component)
+    {
+        string tagBefore = GameObject.get_tag(go);
+        GameObject.set_tag(go, "Player");
+        string s = tagBefore + "|" + GameObject.get_tag(go) + "|" + GameObject.CompareTag(go, "Player") + "|" +
+                   Probe.Run(() => { GameObject.set_tag(go, "NoSuchTag"); return "set"; }) + "|" +
+                   Probe.Run(() => GameObject.CompareTag(null, "NoSuchTag")) + "|" +
+                   Probe.Run(() => GameObject.CompareTag(null, "Player")) + "|" +
+                   Probe.Run(() => { GameObject.set_tag(null, "NoSuchTag"); return "set"; }) + "|";
+        GameObject.set_layer(go, 5);
+        GameObject.set_layer(go, 32);
+        s += GameObject.get_layer(go) + "|";
+        s += Probe.Run(() => GameObject.Find("/")) + "|" + Probe.Run(() => GameObject.Find("")) + "|" +
+             Object.get_name(GameObject.Find("Root")) + "|" + Object.get_name(GameObject.Find("/Root/Leaf")) + "|" +
+             Probe.Run(() => GameObject.Find("/Leaf")) + "|";
+        s += Object.get_name(GameObject.FindGameObjectWithTag("Player")) + "|" + GameObject.FindGameObjectsWithTag("Player").Length + "|" +
+             GameObject.FindGameObjectsWithTag("Respawn").Length + "|" + GameObject.FindGameObjectsWithTag("Untagged").Length + "|" +
+             Probe.Run(() => GameObject.FindGameObjectWithTag("Untagged")) + "|" +
+             Probe.Run(() => GameObject.FindGameObjectsWithTag("Nope")) + "|";
+        s += Object.ToString(go) + "|" + Object.ToString(component) + "|" + Object.CompareBaseObjects(GameObject.get_transform(go), component) + "|";
+        s += Object.ToString(Component.get_gameObject(child)) + "|" +
+             Object.CompareBaseObjects(GameObject.get_transform(Component.get_gameObject(child)), child);
+        return s;
+    }
+
+    public static string Receivers(object destroyed, object detached, object go)
+    {
+        return Probe.Run(() => Object.get_name(destroyed)) + "|" + Probe.Run(() => Object.get_name(null)) + "|" +
+               Object.ToString(destroyed) + "|" + Object.CompareBaseObjects(destroyed, null) + "|" +
+               Probe.Run(() => Component.get_gameObject(detached)) + "|" + Probe.Run(() => Component.get_transform(detached)) + "|" +
+               Probe.Run(() => Component.get_light(detached)) + "|" + Probe.Run(() => GameObject.get_layer(destroyed)) + "|" +
+               Probe.Run(() => Component.get_transform(null)) + "|" + (GameObject.get_layer(go) == 0) + "|" + Probe.Run(() => { Object.set_name(null, "x"); return "set"; });
+    }
+
+    public static string Names(object go)
+    {
+        Object.set_name(go, "Renamed");
+        object copy = Object.Internal_CloneSingle(go);
+        return Object.get_name(go) + "|" + Object.get_name(copy) + "|" + Object.CompareBaseObjects(copy, go) + "|" +
+               Probe.Run(() => Object.Internal_CloneSingle(null));
+    }
+
+    public static string Components(object go)
+    {
+        object added = GameObject.AddComponent(go, "NoSuchComponent");
+        object transform = GameObject.GetComponentByName(go, "Transform");
+        return (added == null) + "|" + Object.CompareBaseObjects(transform, GameObject.get_transform(go));
+    }
+
+    public static string NotYetBuilt(object go)
+    {
+        return Probe.Run(() => Mesh.get_vertexCount(go)) + "|" +
+               Probe.Run(() => { GameObject.CreatePrimitive(0); return "made"; }) + "|" +
+               Probe.Run(() => Camera.get_main());
+    }
+}

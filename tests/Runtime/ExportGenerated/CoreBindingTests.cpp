@@ -1,0 +1,134 @@
+// The core bindings as scripts see them: input, time, random, maths, and
+// objects, components and game objects with their failures.
+#include "BindingTestEnvironment.h"
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+using bindingtest::Check;
+
+class CoreBindings : public ::testing::Test
+{
+protected:
+    void SetUp() override { bindingtest::ClearReports(); }
+    void TearDown() override
+    {
+        bindingtest::DestroyEverything();
+        GetInputManager()->ResetInputs();
+        SetInputDeviceSource(InputDeviceSource{});
+    }
+};
+
+TEST_F(CoreBindings, KeyCodesOutsideTheRangeRaiseAndMouseButtonsOutsideReadFalse)
+{
+    EXPECT_EQ(Check("KeyCodes"), "DovedArizez.DuzadException: Invalid KeyCode enum.|"
+                                 "DovedArizez.DuzadException: Invalid KeyCode enum.|False|False|False|False|False");
+}
+
+TEST_F(CoreBindings, MouseButtonsAreTheKeysFrom323)
+{
+    GetInputManager()->SetKeyState(323, true);
+    GetInputManager()->SetMousePosition(Vector3f(10.0f, 20.0f, 30.0f));
+    EXPECT_EQ(Check("HeldKeys"), "True|True|True|False|0");
+}
+
+TEST_F(CoreBindings, TouchIndexOutsideTheFrameTouchesRaises)
+{
+    EXPECT_EQ(Check("Touches"), "0|DovedArizez.DuzadException: Index out of bounds.|"
+                                "DovedArizez.DuzadException: Index out of bounds.|-");
+    InputDeviceSource source{};
+    source.touchCount = [] { return 2; };
+    source.getTouch = [](int index, ScriptingTouch& out) {
+        out.fingerId = 40 + index;
+        return index == 0;
+    };
+    SetInputDeviceSource(source);
+    EXPECT_EQ(Check("Touches"), "2|DovedArizez.DuzadException: Index out of bounds.|"
+                                "DovedArizez.DuzadException: Index out of bounds.|40");
+}
+
+TEST_F(CoreBindings, ClosestPowerOfTwoRoundsHalfwayUp)
+{
+    EXPECT_EQ(Check("Powers"), "0,1,4,4,8,1024,1024");
+}
+
+TEST_F(CoreBindings, RotationFallbacksGiveTheIdentity)
+{
+    const std::string result = Check("Rotations");
+    EXPECT_EQ(result, "0,0,0,1|0,0,0,1|0,0,0,1|0,0,0,2,-Infinity|1|0,0,0");
+    EXPECT_EQ(bindingtest::CountReports("Look rotation viewing vector is zero"), 1);
+}
+
+TEST_F(CoreBindings, SingularMatrixInvertsToZero)
+{
+    EXPECT_EQ(Check("Matrices"), "True|True|0.5,0.25,0.125,-3");
+}
+
+TEST_F(CoreBindings, RandomGeneratorFollowsItsSeedAndRangeRules)
+{
+    // Seed 0: the first output is 0x714AC516, whose low 23 bits scaled give 0.58413965.
+    EXPECT_EQ(Check("RandomSequence"), "True|True|5|True|True|True|2|True");
+}
+
+TEST_F(CoreBindings, TimeReadsTheTimeManager)
+{
+    EXPECT_EQ(Check("Clocks"), "0|0|0.02");
+}
+
+TEST_F(CoreBindings, GameObjectTagsLayersFindAndNames)
+{
+    GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+    GameObject* leaf = CreateGameObject("Leaf", "Transform", nullptr);
+    leaf->GetTransformPtr()->SetParent(root->GetTransformPtr());
+    GameObject* respawn = CreateGameObject("Spawn", "Transform", nullptr);
+    respawn->SetTag(StringToTag("Respawn"));
+    respawn->Deactivate(kNormalDeactivate);
+    EXPECT_EQ(Check("GameObjects", {root, leaf->GetTransformPtr(), root->GetTransformPtr()}),
+              "Untagged|Player|True|DovedArizez.DuzadException: Tag: NoSuchTag is not defined!|"
+              "DovedArizez.DuzadException: Tag: NoSuchTag is not defined!|System.NullReferenceException: |"
+              "System.NullReferenceException: |5|null|null|Root|Leaf|null|Root|1|0|0|null|"
+              "DovedArizez.DuzadException: Tag: Nope is not defined!|Root (DovedArizez.GameObject)|"
+              "Root (DovedArizez.Transform)|True|Leaf (DovedArizez.GameObject)|True");
+    EXPECT_EQ(bindingtest::CountReports("A game object can only be in one layer"), 1);
+}
+
+TEST_F(CoreBindings, DestroyedNullAndDetachedReceivers)
+{
+    GameObject* go = CreateGameObject("Gone", "Transform", nullptr);
+    MonoObject* destroyed = GetManagedWrapper(go);
+    DestroyObjectImmediate(go);
+    GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
+    Component* detached =
+        static_cast<Component*>(Object::Produce(Transform::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(detached, nullptr);
+    EXPECT_EQ(bindingtest::CheckManaged("Receivers", {destroyed, GetManagedWrapper(detached), GetManagedWrapper(holder)}),
+              "System.NullReferenceException: |System.NullReferenceException: |null|True|null|"
+              "DovedArizez.DuzadException: The component is not attached to any game object!|"
+              "DovedArizez.DuzadException: The component is not attached to any game object!|"
+              "System.NullReferenceException: |System.NullReferenceException: |True|System.NullReferenceException: ");
+    Object::DestroyObject(detached);
+}
+
+TEST_F(CoreBindings, RenamingAndCloning)
+{
+    GameObject* go = CreateGameObject("Original", "Transform", nullptr);
+    EXPECT_EQ(Check("Names", {go}), "Renamed|Renamed(Clone)|False|System.NullReferenceException: ");
+}
+
+TEST_F(CoreBindings, ComponentsByName)
+{
+    GameObject* go = CreateGameObject("Owner", "Transform", nullptr);
+    EXPECT_EQ(Check("Components", {go}), "True|True");
+    EXPECT_GE(bindingtest::CountReports("NoSuchComponent"), 1);
+}
+
+} // namespace

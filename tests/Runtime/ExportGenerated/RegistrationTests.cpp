@@ -1,0 +1,132 @@
+// The registration of every internal call: the names, their order by class,
+// what serves each, and whether the runtime reaches the native side from a
+// managed declaration.
+#include "BindingTestEnvironment.h"
+
+#include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Mono/MonoIncludes.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+
+namespace
+{
+
+TEST(InternalCallRegistration, ListsEveryNameOnceGroupedByClassWithTheClassCounts)
+{
+    const std::vector<InternalCallRegistration> dump = DumpInternalCallRegistration();
+    ASSERT_EQ(dump.size(), 545u);
+    std::set<std::string> names;
+    std::map<std::string, int> perClass;
+    std::vector<std::string> classOrder;
+    for (size_t i = 0; i < dump.size(); ++i)
+    {
+        const std::string& name = dump[i].fullName;
+        ASSERT_EQ(name.rfind("DovedArizez.", 0), 0u) << name;
+        const size_t separator = name.find("::");
+        ASSERT_NE(separator, std::string::npos) << name;
+        EXPECT_TRUE(names.insert(name).second) << "twice: " << name;
+        const std::string className = name.substr(12, separator - 12);
+        if (perClass[className]++ == 0)
+            classOrder.push_back(className);
+        else
+            EXPECT_EQ(classOrder.back(), className) << "calls of " << className << " are not together";
+        EXPECT_TRUE(dump[i].kind == kInternalCallExternal || dump[i].function != nullptr) << name;
+    }
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"Object", 10}, {"Component", 16}, {"GameObject", 42}, {"Transform", 31}, {"Application", 45},
+        {"Debug", 2}, {"DuzadLogWriter", 1}, {"Input", 13}, {"Time", 6}, {"Random", 5}, {"MonoBehaviour", 9},
+        {"Behaviour", 2}, {"Camera", 21}, {"Light", 2}, {"WWW", 9}, {"AsyncOperation", 1}, {"TextAsset", 2},
+        {"Physics", 3}, {"Collider", 6}, {"BoxCollider", 4}, {"SphereCollider", 4}, {"CapsuleCollider", 8},
+        {"MeshCollider", 6}, {"Rigidbody", 12}, {"CharacterController", 3}, {"Quaternion", 7}, {"Mathf", 1},
+        {"Matrix4x4", 2}, {"Animation", 9}, {"AnimationCurve", 16}, {"AnimationEvent", 1}, {"AnimationState", 6},
+        {"AssetBundleCreateRequest", 1}, {"Resources", 3}, {"ScriptableObject", 1}, {"Coroutine", 1},
+        {"SystemInfo", 3}, {"PlayerPrefs", 8}, {"LayerMask", 1}, {"AudioClip", 9}, {"AudioSource", 14},
+        {"SocialPlatforms.GameCenter.GameCenterPlatform", 17}, {"SocialPlatforms.GameCenter.GcLeaderboard", 4},
+        {"Mesh", 36}, {"MeshFilter", 3}, {"Renderer", 8}, {"SkinnedMeshRenderer", 3}, {"Texture", 5},
+        {"Texture2D", 5}, {"RenderTexture", 2}, {"Material", 10}, {"Shader", 1}, {"Graphics", 1}, {"Screen", 11},
+        {"GUITexture", 6}, {"GUIElement", 1}, {"GUIText", 1}, {"GUI", 9}, {"GUIUtility", 16}, {"GUISettings", 1},
+        {"GUIClip", 13}, {"GUIStyle", 15}, {"IDList", 3}, {"Gizmos", 3}, {"iPhone", 1}, {"TouchScreenKeyboard", 10},
+        {"iPhoneKeyboard", 1}, {"NotificationServices", 5}, {"LocalNotification", 8}};
+    ASSERT_EQ(classOrder.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        EXPECT_EQ(classOrder[i], expected[i].first);
+        EXPECT_EQ(perClass[expected[i].first], expected[i].second) << expected[i].first;
+    }
+}
+
+TEST(InternalCallRegistration, EveryImplementationServesOneListedCallAndNoBoundCallLacksOne)
+{
+    std::set<std::string> listed;
+    for (size_t i = 0; i < GetInternalCallCount(); ++i)
+        if (GetInternalCall(i).kind == kInternalCallBound)
+            listed.insert(GetInternalCallFullName(i));
+    std::set<std::string> implemented;
+    for (const InternalCallBinding& binding : GetBoundInternalCalls())
+    {
+        const std::string name = std::string("DovedArizez.") + binding.className + "::" + binding.method;
+        EXPECT_TRUE(implemented.insert(name).second) << "implemented twice: " << name;
+        EXPECT_EQ(listed.count(name), 1u) << "implemented but not bound in the list: " << name;
+    }
+    for (const std::string& name : listed)
+        EXPECT_EQ(implemented.count(name), 1u) << "bound without implementation: " << name;
+}
+
+// Every internal call the engine assembly declares is one of the list and
+// the runtime finds a native function for it. The GUI's keyboard-control
+// accessors are declared by the engine assembly beyond the list; they are
+// named here so that any other stray declaration fails.
+TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCalls)
+{
+    std::set<std::string> listed;
+    for (size_t i = 0; i < GetInternalCallCount(); ++i)
+        listed.insert(GetInternalCallFullName(i));
+    MonoImage* image = bindingtest::EngineImage();
+    ASSERT_NE(image, nullptr);
+    const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
+    int declared = 0;
+    std::set<std::string> unlisted;
+    for (int row = 0; row < mono_table_info_get_rows(types); ++row)
+    {
+        MonoClass* klass = mono_class_get(image, 0x02000000 | (row + 1));
+        if (klass == nullptr)
+            continue;
+        std::string className = mono_class_get_name(klass);
+        for (MonoClass* outer = mono_class_get_nesting_type(klass); outer != nullptr;
+             outer = mono_class_get_nesting_type(outer))
+            className = std::string(mono_class_get_name(outer)) + "." + className;
+        const std::string nameSpace = mono_class_get_namespace(klass);
+        void* iterator = nullptr;
+        while (MonoMethod* method = mono_class_get_methods(klass, &iterator))
+        {
+            uint32_t implementationFlags = 0;
+            mono_method_get_flags(method, &implementationFlags);
+            if ((implementationFlags & 0x1000 /* internal call */) == 0)
+                continue;
+            const std::string name = nameSpace + "." + className + "::" + mono_method_get_name(method);
+            ++declared;
+            if (listed.count(name) == 0)
+                unlisted.insert(name);
+            else
+                EXPECT_NE(mono_lookup_internal_call(method), nullptr) << "not registered: " << name;
+        }
+    }
+    EXPECT_GT(declared, 0);
+    EXPECT_EQ(unlisted, (std::set<std::string>{"DovedArizez.GUIUtility::Internal_GetKeyboardControl",
+                                               "DovedArizez.GUIUtility::Internal_SetKeyboardControl"}));
+}
+
+TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)
+{
+    bindingtest::ClearReports();
+    EXPECT_EQ(bindingtest::Check("NotYetBuilt", {nullptr}),
+              "DovedArizez.DuzadException: Internal call DovedArizez.Mesh::get_vertexCount is not implemented yet.|"
+              "DovedArizez.DuzadException: Internal call DovedArizez.GameObject::CreatePrimitive is not implemented "
+              "yet.|null");
+}
+
+} // namespace
