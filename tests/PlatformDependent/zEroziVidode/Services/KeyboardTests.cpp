@@ -40,16 +40,18 @@ TEST_F(KeyboardTest, ShowWhileActiveHidesFirstThenClearsDone)
     EXPECT_EQ(delegate->fieldToolbar.frame, (ServiceRect{0, 216, 320, 48}));
     EXPECT_EQ(delegate->textField.frame.width, 320 - 86);
 
-    // Record the done flag as the hide runs inside the second show.
-    bool doneDuringHide = false;
-    GetServiceHost().setStatusBarHidden = nullptr;
+    // Showing a several-line keyboard while this one is active: the layout
+    // of the new one reads the DPI after the old one was hidden, so the
+    // hook sees the done flag of that moment.
+    bool doneDuringShow = false;
+    GetServiceHost().screenDPI = [&]() {
+        doneDuringShow = TouchScreenKeyboardIsDone();
+        return 160.0f;
+    };
     KeyboardRecord second;
     second.multiline = true;
-    HideKeyboard();
-    doneDuringHide = TouchScreenKeyboardIsDone();
-    TouchScreenKeyboardSetActive(first, true);
     TouchScreenKeyboardSetActive(second, true);
-    EXPECT_TRUE(doneDuringHide);
+    EXPECT_TRUE(doneDuringShow) << "the active keyboard is hidden first";
     EXPECT_FALSE(TouchScreenKeyboardIsDone()) << "showing again clears done";
     EXPECT_FALSE(delegate->textField.firstResponder) << "the first keyboard was hidden";
     EXPECT_TRUE(delegate->textView.firstResponder);
