@@ -47,11 +47,6 @@ namespace DovedArizez
 
         ~TouchScreenKeyboard() { Destroy(); }
 
-        public static TouchScreenKeyboard Open(string text)
-        {
-            return new TouchScreenKeyboard(text, 0, true, false, false, false, "");
-        }
-
         [MethodImpl(MethodImplOptions.InternalCall)]
         public extern void Destroy();
         [MethodImpl(MethodImplOptions.InternalCall)]

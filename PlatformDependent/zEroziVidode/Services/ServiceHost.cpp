@@ -118,14 +118,16 @@ int RunDueServiceActions()
 {
     int ran = 0;
     const double now = ServiceTime();
-    // An action may schedule more; those wait for the next call.
+    // Due actions run by time, then in the order they were scheduled. An
+    // action may schedule more; those wait for the next call.
     const long limit = s_NextOrder;
     for (;;)
     {
         size_t best = s_Actions.size();
         for (size_t i = 0; i < s_Actions.size(); ++i)
             if (s_Actions[i].when <= now && s_Actions[i].order < limit &&
-                (best == s_Actions.size() || s_Actions[i].order < s_Actions[best].order))
+                (best == s_Actions.size() || s_Actions[i].when < s_Actions[best].when ||
+                 (s_Actions[i].when == s_Actions[best].when && s_Actions[i].order < s_Actions[best].order)))
                 best = i;
         if (best == s_Actions.size())
             break;

@@ -62,7 +62,11 @@ TEST_F(KeyboardTest, ReturnFinishesOneLineWithTheFieldsText)
 {
     KeyboardRecord record;
     TouchScreenKeyboardCreate(record, "", 0, false, false, false, false, nullptr);
-    KeyboardInsertText("AB");
+    SDL_Event typed;
+    std::memset(&typed, 0, sizeof typed);
+    typed.type = SDL_TEXTINPUT;
+    std::strcpy(typed.text.text, "AB");
+    EXPECT_TRUE(HandleKeyboardSdlEvent(typed));
     KeyboardInsertText("\xC3\xA9");
     KeyboardDeleteBackward();
     KeyboardInsertText("C");
@@ -120,5 +124,18 @@ TEST_F(KeyboardTest, TextTypeClampAndRotation)
     EXPECT_FALSE(GetKeyboardAutorotation(3));
     SetKeyboardAutorotation(9, true);
     EXPECT_FALSE(GetKeyboardAutorotation(9));
+}
+TEST_F(KeyboardTest, FrameLeavingTheViewHidesTheToolbar)
+{
+    KeyboardRecord record;
+    TouchScreenKeyboardCreate(record, "", 0, false, false, false, false, nullptr);
+    KeyboardDelegate& delegate = *GetKeyboardDelegate();
+    delegate.keyboardDidChangeFrame({0, 300, 320, 180});
+    EXPECT_TRUE(IsKeyboardVisible());
+    EXPECT_EQ(GetKeyboardArea(), (ServiceRect{0, 300, 320, 180}));
+    delegate.keyboardDidChangeFrame({0, 480, 320, 216});
+    EXPECT_FALSE(IsKeyboardVisible()) << "a frame at the view's bottom has left the screen";
+    EXPECT_FALSE(delegate.active);
+    EXPECT_TRUE(delegate.fieldToolbar.hidden);
 }
 } // namespace
