@@ -4,7 +4,9 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -129,6 +131,40 @@ TEST_F(CoreBindings, ComponentsByName)
     GameObject* go = CreateGameObject("Owner", "Transform", nullptr);
     EXPECT_EQ(Check("Components", {go}), "True|True");
     EXPECT_GE(bindingtest::CountReports("NoSuchComponent"), 1);
+}
+
+TEST_F(CoreBindings, TransformHierarchyBoundsFallbacksAndDetaching)
+{
+    GameObject* root = CreateGameObject("Root", "Transform", nullptr);
+    GameObject* a = CreateGameObject("A", "Transform", nullptr);
+    GameObject* b = CreateGameObject("B", "Transform", nullptr);
+    a->GetTransformPtr()->SetParent(root->GetTransformPtr());
+    b->GetTransformPtr()->SetParent(root->GetTransformPtr());
+    EXPECT_EQ(Check("Hierarchy", {root->GetTransformPtr(), a->GetTransformPtr(), b->GetTransformPtr()}),
+              "DovedArizez.DuzadException: Transform child out of bounds|"
+              "DovedArizez.DuzadException: Transform child out of bounds|True|True|True|False|"
+              "System.NullReferenceException: |null|0,0,0,1|True|True|True|0|True|3,4,5");
+}
+
+TEST_F(CoreBindings, ApplicationQuitUrlsScreenshotsAndLog)
+{
+    static std::vector<std::string> opened;
+    opened.clear();
+    SetOpenURLFunction([](const char* url) { opened.push_back(url); });
+    EXPECT_EQ(Check("ApplicationState"), "False|0|True|3.5.6f4|8|False");
+    EXPECT_FALSE(GetInputManager()->ShouldQuit());
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://example.invalid/a b"}));
+    EXPECT_FALSE(IsScreenshotQueued());
+    EXPECT_EQ(bindingtest::CountReports("External Call: alert(1)"), 1);
+    int errors = 0, plain = 0;
+    for (const bindingtest::Report& report : bindingtest::Reports())
+    {
+        errors += report.message == "level seven" && report.mode == 0 ? 1 : 0;
+        plain += report.message == "plain" && report.mode == 3 ? 1 : 0;
+    }
+    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(plain, 1);
+    SetOpenURLFunction(nullptr);
 }
 
 } // namespace

@@ -58,6 +58,43 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CreatePrimitive(int kind);
     }
 
+    public static class Transform
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object GetChild(object self, int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int get_childCount(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool IsChildOf(object self, object other);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_localRotation(object self, ref Q value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_localRotation(object self, out Q value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_position(object self, out V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_position(object self, ref V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_LookAt(object self, ref V3 target, ref V3 up);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_RotateAroundLocal(object self, ref V3 axis, float angle);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DetachChildren(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object get_parent(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_parent(object self, object parent);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object Find(object self, string path);
+    }
+
+    public static class Application
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Quit();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CancelQuit();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void OpenURL(string url);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CaptureScreenshot(string name, int superSize);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool CanStreamedLevelBeLoaded(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float GetStreamProgressForLevel(int index);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool HasUserAuthorization(int modes);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string get_duzadVersion();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int get_platform();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isEditor();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_ExternalCall(string script);
+    }
+
+    public static class Debug
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_Log(int level, string message, object context);
+    }
+
     public static class Input
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetKeyInt(int code);

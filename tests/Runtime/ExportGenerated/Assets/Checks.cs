@@ -154,4 +154,58 @@ public static class Checks
                Probe.Run(() => { GameObject.CreatePrimitive(0); return "made"; }) + "|" +
                Probe.Run(() => Camera.get_main());
     }
+
+    static string V(V3 v) { return F(v.x) + "," + F(v.y) + "," + F(v.z); }
+
+    public static string Hierarchy(object root, object a, object b)
+    {
+        int count = Transform.get_childCount(root);
+        string s = Probe.Run(() => Transform.GetChild(root, -1)) + "|" + Probe.Run(() => Transform.GetChild(root, count)) + "|" +
+                   Object.CompareBaseObjects(Transform.GetChild(root, count - 1), b) + "|" + Transform.IsChildOf(root, root) + "|" +
+                   Transform.IsChildOf(a, root) + "|" + Transform.IsChildOf(root, a) + "|" +
+                   Probe.Run(() => Transform.IsChildOf(root, null)) + "|" + Probe.Run(() => Transform.Find(root, "nothing")) + "|";
+        Q zero = new Q(0, 0, 0, 0);
+        Transform.INTERNAL_set_localRotation(a, ref zero);
+        Q stored;
+        Transform.INTERNAL_get_localRotation(a, out stored);
+        s += Q4(stored) + "|";
+        Q before;
+        Transform.INTERNAL_get_localRotation(b, out before);
+        V3 none = new V3(0, 0, 0);
+        Transform.INTERNAL_CALL_RotateAroundLocal(b, ref none, 1.0f);
+        Q after;
+        Transform.INTERNAL_get_localRotation(b, out after);
+        s += (Q4(before) == Q4(after)) + "|";
+        // A target straight above with up (0, 1, 0): the fallback from (0, 0, 1) still faces it.
+        V3 above = new V3(0, 10, 0), up = new V3(0, 1, 0);
+        Transform.INTERNAL_CALL_LookAt(root, ref above, ref up);
+        Q looking;
+        Transform.INTERNAL_get_localRotation(root, out looking);
+        s += (Math.Abs(looking.x) > 0.7f) + "|";
+        // Parenting to one's own child changes nothing.
+        Transform.set_parent(root, a);
+        s += (Transform.get_parent(root) == null) + "|";
+        V3 moved = new V3(3, 4, 5);
+        Transform.INTERNAL_set_position(b, ref moved);
+        Transform.DetachChildren(root);
+        V3 kept;
+        Transform.INTERNAL_get_position(b, out kept);
+        s += Transform.get_childCount(root) + "|" + (Transform.get_parent(a) == null) + "|" + Math.Round(kept.x, 3) + "," + Math.Round(kept.y, 3) + "," + Math.Round(kept.z, 3);
+        return s;
+    }
+
+    public static string ApplicationState()
+    {
+        Application.Quit();
+        Application.CancelQuit();
+        Application.OpenURL("file:///etc/passwd");
+        Application.OpenURL("https://example.invalid/a b");
+        Application.CaptureScreenshot("../x.png", 40);
+        Application.Internal_ExternalCall("alert(1)");
+        Debug.Internal_Log(7, "level seven", null);
+        Debug.Internal_Log(0, "plain", null);
+        return Application.CanStreamedLevelBeLoaded(-1) + "|" + F(Application.GetStreamProgressForLevel(-1)) + "|" +
+               Application.HasUserAuthorization(0) + "|" + Application.get_duzadVersion() + "|" + Application.get_platform() + "|" +
+               Application.get_isEditor();
+    }
 }

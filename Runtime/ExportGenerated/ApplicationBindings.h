@@ -1,0 +1,9 @@
+// What Application.OpenURL hands URLs to. The platform layer installs its
+// opener; until then no URL is opened. Only http and https URLs reach it,
+// as one argument, never through a shell.
+#pragma once
+
+typedef void (*OpenURLFunction)(const char* url);
+void SetOpenURLFunction(OpenURLFunction function);
+// Whether OpenURL passes the text on: an http or https URL.
+bool IsOpenableURL(const char* url);
