@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -20,8 +21,6 @@ const int kTransformClassID = 4;
 const int kAssetBundleClassID = 142;
 // The remap transfer of the traversal: every reference, nothing written back.
 const uint32_t kCollectorTransferFlags = 0x2002000;
-
-DebugUnloadModeReader s_DebugUnloadModeReader = nullptr;
 
 bool HasMark(const Object& object, uint32_t mark)
 {
@@ -382,13 +381,8 @@ void DumpUnloadStatistics()
 // ---------------------------------------------------------------------------
 // debugUnloadMode
 
-void SetDebugUnloadModeReader(DebugUnloadModeReader reader)
-{
-    s_DebugUnloadModeReader = reader;
-}
-
 int GetDebugUnloadMode()
 {
-    Object* settings = GetManagerByIndexOrNull(kPlayerSettings);
-    return settings != nullptr && s_DebugUnloadModeReader != nullptr ? s_DebugUnloadModeReader(*settings) : 0;
+    PlayerSettings* settings = dynamic_cast<PlayerSettings*>(GetManagerByIndexOrNull(kPlayerSettings));
+    return settings != nullptr ? settings->debugUnloadMode : 0;
 }

@@ -68,10 +68,7 @@ void GarbageCollectSharedAssets(bool managedReferences);
 // The class table and the overview of what stays loaded (console).
 void DumpUnloadStatistics();
 
-// debugUnloadMode of the player settings: 0 prints only the summary, 1 adds
-// the statistics, 2 every root, dependency and unloaded object. The reader
-// gets the manager of table slot 0; without one (or without a reader) the
-// mode is 0. The player settings install their reader.
-typedef int (*DebugUnloadModeReader)(Object& playerSettings);
-void SetDebugUnloadModeReader(DebugUnloadModeReader reader);
+// debugUnloadMode of the player settings in manager-table slot 0 (0 without
+// them): 0 prints only the summary, 1 adds the statistics, 2 every root,
+// dependency and unloaded object.
 int GetDebugUnloadMode();

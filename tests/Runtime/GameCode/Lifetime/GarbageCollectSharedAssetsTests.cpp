@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "tests/Runtime/Utilities/ConsoleCapture.h"
@@ -15,24 +16,20 @@
 
 namespace
 {
-int s_DebugMode = 0;
-
-int ReadDebugMode(Object&)
-{
-    return s_DebugMode;
-}
-
 class UnloadTest : public LifetimeTest
 {
 protected:
     void SetUp() override
     {
         LifetimeTest::SetUp();
-        s_DebugMode = 0;
-        SetDebugUnloadModeReader(ReadDebugMode);
-        Object* settings = Object::Produce(129 /* PlayerSettings */, 0, kMemBaseObject, kCreateObjectDefault);
+        settings = dynamic_cast<PlayerSettings*>(
+            Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        ASSERT_NE(settings, nullptr);
+        settings->debugUnloadMode = 0;
         SetManagerByIndex(kPlayerSettings, settings);
     }
+
+    PlayerSettings* settings = nullptr;
 
     bool IsLive(int id) const { return Object::IDToPointer(id) != nullptr; }
 };
@@ -241,7 +238,7 @@ TEST_F(UnloadTest, DebugModesChooseWhatIsPrinted)
     for (int mode : {0, 1, 2})
     {
         SCOPED_TRACE(mode);
-        s_DebugMode = mode;
+        settings->debugUnloadMode = mode;
         MakeAsset("Garbage");
         std::string text;
         {
@@ -285,8 +282,11 @@ TEST_F(UnloadTest, DebugModesChooseWhatIsPrinted)
 
 TEST_F(LifetimeTest, DebugModeIsZeroWithoutPlayerSettings)
 {
-    SetDebugUnloadModeReader([](Object&) { return 2; });
     EXPECT_EQ(GetDebugUnloadMode(), 0);
-    SetManagerByIndex(kPlayerSettings, Object::Produce(129, 0, kMemBaseObject, kCreateObjectDefault));
+    PlayerSettings* settings = dynamic_cast<PlayerSettings*>(
+        Object::Produce(PlayerSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ASSERT_NE(settings, nullptr);
+    settings->debugUnloadMode = 2;
+    SetManagerByIndex(kPlayerSettings, settings);
     EXPECT_EQ(GetDebugUnloadMode(), 2);
 }

@@ -225,7 +225,6 @@ void LifetimeTest::TearDown()
     Object::CleanupAllClasses();
     SetScriptingBackend(nullptr);
     SetScriptComponentBackend(nullptr);
-    SetDebugUnloadModeReader(nullptr);
     AfterLoadEvents().clear();
 }
 
