@@ -1,7 +1,10 @@
 #include "Runtime/Mono/MonoScriptingBackend.h"
 
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoUtility.h"
 
 namespace
 {
@@ -43,6 +46,30 @@ public:
         mono_gchandle_free(handle);
     }
     void ClearNativePointer(void* wrapper) override { t_PendingClear = static_cast<MonoObject*>(wrapper); }
+
+    // The unloading of unused assets.
+    void CollectGarbage() override { mono_gc_collect(mono_gc_max_generation()); }
+    void ClearCachedLayouts() override
+    {
+        MonoManager* manager = GetMonoManagerIfExists();
+        if (manager != nullptr && manager->GetCommonClasses().clearCachedLayouts != nullptr)
+            CallStaticManagedMethod(manager->GetCommonClasses().clearCachedLayouts, nullptr);
+    }
+    bool HasScriptInstance(Object& scriptComponent) override
+    {
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(&scriptComponent);
+        return behaviour != nullptr && behaviour->GetInstance() != nullptr;
+    }
+    bool DisableScriptComponent(Object& scriptComponent) override
+    {
+        MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(&scriptComponent);
+        return behaviour == nullptr || behaviour->DisableScriptDataObject();
+    }
+    void RebuildScriptInstance(Object& scriptComponent) override
+    {
+        if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(&scriptComponent))
+            behaviour->RebuildMonoInstance(nullptr);
+    }
 };
 
 MonoScriptingBackend s_Backend;

@@ -1,5 +1,9 @@
 #include "Runtime/Mono/MonoUtility.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -246,6 +250,11 @@ void RaisePendingManagedException()
     }
     MonoException* exception = t_PendingException;
     t_PendingException = nullptr;
+#if defined(__SANITIZE_ADDRESS__)
+    // The runtime unwinds past these native frames without returning through
+    // them; the address sanitizer must forget their stack poisoning first.
+    __asan_handle_no_return();
+#endif
     mono_raise_exception(exception);
 }
 

@@ -3,6 +3,7 @@
 // argument conversions and script data objects.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -196,6 +197,26 @@ TEST_F(MonoBehaviourTest, ScriptDataObjectEnablesAwakesAndDisablesOnDestroy)
     EXPECT_EQ(CountReports("DestroyImmediate should not be called on the same game object when destroying a "
                            "MonoBehaviour"),
               1);
+    Object::DestroyObject(data);
+}
+
+TEST_F(MonoBehaviourTest, UnloadingAsksTheBackendAboutScriptInstances)
+{
+    ScriptingBackend& backend = GetScriptingBackend();
+    MonoBehaviour* data = static_cast<MonoBehaviour*>(
+        Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    data->SetScript(PPtr<MonoScript>(ScriptFor("DataObject")));
+    data->AfterLoad(kDidLoadFromDisk);
+    EXPECT_TRUE(backend.HasScriptInstance(*data));
+    ClearLog();
+    EXPECT_TRUE(backend.DisableScriptComponent(*data));
+    EXPECT_EQ(JoinedLog(), "Data.OnDisable");
+    data->ReleaseMonoInstance();
+    EXPECT_FALSE(backend.HasScriptInstance(*data));
+    backend.RebuildScriptInstance(*data);
+    EXPECT_TRUE(backend.HasScriptInstance(*data));
+    backend.CollectGarbage();
+    EXPECT_TRUE(data->IsInstanceAlive()) << "the instance is held while its component lives";
     Object::DestroyObject(data);
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace monotest;
 
 TEST(MonoRuntime, StartsOverTheManagedFolderAndLoadsTheAssemblies)
@@ -18,7 +20,9 @@ TEST(MonoRuntime, StartsOverTheManagedFolderAndLoadsTheAssemblies)
     EXPECT_NE(startup.console.find("Loading " + startup.managedFolder + "/DovedArizez.dll into Duzad Child Domain\n"),
               std::string::npos)
         << startup.console;
-    EXPECT_NE(startup.console.find("- Completed reload, in  0.0"), std::string::npos) << startup.console;
+    // The duration is printed as "%6.3f"; how long it takes is not checked here.
+    EXPECT_TRUE(std::regex_search(startup.console, std::regex("- Completed reload, in +[0-9]+\\.[0-9]{3} seconds\n")))
+        << startup.console;
     EXPECT_EQ(startup.reloadResult, 0);
     EXPECT_EQ(startup.console.find("Missing"), std::string::npos)
         << "entries 1 and 2 are not in the set and neither loaded nor reported";

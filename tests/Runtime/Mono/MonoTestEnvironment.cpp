@@ -39,16 +39,20 @@ void RecordLog(const char* message, const char* strippedTrace, int logType)
     s_Logged.push_back({message != nullptr ? message : "", strippedTrace != nullptr ? strippedTrace : "", logType});
 }
 
-// TestNative.Raise(which, length): the ways an internal call raises.
+// TestNative.Raise(which, length): the ways an internal call raises. A raise
+// does not return, so the messages live outside the raising frame.
 void TestNativeRaise(int which, int length)
 {
+    static std::string message;
     switch (which)
     {
     case 0:
-        RaiseDuzadException("%s", std::string(size_t(length), 'x').c_str());
+        message.assign(size_t(length), 'x');
+        RaiseDuzadException("%s", message.c_str());
         return;
     case 1:
-        RaiseNullExceptionMessage("%s", std::string(size_t(length), 'n').c_str());
+        message.assign(size_t(length), 'n');
+        RaiseNullExceptionMessage("%s", message.c_str());
         return;
     case 2:
         RaiseOutOfRangeException("index %d", length);
