@@ -12,3 +12,4 @@ void AppendInputTimeRandomBindings(std::vector<InternalCallBinding>& out);
 void AppendBehaviourBindings(std::vector<InternalCallBinding>& out);
 void AppendMathBindings(std::vector<InternalCallBinding>& out);
 void AppendAssetBindings(std::vector<InternalCallBinding>& out);
+void AppendDeviceBindings(std::vector<InternalCallBinding>& out);

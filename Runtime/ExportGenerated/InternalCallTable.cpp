@@ -220,6 +220,7 @@ const std::vector<InternalCallBinding>& GetBoundInternalCalls()
         AppendBehaviourBindings(bindings);
         AppendMathBindings(bindings);
         AppendAssetBindings(bindings);
+        AppendDeviceBindings(bindings);
         return bindings;
     }();
     return all;

@@ -12,7 +12,11 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -165,6 +169,19 @@ TEST_F(CoreBindings, ApplicationQuitUrlsScreenshotsAndLog)
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(plain, 1);
     SetOpenURLFunction(nullptr);
+}
+
+TEST_F(CoreBindings, PreferencesThroughTheDeviceStoreAndLayerNames)
+{
+    char pattern[] = "/tmp/duzad-prefs-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    ResetPlayerPrefsForTests();
+    SetPlayerPrefsPath(folder + "/prefs.json");
+    EXPECT_EQ(Check("Preferences"), "True|True|42|Zo\xC3\xAB|default|False|False|4|-1");
+    ResetPlayerPrefsForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -90,6 +90,22 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_ExternalCall(string script);
     }
 
+    public static class PlayerPrefs
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool TrySetInt(string key, int value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool TrySetSetString(string key, string value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetInt(string key, int defaultValue);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string GetString(string key, string defaultValue);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool HasKey(string key);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DeleteKey(string key);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Save();
+    }
+
+    public static class LayerMask
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int NameToLayer(string name);
+    }
+
     public static class Debug
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_Log(int level, string message, object context);

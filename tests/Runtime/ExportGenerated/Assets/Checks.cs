@@ -208,4 +208,14 @@ public static class Checks
                Application.HasUserAuthorization(0) + "|" + Application.get_duzadVersion() + "|" + Application.get_platform() + "|" +
                Application.get_isEditor();
     }
+
+    public static string Preferences()
+    {
+        string s = PlayerPrefs.TrySetInt("score", 42) + "|" + PlayerPrefs.TrySetSetString("name", "Zoë") + "|" +
+                   PlayerPrefs.GetInt("score", -1) + "|" + PlayerPrefs.GetString("name", "?") + "|" +
+                   PlayerPrefs.GetString("score", "default") + "|" + PlayerPrefs.HasKey("missing") + "|";
+        PlayerPrefs.DeleteKey("score");
+        PlayerPrefs.Save();
+        return s + PlayerPrefs.HasKey("score") + "|" + LayerMask.NameToLayer("Water") + "|" + LayerMask.NameToLayer("water");
+    }
 }
