@@ -1,7 +1,10 @@
 #include "Runtime/Misc/BuildSettings.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Word.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tools/playerdata/TextDescription.h"
 
 #include <cstring>
 
@@ -105,4 +108,35 @@ TEST_F(BuildSettingsTest, DefaultsLayoutAndVersion)
     EXPECT_EQ(tree.m_Version, 2);
     EXPECT_EQ(tree.m_Children.back().m_Name, "runtimeClassHashes");
     EXPECT_EQ(tree.m_Children.back().m_Type, "map");
+}
+
+TEST_F(BuildSettingsTest, SettingsManagersWrittenFromATextDescriptionLoadFromMainData)
+{
+    const char* text = "file mainData\n"
+                       "object 1 PlayerSettings\n"
+                       "    productName \"Arcade\"\n"
+                       "    m_RenderingPath 7\n"
+                       "object 12 BuildSettings\n"
+                       "    levels [ \"Assets/Hall.duzad\" \"Assets/Menu.duzad\" ]\n"
+                       "    m_Version \"3.5.6f4\"\n"
+                       "object 14 QualitySettings\n"
+                       "    m_CurrentQuality 4\n";
+    std::string error;
+    ASSERT_TRUE(BuildPlayerDataFromText(text, "settings.txt", folder, error)) << error;
+    RestartManager();
+
+    PlayerSettings* player = Load<PlayerSettings>("mainData", 1);
+    BuildSettings* build = Load<BuildSettings>("mainData", 12);
+    QualitySettings* quality = Load<QualitySettings>("mainData", 14);
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(build, nullptr);
+    ASSERT_NE(quality, nullptr);
+    EXPECT_EQ(player->productName, "Arcade");
+    EXPECT_EQ(player->m_RenderingPath, 2);
+    EXPECT_EQ(build->GetLevelIndex("menu"), 1);
+    EXPECT_EQ(build->GetLevelPathName(1), "level0");
+    EXPECT_EQ(build->GetNumericVersion(), VersionStringToNumber("3.5.6f4"));
+    // The six default levels of a new manager, with the stored choice.
+    EXPECT_EQ(quality->GetLevelCount(), 6);
+    EXPECT_EQ(quality->GetCurrent().name, "Beautiful");
 }
