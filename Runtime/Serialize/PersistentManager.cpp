@@ -1,7 +1,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/CachedReference.h"
+#include "Runtime/Serialize/AfterLoadQueue.h"
+#include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/File.h"
@@ -58,6 +61,26 @@ constexpr size_t MapNodeSize()
 }
 const size_t kRemapperNodeSize = std::max(MapNodeSize<std::pair<const Remapper::Identifier, int>>(),
                                           MapNodeSize<std::pair<const int, Remapper::Identifier>>());
+
+// The node of a doubly linked list of integration-queue entries.
+struct QueueNodeLayout
+{
+    void* links[2];
+    PersistentManager::ThreadedEntry entry;
+};
+const size_t kQueueNodeSize = sizeof(QueueNodeLayout);
+
+class IntegrationLock
+{
+public:
+    explicit IntegrationLock(PersistentManager& manager) : m_Manager(manager) { m_Manager.LockIntegration(); }
+    ~IntegrationLock() { m_Manager.UnlockIntegration(); }
+    IntegrationLock(const IntegrationLock&) = delete;
+    IntegrationLock& operator=(const IntegrationLock&) = delete;
+
+private:
+    PersistentManager& m_Manager;
+};
 
 // The old type names the files of older versions may carry.
 void RegisterTypeNameConversionsOnce()
@@ -218,7 +241,9 @@ void Remapper::ClearPreallocation()
 // PersistentManager
 
 PersistentManager::PersistentManager(int, int cacheBlockCount)
-    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount)
+    : m_Remapper(new Remapper()), m_CacheBlockCount(cacheBlockCount), m_AllowIntegration(false),
+      m_QueuePool(false, "Remapper pool", int(kQueueNodeSize), 16384, kMemSerialization),
+      m_IntegrationQueue(PoolNodeAllocator<ThreadedEntry>(&m_QueuePool))
 {
     s_Manager = this;
     SetPersistentObjectProvider(this);
@@ -230,6 +255,15 @@ PersistentManager::PersistentManager(int, int cacheBlockCount)
 
 PersistentManager::~PersistentManager()
 {
+    {
+        // Objects read but never integrated are not in the instance-ID map;
+        // nothing else would free them.
+        IntegrationLock integration(*this);
+        for (ThreadedEntry& entry : m_IntegrationQueue)
+            if (entry.object != nullptr)
+                DeleteObjectWithLabel(entry.object);
+        m_IntegrationQueue.clear();
+    }
     {
         ManagerLock lock(*this);
         for (size_t i = 0; i < m_Streams.size(); ++i)
@@ -577,11 +611,6 @@ void PersistentManager::InstanceIDToLocalIdentifier(int instanceID, int& fileID,
     pathID = localID;
 }
 
-Object* PersistentManager::LoadPersistentObjectThreaded(int)
-{
-    return nullptr;
-}
-
 int PersistentManager::GetInstanceIDFromPathAndFileID(const std::string& path, int pathID)
 {
     ManagerLock lock(*this);
@@ -613,14 +642,331 @@ int PersistentManager::GetSerializedClassID(const std::string& path, int pathID)
     return file->GetClassID(pathID);
 }
 
-bool PersistentManager::IsQueuedForIntegration(int)
+// ---------------------------------------------------------------------------
+// Threaded loading and integration
+
+PersistentManager::ThreadedEntry* PersistentManager::AddQueueEntry(int instanceID)
 {
+    IntegrationLock lock(*this);
+    ThreadedEntry entry;
+    entry.instanceID = instanceID;
+    m_IntegrationQueue.push_back(entry);
+    return &m_IntegrationQueue.back();
+}
+
+void PersistentManager::CompleteQueueEntry(ThreadedEntry& entry, bool typeTreeChanged)
+{
+    // Only this thread touches the object until completed is set.
+    if (entry.object != nullptr)
+    {
+        entry.typeTreeChanged = typeTreeChanged;
+        entry.object->AfterLoadThreaded();
+    }
+    IntegrationLock lock(*this);
+    entry.completed = true;
+}
+
+void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, size_t count)
+{
+    {
+        IntegrationLock lock(*this);
+        std::set<int> queued;
+        for (const ThreadedEntry& entry : m_IntegrationQueue)
+            queued.insert(entry.instanceID);
+        for (size_t i = 0; i < count; ++i)
+            if (queued.count(instanceIDs[i]) != 0)
+                instanceIDs[i] = 0;
+    }
+    LockObjectIDMap();
+    Object::ClearLoadedInstanceIDs(instanceIDs, count);
+    UnlockObjectIDMap();
+}
+
+bool PersistentManager::IsInOnDemandSet(int instanceID)
+{
+    IntegrationLock lock(*this);
+    return m_OnDemandIDs.count(instanceID) != 0;
+}
+
+void PersistentManager::ClearOnDemandSet()
+{
+    IntegrationLock lock(*this);
+    m_OnDemandIDs.clear();
+}
+
+Object* PersistentManager::LoadObjectThreaded(int instanceID)
+{
+    ManagerLock lock(*this);
+    {
+        IntegrationLock integration(*this);
+        for (const ThreadedEntry& entry : m_IntegrationQueue)
+            if (entry.instanceID == instanceID)
+                return entry.object;
+    }
+    int fileIndex = -1;
+    int localID = 0;
+    if (!m_Remapper->Lookup(instanceID, fileIndex, localID))
+        return nullptr;
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr)
+        return nullptr;
+    // IDs of the reserved block are not persistent.
+    const bool reserved = m_Remapper->GetPreallocatedFileIndex() != -1 &&
+                          instanceID >= m_Remapper->GetPreallocationBase() &&
+                          instanceID <= m_Remapper->GetPreallocationEnd();
+    m_ActiveFiles.push_back(fileIndex);
+    ThreadedEntry* entry = AddQueueEntry(instanceID);
+    {
+        IntegrationLock integration(*this);
+        m_OnDemandIDs.insert(instanceID);
+    }
+    bool changed = false;
+    file->ReadObject(localID, instanceID, kCreateObjectFromLoadingThread, !reserved, entry->object, &changed);
+    m_ActiveFiles.pop_back();
+    CompleteQueueEntry(*entry, changed);
+    return entry->object;
+}
+
+void PersistentManager::LoadObjectListThreaded(const int* instanceIDs, int count, LoadProgress* progress)
+{
+    if (count <= 0)
+        return;
+    ManagerLock lock(*this);
+    std::vector<int> ids(instanceIDs, instanceIDs + count);
+    SkipLoadedInstanceIDs(ids.data(), ids.size());
+    for (int instanceID : ids)
+    {
+        if (instanceID == 0 || IsInOnDemandSet(instanceID))
+        {
+            AddLoadProgress(progress, 1);
+            continue;
+        }
+        int fileIndex = -1;
+        int localID = 0;
+        SerializedFile* file = nullptr;
+        if (m_Remapper->Lookup(instanceID, fileIndex, localID))
+            file = GetStream(fileIndex);
+        if (file == nullptr)
+        {
+            AddLoadProgress(progress, 1);
+            continue;
+        }
+        m_ActiveFiles.push_back(fileIndex);
+        ThreadedEntry* entry = AddQueueEntry(instanceID);
+        bool changed = false;
+        file->ReadObject(localID, instanceID, kCreateObjectFromLoadingThread, true, entry->object, &changed);
+        AddLoadProgress(progress, 1);
+        CompleteQueueEntry(*entry, changed);
+        m_ActiveFiles.pop_back();
+    }
+    ClearOnDemandSet();
+}
+
+int PersistentManager::LoadFileObjectsThreaded(const std::string& path, std::vector<int>& localIDs,
+                                               std::vector<int>& instanceIDs, int count, bool reserveBlock,
+                                               LoadProgress* progress)
+{
+    ManagerLock lock(*this);
+    const int fileIndex = FindOrAddPathName(path, true);
+    SerializedFile* file = GetStream(fileIndex);
+    if (file == nullptr)
+        return 1;
+    if (count == -1)
+    {
+        std::vector<int32_t> loadable;
+        file->ListLoadableObjects(loadable);
+        localIDs.assign(loadable.begin(), loadable.end());
+        if (progress != nullptr)
+            progress->total += float(localIDs.size());
+    }
+    else
+    {
+        localIDs.resize(size_t(count));
+    }
+    instanceIDs.assign(localIDs.size(), 0);
+
+    if (reserveBlock)
+    {
+        int largest = 0;
+        for (int localID : localIDs)
+            largest = std::max(largest, localID);
+        const int base = m_Remapper->GetHighestInstanceID() + 2;
+        const int end = base + 2 * largest;
+        m_Remapper->SetHighestInstanceID(end);
+        m_Remapper->SetPreallocation(fileIndex, base, end);
+        for (size_t j = 0; j < localIDs.size(); ++j)
+            instanceIDs[j] = 2 * localIDs[j] + base;
+    }
+    else
+    {
+        for (size_t j = 0; j < localIDs.size(); ++j)
+            instanceIDs[j] = m_Remapper->FindOrCreate(fileIndex, localIDs[j]);
+        SkipLoadedInstanceIDs(instanceIDs.data(), instanceIDs.size());
+    }
+
+    m_ActiveFiles.push_back(fileIndex);
+    for (size_t j = 0; j < localIDs.size(); ++j)
+    {
+        const int instanceID = instanceIDs[j];
+        if (instanceID == 0 || IsInOnDemandSet(instanceID))
+        {
+            AddLoadProgress(progress, 1);
+            continue;
+        }
+        ThreadedEntry* entry = AddQueueEntry(instanceID);
+        bool changed = false;
+        file->ReadObject(localIDs[j], instanceID, kCreateObjectFromLoadingThread, !reserveBlock, entry->object,
+                         &changed);
+        AddLoadProgress(progress, 1);
+        CompleteQueueEntry(*entry, changed);
+    }
+    m_ActiveFiles.pop_back();
+    ClearOnDemandSet();
+    if (reserveBlock)
+        m_Remapper->ClearPreallocation();
+    return 0;
+}
+
+void PersistentManager::AllowIntegrationAndWait()
+{
+    {
+        IntegrationLock lock(*this);
+        m_AllowIntegration.store(true, std::memory_order_release);
+    }
+    for (;;)
+    {
+        bool empty;
+        {
+            IntegrationLock lock(*this);
+            empty = m_IntegrationQueue.empty();
+        }
+        if (empty)
+            break;
+        Thread::Sleep(0.1);
+    }
+    IntegrationLock lock(*this);
+    m_AllowIntegration.store(false, std::memory_order_release);
+}
+
+bool PersistentManager::HasThreadedObjectsToIntegrate()
+{
+    IntegrationLock lock(*this);
+    return !m_IntegrationQueue.empty();
+}
+
+bool PersistentManager::IsQueuedForIntegration(int instanceID)
+{
+    IntegrationLock lock(*this);
+    for (const ThreadedEntry& entry : m_IntegrationQueue)
+        if (entry.instanceID == instanceID)
+            return true;
     return false;
 }
 
-Object* PersistentManager::ActivateQueuedObject(int)
+void PersistentManager::ActivateThreadedEntry(const ThreadedEntry& entry)
 {
+    if (entry.object == nullptr)
+    {
+        UnlockIntegration();
+        return;
+    }
+    Object::RegisterInstanceID(entry.object);
+    UnlockIntegration();
+    entry.object->CheckConsistency();
+    entry.object->AfterLoad(kDidLoadThreaded);
+}
+
+void PersistentManager::IntegrateThreadedObjects(float seconds)
+{
+    if (!m_AllowIntegration.load(std::memory_order_acquire))
+        return;
+    if (!m_IntegrationMutex.TryLock())
+        return;
+#ifndef NDEBUG
+    ++t_IntegrationDepth;
+#endif
+    if (m_IntegrationQueue.empty() || !m_AllowIntegration.load(std::memory_order_acquire))
+    {
+        UnlockIntegration();
+        return;
+    }
+    const double start = PlatformGetTimeSinceStartup();
+    for (;;)
+    {
+        ThreadedEntry& head = m_IntegrationQueue.front();
+        if (!head.completed)
+        {
+            LogMessage("Stalling Integration because ThreadAwake for object is not completed", 0, kSourceFile,
+                       __LINE__, kLogModeLog, 0, 0);
+            UnlockIntegration();
+            return;
+        }
+        const ThreadedEntry entry = head;
+        m_IntegrationQueue.pop_front();
+        ActivateThreadedEntry(entry);
+
+        if (!m_AllowIntegration.load(std::memory_order_acquire))
+            return;
+        if (!m_IntegrationMutex.TryLock())
+            return;
+#ifndef NDEBUG
+        ++t_IntegrationDepth;
+#endif
+        const double now = PlatformGetTimeSinceStartup();
+        if (m_IntegrationQueue.empty() || now - start > double(seconds))
+        {
+            UnlockIntegration();
+            return;
+        }
+    }
+}
+
+Object* PersistentManager::ActivateQueuedObject(int instanceID)
+{
+    LockIntegration();
+    for (auto it = m_IntegrationQueue.begin(); it != m_IntegrationQueue.end(); ++it)
+    {
+        if (it->instanceID != instanceID)
+            continue;
+        if (!it->completed)
+        {
+            LogManagerError("Internal thread activation error. Activating object that has not been fully thread "
+                            "loaded.",
+                            __LINE__);
+            UnlockIntegration();
+            return nullptr;
+        }
+        const ThreadedEntry entry = *it;
+        m_IntegrationQueue.erase(it);
+        ActivateThreadedEntry(entry);
+        return entry.object;
+    }
+    UnlockIntegration();
     return nullptr;
+}
+
+void PersistentManager::IntegrateAllThreadedObjects()
+{
+    IntegrationLock lock(*this);
+    LockObjectIDMap();
+    AfterLoadQueue queue;
+    queue.Reserve(m_IntegrationQueue.size());
+    std::vector<Object*> objects;
+    objects.reserve(m_IntegrationQueue.size());
+    while (!m_IntegrationQueue.empty())
+    {
+        Object* object = m_IntegrationQueue.front().object;
+        m_IntegrationQueue.pop_front();
+        if (object == nullptr)
+            continue;
+        Object::RegisterInstanceIDNoLock(object);
+        queue.Add(object);
+        objects.push_back(object);
+    }
+    UnlockObjectIDMap();
+    for (Object* object : objects)
+        object->CheckConsistency();
+    queue.RunSorted(kDidLoadThreaded);
 }
 
 bool PersistentManager::IsObjectAvailable(int instanceID)

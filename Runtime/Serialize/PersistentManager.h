@@ -21,12 +21,15 @@
 #pragma once
 
 #include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/LoadProgress.h"
 #include "Runtime/Serialize/PersistentObjectProvider.h"
 #include "Runtime/Serialize/SerializedFile.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/MemoryPool.h"
 
+#include <atomic>
 #include <cstdint>
+#include <list>
 #include <map>
 #include <memory>
 #include <new>
@@ -110,6 +113,9 @@ public:
     // no map entry. For block loading on the loading thread.
     void SetPreallocation(int fileIndex, int base, int end);
     void ClearPreallocation();
+    int GetPreallocatedFileIndex() const { return m_PreallocatedFileIndex; }
+    int GetPreallocationBase() const { return m_PreallocationBase; }
+    int GetPreallocationEnd() const { return m_PreallocationEnd; }
 
     const MemoryPool& GetPool() const { return m_Pool; }
     size_t GetEntryCount() const { return m_ByInstanceID.size(); }
@@ -179,9 +185,40 @@ public:
     // object's file yet adds that file as a new external entry.
     void InstanceIDToLocalIdentifier(int instanceID, int& fileID, int& pathID) override;
     Object* LoadPersistentObject(int instanceID) override { return LoadObject(instanceID); }
-    // Reading for the loading thread arrives with threaded loading; until
-    // then nothing is read off the main thread.
-    Object* LoadPersistentObjectThreaded(int instanceID) override;
+    // A reference resolved on the loading thread: LoadObjectThreaded.
+    Object* LoadPersistentObjectThreaded(int instanceID) override { return LoadObjectThreaded(instanceID); }
+
+    // Threaded loading. The loads run on the loading thread under the main
+    // lock: objects are made without entering the instance-ID map, read,
+    // given AfterLoadThreaded and queued for integration. The main thread
+    // integrates them (enters them in the map, CheckConsistency, then
+    // AfterLoad(3)) while the loading thread waits in
+    // AllowIntegrationAndWait, or all at once.
+    struct ThreadedEntry
+    {
+        int instanceID = 0;
+        Object* object = nullptr;
+        bool typeTreeChanged = false;
+        bool completed = false; // under the integration mutex
+    };
+    // One object now; the queued object when the ID is queued already.
+    Object* LoadObjectThreaded(int instanceID);
+    void LoadObjectListThreaded(const int* instanceIDs, int count, LoadProgress* progress);
+    // count -1: every loadable object of the file (localIDs and instanceIDs
+    // are then filled in). reserveBlock: the objects get fresh IDs in one
+    // block and are not persistent. 1 when the file cannot be opened.
+    int LoadFileObjectsThreaded(const std::string& path, std::vector<int>& localIDs, std::vector<int>& instanceIDs,
+                                int count, bool reserveBlock, LoadProgress* progress);
+    void AllowIntegrationAndWait();
+    bool HasThreadedObjectsToIntegrate();
+    // Main thread, within seconds; returns at once while the loading thread
+    // holds the integration mutex.
+    void IntegrateThreadedObjects(float seconds);
+    void IntegrateAllThreadedObjects();
+    // Main thread: the object of a completed queue entry, activated; null
+    // when the ID is not queued or its read is not complete.
+    Object* ActivateQueuedObject(int instanceID);
+    bool IsQueuedForIntegration(int instanceID);
 
     int GetInstanceIDFromPathAndFileID(const std::string& path, int pathID);
     // Empty when the remapper does not know the ID.
@@ -232,10 +269,13 @@ private:
     SerializedFile* OpenStreamOnDemand(int fileIndex);
     void BuildFileIDTables(int fileIndex);
     void CloseStream(int fileIndex);
-    // The object the loading thread read and left for integration; threaded
-    // loading fills this in, until then nothing waits.
-    Object* ActivateQueuedObject(int instanceID);
-    bool IsQueuedForIntegration(int instanceID);
+    ThreadedEntry* AddQueueEntry(int instanceID);
+    void CompleteQueueEntry(ThreadedEntry& entry, bool typeTreeChanged);
+    void SkipLoadedInstanceIDs(int* instanceIDs, size_t count);
+    bool IsInOnDemandSet(int instanceID);
+    void ClearOnDemandSet();
+    // Entered with the integration mutex held; releases it.
+    void ActivateThreadedEntry(const ThreadedEntry& entry);
 
     static int FindInTable(const SortedIntTable& table, int key);
     static void SetInTable(SortedIntTable& table, int key, int value);
@@ -251,6 +291,12 @@ private:
     Mutex m_Mutex;
     Mutex m_IntegrationMutex;
     Mutex m_NamesMutex;
+
+    typedef std::list<ThreadedEntry, PoolNodeAllocator<ThreadedEntry>> IntegrationQueue;
+    std::atomic<bool> m_AllowIntegration;
+    MemoryPool m_QueuePool;
+    IntegrationQueue m_IntegrationQueue;
+    std::set<int> m_OnDemandIDs;
 };
 
 // Files identified by path name: the player's manager.
