@@ -416,12 +416,22 @@ Component* ProduceComponentAndAttach(GameObject& go, int classID, Object* script
     }
     component->Reset();
     go.AddComponentInternal(component);
+    // Adopting a script and waking the component run script code (Awake),
+    // which may destroy the component or its game object; look the component
+    // up again after each such step instead of touching freed memory.
+    const int componentID = component->GetInstanceID();
     if (classID == kMonoBehaviourClassID)
         if (ScriptComponentBackend* backend = GetScriptComponentBackend())
+        {
             backend->SetBehaviourScript(*component, script);
+            if (Object::IDToPointer(componentID) != component)
+                return nullptr;
+        }
     component->Reset();
     component->ResetToContext();
     component->AfterLoad(kInstantiateOrCreateFromCode);
+    if (Object::IDToPointer(componentID) != component)
+        return nullptr;
     return component;
 }
 

@@ -121,6 +121,16 @@ TEST_F(MonoBehaviourTest, DestroyingItsGameObjectInAwakeEndsRegistration)
     EXPECT_EQ(JoinedLog(), "Awake|frame|fixed|late|render");
 }
 
+TEST_F(MonoBehaviourTest, AddingAScriptThatDestroysItsGameObjectInAwakeReturnsNull)
+{
+    GameObject* go = CreateGameObject("Doomed", "Transform", nullptr);
+    const int goID = go->GetInstanceID();
+    Component* added = AddComponent(*go, MonoBehaviour::kClassID, ScriptFor("SelfDestroying"));
+    EXPECT_EQ(added, nullptr) << "the component died in its own Awake";
+    EXPECT_EQ(Object::IDToPointer(goID), nullptr);
+    EXPECT_EQ(JoinedLog(), "Awake");
+}
+
 TEST_F(MonoBehaviourTest, DerivedClassHidesBaseMethodsAndInheritsTheRest)
 {
     GameObject* go = nullptr;
