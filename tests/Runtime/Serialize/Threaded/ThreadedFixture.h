@@ -97,8 +97,8 @@ enum
     kAssetProbe = 200,
     kGatedProbe = 201,
     kGlobalProbe = 11,     // a global manager
-    kLightmapSettings = 157,
-    kRenderSettings = 104, // another level manager
+    kLightmapProbe = 157,
+    kRenderSettingsProbe = 104, // another level manager
 };
 
 inline bool WaitFor(const std::function<bool()>& condition)
@@ -129,8 +129,8 @@ protected:
         Probe<kAssetProbe, EditorExtension>::Register(EditorExtension::kClassID, "AssetProbe");
         Probe<kGatedProbe, EditorExtension>::Register(EditorExtension::kClassID, "GatedProbe");
         Probe<kGlobalProbe, GlobalGameManager>::Register(GlobalGameManager::kClassID, "GlobalProbe");
-        Probe<kLightmapSettings, LevelGameManager>::Register(LevelGameManager::kClassID, "LightmapSettings");
-        Probe<kRenderSettings, LevelGameManager>::Register(LevelGameManager::kClassID, "RenderSettings");
+        Probe<kLightmapProbe, LevelGameManager>::Register(LevelGameManager::kClassID, "LightmapSettings");
+        Probe<kRenderSettingsProbe, LevelGameManager>::Register(LevelGameManager::kClassID, "RenderSettings");
         RegisterMoreClasses();
         RegisterClassCallbacks(kAssetProbe, [] {}, nullptr, nullptr);
         Object::InitializeAllClasses();
