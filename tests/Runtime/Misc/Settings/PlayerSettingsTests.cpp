@@ -167,7 +167,7 @@ TEST_F(SettingsTest, PlayerSettingsColorSpaceNeedsLinearSupport)
     EXPECT_EQ(s->GetDesiredColorSpace(), 1);
 }
 
-TEST_F(SettingsTest, PlayerSettingsTypeTreeAndRenames)
+TEST_F(SettingsTest, PlayerSettingsTypeTree)
 {
     PlayerSettings* s = Make<PlayerSettings>();
     TypeTree tree;
@@ -187,8 +187,12 @@ TEST_F(SettingsTest, PlayerSettingsTypeTreeAndRenames)
     EXPECT_EQ(child(43).m_Type, "AspectRatios");
     EXPECT_EQ(child(43).m_Children.size(), 5u);
     EXPECT_EQ(child(44).m_Name, "debugUnloadMode");
+}
 
-    // Registered by the class's initialise callback.
+TEST_F(SettingsTest, PlayerSettingsRegistersTheOldWebScreenSizeNames)
+{
+    // Registered by the class's initialise callback (no objects alive: the
+    // callbacks of every class run and clean up here).
     Object::CallInitializeClassCallbacks();
     const std::set<std::string>* widths = GetFieldRenames("PlayerSettings", "defaultScreenWidthWeb");
     ASSERT_NE(widths, nullptr);
