@@ -10,7 +10,7 @@
 // request after N frames, as a script's quit does. --screenshots DIR writes
 // a PNG of every 60th frame there.
 #include "Classes/AppController.h"
-#include "Classes/DefaultPlayerHost.h"
+#include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
@@ -152,8 +152,8 @@ int main(int argc, char** argv)
     }
 
     SetRegisterAllClassesFunction(RegisterAllClasses);
-    DefaultPlayerHost host;
-    host.SetQuitAfterFrames(options.frames);
+    EnginePlayerHost host;
+    host.SetFrameLimit(options.frames);
     host.SetScreenshotFolder(options.screenshots);
     SetPlayerHost(&host);
     SetShellBundlePath(ChooseBundle(options, argc, argv));

@@ -1,16 +1,21 @@
 #!/bin/sh
-# Starts the hall with arcade on the demo data in <build>/Data: in a window
-# when a display is present, headless with a screenshot every 60 frames in
-# <build>/screenshots otherwise.
+# Builds the demo data into <build>/demo/Data with `playerdata demo` and
+# starts the player (arcade) on it: in a window when a display is present,
+# headless for 300 frames otherwise.
 set -eu
 build=${1:-build}
 arcade="$build/bin/arcade"
-if [ ! -x "$arcade" ]; then
-    echo "run-player: $arcade was not built" >&2
-    exit 1
-fi
+playerdata="$build/bin/playerdata"
+for program in "$arcade" "$playerdata"; do
+    if [ ! -x "$program" ]; then
+        echo "run-player: $program was not built" >&2
+        exit 1
+    fi
+done
+rm -rf "$build/demo/Data"
+"$playerdata" demo "$build/demo/Data"
 if [ -n "${DISPLAY:-}" ]; then
-    exec "$arcade" --app "$build"
+    exec "$arcade" --data "$build/demo/Data"
 else
-    exec "$arcade" --app "$build" --headless --screenshots "$build/screenshots"
+    exec "$arcade" --data "$build/demo/Data" --headless --frames 300
 fi

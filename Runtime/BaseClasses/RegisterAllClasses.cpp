@@ -22,6 +22,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Misc/Player/RenderManager.h"
 
 namespace
 {
@@ -72,7 +73,6 @@ const PlaceholderClass kPlaceholders[] = {
     {27, "Texture", 130, true, sizeof(PlaceholderObject<NamedObject>), nullptr},
     {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
-    {30, "RenderManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<30, GlobalGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
@@ -196,6 +196,9 @@ void RegisterClassByID(int classID)
         return;
     case ResourceManager::kClassID:
         ResourceManager::RegisterClass();
+        return;
+    case RenderManager::kClassID:
+        RenderManager::RegisterClass();
         return;
     default:
         break;

@@ -605,6 +605,13 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             WriteObjectToBytes(*object, defaults, 0);
             LayoutReader reader(defaults);
             current = reader.Decode(tree);
+            // A class that serializes nothing (its root has no fields) is
+            // an empty structure, not a number.
+            if (tree.m_Children.empty() && defaults.size() == 0 && !reader.Failed())
+            {
+                current = Value();
+                current.kind = Value::kStruct;
+            }
             if (reader.Failed() || current.kind != Value::kStruct)
             {
                 parser.Fail("class " + className + " has no usable layout");

@@ -11,6 +11,9 @@
 //                              writes the built-in resources file
 //                              "duzad default resources" into the Data
 //                              folder
+//   playerdata demo <folder>   writes the demo Data folder: the hall's
+//                              description (data/hall/demo.txt) and the
+//                              built-in resources
 //
 // Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
 // usage.
@@ -38,6 +41,7 @@ int Usage()
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
                          "       playerdata list <file>\n"
                          "       playerdata build <description> <folder>\n"
+                         "       playerdata demo <folder>\n"
                          "       playerdata builtin <folder>\n");
     return 2;
 }
@@ -99,6 +103,12 @@ int main(int argc, char** argv)
         status = Build(argv[2], argv[3]);
     else if (command == "builtin")
         status = WriteBuiltinResources(argv[2]) ? 0 : 1;
+    else if (command == "demo")
+    {
+        status = Build(DUZAD_HALL_DESCRIPTION, argv[2]);
+        if (status == 0 && !WriteBuiltinResources(argv[2]))
+            status = 1;
+    }
     else
         status = Usage();
     Object::CleanupAllClasses();

@@ -155,7 +155,7 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-void PlayerLoadFirstLevel()
+void PlayerLoadFirstLevelSynchronously()
 {
     gLoadedLevel = 0;
     gSurvivingObjects.clear();

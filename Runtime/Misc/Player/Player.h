@@ -4,7 +4,7 @@
 //
 // Levels are read synchronously through the persistent manager: the preload
 // manager and its loading thread are not part of this program yet, so
-// PlayerLoadFirstLevel reads every object of "mainData" before it returns.
+// PlayerLoadFirstLevelSynchronously reads every object of "mainData" before it returns.
 // Main thread only.
 #pragma once
 
@@ -15,7 +15,9 @@ class Object;
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
 bool PlayerInitEngineGraphics();
-void PlayerLoadFirstLevel();
+// The first level ("mainData"), read and integrated before it returns. (The
+// shell's run-loop preparation of the same purpose is PlayerLoadFirstLevel.)
+void PlayerLoadFirstLevelSynchronously();
 
 // 2 pauses, 0 resumes; ignored before the build settings are loaded.
 void PausePlayer(int state);
