@@ -1,9 +1,13 @@
 # Runs arcade headless twice: on an application folder without "mainData"
 # (start-up fails with status 1 after the launch lines) and on one with it
-# for three frames (status 0, the registration line once).
+# (the demo data) for three frames (status 0, the registration line once).
 file(REMOVE_RECURSE ${WORK})
-file(MAKE_DIRECTORY ${WORK}/empty ${WORK}/demo/Data)
-file(WRITE ${WORK}/demo/Data/mainData "")
+file(MAKE_DIRECTORY ${WORK}/empty)
+# The demo folder holds the player's real demo data.
+execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/demo/Data RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata demo failed:\n${err}")
+endif()
 
 execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/empty
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
