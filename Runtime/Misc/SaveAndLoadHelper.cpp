@@ -397,6 +397,8 @@ void CleanupAllObjects()
         if (Object* object = Object::IDToPointer(id))
             DestroyObjectImmediate(object);
     }
+    // The search appends; the first list holds pointers destroyed above.
+    objects.clear();
     Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
     for (Object* object : objects)
     {
