@@ -138,3 +138,32 @@ TEST_F(PlayerLoopTest, FrameRateLimitFollowsTargetAndVSync)
     hooks.refreshRate = 120;
     EXPECT_EQ(GetPlayerFrameRateLimit(), 60);
 }
+
+namespace
+{
+// Calls back into the loop from the middle of a frame, as a careless
+// callback would.
+class ReenteringHooks : public RecordingHooks
+{
+public:
+    void CrowdUpdate() override
+    {
+        RecordingHooks::CrowdUpdate();
+        PlayerLoop();
+    }
+};
+} // namespace
+
+TEST_F(PlayerLoopTest, ReentryIsRefusedAndTheRunningFrameCompletes)
+{
+    ReenteringHooks reentering;
+    SetPlayerHooks(&reentering);
+    LogRecorder log;
+    PlayerLoop();
+    SetPlayerHooks(&hooks);
+    EXPECT_EQ(log.Count("PlayerLoop called recursively!"), 1);
+    EXPECT_EQ(CountOf(reentering.calls, "BeginFrame"), 2) << "one frame, rendered twice, no nested frame";
+    EXPECT_EQ(reentering.calls.back(), "DeliverGameServiceResult");
+    PlayerLoop();
+    EXPECT_EQ(log.Count("PlayerLoop called recursively!"), 1) << "the flag is cleared after the frame";
+}
