@@ -134,7 +134,11 @@ TEST_F(CameraTest, FirstFrameAnnouncesSizeThenFramesAreCopied)
     EXPECT_EQ(texture.GetVideoHeight(), 480);
     EXPECT_EQ(texture.GetImageRowBytes(), 641 * 4) << "one spare pixel per row in a wider texture";
     EXPECT_EQ(texture.GetUploadCount(), 1);
-    EXPECT_EQ(controller.GetFramesCopied(), 0) << "the first frame only announces the size";
+    // The capture thread keeps delivering while the test runs, so later frames
+    // may already be copied; the first one never is. Copied is read before
+    // arrived, so the comparison holds however the two threads interleave.
+    const int copied = controller.GetFramesCopied();
+    EXPECT_LT(copied, controller.GetFramesArrived()) << "the first frame only announces the size";
     texture.UpdateFrame();
     EXPECT_LE(texture.GetUploadCount(), 2);
 
