@@ -2,7 +2,6 @@
 
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
-#include "Runtime/BaseClasses/CachedReference.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
@@ -125,21 +124,6 @@ bool PersistentObjectAvailable(int instanceID)
 {
     return s_Manager != nullptr && s_Manager->IsObjectAvailable(instanceID);
 }
-int HookLocalIdentifierToInstanceID(int fileID, int pathID)
-{
-    return s_Manager != nullptr ? s_Manager->LocalIdentifierToInstanceID(fileID, pathID) : 0;
-}
-void HookInstanceIDToLocalIdentifier(int instanceID, int& fileID, int& pathID)
-{
-    fileID = 0;
-    pathID = 0;
-    if (s_Manager != nullptr)
-        s_Manager->InstanceIDToLocalIdentifier(instanceID, fileID, pathID);
-}
-Object* HookLoadObject(int instanceID)
-{
-    return s_Manager != nullptr ? s_Manager->LoadObject(instanceID) : nullptr;
-}
 
 // A path that may not come from a file in memory: absolute, or climbing out
 // with "..".
@@ -247,8 +231,6 @@ PersistentManager::PersistentManager(int, int cacheBlockCount)
 {
     s_Manager = this;
     SetPersistentObjectProvider(this);
-    SetLocalIdentifierConversion(HookLocalIdentifierToInstanceID, HookInstanceIDToLocalIdentifier);
-    SetReferenceLoader(HookLoadObject);
     SetPersistentManagerHooks(ForgetPersistentObject, PersistentObjectAvailable);
     RegisterTypeNameConversionsOnce();
 }
@@ -274,8 +256,6 @@ PersistentManager::~PersistentManager()
     {
         s_Manager = nullptr;
         SetPersistentObjectProvider(nullptr);
-        SetLocalIdentifierConversion(nullptr, nullptr);
-        SetReferenceLoader(nullptr);
         SetPersistentManagerHooks(nullptr, nullptr);
     }
 }
