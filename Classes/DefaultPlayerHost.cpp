@@ -9,7 +9,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
-#include <png.h>
+#include "Runtime/Misc/ScreenshotImage.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -164,8 +164,13 @@ void DefaultPlayerHost::CaptureRequestedScreenshot()
     int height = int(surface.height);
     if (width <= 0 || height <= 0 || ShellGL().ReadPixels == nullptr)
         return;
-    std::vector<unsigned char> pixels(size_t(width) * size_t(height) * 4);
-    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    ScreenshotImage image;
+    if (!image.Allocate(width, height, kScreenshotFormatRGBA32))
+    {
+        ErrorString("Could not allocate the screenshot");
+        return;
+    }
+    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.GetPixels());
     if (!DirectoryExists(m_ScreenshotFolder) && !CreateDirectoryRecursive(m_ScreenshotFolder))
     {
         ErrorString(("Could not create the screenshot folder " + m_ScreenshotFolder).c_str());
@@ -173,43 +178,13 @@ void DefaultPlayerHost::CaptureRequestedScreenshot()
     }
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06d.png", m_FramesRun);
-    WriteBottomUpRGBAToPNG(JoinPath(m_ScreenshotFolder, name), width, height, pixels.data());
+    const std::string path = JoinPath(m_ScreenshotFolder, name);
+    if (!WriteImageAsPng(image, path))
+        ErrorString(("Could not write the screenshot " + path).c_str());
 }
 
 void DefaultPlayerHost::ExitProcess(int status)
 {
     std::fflush(stdout);
     std::exit(status);
-}
-
-bool WriteBottomUpRGBAToPNG(const std::string& path, int width, int height, const unsigned char* pixels)
-{
-    if (width <= 0 || height <= 0 || pixels == nullptr)
-        return false;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr)
-    {
-        ErrorString(("Could not write the screenshot " + path).c_str());
-        return false;
-    }
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (png != nullptr && info != nullptr && setjmp(png_jmpbuf(png)) == 0)
-    {
-        png_init_io(png, file);
-        png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        size_t stride = size_t(width) * 4;
-        for (int row = height - 1; row >= 0; --row)
-            png_write_row(png, const_cast<png_bytep>(pixels + stride * size_t(row)));
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(png != nullptr ? &png : nullptr, info != nullptr ? &info : nullptr);
-    ok = (std::fclose(file) == 0) && ok;
-    if (!ok)
-        ErrorString(("Could not write the screenshot " + path).c_str());
-    return ok;
 }

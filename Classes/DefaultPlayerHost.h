@@ -86,8 +86,3 @@ private:
     std::string m_ScreenshotFolder;
     int m_ScreenshotsWritten = 0;
 };
-
-// Writes width x height RGBA pixels whose rows run bottom-up (as glReadPixels
-// gives them) to a PNG file, top row first. False, with an engine error, when
-// the file cannot be written.
-bool WriteBottomUpRGBAToPNG(const std::string& path, int width, int height, const unsigned char* pixels);
