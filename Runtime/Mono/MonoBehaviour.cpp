@@ -245,22 +245,7 @@ MonoBehaviour::~MonoBehaviour()
     m_RenderObjectNode.RemoveFromList();
 }
 
-template <class TransferFunction>
-void MonoBehaviour::Transfer(TransferFunction& transfer)
-{
-    Behaviour::Transfer(transfer);
-    PPtr<MonoScript> script = m_Script;
-    transfer.Transfer(script, "m_Script");
-    transfer.Transfer(m_Name, "m_Name");
-    if (transfer.IsReading() || transfer.IsRemapping())
-    {
-        if (transfer.IsReading())
-            SetScript(script);
-        else
-            m_Script = script;
-    }
-}
-
+// The transfer functions are in MonoBehaviourSerialization.cpp.
 IMPLEMENT_OBJECT_SERIALIZE(MonoBehaviour)
 
 const char* MonoBehaviour::GetName() const

@@ -98,14 +98,20 @@ public:
     void SetName(const char* name) override;
     int GetClassID() const override { return kClassID; }
     bool IsScriptComponent() const override { return true; }
-    // The serialized header (the behaviour part, m_Script, m_Name); the
-    // script's own fields are added by the field serializer.
+    // The serialized form: the header (the behaviour part, m_Script, m_Name),
+    // then, with a managed instance, the script's fields
+    // (MonoBehaviourSerialization.h). Reading and remapping with write-back
+    // adopt the script with SetScript before the fields are transferred.
     void WriteBinary(BinaryWriteTransfer& transfer) override;
     void ReadBinary(BinaryReadTransfer& transfer) override;
     void RemapReferences(PPtrRemapTransfer& transfer) override;
     void BuildTypeTree(TypeTreeTransfer& transfer) override;
+    // Defined for the four transfer kinds only (specialised below).
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    // The behaviour part, m_Script (through script) and m_Name.
+    template <class TransferFunction>
+    void TransferHeader(TransferFunction& transfer, PPtr<MonoScript>& script);
 
     int GetSupportedMessages() override { return GetMessageMask(); }
     void WillDestroyComponent() override;
@@ -214,6 +220,15 @@ private:
     bool m_Destroying;
     AudioCustomFilter* m_AudioFilter;
 };
+
+template <>
+void MonoBehaviour::Transfer<BinaryWriteTransfer>(BinaryWriteTransfer& transfer);
+template <>
+void MonoBehaviour::Transfer<BinaryReadTransfer>(BinaryReadTransfer& transfer);
+template <>
+void MonoBehaviour::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer& transfer);
+template <>
+void MonoBehaviour::Transfer<TypeTreeTransfer>(TypeTreeTransfer& transfer);
 
 // The engine's own GUI (no script component) reports with this instance ID.
 enum { kEngineGUIInstanceID = -16789 };

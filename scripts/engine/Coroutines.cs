@@ -37,7 +37,21 @@ namespace DovedArizez
 
     [StructLayout(LayoutKind.Sequential)] public sealed class AnimationCurve { internal IntPtr m_Ptr; }
     [StructLayout(LayoutKind.Sequential)] public sealed class AnimationEvent { internal IntPtr m_Ptr; internal int m_Source; }
-    [StructLayout(LayoutKind.Sequential)] public sealed class GUIStyle { internal IntPtr m_Ptr; }
+    // A GUI style. Script fields of this type are saved and loaded with the
+    // script; after its fields were read the engine calls Apply, which
+    // pushes them into the native style cache. The GUI's native cache is not
+    // part of this interface yet: Apply only counts the pushes.
+    [Serializable]
+    [StructLayout(LayoutKind.Sequential)]
+    public sealed class GUIStyle
+    {
+        internal IntPtr m_Ptr;
+        [SerializeField] string m_Name = "";
+        [NonSerialized] internal int m_ApplyCount;
+
+        public string name { get { return m_Name; } set { m_Name = value; } }
+        public void Apply() { ++m_ApplyCount; }
+    }
     // One input event of the immediate-mode GUI. The instance fields mirror
     // the engine's native input event field for field; the engine copies the
     // event in before a GUI call and out after it.

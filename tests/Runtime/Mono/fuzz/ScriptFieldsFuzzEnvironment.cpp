@@ -1,0 +1,169 @@
+#include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/GenerateIDFunctor.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace scriptfuzz
+{
+namespace
+{
+bool s_Started = false;
+bool s_Running = false;
+GameObject* s_GameObject = nullptr;
+MonoClass* s_Roots[kRootClassCount] = {};
+
+void CopyInto(const std::string& source, const std::string& folder)
+{
+    namespace fs = std::filesystem;
+    std::error_code ignored;
+    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(),
+                  fs::copy_options::overwrite_existing, ignored);
+}
+
+bool Fail(const char* what)
+{
+    std::fprintf(stderr, "script field fuzz: %s\n", what);
+    return false;
+}
+
+class IdentityFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t RemapInstanceID(int32_t instanceID, uint32_t) override { return instanceID; }
+};
+} // namespace
+
+bool Start()
+{
+    if (s_Started)
+        return s_Running;
+    s_Started = true;
+
+    // The console stays quiet: the reads report corrupt data all the time.
+    static FILE* quiet = std::fopen("/dev/null", "w");
+    SetConsoleStream(quiet);
+
+    char pattern[] = "/tmp/duzad-scriptfuzz-XXXXXX";
+    const char* root = mkdtemp(pattern);
+    if (root == nullptr)
+        return false;
+    const std::string data = std::string(root) + "/Data";
+    const std::string managed = data + "/Managed";
+    std::error_code error;
+    std::filesystem::create_directories(managed, error);
+    CopyInto(DUZAD_FUZZ_ENGINE_DLL, managed);
+    CopyInto(DUZAD_FUZZ_SCRIPTS_DLL, managed);
+    SetBaseDirectory(data);
+
+    RegisterScriptingClasses();
+    RegisterAllClasses();
+    Object::InitializeAllClasses();
+    InitializeManagerContext();
+    if (!InitializeMonoRuntime({managed}, managed))
+        return Fail("the runtime did not start");
+    MonoManager* manager = static_cast<MonoManager*>(
+        Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (manager == nullptr)
+        return false;
+    SetManagerByIndex(kMonoManager, manager);
+    // Slot 1 is never loaded (the player keeps it for the first-pass scripts).
+    manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "ScriptFuzz.dll"};
+    if (manager->ReloadAssembly(manager->GetAvailableAssemblies()) != MonoManager::kReloadSucceeded)
+        return Fail("the assemblies did not load");
+    // The assemblies are loaded from memory: the folder is not needed again.
+    std::filesystem::remove_all(root, error);
+    MonoImage* image = manager->GetAssemblyImage(2);
+    if (image == nullptr)
+        return Fail("no script assembly");
+    const char* names[kRootClassCount] = {"FuzzTarget", "FuzzData", "FuzzPoint"};
+    for (int i = 0; i < kRootClassCount; ++i)
+        if ((s_Roots[i] = mono_class_from_name(image, "", names[i])) == nullptr)
+            return Fail(names[i]);
+    s_GameObject = static_cast<GameObject*>(
+        Object::Produce(GameObject::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    s_Running = s_GameObject != nullptr;
+    return s_Running;
+}
+
+GameObject* SharedGameObject()
+{
+    return s_GameObject;
+}
+
+MonoClass* RootClass(int index)
+{
+    return index >= 0 && index < kRootClassCount ? s_Roots[index] : nullptr;
+}
+
+MonoObject* NewRoot(MonoClass* klass)
+{
+    return NewScriptObject(klass, true);
+}
+
+void ReadFields(MonoObject* object, MonoClass* klass, const uint8_t* data, size_t size, uint32_t flags)
+{
+    const size_t kBlock = 16;
+    std::vector<std::vector<uint8_t>> storage;
+    std::vector<uint8_t*> blocks;
+    for (size_t at = 0; at < size; at += kBlock)
+    {
+        storage.emplace_back(data + at, data + std::min(size, at + kBlock));
+        storage.back().resize(kBlock);
+    }
+    for (auto& block : storage)
+        blocks.push_back(block.data());
+    MemoryCacherReadBlocks reader(blocks.data(), size, kBlock);
+    BinaryReadTransfer transfer;
+    transfer.SetFlags(flags);
+    transfer.GetCachedReader().BeginRead(reader, 0, size);
+    TransferScriptInstance(transfer, object, klass);
+    transfer.GetCachedReader().EndRead();
+}
+
+std::vector<uint8_t> WriteFields(MonoObject* object, MonoClass* klass)
+{
+    dynamic_array<uint8_t> bytes(kMemSerializationTemp);
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer transfer;
+    transfer.GetCachedWriter().BeginWrite(writer);
+    TransferScriptInstance(transfer, object, klass);
+    transfer.GetCachedWriter().FinishWriting();
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+void RemapAndDescribe(MonoObject* object, MonoClass* klass)
+{
+    IdentityFunctor functor;
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    TransferScriptInstance(remap, object, klass);
+
+    TypeTree tree;
+    TypeTreeTransfer describe(tree, 0, nullptr, 0);
+    describe.OpenNode("Base", "MonoBehaviour", nullptr, 0);
+    TransferScriptInstance(describe, object, klass);
+    describe.CloseNode();
+}
+} // namespace scriptfuzz
