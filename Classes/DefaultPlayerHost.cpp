@@ -36,8 +36,7 @@ DefaultPlayerHost::DefaultPlayerHost() = default;
 bool DefaultPlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                               const std::string& configurationDirectory)
 {
-    // The runtime registers the internal calls once its root domain exists.
-    RegisterAllInternalCalls();
+    // The stand-in starts no runtime, so no internal call can be registered.
     return true;
 }
 

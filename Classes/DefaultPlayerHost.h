@@ -1,5 +1,7 @@
-// The host this program runs with until the engine's player, the managed
-// runtime and the graphics device take its place (see PlayerHost.h).
+// The stand-in host: the shell's tests run on it, and EnginePlayerHost builds
+// on it for the members whose subsystems are not part of this program yet
+// (see PlayerHost.h). Its runtime start answers true and registers nothing;
+// its input, screen manager and preference members only keep values.
 //
 // What it does for real: checks for "mainData" and registers the engine's
 // classes; pauses and resumes; counts the frames of its player loop, each of

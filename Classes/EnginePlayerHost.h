@@ -1,15 +1,26 @@
 // The host arcade runs with: the shell's default host with the engine's
-// player in place of its stand-in engine life. Start-up, the first level,
-// each frame, pause and shutdown call the player (Runtime/Misc/Player); the
-// player's graphics-device hooks present and clear the main surface as the
-// default host's frames did. The managed runtime and the remaining device
-// services stay the default host's.
+// player, the managed runtime and the device layer in place of its
+// stand-ins.
+//
+// Start-up starts the managed runtime (its internal calls are the program's
+// list, RegisterAllInternalCalls), then the engine; the MonoManager loaded
+// with the global managers loads the script assemblies from "Managed" under
+// the data folder. The first level, each frame, pause and shutdown call the
+// player (Runtime/Misc/Player); its hooks create and release the device
+// layer's screen manager, deliver the native-to-script message queue, apply
+// screen changes, write the preferences and shut the runtime down. Input is
+// the device layer's touch table, fed by SDL's events (the window back end)
+// or a scripted-input file (--input), aged once per frame. The player's
+// graphics-device hooks present and clear the main surface as the default
+// host's frames did.
 //
 // Main thread only.
 #pragma once
 
 #include "Classes/DefaultPlayerHost.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
+
+#include <map>
 
 class EnginePlayerHost : public DefaultPlayerHost
 {
@@ -22,6 +33,9 @@ public:
     void SetFrameLimit(int frames) { m_FrameLimit = frames; }
     int GetEngineFramesRun() const { return m_Frames; }
 
+    bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
+                               const std::string& configurationDirectory) override;
+    void RegisterAllInternalCalls() override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;
@@ -29,25 +43,55 @@ public:
     void PausePlayer(int state) override;
     void PlayerCleanup(bool fullCleanup, bool forceQuit) override;
     bool IsQuitRequested() override;
+    void SyncPlayerPrefs() override;
+
+    void SetAllowedOrientation(int maskBit, bool allowed) override;
+    int GetAllowedOrientations() override;
+    int GetRequestedOrientation() override;
+    void SetRequestedOrientation(int code) override;
+    void SetScreenOrientation(int code) override;
     void SetScreenManagerSize(int width, int height) override;
     void SetDefaultFramebuffer(uint32_t framebuffer) override;
 
+    void ResetInput() override;
+    void AgeTouches() override;
+    void AddAcceleration(float x, float y, float z, double timestamp) override;
+    void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
+
 private:
-    class SurfaceHooks : public PlayerHooks
+    class EngineHooks : public PlayerHooks
     {
     public:
         void PresentFrame() override;
         void BeginFrame() override;
-        int GetScreenWidth() override { return width; }
-        int GetScreenHeight() override { return height; }
+        int GetScreenWidth() override;
+        int GetScreenHeight() override;
+        int GetRefreshRate() override { return 60; }
+        void CreateScreenManager() override;
+        void ReleaseScreenManager() override;
+        void ApplyPendingScreenChanges() override;
+        void DeliverSendMessageQueue() override;
+        void SyncPlayerPrefs() override;
+        void ManagedFullCollect() override;
+        void ShutdownManagedRuntime() override;
+        void ShutdownDeviceLayer() override;
+        Object* GetScriptOf(Object* behaviour) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
     };
 
-    SurfaceHooks m_Hooks;
+    EngineHooks m_Hooks;
     bool m_EngineStarted = false;
     bool m_CleanedUp = false;
     int m_FrameLimit = 0;
     int m_Frames = 0;
+    // The shell's touches by id: their platform identity and last location.
+    struct ShellTouchState
+    {
+        uintptr_t identity;
+        float x, y;
+    };
+    std::map<int, ShellTouchState> m_ShellTouches;
+    uintptr_t m_NextTouchIdentity = 1;
 };

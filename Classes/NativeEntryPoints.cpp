@@ -10,6 +10,11 @@
 #include "Classes/NativeEntryPoints.h"
 
 #include "Classes/AppController.h"
+#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
 
 #include <cstdlib>
 
@@ -428,7 +433,19 @@ bool GetAheadOfTimeOnlyMode()
 
 void RegisterAllInternalCalls()
 {
-    // The engine's internal calls register here as their bindings land.
+    // The generated table (with the script component, coroutine and game
+    // service calls it hands on), then the device classes' calls, which
+    // take the place of the table's not-implemented entries of the same names.
+    RegisterAllGeneratedInternalCalls();
+    RegisterDeviceInternalCalls();
+}
+
+void RegisterPlayerClasses()
+{
+    // MonoManager finds its base only when it is registered already.
+    GlobalGameManager::RegisterClass();
+    RegisterScriptingClasses();
+    RegisterAllClasses();
 }
 
 extern "C" char* _analyticsPackageDeviceAddress()

@@ -49,9 +49,13 @@ bool GetAheadOfTimeOnlyMode();
 // the program.
 const void* GetRegisteredModulesAddress();
 
-// Registers every internal call with the runtime (none yet). Called by the
-// runtime's start-up once its root domain exists.
+// Registers every internal call with the runtime. Called by the runtime's
+// start-up once its root domain exists, never before.
 void RegisterAllInternalCalls();
+// The program's class list: the scripting bridge's classes (TextAsset,
+// MonoScript, MonoBehaviour, MonoManager), then RegisterAllClasses, whose
+// placeholders of those classes they replace.
+void RegisterPlayerClasses();
 
 // The engine's classes in registration order, with their ClassIDs.
 struct ClassTableEntry

@@ -3,12 +3,12 @@
 //
 // The shell (AppController, the GL view, the main surface and the player entry
 // points) calls the engine only through the installed host. The default host
-// stands in for the parts of the engine that are not part of this program yet:
-// its runtime start answers true and registers no internal call, its engine
-// start only checks that "mainData" is there, its graphics device clears the
-// main surface and presents it, and its player settings are the engine's
-// defaults. Each later subsystem replaces the matching member with the real
-// call.
+// (DefaultPlayerHost.h) stands in for the engine, the runtime and the device
+// layer where the shell is tested on its own; arcade runs with
+// EnginePlayerHost, which makes the real calls: the managed runtime, the
+// engine's player, the device layer's input, screen manager and preferences.
+// The graphics device, the player settings, the keyboard and audio members
+// stay the default host's until those subsystems exist.
 //
 // Main thread only.
 #pragma once

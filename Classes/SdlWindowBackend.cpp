@@ -1,6 +1,8 @@
 #include "Classes/WindowBackends.h"
 
 #include "Classes/EAGLSurface.h"
+#include "PlatformDependent/zEroziVidode/SdlInput.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <SDL.h>
@@ -17,6 +19,8 @@ void* LoadSdlProc(const char* name)
 
 // An SDL2 window with an OpenGL ES context. The main surface renders into
 // its own framebuffer; presenting copies it into the window's and swaps.
+// Input events (fingers, the left mouse button, keys) go to the device
+// layer's input as they are polled; the window's events become shell events.
 class SdlWindowBackend : public WindowBackend
 {
 public:
@@ -46,8 +50,13 @@ public:
         m_Window = SDL_CreateWindow("arcade", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
         if (m_Window == nullptr)
+        {
             ErrorString((std::string("SDL could not open the window: ") + SDL_GetError()).c_str());
-        return m_Window != nullptr;
+            return false;
+        }
+        SetSdlInputWindowSize(width, height);
+        SetDeviceWindowSize(width, height);
+        return true;
     }
 
     void* CreateContext(int api) override
@@ -76,6 +85,8 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
         {
+            if (HandleSdlInputEvent(event))
+                continue;
             if (Translate(event, out))
                 return true;
         }
@@ -129,6 +140,8 @@ private:
             switch (event.window.event)
             {
             case SDL_WINDOWEVENT_FOCUS_LOST:
+                // Touches held while the window loses focus never see their end.
+                CancelSdlTouches(SDL_GetTicks() / 1000.0);
                 out.type = ShellEventType::FocusLost;
                 return true;
             case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -144,27 +157,13 @@ private:
                 out.type = ShellEventType::CloseRequested;
                 return true;
             case SDL_WINDOWEVENT_SIZE_CHANGED:
+                SetSdlInputWindowSize(event.window.data1, event.window.data2);
+                SetDeviceWindowSize(event.window.data1, event.window.data2);
                 out.type = ShellEventType::SurfaceLost;
                 return true;
             default:
                 return false;
             }
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            if (event.button.button != SDL_BUTTON_LEFT)
-                return false;
-            m_MouseDown = event.type == SDL_MOUSEBUTTONDOWN;
-            out.type = m_MouseDown ? ShellEventType::TouchBegan : ShellEventType::TouchEnded;
-            out.x = float(event.button.x);
-            out.y = float(event.button.y);
-            return true;
-        case SDL_MOUSEMOTION:
-            if (!m_MouseDown)
-                return false;
-            out.type = ShellEventType::TouchMoved;
-            out.x = float(event.motion.x);
-            out.y = float(event.motion.y);
-            return true;
         default:
             return false;
         }
@@ -173,7 +172,6 @@ private:
     SDL_Window* m_Window = nullptr;
     std::vector<SDL_GLContext> m_Contexts;
     RenderbufferDrawable m_Drawable;
-    bool m_MouseDown = false;
 };
 } // namespace
 

@@ -1,22 +1,26 @@
 // arcade: the process entry.
 //
 //   arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N]
-//          [--orientation 1-4] [--screenshots DIR]
+//          [--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE]
 //
 // --app names the application folder that holds Data/ (default: the build
 // folder above the one holding this program); --data names a Data folder
 // directly. Without a display, or with --headless, the program renders
 // through EGL on Mesa's surfaceless platform. --frames N raises the quit
 // request after N frames, as a script's quit does. --screenshots DIR writes
-// a PNG of every 60th frame there.
+// a PNG of every 60th frame there. --input FILE plays the timed touch, key
+// and acceleration events of a scripted-input file; a file that does not
+// parse ends the program with status 2. --prefs FILE keeps the preferences
+// in FILE instead of $XDG_CONFIG_HOME/arcade/prefs.json.
 #include "Classes/AppController.h"
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
@@ -37,6 +41,8 @@ struct Options
     int frames = 0;
     int orientation = 0;
     std::string screenshots;
+    std::string input;
+    std::string prefs;
     std::string error;
 };
 
@@ -64,7 +70,7 @@ Options ParseOptions(int argc, char** argv)
             continue;
         }
         if (option != "--app" && option != "--data" && option != "--size" && option != "--frames" &&
-            option != "--orientation" && option != "--screenshots")
+            option != "--orientation" && option != "--screenshots" && option != "--input" && option != "--prefs")
         {
             options.error = "unknown option " + option;
             break;
@@ -81,6 +87,10 @@ Options ParseOptions(int argc, char** argv)
             options.data = value;
         else if (option == "--screenshots")
             options.screenshots = value;
+        else if (option == "--input")
+            options.input = value;
+        else if (option == "--prefs")
+            options.prefs = value;
         else if (option == "--frames")
         {
             if (!ParseInt(value, 1, 1 << 30, options.frames))
@@ -133,7 +143,7 @@ void PrintUsage(const std::string& error)
 {
     std::fprintf(stderr,
                  "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N] "
-                 "[--orientation 1-4] [--screenshots DIR]\n",
+                 "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE]\n",
                  error.c_str());
 }
 } // namespace
@@ -151,7 +161,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    SetRegisterAllClassesFunction(RegisterAllClasses);
+    InitializePlayerPrefsPath(argc, argv);
+    if (!options.input.empty() && !InitializeScriptedInput(argc, argv))
+    {
+        PrintUsage("the input file " + options.input + " was refused");
+        return 2;
+    }
+
+    SetRegisterAllClassesFunction(RegisterPlayerClasses);
     EnginePlayerHost host;
     host.SetFrameLimit(options.frames);
     host.SetScreenshotFolder(options.screenshots);

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/BindingHelpers.h"
 #include "Runtime/ExportGenerated/BindingUnits.h"
+#include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
@@ -17,6 +18,33 @@
 
 #include <string>
 #include <vector>
+
+// Calls the method of that name on every script component of an active
+// game object; a method with a parameter gets the value. True when any
+// component had the method.
+bool SendScriptingMessage(GameObject& go, const char* name, MonoObject* value)
+{
+    if (!go.IsActive())
+        return false;
+    bool received = false;
+    for (int i = 0; i < go.GetComponentCount(); ++i)
+    {
+        if (!Object::IsDerivedFrom(go.GetComponentClassIDAtIndex(i), MonoBehaviour::kClassID))
+            continue;
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
+        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
+            continue;
+        if (MonoMethod* method = behaviour->FindMethod(name))
+        {
+            received = true;
+            behaviour->CallMethodAllowCoroutine(method, nullptr, value);
+        }
+        // A script may destroy its own game object while handling the message.
+        if (i >= go.GetComponentCount())
+            break;
+    }
+    return received;
+}
 
 namespace
 {
@@ -114,25 +142,9 @@ void CollectComponentsOfType(GameObject& go, MonoReflectionType* type, bool recu
     }
 }
 
-// Calls the method of that name on every script component of an active
-// game object; a method with a parameter gets the value.
 void SendScriptMessage(GameObject& go, const char* name, MonoObject* value)
 {
-    if (!go.IsActive())
-        return;
-    for (int i = 0; i < go.GetComponentCount(); ++i)
-    {
-        if (!Object::IsDerivedFrom(go.GetComponentClassIDAtIndex(i), kScriptComponentClassID))
-            continue;
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(go.GetComponentAtIndex(i));
-        if (behaviour == nullptr || behaviour->GetInstance() == nullptr)
-            continue;
-        if (MonoMethod* method = behaviour->FindMethod(name))
-            behaviour->CallMethodAllowCoroutine(method, nullptr, value);
-        // A script may destroy its own game object while handling the message.
-        if (i >= go.GetComponentCount())
-            break;
-    }
+    SendScriptingMessage(go, name, value);
 }
 
 void SendScriptMessageUpwards(GameObject& go, const char* name, MonoObject* value)

@@ -5,6 +5,7 @@
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -299,6 +300,8 @@ Object* MonoManager::Produce(MemoryLabel label, ObjectCreationMode mode)
 {
     return ProduceObject<MonoManager>(label, mode);
 }
+
+IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 void MonoManager::RegisterClass()
 {

@@ -11,6 +11,7 @@
 
 #include "Runtime/BaseClasses/DynamicBitSet.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Serialize/PPtr.h"
 
 #include <set>
 #include <string>
@@ -214,6 +215,11 @@ public:
     // references), m_AssemblyNames (strings); type tree version 2.
     template <class TransferFunction>
     void Transfer(TransferFunction& transfer);
+    static const char* GetTypeString() { return "MonoManager"; }
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
 
     // The assembly set of AfterLoad: bit 0 always, bit 1 never, bit i >= 2
     // when "Managed/<name>" exists under the data folder.
@@ -255,7 +261,23 @@ void MonoManager::Transfer(TransferFunction& transfer)
     transfer.SetVersion(2);
     // The global manager part comes first; GlobalGameManager serializes no
     // fields of its own.
-    transfer.Transfer(m_Scripts, "m_Scripts");
+    // The set goes through its references in ascending order (count, then
+    // each reference).
+    std::vector<PPtr<Object>> scripts;
+    for (int id : m_Scripts)
+    {
+        PPtr<Object> script;
+        script.SetInstanceID(id);
+        scripts.push_back(script);
+    }
+    transfer.Transfer(scripts, "m_Scripts");
+    if (transfer.IsReading() || transfer.IsRemapping())
+    {
+        m_Scripts.clear();
+        for (const PPtr<Object>& script : scripts)
+            if (script.GetInstanceID() != 0)
+                m_Scripts.insert(script.GetInstanceID());
+    }
     transfer.Transfer(m_AssemblyNames, "m_AssemblyNames");
 }
 

@@ -19,6 +19,7 @@ namespace DovedArizez
         public static Vector2 compositionCursorPos { set { INTERNAL_set_compositionCursorPos(ref value); } }
         [MethodImpl(MethodImplOptions.InternalCall)] extern static void INTERNAL_set_compositionCursorPos(ref Vector2 value);
         public static extern int touchCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        [MethodImpl(MethodImplOptions.InternalCall)] public extern static Touch GetTouch(int index);
         public static extern Vector3 acceleration { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int deviceOrientation { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }

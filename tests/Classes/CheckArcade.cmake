@@ -1,6 +1,8 @@
-# Runs arcade headless twice: on an application folder without "mainData"
-# (start-up fails with status 1 after the launch lines) and on one with it
-# (the demo data) for three frames (status 0, the registration line once).
+# Runs arcade headless: on an application folder without "mainData"
+# (start-up fails with status 1 after the launch lines), on one with it (the
+# demo data) for three frames (status 0, the registration line once, the
+# engine interface assembly loaded into the runtime, the landscape screen
+# size stored in the --prefs file at shutdown), and with bad options.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty)
 # The demo folder holds the player's real demo data.
@@ -9,7 +11,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata demo failed:\n${err}")
 endif()
 
-execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/empty
+execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/empty --prefs ${WORK}/empty-prefs.json
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 1)
     message(FATAL_ERROR "without mainData arcade exited with ${status}, not 1:\n${out}${err}")
@@ -20,6 +22,7 @@ if(NOT ok)
 endif()
 
 execute_process(COMMAND ${ARCADE} --headless --frames 3 --app ${WORK}/demo --screenshots ${WORK}/shots
+                        --prefs ${WORK}/prefs.json
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "three frames on the demo folder exited with ${status}:\n${out}${err}")
@@ -28,6 +31,25 @@ string(REGEX MATCHALL "-> registered mono modules" lines "${out}")
 list(LENGTH lines count)
 if(NOT count EQUAL 1)
     message(FATAL_ERROR "the registration line appeared ${count} times:\n${out}")
+endif()
+
+if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/DovedArizez.dll into Duzad Child Domain\n")
+    message(FATAL_ERROR "the demo run did not load the engine interface assembly:\n${out}")
+endif()
+# The 960 x 640 window turns the screen manager to landscape, which stores the
+# resolution; the preferences are written when the player shuts down.
+file(READ ${WORK}/prefs.json prefs)
+string(REGEX REPLACE "[ \t\n]" "" prefs "${prefs}")
+if(NOT prefs MATCHES "\"ScreenmanagerResolutionWidth\":{\"type\":\"int\",\"value\":960}" OR
+   NOT prefs MATCHES "\"ScreenmanagerResolutionHeight\":{\"type\":\"int\",\"value\":640}")
+    message(FATAL_ERROR "the preferences file holds:\n${prefs}")
+endif()
+
+file(WRITE ${WORK}/bad-input.txt "3 touch begin 0 160\n")
+execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/demo --input ${WORK}/bad-input.txt
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "the input file [^\n]*bad-input.txt was refused")
+    message(FATAL_ERROR "a bad input file gave status ${status}:\n${out}${err}")
 endif()
 
 execute_process(COMMAND ${ARCADE} --headless --frames two

@@ -5,6 +5,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
 #include <type_traits>
@@ -46,7 +48,9 @@ void RegisterWithFileSlots(int baseClassID)
 }
 } // namespace
 
-void RegisterPlayerDataClasses()
+namespace
+{
+void RegisterClasses(bool withScripting)
 {
     Object::CleanupAllClasses();
     Component::RegisterClass(); // and its bases
@@ -54,6 +58,22 @@ void RegisterPlayerDataClasses()
     RegisterWithFileSlots<Transform>(Component::kClassID);
     TimeManager::RegisterClass();
     InputManager::RegisterClass();
+    if (withScripting)
+    {
+        GlobalGameManager::RegisterClass(); // the MonoManager's base
+        RegisterScriptingClasses();
+    }
     RegisterAllClasses();
     Object::InitializeAllClasses();
+}
+} // namespace
+
+void RegisterPlayerDataClasses()
+{
+    RegisterClasses(false);
+}
+
+void RegisterPlayerDataClassesWithScripting()
+{
+    RegisterClasses(true);
 }

@@ -12,8 +12,9 @@
 //                              "duzad default resources" into the Data
 //                              folder
 //   playerdata demo <folder>   writes the demo Data folder: the hall's
-//                              description (data/hall/demo.txt) and the
-//                              built-in resources
+//                              description (data/hall/demo.txt), the
+//                              built-in resources and Managed/ with the
+//                              engine interface assembly DovedArizez.dll
 //
 // Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
 // usage.
@@ -84,6 +85,23 @@ int Build(const std::string& description, const std::string& folder)
     }
     return 0;
 }
+// Copies the engine interface assembly (and its debug symbols) into
+// <folder>/Managed, where the player's MonoManager loads it from.
+bool CopyEngineAssembly(const std::string& folder)
+{
+    const std::string managed = JoinPath(folder, "Managed");
+    const std::string source = DUZAD_ENGINE_DLL;
+    std::string bytes;
+    if (!CreateDirectoryRecursive(managed) || !ReadWholeFile(source, bytes) ||
+        !WriteBytesToFile(bytes.data(), int(bytes.size()), JoinPath(managed, PathLastComponent(source))))
+    {
+        std::fprintf(stderr, "playerdata: cannot copy '%s' into '%s'\n", source.c_str(), managed.c_str());
+        return false;
+    }
+    if (ReadWholeFile(source + ".mdb", bytes))
+        WriteBytesToFile(bytes.data(), int(bytes.size()), JoinPath(managed, PathLastComponent(source) + ".mdb"));
+    return true;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +109,7 @@ int main(int argc, char** argv)
     if (argc < 3 || argc > 4 || (argc == 4) != (std::strcmp(argv[1], "build") == 0))
         return Usage();
     Object::RecordMainThread();
-    RegisterPlayerDataClasses();
+    RegisterPlayerDataClassesWithScripting();
     PathNamePersistentManager manager(0, 2);
     const std::string command = argv[1];
     int status;
@@ -107,6 +125,8 @@ int main(int argc, char** argv)
     {
         status = Build(DUZAD_HALL_DESCRIPTION, argv[2]);
         if (status == 0 && !WriteBuiltinResources(argv[2]))
+            status = 1;
+        if (status == 0 && !CopyEngineAssembly(argv[2]))
             status = 1;
     }
     else

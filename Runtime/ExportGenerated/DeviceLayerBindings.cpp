@@ -1,0 +1,56 @@
+#include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/Misc/SettingsServices.h"
+
+namespace
+{
+bool GetDeviceTouch(int index, ScriptingTouch& out)
+{
+    Touch touch;
+    if (!GetTouch(index, touch))
+        return false;
+    out.fingerId = touch.id;
+    out.position = touch.pos;
+    out.deltaPosition = touch.deltaPos;
+    out.deltaTime = touch.deltaTime;
+    out.tapCount = touch.tapCount;
+    out.phase = touch.phase;
+    return true;
+}
+
+// The settings read their stored integer choices (the quality level) from
+// the preferences store.
+class DevicePreferenceServices : public SettingsServices
+{
+public:
+    int GetPreferenceInt(const std::string& key, int defaultValue) override
+    {
+        return PlayerPrefs::GetInt(key, defaultValue);
+    }
+};
+
+DevicePreferenceServices s_Services;
+} // namespace
+
+void InstallDeviceLayerBindings()
+{
+    InputDeviceSource source;
+    source.touchCount = &GetTouchCount;
+    source.getTouch = &GetDeviceTouch;
+    source.acceleration = &GetAcceleration;
+    source.deviceOrientation = &GetDeviceOrientation;
+    SetInputDeviceSource(source);
+    SetScriptingMessageSender(&SendScriptingMessage);
+    SetSettingsServices(&s_Services);
+}
+
+void UninstallDeviceLayerBindings()
+{
+    SetInputDeviceSource(InputDeviceSource{});
+    SetScriptingMessageSender(nullptr);
+    SetSettingsServices(nullptr);
+}

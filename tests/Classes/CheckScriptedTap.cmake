@@ -1,0 +1,45 @@
+# Runs arcade headless for ten frames on a Data folder whose first level holds
+# one game object with the script component TapProbe (Assets/TapProbe.cs),
+# with the scripted input of tests/data/tap.txt, and checks what the script
+# saw in each frame: one touch, finger 0, that begins on frame 3 at the
+# file's (160, 240), moves on frame 4 to (170, 240) by (10, 0) and ends there
+# on frame 5; no touch in the other frames. The view is 320 x 480 points, so
+# the file's top-left y of 240 is 480 - 240 = 240 from the bottom as well.
+#   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
+#   -DSCENE=<description> -DINPUT=<tap.txt> -DWORK=<folder>
+file(REMOVE_RECURSE ${WORK})
+set(data ${WORK}/Data)
+execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata build ${SCENE} failed:\n${err}")
+endif()
+execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata builtin failed:\n${err}")
+endif()
+file(COPY ${ENGINE_DLL} ${SCRIPTS_DLL} DESTINATION ${data}/Managed)
+
+execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 10 --size 320x480 --input ${INPUT}
+                        --prefs ${WORK}/prefs.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "arcade exited with ${status}:\n${out}${err}")
+endif()
+
+string(REGEX MATCHALL "tap-probe frame [^\n]*" lines "${out}")
+set(expected
+    "tap-probe frame 1 touches 0"
+    "tap-probe frame 2 touches 0"
+    "tap-probe frame 3 touches 1 [id 0 phase 0 pos 160,240 delta 0,0]"
+    "tap-probe frame 4 touches 1 [id 0 phase 1 pos 170,240 delta 10,0]"
+    "tap-probe frame 5 touches 1 [id 0 phase 3 pos 170,240 delta 0,0]"
+    "tap-probe frame 6 touches 0"
+    "tap-probe frame 7 touches 0"
+    "tap-probe frame 8 touches 0"
+    "tap-probe frame 9 touches 0"
+    "tap-probe frame 10 touches 0")
+if(NOT lines STREQUAL expected)
+    string(REPLACE ";" "\n" seen "${lines}")
+    string(REPLACE ";" "\n" wanted "${expected}")
+    message(FATAL_ERROR "the script saw:\n${seen}\nexpected:\n${wanted}\nfull output:\n${out}${err}")
+endif()
