@@ -5,6 +5,8 @@
 # file's (160, 240), moves on frame 4 to (170, 240) by (10, 0) and ends there
 # on frame 5; no touch in the other frames. The view is 320 x 480 points, so
 # the file's top-left y of 240 is 480 - 240 = 240 from the bottom as well.
+# The acceleration is (0, 0, 0) until the file's sample of frame 7; the
+# device orientation of a headless run is 0 (unknown).
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DINPUT=<tap.txt> -DWORK=<folder>
 file(REMOVE_RECURSE ${WORK})
@@ -27,17 +29,19 @@ if(NOT status EQUAL 0)
 endif()
 
 string(REGEX MATCHALL "tap-probe frame [^\n]*" lines "${out}")
+set(still "accel 0,0,0 orientation 0")
+set(tilted "accel 0.5,-1,0.25 orientation 0")
 set(expected
-    "tap-probe frame 1 touches 0"
-    "tap-probe frame 2 touches 0"
-    "tap-probe frame 3 touches 1 [id 0 phase 0 pos 160,240 delta 0,0]"
-    "tap-probe frame 4 touches 1 [id 0 phase 1 pos 170,240 delta 10,0]"
-    "tap-probe frame 5 touches 1 [id 0 phase 3 pos 170,240 delta 0,0]"
-    "tap-probe frame 6 touches 0"
-    "tap-probe frame 7 touches 0"
-    "tap-probe frame 8 touches 0"
-    "tap-probe frame 9 touches 0"
-    "tap-probe frame 10 touches 0")
+    "tap-probe frame 1 ${still} touches 0"
+    "tap-probe frame 2 ${still} touches 0"
+    "tap-probe frame 3 ${still} touches 1 [id 0 phase 0 pos 160,240 delta 0,0]"
+    "tap-probe frame 4 ${still} touches 1 [id 0 phase 1 pos 170,240 delta 10,0]"
+    "tap-probe frame 5 ${still} touches 1 [id 0 phase 3 pos 170,240 delta 0,0]"
+    "tap-probe frame 6 ${still} touches 0"
+    "tap-probe frame 7 ${tilted} touches 0"
+    "tap-probe frame 8 ${tilted} touches 0"
+    "tap-probe frame 9 ${tilted} touches 0"
+    "tap-probe frame 10 ${tilted} touches 0")
 if(NOT lines STREQUAL expected)
     string(REPLACE ";" "\n" seen "${lines}")
     string(REPLACE ";" "\n" wanted "${expected}")

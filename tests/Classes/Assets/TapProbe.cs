@@ -1,6 +1,7 @@
 // A script component that writes what DovedArizez.Input shows it each frame,
 // one line per Update:
-//   tap-probe frame <n> touches <count> [id <id> phase <p> pos <x>,<y> delta <dx>,<dy>] ...
+//   tap-probe frame <n> accel <x>,<y>,<z> orientation <o> touches <count>
+//       [id <id> phase <p> pos <x>,<y> delta <dx>,<dy>] ...
 // n counts this component's Updates from 1.
 using DovedArizez;
 
@@ -12,7 +13,9 @@ public class TapProbe : MonoBehaviour
     {
         ++m_Frame;
         int count = Input.touchCount;
-        string line = "tap-probe frame " + m_Frame + " touches " + count;
+        Vector3 acceleration = Input.acceleration;
+        string line = "tap-probe frame " + m_Frame + " accel " + acceleration.x + "," + acceleration.y + "," +
+                      acceleration.z + " orientation " + Input.deviceOrientation + " touches " + count;
         for (int i = 0; i < count; ++i)
         {
             Touch touch = Input.GetTouch(i);

@@ -103,7 +103,7 @@ TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
 {
     ScriptedInput script;
     ASSERT_TRUE(script.Load(DEVICELAYER_TAP_FILE));
-    EXPECT_EQ(script.GetLastFrame(), 5);
+    EXPECT_EQ(script.GetLastFrame(), 7); // the tilt after the tap
 
     struct Expected
     {
