@@ -67,6 +67,8 @@ public:
 
     bool Read(void* out, size_t size)
     {
+        if (size == 0)
+            return true; // an empty layout has no bytes to copy from
         if (m_Bytes.size() - m_Position < size)
         {
             m_Failed = true;
