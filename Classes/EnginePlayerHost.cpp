@@ -2,6 +2,7 @@
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
@@ -10,6 +11,7 @@
 #include "PlatformDependent/zEroziVidode/ScreenManager.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/Input/InputManager.h"
@@ -104,6 +106,7 @@ void EnginePlayerHost::EngineHooks::ManagedFullCollect()
 void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
 {
     UninstallDeviceLayerBindings();
+    SetReceivedNotificationClearHooks(nullptr, nullptr);
     if (s_MonoBehaviourClassInitialized)
     {
         MonoBehaviour::CleanupClass();
@@ -147,6 +150,7 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     MonoBehaviour::InitializeClass();
     s_MonoBehaviourClassInitialized = true;
     InstallDeviceLayerBindings();
+    SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/PlayerEntryPoints.h"
 
 #include "Classes/WindowAndView.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 
 namespace
 {
@@ -133,6 +134,8 @@ void FinishRendering()
 void SetContentScale(float scale)
 {
     gContentScale = scale;
+    // Touches arrive in view points; the input layer scales them to pixels.
+    SetInputContentScale(scale);
 }
 
 float GetContentScale()

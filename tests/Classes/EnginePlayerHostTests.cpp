@@ -2,6 +2,7 @@
 // layer's touch table, and the orientation and screen members reach the
 // device layer's screen manager (which stores the resolution preferences).
 #include "Classes/EnginePlayerHost.h"
+#include "Classes/PlayerEntryPoints.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScreenManager.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
@@ -23,6 +24,7 @@ protected:
         SetPlayerPrefsPath("/tmp/engine-player-host-" + std::to_string(getpid()) + "/prefs.json");
         CreateScreenManager();
         GetScreenManager().StoreScreenSize(320, 480);
+        SetInputContentScale(1.0f);
         host.ResetInput();
     }
     void TearDown() override
@@ -75,6 +77,15 @@ TEST_F(EnginePlayerHostTest, ShellTouchesBecomeOneTouchPerPressOfAnId)
     EXPECT_EQ(touch.phase, kTouchBegan);
     EXPECT_EQ(touch.pos, Vector2f(100.0f, 280.0f));
     EXPECT_EQ(touch.deltaPos, Vector2f(0.0f, 0.0f));
+}
+
+TEST_F(EnginePlayerHostTest, TheViewsContentScaleScalesTouches)
+{
+    SetContentScale(2.0f);
+    host.ProcessTouches({{3, 10.0f, 20.0f, kTouchBegan}}, {{3, 10.0f, 20.0f, kTouchBegan}});
+    host.AgeTouches();
+    EXPECT_EQ(Only().pos, Vector2f(20.0f, 440.0f));
+    SetContentScale(1.0f);
 }
 
 TEST_F(EnginePlayerHostTest, OrientationAndScreenMembersDriveTheScreenManager)
