@@ -5,6 +5,7 @@
 # file's (160, 240), moves on frame 4 to (170, 240) by (10, 0) and ends there
 # on frame 5; no touch in the other frames. The view is 320 x 480 points, so
 # the file's top-left y of 240 is 480 - 240 = 240 from the bottom as well.
+# The engine's quit message reaches the script once, after frame 10.
 # The acceleration is (0, 0, 0) until the file's sample of frame 7; the
 # device orientation of a headless run is 0 (unknown).
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
@@ -42,6 +43,11 @@ set(expected
     "tap-probe frame 8 ${tilted} touches 0"
     "tap-probe frame 9 ${tilted} touches 0"
     "tap-probe frame 10 ${tilted} touches 0")
+# The player's quit reaches the script once, after the last frame.
+string(REGEX MATCHALL "tap-probe quit[^\n]*" quits "${out}")
+if(NOT quits STREQUAL "tap-probe quit after frame 10")
+    message(FATAL_ERROR "the script's quit lines: '${quits}'\n${out}${err}")
+endif()
 if(NOT lines STREQUAL expected)
     string(REPLACE ";" "\n" seen "${lines}")
     string(REPLACE ";" "\n" wanted "${expected}")

@@ -2,7 +2,8 @@
 // one line per Update:
 //   tap-probe frame <n> accel <x>,<y>,<z> orientation <o> touches <count>
 //       [id <id> phase <p> pos <x>,<y> delta <dx>,<dy>] ...
-// n counts this component's Updates from 1.
+// n counts this component's Updates from 1. The engine's quit message and a
+// native message are written as well.
 using DovedArizez;
 
 public class TapProbe : MonoBehaviour
@@ -23,5 +24,16 @@ public class TapProbe : MonoBehaviour
                     touch.position.y + " delta " + touch.deltaPosition.x + "," + touch.deltaPosition.y + "]";
         }
         Debug.Log(line);
+    }
+
+    void OnApplicationQuit()
+    {
+        Debug.Log("tap-probe quit after frame " + m_Frame);
+    }
+
+    // A message from native code (the native-to-script message queue).
+    void OnNativeMessage(string text)
+    {
+        Debug.Log("tap-probe message '" + text + "'");
     }
 }
