@@ -40,11 +40,6 @@ bool DefaultPlayerHost::InitializeMonoRuntime(const std::vector<std::string>& se
     return true;
 }
 
-void DefaultPlayerHost::RegisterAllInternalCalls()
-{
-    ::RegisterAllInternalCalls();
-}
-
 bool DefaultPlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
 {
     if (!FileExists(JoinPath(dataPath, "mainData")))

@@ -133,11 +133,6 @@ bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& sea
     return ::InitializeMonoRuntime(searchPaths, configurationDirectory);
 }
 
-void EnginePlayerHost::RegisterAllInternalCalls()
-{
-    ::RegisterAllInternalCalls();
-}
-
 bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
 {
     InitializeSendMessageQueue();

@@ -35,7 +35,6 @@ public:
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                const std::string& configurationDirectory) override;
-    void RegisterAllInternalCalls() override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
     bool PlayerInitEngineGraphics() override;
     void LoadFirstLevel() override;

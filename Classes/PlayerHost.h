@@ -53,10 +53,10 @@ class PlayerHost
 public:
     virtual ~PlayerHost() = default;
 
-    // Managed runtime.
+    // Managed runtime: starts it; the runtime registers the program's
+    // internal calls (RegisterAllInternalCalls) once its root domain exists.
     virtual bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                        const std::string& configurationDirectory) = 0;
-    virtual void RegisterAllInternalCalls() = 0;
 
     // Engine life.
     virtual bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) = 0;
