@@ -12,7 +12,12 @@
 #   -DSCENE=<description> -DINPUT=<tap.txt> -DWORK=<folder>
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
-execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
+# The MonoManager's assemblies are found in their build folders and copied
+# into Data/Managed.
+get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
+get_filename_component(engine_dir ${ENGINE_DLL} DIRECTORY)
+execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} --managed ${scripts_dir} --managed ${engine_dir}
+    RESULT_VARIABLE status ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata build ${SCENE} failed:\n${err}")
 endif()
@@ -20,7 +25,6 @@ execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERR
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata builtin failed:\n${err}")
 endif()
-file(COPY ${ENGINE_DLL} ${SCRIPTS_DLL} DESTINATION ${data}/Managed)
 
 execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 10 --size 320x480 --input ${INPUT}
                         --prefs ${WORK}/prefs.json

@@ -13,8 +13,10 @@ PlayerDataWriter::PlayerDataWriter(const std::string& pathName) : m_PathName(pat
 
 PlayerDataWriter::~PlayerDataWriter()
 {
-    for (Object* object : m_Objects)
-        Object::DestroyObject(object);
+    // The last made first: script components go before the scripts and the
+    // MonoManager they were made with.
+    for (auto object = m_Objects.rbegin(); object != m_Objects.rend(); ++object)
+        Object::DestroyObject(*object);
 }
 
 int PlayerDataWriter::InstanceIDOf(const std::string& pathName, int pathID)

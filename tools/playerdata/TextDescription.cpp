@@ -1,11 +1,15 @@
 #include "tools/playerdata/TextDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
 #include <cctype>
@@ -438,10 +442,11 @@ public:
         return true;
     }
 
-    bool Fail(const std::string& what)
+    bool Fail(const std::string& what) { return FailAt(m_Line, what); }
+    bool FailAt(int line, const std::string& what)
     {
         if (error.empty())
-            error = m_Source + ":" + std::to_string(m_Line) + ": " + what;
+            error = m_Source + ":" + std::to_string(line) + ": " + what;
         return false;
     }
 
@@ -539,14 +544,64 @@ struct PendingFile
 } // namespace
 
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
-                             const std::string& outputFolder, std::string& error)
+                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting)
 {
     Parser parser(text, sourceName);
     std::vector<PendingFile> files;
     Object* object = nullptr;
+    int objectLine = 0;
     TypeTree tree;
     Value current;
     std::string className;
+    MonoManager* monoManager = nullptr;
+
+    // The object's type tree and its current values, from the object itself.
+    auto describeObject = [&]() -> bool {
+        tree = TypeTree();
+        BuildObjectTypeTree(*object, tree);
+        dynamic_array<uint8_t> defaults(kMemSerializationTemp);
+        WriteObjectToBytes(*object, defaults, 0);
+        LayoutReader reader(defaults);
+        current = reader.Decode(tree);
+        // A class that serializes nothing (its root has no fields) is
+        // an empty structure, not a number.
+        if (tree.m_Children.empty() && defaults.size() == 0 && !reader.Failed())
+        {
+            current = Value();
+            current.kind = Value::kStruct;
+        }
+        if (reader.Failed() || current.kind != Value::kStruct)
+            return parser.Fail("class " + className + " has no usable layout");
+        return true;
+    };
+
+    // A script component whose m_Script is given adopts the script now, so
+    // that its managed instance exists: the script's fields join the layout
+    // with the values of the class's initializers, and the fields given so
+    // far keep their values.
+    auto adoptScript = [&](MonoBehaviour& behaviour, int line) -> bool {
+        int scriptID = 0;
+        for (const auto& field : current.fields)
+            if (field.first == "m_Script")
+                scriptID = field.second.instanceID;
+        PPtr<MonoScript> script;
+        script.SetInstanceID(scriptID);
+        behaviour.SetScript(script);
+        if (scriptID != 0 && behaviour.GetInstance() == nullptr)
+            return parser.FailAt(line, "m_Script of a script component names no usable script "
+                                       "(a MonoScript of a script class, earlier in the description)");
+        const Value given = current;
+        if (!describeObject())
+            return false;
+        for (const auto& old : given.fields)
+            for (auto& field : current.fields)
+                if (field.first == old.first)
+                {
+                    field.second = old.second;
+                    break;
+                }
+        return true;
+    };
 
     // Lays the object's fields out and reads them into it.
     auto finishObject = [&]() -> bool {
@@ -557,7 +612,14 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
         dynamic_array<uint8_t> bytes(kMemSerializationTemp);
         bytes.assign(writer.out.data(), writer.out.data() + writer.out.size());
         ReadObjectFromBytes(*object, bytes, 0);
+        Object* finished = object;
         object = nullptr;
+        if (scripting == nullptr || !scripting->IsRunning())
+            return true;
+        std::string message;
+        if (MonoScript* script = dynamic_pptr_cast<MonoScript>(finished))
+            if (!scripting->ResolveScript(*script, message))
+                return parser.FailAt(objectLine, message);
         return true;
     };
 
@@ -595,30 +657,35 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
                 parser.Fail("unknown class '" + className + "'");
                 break;
             }
+            // Scripts and script components start the managed runtime with
+            // the assemblies of the MonoManager given before them.
+            const bool isScript =
+                classID == MonoScript::kClassID || Object::IsDerivedFrom(classID, MonoBehaviour::kClassID);
+            if (isScript && scripting != nullptr && !scripting->IsRunning())
+            {
+                std::string message;
+                if (monoManager == nullptr)
+                {
+                    parser.Fail("a " + className + " needs a MonoManager (with m_AssemblyNames) before it");
+                    break;
+                }
+                if (!scripting->Start(*monoManager, message))
+                {
+                    parser.Fail(message);
+                    break;
+                }
+            }
             object = files.back().writer->CreateObject(classID, pathID);
             if (object == nullptr)
             {
                 parser.Fail("cannot make object " + pathText + " of class " + className);
                 break;
             }
-            tree = TypeTree();
-            BuildObjectTypeTree(*object, tree);
-            dynamic_array<uint8_t> defaults(kMemSerializationTemp);
-            WriteObjectToBytes(*object, defaults, 0);
-            LayoutReader reader(defaults);
-            current = reader.Decode(tree);
-            // A class that serializes nothing (its root has no fields) is
-            // an empty structure, not a number.
-            if (tree.m_Children.empty() && defaults.size() == 0 && !reader.Failed())
-            {
-                current = Value();
-                current.kind = Value::kStruct;
-            }
-            if (reader.Failed() || current.kind != Value::kStruct)
-            {
-                parser.Fail("class " + className + " has no usable layout");
+            objectLine = parser.Line();
+            if (classID == MonoManager::kClassID)
+                monoManager = static_cast<MonoManager*>(object);
+            if (!describeObject())
                 break;
-            }
         }
         else
         {
@@ -635,6 +702,10 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             wrapper.fields.emplace_back(keyword, std::move(given));
             if (!Merge(tree, current, wrapper, className, parser))
                 break;
+            if (keyword == "m_Script" && scripting != nullptr && scripting->IsRunning())
+                if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(object))
+                    if (!adoptScript(*behaviour, parser.Line()))
+                        break;
         }
         if (!parser.error.empty())
             break;
@@ -646,16 +717,17 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     }
     if (parser.error.empty())
         finishObject();
-    if (!parser.error.empty())
-    {
+    bool written = parser.error.empty();
+    if (!written)
         error = parser.error;
-        return false;
-    }
-    for (PendingFile& file : files)
-        if (!file.writer->WriteTo(JoinPath(outputFolder, file.writer->GetPathName())))
+    for (size_t i = 0; written && i < files.size(); ++i)
+        if (!files[i].writer->WriteTo(JoinPath(outputFolder, files[i].writer->GetPathName())))
         {
-            error = "could not write " + file.writer->GetPathName();
-            return false;
+            error = "could not write " + files[i].writer->GetPathName();
+            written = false;
         }
-    return true;
+    // The last files first: script components before the MonoManager.
+    while (!files.empty())
+        files.pop_back();
+    return written;
 }

@@ -21,11 +21,24 @@
 // the object by its binary read transfer, and written to the file by its
 // binary write transfer with file references. Needs a persistent manager and
 // the class registry; main thread.
+//
+// Script components (MonoBehaviour): with scripting, the first MonoScript or
+// script component starts the managed runtime with the assemblies of the
+// MonoManager given before it (PlayerDataScripting.h), and each MonoScript
+// must name a script class of them. A script component's m_Script, given
+// before the script's fields, makes its managed instance: from then on the
+// script's serialized fields are fields of the object like the engine's,
+// with the class's initial values as defaults, and the file holds them
+// after the header as the player reads them. Without scripting a script
+// component holds its header only.
 #pragma once
 
 #include <string>
 
+class PlayerDataScripting;
+
 // Writes every file of the description into outputFolder. False on the first
 // error, with a message "<source>:<line>: <what>" in error.
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
-                             const std::string& outputFolder, std::string& error);
+                             const std::string& outputFolder, std::string& error,
+                             PlayerDataScripting* scripting = nullptr);

@@ -4,9 +4,15 @@
 //                              two child transforms)
 //   playerdata list <file>     prints the header, the object table and the
 //                              external entries
-//   playerdata build <description> <folder>
+//   playerdata build <description> <folder> [--managed <dir>]...
 //                              writes the files of a text description (see
-//                              TextDescription.h) into folder
+//                              TextDescription.h) into folder; script
+//                              components are written with their script's
+//                              fields, from the MonoManager's assemblies
+//                              found in the --managed folders, in order,
+//                              then in <folder>/Managed (the engine
+//                              interface assembly also where the tool was
+//                              built); each is copied into <folder>/Managed
 //   playerdata builtin <folder>
 //                              writes the built-in resources file
 //                              "duzad default resources" into the Data
@@ -27,6 +33,7 @@
 #include "tools/playerdata/BuiltinResources.h"
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
+#include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/SampleScene.h"
 #include "tools/playerdata/TextDescription.h"
 #include "Runtime/Utilities/File.h"
@@ -34,6 +41,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -41,7 +49,7 @@ int Usage()
 {
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
                          "       playerdata list <file>\n"
-                         "       playerdata build <description> <folder>\n"
+                         "       playerdata build <description> <folder> [--managed <dir>]...\n"
                          "       playerdata demo <folder>\n"
                          "       playerdata builtin <folder>\n");
     return 2;
@@ -64,7 +72,7 @@ int List(const std::string& path)
     return 0;
 }
 
-int Build(const std::string& description, const std::string& folder)
+int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {})
 {
     std::string text;
     if (!ReadWholeFile(description, text))
@@ -77,8 +85,11 @@ int Build(const std::string& description, const std::string& folder)
         std::fprintf(stderr, "playerdata: cannot make the folder '%s'\n", folder.c_str());
         return 1;
     }
+    // The runtime starts only for a description with scripts, and is shut
+    // down when the build's objects are gone.
+    PlayerDataScripting scripting(managed, folder, DUZAD_ENGINE_DLL);
     std::string error;
-    if (!BuildPlayerDataFromText(text, description, folder, error))
+    if (!BuildPlayerDataFromText(text, description, folder, error, &scripting))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -106,7 +117,22 @@ bool CopyEngineAssembly(const std::string& folder)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3 || argc > 4 || (argc == 4) != (std::strcmp(argv[1], "build") == 0))
+    if (argc < 3)
+        return Usage();
+    const bool build = std::strcmp(argv[1], "build") == 0;
+    std::vector<std::string> managed;
+    if (build)
+    {
+        if (argc < 4)
+            return Usage();
+        for (int i = 4; i < argc; i += 2)
+        {
+            if (std::strcmp(argv[i], "--managed") != 0 || i + 1 >= argc)
+                return Usage();
+            managed.push_back(argv[i + 1]);
+        }
+    }
+    else if (argc != 3)
         return Usage();
     Object::RecordMainThread();
     RegisterPlayerDataClassesWithScripting();
@@ -118,7 +144,7 @@ int main(int argc, char** argv)
     else if (command == "list")
         status = List(argv[2]);
     else if (command == "build")
-        status = Build(argv[2], argv[3]);
+        status = Build(argv[2], argv[3], managed);
     else if (command == "builtin")
         status = WriteBuiltinResources(argv[2]) ? 0 : 1;
     else if (command == "demo")

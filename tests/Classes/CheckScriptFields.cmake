@@ -1,0 +1,52 @@
+# Builds the Data folder of tests/data/field-scene.txt with the script
+# assembly of its MonoManager (-DSCRIPTS_DLL, found through --managed), runs
+# arcade headless for two frames and checks what the script component
+# FieldProbe (Assets/FieldProbe.cs) saw of its fields: the values the
+# description gives, the class's initial values of the others, references to
+# its own game object and to itself, and a private field that is not
+# serialized at its initial value. No line of either program may report a
+# corrupted file or an uninitialized script class.
+#   -DARCADE=... -DPLAYERDATA=... -DSCRIPTS_DLL=... -DSCENE=<description> -DWORK=<folder>
+file(REMOVE_RECURSE ${WORK})
+set(data ${WORK}/Data)
+get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
+execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} --managed ${scripts_dir}
+    RESULT_VARIABLE status OUTPUT_VARIABLE build_out ERROR_VARIABLE build_err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata build ${SCENE} failed:\n${build_out}${build_err}")
+endif()
+execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata builtin failed:\n${err}")
+endif()
+foreach(assembly DovedArizez.dll TapScripts.dll)
+    if(NOT EXISTS ${data}/Managed/${assembly})
+        message(FATAL_ERROR "playerdata build left no Managed/${assembly} in the Data folder")
+    endif()
+endforeach()
+
+execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 2 --size 320x480 --prefs ${WORK}/prefs.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "arcade exited with ${status}:\n${out}${err}")
+endif()
+
+string(TOLOWER "${build_out}${build_err}${out}${err}" all)
+foreach(bad "corrupted" "not yet initialized" "out of bounds")
+    string(FIND "${all}" "${bad}" at)
+    if(NOT at EQUAL -1)
+        message(FATAL_ERROR "a line reports '${bad}':\n${build_out}${build_err}${out}${err}")
+    endif()
+endforeach()
+
+string(REGEX MATCHALL "field-probe frame [^\n]*" lines "${out}")
+set(fields "title 'hello world' armed True spot 4,2,6.5 scores [1 -2 30] secret 99 untouched 42 note 'kept'")
+set(refs "owner set self-is-this True nobody null")
+set(expected
+    "field-probe frame 6 count 8 speed 2.25 ${fields} ${refs}"
+    "field-probe frame 7 count 8 speed 2.25 ${fields} ${refs}")
+if(NOT lines STREQUAL expected)
+    string(REPLACE ";" "\n" seen "${lines}")
+    string(REPLACE ";" "\n" wanted "${expected}")
+    message(FATAL_ERROR "the script saw:\n${seen}\nexpected:\n${wanted}\nfull output:\n${out}${err}")
+endif()
