@@ -3,9 +3,21 @@
 //   field-probe frame <n> count <i> speed <f> title '<s>' armed <b>
 //       spot <x>,<y>,<z> scores [<i> ...] secret <i> untouched <i> note '<s>'
 //       owner <set|null> self-is-this <b> nobody <set|null>
+//   field-probe more level <byte> flags [<b> ...] words [<s> ...]
+//       weights [<f> ...] others [<set|null> ...] path [<x>,<y>,<z> ...]
+//       span <low>/'<label>' after <i>
 // n counts from the initial value of a private field that is not
 // serialized, so the data files cannot change it.
+using System;
+using System.Collections.Generic;
 using DovedArizez;
+
+[Serializable]
+public class Span
+{
+    public int low = 1;
+    public string label = "span";
+}
 
 public class FieldProbe : MonoBehaviour
 {
@@ -22,6 +34,14 @@ public class FieldProbe : MonoBehaviour
     public GameObject owner;
     public FieldProbe self;
     public GameObject nobody;
+    public byte level = 200;
+    public bool[] flags = { true };
+    public string[] words = { "a", "b" };
+    public List<float> weights = new List<float> { 0.5f };
+    public GameObject[] others;
+    public Vector3[] path;
+    public Span span = new Span();
+    public int after = -1;
 
     void Update()
     {
@@ -37,5 +57,25 @@ public class FieldProbe : MonoBehaviour
                 (ReferenceEquals(owner, null) ? "null" : "set") + " self-is-this " + ReferenceEquals(self, this) +
                 " nobody " + (ReferenceEquals(nobody, null) ? "null" : "set");
         Debug.Log(line);
+
+        line = "field-probe more level " + level + " flags [" + Joined(flags) + "] words [" + Joined(words) +
+               "] weights [" + Joined(weights.ToArray()) + "] others [";
+        for (int i = 0; others != null && i < others.Length; ++i)
+            line += (i == 0 ? "" : " ") + (ReferenceEquals(others[i], null) ? "null" : "set");
+        line += "] path [";
+        for (int i = 0; path != null && i < path.Length; ++i)
+            line += (i == 0 ? "" : " ") + path[i].x + "," + path[i].y + "," + path[i].z;
+        line += "] span " + (span == null ? "null" : span.low + "/'" + span.label + "'") + " after " + after;
+        Debug.Log(line);
+    }
+
+    static string Joined<T>(T[] values)
+    {
+        if (values == null)
+            return "null";
+        string text = "";
+        for (int i = 0; i < values.Length; ++i)
+            text += (i == 0 ? "" : " ") + values[i];
+        return text;
     }
 }
