@@ -186,7 +186,7 @@ void LoadScoresAndDeliver(const GameServiceLeaderboardPtr& leaderboard, uint32_t
 struct GameCenterLeaderboard
 {
     GameServiceLeaderboardPtr leaderboard;
-    // Strong: the script may drop its leaderboard while a load is in flight.
+    // Weak: a load in flight holds its own strong handle (see LoadScores).
     uint32_t managedHandle;
 };
 
@@ -385,8 +385,12 @@ void GameCenterSetShowCompletionBanner(bool show)
 GameCenterLeaderboard* GameCenterLeaderboardNew(MonoObject* managedLeaderboard)
 {
     GameCenterLeaderboard* holder = new GameCenterLeaderboard{nullptr, 0};
+    // The holder only finds its managed leaderboard; it must not keep it
+    // alive, or a leaderboard a script drops without Dispose would never be
+    // finalized and its holder never freed. Each load keeps the object alive
+    // with a strong handle of its own until its results are delivered.
     if (managedLeaderboard != nullptr)
-        holder->managedHandle = mono_gchandle_new(managedLeaderboard, 0);
+        holder->managedHandle = mono_gchandle_new_weakref(managedLeaderboard, 0);
     return holder;
 }
 

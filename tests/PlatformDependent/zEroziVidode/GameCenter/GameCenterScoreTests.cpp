@@ -320,6 +320,25 @@ TEST_F(ScoreTest, DroppedLeaderboardSurvivesCollectionsAndReceivesItsResults)
     EXPECT_EQ(calls.back(), "LeaderboardCallbackWrapper 1");
 }
 
+TEST_F(ScoreTest, DroppedLeaderboardIsFreedOnceItsLoadIsOver)
+{
+    UseBoard(*m_Fake, false);
+    void* arguments[] = {ScriptingStringNew("board")};
+    CallHost("StartDroppedLoad", arguments, 1);
+    EXPECT_EQ(Finish().back(), "LeaderboardCallbackWrapper 1");
+    std::weak_ptr<GameServiceLeaderboard> board = m_Fake->LastLeaderboard();
+    ASSERT_FALSE(board.expired()) << "the holder keeps its leaderboard until the managed one goes";
+
+    // Nothing refers to the managed leaderboard any more: its finalizer
+    // disposes the holder, which releases the platform leaderboard. The
+    // collector is conservative and finalizes on its own thread, so it gets
+    // a few rounds to do so.
+    for (int round = 0; round < 8 && !board.expired(); ++round)
+        CallHost("Collect", nullptr, 0);
+    EXPECT_FALSE(*static_cast<MonoBoolean*>(mono_object_unbox(CallHost("DroppedAlive", nullptr, 0))));
+    EXPECT_TRUE(board.expired()) << "a dropped leaderboard is finalized once its load is over";
+}
+
 TEST_F(ScoreTest, HolderLifetimeLoadingAndDispose)
 {
     UseBoard(*m_Fake, false);

@@ -269,6 +269,7 @@ void GameCenterTest::TearDown()
     if (m_Fake != nullptr)
         m_Fake->WaitUntilIdle();
     EXPECT_EQ(ForeignCalls(), 0) << "a result reached scripts off the main thread";
+    CallHost("Uninstall", nullptr, 0);
     SetGameServiceBackend(nullptr);
     m_Fake = nullptr;
 }

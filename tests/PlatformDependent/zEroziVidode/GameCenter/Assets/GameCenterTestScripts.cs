@@ -86,6 +86,7 @@ public class RecordingReceiver : IGameCenterResultReceiver
 public static class GameCenterTestHost
 {
     static GcLeaderboard s_Kept;
+    static WeakReference s_Dropped;
 
     public static void Install()
     {
@@ -122,6 +123,7 @@ public static class GameCenterTestHost
     {
         GcLeaderboard board = NewBoard();
         Call(board, "Internal_LoadScores", category, 1, 25, 0, 2);
+        s_Dropped = new WeakReference(board);
         return RuntimeHelpers.GetHashCode(board);
     }
 
@@ -146,6 +148,19 @@ public static class GameCenterTestHost
         FieldInfo field = typeof(GcLeaderboard).GetField("m_InternalLeaderboard", BindingFlags.Instance | BindingFlags.NonPublic);
         return ((IntPtr)field.GetValue(s_Kept)).ToInt64();
     }
+
+    // Drops the kept leaderboard and lets the collector finalize every
+    // leaderboard nothing refers to any more.
+    public static void Uninstall()
+    {
+        if (s_Kept != null)
+            s_Kept.Dispose();
+        s_Kept = null;
+        Collect();
+    }
+
+    // Whether the leaderboard of the last dropped load is still alive.
+    public static bool DroppedAlive() { return s_Dropped != null && s_Dropped.IsAlive; }
 
     public static void Collect()
     {
