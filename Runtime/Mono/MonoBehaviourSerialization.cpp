@@ -29,15 +29,6 @@ const uint32_t kTypeSerializable = 0x2000;
 
 ScriptCurveTransferFunctions s_CurveFunctions = {};
 
-template <class TransferFunction>
-constexpr bool kIsWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
-template <class TransferFunction>
-constexpr bool kIsReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
-template <class TransferFunction>
-constexpr bool kIsRemapping = std::is_same_v<TransferFunction, PPtrRemapTransfer>;
-template <class TransferFunction>
-constexpr bool kIsTypeTree = std::is_same_v<TransferFunction, TypeTreeTransfer>;
-
 template <class TransferFunction> bool IsThreaded(TransferFunction& transfer)
 {
     return (transfer.GetFlags() & kTransferOnLoadingThread) != 0;

@@ -31,6 +31,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 
 typedef struct _MonoClass MonoClass;
 typedef struct _MonoClassField MonoClassField;
@@ -51,6 +52,16 @@ enum
 {
     kMaxScriptNestingDepth = 7
 };
+
+// Which of the four transfer kinds a walk instance is.
+template <class TransferFunction>
+constexpr bool kIsWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
+template <class TransferFunction>
+constexpr bool kIsReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
+template <class TransferFunction>
+constexpr bool kIsRemapping = std::is_same_v<TransferFunction, PPtrRemapTransfer>;
+template <class TransferFunction>
+constexpr bool kIsTypeTree = std::is_same_v<TransferFunction, TypeTreeTransfer>;
 
 // One class being walked; lives on the stack of the walk.
 struct ScriptFieldWalk

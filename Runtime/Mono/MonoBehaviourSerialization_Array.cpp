@@ -13,15 +13,6 @@
 
 namespace
 {
-template <class TransferFunction>
-constexpr bool kIsWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
-template <class TransferFunction>
-constexpr bool kIsReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
-template <class TransferFunction>
-constexpr bool kIsRemapping = std::is_same_v<TransferFunction, PPtrRemapTransfer>;
-template <class TransferFunction>
-constexpr bool kIsTypeTree = std::is_same_v<TransferFunction, TypeTreeTransfer>;
-
 // A nested element may serialize no bytes at all; counting it as one byte
 // still bounds the objects a count read from data can make by the data left.
 const size_t kMinimumNestedElementSize = 1;

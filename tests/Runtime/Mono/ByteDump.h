@@ -24,3 +24,14 @@ uint32_t FloatBits(float value);
 void AppendWord(Bytes& bytes, uint32_t value);
 Bytes Concat(std::initializer_list<Bytes> parts);
 } // namespace bytetest
+
+// Compares two blobs and shows both as dumps when they differ (GoogleTest).
+#define EXPECT_BYTES(actual, expected)                                                                       \
+    do                                                                                                       \
+    {                                                                                                        \
+        const ::bytetest::Bytes expectBytesActual = (actual);                                                \
+        const ::bytetest::Bytes expectBytesExpected = (expected);                                            \
+        EXPECT_EQ(expectBytesActual, expectBytesExpected)                                                    \
+            << "actual   " << ::bytetest::ByteDump(expectBytesActual) << "\nexpected "                      \
+            << ::bytetest::ByteDump(expectBytesExpected);                                                    \
+    } while (0)

@@ -25,15 +25,6 @@ using bytetest::Words;
 
 namespace
 {
-#define EXPECT_BYTES(actual, expected)                                                                       \
-    do                                                                                                       \
-    {                                                                                                        \
-        const Bytes expectBytesActual = (actual);                                                            \
-        const Bytes expectBytesExpected = (expected);                                                        \
-        EXPECT_EQ(expectBytesActual, expectBytesExpected)                                                    \
-            << "actual   " << ByteDump(expectBytesActual) << "\nexpected " << ByteDump(expectBytesExpected); \
-    } while (0)
-
 class ScriptArraySerializationTest : public ::testing::Test
 {
 protected:
