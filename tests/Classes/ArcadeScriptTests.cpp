@@ -26,6 +26,7 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -68,15 +69,9 @@ class ArcadeScriptEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/arcade-scripts-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        ASSERT_NE(root, nullptr);
-        m_Root = root;
-        const std::string data = m_Root + "/Data";
-        const std::string managed = data + "/Managed";
-        std::filesystem::create_directories(managed);
-        for (const char* assembly : {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_TAP_SCRIPTS_DLL})
-            std::filesystem::copy_file(assembly, std::filesystem::path(managed) / std::filesystem::path(assembly).filename());
+        ASSERT_TRUE(m_Folder.Create("arcade-scripts", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_TAP_SCRIPTS_DLL}));
+        const std::string data = m_Folder.DataFolder();
+        const std::string managed = m_Folder.ManagedFolder();
         SetBaseDirectory(data);
         SetLogCallback(RecordReport, true);
 
@@ -115,12 +110,11 @@ public:
     {
         UninstallDeviceLayerBindings();
         SetLogCallback(nullptr, true);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.Remove();
     }
 
 private:
-    std::string m_Root;
+    managedtest::ManagedDataFolder m_Folder;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new ArcadeScriptEnvironment()), true);

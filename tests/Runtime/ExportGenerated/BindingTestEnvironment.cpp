@@ -23,6 +23,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,26 +54,14 @@ void RecordReport(const char* message, const char* file, int mode)
     s_Reports.push_back({message != nullptr ? message : "", file != nullptr ? file : "", mode});
 }
 
-void CopyInto(const std::string& source, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(), fs::copy_options::overwrite_existing);
-}
-
 class BindingEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duzad-bindings-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        ASSERT_NE(root, nullptr);
-        m_Root = root;
-        const std::string data = m_Root + "/Data";
-        const std::string managed = data + "/Managed";
-        std::filesystem::create_directories(managed);
-        CopyInto(DUZAD_TEST_ENGINE_DLL, managed);
-        CopyInto(DUZAD_TEST_BINDING_SCRIPTS_DLL, managed);
+        ASSERT_TRUE(m_Folder.Create("duzad-bindings", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_BINDING_SCRIPTS_DLL}));
+        const std::string data = m_Folder.DataFolder();
+        const std::string managed = m_Folder.ManagedFolder();
         SetBaseDirectory(data);
         SetLogCallback(RecordReport, true);
 
@@ -120,12 +109,11 @@ public:
     {
         DestroyEverything();
         SetLogCallback(nullptr, true);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.Remove();
     }
 
 private:
-    std::string m_Root;
+    managedtest::ManagedDataFolder m_Folder;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new BindingEnvironment()), true);

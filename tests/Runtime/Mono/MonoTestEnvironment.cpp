@@ -11,6 +11,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,29 +77,14 @@ void RegisterTestInternalCalls()
     mono_add_internal_call("TestNative::Raise", reinterpret_cast<const void*>(&TestNativeRaise));
 }
 
-void CopyInto(const std::string& source, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(), fs::copy_options::overwrite_existing);
-    if (fs::exists(source + ".mdb"))
-        fs::copy_file(source + ".mdb", fs::path(folder) / (fs::path(source).filename().string() + ".mdb"),
-                      fs::copy_options::overwrite_existing);
-}
-
 class MonoEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duzad-mono-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        ASSERT_NE(root, nullptr);
-        m_Root = root;
-        s_Startup.dataFolder = m_Root + "/Data";
-        s_Startup.managedFolder = s_Startup.dataFolder + "/Managed";
-        std::filesystem::create_directories(s_Startup.managedFolder);
-        CopyInto(DUZAD_TEST_ENGINE_DLL, s_Startup.managedFolder);
-        CopyInto(DUZAD_TEST_SCRIPTS_DLL, s_Startup.managedFolder);
+        ASSERT_TRUE(m_Folder.Create("duzad-mono", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_SCRIPTS_DLL}));
+        s_Startup.dataFolder = m_Folder.DataFolder();
+        s_Startup.managedFolder = m_Folder.ManagedFolder();
         SetBaseDirectory(s_Startup.dataFolder);
         SetLogCallback(RecordLog, true);
 
@@ -135,12 +121,11 @@ public:
             EXPECT_EQ(GetMonoRuntimeState(), kMonoRuntimeShutDown) << "a second shutdown does nothing";
         }
         SetLogCallback(nullptr, true);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.Remove();
     }
 
 private:
-    std::string m_Root;
+    managedtest::ManagedDataFolder m_Folder;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new MonoEnvironment()), true);

@@ -23,6 +23,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -76,29 +77,14 @@ void RegisterInternalCalls()
     mono_add_internal_call("TestLog::DestroyGameObjectOf", reinterpret_cast<const void*>(&TestDestroyGameObjectOf));
 }
 
-void CopyInto(const std::string& source, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(), fs::copy_options::overwrite_existing);
-    if (fs::exists(source + ".mdb"))
-        fs::copy_file(source + ".mdb", fs::path(folder) / (fs::path(source).filename().string() + ".mdb"),
-                      fs::copy_options::overwrite_existing);
-}
-
 class ScriptComponentEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duzad-scripts-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        ASSERT_NE(root, nullptr);
-        m_Root = root;
-        const std::string data = m_Root + "/Data";
-        const std::string managed = data + "/Managed";
-        std::filesystem::create_directories(managed);
-        CopyInto(DUZAD_TEST_ENGINE_DLL, managed);
-        CopyInto(DUZAD_TEST_COMPONENT_SCRIPTS_DLL, managed);
+        ASSERT_TRUE(m_Folder.Create("duzad-scripts", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_COMPONENT_SCRIPTS_DLL}));
+        const std::string data = m_Folder.DataFolder();
+        const std::string managed = m_Folder.ManagedFolder();
         SetBaseDirectory(data);
         SetLogCallback(RecordReport, true);
 
@@ -141,12 +127,11 @@ public:
     {
         DestroyEverything();
         SetLogCallback(nullptr, true);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.Remove();
     }
 
 private:
-    std::string m_Root;
+    managedtest::ManagedDataFolder m_Folder;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new ScriptComponentEnvironment()), true);

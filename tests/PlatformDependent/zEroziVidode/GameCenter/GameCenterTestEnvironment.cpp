@@ -12,6 +12,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -48,12 +49,6 @@ bool RecordLoadImage(Object* texture, const uint8_t*, size_t size)
     return true;
 }
 
-void CopyInto(const std::string& source, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(), fs::copy_options::overwrite_existing);
-}
-
 MonoClass* HostClass()
 {
     MonoImage* image = s_Manager->GetAssemblyImage(2);
@@ -77,15 +72,9 @@ class MonoEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        char pattern[] = "/tmp/duzad-gameservice-XXXXXX";
-        const char* root = mkdtemp(pattern);
-        ASSERT_NE(root, nullptr);
-        m_Root = root;
-        const std::string data = m_Root + "/Data";
-        const std::string managed = data + "/Managed";
-        std::filesystem::create_directories(managed);
-        CopyInto(DUZAD_TEST_ENGINE_DLL, managed);
-        CopyInto(DUZAD_TEST_SCRIPTS_DLL, managed);
+        ASSERT_TRUE(m_Folder.Create("duzad-gameservice", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_SCRIPTS_DLL}));
+        const std::string data = m_Folder.DataFolder();
+        const std::string managed = m_Folder.ManagedFolder();
         SetBaseDirectory(data);
         SetLogCallback(RecordLog, true);
 
@@ -114,12 +103,11 @@ public:
         // The runtime is left running: its clean-up waits seconds for its threads.
         SetGameServiceBackend(nullptr);
         SetLogCallback(nullptr, true);
-        std::error_code ignored;
-        std::filesystem::remove_all(m_Root, ignored);
+        m_Folder.Remove();
     }
 
 private:
-    std::string m_Root;
+    managedtest::ManagedDataFolder m_Folder;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new MonoEnvironment()), true);

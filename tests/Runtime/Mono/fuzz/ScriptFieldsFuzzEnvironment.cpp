@@ -18,6 +18,7 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -33,14 +34,6 @@ bool s_Started = false;
 bool s_Running = false;
 GameObject* s_GameObject = nullptr;
 MonoClass* s_Roots[kRootClassCount] = {};
-
-void CopyInto(const std::string& source, const std::string& folder)
-{
-    namespace fs = std::filesystem;
-    std::error_code ignored;
-    fs::copy_file(source, fs::path(folder) / fs::path(source).filename(),
-                  fs::copy_options::overwrite_existing, ignored);
-}
 
 bool Fail(const char* what)
 {
@@ -65,16 +58,11 @@ bool Start()
     static FILE* quiet = std::fopen("/dev/null", "w");
     SetConsoleStream(quiet);
 
-    char pattern[] = "/tmp/duzad-scriptfuzz-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr)
-        return false;
-    const std::string data = std::string(root) + "/Data";
-    const std::string managed = data + "/Managed";
-    std::error_code error;
-    std::filesystem::create_directories(managed, error);
-    CopyInto(DUZAD_FUZZ_ENGINE_DLL, managed);
-    CopyInto(DUZAD_FUZZ_SCRIPTS_DLL, managed);
+    managedtest::ManagedDataFolder folder;
+    if (!folder.Create("duzad-scriptfuzz", {DUZAD_FUZZ_ENGINE_DLL, DUZAD_FUZZ_SCRIPTS_DLL}))
+        return Fail("the script assemblies could not be copied");
+    const std::string data = folder.DataFolder();
+    const std::string managed = folder.ManagedFolder();
     SetBaseDirectory(data);
 
     RegisterScriptingClasses();
@@ -93,7 +81,7 @@ bool Start()
     if (manager->ReloadAssembly(manager->GetAvailableAssemblies()) != MonoManager::kReloadSucceeded)
         return Fail("the assemblies did not load");
     // The assemblies are loaded from memory: the folder is not needed again.
-    std::filesystem::remove_all(root, error);
+    folder.Remove();
     MonoImage* image = manager->GetAssemblyImage(2);
     if (image == nullptr)
         return Fail("no script assembly");
