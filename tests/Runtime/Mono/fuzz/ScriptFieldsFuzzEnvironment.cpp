@@ -155,3 +155,16 @@ void RemapAndDescribe(MonoObject* object, MonoClass* klass)
     describe.CloseNode();
 }
 } // namespace scriptfuzz
+
+// The runtime keeps the tables of its loaded assemblies until the process
+// ends, so the leak check at exit (libFuzzer's, or the address sanitizer's
+// under ctest) passes over what the runtime's own allocator holds, as the
+// other programs that host the runtime do with their suppression file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:monoeg_malloc\n"
+           "leak:monoeg_malloc0\n"
+           "leak:monoeg_g_calloc\n"
+           "leak:monoeg_realloc\n"
+           "leak:mono_image_open_from_data_with_name\n";
+}
