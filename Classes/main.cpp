@@ -114,8 +114,10 @@ Options ParseOptions(int argc, char** argv)
 }
 
 // The application folder: --app, else the parent of --data (or DUZAD_DATA),
-// else the build folder above the program's own folder.
-std::string ChooseBundle(const Options& options, int argc, char** argv)
+// else the build folder above the program's own folder. The player reads the
+// application folder's "Data", so a data folder named otherwise is refused
+// (empty answer, error set) instead of reading a sibling "Data".
+std::string ChooseBundle(const Options& options, int argc, char** argv, std::string& error)
 {
     std::string cwd;
     char buffer[4096];
@@ -136,7 +138,13 @@ std::string ChooseBundle(const Options& options, int argc, char** argv)
         dataFolder = JoinPath(PathWithoutLastComponent(GetExecutableFolder()), "Data");
     }
     const char* dataArguments[] = {"arcade", "--data", dataFolder.c_str()};
-    return InitializeDataFolder(3, dataArguments).bundle;
+    const DataFolderChoice choice = InitializeDataFolder(3, dataArguments);
+    if (!choice.namedData)
+    {
+        error = "the data folder " + choice.dataFolder + " is not named Data";
+        return std::string();
+    }
+    return choice.bundle;
 }
 
 void PrintUsage(const std::string& error)
@@ -173,7 +181,14 @@ int main(int argc, char** argv)
     host.SetFrameLimit(options.frames);
     host.SetScreenshotFolder(options.screenshots);
     SetPlayerHost(&host);
-    SetShellBundlePath(ChooseBundle(options, argc, argv));
+    std::string bundleError;
+    const std::string bundle = ChooseBundle(options, argc, argv, bundleError);
+    if (!bundleError.empty())
+    {
+        PrintUsage(bundleError);
+        return 2;
+    }
+    SetShellBundlePath(bundle);
 
     // The window is the screen: its portrait form gives the screen's bounds,
     // its aspect the orientation unless one was asked for.

@@ -52,6 +52,15 @@ if(NOT status EQUAL 2 OR NOT err MATCHES "the input file [^\n]*bad-input.txt was
     message(FATAL_ERROR "a bad input file gave status ${status}:\n${out}${err}")
 endif()
 
+# The player reads <application>/Data: a data folder of another name is
+# refused, not exchanged for a "Data" beside it.
+file(MAKE_DIRECTORY ${WORK}/elsewhere)
+execute_process(COMMAND ${ARCADE} --headless --frames 1 --data ${WORK}/elsewhere
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "the data folder [^\n]*elsewhere is not named Data")
+    message(FATAL_ERROR "a data folder not named Data gave status ${status}:\n${out}${err}")
+endif()
+
 execute_process(COMMAND ${ARCADE} --headless --frames two
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 2 OR NOT err MATCHES "--frames takes")
