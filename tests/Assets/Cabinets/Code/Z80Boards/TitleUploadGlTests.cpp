@@ -59,7 +59,9 @@ public:
         eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
         if (context != EGL_NO_CONTEXT)
             eglDestroyContext(display, context);
-        eglTerminate(display);
+        // The display stays initialised until the process ends: terminating
+        // it unloads Mesa's driver, whose one-time tables are then reported
+        // as leaks that no suppression can name (their module is gone).
     }
     bool ready = false;
 
