@@ -19,6 +19,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -112,17 +113,8 @@ MonoObject* NewRoot(MonoClass* klass)
 
 void ReadFields(MonoObject* object, MonoClass* klass, const uint8_t* data, size_t size, uint32_t flags)
 {
-    const size_t kBlock = 16;
-    std::vector<std::vector<uint8_t>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t at = 0; at < size; at += kBlock)
-    {
-        storage.emplace_back(data + at, data + std::min(size, at + kBlock));
-        storage.back().resize(kBlock);
-    }
-    for (auto& block : storage)
-        blocks.push_back(block.data());
-    MemoryCacherReadBlocks reader(blocks.data(), size, kBlock);
+    fuzzsupport::SplitBlocks blocks(data, size);
+    MemoryCacherReadBlocks reader = blocks.MakeReader();
     BinaryReadTransfer transfer;
     transfer.SetFlags(flags);
     transfer.GetCachedReader().BeginRead(reader, 0, size);

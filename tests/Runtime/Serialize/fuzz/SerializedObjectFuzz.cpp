@@ -8,6 +8,7 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -73,17 +74,8 @@ void Check(bool condition)
 
 void ReadBlocks(FuzzObject& object, const uint8_t* data, size_t size, uint32_t flags, ResourceImage* image)
 {
-    const size_t kBlock = 16;
-    std::vector<std::vector<uint8_t>> storage;
-    std::vector<uint8_t*> blocks;
-    for (size_t at = 0; at < size; at += kBlock)
-    {
-        storage.emplace_back(data + at, data + std::min(size, at + kBlock));
-        storage.back().resize(kBlock);
-    }
-    for (auto& block : storage)
-        blocks.push_back(block.data());
-    MemoryCacherReadBlocks reader(blocks.data(), size, kBlock);
+    fuzzsupport::SplitBlocks blocks(data, size);
+    MemoryCacherReadBlocks reader = blocks.MakeReader();
     BinaryReadTransfer transfer;
     transfer.SetFlags(flags);
     transfer.SetResourceImages(nullptr, image, nullptr);
