@@ -11,28 +11,13 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <mono/metadata/attrdefs.h>
+
 #include <type_traits>
 
 namespace
 {
-// Field attribute bits of the runtime's metadata.
-const uint32_t kFieldAccessMask = 0x0007;
-const uint32_t kFieldPrivate = 0x0001;
-const uint32_t kFieldAssembly = 0x0003;
-const uint32_t kFieldFamily = 0x0004;
-const uint32_t kFieldFamilyOrAssembly = 0x0005;
-const uint32_t kFieldStatic = 0x0010;
-const uint32_t kFieldInitOnly = 0x0020;
-const uint32_t kFieldNotSerialized = 0x0080;
-// Type attribute bits.
-const uint32_t kTypeSerializable = 0x2000;
-
 ScriptCurveTransferFunctions s_CurveFunctions = {};
-
-template <class TransferFunction> bool IsThreaded(TransferFunction& transfer)
-{
-    return (transfer.GetFlags() & kTransferOnLoadingThread) != 0;
-}
 
 // Where a value field lives inside instance; null without an instance.
 void* FieldAddress(MonoObject* instance, MonoClassField* field)
@@ -71,9 +56,9 @@ bool FieldHasAttribute(MonoClassField* field, MonoClass* attributeClass)
 // SerializeField, or SerializePrivateVariables on the walked class.
 bool IsFieldVisible(const ScriptFieldWalk& walk, MonoClassField* field, uint32_t flags)
 {
-    const uint32_t access = flags & kFieldAccessMask;
-    if (access != kFieldPrivate && access != kFieldAssembly && access != kFieldFamily &&
-        access != kFieldFamilyOrAssembly)
+    const uint32_t access = flags & MONO_FIELD_ATTR_FIELD_ACCESS_MASK;
+    if (access != MONO_FIELD_ATTR_PRIVATE && access != MONO_FIELD_ATTR_ASSEMBLY && access != MONO_FIELD_ATTR_FAMILY &&
+        access != MONO_FIELD_ATTR_FAM_OR_ASSEM)
         return true;
     return walk.serializePrivate || FieldHasAttribute(field, walk.common->serializeField);
 }
@@ -138,12 +123,6 @@ void TransferEngineValue(ScriptValueKind kind, TransferFunction& transfer, void*
     case kScriptValueNone:
         break;
     }
-}
-
-void ReportUnsupportedEnum(const char* fieldName)
-{
-    const std::string message = std::string("Unsupported enum type: ") + fieldName;
-    ErrorString(message.c_str());
 }
 
 // Strings: UTF-8 in the engine string form (length, bytes, alignment).
@@ -248,7 +227,7 @@ template <class TransferFunction>
 bool TransferScriptField(ScriptFieldWalk& walk, MonoClassField* field, TransferFunction& transfer)
 {
     const uint32_t flags = mono_field_get_flags(field);
-    if ((flags & (kFieldStatic | kFieldInitOnly | kFieldNotSerialized)) != 0)
+    if ((flags & (MONO_FIELD_ATTR_STATIC | MONO_FIELD_ATTR_INIT_ONLY | MONO_FIELD_ATTR_NOT_SERIALIZED)) != 0)
         return true;
     if (!IsFieldVisible(walk, field, flags))
         return true;
@@ -339,6 +318,12 @@ template <class TransferFunction> void TransferClassFields(ScriptFieldWalk& walk
 }
 } // namespace
 
+void ReportUnsupportedEnum(const char* fieldName)
+{
+    const std::string message = std::string("Unsupported enum type: ") + fieldName;
+    ErrorString(message.c_str());
+}
+
 std::string MakeScriptPPtrTypeName(MonoClass* klass)
 {
     std::string name = "PPtr<$";
@@ -389,7 +374,7 @@ ScriptValueKind ClassifyScriptValueClass(MonoClass* klass, const CommonScripting
 
 bool IsSerializableScriptClass(MonoClass* klass)
 {
-    if (klass == nullptr || (mono_class_get_flags(klass) & kTypeSerializable) == 0)
+    if (klass == nullptr || (mono_class_get_flags(klass) & MONO_TYPE_ATTR_SERIALIZABLE) == 0)
         return false;
     MonoImage* image = mono_class_get_image(klass);
     if (image == mono_get_corlib())

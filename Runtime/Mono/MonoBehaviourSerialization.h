@@ -28,6 +28,7 @@
 
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>
 #include <string>
@@ -62,6 +63,11 @@ template <class TransferFunction>
 constexpr bool kIsRemapping = std::is_same_v<TransferFunction, PPtrRemapTransfer>;
 template <class TransferFunction>
 constexpr bool kIsTypeTree = std::is_same_v<TransferFunction, TypeTreeTransfer>;
+// References read or remapped on the loading thread resolve in its form.
+template <class TransferFunction> bool IsThreaded(TransferFunction& transfer)
+{
+    return (transfer.GetFlags() & kTransferOnLoadingThread) != 0;
+}
 
 // One class being walked; lives on the stack of the walk.
 struct ScriptFieldWalk
@@ -272,3 +278,6 @@ bool IsSerializableScriptClass(MonoClass* klass);
 // set (an exception is logged and the object kept as far as it got).
 MonoObject* NewScriptObject(MonoClass* klass, bool construct);
 bool HasSerializePrivateVariables(MonoClass* klass, const CommonScriptingClasses& common);
+// Logs "Unsupported enum type: <field>" for an enumeration (or an array of
+// one) whose underlying type is neither byte nor int.
+void ReportUnsupportedEnum(const char* fieldName);

@@ -239,7 +239,7 @@ void TransferReferenceArray(TransferFunction& transfer, const ResolvedArray& arr
             store = transfer.IsWritingBack();
         if (!store || array.holder == nullptr)
             return;
-        const bool threaded = (transfer.GetFlags() & kTransferOnLoadingThread) != 0;
+        const bool threaded = IsThreaded(transfer);
         // Reading makes a new array; remapping keeps the one there, and an
         // array field that held none receives an empty array.
         MonoArray* items = kIsReading<TransferFunction> ? nullptr : GetItems(array);
@@ -323,12 +323,6 @@ void TransferNestedArray(TransferFunction& transfer, ScriptArrayWalk& walk, cons
         if constexpr (kIsRemapping<TransferFunction>)
             transfer.PopMetaFlag();
     }
-}
-
-void ReportUnsupportedEnum(const char* fieldName)
-{
-    const std::string message = std::string("Unsupported enum type: ") + fieldName;
-    ErrorString(message.c_str());
 }
 
 // Dispatches by element kind.
