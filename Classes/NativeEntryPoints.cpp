@@ -11,7 +11,6 @@
 
 #include "Classes/AppController.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
@@ -442,8 +441,6 @@ void RegisterAllInternalCalls()
 
 void RegisterPlayerClasses()
 {
-    // MonoManager finds its base only when it is registered already.
-    GlobalGameManager::RegisterClass();
     RegisterScriptingClasses();
     RegisterAllClasses();
 }

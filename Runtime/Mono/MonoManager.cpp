@@ -305,7 +305,10 @@ IMPLEMENT_OBJECT_SERIALIZE(MonoManager)
 
 void MonoManager::RegisterClass()
 {
-    EnsureBaseRegistered(GlobalGameManager::kClassID);
+    // Its base first, as the other scripting classes do: the class table's
+    // callbacks may not exist yet to register it on demand.
+    if (!IsClassRegistered(GlobalGameManager::kClassID))
+        GlobalGameManager::RegisterClass();
     Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "MonoManager", sizeof(MonoManager), &Produce,
                           false);
 }

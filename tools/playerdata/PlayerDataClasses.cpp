@@ -6,7 +6,6 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
 #include <type_traits>
@@ -60,7 +59,6 @@ void RegisterClasses(bool withScripting)
     InputManager::RegisterClass();
     if (withScripting)
     {
-        GlobalGameManager::RegisterClass(); // the MonoManager's base
         RegisterScriptingClasses();
     }
     RegisterAllClasses();
