@@ -13,7 +13,6 @@ void RegisterPlayerDataClasses();
 // The same with the scripting bridge's own classes (TextAsset, MonoScript,
 // MonoBehaviour, MonoManager) in place of the class list's placeholders, so
 // that descriptions can hold script assets, script components and the
-// assembly list. No managed runtime runs here: a script component is
-// written with its serialized header (m_GameObject, m_Enabled, m_Script,
-// m_Name) only.
+// assembly list. Registering starts no managed runtime; a build starts one
+// for descriptions with scripts (PlayerDataScripting.h).
 void RegisterPlayerDataClassesWithScripting();

@@ -26,7 +26,15 @@ bool SameFile(const std::string& a, const std::string& b)
     return std::filesystem::equivalent(a, b, ignored);
 }
 
-// Copies source (and its debug symbols, when there are any) to destination.
+std::string Joined(const std::vector<std::string>& folders)
+{
+    std::string text;
+    for (const std::string& folder : folders)
+        text += (text.empty() ? "'" : ", '") + folder + "'";
+    return text;
+}
+} // namespace
+
 bool CopyAssembly(const std::string& source, const std::string& destination)
 {
     std::string bytes;
@@ -36,15 +44,6 @@ bool CopyAssembly(const std::string& source, const std::string& destination)
         WriteBytesToFile(bytes.data(), int(bytes.size()), destination + ".mdb");
     return true;
 }
-
-std::string Joined(const std::vector<std::string>& folders)
-{
-    std::string text;
-    for (const std::string& folder : folders)
-        text += (text.empty() ? "'" : ", '") + folder + "'";
-    return text;
-}
-} // namespace
 
 PlayerDataScripting::PlayerDataScripting(const std::vector<std::string>& searchFolders,
                                          const std::string& outputFolder, const std::string& engineAssembly)

@@ -20,6 +20,10 @@
 class MonoManager;
 class MonoScript;
 
+// Copies an assembly file (and its debug symbols, when there are any) to
+// destination. False when the assembly could not be copied.
+bool CopyAssembly(const std::string& source, const std::string& destination);
+
 class PlayerDataScripting
 {
 public:

@@ -102,15 +102,11 @@ bool CopyEngineAssembly(const std::string& folder)
 {
     const std::string managed = JoinPath(folder, "Managed");
     const std::string source = DUZAD_ENGINE_DLL;
-    std::string bytes;
-    if (!CreateDirectoryRecursive(managed) || !ReadWholeFile(source, bytes) ||
-        !WriteBytesToFile(bytes.data(), int(bytes.size()), JoinPath(managed, PathLastComponent(source))))
+    if (!CreateDirectoryRecursive(managed) || !CopyAssembly(source, JoinPath(managed, PathLastComponent(source))))
     {
         std::fprintf(stderr, "playerdata: cannot copy '%s' into '%s'\n", source.c_str(), managed.c_str());
         return false;
     }
-    if (ReadWholeFile(source + ".mdb", bytes))
-        WriteBytesToFile(bytes.data(), int(bytes.size()), JoinPath(managed, PathLastComponent(source) + ".mdb"));
     return true;
 }
 } // namespace
