@@ -41,7 +41,8 @@ class ValueTypeEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Folder.Create("duzad-value-types", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_VALUE_TYPE_TESTS_DLL}));
+        ASSERT_TRUE(
+            m_Folder.Create("duzad-value-types", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_VALUE_TYPE_TESTS_DLL}));
         SetBaseDirectory(m_Folder.DataFolder());
 
         SetPlatformClock(&s_Clock);
@@ -59,16 +60,16 @@ public:
         RegisterDefaultTagsAndLayers();
         Behaviour::InitializeClass();
 
-        auto* time =
-            static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kTimeManager, time);
         time->ResetTime();
 
         SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
         const std::string managed = m_Folder.ManagedFolder();
         ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
-        auto* manager =
-            static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* manager = static_cast<MonoManager*>(
+            Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         ASSERT_NE(manager, nullptr);
         SetManagerByIndex(kMonoManager, manager);
         manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "ValueTypeTests.dll"};
