@@ -68,7 +68,9 @@ TEST(VideoMemoryEstimateTest, PowerOfTwoCeilingRule)
 TEST(TextureIDTest, EightThreadsGetDistinctConsecutiveIDs)
 {
     RecordingGfxDevice device;
+    // Nothing in this program makes an ID before: the first one handed out is 1.
     const TextureID first = device.CreateTextureID();
+    EXPECT_EQ(first, 1);
     const int perThread = 500;
     std::vector<std::vector<TextureID>> made(8);
     std::vector<std::thread> threads;

@@ -5,12 +5,14 @@
 #include "PixelHelpers.h"
 
 #include "Classes/EAGLSurface.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -26,6 +28,12 @@ void ClearAndCheck(HeadlessGLContext& context, const char* what)
     ASSERT_EQ(image.height, 64) << what;
     EXPECT_TRUE(RegionHasColor(image, 0, 0, 64, 64, 64, 128, 191, 255, 1)) << what;
     EXPECT_EQ(GL().GetError(), GLenum(GL_NO_ERROR)) << what;
+}
+
+std::vector<std::string> s_Logged;
+void RecordLog(const char* message, const char*, int)
+{
+    s_Logged.push_back(message);
 }
 
 std::string GLText(GLenum name)
@@ -85,6 +93,25 @@ TEST(HeadlessGLContextTest, InjectedStringsAnswerGlGetString)
     EXPECT_EQ(context.Counting().Count("glGetString"), 3);
     context.Counting().ClearInjectedStrings();
     EXPECT_NE(GLText(GL_RENDERER), "PowerVR SGX 543");
+}
+
+TEST(HeadlessGLContextTest, TheAfterDrawCheckLogsAPendingGLError)
+{
+    HeadlessGLContext& context = HeadlessGLContext::Shared();
+    if (!context.IsCreated())
+    {
+        ASSERT_TRUE(context.Create(2)) << context.LastError();
+    }
+    SetLogCallback(RecordLog, false);
+    s_Logged.clear();
+    CheckGLErrorAfterDraw(__FILE__, __LINE__);
+    EXPECT_TRUE(s_Logged.empty()) << "no error pending";
+    GL().Enable(0xFFFF); // GL_INVALID_ENUM
+    CheckGLErrorAfterDraw(__FILE__, __LINE__);
+    SetLogCallback(nullptr, false);
+    ASSERT_EQ(s_Logged.size(), 1u);
+    EXPECT_NE(s_Logged[0].find("0x0500"), std::string::npos) << s_Logged[0];
+    EXPECT_EQ(GL().GetError(), GLenum(GL_NO_ERROR)) << "the check took the error";
 }
 
 TEST(PixelHelpersTest, GoldenComparisonPassesOnItselfAndWritesThreeImagesOnADifference)
