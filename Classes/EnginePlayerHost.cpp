@@ -8,7 +8,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"

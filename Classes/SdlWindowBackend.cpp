@@ -71,6 +71,7 @@ public:
     }
 
     bool LoadGL(int api, ShellGLFunctions& out) override { return LoadShellGLFunctions(LoadSdlProc, api, out); }
+    ShellProcLoader ProcLoader() const override { return LoadSdlProc; }
     GLDrawable* Drawable() override { return &m_Drawable; }
     void ShowWindow() override
     {

@@ -4,7 +4,7 @@
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 
 #include <gtest/gtest.h>
