@@ -2,8 +2,11 @@
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/AppController.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
+#include "Classes/ShellScreenshots.h"
+#include "Classes/ShellServices.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
@@ -12,11 +15,15 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
+#include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -31,10 +38,14 @@ bool s_MonoBehaviourClassInitialized = false;
 EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
+    SetScreenshotServices(&GetShellScreenshotServices());
+    SetScriptedTextHandler(&TypeScriptedText);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
+    SetScriptedTextHandler(nullptr);
+    SetScreenshotServices(nullptr);
     SetPlayerHooks(nullptr);
 }
 
@@ -73,10 +84,12 @@ void EnginePlayerHost::EngineHooks::CreateScreenManager()
 {
     ::CreateScreenManager();
     SetStatusBarSyncHook(&SyncStatusBarOrientation);
+    SetWindowRectHook(&SetShellRenderWindowRect);
 }
 
 void EnginePlayerHost::EngineHooks::ReleaseScreenManager()
 {
+    SetWindowRectHook(nullptr);
     SetStatusBarSyncHook(nullptr);
     ::ReleaseScreenManager();
 }
@@ -126,6 +139,21 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
     return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
 }
 
+void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
+{
+    ::WaitForScreenshotWriter();
+}
+
+void EnginePlayerHost::EngineHooks::RecomputeFrameInterval()
+{
+    SetDisplayLinkFrameInterval(::GetTargetFrameRate());
+}
+
+void EnginePlayerHost::EngineHooks::HideOnScreenKeyboard()
+{
+    HideKeyboardIfPresent();
+}
+
 bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                              const std::string& configurationDirectory)
 {
@@ -163,6 +191,14 @@ void EnginePlayerHost::PlayerLoop()
 {
     ::PlayerLoop();
     ++m_Frames;
+    // Captured when this frame is presented, at the start of the next one;
+    // a script's request still waiting for its presentation goes first.
+    if (!m_ScreenshotFolder.empty() && m_Frames % 60 == 0 && !IsScreenshotQueued())
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
+        QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
+    }
 }
 
 void EnginePlayerHost::PausePlayer(int state)
@@ -179,9 +215,38 @@ bool EnginePlayerHost::IsQuitRequested()
     return input != nullptr && input->ShouldQuit();
 }
 
+int EnginePlayerHost::GetTargetFrameRate()
+{
+    return ::GetTargetFrameRate();
+}
+
 void EnginePlayerHost::SyncPlayerPrefs()
 {
     PlayerPrefs::Sync();
+}
+
+const ShellPlayerSettings& EnginePlayerHost::GetPlayerSettings()
+{
+    // The player settings are among the managers the engine's start
+    // preloads; until then, and after the clean-up, the defaults hold.
+    PlayerSettings* player = !m_CleanedUp ? GetPlayerSettingsPtr() : nullptr;
+    if (player == nullptr)
+        return DefaultPlayerHost::GetPlayerSettings();
+    ShellPlayerSettings& settings = m_LoadedSettings;
+    settings.accelerometerFrequency = player->accelerometerFrequency;
+    settings.activityIndicatorStyle = player->iosShowActivityIndicatorOnLoading;
+    settings.useOSAutorotation = player->useOSAutorotation;
+    settings.use32BitDisplayBuffer = player->use32BitDisplayBuffer;
+    settings.targetResolution = player->targetResolution;
+    settings.allowedAutorotateToPortrait = player->allowedAutorotateToPortrait;
+    settings.allowedAutorotateToPortraitUpsideDown = player->allowedAutorotateToPortraitUpsideDown;
+    settings.allowedAutorotateToLandscapeRight = player->allowedAutorotateToLandscapeRight;
+    settings.allowedAutorotateToLandscapeLeft = player->allowedAutorotateToLandscapeLeft;
+    settings.defaultScreenOrientation = player->defaultScreenOrientation;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    settings.qualityAntiAliasing =
+        quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().antiAliasing : 0;
+    return settings;
 }
 
 void EnginePlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
@@ -232,6 +297,26 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
 {
     DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
     m_Hooks.framebuffer = framebuffer;
+}
+
+void EnginePlayerHost::SetRenderWindowRect(int width, int height)
+{
+    SetShellRenderWindowRect(0, 0, width, height);
+}
+
+void EnginePlayerHost::CreateKeyboardDelegate()
+{
+    ::CreateKeyboardDelegate();
+}
+
+void EnginePlayerHost::HideKeyboardInputViews()
+{
+    ::HideKeyboardInputViews();
+}
+
+void EnginePlayerHost::ShowKeyboardInputViews()
+{
+    ::ShowKeyboardInputViews();
 }
 
 void EnginePlayerHost::ResetInput()

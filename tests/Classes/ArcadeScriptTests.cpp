@@ -7,7 +7,13 @@
 // environment: the program's class list, the frame managers, the runtime
 // with RegisterAllInternalCalls, and a MonoManager over the engine interface
 // and the tap probe's assembly.
+#include "Classes/AppController.h"
+#include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
+#include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -170,3 +176,63 @@ TEST(ArcadeScripts, QueuedMessagesReachTheScriptsOfTheNamedObject)
     DestroyObjectImmediate(probe);
 }
 } // namespace
+
+// The program's host reads the loaded settings, passes a script's target
+// frame rate to the display link and hides the on-screen keyboard when a
+// level replaces the scene (the player's level-load hook).
+TEST(ArcadeHost, LoadedSettingsTargetFrameRateAndKeyboardOnLevelLoad)
+{
+    auto produce = [](int classID) { return Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault); };
+    PlayerSettings* player = static_cast<PlayerSettings*>(produce(PlayerSettings::kClassID));
+    QualitySettings* quality = static_cast<QualitySettings*>(produce(QualitySettings::kClassID));
+    ASSERT_NE(player, nullptr);
+    ASSERT_NE(quality, nullptr);
+    quality->Reset();
+    player->accelerometerFrequency = 0;
+    player->use32BitDisplayBuffer = true;
+    player->allowedAutorotateToPortraitUpsideDown = false;
+    player->defaultScreenOrientation = 4;
+    player->targetResolution = 3;
+    player->iosShowActivityIndicatorOnLoading = 1;
+    quality->m_QualitySettings[size_t(quality->m_CurrentQuality)].antiAliasing = 4;
+    SetManagerByIndex(kPlayerSettings, player);
+    SetManagerByIndex(kQualitySettings, quality);
+
+    {
+        EnginePlayerHost host;
+        const ShellPlayerSettings& settings = host.GetPlayerSettings();
+        EXPECT_EQ(settings.accelerometerFrequency, 0);
+        EXPECT_TRUE(settings.use32BitDisplayBuffer);
+        EXPECT_TRUE(settings.allowedAutorotateToPortrait);
+        EXPECT_FALSE(settings.allowedAutorotateToPortraitUpsideDown);
+        EXPECT_EQ(settings.defaultScreenOrientation, 4);
+        EXPECT_EQ(settings.targetResolution, 3);
+        EXPECT_EQ(settings.activityIndicatorStyle, 1);
+        EXPECT_EQ(settings.qualityAntiAliasing, 4);
+
+        ResetAppControllerState();
+        GetDisplayLink().exists = true;
+        const int rows[][2] = {{60, 1}, {20, 3}, {-1, 1}, {30, 2}};
+        for (const auto& row : rows)
+        {
+            SetTargetFrameRate(row[0]);
+            EXPECT_EQ(GetDisplayLink().frameInterval, row[1]) << "target " << row[0];
+            EXPECT_EQ(host.GetTargetFrameRate(), row[0]);
+        }
+        SetTargetFrameRate(-1);
+        ResetAppControllerState();
+
+        KeyboardRecord record;
+        TouchScreenKeyboardCreate(record, "kept", 0, false, false, false, false, "");
+        ASSERT_TRUE(IsKeyboardVisible());
+        GetPlayerHooks().HideOnScreenKeyboard();
+        EXPECT_FALSE(IsKeyboardVisible());
+        EXPECT_TRUE(TouchScreenKeyboardIsDone());
+        TouchScreenKeyboardDestroy(record);
+        DestroyKeyboardDelegateForTests();
+    }
+    SetManagerByIndex(kPlayerSettings, nullptr);
+    SetManagerByIndex(kQualitySettings, nullptr);
+    DeleteObjectWithLabel(player);
+    DeleteObjectWithLabel(quality);
+}
