@@ -66,3 +66,12 @@ execute_process(COMMAND ${ARCADE} --headless --frames two
 if(NOT status EQUAL 2 OR NOT err MATCHES "--frames takes")
     message(FATAL_ERROR "a bad --frames value gave status ${status}:\n${err}")
 endif()
+
+# The usage text names the simulated clock; a frame time out of range is
+# refused.
+execute_process(COMMAND ${ARCADE} --headless --frame-time 0
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "--frame-time takes seconds" OR
+   NOT err MATCHES "--frame-time S     simulated clock: every frame advances game time by exactly S")
+    message(FATAL_ERROR "a bad --frame-time value gave status ${status}:\n${err}")
+endif()
