@@ -5,7 +5,7 @@
 #   Documents folder; two runs on the simulated clock (--frame-time) write the
 #   same picture and the same probe lines;
 # - the loaded player settings apply: accelerometerFrequency 0 stops the
-#   accelerometer watchdog's line (the default 60 prints it), and
+#   accelerometer watchdog's line (the demo's default 60 prints it), and
 #   use32BitDisplayBuffer changes the surface's colour depth and so the picture;
 # - a script's Application.targetFrameRate of 60 gives twice the frames of 30
 #   over the same game time;
@@ -87,13 +87,12 @@ set(documents arcade-collection/Documents)
 
 # Screenshots and the settings.
 build_data(shot16 "    accelerometerFrequency 0" "    screenshot \"probe.png\"\n    seconds 0.3")
-build_data(shot32 "    use32BitDisplayBuffer 1" "    screenshot \"probe.png\"\n    seconds 0.3")
+build_data(shot32 "    accelerometerFrequency 0\n    use32BitDisplayBuffer 1" "    screenshot \"probe.png\"\n    seconds 0.3")
 run_arcade(shot16 shot16a --size 320x480 --frame-time 0.02)
 set(first "${out}")
 run_arcade(shot16 shot16b --size 320x480 --frame-time 0.02)
 set(second "${out}")
 run_arcade(shot32 shot32 --size 320x480 --frame-time 0.02)
-set(deep "${out}")
 if(NOT first MATCHES "service-probe shot requested")
     message(FATAL_ERROR "the probe asked for no screenshot:\n${first}")
 endif()
@@ -117,9 +116,6 @@ if(shot16a STREQUAL shot32)
 endif()
 if(first MATCHES "force accelerometer registration")
     message(FATAL_ERROR "accelerometerFrequency 0 of the data did not stop the watchdog:\n${first}")
-endif()
-if(NOT deep MATCHES "-> force accelerometer registration")
-    message(FATAL_ERROR "the default accelerometerFrequency 60 did not start the watchdog:\n${deep}")
 endif()
 
 # The target frame rate reaches the display link: over 2 s of game time, 30
@@ -206,3 +202,10 @@ endif()
 foreach(shot ${shots})
     check_png(${WORK}/shots/${shot} 960 640)
 endforeach()
+# The demo keeps the default accelerometerFrequency of 60: with no samples
+# the watchdog registers again on the first frame and every 90 frames.
+string(REGEX MATCHALL "-> force accelerometer registration" forced "${out}")
+list(LENGTH forced forced)
+if(NOT forced EQUAL 2)
+    message(FATAL_ERROR "130 frames at accelerometerFrequency 60 forced ${forced} registrations:\n${out}")
+endif()
