@@ -49,6 +49,8 @@ struct PreloadManagerHooks
 };
 // Copied; null restores the defaults. Main thread, while nothing loads.
 void SetPreloadManagerHooks(const PreloadManagerHooks* hooks);
+// The hooks in place, so that one installer can change its members only.
+const PreloadManagerHooks& GetPreloadManagerHooks();
 
 enum LevelLoadMode
 {

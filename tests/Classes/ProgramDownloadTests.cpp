@@ -1,0 +1,181 @@
+// The program's frame pump and downloads: arcade's own start-up (the shell's
+// application delegate and run loop, EnginePlayerHost, the demo data, the
+// managed runtime), headless, with a download of the loopback HTTP server
+// started once the first level runs. The frame pump advances the download;
+// the coroutine wait on it resumes inside a frame, on the main thread.
+//
+// The scripts' WWW class is not bound yet, so the download and its wait are
+// started here, from native code, as its binding will start them.
+//
+// The runtime starts once per process: one program run per test.
+#include "Classes/AppController.h"
+#include "Classes/EnginePlayerHost.h"
+#include "Classes/NativeEntryPoints.h"
+#include "Classes/ShellState.h"
+#include "Classes/WindowAndView.h"
+#include "Classes/WindowBackends.h"
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// arcade's host; the test only watches its frames and keeps the process.
+class WatchedHost : public EnginePlayerHost
+{
+public:
+    std::function<void(int frame)> beforeFrame;
+    bool inFrame = false;
+    int exitStatus = -1;
+
+    void PlayerLoop() override
+    {
+        if (beforeFrame)
+            beforeFrame(GetEngineFramesRun() + 1);
+        inFrame = true;
+        EnginePlayerHost::PlayerLoop();
+        inFrame = false;
+    }
+    void ExitProcess(int status) override { exitStatus = status; }
+};
+
+struct Wait
+{
+    WatchedHost* host = nullptr;
+    int resumedInFrame = 0;
+    int resumes = 0;
+    bool resumedInsideFrame = false;
+    bool resumedOnMainThread = false;
+    std::string body;
+    WWW* www = nullptr;
+    int cleanups = 0;
+};
+
+void Resume(Object*, void* userData)
+{
+    Wait* wait = static_cast<Wait*>(userData);
+    ++wait->resumes;
+    wait->resumedInFrame = wait->host->GetEngineFramesRun() + 1;
+    wait->resumedInsideFrame = wait->host->inFrame;
+    wait->resumedOnMainThread = Thread::CurrentThreadIsMainThread();
+    if (wait->www->GetError() == nullptr)
+        wait->body.assign(reinterpret_cast<const char*>(wait->www->GetData()), wait->www->GetSize());
+    // A few frames more, then the program quits as after a script's quit.
+    wait->host->SetFrameLimit(wait->resumedInFrame + 2);
+}
+
+void Cleanup(void* userData)
+{
+    ++static_cast<Wait*>(userData)->cleanups;
+}
+
+GameObject* FindGameObject(const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == name)
+            return static_cast<GameObject*>(object);
+    return nullptr;
+}
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/arcade-program-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const std::string command =
+            std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    // main()'s start-up, headless at 960 x 640, run until the host quits.
+    int RunProgram(WatchedHost& host)
+    {
+        RegisterNativeEntryPoints();
+        SetRegisterAllClassesFunction(RegisterPlayerClasses);
+        SetPlayerHost(&host);
+        SetShellBundlePath(folder);
+        ShellScreenInfo& screen = GetShellState().screen;
+        screen.width = 640.0f;
+        screen.height = 960.0f;
+        screen.windowWidth = 960;
+        screen.windowHeight = 640;
+        screen.scale = 1.0f;
+        screen.infoInterfaceOrientation = "UIInterfaceOrientationLandscapeRight";
+        screen.infoSupportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+                                            "UIInterfaceOrientationLandscapeRight",
+                                            "UIInterfaceOrientationLandscapeLeft"};
+        std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
+        SetWindowBackend(backend.get());
+        int status = -1;
+        {
+            AppController controller;
+            controller.DidFinishLaunchingWithOptions(LaunchOptions());
+            status = controller.RunMainLoop();
+        }
+        SetWindowBackend(nullptr);
+        SetPlayerHost(nullptr);
+        return status;
+    }
+
+    std::string folder;
+};
+
+TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
+{
+    LoopbackHttpServer server(4, 60.0);
+    server.Route("/hall.txt", Respond(200, "hall listing"));
+    ASSERT_TRUE(server.Start());
+
+    WatchedHost host;
+    host.SetFrameLimit(900); // a bound only: the wait ends the run much earlier
+    Wait wait;
+    wait.host = &host;
+    int startedInFrame = 0;
+    host.beforeFrame = [&](int frame) {
+        if (startedInFrame != 0 || frame < 3)
+            return;
+        GameObject* hall = FindGameObject("Hall");
+        ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
+        wait.www = WWW::Create(server.Url("/hall.txt").c_str(), nullptr, -1, WWWHeaders());
+        wait.www->Retain();
+        WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
+        startedInFrame = frame;
+    };
+
+    testing::internal::CaptureStdout();
+    const int status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(host.exitStatus, 0);
+    ASSERT_NE(startedInFrame, 0) << out;
+    EXPECT_EQ(wait.resumes, 1);
+    EXPECT_GT(wait.resumedInFrame, startedInFrame) << "the transfer runs between frames";
+    EXPECT_TRUE(wait.resumedInsideFrame) << "delivered by the player loop's delayed calls";
+    EXPECT_TRUE(wait.resumedOnMainThread);
+    EXPECT_EQ(wait.body, "hall listing");
+    EXPECT_EQ(wait.cleanups, 1) << "the wait ends with its frame";
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+    if (wait.www != nullptr)
+        wait.www->Release();
+}
+} // namespace
