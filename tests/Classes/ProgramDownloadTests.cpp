@@ -2,7 +2,9 @@
 // application delegate and run loop, EnginePlayerHost, the demo data, the
 // managed runtime), headless, with a download of the loopback HTTP server
 // started once the first level runs. The frame pump advances the download;
-// the coroutine wait on it resumes inside a frame, on the main thread.
+// the coroutine wait on it resumes inside a frame, on the main thread. A
+// streamed archive is done only once the player loop's stream step has
+// counted its levels.
 //
 // The scripts' WWW class is not bound yet, so the download and its wait are
 // started here, from native code, as its binding will start them.
@@ -17,6 +19,8 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
+#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -58,6 +62,8 @@ struct Wait
     bool resumedInsideFrame = false;
     bool resumedOnMainThread = false;
     std::string body;
+    bool archiveLoadable = false;
+    int archiveLevels = 0;
     WWW* www = nullptr;
     int cleanups = 0;
 };
@@ -71,6 +77,11 @@ void Resume(Object*, void* userData)
     wait->resumedOnMainThread = Thread::CurrentThreadIsMainThread();
     if (wait->www->GetError() == nullptr)
         wait->body.assign(reinterpret_cast<const char*>(wait->www->GetData()), wait->www->GetSize());
+    if (DuzadWebStream* stream = wait->www->GetDuzadWebStream())
+    {
+        wait->archiveLoadable = stream->CanBeLoaded();
+        wait->archiveLevels = stream->GetLevelsComplete();
+    }
     // A few frames more, then the program quits as after a script's quit.
     wait->host->SetFrameLimit(wait->resumedInFrame + 2);
 }
@@ -124,18 +135,48 @@ protected:
                                             "UIInterfaceOrientationLandscapeLeft"};
         std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
         SetWindowBackend(backend.get());
-        int status = -1;
+        int result = -1;
         {
             AppController controller;
             controller.DidFinishLaunchingWithOptions(LaunchOptions());
-            status = controller.RunMainLoop();
+            result = controller.RunMainLoop();
         }
         SetWindowBackend(nullptr);
         SetPlayerHost(nullptr);
-        return status;
+        return result;
+    }
+
+    // Runs the program; from its third frame on, downloads path of server and
+    // waits for it as a coroutine of the demo's "Hall" game object would.
+    // The run ends two frames after the wait resumes.
+    Wait RunWithDownload(LoopbackHttpServer& server, const std::string& path, std::string& out)
+    {
+        WatchedHost host;
+        host.SetFrameLimit(900); // a bound only: the wait ends the run much earlier
+        Wait wait;
+        wait.host = &host;
+        host.beforeFrame = [&](int frame) {
+            if (startedInFrame != 0 || frame < 3)
+                return;
+            GameObject* hall = FindGameObject("Hall");
+            ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
+            wait.www = WWW::Create(server.Url(path).c_str(), nullptr, -1, WWWHeaders());
+            wait.www->Retain();
+            WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
+            startedInFrame = frame;
+        };
+        testing::internal::CaptureStdout();
+        status = RunProgram(host);
+        out = testing::internal::GetCapturedStdout();
+        exitStatus = host.exitStatus;
+        wait.host = nullptr;
+        return wait;
     }
 
     std::string folder;
+    int startedInFrame = 0;
+    int status = -1;
+    int exitStatus = -1;
 };
 
 TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
@@ -143,29 +184,11 @@ TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
     LoopbackHttpServer server(4, 60.0);
     server.Route("/hall.txt", Respond(200, "hall listing"));
     ASSERT_TRUE(server.Start());
-
-    WatchedHost host;
-    host.SetFrameLimit(900); // a bound only: the wait ends the run much earlier
-    Wait wait;
-    wait.host = &host;
-    int startedInFrame = 0;
-    host.beforeFrame = [&](int frame) {
-        if (startedInFrame != 0 || frame < 3)
-            return;
-        GameObject* hall = FindGameObject("Hall");
-        ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
-        wait.www = WWW::Create(server.Url("/hall.txt").c_str(), nullptr, -1, WWWHeaders());
-        wait.www->Retain();
-        WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
-        startedInFrame = frame;
-    };
-
-    testing::internal::CaptureStdout();
-    const int status = RunProgram(host);
-    const std::string out = testing::internal::GetCapturedStdout();
+    std::string out;
+    Wait wait = RunWithDownload(server, "/hall.txt", out);
 
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(host.exitStatus, 0);
+    EXPECT_EQ(exitStatus, 0);
     ASSERT_NE(startedInFrame, 0) << out;
     EXPECT_EQ(wait.resumes, 1);
     EXPECT_GT(wait.resumedInFrame, startedInFrame) << "the transfer runs between frames";
@@ -175,6 +198,33 @@ TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
     EXPECT_EQ(wait.cleanups, 1) << "the wait ends with its frame";
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].method, "GET");
+    if (wait.www != nullptr)
+        wait.www->Release();
+}
+
+TEST_F(ProgramTest, AStreamedArchiveIsDoneOnceTheFramesHaveCountedItsLevels)
+{
+    ArchiveDescription description;
+    description.compressed = false;
+    description.levelsNeeded = 2;
+    description.files.push_back({"level0", std::vector<uint8_t>(150000, 0x11)});
+    description.files.push_back({"sharedassets0.assets", std::vector<uint8_t>(40000, 0x22)});
+    description.files.push_back({"level1", std::vector<uint8_t>(90000, 0x33)});
+    description.levelEnds = {0, 2};
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(WriteStreamedArchive(description, archive, nullptr, nullptr));
+    LoopbackHttpServer server(4, 60.0);
+    server.Route("/hall.duzad", Respond(200, std::string(archive.begin(), archive.end())));
+    ASSERT_TRUE(server.Start());
+    std::string out;
+    Wait wait = RunWithDownload(server, "/hall.duzad", out);
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(wait.resumes, 1);
+    EXPECT_TRUE(wait.resumedInsideFrame);
+    EXPECT_TRUE(wait.archiveLoadable) << "counted by the player loop's stream step";
+    EXPECT_EQ(wait.archiveLevels, 2);
+    EXPECT_EQ(wait.body.size(), archive.size());
     if (wait.www != nullptr)
         wait.www->Release();
 }
