@@ -22,6 +22,7 @@
 #include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tests/support/http/LoopbackHttpServer.h"
@@ -106,6 +107,9 @@ class ProgramTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // ctest runs every case in a process of its own.
+        if (GetMonoRuntimeState() != kMonoRuntimeNotStarted)
+            GTEST_SKIP() << "the managed runtime starts once per process: run one case per process";
         char pattern[] = "/tmp/arcade-program-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -114,7 +118,11 @@ protected:
         ASSERT_EQ(std::system(command.c_str()), 0);
         SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
     }
-    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            std::system(("rm -rf '" + folder + "'").c_str());
+    }
 
     // main()'s start-up, headless at 960 x 640, run until the host quits.
     int RunProgram(WatchedHost& host)
