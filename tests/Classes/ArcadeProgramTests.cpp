@@ -4,10 +4,12 @@
 // started once the first level runs. The frame pump advances the download;
 // the coroutine wait on it resumes inside a frame, on the main thread. A
 // streamed archive is done only once the player loop's stream step has
-// counted its levels.
+// counted its levels. A level load queued while the program runs is read on
+// the loading thread and integrated by the frames' preloading step.
 //
-// The scripts' WWW class is not bound yet, so the download and its wait are
-// started here, from native code, as its binding will start them.
+// The scripts' WWW class and Application.LoadLevelAsync are not bound yet, so
+// the downloads, their waits and the level load are started here, from
+// native code, as their bindings will start them.
 //
 // The runtime starts once per process: one program run per test.
 #include "Classes/AppController.h"
@@ -22,6 +24,8 @@
 #include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -92,14 +96,21 @@ void Cleanup(void* userData)
     ++static_cast<Wait*>(userData)->cleanups;
 }
 
-GameObject* FindGameObject(const char* name)
+std::vector<GameObject*> FindGameObjects(const char* name)
 {
     std::vector<Object*> objects;
     Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
+    std::vector<GameObject*> found;
     for (Object* object : objects)
         if (std::string(object->GetName()) == name)
-            return static_cast<GameObject*>(object);
-    return nullptr;
+            found.push_back(static_cast<GameObject*>(object));
+    return found;
+}
+
+GameObject* FindGameObject(const char* name)
+{
+    std::vector<GameObject*> found = FindGameObjects(name);
+    return found.empty() ? nullptr : found.front();
 }
 
 class ProgramTest : public ::testing::Test
@@ -235,5 +246,53 @@ TEST_F(ProgramTest, AStreamedArchiveIsDoneOnceTheFramesHaveCountedItsLevels)
     EXPECT_EQ(wait.body.size(), archive.size());
     if (wait.www != nullptr)
         wait.www->Release();
+}
+TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
+{
+    WatchedHost host;
+    host.SetFrameLimit(900); // a bound only
+    AsyncOperation* operation = nullptr;
+    int queuedInFrame = 0;
+    int doneBeforeFrame = 0;
+    size_t halls = 0;
+    bool loadedHallsRegistered = false;
+    host.beforeFrame = [&](int frame) {
+        if (frame == 3)
+        {
+            // The demo's one level again, added to the scene.
+            operation = PlayerLoadLevelAsync("Hall", -1, true, false);
+            ASSERT_NE(operation, nullptr);
+            EXPECT_TRUE(IsLoadingLevel());
+            queuedInFrame = frame;
+        }
+        else if (operation != nullptr && doneBeforeFrame == 0 && operation->IsDone())
+        {
+            doneBeforeFrame = frame;
+            EXPECT_FALSE(IsLoadingLevel());
+            const std::vector<GameObject*> found = FindGameObjects("Hall");
+            halls = found.size();
+            loadedHallsRegistered = true;
+            for (GameObject* hall : found)
+                loadedHallsRegistered = loadedHallsRegistered && Object::IDToPointer(hall->GetInstanceID()) == hall;
+            host.SetFrameLimit(frame + 1);
+        }
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_NE(queuedInFrame, 0) << out;
+    EXPECT_GT(doneBeforeFrame, queuedInFrame) << "finished by the frames' preloading steps\n" << out;
+    EXPECT_EQ(halls, 2u) << "the level's objects came again, with new instance IDs";
+    EXPECT_TRUE(loadedHallsRegistered) << "integrated into the instance-ID map";
+    EXPECT_NE(out.find("Integrating level 'mainData' (load mode 1) on the main thread"), std::string::npos) << out;
+    size_t reads = 0;
+    for (size_t at = out.find("Level 'mainData' read on thread DuzadPreload"); at != std::string::npos;
+         at = out.find("Level 'mainData' read on thread DuzadPreload", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
+    if (operation != nullptr)
+        operation->Release();
 }
 } // namespace
