@@ -4,6 +4,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -354,6 +355,9 @@ void AppController::Repaint()
         if (gExitRequested)
             return;
     }
+    // Downloads advance and call back here, on the main thread, before the
+    // frame that sees their results.
+    PumpWebDownloads();
     UpdateInput();
     PlayerLoopEntry();
     if (gExitRequested)

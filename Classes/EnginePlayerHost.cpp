@@ -8,7 +8,10 @@
 #include "Classes/ShellScreenshots.h"
 #include "Classes/ShellServices.h"
 #include "Classes/WindowAndView.h"
+#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
@@ -27,13 +30,41 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/EngineRandom.h"
 
 #include <cstdio>
 
 namespace
 {
 bool s_MonoBehaviourClassInitialized = false;
+
+// The loading thread runs in the managed domain of the thread that started
+// it, so that objects it reads may make managed objects; it leaves the
+// runtime before it ends, and the runtime shuts down only after that.
+thread_local MonoThread* t_LoadingThreadAttachment = nullptr;
+
+void* CaptureScriptingDomain()
+{
+    return GetMonoRuntimeState() == kMonoRuntimeRunning ? mono_domain_get() : nullptr;
 }
+
+void AttachLoadingThread(void* domain)
+{
+    if (domain != nullptr && GetMonoRuntimeState() == kMonoRuntimeRunning)
+        t_LoadingThreadAttachment = mono_thread_attach(static_cast<MonoDomain*>(domain));
+}
+
+void DetachLoadingThread(void*)
+{
+    if (t_LoadingThreadAttachment != nullptr && GetMonoRuntimeState() == kMonoRuntimeRunning)
+        mono_thread_detach(t_LoadingThreadAttachment);
+    t_LoadingThreadAttachment = nullptr;
+}
+} // namespace
 
 EnginePlayerHost::EnginePlayerHost()
 {
@@ -120,17 +151,61 @@ void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
 {
     UninstallDeviceLayerBindings();
     SetReceivedNotificationClearHooks(nullptr, nullptr);
+    // The service's worker thread ends before the runtime it calls into, and
+    // the service's managed image is released while the runtime still runs.
+    SetGameServiceBackend(nullptr);
     if (s_MonoBehaviourClassInitialized)
     {
         MonoBehaviour::CleanupClass();
         s_MonoBehaviourClassInitialized = false;
     }
+    SetInstanceIDResolvers(nullptr, nullptr);
     ShutdownMonoRuntime();
 }
 
 void EnginePlayerHost::EngineHooks::ShutdownDeviceLayer()
 {
     ShutdownInput();
+}
+
+void EnginePlayerHost::EngineHooks::UpdateAllStreams()
+{
+    DuzadWebStream::UpdateAllStreams();
+}
+
+void EnginePlayerHost::EngineHooks::UpdatePreloadingSingleStep()
+{
+    GetPreloadManager().UpdatePreloadingSingleStep();
+}
+
+void EnginePlayerHost::EngineHooks::StopPreloadManager()
+{
+    ::StopPreloadManager();
+}
+
+void EnginePlayerHost::EngineHooks::DestroyPreloadManager()
+{
+    ::DestroyPreloadManager();
+}
+
+void EnginePlayerHost::EngineHooks::DeliverGameServiceResult()
+{
+    DeliverGameCenterResult();
+}
+
+void EnginePlayerHost::EngineHooks::CreateJobScheduler()
+{
+    ::CreateJobScheduler();
+}
+
+void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
+{
+    ::DestroyJobScheduler();
+}
+
+void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
+{
+    ReseedEngineRandomGenerators();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
@@ -173,6 +248,16 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     MonoBehaviour::InitializeClass();
     s_MonoBehaviourClassInitialized = true;
     InstallDeviceLayerBindings();
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.captureScriptingDomain = &CaptureScriptingDomain;
+    preload.attachThreadToDomain = &AttachLoadingThread;
+    preload.detachThreadFromDomain = &DetachLoadingThread;
+    SetPreloadManagerHooks(&preload);
+    // Script fields that reference engine objects find them through the
+    // persistent manager: on the main thread by loading them, on the loading
+    // thread among the objects it has read and not yet integrated.
+    SetInstanceIDResolvers(&ResolveInstanceID, &ResolveInstanceIDAnyThread);
+    SetGameServiceBackend(std::make_unique<FakeGameService>());
     SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
     return true;
 }
@@ -184,7 +269,7 @@ bool EnginePlayerHost::PlayerInitEngineGraphics()
 
 void EnginePlayerHost::LoadFirstLevel()
 {
-    ::PlayerLoadFirstLevelSynchronously();
+    ::PlayerLoadFirstLevelAndWait();
 }
 
 void EnginePlayerHost::PlayerLoop()

@@ -8,7 +8,13 @@
 // the data folder. The first level, each frame, pause and shutdown call the
 // player (Runtime/Misc/Player); its hooks create and release the device
 // layer's screen manager, deliver the native-to-script message queue, apply
-// screen changes, write the preferences and shut the runtime down. Input is
+// screen changes, write the preferences and shut the runtime down. Every
+// engine step of the frame that is built runs: the streamed archives'
+// update, the preload manager's step (levels are read on its loading thread,
+// which the runtime knows while it runs), the game-service result; the job
+// scheduler lives from graphics start-up to shutdown, and the engine's own
+// random generators are reseeded after a level load. The game service is the
+// local one (FakeGameService). Input is
 // the device layer's touch table, fed by SDL's events (the window back end)
 // or a scripted-input file (--input), aged once per frame. The player's
 // graphics-device hooks present and clear the main surface as the default
@@ -93,6 +99,14 @@ private:
         void WaitForScreenshotWriter() override;
         void RecomputeFrameInterval() override;
         void HideOnScreenKeyboard() override;
+        void UpdateAllStreams() override;
+        void UpdatePreloadingSingleStep() override;
+        void StopPreloadManager() override;
+        void DestroyPreloadManager() override;
+        void DeliverGameServiceResult() override;
+        void CreateJobScheduler() override;
+        void DestroyJobScheduler() override;
+        void ReseedRandomGenerators() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
