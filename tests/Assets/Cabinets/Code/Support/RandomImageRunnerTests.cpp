@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <vector>
 
@@ -78,14 +79,14 @@ public:
     void RunFrame(int) override
     {
         if (first == hangOn)
-            for (volatile int spin = 0;; spin = spin + 1)
-            {
-            }
+            for (;;)
+                spins.fetch_add(1, std::memory_order_relaxed);
         if (first == crashOn)
             std::abort();
     }
     std::string CheckInvariants() override { return first == brokenOn ? "broken" : ""; }
 
+    std::atomic<uint64_t> spins{0};
     int first = -1;
     int hangOn = -1;
     int crashOn = -1;
