@@ -1,0 +1,87 @@
+// Script components for the destroy, add-component and level-load tests of
+// the program's scripting set-up. The engine calls these tests need are
+// declared here under the engine's class names, with the receiver as an
+// explicit first argument, so the probes do not depend on how much of the
+// managed interface the engine assembly offers.
+using System;
+using System.Runtime.CompilerServices;
+
+namespace DovedArizez
+{
+    static class Object
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Destroy(object o, float delay);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void DestroyImmediate(object o, bool allowAssets);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool CompareBaseObjects(object a, object b);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string get_name(object self);
+    }
+
+    static class Component
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object get_gameObject(object self);
+    }
+
+    static class GameObject
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object Internal_AddComponentWithType(object self, Type type);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object Find(string name);
+    }
+
+    static class Application
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern DovedArizez.AsyncOperation LoadLevelAsync(string name, int index, bool additive, bool mustCompleteNextFrame);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isLoadingLevel();
+    }
+}
+
+// Writes "lifecycle <event> <game object name>" for its enable and disable
+// events.
+public class LifecycleProbe : DovedArizez.MonoBehaviour
+{
+    void OnEnable() { Note("enabled"); }
+    void OnDisable() { Note("disabled"); }
+
+    void Note(string what)
+    {
+        DovedArizez.Debug.Log("lifecycle " + what + " " + DovedArizez.Object.get_name(DovedArizez.Component.get_gameObject(this)));
+    }
+
+    // Destroys its own game object and tells what it sees right after.
+    public string DestroyOwnGameObject()
+    {
+        object go = DovedArizez.Component.get_gameObject(this);
+        DovedArizez.Object.Destroy(go, 0.0f);
+        return "enabled " + enabled + " alive " + !DovedArizez.Object.CompareBaseObjects(go, null) +
+               " self-alive " + !DovedArizez.Object.CompareBaseObjects(this, null);
+    }
+}
+
+// Has no script asset: AddComponent makes one for it.
+public class AddedProbe : DovedArizez.MonoBehaviour
+{
+    public int awakened;
+    void Awake() { ++awakened; DovedArizez.Debug.Log("added-probe awake"); }
+}
+
+public static class LifecycleChecks
+{
+    // A destroyed object compares equal to null; a live one does not.
+    public static string IsNull(object o)
+    {
+        return DovedArizez.Object.CompareBaseObjects(o, null) + "|" + DovedArizez.Object.CompareBaseObjects(null, o);
+    }
+
+    // AddComponent(typeof(AddedProbe)) twice, then with types that are no component.
+    public static string AddByType(object go)
+    {
+        object first = DovedArizez.GameObject.Internal_AddComponentWithType(go, typeof(AddedProbe));
+        object second = DovedArizez.GameObject.Internal_AddComponentWithType(go, typeof(AddedProbe));
+        AddedProbe probe = first as AddedProbe;
+        string text = (probe != null) + "|" + (probe != null ? probe.awakened : -1) + "|" + (second is AddedProbe) + "|" +
+                      !ReferenceEquals(first, second) + "|" +
+                      ReferenceEquals(DovedArizez.Component.get_gameObject(first), go);
+        object none = DovedArizez.GameObject.Internal_AddComponentWithType(go, typeof(string));
+        object nothing = DovedArizez.GameObject.Internal_AddComponentWithType(go, null);
+        return text + "|" + (none == null) + "|" + (nothing == null);
+    }
+}
