@@ -33,6 +33,8 @@
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Mono/ScriptingUtility.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -264,6 +266,31 @@ TEST(ArcadeScripts, AddComponentOfAScriptClassWithoutAnAssetMakesItsScript)
         ++failures;
     EXPECT_EQ(failures, 2u) << printed;
     DestroyObjectImmediate(go);
+}
+
+// A script data object made with `new` is warned about and then gets a
+// native script component bound to it; an object already bound is left alone.
+TEST(ArcadeScripts, ScriptDataObjectMadeWithNewGetsItsNativeObject)
+{
+    MonoClass* klass = LifecycleClass("DataThing");
+    ASSERT_NE(klass, nullptr);
+    ASSERT_NE(CreateScriptForClass(klass), nullptr);
+    MonoObject* made = mono_object_new(mono_domain_get(), klass);
+    TakeReports();
+    CheckScriptDataObjectConstruction(made);
+    EXPECT_EQ(Count(TakeReports(), "DataThing must be instantiated using the ScriptableObject.CreateInstance method "
+                                   "instead of new DataThing."),
+              1);
+    MonoBehaviour* native = dynamic_pptr_cast<MonoBehaviour>(ScriptingWrapperToObject(made));
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->GetInstance(), made);
+    EXPECT_NE(WrapperInstanceID(made), 0);
+    const int id = WrapperInstanceID(made);
+    CheckScriptDataObjectConstruction(made);
+    EXPECT_TRUE(TakeReports().empty());
+    EXPECT_EQ(WrapperInstanceID(made), id);
+    DestroyObjectImmediate(native);
+    EXPECT_EQ(ScriptingWrapperToObject(made), nullptr);
 }
 } // namespace
 

@@ -85,3 +85,9 @@ public static class LifecycleChecks
         return text + "|" + (none == null) + "|" + (nothing == null);
     }
 }
+
+// A script data class, for objects made with `new`.
+public class DataThing : DovedArizez.ScriptableObject
+{
+    public int value = 5;
+}
