@@ -4,6 +4,7 @@
 // explicit first argument, so the probes do not depend on how much of the
 // managed interface the engine assembly offers.
 using System;
+using System.Collections;
 using System.Runtime.CompilerServices;
 
 namespace DovedArizez
@@ -83,6 +84,47 @@ public static class LifecycleChecks
         object none = DovedArizez.GameObject.Internal_AddComponentWithType(go, typeof(string));
         object nothing = DovedArizez.GameObject.Internal_AddComponentWithType(go, null);
         return text + "|" + (none == null) + "|" + (nothing == null);
+    }
+}
+
+// Asks for the level "Second" to be added in its second Update and then
+// writes, each frame:
+//   level-probe frame <n> loading <isLoadingLevel> <operation state>
+//       second <SecondThing found> first <FirstThing found>
+// and "level-probe resumed <operation state>" when the coroutine that
+// yields the operation resumes. The operation's state comes from the test
+// program's own internal call (the managed AsyncOperation shows none).
+public class LevelLoadProbe : DovedArizez.MonoBehaviour
+{
+    int m_Frame;
+    DovedArizez.AsyncOperation m_Operation;
+
+    [MethodImpl(MethodImplOptions.InternalCall)] static extern string OperationState(DovedArizez.AsyncOperation operation);
+
+    void Update()
+    {
+        ++m_Frame;
+        if (m_Frame == 2)
+        {
+            m_Operation = DovedArizez.Application.LoadLevelAsync("Second", -1, true, false);
+            DovedArizez.Debug.Log("level-probe requested " + (m_Operation != null) + " loading " +
+                                  DovedArizez.Application.get_isLoadingLevel());
+            if (m_Operation != null)
+                StartCoroutine(Wait(m_Operation));
+            return;
+        }
+        if (m_Operation == null)
+            return;
+        DovedArizez.Debug.Log("level-probe frame " + m_Frame + " loading " + DovedArizez.Application.get_isLoadingLevel() +
+                              " " + OperationState(m_Operation) + " second " +
+                              (DovedArizez.GameObject.Find("SecondThing") != null) + " first " +
+                              (DovedArizez.GameObject.Find("FirstThing") != null));
+    }
+
+    IEnumerator Wait(DovedArizez.AsyncOperation operation)
+    {
+        yield return operation;
+        DovedArizez.Debug.Log("level-probe resumed " + OperationState(operation));
     }
 }
 
