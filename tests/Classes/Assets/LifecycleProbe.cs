@@ -61,7 +61,59 @@ public class LifecycleProbe : DovedArizez.MonoBehaviour
 public class AddedProbe : DovedArizez.MonoBehaviour
 {
     public int awakened;
+    bool m_Updated;
     void Awake() { ++awakened; DovedArizez.Debug.Log("added-probe awake"); }
+    void Update()
+    {
+        if (!m_Updated)
+            DovedArizez.Debug.Log("added-probe first update");
+        m_Updated = true;
+    }
+}
+
+// Writes "destroy-probe update <n>" in each Update and destroys its own game
+// object in the second; its OnDisable and what it sees after the call are
+// written as well.
+public class DestroyProbe : DovedArizez.MonoBehaviour
+{
+    int m_Frame;
+
+    void Update()
+    {
+        ++m_Frame;
+        DovedArizez.Debug.Log("destroy-probe update " + m_Frame);
+        if (m_Frame != 2)
+            return;
+        DovedArizez.Object.Destroy(DovedArizez.Component.get_gameObject(this), 0.0f);
+        DovedArizez.Debug.Log("destroy-probe destroyed, enabled " + enabled);
+    }
+
+    void OnDisable() { DovedArizez.Debug.Log("destroy-probe disabled at frame " + m_Frame); }
+}
+
+// Adds an AddedProbe to its game object in Start, and writes in each Update
+// whether the game object "Doomed" is found and whether the reference to it
+// kept from Start compares equal to null:
+//   watch-probe frame <n> found <b> null <b>
+public class WatchProbe : DovedArizez.MonoBehaviour
+{
+    int m_Frame;
+    object m_Doomed;
+
+    void Start()
+    {
+        m_Doomed = DovedArizez.GameObject.Find("Doomed");
+        object added = DovedArizez.GameObject.Internal_AddComponentWithType(DovedArizez.Component.get_gameObject(this),
+                                                                          typeof(AddedProbe));
+        DovedArizez.Debug.Log("watch-probe added " + (added is AddedProbe));
+    }
+
+    void Update()
+    {
+        ++m_Frame;
+        DovedArizez.Debug.Log("watch-probe frame " + m_Frame + " found " + (DovedArizez.GameObject.Find("Doomed") != null) +
+                              " null " + DovedArizez.Object.CompareBaseObjects(m_Doomed, null));
+    }
 }
 
 public static class LifecycleChecks
