@@ -6,6 +6,7 @@
 using System;
 using System.Collections;
 using System.Runtime.CompilerServices;
+using System.Runtime.InteropServices;
 
 namespace DovedArizez
 {
@@ -184,4 +185,36 @@ public class LevelLoadProbe : DovedArizez.MonoBehaviour
 public class DataThing : DovedArizez.ScriptableObject
 {
     public int value = 5;
+}
+
+// On the game object "NativeAlertsListener" (the alerts plug-in's default
+// listener): calls plug-in entry points by name in its first Update and
+// writes what they answer, then the alert's later answer:
+//   plugin-probe controller <n> volume <v> alias '<text>'
+//   plugin-probe alert button <button> in frame <n>
+public class PluginProbe : DovedArizez.MonoBehaviour
+{
+    [DllImport("__Internal")] static extern void _alertShowMessage(string title, string message, string button);
+    [DllImport("__Internal")] static extern void _arcadeControllerSetActive(int active);
+    [DllImport("__Internal")] static extern int _arcadeControllerIsActive();
+    [DllImport("__Internal")] static extern float _musicLibraryGetVolume();
+    [DllImport("__Internal")] static extern string _gameServicePlayerAlias();
+
+    int m_Frame;
+
+    void Update()
+    {
+        ++m_Frame;
+        if (m_Frame != 1)
+            return;
+        _arcadeControllerSetActive(1);
+        DovedArizez.Debug.Log("plugin-probe controller " + _arcadeControllerIsActive() + " volume " +
+                              _musicLibraryGetVolume() + " alias '" + _gameServicePlayerAlias() + "'");
+        _alertShowMessage("Title", "Body", "OK");
+    }
+
+    void OnAlertButton(string button)
+    {
+        DovedArizez.Debug.Log("plugin-probe alert button " + button + " in frame " + m_Frame);
+    }
 }
