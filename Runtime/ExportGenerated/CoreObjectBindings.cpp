@@ -477,15 +477,16 @@ MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
 
 // An engine class adds a component of its ClassID; a script class a script
 // component with the class's script asset, or with a script made for the
-// class when no asset describes it. A type that is neither fails with an
-// empty error text.
+// class when no asset describes it. A type that is neither (a class outside
+// the engine's object tree) fails with an empty error text; no type at all
+// gives null without a report.
 MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* type)
 {
     Object* added = nullptr;
     {
         ManagedExceptionOnExit raise;
         GameObject* go = GetNativeOrRecordNull<GameObject>(self);
-        if (go == nullptr)
+        if (go == nullptr || type == nullptr)
             return nullptr;
         int classID = 0;
         MonoClass* scriptClass = nullptr;

@@ -258,13 +258,14 @@ TEST(ArcadeScripts, AddComponentOfAScriptClassWithoutAnAssetMakesItsScript)
     EXPECT_EQ(result, "True|1|True|True|True|True|True");
     EXPECT_EQ(Count(TakeReports(), "added-probe awake"), 2);
     EXPECT_EQ(go->GetComponentCount(), 3);
-    // The two failures: an empty text (the entry's line holds nothing before
-    // the source), reported from line 69.
+    // The one reported failure (System.String; no type gives null quietly): an
+    // empty text (the entry's line holds nothing before the source), from
+    // line 69.
     const std::string emptyEntry = "\n\n \n(Filename: Runtime/Export/GameObjectExport Line: 69)";
     size_t failures = 0;
     for (size_t at = printed.find(emptyEntry); at != std::string::npos; at = printed.find(emptyEntry, at + 1))
         ++failures;
-    EXPECT_EQ(failures, 2u) << printed;
+    EXPECT_EQ(failures, 1u) << printed;
     DestroyObjectImmediate(go);
 }
 
