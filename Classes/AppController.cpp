@@ -4,6 +4,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -476,6 +477,10 @@ bool AppController::RunOnePendingSource()
             return true;
         }
     }
+    // The device services' deferred work (a plug-in's answer, a movie's end)
+    // is a run-loop source too, so it never runs inside a frame.
+    if (RunDueServiceActions() > 0)
+        return true;
     WindowBackend* backend = GetWindowBackend();
     ShellEvent event{ShellEventType::FocusLost};
     if (backend != nullptr && backend->PollEvent(event))

@@ -198,6 +198,14 @@ int main(int argc, char** argv)
     RegisterNativeEntryPoints();
     std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
     std::fflush(stdout);
+    // Every entry point a script may bind must be found by its name.
+    const std::vector<std::string> unresolved = FindUnresolvedNativeEntryPoints();
+    if (!unresolved.empty())
+    {
+        std::printf("   native entry point %s does not resolve (%zu in all)\n", unresolved[0].c_str(),
+                    unresolved.size());
+        return 1;
+    }
     if (!options.error.empty())
     {
         PrintUsage(options.error);
