@@ -1,4 +1,4 @@
-// DovedArizez.Application, Debug and DuzadLogWriter: static calls on the
+// DovedArizez.Application, Debug, Gizmos and DuzadLogWriter: static calls on the
 // player, its settings and folders, the log, screenshots, URLs and the
 // user-authorization requests. None raises.
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
@@ -290,7 +290,7 @@ void Application_OpenURL(MonoString* url)
 void Application_Internal_ExternalCall(MonoString* script)
 {
     const std::string text = "External Call: " + ScriptingStringToCpp(script);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeLog, 0, 0);
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, 0, 0);
 }
 
 // Hands every log entry to the scripts' Application.CallLogCallback.
@@ -353,6 +353,17 @@ void Debug_Internal_Log(int level, MonoString* message, MonoObject* context)
 
 // Lines are not drawn in the player.
 void Debug_DrawLine(const void*, const void*, const void*, float, ScriptingBool)
+{
+}
+
+// Gizmos are accepted and draw nothing in the player.
+void Gizmos_INTERNAL_set_color(const void*)
+{
+}
+void Gizmos_INTERNAL_CALL_DrawWireCube(const void*, const void*)
+{
+}
+void Gizmos_INTERNAL_CALL_DrawLine(const void*, const void*)
 {
 }
 
@@ -442,4 +453,7 @@ void AppendApplicationBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Debug", "Internal_Log", &Debug_Internal_Log));
     out.push_back(Bind("Debug", "INTERNAL_CALL_DrawLine", &Debug_DrawLine));
     out.push_back(Bind("DuzadLogWriter", "WriteStringToDuzadLog", &DuzadLogWriter_WriteStringToDuzadLog));
+    out.push_back(Bind("Gizmos", "INTERNAL_set_color", &Gizmos_INTERNAL_set_color));
+    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawWireCube", &Gizmos_INTERNAL_CALL_DrawWireCube));
+    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawLine", &Gizmos_INTERNAL_CALL_DrawLine));
 }

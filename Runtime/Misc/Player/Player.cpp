@@ -15,6 +15,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
@@ -546,5 +547,8 @@ void PlayerLoop()
     if (input != nullptr && input->GetTextFieldInput() && !textFieldBefore)
         input->ResetInputs();
     hooks.DeliverGameServiceResult();
+    // What finalisers released since the last frame (coroutine records,
+    // asynchronous operations) is freed here, on the main thread.
+    DrainMainThreadReleaseQueue();
     gInPlayerLoop = false;
 }
