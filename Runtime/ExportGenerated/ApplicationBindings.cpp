@@ -16,6 +16,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Utilities/ApplicationFolders.h"
 #include "Runtime/Utilities/Log.h"
@@ -302,9 +303,17 @@ void ForwardLogToScripts(const char* message, const char* stackTrace, int logTyp
     MonoMethod* callback = manager->GetCommonClasses().callLogCallback;
     if (callback == nullptr)
         return;
+    // A message of another thread (a threaded hook) reaches the script only
+    // once that thread is attached; when the attachment table is full it is
+    // not passed. Nothing is logged about it: this runs inside the logger.
+    const bool attachHere = !CurrentThreadMayCallScripts();
+    if (attachHere && AttachManagedThread(GetMonoRootDomain()) == 0)
+        return;
     void* arguments[] = {ScriptingStringNew(message != nullptr ? message : ""),
                          ScriptingStringNew(stackTrace != nullptr ? stackTrace : ""), &logType};
     CallStaticManagedMethod(callback, arguments);
+    if (attachHere)
+        DetachManagedThread();
 }
 
 void Application_SetLogCallbackDefined(ScriptingBool defined, ScriptingBool threaded)

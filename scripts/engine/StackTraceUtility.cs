@@ -35,6 +35,8 @@ namespace DovedArizez
         const string kOffsetClose = "]";
         // After the offset went, a frame without a file ends in this.
         const string kUnknownFile = "  in <filename unknown>:0";
+        const string kModuleFileStart = "  in <";
+        const string kModuleFileEnd = ">:0";
         // After the offset went, the raw location reads "  in file:line".
         const string kRawLocationMarker = "  in ";
         const string kLogFrameStart = "DovedArizez.Debug:";
@@ -147,6 +149,10 @@ namespace DovedArizez
                 if (open != -1 && close > open)
                     line = line.Remove(open, close - open + 1);
                 line = line.Replace(kUnknownFile, "");
+                // The runtime names a module without debug symbols by its id.
+                int module = line.LastIndexOf(kModuleFileStart, StringComparison.Ordinal);
+                if (module != -1 && line.EndsWith(kModuleFileEnd, StringComparison.Ordinal))
+                    line = line.Substring(0, module);
                 if (projectFolder.Length != 0)
                     line = line.Replace(projectFolder, "");
                 line = line.Replace('\\', '/');

@@ -3,10 +3,12 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoTestEnvironment.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using namespace monotest;
 
@@ -65,6 +67,8 @@ TEST(EngineInterface, PostprocessRewritesTheRuntimesFrames)
         // Frames without a file keep no location; wrappers are dropped.
         {"at A.B () [0x00000] in <filename unknown>:0\nat (wrapper runtime-invoke) X.Y ()", false,
          "A.B ()\n"},
+        // A module without debug symbols is named by its id: no location either.
+        {"at A.B (C d) [0x0002b] in <d022200dfa604837b2cd0a5665821fce>:0 ", false, "A.B (C d)\n"},
         // Stripped: a system frame followed by another system frame goes.
         {"at System.A.B () [0x0] in <filename unknown>:0\nat System.C.D () [0x0] in <filename unknown>:0\n"
          "at T.Run () [0x00002] in Assets/T.cs:3",
@@ -140,6 +144,20 @@ TEST(EngineInterface, ExternalCallsAreOnlyLoggedAsWarnings)
         heard,
         "Warning:External Call: a();|Warning:External Call: b();|Warning:External Call: |"
         "Warning:External Call: f(1,-2,2.5,0.25,\"q\\\"\\\\\\n\",\"c\",\"\\\"\",null,[3,4],[\"s\",[]]);");
+}
+
+TEST(EngineInterface, ThreadedLogHookHearsOtherThreadsOnceAttached)
+{
+    Call("HearEveryThread");
+    WarningString("main");
+    std::thread other([] {
+        WarningString("other");
+        EXPECT_EQ(GetManagedThreadAttachmentCount(), 0) << "attached only while the hook runs";
+    });
+    other.join();
+    const std::string heard = CallText("StopHearing");
+    RestoreLogRecording();
+    EXPECT_EQ(heard, "Warning:main|Warning:other");
 }
 
 TEST(EngineInterface, DebugWritesScriptMessagesOfEachLevel)

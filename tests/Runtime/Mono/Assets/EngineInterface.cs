@@ -141,6 +141,25 @@ public static class EngineInterfaceProbe
         return string.Join("|", s_Heard.ToArray());
     }
 
+    // The threaded hook: the native test logs from threads of its own.
+    public static void HearEveryThread()
+    {
+        lock (s_Heard)
+            s_Heard.Clear();
+        Application.RegisterLogCallbackThreaded(HearLocked);
+    }
+    static void HearLocked(string condition, string stackTrace, LogType type)
+    {
+        lock (s_Heard)
+            s_Heard.Add(type + ":" + condition);
+    }
+    public static string StopHearing()
+    {
+        Application.RegisterLogCallback(null);
+        lock (s_Heard)
+            return string.Join("|", s_Heard.ToArray());
+    }
+
     public static string DebugLog()
     {
         s_Heard.Clear();
