@@ -162,6 +162,13 @@ void RunCoroutineStep(Coroutine* record)
     ReleaseCoroutine(record);
     if (noted == 1)
         return; // stopped, or its behaviour destroyed, during the step
+    // Stepping again: an operation the record waited on has resumed it and
+    // holds no callback of it any more, so the record lets go of it.
+    if (AsyncOperation* previous = record->m_AsyncOperation)
+    {
+        record->m_AsyncOperation = nullptr;
+        previous->Release();
+    }
 
     MonoBehaviour* behaviour = record->m_Behaviour;
     if (exception != nullptr)
@@ -261,12 +268,6 @@ void RunCoroutineStep(Coroutine* record)
                               behaviour->GetInstanceID());
             Schedule(record, 0.0f, kCoroutineNextFrame);
             return;
-        }
-        // An operation waited on earlier is done with; the record keeps one.
-        if (AsyncOperation* previous = record->m_AsyncOperation)
-        {
-            record->m_AsyncOperation = nullptr;
-            previous->Release();
         }
         operation->SetCoroutineCallback(ContinueCoroutine, behaviour, record, ReleaseCoroutine);
         record->m_AsyncOperation = operation;

@@ -294,6 +294,30 @@ TEST_F(InterfaceSceneTest, StoppedCoroutineLetsGoOfTheOperationItWaitedOn)
     EXPECT_EQ(deletions.load(), 0) << "the managed object still holds one";
 }
 
+TEST_F(InterfaceSceneTest, ResumedCoroutineLetsGoOfTheOperationBeforeItWaitsAgain)
+{
+    std::atomic<int> deletions(0);
+    bool onMainThread = false;
+    HandOperation* operation = new HandOperation(deletions, onMainThread);
+    operation->Retain(); // the test's own
+    MonoObject* managed = WrapOperation(operation);
+    const uint32_t pin = mono_gchandle_new(managed, 0);
+    const size_t records = GetCoroutineRecordCount();
+    StartCoroutineByName(*probe, "WaitThenIdle", managed);
+    EXPECT_EQ(operation->GetReferenceCount(), 3);
+    operation->done = true;
+    operation->InvokeCoroutineCallback();
+    EXPECT_EQ(JoinedLog(), "resumed");
+    EXPECT_EQ(operation->GetReferenceCount(), 2) << "waiting on time now, not on the operation";
+    probe->StopAllCoroutines();
+    EXPECT_EQ(operation->GetReferenceCount(), 2) << "stopping releases nothing twice";
+    EXPECT_EQ(GetCoroutineRecordCount(), records);
+    RunFrame();
+    EXPECT_EQ(JoinedLog().find("idled"), std::string::npos);
+    mono_gchandle_free(pin);
+    operation->Release();
+}
+
 TEST_F(InterfaceSceneTest, CoroutineWaitsOnAUserAuthorizationRequest)
 {
     UserAuthorizationManager& manager = GetUserAuthorizationManager();

@@ -143,6 +143,15 @@ public class InterfaceProbe : MonoBehaviour
 
     public void StartDestroyAcrossFrames() { StartCoroutine(DestroyAcrossFrames()); }
 
+    // Waits on the operation, then on time.
+    public IEnumerator WaitThenIdle(AsyncOperation operation)
+    {
+        yield return operation;
+        TestLog.Write("resumed");
+        yield return new WaitForSeconds(100);
+        TestLog.Write("idled");
+    }
+
     // Waits on an engine operation handed in by the test.
     public IEnumerator WaitOn(AsyncOperation operation)
     {
