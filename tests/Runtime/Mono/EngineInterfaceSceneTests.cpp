@@ -191,7 +191,8 @@ TEST_F(InterfaceSceneTest, DestroyedObjectEqualsNullOnlyAfterTheDelayedDestructi
     EXPECT_EQ(JoinedLog(), "right after False|frame|fixed|next frame True|late|render");
 }
 
-// An engine operation a test finishes by hand; its deletion records the thread.
+// An engine operation a test finishes by hand; its deletion records the
+// thread in the test's locals, so every test releases it before it ends.
 class HandOperation : public AsyncOperation
 {
 public:
@@ -292,6 +293,9 @@ TEST_F(InterfaceSceneTest, StoppedCoroutineLetsGoOfTheOperationItWaitedOn)
     mono_gchandle_free(pin);
     operation->Release();
     EXPECT_EQ(deletions.load(), 0) << "the managed object still holds one";
+    FinalizeOnAnotherThread(managed);
+    DrainMainThreadReleaseQueue();
+    EXPECT_EQ(deletions.load(), 1);
 }
 
 TEST_F(InterfaceSceneTest, ResumedCoroutineLetsGoOfTheOperationBeforeItWaitsAgain)
@@ -316,6 +320,9 @@ TEST_F(InterfaceSceneTest, ResumedCoroutineLetsGoOfTheOperationBeforeItWaitsAgai
     EXPECT_EQ(JoinedLog().find("idled"), std::string::npos);
     mono_gchandle_free(pin);
     operation->Release();
+    FinalizeOnAnotherThread(managed);
+    DrainMainThreadReleaseQueue();
+    EXPECT_EQ(deletions.load(), 1);
 }
 
 TEST_F(InterfaceSceneTest, CoroutineWaitsOnAUserAuthorizationRequest)
@@ -337,5 +344,7 @@ TEST_F(InterfaceSceneTest, CoroutineWaitsOnAUserAuthorizationRequest)
     EXPECT_TRUE(manager.HasUserAuthorization(4));
     mono_gchandle_free(pin);
     manager.Reset();
+    FinalizeOnAnotherThread(managed);
+    DrainMainThreadReleaseQueue();
 }
 } // namespace
