@@ -28,15 +28,7 @@ namespace DovedArizez
             INTERNAL_CALL_DrawLine(ref start, ref end, ref color, 0.0f, true);
         }
 
-        public static void DrawLine(Vector3 start, Vector3 end)
-        {
-            Color white;
-            white.r = 1.0f;
-            white.g = 1.0f;
-            white.b = 1.0f;
-            white.a = 1.0f;
-            DrawLine(start, end, white);
-        }
+        public static void DrawLine(Vector3 start, Vector3 end) { DrawLine(start, end, Color.white); }
 
         [MethodImpl(MethodImplOptions.InternalCall)]
         private static extern void INTERNAL_CALL_DrawLine(ref Vector3 start, ref Vector3 end, ref Color color, float duration, bool depthTest);
