@@ -1,6 +1,6 @@
 // The engine classes that game objects and components hand out by kind
-// (GameObject.rigidbody, Component.audio, ...) and that scripts name in
-// component queries. Each is the managed wrapper of its native class, placed
+// (GameObject.rigidbody, Component.audio, ...), that scripts name in
+// component queries, and the rest of the wrapper class tree. Each is the managed wrapper of its native class, placed
 // in the class tree below the wrapper of its native base; their members come
 // with the subsystems that own them.
 namespace DovedArizez
@@ -19,4 +19,8 @@ namespace DovedArizez
     public class HingeJoint : Joint {}
     public class ParticleEmitter : Component {}
     public class AnimationClip : Object {}
+    public class AudioClip : Object {}
+    public class BoxCollider : Collider {}
+    public class CapsuleCollider : Collider {}
+    public class CharacterController : Collider {}
 }
