@@ -26,6 +26,7 @@
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -294,5 +295,38 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
     if (operation != nullptr)
         operation->Release();
+}
+
+// The coroutines a script starts and drops are freed by the program itself:
+// their managed objects' finalisers hand the records back, and the frames
+// release them on the main thread.
+TEST_F(ProgramTest, CoroutinesAScriptDroppedLeaveNoRecordAfterACollectionAndTwoFrames)
+{
+    const std::string data = JoinPath(folder, "Data");
+    std::system(("rm -rf '" + data + "'").c_str());
+    const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " build '" + DUZAD_TEST_INTERFACE_SCENE + "' '" +
+                              data + "' --managed '" + DUZAD_TEST_INTERFACE_SCRIPTS_DIR + "' --managed '" +
+                              DUZAD_TEST_ENGINE_DIR + "' > /dev/null && " + DUZAD_TEST_PLAYERDATA + " builtin '" +
+                              data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    WatchedHost host;
+    host.SetFrameLimit(7);
+    size_t beforeCollection = 0;
+    size_t afterTwoFrames = 0;
+    host.beforeFrame = [&](int frame) {
+        if (frame == 4)
+            beforeCollection = GetCoroutineRecordCount(); // the coroutines ended in frame 2
+        if (frame == 7)
+            afterTwoFrames = GetCoroutineRecordCount(); // collected in frame 4, then frames 5 and 6
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_NE(out.find("coroutine-dropper collected"), std::string::npos) << out;
+    EXPECT_GE(beforeCollection, 8u) << "the ended coroutines' records wait for their managed objects";
+    EXPECT_EQ(afterTwoFrames, 0u) << out;
 }
 } // namespace
