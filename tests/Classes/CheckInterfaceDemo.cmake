@@ -1,5 +1,5 @@
-# Runs arcade headless for four frames on a Data folder whose level holds one
-# game object with the script component InterfaceDemo
+# Runs arcade headless for four frames on a Data folder whose level holds the
+# game object "Demo" with the script component InterfaceDemo
 # (Assets/InterfaceDemo.cs) and checks what the script wrote, in order: the
 # default game object name, the clone of a clone's name, a destroyed object
 # not yet null right after Destroy and null a frame later, then the message
