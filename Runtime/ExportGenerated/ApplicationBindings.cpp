@@ -12,87 +12,45 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
-#include "Runtime/Mono/Coroutine.h"
-#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Utilities/ApplicationFolders.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
 
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
 
-// What a managed AsyncOperation's first field points at: one reference of
-// an engine operation (a level load, an authorization request), offered to
-// coroutines that yield it. The managed object's release (InternalDestroy)
-// drops the handle's last reference, which releases the engine's.
-class ScriptAsyncOperationHandle : public CoroutineAsyncOperation
-{
-public:
-    virtual float GetProgress() const = 0;
-};
-
 namespace
 {
 
-template <class Operation>
-class EngineOperationHandle : public ScriptAsyncOperationHandle
+// The managed AsyncOperation's first field: the engine operation (a level
+// load, an authorization request), one reference of it held for the
+// managed object, whose release hands it back on the main thread.
+AsyncOperation*& OperationOf(MonoObject* managed)
 {
-public:
-    // Takes over the caller's reference of the operation.
-    explicit EngineOperationHandle(Operation* operation) : m_Operation(operation), m_References(1) {}
+    return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + sizeof(MonoObject));
+}
 
-    bool IsDone() const override { return m_Operation->IsDone(); }
-    float GetProgress() const override { return m_Operation->GetProgress(); }
-    bool HasCoroutineCallback() const override { return m_HasCallback; }
-    void SetCoroutineCallback(CoroutineContinueFunction continueFunction, MonoBehaviour* behaviour, Coroutine* record,
-                              CoroutineCleanupFunction cleanup) override
-    {
-        m_HasCallback = true;
-        m_Operation->SetCoroutineCallback(continueFunction, static_cast<Object*>(behaviour), record, cleanup);
-    }
-    void ClearCoroutineCallback() override
-    {
-        m_HasCallback = false;
-        m_Operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
-    }
-    void Retain() override { m_References.fetch_add(1, std::memory_order_relaxed); }
-    // Any thread: the managed finaliser releases its reference.
-    void Release() override
-    {
-        if (m_References.fetch_sub(1, std::memory_order_acq_rel) != 1)
-            return;
-        m_Operation->Release();
-        delete this;
-    }
-
-private:
-    ~EngineOperationHandle() override = default;
-
-    Operation* m_Operation;
-    std::atomic<int> m_References;
-    bool m_HasCallback = false;
-};
-
-// A managed AsyncOperation, made without running a constructor, owning the
-// handle; null (and the handle released) when the class is missing.
-MonoObject* WrapOperation(ScriptAsyncOperationHandle* handle)
+// A managed AsyncOperation, made without running a constructor, taking over
+// the caller's reference; null (and the reference released) when the class
+// is missing.
+MonoObject* WrapOperation(AsyncOperation* operation)
 {
     MonoManager* manager = GetMonoManagerIfExists();
     MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
     MonoObject* wrapper = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
     if (wrapper == nullptr)
     {
-        handle->Release();
+        operation->Release();
         return nullptr;
     }
-    *reinterpret_cast<CoroutineAsyncOperation**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) = handle;
+    OperationOf(wrapper) = operation;
     return wrapper;
 }
 
@@ -182,8 +140,7 @@ MonoObject* Application_LoadLevelAsync(MonoString* name, int index, ScriptingBoo
     }
     if (operation == nullptr)
         return nullptr;
-    ScriptAsyncOperationHandle* handle = new EngineOperationHandle<AsyncOperation>(operation);
-    return WrapOperation(handle);
+    return WrapOperation(operation);
 }
 int Application_get_backgroundLoadingPriority()
 {
@@ -198,7 +155,7 @@ MonoObject* Application_RequestUserAuthorization(int modes)
     UserAuthorizationAsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(modes);
     if (operation == nullptr)
         return nullptr;
-    return WrapOperation(new EngineOperationHandle<UserAuthorizationAsyncOperation>(operation));
+    return WrapOperation(operation);
 }
 int Application_get_loadedLevel()
 {
@@ -391,15 +348,15 @@ void DuzadLogWriter_WriteStringToDuzadLog(MonoString* text)
 
 bool GetScriptAsyncOperationState(MonoObject* operation, float& r_progress, bool& r_done)
 {
-    if (operation == nullptr)
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
+    if (operation == nullptr || klass == nullptr || mono_object_isinst(operation, klass) == nullptr)
         return false;
-    CoroutineAsyncOperation* pointer =
-        *reinterpret_cast<CoroutineAsyncOperation**>(reinterpret_cast<char*>(operation) + sizeof(MonoObject));
-    ScriptAsyncOperationHandle* handle = dynamic_cast<ScriptAsyncOperationHandle*>(pointer);
-    if (handle == nullptr)
+    AsyncOperation* engine = OperationOf(operation);
+    if (engine == nullptr)
         return false;
-    r_progress = handle->GetProgress();
-    r_done = handle->IsDone();
+    r_progress = engine->GetProgress();
+    r_done = engine->IsDone();
     return true;
 }
 
