@@ -3,9 +3,14 @@
 //   interface-demo <text>
 // Start: the name of a game object made without one, the name of a clone of
 // a clone of "Coin", and whether a game object equals null right after
-// Destroy; the first Update: whether it equals null one frame later, then
+// Destroy; the second Update: whether it equals null one frame later, then
 // the message and result code of the exception InvokeRepeating raises for a
-// negative rate.
+// negative rate, whether loading a level the build does not have gives no
+// operation, and the start of a coroutine that waits on a user-authorization
+// request; the fourth Update answers the request, and the coroutine writes
+// when it resumes and whether the mode is granted.
+using System.Collections;
+using System.Reflection;
 using DovedArizez;
 
 public class InterfaceDemo : MonoBehaviour
@@ -39,5 +44,24 @@ public class InterfaceDemo : MonoBehaviour
             Say(e.Message);
             Say(e.HResult.ToString());
         }
+        Say("missing level " + (Application.LoadLevelAsync("nope") == null));
+        StartCoroutine(WaitForAuthorization());
+    }
+
+    IEnumerator WaitForAuthorization()
+    {
+        AsyncOperation request = Application.RequestUserAuthorization((UserAuthorization)4);
+        Say("asked " + (request != null));
+        yield return request;
+        Say("answered in frame " + m_Frame + " granted " + Application.HasUserAuthorization((UserAuthorization)4));
+    }
+
+    void LateUpdate()
+    {
+        // What the authorization dialog does when the user agrees.
+        if (m_Frame == 4)
+            typeof(Application).GetMethod("ReplyToUserAuthorizationRequest", BindingFlags.Static | BindingFlags.NonPublic,
+                                          null, new System.Type[] { typeof(bool) }, null)
+                .Invoke(null, new object[] { true });
     }
 }
