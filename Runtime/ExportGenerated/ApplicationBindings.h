@@ -10,7 +10,7 @@ bool IsOpenableURL(const char* url);
 
 typedef struct _MonoObject MonoObject;
 
-// The progress and done state of a managed AsyncOperation that
-// LoadLevelAsync or RequestUserAuthorization made; false for any other
-// object (or null).
+// The progress and done state of the engine operation a managed
+// AsyncOperation holds (one LoadLevelAsync or RequestUserAuthorization
+// made); false for null, any other object and a released operation.
 bool GetScriptAsyncOperationState(MonoObject* operation, float& r_progress, bool& r_done);
