@@ -265,14 +265,16 @@ void PreloadManager::ThreadMain()
         operation->Perform();
         if (operation->HasIntegrateMainThread())
         {
+            // The main thread integrates the operation and retires it from
+            // the current slot itself before it wakes this thread, so the
+            // player never sees a finished level as still loading.
             m_AwaitingIntegration.store(operation, std::memory_order_release);
             std::atomic_thread_fence(std::memory_order_seq_cst);
             m_Semaphore.WaitForSignal();
         }
+        else
         {
-            MutexLock lock(m_QueueMutex);
-            m_Completed.push_back(operation);
-            m_Current = nullptr;
+            FinishCurrent(operation);
         }
         m_PerformMutex.Unlock();
     }
@@ -305,11 +307,19 @@ void PreloadManager::UpdatePreloading()
     if (PreloadManagerOperation* awaiting = m_AwaitingIntegration.exchange(nullptr, std::memory_order_acq_rel))
     {
         awaiting->IntegrateMainThread();
+        FinishCurrent(awaiting);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Semaphore.Signal();
     }
 
     RetireCompleted();
+}
+
+void PreloadManager::FinishCurrent(PreloadManagerOperation* operation)
+{
+    MutexLock lock(m_QueueMutex);
+    m_Completed.push_back(operation);
+    m_Current = nullptr;
 }
 
 void PreloadManager::RetireCompleted()
@@ -355,9 +365,8 @@ void PreloadManager::CompleteAllOperations()
 
 bool PreloadManager::IsLoadingOrQueued()
 {
-    if (!m_PerformMutex.TryLock())
-        return true;
-    m_PerformMutex.Unlock();
+    // An operation is current from the moment the loading thread takes it
+    // off the queue until it is finished (both under the queue lock).
     MutexLock lock(m_QueueMutex);
     return m_Current != nullptr || !m_Queue.empty();
 }

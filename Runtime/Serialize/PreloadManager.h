@@ -136,6 +136,8 @@ private:
     static int32_t ThreadEntry(void* self);
     void ThreadMain();
     void RetireCompleted();
+    // Moves the current operation to the completed list (queue lock taken).
+    void FinishCurrent(PreloadManagerOperation* operation);
 
     Thread m_Thread;
     Semaphore m_Semaphore;

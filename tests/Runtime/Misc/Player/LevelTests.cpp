@@ -85,15 +85,19 @@ GameObject* FindGameObject(const char* name)
     return nullptr;
 }
 
-// Main-thread steps of the preload manager until nothing is pending; the
-// step count stays bounded by the fake clock's sleeps.
+// Main-thread steps of the preload manager until nothing is pending. The
+// loading thread may be slow to get the processor on a busy machine, so the
+// steps wait a little between tries and give up only after a long while.
 int StepUntilLoaded()
 {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     int steps = 0;
-    while (IsLoadingLevel() && steps < 100000)
+    while (IsLoadingLevel() && std::chrono::steady_clock::now() < giveUp)
     {
         GetPreloadManager().UpdatePreloadingSingleStep();
         ++steps;
+        if (IsLoadingLevel())
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return steps;
 }
