@@ -214,6 +214,18 @@ Result System::release()
 
 // ---- SDL reference and device events ------------------------------------
 
+namespace {
+
+// Runs on whichever thread pushes the event; update() delivers it.
+int DeviceEventWatch(void* user, SDL_Event* event)
+{
+    if (event->type == SDL_AUDIODEVICEADDED || event->type == SDL_AUDIODEVICEREMOVED)
+        static_cast<SystemImpl*>(user)->queueDeviceEvent();
+    return 1;
+}
+
+} // namespace
+
 bool SystemImpl::holdSdl()
 {
     if (sdlHeld)
@@ -223,7 +235,7 @@ bool SystemImpl::holdSdl()
         return false;
     sdlHeld = true;
     // A watch sees device events whoever drains the queue.
-    SDL_AddEventWatch(reinterpret_cast<SDL_EventFilter>(&SystemImpl::EventWatch), this);
+    SDL_AddEventWatch(&DeviceEventWatch, this);
     return true;
 }
 
@@ -231,20 +243,15 @@ void SystemImpl::releaseSdl()
 {
     if (!sdlHeld)
         return;
-    SDL_DelEventWatch(reinterpret_cast<SDL_EventFilter>(&SystemImpl::EventWatch), this);
+    SDL_DelEventWatch(&DeviceEventWatch, this);
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     sdlHeld = false;
 }
 
-int SystemImpl::EventWatch(void* user, void* event)
+void SystemImpl::queueDeviceEvent()
 {
-    const SDL_Event* e = static_cast<const SDL_Event*>(event);
-    if (e->type == SDL_AUDIODEVICEADDED || e->type == SDL_AUDIODEVICEREMOVED) {
-        SystemImpl* s = static_cast<SystemImpl*>(user);
-        std::lock_guard<std::mutex> lock(s->eventMutex);
-        ++s->pendingDeviceEvents;
-    }
-    return 1;
+    std::lock_guard<std::mutex> lock(eventMutex);
+    ++pendingDeviceEvents;
 }
 
 // ---- configuration ----------------------------------------------------------

@@ -134,7 +134,7 @@ struct SystemImpl final : MixSource {
     void closeOutput();
     bool holdSdl();
     void releaseSdl();
-    static int EventWatch(void* user, void* event);
+    void queueDeviceEvent();
 
     System* owner;
     int slot = 0;

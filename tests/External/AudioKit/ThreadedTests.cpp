@@ -39,8 +39,10 @@ TEST(AudioKitThreaded, ReleasingDspsWhileTheMixerRuns)
 
     std::atomic<bool> stop{false};
     std::thread mixer([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             rig.system->stepOutput(256);
+            std::this_thread::yield();   // a real output waits between blocks
+        }
     });
     for (int i = 0; i < 2000; ++i) {
         auto filter = std::make_unique<Filter>();
@@ -77,8 +79,10 @@ TEST(AudioKitThreaded, HandlesStayValidOrInvalidAcrossThreads)
     PcmSound blip = Constant(0.25f, 100);
     std::atomic<bool> stop{false};
     std::thread mixer([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             rig.system->stepOutput(128);
+            std::this_thread::yield();
+        }
     });
     rig.system->setCaptureCallback(nullptr, nullptr);
     for (int i = 0; i < 3000; ++i) {
