@@ -208,12 +208,13 @@ void SystemImpl::update3D(int onlyIndex)
 
 // ---- mixing ---------------------------------------------------------------
 
-void SystemImpl::mix(float* out, unsigned frames)
+void SystemImpl::mix(float* out, unsigned frames, int channels)
 {
     std::lock_guard<std::recursive_mutex> lock(mutex);
-    const int ch = output ? output->channels() : outChannels;
-    if (!ready || !initialised || master < 0) {
-        std::memset(out, 0, sizeof(float) * frames * static_cast<size_t>(ch));
+    // Silence while an output is being opened or replaced: the state's channel
+    // count may still be the previous output's.
+    if (!ready || !initialised || master < 0 || channels != outChannels) {
+        std::memset(out, 0, sizeof(float) * frames * static_cast<size_t>(channels));
         return;
     }
     while (frames > 0) {

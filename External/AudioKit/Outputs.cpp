@@ -66,7 +66,7 @@ void SdlOutput::Callback(void* user, unsigned char* stream, int length)
     // SDL holds the device lock around this call: this is the mixer thread.
     SdlOutput* self = static_cast<SdlOutput*>(user);
     const unsigned frames = static_cast<unsigned>(length) / (sizeof(float) * static_cast<unsigned>(self->m_Channels));
-    self->m_Source->mix(reinterpret_cast<float*>(stream), frames);
+    self->m_Source->mix(reinterpret_cast<float*>(stream), frames, self->m_Channels);
 }
 
 // ---- silent and WAV -------------------------------------------------------
@@ -116,7 +116,7 @@ Result SoftwareOutput::step(unsigned frames)
         return kErrUninitialized;
     while (frames > 0) {
         const unsigned n = frames < m_Block ? frames : m_Block;
-        m_Source->mix(m_Buffer.data(), n);
+        m_Source->mix(m_Buffer.data(), n, m_Channels);
         consume(m_Buffer.data(), n);
         frames -= n;
     }
@@ -130,7 +130,7 @@ void SoftwareOutput::run()
         std::chrono::duration<double>(static_cast<double>(m_Block) / m_Rate));
     auto next = Clock::now();
     while (!m_Stop.load()) {
-        m_Source->mix(m_Buffer.data(), m_Block);
+        m_Source->mix(m_Buffer.data(), m_Block, m_Channels);
         consume(m_Buffer.data(), m_Block);
         next += period;
         const auto now = Clock::now();

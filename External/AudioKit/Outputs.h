@@ -11,11 +11,12 @@
 namespace AudioKit {
 
 // What an output calls to get samples: `mix` fills `frames` interleaved frames
-// at the output's rate and channel count. It takes the mixer lock itself.
+// of `channels` floats (the output's own count; silence until the mixer has
+// taken the output over). It takes the mixer lock itself.
 class MixSource {
 public:
     virtual ~MixSource() = default;
-    virtual void mix(float* out, unsigned frames) = 0;
+    virtual void mix(float* out, unsigned frames, int channels) = 0;
     // Locks the mixer state (recursive); SDL's device lock is taken outside it.
     virtual void lockState() = 0;
     virtual void unlockState() = 0;

@@ -89,7 +89,7 @@ struct SystemImpl final : MixSource {
     explicit SystemImpl(System* owner) : owner(owner) {}
     ~SystemImpl() override;
 
-    void mix(float* out, unsigned frames) override;
+    void mix(float* out, unsigned frames, int channels) override;
     void lockState() override { mutex.lock(); }
     void unlockState() override { mutex.unlock(); }
 
