@@ -15,11 +15,13 @@ struct Filter {
     float factor = 0.5f;
     std::atomic<int> inside{0};
 };
+std::atomic<int> g_Calls{0};
 
 Result FilterRead(DSPState* state, float* in, float* out, unsigned length, int inChannels, int)
 {
     Filter* f = static_cast<Filter*>(state->pluginData);
     f->inside.fetch_add(1);
+    g_Calls.fetch_add(1);
     for (unsigned i = 0; i < length * static_cast<unsigned>(inChannels); ++i)
         out[i] = in[i] * f->factor;   // reads the record the main thread frees after release
     f->inside.fetch_sub(1);
@@ -38,6 +40,7 @@ TEST(AudioKitThreaded, ReleasingDspsWhileTheMixerRuns)
     rig.system->setCaptureCallback(nullptr, nullptr);
 
     std::atomic<bool> stop{false};
+    g_Calls = 0;
     std::thread mixer([&] {
         while (!stop.load()) {
             rig.system->stepOutput(256);
@@ -68,6 +71,7 @@ TEST(AudioKitThreaded, ReleasingDspsWhileTheMixerRuns)
     }
     stop = true;
     mixer.join();
+    EXPECT_GT(g_Calls.load(), 0) << "the filters ran on the mixer thread";
     bool playing = false;
     EXPECT_EQ(ch.isPlaying(&playing), kOk);
 }
