@@ -47,26 +47,30 @@ TEST(AudioKitThreaded, ReleasingDspsWhileTheMixerRuns)
             std::this_thread::yield();   // a real output waits between blocks
         }
     });
-    for (int i = 0; i < 2000; ++i) {
-        auto filter = std::make_unique<Filter>();
-        DSPDescription d{};
-        d.read = &FilterRead;
-        d.userData = filter.get();
-        DSP dsp;
-        ASSERT_EQ(rig.system->createDSP(&d, &dsp), kOk);
-        ASSERT_EQ((i % 2 ? group : rig.master()).addDSP(dsp), kOk);
-        if (i % 3 == 0)
-            dsp.setBypass(true);
-        if (i % 5 == 0)
-            std::this_thread::yield();
-        ASSERT_EQ(dsp.release(), kOk);
-        EXPECT_EQ(filter->inside.load(), 0) << "released while its callback ran";
-        filter.reset();   // the callback must never see it again
-        if (i % 7 == 0) {
-            ChannelGroup extra;
-            rig.system->createChannelGroup("extra", &extra);
-            group.addGroup(extra);
-            extra.release();
+    // Rounds of adding and releasing filters until the mixer thread has met
+    // at least one of them: on a busy machine a round can pass before it runs.
+    for (int round = 0; round < 200 && g_Calls.load() == 0; ++round) {
+        for (int i = 0; i < 2000; ++i) {
+            auto filter = std::make_unique<Filter>();
+            DSPDescription d{};
+            d.read = &FilterRead;
+            d.userData = filter.get();
+            DSP dsp;
+            ASSERT_EQ(rig.system->createDSP(&d, &dsp), kOk);
+            ASSERT_EQ((i % 2 ? group : rig.master()).addDSP(dsp), kOk);
+            if (i % 3 == 0)
+                dsp.setBypass(true);
+            if (i % 5 == 0)
+                std::this_thread::yield();
+            ASSERT_EQ(dsp.release(), kOk);
+            EXPECT_EQ(filter->inside.load(), 0) << "released while its callback ran";
+            filter.reset();   // the callback must never see it again
+            if (i % 7 == 0) {
+                ChannelGroup extra;
+                rig.system->createChannelGroup("extra", &extra);
+                group.addGroup(extra);
+                extra.release();
+            }
         }
     }
     stop = true;
