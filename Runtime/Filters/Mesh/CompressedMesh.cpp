@@ -76,6 +76,10 @@ bool PackedBitVector::IsConsistent(uint32_t numItems, uint32_t byteCount, uint32
 {
     if (bitSize > 32)
         return false;
+    // Values of no bits take no bytes; their count is bounded on its own so
+    // that a stored count cannot ask for unbounded memory.
+    if (bitSize == 0)
+        return numItems <= kMaxZeroBitItems;
     return uint64_t(numItems) * bitSize <= uint64_t(byteCount) * 8;
 }
 

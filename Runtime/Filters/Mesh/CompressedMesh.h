@@ -8,8 +8,8 @@
 // bits).
 //
 // Unpacking checks what it reads: the item count must fit in the bytes and
-// the bit size, and no bit size above 32 is accepted; a failed unpack
-// returns false and writes nothing.
+// the bit size (values of 0 bits: at most 2^20 of them), and no bit size
+// above 32 is accepted; a failed unpack returns false and writes nothing.
 #pragma once
 
 #include "Runtime/Math/Quaternion.h"
@@ -93,7 +93,9 @@ struct PackedBitVector
     static bool UnpackIndices(const PackedIntVector& vector, uint16_t* destination);
     static void PackQuaternions(PackedQuatVector& vector, const Quaternionf* values, int count);
     static bool UnpackQuaternions(const PackedQuatVector& vector, Quaternionf* destination);
-    // Whether vector's items fit in its bytes (bit size at most 32).
+    // Whether vector's items fit in its bytes (bit size at most 32); a
+    // vector of 0-bit values holds at most kMaxZeroBitItems.
+    static constexpr uint32_t kMaxZeroBitItems = 1u << 20;
     static bool IsConsistent(uint32_t numItems, uint32_t byteCount, uint32_t bitSize);
 };
 

@@ -267,11 +267,10 @@ void Mesh::ClearToEmpty()
 void Mesh::ValidateAfterRead()
 {
     const char* fault = nullptr;
-    uint64_t end = 0;
     const uint32_t vertexCount = m_VertexData.GetVertexCount();
-    if (!m_VertexData.ComputeStreamsEnd(end))
+    if (!m_VertexData.HasPowerOfTwoAlignments())
         fault = "a vertex stream's alignment is not a power of two";
-    else if (end > m_VertexData.GetDataSize())
+    else if (m_VertexData.ComputeStreamsEnd() > m_VertexData.GetDataSize() || !m_VertexData.ChannelsLieInside())
         fault = "the vertex data is smaller than its streams";
     else if ((m_IndexBuffer.size() & 1) != 0)
         fault = "the index buffer has an odd size";

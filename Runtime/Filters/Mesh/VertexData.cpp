@@ -89,19 +89,39 @@ uint32_t VertexData::UpdateStreams(const StreamInfo* layout, uint32_t mask, uint
     return end;
 }
 
-bool VertexData::ComputeStreamsEnd(uint64_t& outEnd) const
+bool VertexData::HasPowerOfTwoAlignments() const
+{
+    for (const StreamInfo& stream : m_Streams)
+        if (stream.channelMask != 0 && !IsPowerOfTwo(stream.align))
+            return false;
+    return true;
+}
+
+uint64_t VertexData::ComputeStreamsEnd() const
 {
     uint64_t end = 0;
     for (const StreamInfo& stream : m_Streams)
+        if (stream.channelMask != 0)
+            end = std::max(end, uint64_t(stream.offset) + uint64_t(stream.stride) * m_VertexCount);
+    return end;
+}
+
+bool VertexData::ChannelsLieInside() const
+{
+    for (int c = 0; c < kShaderChannelCount; ++c)
     {
-        if (stream.channelMask == 0)
+        if (!HasChannel(c))
             continue;
-        if (!IsPowerOfTwo(stream.align))
+        const ChannelInfo& info = m_Channels[c];
+        if (info.offset < 0)
             return false;
-        const uint64_t offset = (end + stream.align - 1) & ~uint64_t(stream.align - 1);
-        end = offset + uint64_t(stream.stride) * m_VertexCount;
+        if (m_VertexCount == 0)
+            continue;
+        const uint64_t last = uint64_t(info.offset) + uint64_t(info.stride) * (m_VertexCount - 1) +
+                              uint64_t(GetChannelByteSize(c));
+        if (last > m_DataSize)
+            return false;
     }
-    outEnd = end;
     return true;
 }
 

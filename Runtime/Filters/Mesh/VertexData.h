@@ -165,10 +165,13 @@ public:
     const ChannelInfo& GetChannel(int channel) const { return m_Channels[channel]; }
     const ChannelInfo* GetChannels() const { return m_Channels; }
     uint8_t* GetDataPtr() const { return m_Data; }
-    // The end of the last non-empty stream for the current streams and
-    // count, in 64 bits (read data is checked against it); false when a
-    // non-empty stream's alignment is not a power of two.
-    bool ComputeStreamsEnd(uint64_t& outEnd) const;
+    // Read data is checked with these: whether every non-empty stream's
+    // alignment is a power of two; the furthest end of the non-empty streams
+    // (offset + stride x count, in 64 bits); whether every present channel's
+    // elements lie inside the data size.
+    bool HasPowerOfTwoAlignments() const;
+    uint64_t ComputeStreamsEnd() const;
+    bool ChannelsLieInside() const;
 
 private:
     template <class T>
@@ -214,9 +217,7 @@ void VertexData::Transfer(TransferFunction& transfer)
         if (m_VertexCount != 0 && mask == 0)
             for (const StreamInfo& stream : m_Streams)
                 mask |= stream.channelMask;
-        // Forces the recomputation below whatever the mask was.
-        m_CurrentChannels = ~0u;
-        m_VertexSize = 0;
+        m_VertexSize = 0; // a cache of the streams just read
         UpdateStreams(m_Streams, mask, m_VertexCount);
         UpdateChannels(mask, m_Channels);
         m_CurrentChannels = mask;

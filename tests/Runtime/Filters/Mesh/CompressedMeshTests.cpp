@@ -115,6 +115,9 @@ TEST(PackedBitVectorTest, InconsistentVectorsAreRefused)
     ints.m_NumItems = 3;
     ints.m_BitSize = 33;
     EXPECT_FALSE(PackedBitVector::UnpackInts(ints, out));
+    // Zero-bit values need no bytes, but their count is bounded.
+    EXPECT_TRUE(PackedBitVector::IsConsistent(1u << 20, 0, 0));
+    EXPECT_FALSE(PackedBitVector::IsConsistent((1u << 20) + 1, 0, 0));
 
     PackedFloatVector floats;
     const float f[] = {1, 2};
