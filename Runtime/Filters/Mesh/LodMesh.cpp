@@ -56,12 +56,14 @@ void Mesh::Reset()
     NamedObject::Reset();
 }
 
-Mesh* Mesh::Internal_Create()
+Mesh* Mesh::Internal_Create(ScriptBinder bind, void* context)
 {
     Mesh* mesh = static_cast<Mesh*>(Object::Produce(kClassID, 0, kMemGeometry, kCreateObjectDefault));
     if (mesh == nullptr)
         return nullptr;
     mesh->Reset();
+    if (bind != nullptr)
+        bind(*mesh, context);
     mesh->AfterLoad(kInstantiateOrCreateFromCode);
     return mesh;
 }

@@ -106,9 +106,11 @@ public:
     void AfterLoad(int mode) override;
     void Reset() override;
 
-    // A new mesh (the script constructor): bound to wrapper when given, then
-    // after-loaded.
-    static Mesh* Internal_Create();
+    // A new mesh (the script constructor): made with a run-time instance ID,
+    // reset, handed to bind (the script binding attaches its managed object
+    // there; may be null), then after-loaded with mode 4.
+    typedef void (*ScriptBinder)(Mesh& mesh, void* context);
+    static Mesh* Internal_Create(ScriptBinder bind = nullptr, void* context = nullptr);
 
     // DrawableMesh.
     int GetSubMeshCount() const override { return int(m_SubMeshes.size()); }
