@@ -5,6 +5,7 @@
 
 #include "RecordingGfxDevice.h"
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -17,10 +18,19 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
 {
+// Messages meshes receive as users of other meshes: (receiver, message).
+std::vector<std::pair<int, std::string>> g_Delivered;
+
+void RecordMessage(Object* receiver, int messageID, MessageData&)
+{
+    g_Delivered.emplace_back(receiver->GetInstanceID(), GetEngineMessageHandler().GetMessage(messageID).name);
+}
+
 class MeshTest : public ::testing::Test
 {
 protected:
@@ -31,8 +41,12 @@ protected:
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
+        for (const MessageIdentifier* message :
+             {&EngineMessages::kOnDidModifyMesh, &EngineMessages::kOnDidModifyMeshDelete})
+            GetEngineMessageHandler().RegisterMessageCallback(Mesh::kClassID, *message, RecordMessage, 0);
         BuildEngineMessageTables();
         SetGfxDevice(&device);
+        g_Delivered.clear();
     }
     void TearDown() override
     {
@@ -460,4 +474,24 @@ TEST_F(MeshTest, InstancesAndDestruction)
     EXPECT_FALSE(reference.node.IsInList());
     EXPECT_EQ(device.Calls(), (std::vector<std::string>{"DeleteVBO()"}));
     EXPECT_EQ(device.GetLiveVBOs().Size(), liveBefore - 1);
+}
+
+TEST_F(MeshTest, UsersHearOfChangesAndDestruction)
+{
+    Mesh* mesh = NewMesh("used");
+    Mesh* first = NewMesh("first user");
+    Mesh* second = NewMesh("second user");
+    MeshUserNode firstNode(first), secondNode(second);
+    mesh->AddObjectUser(firstNode);
+    mesh->AddObjectUser(secondNode);
+    FillQuad(*mesh, kChannelMaskVertex);
+    const std::vector<std::pair<int, std::string>> changed = {{first->GetInstanceID(), "OnDidModifyMesh"},
+                                                              {second->GetInstanceID(), "OnDidModifyMesh"}};
+    EXPECT_EQ(g_Delivered, changed) << "in list order";
+    g_Delivered.clear();
+    DeleteObjectWithLabel(mesh);
+    const std::vector<std::pair<int, std::string>> deleted = {{first->GetInstanceID(), "OnDidModifyMeshDelete"},
+                                                              {second->GetInstanceID(), "OnDidModifyMeshDelete"}};
+    EXPECT_EQ(g_Delivered, deleted);
+    EXPECT_FALSE(firstNode.IsInList()) << "the lists are unlinked";
 }
