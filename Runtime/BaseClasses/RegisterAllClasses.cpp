@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
@@ -75,7 +76,6 @@ const PlaceholderClass kPlaceholders[] = {
     {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
     {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
@@ -202,6 +202,9 @@ void RegisterClassByID(int classID)
         return;
     case PreloadData::kClassID:
         PreloadData::RegisterClass();
+        return;
+    case Mesh::kClassID:
+        Mesh::RegisterClass();
         return;
     default:
         break;

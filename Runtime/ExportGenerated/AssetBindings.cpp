@@ -1,7 +1,9 @@
 // DovedArizez.AsyncOperation's release, which the runtime's finaliser
 // thread calls: it must never raise, and it only hands the engine operation
-// to the main-thread release queue.
+// to the main-thread release queue; and the mesh's script constructor.
 #include "Runtime/ExportGenerated/BindingHelpers.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/BindingUnits.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -33,9 +35,21 @@ void AsyncOperation_InternalDestroy(MonoObject* self)
     operation = nullptr;
 }
 
+void BindMeshWrapper(Mesh& mesh, void* wrapper)
+{
+    BindManagedWrapper(static_cast<MonoObject*>(wrapper), &mesh);
+}
+
+void Mesh_Internal_Create(MonoObject* self)
+{
+    if (self != nullptr)
+        Mesh::Internal_Create(BindMeshWrapper, self);
+}
+
 } // namespace
 
 void AppendAssetBindings(std::vector<InternalCallBinding>& out)
 {
     out.push_back(Bind("AsyncOperation", "InternalDestroy", &AsyncOperation_InternalDestroy));
+    out.push_back(Bind("Mesh", "Internal_Create", &Mesh_Internal_Create));
 }

@@ -3,8 +3,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/BuiltinMeshes.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -15,7 +17,13 @@ const char* const kResourceFileName = "duzad default resources";
 
 const std::vector<BuiltinAsset>& Assets()
 {
-    static const std::vector<BuiltinAsset> assets;
+    static const std::vector<BuiltinAsset> assets = [] {
+        std::vector<BuiltinAsset> rows;
+        AppendBuiltinMeshAssets(rows);
+        std::sort(rows.begin(), rows.end(),
+                  [](const BuiltinAsset& a, const BuiltinAsset& b) { return a.pathID < b.pathID; });
+        return rows;
+    }();
     return assets;
 }
 } // namespace

@@ -18,8 +18,9 @@ struct BuiltinAsset
     BuiltinAssetMaker make;
 };
 
-// The assets written, in ascending path ID. Empty until the classes of the
-// table (shaders, textures, materials, fonts, meshes, scripts) exist.
+// The assets written, in ascending path ID: the primitive meshes so far;
+// the table's other classes (shaders, textures, materials, fonts, scripts)
+// join as they exist.
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
 // Writes dataFolder/"duzad default resources" (making the folder). Needs a

@@ -16,6 +16,11 @@
 //   [ v v ... ]                        arrays (replace the whole array)
 //   { name v name v ... }              structures (fields not given keep
 //                                      their values)
+// A Mesh object may start with
+//   source "../meshes/x.obj" 1         its geometry from a mesh source file
+//                                      (relative to the description), with
+//                                      an optional compression level 0-3;
+//                                      fields given after it apply on top
 //
 // Each object's fields are laid out by the class's own type tree, read into
 // the object by its binary read transfer, and written to the file by its

@@ -15,12 +15,18 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -240,3 +246,29 @@ TEST_F(CoreBindings, PreferencesThroughTheDeviceStoreAndLayerNames)
 }
 
 } // namespace
+
+TEST_F(CoreBindings, MeshConstructorMakesABoundEmptyMesh)
+{
+    const void* function = nullptr;
+    for (const InternalCallBinding& binding : GetBoundInternalCalls())
+        if (std::string(binding.className) == "Mesh" && std::string(binding.method) == "Internal_Create")
+            function = binding.function;
+    ASSERT_NE(function, nullptr);
+    MonoClass* meshClass = GetMonoManager().GetEngineClass("Mesh", false);
+    ASSERT_NE(meshClass, nullptr);
+    MonoObject* wrapper = mono_object_new(mono_domain_get(), meshClass);
+    std::vector<Object*> before;
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, before);
+    reinterpret_cast<void (*)(MonoObject*)>(const_cast<void*>(function))(wrapper);
+    std::vector<Object*> after;
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, after);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    Mesh* mesh = nullptr;
+    for (Object* object : after)
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            mesh = static_cast<Mesh*>(object);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(GetBoundManagedWrapper(mesh), wrapper);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1);
+}
