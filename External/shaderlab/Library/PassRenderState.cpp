@@ -377,7 +377,10 @@ void PassRenderState::Build(const ParsedRenderState& parsed, std::vector<int>& u
     m_FogMode = parsed.fogMode;
     m_ColorMaterial = parsed.colorMaterial;
 
-    GfxDevice& device = GetGfxDevice();
+    GfxDevice* devicePtr = GetGfxDevicePtr();
+    if (devicePtr == nullptr)
+        return;
+    GfxDevice& device = *devicePtr;
     BlendDesc blend;
     blend.srcBlend = parsed.srcBlend;
     blend.dstBlend = parsed.dstBlend;
