@@ -68,6 +68,7 @@ public:
     }
 
     bool LoadGL(int api, ShellGLFunctions& out) override { return LoadShellGLFunctions(LoadEGLProc, api, out); }
+    ShellProcLoader ProcLoader() const override { return LoadEGLProc; }
     GLDrawable* Drawable() override { return &m_Drawable; }
     void ShowWindow() override {}
     bool PollEvent(ShellEvent& out) override { return false; }

@@ -50,6 +50,10 @@ public:
     virtual void* CreateContext(int api) = 0;
     // Fills the GL table for the current context of this API.
     virtual bool LoadGL(int api, ShellGLFunctions& out) = 0;
+    // The current context's proc-address function LoadGL fills the table
+    // from; the graphics device fills its own table from the same one. Null
+    // for a back end without real GL (test back ends).
+    virtual ShellProcLoader ProcLoader() const { return nullptr; }
     virtual GLDrawable* Drawable() = 0;
     virtual void ShowWindow() = 0;
     // The next pending event; false when none is pending.

@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
 #include "PlatformDependent/zEroziVidode/PlatformSystem.h"
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <SDL.h>
 

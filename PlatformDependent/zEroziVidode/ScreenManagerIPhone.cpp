@@ -64,6 +64,18 @@ void ScreenManagerIPhone::SetScreenOrientation(int code)
     SetResolutionImmediate(m_Width, m_Height, true, 60);
 }
 
+void CreateScreenManager()
+{
+    if (GetScreenManagerPtr() == nullptr)
+        SetScreenManager(new ScreenManagerIPhone());
+}
+
+void ReleaseScreenManager()
+{
+    delete GetScreenManagerPtr();
+    SetScreenManager(nullptr);
+}
+
 void SetWindowRectHook(WindowRectHook hook)
 {
     s_WindowRect = hook;

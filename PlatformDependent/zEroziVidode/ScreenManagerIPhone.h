@@ -10,7 +10,7 @@
 // Main thread only.
 #pragma once
 
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <string>
 
@@ -35,6 +35,11 @@ public:
     // size and stores the preferences.
     void SetScreenOrientation(int code) override;
 };
+
+// The single screen manager: CreateScreenManager makes a ScreenManagerIPhone
+// and installs it (GetScreenManager); ReleaseScreenManager deletes it.
+void CreateScreenManager();
+void ReleaseScreenManager();
 
 // Receives the render manager's new window rectangle; installed by whoever
 // owns the render manager. Null: the rectangle goes nowhere.

@@ -1,6 +1,6 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -23,6 +23,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Player/RenderManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 
 namespace
 {
@@ -116,7 +117,6 @@ const PlaceholderClass kPlaceholders[] = {
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
-    {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
     {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
@@ -199,6 +199,9 @@ void RegisterClassByID(int classID)
         return;
     case RenderManager::kClassID:
         RenderManager::RegisterClass();
+        return;
+    case PreloadData::kClassID:
+        PreloadData::RegisterClass();
         return;
     default:
         break;

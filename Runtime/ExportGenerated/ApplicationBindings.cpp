@@ -10,20 +10,90 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Utilities/ApplicationFolders.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
 
+// What a managed AsyncOperation's first field points at: one reference of
+// an engine operation (a level load, an authorization request), offered to
+// coroutines that yield it. The managed object's release (InternalDestroy)
+// drops the handle's last reference, which releases the engine's.
+class ScriptAsyncOperationHandle : public CoroutineAsyncOperation
+{
+public:
+    virtual float GetProgress() const = 0;
+};
+
 namespace
 {
+
+template <class Operation>
+class EngineOperationHandle : public ScriptAsyncOperationHandle
+{
+public:
+    // Takes over the caller's reference of the operation.
+    explicit EngineOperationHandle(Operation* operation) : m_Operation(operation), m_References(1) {}
+
+    bool IsDone() const override { return m_Operation->IsDone(); }
+    float GetProgress() const override { return m_Operation->GetProgress(); }
+    bool HasCoroutineCallback() const override { return m_HasCallback; }
+    void SetCoroutineCallback(CoroutineContinueFunction continueFunction, MonoBehaviour* behaviour, Coroutine* record,
+                              CoroutineCleanupFunction cleanup) override
+    {
+        m_HasCallback = true;
+        m_Operation->SetCoroutineCallback(continueFunction, static_cast<Object*>(behaviour), record, cleanup);
+    }
+    void ClearCoroutineCallback() override
+    {
+        m_HasCallback = false;
+        m_Operation->SetCoroutineCallback(nullptr, nullptr, nullptr, nullptr);
+    }
+    void Retain() override { m_References.fetch_add(1, std::memory_order_relaxed); }
+    // Any thread: the managed finaliser releases its reference.
+    void Release() override
+    {
+        if (m_References.fetch_sub(1, std::memory_order_acq_rel) != 1)
+            return;
+        m_Operation->Release();
+        delete this;
+    }
+
+private:
+    ~EngineOperationHandle() override = default;
+
+    Operation* m_Operation;
+    std::atomic<int> m_References;
+    bool m_HasCallback = false;
+};
+
+// A managed AsyncOperation, made without running a constructor, owning the
+// handle; null (and the handle released) when the class is missing.
+MonoObject* WrapOperation(ScriptAsyncOperationHandle* handle)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
+    MonoObject* wrapper = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
+    if (wrapper == nullptr)
+    {
+        handle->Release();
+        return nullptr;
+    }
+    *reinterpret_cast<CoroutineAsyncOperation**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) = handle;
+    return wrapper;
+}
 
 OpenURLFunction s_OpenURL = nullptr;
 
@@ -79,6 +149,55 @@ ScriptingBool Application_get_isPlaying()
 int Application_get_levelCount()
 {
     return GetLevelCount();
+}
+// A local player keeps both texts in its settings (empty for this build).
+MonoString* Application_get_absoluteURL()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringNew(settings != nullptr ? settings->GetAbsoluteURL().c_str() : "");
+}
+MonoString* Application_get_srcValue()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringNew(settings != nullptr ? settings->GetSourceValue().c_str() : "");
+}
+ScriptingBool Application_get_isLoadingLevel()
+{
+    return FromBool(IsLoadingLevel());
+}
+ScriptingBool Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+{
+    const std::string level = ScriptingStringToCpp(name);
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return FromBool((settings != nullptr && settings->GetLevelIndex(level) != -1) || IsStreamedLevelLoaded(level));
+}
+MonoObject* Application_LoadLevelAsync(MonoString* name, int index, ScriptingBool additive,
+                                       ScriptingBool mustCompleteNextFrame)
+{
+    AsyncOperation* operation = nullptr;
+    {
+        const std::string level = ScriptingStringToCpp(name);
+        operation = PlayerLoadLevelAsync(level, index, ToBool(additive), ToBool(mustCompleteNextFrame));
+    }
+    if (operation == nullptr)
+        return nullptr;
+    ScriptAsyncOperationHandle* handle = new EngineOperationHandle<AsyncOperation>(operation);
+    return WrapOperation(handle);
+}
+int Application_get_backgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    GetPreloadManager().SetThreadPriority(priority);
+}
+MonoObject* Application_RequestUserAuthorization(int modes)
+{
+    UserAuthorizationAsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(modes);
+    if (operation == nullptr)
+        return nullptr;
+    return WrapOperation(new EngineOperationHandle<UserAuthorizationAsyncOperation>(operation));
 }
 int Application_get_loadedLevel()
 {
@@ -250,6 +369,20 @@ void DuzadLogWriter_WriteStringToDuzadLog(MonoString* text)
 
 } // namespace
 
+bool GetScriptAsyncOperationState(MonoObject* operation, float& r_progress, bool& r_done)
+{
+    if (operation == nullptr)
+        return false;
+    CoroutineAsyncOperation* pointer =
+        *reinterpret_cast<CoroutineAsyncOperation**>(reinterpret_cast<char*>(operation) + sizeof(MonoObject));
+    ScriptAsyncOperationHandle* handle = dynamic_cast<ScriptAsyncOperationHandle*>(pointer);
+    if (handle == nullptr)
+        return false;
+    r_progress = handle->GetProgress();
+    r_done = handle->IsDone();
+    return true;
+}
+
 void SetOpenURLFunction(OpenURLFunction function)
 {
     s_OpenURL = function;
@@ -276,6 +409,14 @@ void AppendApplicationBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Application", "get_webSecurityHostUrl", &Application_get_webSecurityHostUrl));
     out.push_back(Bind("Application", "get_isPlaying", &Application_get_isPlaying));
     out.push_back(Bind("Application", "get_levelCount", &Application_get_levelCount));
+    out.push_back(Bind("Application", "get_absoluteURL", &Application_get_absoluteURL));
+    out.push_back(Bind("Application", "get_srcValue", &Application_get_srcValue));
+    out.push_back(Bind("Application", "get_isLoadingLevel", &Application_get_isLoadingLevel));
+    out.push_back(Bind("Application", "CanStreamedLevelBeLoadedByName", &Application_CanStreamedLevelBeLoadedByName));
+    out.push_back(Bind("Application", "LoadLevelAsync", &Application_LoadLevelAsync));
+    out.push_back(Bind("Application", "get_backgroundLoadingPriority", &Application_get_backgroundLoadingPriority));
+    out.push_back(Bind("Application", "set_backgroundLoadingPriority", &Application_set_backgroundLoadingPriority));
+    out.push_back(Bind("Application", "RequestUserAuthorization", &Application_RequestUserAuthorization));
     out.push_back(Bind("Application", "get_loadedLevel", &Application_get_loadedLevel));
     out.push_back(Bind("Application", "get_loadedLevelName", &Application_get_loadedLevelName));
     out.push_back(Bind("Application", "CanStreamedLevelBeLoaded", &Application_CanStreamedLevelBeLoaded));

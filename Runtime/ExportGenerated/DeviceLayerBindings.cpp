@@ -4,6 +4,7 @@
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Misc/SettingsServices.h"
 
 namespace
@@ -23,7 +24,8 @@ bool GetDeviceTouch(int index, ScriptingTouch& out)
 }
 
 // The settings read their stored integer choices (the quality level) from
-// the preferences store.
+// the preferences store, and whether linear rendering is possible from the
+// current graphics device (no device: it is not).
 class DevicePreferenceServices : public SettingsServices
 {
 public:
@@ -31,6 +33,7 @@ public:
     {
         return PlayerPrefs::GetInt(key, defaultValue);
     }
+    bool SupportsLinearRendering() override { return GetGfxDevicePtr() != nullptr && GetDeviceCaps().hasSRGB; }
 };
 
 DevicePreferenceServices s_Services;

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ void UploadLoadedTextures()
 void SetPreloadManagerHooks(const PreloadManagerHooks* hooks)
 {
     s_Hooks = hooks != nullptr ? *hooks : PreloadManagerHooks();
+}
+
+const PreloadManagerHooks& GetPreloadManagerHooks()
+{
+    return s_Hooks;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,6 +118,8 @@ void PreloadLevelOperation::Perform()
         for (size_t position : managerPositions)
             if (position < m_LevelObjects.size())
                 m_Managers.push_back(m_LevelObjects[position]);
+        PrintConsole("Level '%s' read on thread %s: %d objects\n", m_LevelPath.c_str(),
+                     Thread::GetCurrentThreadName().c_str(), int(m_LevelObjects.size()));
         SetProgress(0.9f);
     }
     else
@@ -126,6 +134,7 @@ void PreloadLevelOperation::IntegrateMainThread()
     UploadLoadedTextures();
     if (!m_LevelPath.empty())
     {
+        PrintConsole("Integrating level '%s' (load mode %d) on the main thread\n", m_LevelPath.c_str(), m_LoadMode);
         PersistentManager& manager = GetPersistentManager();
         switch (m_LoadMode)
         {

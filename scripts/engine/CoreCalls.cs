@@ -1,5 +1,4 @@
-// The engine's input, clocks, random generator, logging and power-of-two
-// rounding as scripts reach them.
+// The engine's input, clocks and logging as scripts reach them.
 using System;
 using System.Runtime.CompilerServices;
 
@@ -32,22 +31,6 @@ namespace DovedArizez
         public static extern float fixedDeltaTime { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int frameCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern float realtimeSinceStartup { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    }
-
-    public sealed class Random
-    {
-        public static extern int seed { [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        public static extern float value { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern static float Range(float min, float max);
-        public static int Range(int min, int max) { return RandomRangeInt(min, max); }
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static int RandomRangeInt(int min, int max);
-        public static Vector2 insideUnitCircle { get { return GetRandomUnitCircle(); } }
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static Vector2 GetRandomUnitCircle();
-    }
-
-    public struct Mathf
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern static int ClosestPowerOfTwo(int value);
     }
 
     public sealed class Debug

@@ -164,6 +164,21 @@ namespace DovedArizez
 
         public static void RegisterLogCallback(LogCallback handler) { s_LogCallback = handler; }
 
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void Quit();
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void OpenURL(string url);
+        public static void CaptureScreenshot(string filename) { CaptureScreenshot(filename, 0); }
+        [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+        public static extern void CaptureScreenshot(string filename, int superSize);
+        public static extern int targetFrameRate
+        {
+            [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+            get;
+            [System.Runtime.CompilerServices.MethodImpl(System.Runtime.CompilerServices.MethodImplOptions.InternalCall)]
+            set;
+        }
+
         // Called by the engine for every report while a handler is registered.
         static void CallLogCallback(string logString, string stackTrace, int type)
         {

@@ -2,7 +2,7 @@
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
 #include <vector>
 

@@ -2,7 +2,7 @@
 #include "DeviceTestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 

@@ -7,6 +7,10 @@
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -169,6 +173,57 @@ TEST_F(CoreBindings, ApplicationQuitUrlsScreenshotsAndLog)
     EXPECT_EQ(errors, 1);
     EXPECT_EQ(plain, 1);
     SetOpenURLFunction(nullptr);
+}
+
+TEST_F(CoreBindings, ApplicationLevelLoadingAndPriorityWithoutBuildSettings)
+{
+    EXPECT_EQ(Check("ApplicationLoading"), "||False|False|True|True|4|True");
+    EXPECT_EQ(bindingtest::CountReports("has not been added to the build settings"), 2);
+    EXPECT_TRUE(GetPreloadManagerPtr() == nullptr || !GetPreloadManagerPtr()->IsLoadingOrQueued());
+}
+
+// A request for a mode not granted stays pending until it is answered; its
+// managed operation follows, and is released once however often it is asked.
+TEST_F(CoreBindings, UserAuthorizationRequestsGiveAsyncOperations)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    MonoClass* checks = mono_class_from_name(image, "", "Checks");
+    MonoMethod* request = mono_class_get_method_from_name(checks, "RequestAuthorization", 1);
+    ASSERT_NE(request, nullptr);
+    auto ask = [&](int modes) {
+        void* arguments[] = {&modes};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(request, nullptr, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return result;
+    };
+    GetUserAuthorizationManager().Reset();
+    float progress = -1.0f;
+    bool done = false;
+
+    MonoObject* granted = ask(1);
+    ASSERT_TRUE(GetScriptAsyncOperationState(granted, progress, done));
+    EXPECT_TRUE(done) << "a granted mode needs no waiting";
+
+    MonoObject* pending = ask(4);
+    ASSERT_TRUE(GetScriptAsyncOperationState(pending, progress, done));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(progress, 0.0f);
+    EXPECT_EQ(Check("AuthorizationMode"), "4");
+    bindingtest::ClearReports();
+    MonoObject* refused = ask(4);
+    EXPECT_EQ(bindingtest::CountReports("A RequestUserAuthorization is already pending."), 1);
+    ASSERT_TRUE(GetScriptAsyncOperationState(refused, progress, done));
+    EXPECT_TRUE(done);
+
+    Check("Reply", {});
+    ASSERT_TRUE(GetScriptAsyncOperationState(pending, progress, done));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {pending}), "DovedArizez.AsyncOperation");
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {granted}), "DovedArizez.AsyncOperation");
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {refused}), "DovedArizez.AsyncOperation");
+    EXPECT_FALSE(GetScriptAsyncOperationState(pending, progress, done)) << "released";
+    GetUserAuthorizationManager().Reset();
 }
 
 TEST_F(CoreBindings, PreferencesThroughTheDeviceStoreAndLayerNames)

@@ -88,7 +88,8 @@ TEST(MonoManager, EveryReportedCommonSlotIsFoundInTheEngineAssembly)
     EXPECT_EQ(common.unused, nullptr);
     EXPECT_EQ(common.enumClass, mono_get_enum_class());
     EXPECT_EQ(common.floatArray, mono_array_class_get(mono_get_single_class(), 1));
-    EXPECT_EQ(common.raycastHit, nullptr) << "optional classes the assembly lacks stay empty quietly";
+    EXPECT_EQ(common.hostData, nullptr) << "optional classes the assembly lacks stay empty quietly";
+    EXPECT_NE(common.raycastHit, nullptr) << "optional classes the assembly has are found";
     EXPECT_NE(GetMonoManager().GetGUIStateIDListHandle(), 0u) << "the GUI state got its IDList";
 }
 

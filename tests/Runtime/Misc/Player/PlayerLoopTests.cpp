@@ -59,7 +59,7 @@ protected:
         PlayerTest::SetUp();
         WriteMainData(StandardManagers());
         ASSERT_TRUE(StartUp());
-        PlayerLoadFirstLevelSynchronously();
+        PlayerLoadFirstLevelAndWait();
         hooks.Take();
     }
 };

@@ -91,7 +91,7 @@ public class Values : MonoBehaviour
     public string none;
     public Vector2 v2 = new Vector2 { x = 1, y = 2 };
     public Color32 tint = new Color32 { r = 1, g = 2, b = 3, a = 4 };
-    public LayerMask mask = new LayerMask { value = 0x55 };
+    public LayerMask mask = 0x55;
     public Rect area = new Rect { x = 1, y = 2, width = 3, height = 4 };
     public Matrix4x4 matrix;
     public Bounds box = new Bounds { center = new Vector3 { x = 1, y = 2, z = 3 }, extents = new Vector3 { x = 4, y = 5, z = 6 } };
@@ -310,7 +310,7 @@ public class AllKinds : MonoBehaviour
     public Color32 tint = new Color32 { r = 9, g = 8, b = 7, a = 6 };
     public Bounds box = new Bounds { center = new Vector3 { x = 1 }, extents = new Vector3 { y = 2 } };
     public Matrix4x4 matrix = new Matrix4x4 { m00 = 1, m11 = 1, m22 = 1, m33 = 1, m03 = 5 };
-    public LayerMask mask = new LayerMask { value = 3 };
+    public LayerMask mask = 3;
     public Rect area = new Rect { width = 7 };
     public ByteEnum byteEnum = ByteEnum.One;
     public IntEnum intEnum = IntEnum.C;
@@ -326,7 +326,7 @@ public class AllKinds : MonoBehaviour
     public Vector2[] vectors = { new Vector2 { x = 1, y = 2 } };
     public Matrix4x4[] matrices = { new Matrix4x4 { m10 = 2 } };
     public Rect[] areas = { new Rect { x = 1 } };
-    public LayerMask[] masks = { new LayerMask { value = 1 } };
+    public LayerMask[] masks = { 1 };
     public Foo[] foos = new Foo[2];
     public Point[] points = { new Point(), null };
     public List<int> numberList = new List<int> { 1, 2, 3 };

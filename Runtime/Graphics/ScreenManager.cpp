@@ -1,6 +1,6 @@
-#include "PlatformDependent/zEroziVidode/ScreenManager.h"
+#include "Runtime/Graphics/ScreenManager.h"
 
-#include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 
 namespace
 {
@@ -11,27 +11,38 @@ StatusBarSyncHook s_StatusBarSync = nullptr;
 ScreenManager::ScreenManager()
     : m_RequestedWidth(-1),
       m_RequestedHeight(-1),
-      m_RequestedFullScreen(false),
+      m_RequestedFullScreen(-1),
       m_RequestedRefreshRate(-1),
+      m_Reserved0(0),
+      m_RequestedResolutionFullScreen(false),
+      m_CursorVisible(true),
+      m_CursorLock(false),
+      m_IsFullScreen(false),
       m_Width(0),
       m_Height(0),
-      m_IsFullScreen(false),
-      m_CursorLock(false),
       m_AllowedOrientations(0),
       m_CurrentOrientation(1),
+      m_Reserved1(0),
       m_RequestedOrientation(0)
 {
 }
 
 void ScreenManager::ApplyPendingChanges()
 {
-    if (m_RequestedWidth == -1 || m_RequestedHeight == -1)
-        return;
-    const int width = m_RequestedWidth;
-    const int height = m_RequestedHeight;
-    m_RequestedWidth = -1;
-    m_RequestedHeight = -1;
-    SetResolutionImmediate(width, height, m_RequestedFullScreen, m_RequestedRefreshRate);
+    if (m_RequestedWidth != -1 && m_RequestedHeight != -1)
+    {
+        const int width = m_RequestedWidth;
+        const int height = m_RequestedHeight;
+        m_RequestedWidth = -1;
+        m_RequestedHeight = -1;
+        SetResolutionImmediate(width, height, m_RequestedResolutionFullScreen, m_RequestedRefreshRate);
+    }
+    if (m_RequestedFullScreen != -1)
+    {
+        const bool fullScreen = m_RequestedFullScreen != 0;
+        m_RequestedFullScreen = -1;
+        ChangeFullScreen(fullScreen);
+    }
 }
 
 bool ScreenManager::SetResolutionImmediate(int, int, bool, int)
@@ -65,8 +76,29 @@ void ScreenManager::QueueResolutionRequest(int width, int height, bool fullScree
 {
     m_RequestedWidth = width;
     m_RequestedHeight = height;
-    m_RequestedFullScreen = fullScreen;
+    m_RequestedResolutionFullScreen = fullScreen;
     m_RequestedRefreshRate = refreshRate;
+}
+
+void ScreenManager::QueueFullScreenRequest(bool fullScreen)
+{
+    m_RequestedFullScreen = fullScreen ? 1 : 0;
+}
+
+void ScreenManager::ChangeFullScreen(bool fullScreen)
+{
+    if (GetDeviceCaps().forceWindowed)
+        fullScreen = false;
+    if (fullScreen == IsFullScreen())
+        return;
+    SetResolutionImmediate(GetWidth(), GetHeight(), fullScreen, 0);
+}
+
+void ScreenManager::ChangeCursorVisibility(bool visible)
+{
+    m_CursorVisible = visible;
+    if (!visible)
+        DesktopSetter2(false);
 }
 
 void ScreenManager::SetAllowedOrientation(int maskBit, bool allowed)
@@ -94,14 +126,7 @@ ScreenManager& GetScreenManager()
     return *s_ScreenManager;
 }
 
-void CreateScreenManager()
+void SetScreenManager(ScreenManager* manager)
 {
-    if (s_ScreenManager == nullptr)
-        s_ScreenManager = new ScreenManagerIPhone();
-}
-
-void ReleaseScreenManager()
-{
-    delete s_ScreenManager;
-    s_ScreenManager = nullptr;
+    s_ScreenManager = manager;
 }

@@ -1,12 +1,11 @@
-// ScreenManager: the engine's single object that knows the screen's size, its
-// orientation, the orientations the player may rotate to and the platform's
-// answers behind screen settings.
+// ScreenManager: the screen's state as the engine sees it: the current
+// resolution, the orientation, the orientations the player may rotate to, a
+// full-screen flag, and resolution or full-screen changes requested during a
+// frame, applied at a fixed point of the player loop (ApplyPendingChanges).
 //
-// This is the least of the base class that the device layer needs, with the
-// desktop-style defaults of the base; the graphics subsystem's own
-// ScreenManager takes its place when it lands (same fields, same slots).
-// ScreenManagerIPhone (ScreenManagerIPhone.h) is the platform's subclass and
-// the one CreateScreenManager makes.
+// This class holds the interface and desktop-style defaults; the device
+// layer's ScreenManagerIPhone is the platform subclass and the one instance
+// CreateScreenManager makes (PlatformDependent/zEroziVidode/ScreenManagerIPhone.h).
 //
 // Main thread only.
 #pragma once
@@ -30,7 +29,8 @@ public:
 
     // The virtual operations in slot order.
     // 1. Once per frame near the end of the player loop: applies a queued
-    //    resolution request (QueueResolutionRequest).
+    //    resolution request (when both sides are set), then a queued
+    //    full-screen request.
     virtual void ApplyPendingChanges();
     // 2. Base: refuses.
     virtual bool SetResolutionImmediate(int width, int height, bool fullScreen, int refreshRate);
@@ -69,8 +69,20 @@ public:
     // 23. Stores the size as the platform reports it.
     virtual void StoreScreenSize(int width, int height);
 
-    // Records a resolution change for the next ApplyPendingChanges.
+    // Records a resolution change for the next ApplyPendingChanges; -1 for a
+    // side leaves it unrequested (a side alone waits for the other).
     void QueueResolutionRequest(int width, int height, bool fullScreen, int refreshRate);
+    // Records a full-screen change for the next ApplyPendingChanges.
+    void QueueFullScreenRequest(bool fullScreen);
+
+    // Full screen on or off now. DeviceCaps::forceWindowed turns a request
+    // into windowed; a flag equal to IsFullScreen() changes nothing; else
+    // SetResolutionImmediate(width, height, flag, 0).
+    void ChangeFullScreen(bool fullScreen);
+    // Stores the cursor flag; hiding it also passes false to the second
+    // desktop setter. Called with false when the player pauses or quits.
+    void ChangeCursorVisibility(bool visible);
+    bool GetCursorVisible() const { return m_CursorVisible; }
 
     // Sets or clears a bit of the allowed-orientation mask (1 portrait,
     // 2 portrait upside down, 4 landscape left, 8 landscape right), after
@@ -79,21 +91,25 @@ public:
     int GetAllowedOrientations() const { return m_AllowedOrientations; }
     bool IsOrientationAllowed(int maskBit) const { return (m_AllowedOrientations & maskBit) != 0; }
 
-    // What the player wants: 1 to 4, or 5 for automatic rotation.
+    // What the player wants: 1 to 4, or 5 for automatic rotation (0: none).
     int GetRequestedOrientation() const { return m_RequestedOrientation; }
     void SetRequestedOrientation(int code) { m_RequestedOrientation = code; }
 
 protected:
-    int m_RequestedWidth;
-    int m_RequestedHeight;
-    bool m_RequestedFullScreen;
-    int m_RequestedRefreshRate;
+    int m_RequestedWidth;                // -1: nothing requested
+    int m_RequestedHeight;               // -1: nothing requested
+    int m_RequestedFullScreen;           // -1: nothing requested, else 0 or 1
+    int m_RequestedRefreshRate;          // -1 on construction
+    int m_Reserved0;                     // kept at 0
+    bool m_RequestedResolutionFullScreen; // the full-screen flag of the resolution request
+    bool m_CursorVisible;
+    bool m_CursorLock;
+    bool m_IsFullScreen;
     int m_Width;
     int m_Height;
-    bool m_IsFullScreen;
-    bool m_CursorLock;
     int m_AllowedOrientations;
-    int m_CurrentOrientation;
+    int m_CurrentOrientation; // 1 portrait, 2 upside down, 3 and 4 landscape, 5 automatic
+    int m_Reserved1;          // kept at 0
     int m_RequestedOrientation;
 };
 
@@ -102,9 +118,9 @@ protected:
 typedef void (*StatusBarSyncHook)();
 void SetStatusBarSyncHook(StatusBarSyncHook hook);
 
-// The single screen manager: made by CreateScreenManager (a
-// ScreenManagerIPhone), gone after ReleaseScreenManager; null in between.
+// The single screen manager (not owned here): the device layer's
+// CreateScreenManager installs it, its ReleaseScreenManager removes it; null
+// in between.
 ScreenManager* GetScreenManagerPtr();
 ScreenManager& GetScreenManager();
-void CreateScreenManager();
-void ReleaseScreenManager();
+void SetScreenManager(ScreenManager* manager);

@@ -1,0 +1,108 @@
+// The two kinds of geometry buffer behind the device, as far as the device
+// itself and the sub-mesh drawing use them: VBO, one mesh's vertex and index
+// buffer (an element of the device's list of live buffers, so the device
+// reaches every one after a lost context), and DynamicVBO, the device's one
+// streaming buffer. The GLES back ends implement both.
+//
+// VertexChannelBindings says which source channel (0 position, 1 normal,
+// 2 colour, 3 first UV, 4 second UV, 5 tangent) feeds each shader input of a
+// pass (targets 1 Vertex, 2 Color, 3 Normal, 4 TexCoord, 5..12
+// TexCoord0..TexCoord7). Main thread only.
+#pragma once
+
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <cstdint>
+
+enum
+{
+    kShaderChannelCount = 6,
+    kVertexTargetCount = 13, // target slots 1..12 are used
+};
+
+struct VertexChannelBindings
+{
+    // Source channel of each target slot, -1 where nothing feeds it.
+    int8_t sourceForTarget[kVertexTargetCount];
+
+    VertexChannelBindings()
+    {
+        for (int8_t& source : sourceForTarget)
+            source = -1;
+    }
+    void Bind(int target, int source) { sourceForTarget[target] = int8_t(source); }
+    // Bit n for every source channel n some target reads.
+    uint32_t GetSourceMap() const
+    {
+        uint32_t map = 0;
+        for (int8_t source : sourceForTarget)
+        {
+            if (source >= 0)
+                map |= 1u << source;
+        }
+        return map;
+    }
+};
+
+class VBO
+{
+public:
+    VBO() : m_ListNode(this) {}
+    virtual ~VBO() = default;
+    VBO(const VBO&) = delete;
+    VBO& operator=(const VBO&) = delete;
+
+    // Draws indexCount 16-bit indices from firstIndexByte of the index data;
+    // topology non-zero: a triangle strip, zero: a triangle list. The
+    // triangle and vertex counts feed the statistics; missingChannels are
+    // the source channels the bindings ask for and the mesh lacks.
+    virtual void Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
+                      int topology, uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount,
+                      uint32_t missingChannels, uint32_t channelMask) = 0;
+    // Makes the GL objects again after the context was lost. Base: nothing.
+    virtual void Recreate() {}
+
+    ListNode<VBO>& GetListNode() { return m_ListNode; }
+
+private:
+    ListNode<VBO> m_ListNode;
+};
+
+// Render modes of a chunk.
+enum DynamicVBORenderMode
+{
+    kDrawIndexedTriangles = 0,
+    kDrawTriangleStrip = 1,
+    kDrawQuads = 2,
+    kDrawIndexedTriangleStrip = 3,
+};
+
+// Calling order: GetChunk, write at most the maximum vertices (interleaved
+// in channel order) and indices, ReleaseChunk with the counts written, then
+// DrawChunk any number of times until the next GetChunk.
+class DynamicVBO
+{
+public:
+    virtual ~DynamicVBO() = default;
+
+    virtual bool GetChunk(uint32_t channelMask, uint32_t maxVertices, uint32_t maxIndices, int renderMode,
+                          void** outVertices, void** outIndices) = 0;
+    virtual void ReleaseChunk(uint32_t actualVertices, uint32_t actualIndices) = 0;
+    virtual void DrawChunk(const VertexChannelBindings& channels, int triangleCount) = 0;
+    // Makes the GL objects again after the context was lost. Base: nothing.
+    virtual void Recreate() {}
+
+protected:
+    uint32_t m_LastChunkShaderChannelMask = 0;
+    uint32_t m_LastChunkStride = 0;
+    uint32_t m_LastChunkVertices = 0;
+    uint32_t m_LastChunkIndices = 0;
+    bool m_LendedChunk = false;
+};
+
+// Byte size of one source channel: 12, 12, 4, 8, 8, 16.
+inline int GetChannelByteSize(int channel)
+{
+    static const int kSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
+    return channel >= 0 && channel < kShaderChannelCount ? kSizes[channel] : 0;
+}

@@ -1,0 +1,30 @@
+// A ray: an origin and a unit direction.
+using System;
+using System.Globalization;
+using System.Runtime.InteropServices;
+
+namespace DovedArizez
+{
+    [StructLayout(LayoutKind.Sequential)]
+    public struct Ray
+    {
+        Vector3 m_Origin;
+        Vector3 m_Direction;
+
+        public Ray(Vector3 origin, Vector3 direction)
+        {
+            m_Origin = origin;
+            m_Direction = direction.normalized;
+        }
+
+        public Vector3 origin { get { return m_Origin; } }
+        public Vector3 direction { get { return m_Direction; } }
+
+        public Vector3 GetPoint(float distance) { return m_Origin + m_Direction * distance; }
+
+        public override string ToString()
+        {
+            return string.Format(CultureInfo.InvariantCulture, "Origin: {0}, Dir: {1}", m_Origin, m_Direction);
+        }
+    }
+}
