@@ -24,13 +24,15 @@ function(duzad_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # An empty value would be dropped on the way to the discovered tests and
-    # shift the pairs after it, so only given properties are passed.
+    # shift the pairs after it, so only given properties are passed. ENV comes
+    # last: the discovered tests receive its variables as separate values, so
+    # only the first of several reaches the test's environment.
     set(properties ${T_PROPERTIES})
-    if(T_ENV)
-        list(APPEND properties ENVIRONMENT "${T_ENV}")
-    endif()
     if(T_LABEL)
         list(APPEND properties LABELS ${T_LABEL})
+    endif()
+    if(T_ENV)
+        list(APPEND properties ENVIRONMENT "${T_ENV}")
     endif()
     gtest_discover_tests(${name}
         EXTRA_ARGS ${T_ARGS}
