@@ -22,6 +22,8 @@
 
 namespace
 {
+struct Field;
+
 // A field value: a number, a text, a reference (an instance ID), an array or
 // a structure of named fields.
 struct Value
@@ -41,7 +43,17 @@ struct Value
     std::string text;
     int instanceID = 0;
     std::vector<Value> elements;
-    std::vector<std::pair<std::string, Value>> fields;
+    std::vector<Field> fields;
+};
+
+// A named member of a structure. Its own type (rather than a pair) keeps Value
+// free of a pair that holds it while it is still incomplete, which some
+// standard libraries refuse.
+struct Field
+{
+    Field(std::string fieldName, Value fieldValue) : name(std::move(fieldName)), value(std::move(fieldValue)) {}
+    std::string name;
+    Value value;
 };
 
 // ---------------------------------------------------------------------------
@@ -234,7 +246,7 @@ public:
         {
             size_t i = 0;
             for (const TypeTree& child : node.m_Children)
-                Encode(child, value.fields[i++].second);
+                Encode(child, value.fields[i++].value);
         }
         if ((node.m_MetaFlag & kMetaAligned) != 0 && node.m_Type != "string")
             Align();
@@ -515,7 +527,7 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
     }
     // A structure; a vector holds its array as its only child.
     if (given.kind == Value::kArray && node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
-        return Merge(node.m_Children.front(), target.fields[0].second, given, path, parser);
+        return Merge(node.m_Children.front(), target.fields[0].value, given, path, parser);
     if (given.kind != Value::kStruct)
         return parser.Fail("'" + path + "' takes a structure { name value ... }");
     for (const auto& field : given.fields)
@@ -524,7 +536,7 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
         const TypeTree* child = nullptr;
         for (const TypeTree& c : node.m_Children)
         {
-            if (c.m_Name == field.first)
+            if (c.m_Name == field.name)
             {
                 child = &c;
                 break;
@@ -532,8 +544,8 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
             ++i;
         }
         if (child == nullptr)
-            return parser.Fail("'" + path + "' has no field '" + field.first + "'");
-        if (!Merge(*child, target.fields[i].second, field.second, path + "." + field.first, parser))
+            return parser.Fail("'" + path + "' has no field '" + field.name + "'");
+        if (!Merge(*child, target.fields[i].value, field.value, path + "." + field.name, parser))
             return false;
     }
     return true;
@@ -584,8 +596,8 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     auto adoptScript = [&](MonoBehaviour& behaviour, int line) -> bool {
         int scriptID = 0;
         for (const auto& field : current.fields)
-            if (field.first == "m_Script")
-                scriptID = field.second.instanceID;
+            if (field.name == "m_Script")
+                scriptID = field.value.instanceID;
         PPtr<MonoScript> script;
         script.SetInstanceID(scriptID);
         behaviour.SetScript(script);
@@ -597,9 +609,9 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             return false;
         for (const auto& old : given.fields)
             for (auto& field : current.fields)
-                if (field.first == old.first)
+                if (field.name == old.name)
                 {
-                    field.second = old.second;
+                    field.value = old.value;
                     break;
                 }
         return true;
