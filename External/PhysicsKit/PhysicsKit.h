@@ -327,10 +327,10 @@ public:
     virtual Pose getCMassLocalPose() const = 0;
     virtual void setMassSpaceInertiaTensor(const Vec3& inertia) = 0;
     virtual Vec3 getMassSpaceInertiaTensor() const = 0;
-    // Mass, centre and inertia from the non-trigger shapes: with totalMass > 0
-    // the shapes share it by volume; density is accepted for the call's form
-    // and must be 0. A body with no such shape gets totalMass, centre 0 and
-    // inertia (1, 1, 1).
+    // Mass, centre and principal inertia from the non-trigger shapes: with
+    // totalMass > 0 the shapes share it by volume, otherwise the mass is
+    // density x volume. A body with no such shape gets the mass, centre 0 and
+    // inertia (1, 1, 1). False when neither gives a positive mass.
     virtual bool updateMassFromShapes(float density, float totalMass) = 0;
 
     virtual void setLinearDamping(float damping) = 0;
@@ -417,8 +417,8 @@ Sdk* createSdk(uint32_t version, Allocator* allocator, OutputStream* stream);
 // Releases the SDK with every scene left in it; Bullet goes back to its own allocator.
 void releaseSdk(Sdk* sdk);
 
-// The cooking library. Starting it always succeeds while an SDK exists; the
-// allocator may be null (the SDK's is used).
+// The cooking library. Starting it always succeeds; the allocator may be null
+// (cooked data is written to the caller's streams).
 class Cooking;
 Cooking* initCooking(Allocator* allocator, OutputStream* stream);
 void closeCooking(Cooking* cooking);

@@ -36,6 +36,79 @@ public:
     }
 };
 
+// Continuous collision for bodies whose shape is a compound, which Bullet's
+// own motion clamping skips (it handles convex bodies only): before the
+// positions are integrated, each fast body sweeps a sphere of its swept
+// radius along its motion; on a hit its velocities are scaled so that the
+// step ends at the hit, and restored afterwards, as Bullet's clamping does.
+struct CcdSweep final : btCollisionWorld::ClosestConvexResultCallback {
+    CcdSweep(btCollisionObject* me, const btVector3& from, const btVector3& to, btOverlappingPairCache* pairs)
+        : ClosestConvexResultCallback(from, to), m_me(me), m_pairs(pairs) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (other == m_me || !other->hasContactResponse()) return false;
+        if (!m_pairs->needsBroadphaseCollision(proxy, m_me->getBroadphaseHandle())) return false;
+        // Already touching: the contact solver takes care of it.
+        btBroadphasePair* pair = m_pairs->findPair(m_me->getBroadphaseHandle(), proxy);
+        if (pair != nullptr && pair->m_algorithm != nullptr) {
+            btManifoldArray manifolds;
+            pair->m_algorithm->getAllContactManifolds(manifolds);
+            for (int i = 0; i < manifolds.size(); ++i)
+                if (manifolds[i]->getNumContacts() > 0) return false;
+        }
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.dot(m_convexToWorld - m_convexFromWorld) >= 0) return 1;  // moving away
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    btCollisionObject* m_me;
+    btOverlappingPairCache* m_pairs;
+};
+
+class KitWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void integrateTransforms(btScalar timeStep) override {
+        m_clamped.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive() || body->isStaticOrKinematicObject() || body->getCollisionShape()->isConvex())
+                continue;
+            btScalar threshold2 = body->getCcdSquareMotionThreshold();
+            if (threshold2 == 0) continue;
+            btTransform predicted;
+            body->predictIntegratedTransform(timeStep, predicted);
+            const btVector3& from = body->getWorldTransform().getOrigin();
+            if ((predicted.getOrigin() - from).length2() <= threshold2) continue;
+            btSphereShape probe(body->getCcdSweptSphereRadius());
+            CcdSweep sweep(body, from, predicted.getOrigin(), getBroadphase()->getOverlappingPairCache());
+            btTransform start(btQuaternion::getIdentity(), from), end(btQuaternion::getIdentity(), predicted.getOrigin());
+            convexSweepTest(&probe, start, end, sweep);
+            if (!sweep.hasHit() || sweep.m_closestHitFraction >= 1) continue;
+            m_clamped.push_back({body, body->getLinearVelocity(), body->getAngularVelocity()});
+            body->setLinearVelocity(body->getLinearVelocity() * sweep.m_closestHitFraction);
+            body->setAngularVelocity(body->getAngularVelocity() * sweep.m_closestHitFraction);
+        }
+        btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+        for (int i = 0; i < m_clamped.size(); ++i) {
+            m_clamped[i].body->setLinearVelocity(m_clamped[i].linear);
+            m_clamped[i].body->setAngularVelocity(m_clamped[i].angular);
+        }
+    }
+
+private:
+    struct Clamped {
+        btRigidBody* body;
+        btVector3 linear, angular;
+    };
+    btAlignedObjectArray<Clamped> m_clamped;
+};
+
 }  // namespace
 
 void KitCompound::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
@@ -61,7 +134,7 @@ SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc, bool inactive) : m_sdk
     m_dispatcher = new btCollisionDispatcher(m_config);
     m_broadphase = new btDbvtBroadphase();
     m_solver = new btSequentialImpulseConstraintSolver();
-    m_world = new btDiscreteDynamicsWorld(m_dispatcher, m_broadphase, m_solver, m_config);
+    m_world = new KitWorld(m_dispatcher, m_broadphase, m_solver, m_config);
     m_world->setGravity(toBt(m_gravity));
     m_filter = new PairFilter();
     m_broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_filter);

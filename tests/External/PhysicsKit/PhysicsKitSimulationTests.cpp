@@ -187,6 +187,8 @@ TEST_F(PhysicsKitSimulation, SleepAndWakeUp) {
     EXPECT_EQ(ball->getGlobalPosition().y, 10.0f) << "a sleeping body stays";
     ball->wakeUp();
     EXPECT_FALSE(ball->isSleeping());
+    ball->setSolverIterationCount(12);
+    EXPECT_EQ(ball->getSolverIterationCount(), 12u);
     step(10);
     EXPECT_LT(ball->getGlobalPosition().y, 10.0f);
 
@@ -407,6 +409,26 @@ TEST_F(PhysicsKitSimulation, TriggerShapesMakeNoContactsAndFollowTheirBody) {
     Actor* box = dynamicBox({10, 4, 2}, {0.25f, 0.25f, 0.25f});
     step(100);
     EXPECT_NEAR(box->getGlobalPosition().y, 1 + 1 + 0.25f, 0.03f);
+}
+
+TEST_F(PhysicsKitSimulation, ContinuousCollisionStopsAFastBodyAtAThinWall) {
+    staticBox({5, 0, 0}, {0.05f, 5, 5});
+    int skeletonStandIn = 0;  // the kit only tests whether a shape carries a skeleton
+    auto shoot = [&](bool continuous, bool skeleton) {
+        sdk->setParameter(kParamContinuousCollision, continuous ? 1.0f : 0.0f);
+        SphereShapeDesc bullet;
+        bullet.radius = 0.1f;
+        if (skeleton) bullet.ccdSkeleton = reinterpret_cast<CcdSkeleton*>(&skeletonStandIn);
+        Actor* a = dynamicActor(at(0, 0, 0), &bullet, 1, kBodyDisableGravity);
+        a->setLinearVelocity({200, 0, 0});  // 4 units a step
+        step(3);
+        float x = a->getGlobalPosition().x;
+        scene->releaseActor(*a);
+        return x;
+    };
+    EXPECT_GT(shoot(false, true), 5.0f) << "without continuous collision it tunnels";
+    EXPECT_GT(shoot(true, false), 5.0f) << "a shape without a skeleton is not swept";
+    EXPECT_LT(shoot(true, true), 5.0f) << "swept: it never gets past the wall";
 }
 
 TEST_F(PhysicsKitSimulation, ShapeSizesAndPosesChangeTheGeometry) {
