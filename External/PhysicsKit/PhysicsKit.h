@@ -375,9 +375,10 @@ public:
     virtual int getNbStaticShapes() const = 0;
     virtual int getNbDynamicShapes() const = 0;
 
-    // simulate() takes the step's time; fetchResults() runs the step and
-    // returns true, or false when nothing was simulated since the last fetch.
-    // An inactive scene is never stepped.
+    // simulate() takes the step's time; flushStream() has nothing buffered to
+    // send; fetchResults() runs the step and returns true, or false when
+    // nothing was simulated since the last fetch. An inactive scene is never
+    // stepped.
     virtual void simulate(float elapsedTime) = 0;
     virtual void flushStream() = 0;
     virtual bool fetchResults(bool block = true) = 0;

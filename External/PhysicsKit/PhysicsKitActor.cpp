@@ -399,6 +399,7 @@ bool ActorImpl::updateMassFromShapes(float density, float totalMass) {
     btTransform principal;
     btVector3 inertia;
     solids.calculatePrincipalAxisTransform(&masses[0], principal, inertia);
+    inertia.setMax(btVector3(0, 0, 0));  // the diagonalisation may leave -0.0000001 on a flat shape
     m_mass = mass;
     m_inertia = inertia;
     setCMassOffsetLocalPose(fromBt(principal));
