@@ -33,28 +33,33 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace PhysicsKit {
+namespace PhysicsKit
+{
 
 constexpr uint32_t kSdkVersion = 0x02080300;
 
 // Rays and sweeps longer than this are cut to it; within it "infinite" rays hit.
 constexpr float kMaxRayLength = 1e7f;
 
-struct Vec3 {
+struct Vec3
+{
     float x = 0, y = 0, z = 0;
 };
 
 // Unit quaternion (x, y, z, w).
-struct Quat {
+struct Quat
+{
     float x = 0, y = 0, z = 0, w = 1;
 };
 
-struct Pose {
+struct Pose
+{
     Quat q;
     Vec3 p;
 };
 
-struct Bounds {
+struct Bounds
+{
     Vec3 min, max;
 };
 
@@ -63,26 +68,34 @@ struct Bounds {
 // Every allocation of the kit and of Bullet goes through this. allocate() must
 // return 16-byte aligned memory (or null); the kit asks for larger alignments
 // itself on top of it.
-class Allocator {
+class Allocator
+{
 public:
     virtual ~Allocator() = default;
     virtual void* allocate(size_t size) = 0;
     virtual void deallocate(void* memory) = 0;
 };
 
-enum ErrorCode : int {
+enum ErrorCode : int
+{
     kErrorInvalidParameter = 1,
     kErrorInvalidOperation = 2,
     kErrorOutOfMemory = 3,
     kErrorInternal = 4,
     kDebugInfo = 205,
-    kDebugWarning = 206,  // rejected descriptions; the caller reports its own error
+    kDebugWarning = 206, // rejected descriptions; the caller reports its own error
     kDebugPrint = 208,
 };
 
-enum class AssertResponse { kContinue, kIgnore, kBreakpoint };
+enum class AssertResponse
+{
+    kContinue,
+    kIgnore,
+    kBreakpoint
+};
 
-class OutputStream {
+class OutputStream
+{
 public:
     virtual ~OutputStream() = default;
     virtual void reportError(ErrorCode code, const char* message, const char* file, int line) = 0;
@@ -92,15 +105,16 @@ public:
 
 // --------------------------------------------------------------- parameters
 
-enum Parameter : int {
+enum Parameter : int
+{
     kParamSkinWidth = 1,
     kParamDefaultSleepLinearVelocitySquared = 2,
     kParamDefaultSleepAngularVelocitySquared = 3,
-    kParamBounceThreshold = 4,  // negative: the approach speed below which contacts do not bounce
+    kParamBounceThreshold = 4, // negative: the approach speed below which contacts do not bounce
     kParamMaxAngularVelocity = 7,
-    kParamContinuousCollision = 8,  // non-zero: bodies with a CCD skeleton use continuous collision
+    kParamContinuousCollision = 8, // non-zero: bodies with a CCD skeleton use continuous collision
     kParamCcdEpsilon = 73,
-    kParamReserved98 = 98,  // accepted and kept; it changes nothing here
+    kParamReserved98 = 98, // accepted and kept; it changes nothing here
     kParamCount = 128,
 };
 
@@ -116,9 +130,15 @@ constexpr float kDefaultWakeUpCounter = 0.4f;
 
 // ----------------------------------------------------------- descriptions
 
-enum ShapeType : int { kShapeSphere = 1, kShapeBox = 2, kShapeCapsule = 3 };
+enum ShapeType : int
+{
+    kShapeSphere = 1,
+    kShapeBox = 2,
+    kShapeCapsule = 3
+};
 
-enum ShapeFlag : uint32_t {
+enum ShapeFlag : uint32_t
+{
     kShapeTriggerOnEnter = 1,
     kShapeTriggerOnLeave = 2,
     kShapeTriggerOnStay = 4,
@@ -130,35 +150,40 @@ enum ShapeFlag : uint32_t {
 // Opaque handle a shape may carry to ask for continuous collision.
 class CcdSkeleton;
 
-struct ShapeDesc {
+struct ShapeDesc
+{
     explicit ShapeDesc(ShapeType t) : type(t) {}
     ShapeType type;
     Pose localPose;
     uint32_t flags = 0;
-    uint16_t group = 0;  // the layer, 0..31
+    uint16_t group = 0; // the layer, 0..31
     uint16_t materialIndex = 0;
     CcdSkeleton* ccdSkeleton = nullptr;
     void* userData = nullptr;
 };
 
-struct BoxShapeDesc : ShapeDesc {
+struct BoxShapeDesc : ShapeDesc
+{
     BoxShapeDesc() : ShapeDesc(kShapeBox) {}
-    Vec3 dimensions;  // half extents
+    Vec3 dimensions; // half extents
 };
 
-struct SphereShapeDesc : ShapeDesc {
+struct SphereShapeDesc : ShapeDesc
+{
     SphereShapeDesc() : ShapeDesc(kShapeSphere) {}
     float radius = 1;
 };
 
 // Along the local Y axis; height is the distance between the cap centres.
-struct CapsuleShapeDesc : ShapeDesc {
+struct CapsuleShapeDesc : ShapeDesc
+{
     CapsuleShapeDesc() : ShapeDesc(kShapeCapsule) {}
     float radius = 1;
     float height = 1;
 };
 
-enum BodyFlag : uint32_t {
+enum BodyFlag : uint32_t
+{
     kBodyDisableGravity = 1,
     kBodyFrozenPosX = 2,
     kBodyFrozenPosY = 4,
@@ -170,39 +195,47 @@ enum BodyFlag : uint32_t {
     kBodyKinematic = 128,
 };
 
-struct BodyDesc {
-    Pose massLocalPose;  // centre of mass and principal axes in the actor frame
+struct BodyDesc
+{
+    Pose massLocalPose; // centre of mass and principal axes in the actor frame
     Vec3 massSpaceInertia{1, 1, 1};
     float mass = 1;
     Vec3 linearVelocity;
     Vec3 angularVelocity;
-    float linearDamping = 0;  // velocity decays as exp(-damping * t)
+    float linearDamping = 0; // velocity decays as exp(-damping * t)
     float angularDamping = 0.05f;
-    float wakeUpCounter = kDefaultWakeUpCounter;  // 0: the body starts asleep
-    float sleepLinearVelocity = -1;   // negative: the SDK default
-    float sleepAngularVelocity = -1;  // negative: the SDK default
-    float maxAngularVelocity = -1;    // negative: the SDK default
+    float wakeUpCounter = kDefaultWakeUpCounter; // 0: the body starts asleep
+    float sleepLinearVelocity = -1;              // negative: the SDK default
+    float sleepAngularVelocity = -1;             // negative: the SDK default
+    float maxAngularVelocity = -1;               // negative: the SDK default
     uint32_t flags = 0;
     uint32_t solverIterationCount = 4;
 };
 
-struct ActorDesc {
+struct ActorDesc
+{
     static constexpr int kMaxShapes = 8;
     const ShapeDesc* shapes[kMaxShapes] = {};
     int shapeCount = 0;
-    const BodyDesc* body = nullptr;  // null: a static actor
+    const BodyDesc* body = nullptr; // null: a static actor
     Pose globalPose;
-    uint16_t group = 0;  // actor group for the scene's pair flags
+    uint16_t group = 0; // actor group for the scene's pair flags
     void* userData = nullptr;
 };
 
-struct SceneDesc {
+struct SceneDesc
+{
     Vec3 gravity;
 };
 
-enum TimeStepMethod : int { kTimeStepFixed = 0, kTimeStepVariable = 1 };
+enum TimeStepMethod : int
+{
+    kTimeStepFixed = 0,
+    kTimeStepVariable = 1
+};
 
-enum ForceMode : int {
+enum ForceMode : int
+{
     kForce = 0,
     kImpulse = 1,
     kVelocityChange = 2,
@@ -210,31 +243,40 @@ enum ForceMode : int {
 };
 
 // Which actors a query looks at.
-enum QueryShapes : uint32_t { kStaticShapes = 1, kDynamicShapes = 2, kAllShapes = 3 };
-
-struct Ray {
-    Vec3 orig;
-    Vec3 dir;  // unit length
+enum QueryShapes : uint32_t
+{
+    kStaticShapes = 1,
+    kDynamicShapes = 2,
+    kAllShapes = 3
 };
 
-struct RaycastHit {
+struct Ray
+{
+    Vec3 orig;
+    Vec3 dir; // unit length
+};
+
+struct RaycastHit
+{
     class Shape* shape = nullptr;
     Vec3 worldImpact;
     Vec3 worldNormal;
     uint32_t faceID = 0;
     float distance = 0;
-    float u = 0, v = 0;  // barycentric coordinates on a triangle; 0 on primitives
+    float u = 0, v = 0; // barycentric coordinates on a triangle; 0 on primitives
 };
 
 // A capsule in world space: the segment between the cap centres and a radius.
-struct Capsule {
+struct Capsule
+{
     Vec3 p0, p1;
     float radius = 0;
 };
 
-struct SweepHit {
+struct SweepHit
+{
     class Shape* shape = nullptr;
-    float t = 0;  // fraction of the motion at the first contact
+    float t = 0; // fraction of the motion at the first contact
     Vec3 point;
     Vec3 normal;
     uint32_t faceID = 0;
@@ -245,7 +287,8 @@ struct SweepHit {
 class Actor;
 class Scene;
 
-class Shape {
+class Shape
+{
 public:
     virtual ShapeType getType() const = 0;
     virtual Actor& getActor() const = 0;
@@ -255,10 +298,10 @@ public:
     virtual void setGlobalPose(const Pose& pose) = 0;
     virtual Pose getGlobalPose() const = 0;
 
-    virtual void setGroup(uint16_t group) = 0;  // ignored when 32 or more
+    virtual void setGroup(uint16_t group) = 0; // ignored when 32 or more
     virtual uint16_t getGroup() const = 0;
     virtual void setFlag(uint32_t flag, bool on) = 0;
-    virtual bool getFlag(uint32_t flag) const = 0;  // true when every bit of flag is set
+    virtual bool getFlag(uint32_t flag) const = 0; // true when every bit of flag is set
     virtual void setMaterial(uint16_t index) = 0;
     virtual uint16_t getMaterial() const = 0;
     virtual void setCcdSkeleton(CcdSkeleton* skeleton) = 0;
@@ -283,12 +326,13 @@ protected:
     ~Shape() = default;
 };
 
-class Actor {
+class Actor
+{
 public:
     virtual Scene& getScene() const = 0;
     virtual bool isDynamic() const = 0;
 
-    virtual Shape* createShape(const ShapeDesc& desc) = 0;  // null when the description fails
+    virtual Shape* createShape(const ShapeDesc& desc) = 0; // null when the description fails
     virtual void releaseShape(Shape& shape) = 0;
     virtual int getNbShapes() const = 0;
     virtual Shape* const* getShapes() const = 0;
@@ -355,7 +399,8 @@ protected:
     ~Actor() = default;
 };
 
-class Scene {
+class Scene
+{
 public:
     virtual bool isInactive() const = 0;
 
@@ -369,7 +414,7 @@ public:
     virtual void setGroupCollisionFlag(uint16_t group1, uint16_t group2, bool enable) = 0;
     virtual bool getGroupCollisionFlag(uint16_t group1, uint16_t group2) const = 0;
 
-    virtual Actor* createActor(const ActorDesc& desc) = 0;  // null when a description fails
+    virtual Actor* createActor(const ActorDesc& desc) = 0; // null when a description fails
     virtual void releaseActor(Actor& actor) = 0;
     virtual int getNbActors() const = 0;
     virtual int getNbStaticShapes() const = 0;
@@ -385,27 +430,28 @@ public:
 
     // groups: bit n lets shapes of group n be hit. maxDist is capped at
     // kMaxRayLength. Raycast-disabled shapes are never hit.
-    virtual Shape* raycastClosestShape(const Ray& ray, QueryShapes shapes, RaycastHit& hit, uint32_t groups = 0xffffffff,
-                                       float maxDist = kMaxRayLength) const = 0;
+    virtual Shape* raycastClosestShape(const Ray& ray, QueryShapes shapes, RaycastHit& hit,
+                                       uint32_t groups = 0xffffffff, float maxDist = kMaxRayLength) const = 0;
     virtual bool raycastAnyShape(const Ray& ray, QueryShapes shapes, uint32_t groups = 0xffffffff,
                                  float maxDist = kMaxRayLength) const = 0;
     // The first shape the capsule touches moving by motion (its length capped
     // at kMaxRayLength); false when it touches none.
-    virtual bool linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, QueryShapes shapes, SweepHit& hit,
-                                    uint32_t groups = 0xffffffff) const = 0;
+    virtual bool linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, QueryShapes shapes,
+                                    SweepHit& hit, uint32_t groups = 0xffffffff) const = 0;
 
 protected:
     ~Scene() = default;
 };
 
-class Sdk {
+class Sdk
+{
 public:
-    virtual bool setParameter(Parameter p, float value) = 0;  // false for an unknown number
-    virtual float getParameter(Parameter p) const = 0;        // 0 for an unknown number
+    virtual bool setParameter(Parameter p, float value) = 0; // false for an unknown number
+    virtual float getParameter(Parameter p) const = 0;       // 0 for an unknown number
 
     virtual Scene* createScene(const SceneDesc& desc) = 0;
     virtual Scene* createInactiveScene(const SceneDesc& desc) = 0;
-    virtual void releaseScene(Scene& scene) = 0;  // releases the scene's actors too
+    virtual void releaseScene(Scene& scene) = 0; // releases the scene's actors too
     virtual int getNbScenes() const = 0;
 
 protected:
@@ -424,4 +470,4 @@ class Cooking;
 Cooking* initCooking(Allocator* allocator, OutputStream* stream);
 void closeCooking(Cooking* cooking);
 
-}  // namespace PhysicsKit
+} // namespace PhysicsKit

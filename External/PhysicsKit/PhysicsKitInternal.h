@@ -20,11 +20,13 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
 
-namespace PhysicsKit {
+namespace PhysicsKit
+{
 
 // Kit objects allocate through Bullet's aligned allocator, which the SDK
 // routes to the caller's Allocator.
-struct KitObject {
+struct KitObject
+{
     BT_DECLARE_ALIGNED_ALLOCATOR();
 };
 
@@ -33,7 +35,11 @@ class ActorImpl;
 class ShapeImpl;
 
 // Tags in btCollisionObject::m_userIndex telling what m_userObjectPointer is.
-enum ObjectKind : int { kObjectActor = 1, kObjectTrigger = 2 };
+enum ObjectKind : int
+{
+    kObjectActor = 1,
+    kObjectTrigger = 2
+};
 
 btVector3 toBt(const Vec3& v);
 btQuaternion toBt(const Quat& q);
@@ -44,9 +50,10 @@ Pose fromBt(const btTransform& t);
 
 bool isFinite(float f);
 bool isFinite(const Vec3& v);
-bool isValidPose(const Pose& p);  // finite, with a quaternion of (nearly) unit length
+bool isValidPose(const Pose& p); // finite, with a quaternion of (nearly) unit length
 
-class SdkImpl final : public Sdk, public KitObject {
+class SdkImpl final : public Sdk, public KitObject
+{
 public:
     SdkImpl(Allocator* allocator, OutputStream* stream);
     ~SdkImpl();
@@ -77,18 +84,21 @@ private:
 // The SDK in existence, or null.
 SdkImpl* currentSdk();
 
-#define KIT_WARN(message) ::PhysicsKit::currentSdk()->report(::PhysicsKit::kDebugWarning, message, __FILE__, __LINE__)
+#define KIT_WARN(message)                                                                                    \
+    ::PhysicsKit::currentSdk()->report(::PhysicsKit::kDebugWarning, message, __FILE__, __LINE__)
 
 // A compound that reports a point as its bounds while it has no children, so
 // that a body without shapes never gives the broadphase an inverted box.
-class KitCompound final : public btCompoundShape {
+class KitCompound final : public btCompoundShape
+{
 public:
     KitCompound() : btCompoundShape(true, 0) {}
     void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
     int findChild(const btCollisionShape* shape) const;
 };
 
-class SceneImpl final : public Scene, public KitObject {
+class SceneImpl final : public Scene, public KitObject
+{
 public:
     SceneImpl(SdkImpl& sdk, const SceneDesc& desc, bool inactive);
     ~SceneImpl();
@@ -117,7 +127,7 @@ public:
                             uint32_t groups) const override;
 
     SdkImpl& sdk() const { return m_sdk; }
-    btDiscreteDynamicsWorld* world() const { return m_world; }  // null for an inactive scene
+    btDiscreteDynamicsWorld* world() const { return m_world; } // null for an inactive scene
     bool groupsCollide(uint16_t a, uint16_t b) const { return (m_groupCollision[a] >> b) & 1u; }
     void setSolverIterations(uint32_t count);
 
@@ -132,7 +142,7 @@ private:
     float m_maxTimestep = 1.0f / 60.0f;
     uint32_t m_maxIter = 8;
     TimeStepMethod m_timeStepMethod = kTimeStepFixed;
-    uint32_t m_groupCollision[32];  // bit b of entry a: groups a and b collide
+    uint32_t m_groupCollision[32]; // bit b of entry a: groups a and b collide
     uint32_t m_pairFlags[32][32] = {};
     float m_pendingStep = 0;
     bool m_stepPending = false;
@@ -147,7 +157,8 @@ private:
     btOverlapFilterCallback* m_filter = nullptr;
 };
 
-class ShapeImpl final : public Shape, public KitObject {
+class ShapeImpl final : public Shape, public KitObject
+{
 public:
     ShapeImpl(ActorImpl& actor, const ShapeDesc& desc);
     ~ShapeImpl();
@@ -214,7 +225,8 @@ private:
     bool m_attached = false;
 };
 
-class ActorImpl final : public Actor, public KitObject {
+class ActorImpl final : public Actor, public KitObject
+{
 public:
     ActorImpl(SceneImpl& scene, const ActorDesc& desc);
     ~ActorImpl();
@@ -258,7 +270,10 @@ public:
     float getAngularDamping() const override { return m_angularDrag; }
     void raiseBodyFlag(uint32_t flag) override { applyFlags(m_flags | flag); }
     void clearBodyFlag(uint32_t flag) override { applyFlags(m_flags & ~flag); }
-    bool readBodyFlag(uint32_t flag) const override { return m_body && flag != 0 && (m_flags & flag) == flag; }
+    bool readBodyFlag(uint32_t flag) const override
+    {
+        return m_body && flag != 0 && (m_flags & flag) == flag;
+    }
     void wakeUp(float wakeCounter) override;
     void putToSleep() override;
     bool isSleeping() const override;
@@ -298,7 +313,7 @@ private:
     btCollisionObject* m_object = nullptr;
     KitCompound* m_compound = nullptr;
     btAlignedObjectArray<ShapeImpl*> m_shapes;
-    btAlignedObjectArray<Shape*> m_shapeList;  // m_shapes as the interface hands them out
+    btAlignedObjectArray<Shape*> m_shapeList; // m_shapes as the interface hands them out
     btTransform m_massLocal = btTransform::getIdentity();
     btVector3 m_inertia{1, 1, 1};
     float m_mass = 0;
@@ -309,7 +324,7 @@ private:
     uint32_t m_solverIterations = 4;
     uint16_t m_group = 0;
     bool m_hasTarget = false;
-    btTransform m_target = btTransform::getIdentity();  // actor pose to reach at the next step
+    btTransform m_target = btTransform::getIdentity(); // actor pose to reach at the next step
 };
 
-}  // namespace PhysicsKit
+} // namespace PhysicsKit

@@ -13,24 +13,31 @@
 #include <cstdlib>
 #include <vector>
 
-namespace {
+namespace
+{
 
 using namespace PhysicsKit;
 
-class MallocAllocator final : public Allocator {
+class MallocAllocator final : public Allocator
+{
 public:
     void* allocate(size_t size) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
     void deallocate(void* memory) override { std::free(memory); }
 };
 
-class QuietStream final : public OutputStream {
+class QuietStream final : public OutputStream
+{
 public:
     void reportError(ErrorCode, const char*, const char*, int) override {}
-    AssertResponse reportAssertViolation(const char*, const char*, int) override { return AssertResponse::kContinue; }
+    AssertResponse reportAssertViolation(const char*, const char*, int) override
+    {
+        return AssertResponse::kContinue;
+    }
     void print(const char*) override {}
 };
 
-struct World {
+struct World
+{
     MallocAllocator allocator;
     QuietStream stream;
     Sdk* sdk = nullptr;
@@ -38,7 +45,8 @@ struct World {
     std::vector<Actor*> bodies;
     std::vector<Pose> starts;
 
-    explicit World(int count) {
+    explicit World(int count)
+    {
         sdk = createSdk(kSdkVersion, &allocator, &stream);
         SceneDesc desc;
         desc.gravity = {0, -9.81f, 0};
@@ -58,13 +66,15 @@ struct World {
         SphereShapeDesc sphere;
         sphere.radius = 0.4f;
         BodyDesc body;
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < count; ++i)
+        {
             int layer = i / (side * side), cell = i % (side * side);
             ActorDesc a;
             a.body = &body;
             a.shapes[a.shapeCount++] = (i % 2) ? static_cast<const ShapeDesc*>(&sphere) : &box;
             // Neighbours 0.9 apart, layers 1 apart: the upper layer lands on the lower.
-            a.globalPose.p = {(cell % side) * 0.9f + 0.05f * layer, 0.45f + layer * 1.0f, (cell / side) * 0.9f};
+            a.globalPose.p = {(cell % side) * 0.9f + 0.05f * layer, 0.45f + layer * 1.0f,
+                              (cell / side) * 0.9f};
             Actor* actor = scene->createActor(a);
             actor->updateMassFromShapes(0, 1);
             bodies.push_back(actor);
@@ -73,8 +83,10 @@ struct World {
     }
     ~World() { releaseSdk(sdk); }
 
-    void reset() {
-        for (size_t i = 0; i < bodies.size(); ++i) {
+    void reset()
+    {
+        for (size_t i = 0; i < bodies.size(); ++i)
+        {
             bodies[i]->setGlobalPose(starts[i]);
             bodies[i]->setLinearVelocity({0, 0, 0});
             bodies[i]->setAngularVelocity({0, 0, 0});
@@ -82,20 +94,24 @@ struct World {
         }
     }
 
-    void step() {
+    void step()
+    {
         scene->simulate(0.02f);
         scene->flushStream();
         scene->fetchResults(true);
     }
 };
 
-void BM_PhysicsStep(benchmark::State& state) {
+void BM_PhysicsStep(benchmark::State& state)
+{
     int count = int(state.range(0));
     World world(count);
     int stepsSinceReset = 0;
     double stepSeconds = 0;
-    for (auto _ : state) {
-        if (stepsSinceReset == 25) {
+    for (auto _ : state)
+    {
+        if (stepsSinceReset == 25)
+        {
             world.reset();
             stepsSinceReset = 0;
         }
@@ -106,10 +122,11 @@ void BM_PhysicsStep(benchmark::State& state) {
         stepSeconds += seconds;
         ++stepsSinceReset;
     }
-    if (stepSeconds > 0) state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
+    if (stepSeconds > 0)
+        state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
 }
 
 // Only the step is timed; the resets are not.
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-}  // namespace
+} // namespace

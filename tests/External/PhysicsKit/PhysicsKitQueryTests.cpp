@@ -4,12 +4,15 @@
 
 #include <cfloat>
 
-namespace PhysicsKitTest {
-namespace {
+namespace PhysicsKitTest
+{
+namespace
+{
 
 using PhysicsKitQuery = KitTest;
 
-TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind) {
+TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind)
+{
     Actor* box = staticBox({5, 0, 0}, {0.5f, 0.5f, 0.5f});
     RaycastHit hit;
     Shape* got = scene->raycastClosestShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, hit);
@@ -21,7 +24,8 @@ TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind) {
     EXPECT_EQ(hit.faceID, 0u);
     EXPECT_EQ(hit.u, 0.0f);
 
-    struct Row {
+    struct Row
+    {
         const char* what;
         Vec3 origin, dir;
         float distance;
@@ -30,7 +34,7 @@ TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind) {
     SphereShapeDesc sphere;
     sphere.radius = 1;
     dynamicActor(at(0, 10, 0), &sphere, 1, kBodyDisableGravity);
-    CapsuleShapeDesc capsule;  // turned to lie along x
+    CapsuleShapeDesc capsule; // turned to lie along x
     capsule.radius = 0.5f;
     capsule.height = 2;
     capsule.localPose.q = axisAngle({0, 0, 1}, float(M_PI / 2));
@@ -48,7 +52,8 @@ TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind) {
         {"capsule cap", {-5, -10, 0}, {1, 0, 0}, 5 - 1.5f, {-1, 0, 0}},
         {"turned box edge", {0, 0, 20}, {0, 0, -1}, 10 - std::sqrt(2.0f), {0.7071f, 0, 0.7071f}},
     };
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         RaycastHit h;
         ASSERT_NE(scene->raycastClosestShape({r.origin, r.dir}, kAllShapes, h), nullptr) << r.what;
         EXPECT_NEAR(h.distance, r.distance, 1e-4f) << r.what;
@@ -63,7 +68,8 @@ TEST_F(PhysicsKitQuery, ClosestRayHitsTheNearFaceOfEachKind) {
     EXPECT_EQ(scene->raycastClosestShape({{0, 0, 0}, {-1, 0, 0}}, kAllShapes, hit), nullptr);
 }
 
-TEST_F(PhysicsKitQuery, DisabledMaskedAndUnselectedShapesAreSkipped) {
+TEST_F(PhysicsKitQuery, DisabledMaskedAndUnselectedShapesAreSkipped)
+{
     Actor* nearBox = staticBox({3, 0, 0}, {0.5f, 0.5f, 0.5f}, 4, kShapeDisableRaycasting);
     Actor* layered = staticBox({6, 0, 0}, {0.5f, 0.5f, 0.5f}, 7);
     Actor* moving = dynamicBox({9, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 0, kBodyDisableGravity);
@@ -88,13 +94,17 @@ TEST_F(PhysicsKitQuery, DisabledMaskedAndUnselectedShapesAreSkipped) {
     EXPECT_FALSE(layered->getShapes()[0]->raycast(ray, 5, hit));
 }
 
-TEST_F(PhysicsKitQuery, InfiniteRaysAreCappedAndStayFinite) {
+TEST_F(PhysicsKitQuery, InfiniteRaysAreCappedAndStayFinite)
+{
     Actor* far = staticBox({1e6f, 0, 0}, {10, 10, 10});
-    for (float distance : {FLT_MAX, INFINITY, 2e6f}) {
+    for (float distance : {FLT_MAX, INFINITY, 2e6f})
+    {
         RaycastHit hit;
-        Shape* got = scene->raycastClosestShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, hit, 0xffffffff, distance);
+        Shape* got =
+            scene->raycastClosestShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, hit, 0xffffffff, distance);
         ASSERT_EQ(got, far->getShapes()[0]) << distance;
-        EXPECT_TRUE(std::isfinite(hit.distance) && std::isfinite(hit.worldImpact.x) && std::isfinite(hit.worldNormal.x));
+        EXPECT_TRUE(std::isfinite(hit.distance) && std::isfinite(hit.worldImpact.x) &&
+                    std::isfinite(hit.worldNormal.x));
         EXPECT_NEAR(hit.distance, 1e6f - 10, 0.5f);
         EXPECT_TRUE(scene->raycastAnyShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, 0xffffffff, distance));
     }
@@ -105,25 +115,29 @@ TEST_F(PhysicsKitQuery, InfiniteRaysAreCappedAndStayFinite) {
     EXPECT_FALSE(scene->raycastAnyShape({{0, 0, 0}, {0, 1, 0}}, kAllShapes)) << "nothing up there";
 }
 
-TEST_F(PhysicsKitQuery, RaycastAnyStopsAtAHitAndHonoursTheMask) {
-    for (int i = 0; i < 5; ++i) staticBox({2.0f + 2 * i, 0, 0}, {0.5f, 0.5f, 0.5f}, uint16_t(i));
+TEST_F(PhysicsKitQuery, RaycastAnyStopsAtAHitAndHonoursTheMask)
+{
+    for (int i = 0; i < 5; ++i)
+        staticBox({2.0f + 2 * i, 0, 0}, {0.5f, 0.5f, 0.5f}, uint16_t(i));
     EXPECT_TRUE(scene->raycastAnyShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, 1u << 4));
     EXPECT_FALSE(scene->raycastAnyShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, 1u << 5));
     EXPECT_FALSE(scene->raycastAnyShape({{0, 0, 0}, {1, 0, 0}}, kAllShapes, 1u << 4, 9.0f));
 }
 
-TEST_F(PhysicsKitQuery, CapsuleSweepFindsTheFirstContact) {
+TEST_F(PhysicsKitQuery, CapsuleSweepFindsTheFirstContact)
+{
     Actor* wall = staticBox({10, 0, 0}, {1, 5, 5});
     SphereShapeDesc ball;
     ball.radius = 1;
     Actor* orb = dynamicActor(at(0, 0, 8), &ball, 1, kBodyDisableGravity);
 
-    struct Row {
+    struct Row
+    {
         const char* what;
         Capsule capsule;
         Vec3 motion;
         Shape* shape;
-        float contact;  // distance travelled at first contact
+        float contact; // distance travelled at first contact
     };
     const Row rows[] = {
         // Upright capsule radius 0.5 moving +x: touches the wall face at x 9.
@@ -133,11 +147,13 @@ TEST_F(PhysicsKitQuery, CapsuleSweepFindsTheFirstContact) {
         // Towards the sphere at z 8: contact when the centres are 1.5 apart.
         {"into sphere", {{0, -1, 0}, {0, 1, 0}, 0.5f}, {0, 0, 10}, orb->getShapes()[0], 6.5f},
     };
-    for (const Row& r : rows) {
+    for (const Row& r : rows)
+    {
         SweepHit hit;
         ASSERT_TRUE(scene->linearCapsuleSweep(r.capsule, r.motion, kAllShapes, hit)) << r.what;
         EXPECT_EQ(hit.shape, r.shape) << r.what;
-        float travelled = hit.t * std::sqrt(r.motion.x * r.motion.x + r.motion.y * r.motion.y + r.motion.z * r.motion.z);
+        float travelled =
+            hit.t * std::sqrt(r.motion.x * r.motion.x + r.motion.y * r.motion.y + r.motion.z * r.motion.z);
         EXPECT_NEAR(travelled, r.contact, 1e-3f) << r.what;
         EXPECT_TRUE(std::isfinite(hit.normal.x) && std::isfinite(hit.point.x)) << r.what;
     }
@@ -153,5 +169,5 @@ TEST_F(PhysicsKitQuery, CapsuleSweepFindsTheFirstContact) {
     EXPECT_NEAR(hit.t * 1e6f, 8.5f, 0.05f);
 }
 
-}  // namespace
-}  // namespace PhysicsKitTest
+} // namespace
+} // namespace PhysicsKitTest

@@ -2,10 +2,13 @@
 
 #include "PhysicsKitTestSupport.h"
 
-namespace PhysicsKitTest {
-namespace {
+namespace PhysicsKitTest
+{
+namespace
+{
 
-TEST(PhysicsKitStart, RefusesWrongVersionMissingAllocatorAndSecondSdk) {
+TEST(PhysicsKitStart, RefusesWrongVersionMissingAllocatorAndSecondSdk)
+{
     CountingAllocator allocator;
     RecordingStream stream;
     EXPECT_EQ(createSdk(0x02070000, &allocator, &stream), nullptr);
@@ -27,8 +30,10 @@ TEST(PhysicsKitStart, RefusesWrongVersionMissingAllocatorAndSecondSdk) {
 
 using PhysicsKitSdk = KitTest;
 
-TEST_F(PhysicsKitSdk, ParametersReadBackWhatWasSetAndHaveKitDefaults) {
-    struct Row {
+TEST_F(PhysicsKitSdk, ParametersReadBackWhatWasSetAndHaveKitDefaults)
+{
+    struct Row
+    {
         Parameter p;
         float kitDefault;
         float set;
@@ -43,7 +48,8 @@ TEST_F(PhysicsKitSdk, ParametersReadBackWhatWasSetAndHaveKitDefaults) {
         {kParamCcdEpsilon, 0.01f, 0.02f},
         {kParamReserved98, 1.0f, 0.0f},
     };
-    for (const Row& row : rows) {
+    for (const Row& row : rows)
+    {
         EXPECT_FLOAT_EQ(sdk->getParameter(row.p), row.kitDefault) << "parameter " << row.p;
         EXPECT_TRUE(sdk->setParameter(row.p, row.set)) << "parameter " << row.p;
         EXPECT_EQ(sdk->getParameter(row.p), row.set) << "parameter " << row.p;
@@ -54,7 +60,8 @@ TEST_F(PhysicsKitSdk, ParametersReadBackWhatWasSetAndHaveKitDefaults) {
     EXPECT_EQ(sdk->getParameter(kParamSkinWidth), 0.01f);
 }
 
-TEST_F(PhysicsKitSdk, SleepVelocitiesReachNewBodiesAsTheirRoots) {
+TEST_F(PhysicsKitSdk, SleepVelocitiesReachNewBodiesAsTheirRoots)
+{
     sdk->setParameter(kParamDefaultSleepLinearVelocitySquared, 0.25f);
     sdk->setParameter(kParamDefaultSleepAngularVelocitySquared, 0.16f);
     Actor* body = dynamicSphere({0, 5, 0}, 0.5f);
@@ -64,7 +71,8 @@ TEST_F(PhysicsKitSdk, SleepVelocitiesReachNewBodiesAsTheirRoots) {
     EXPECT_FLOAT_EQ(saved.sleepAngularVelocity, 0.4f);
 }
 
-TEST_F(PhysicsKitSdk, MaximumAngularVelocityIsEnforcedEachStep) {
+TEST_F(PhysicsKitSdk, MaximumAngularVelocityIsEnforcedEachStep)
+{
     sdk->setParameter(kParamMaxAngularVelocity, 7.0f);
     SphereShapeDesc sphere;
     sphere.radius = 0.5f;
@@ -75,7 +83,8 @@ TEST_F(PhysicsKitSdk, MaximumAngularVelocityIsEnforcedEachStep) {
     EXPECT_NEAR(std::sqrt(w.x * w.x + w.y * w.y + w.z * w.z), 7.0f, 0.05f);
 }
 
-TEST_F(PhysicsKitSdk, ScenesKeepGravityTimingAndFlagTables) {
+TEST_F(PhysicsKitSdk, ScenesKeepGravityTimingAndFlagTables)
+{
     float maxStep;
     uint32_t maxIter;
     TimeStepMethod method;
@@ -100,7 +109,8 @@ TEST_F(PhysicsKitSdk, ScenesKeepGravityTimingAndFlagTables) {
     EXPECT_FALSE(scene->getGroupCollisionFlag(32, 0)) << "out of range reads as off";
 }
 
-TEST_F(PhysicsKitSdk, InactiveSceneIsNeverSteppedAndBodiesTravelThroughTheirDescription) {
+TEST_F(PhysicsKitSdk, InactiveSceneIsNeverSteppedAndBodiesTravelThroughTheirDescription)
+{
     SceneDesc desc;
     desc.gravity = {0, -9.81f, 0};
     Scene* inactive = sdk->createInactiveScene(desc);
@@ -120,7 +130,8 @@ TEST_F(PhysicsKitSdk, InactiveSceneIsNeverSteppedAndBodiesTravelThroughTheirDesc
     moved.globalPose = pose;
     Actor* parked = inactive->createActor(moved);
     ASSERT_NE(parked, nullptr);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i)
+    {
         inactive->simulate(0.02f);
         inactive->fetchResults(true);
     }
@@ -140,17 +151,20 @@ TEST_F(PhysicsKitSdk, InactiveSceneIsNeverSteppedAndBodiesTravelThroughTheirDesc
     EXPECT_GT(back->getGlobalPosition().x, 0.0f) << "the main scene steps it again";
 }
 
-TEST_F(PhysicsKitSdk, EveryAllocationGoesThroughTheInstalledAllocator) {
+TEST_F(PhysicsKitSdk, EveryAllocationGoesThroughTheInstalledAllocator)
+{
     size_t before = allocator.allocations;
     Actor* floor = staticBox({0, -1, 0}, {10, 1, 10});
     std::vector<Actor*> bodies;
-    for (int i = 0; i < 20; ++i) bodies.push_back(dynamicBox({float(i % 5), 1.0f + i, 0}, {0.4f, 0.4f, 0.4f}));
+    for (int i = 0; i < 20; ++i)
+        bodies.push_back(dynamicBox({float(i % 5), 1.0f + i, 0}, {0.4f, 0.4f, 0.4f}));
     step(30);
     EXPECT_GT(allocator.allocations, before) << "actors, shapes and contacts allocate through the allocator";
-    for (Actor* a : bodies) scene->releaseActor(*a);
+    for (Actor* a : bodies)
+        scene->releaseActor(*a);
     scene->releaseActor(*floor);
     // TearDown checks that nothing is left once the SDK is released.
 }
 
-}  // namespace
-}  // namespace PhysicsKitTest
+} // namespace
+} // namespace PhysicsKitTest

@@ -4,29 +4,36 @@
 
 #include <cstring>
 
-namespace PhysicsKitTest {
-namespace {
+namespace PhysicsKitTest
+{
+namespace
+{
 
 using PhysicsKitSimulation = KitTest;
 
-TEST_F(PhysicsKitSimulation, DroppedSphereRestsOnBoxAndSleeps) {
+TEST_F(PhysicsKitSimulation, DroppedSphereRestsOnBoxAndSleeps)
+{
     staticBox({0, -0.5f, 0}, {5, 0.5f, 5});
     Actor* ball = dynamicSphere({0, 10, 0}, 1.0f);
     int sleptAt = -1;
-    for (int i = 0; i < 300 && sleptAt < 0; ++i) {
+    for (int i = 0; i < 300 && sleptAt < 0; ++i)
+    {
         step();
-        if (ball->isSleeping()) sleptAt = i + 1;
+        if (ball->isSleeping())
+            sleptAt = i + 1;
     }
     EXPECT_GE(sleptAt, 0) << "asleep within 6 s";
     EXPECT_LE(sleptAt, 150) << "asleep within 3 s of simulated time";
     EXPECT_NEAR(ball->getGlobalPosition().y, 1.0f, 0.01f) << "resting on the box top";
 }
 
-TEST_F(PhysicsKitSimulation, FreeFallMatchesSemiImplicitEuler) {
+TEST_F(PhysicsKitSimulation, FreeFallMatchesSemiImplicitEuler)
+{
     Actor* ball = dynamicSphere({0, 100, 0}, 0.5f);
     ball->setLinearDamping(0);
     double v = 0, y = 100;
-    for (int i = 0; i < 50; ++i) {
+    for (int i = 0; i < 50; ++i)
+    {
         step();
         v += -9.81 * 0.02;
         y += v * 0.02;
@@ -36,17 +43,22 @@ TEST_F(PhysicsKitSimulation, FreeFallMatchesSemiImplicitEuler) {
     EXPECT_NEAR(ball->getLinearVelocity().y, v, std::fabs(v) * 0.01);
 }
 
-TEST_F(PhysicsKitSimulation, TwoRunsGiveBitIdenticalPoses) {
-    auto run = [&](std::vector<float>& out) {
+TEST_F(PhysicsKitSimulation, TwoRunsGiveBitIdenticalPoses)
+{
+    auto run = [&](std::vector<float>& out)
+    {
         staticBox({0, -1, 0}, {10, 1, 10});
         std::vector<Actor*> actors;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 12; ++i)
+        {
             float x = float(i % 3) * 0.7f, y = 1.0f + i * 0.9f;
-            actors.push_back(i % 2 ? dynamicSphere({x, y, 0.1f * i}, 0.4f) : dynamicBox({x, y, 0}, {0.4f, 0.3f, 0.4f}));
+            actors.push_back(i % 2 ? dynamicSphere({x, y, 0.1f * i}, 0.4f)
+                                   : dynamicBox({x, y, 0}, {0.4f, 0.3f, 0.4f}));
         }
         actors[3]->addTorque({0, 5, 1}, kImpulse);
         step(120);
-        for (Actor* a : actors) {
+        for (Actor* a : actors)
+        {
             Pose p = a->getGlobalPose();
             out.insert(out.end(), {p.p.x, p.p.y, p.p.z, p.q.x, p.q.y, p.q.z, p.q.w});
         }
@@ -63,10 +75,12 @@ TEST_F(PhysicsKitSimulation, TwoRunsGiveBitIdenticalPoses) {
     EXPECT_EQ(std::memcmp(first.data(), second.data(), first.size() * sizeof(float)), 0);
 }
 
-TEST_F(PhysicsKitSimulation, ForceModesChangeVelocityAsTheirKindSays) {
+TEST_F(PhysicsKitSimulation, ForceModesChangeVelocityAsTheirKindSays)
+{
     Actor* light = dynamicSphere({0, 0, 0}, 0.5f, 1.0f);
     Actor* heavy = dynamicSphere({5, 0, 0}, 0.5f, 10.0f);
-    for (Actor* a : {light, heavy}) a->raiseBodyFlag(kBodyDisableGravity);
+    for (Actor* a : {light, heavy})
+        a->raiseBodyFlag(kBodyDisableGravity);
 
     // Velocity change: exactly the given change, whatever the mass.
     heavy->addForce({1.5f, 0, 0}, kVelocityChange);
@@ -99,7 +113,8 @@ TEST_F(PhysicsKitSimulation, ForceModesChangeVelocityAsTheirKindSays) {
     EXPECT_FLOAT_EQ(light->getAngularVelocity().y, 2.0f);
 }
 
-TEST_F(PhysicsKitSimulation, AngularAccelerationIsIndependentOfInertia) {
+TEST_F(PhysicsKitSimulation, AngularAccelerationIsIndependentOfInertia)
+{
     SphereShapeDesc sphere;
     sphere.radius = 0.5f;
     Actor* small = dynamicActor(at(0, 0, 0), &sphere, 1, kBodyDisableGravity);
@@ -112,7 +127,8 @@ TEST_F(PhysicsKitSimulation, AngularAccelerationIsIndependentOfInertia) {
     EXPECT_NEAR(big->getAngularVelocity().z, 4 * 0.02f, 1e-5f);
 }
 
-TEST_F(PhysicsKitSimulation, KinematicBodyReachesItsTargetInOneStepAndPushes) {
+TEST_F(PhysicsKitSimulation, KinematicBodyReachesItsTargetInOneStepAndPushes)
+{
     staticBox({0, -0.5f, 0}, {20, 0.5f, 20});
     BoxShapeDesc box;
     box.dimensions = {0.5f, 0.5f, 0.5f};
@@ -121,14 +137,16 @@ TEST_F(PhysicsKitSimulation, KinematicBodyReachesItsTargetInOneStepAndPushes) {
     step(5);
     EXPECT_TRUE(paddle->readBodyFlag(kBodyKinematic));
     float x = -2;
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         x += 0.05f;
         paddle->moveGlobalPosition({x, 0.5f, 0});
         step();
         EXPECT_NEAR(paddle->getGlobalPosition().x, x, 1e-5f) << "step " << i;
     }
     EXPECT_NEAR(paddle->getLinearVelocity().x, 0.05f / 0.02f, 1e-3f) << "velocity derived from the move";
-    for (int i = 0; i < 20; ++i) {
+    for (int i = 0; i < 20; ++i)
+    {
         x += 0.05f;
         paddle->moveGlobalPosition({x, 0.5f, 0});
         step();
@@ -144,7 +162,8 @@ TEST_F(PhysicsKitSimulation, KinematicBodyReachesItsTargetInOneStepAndPushes) {
     EXPECT_LT(paddle->getGlobalPosition().y, 2.9f);
 }
 
-TEST_F(PhysicsKitSimulation, BodyFlagsFreezeAxesAndSwitchGravity) {
+TEST_F(PhysicsKitSimulation, BodyFlagsFreezeAxesAndSwitchGravity)
+{
     Actor* ball = dynamicSphere({0, 10, 0}, 0.5f);
     ball->raiseBodyFlag(kBodyFrozenPosY | kBodyFrozenRotZ);
     EXPECT_TRUE(ball->readBodyFlag(kBodyFrozenPosY));
@@ -165,7 +184,8 @@ TEST_F(PhysicsKitSimulation, BodyFlagsFreezeAxesAndSwitchGravity) {
     EXPECT_LT(ball->getGlobalPosition().y, 10.0f);
 }
 
-TEST_F(PhysicsKitSimulation, DampingDecaysVelocityExponentially) {
+TEST_F(PhysicsKitSimulation, DampingDecaysVelocityExponentially)
+{
     SphereShapeDesc sphere;
     sphere.radius = 0.5f;
     Actor* ball = dynamicActor(at(0, 0, 0), &sphere, 1, kBodyDisableGravity);
@@ -174,12 +194,13 @@ TEST_F(PhysicsKitSimulation, DampingDecaysVelocityExponentially) {
     EXPECT_EQ(ball->getLinearDamping(), 2.0f);
     ball->setLinearVelocity({1, 0, 0});
     ball->setAngularVelocity({0, 1, 0});
-    step(50);  // 1 s
+    step(50); // 1 s
     EXPECT_NEAR(ball->getLinearVelocity().x, std::exp(-2.0f), 1e-3f);
     EXPECT_NEAR(ball->getAngularVelocity().y, std::exp(-1.0f), 1e-3f);
 }
 
-TEST_F(PhysicsKitSimulation, SleepAndWakeUp) {
+TEST_F(PhysicsKitSimulation, SleepAndWakeUp)
+{
     Actor* ball = dynamicSphere({0, 10, 0}, 0.5f);
     ball->putToSleep();
     EXPECT_TRUE(ball->isSleeping());
@@ -206,7 +227,8 @@ TEST_F(PhysicsKitSimulation, SleepAndWakeUp) {
     EXPECT_TRUE(dormant->isSleeping());
 }
 
-TEST_F(PhysicsKitSimulation, MassFromBoxAndSphereChildrenIsSharedByVolume) {
+TEST_F(PhysicsKitSimulation, MassFromBoxAndSphereChildrenIsSharedByVolume)
+{
     BodyDesc body;
     ActorDesc desc;
     desc.body = &body;
@@ -216,10 +238,10 @@ TEST_F(PhysicsKitSimulation, MassFromBoxAndSphereChildrenIsSharedByVolume) {
     EXPECT_EQ(actor->getNbShapes(), 0) << "a body may start without shapes";
 
     BoxShapeDesc box;
-    box.dimensions = {1, 0.5f, 0.5f};  // volume 2
+    box.dimensions = {1, 0.5f, 0.5f}; // volume 2
     box.localPose.p = {-1, 0, 0};
     SphereShapeDesc sphere;
-    sphere.radius = 0.5f;  // volume pi / 6
+    sphere.radius = 0.5f; // volume pi / 6
     sphere.localPose.p = {2, 0, 0};
     ASSERT_NE(actor->createShape(box), nullptr);
     ASSERT_NE(actor->createShape(sphere), nullptr);
@@ -253,12 +275,14 @@ TEST_F(PhysicsKitSimulation, MassFromBoxAndSphereChildrenIsSharedByVolume) {
     EXPECT_EQ(sensor->getMassSpaceInertiaTensor().y, 1.0f);
 }
 
-TEST_F(PhysicsKitSimulation, InvalidDescriptionsAreRejectedAndTheWorldStaysFinite) {
+TEST_F(PhysicsKitSimulation, InvalidDescriptionsAreRejectedAndTheWorldStaysFinite)
+{
     staticBox({0, -0.5f, 0}, {5, 0.5f, 5});
     Actor* ball = dynamicSphere({0, 3, 0}, 0.5f);
     size_t warnings = stream.errors.size();
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         ShapeDesc* shape;
     };
@@ -277,11 +301,15 @@ TEST_F(PhysicsKitSimulation, InvalidDescriptionsAreRejectedAndTheWorldStaysFinit
     badGroup.group = 32;
     BoxShapeDesc badQuat;
     badQuat.localPose.q = {0, 0, 0, 0};
-    const Case cases[] = {{"NaN pose", &nanPose},        {"negative box extent", &negativeBox},
-                          {"infinite extent", &infiniteBox}, {"zero radius", &zeroRadius},
-                          {"negative height", &negativeHeight}, {"group 32", &badGroup},
+    const Case cases[] = {{"NaN pose", &nanPose},
+                          {"negative box extent", &negativeBox},
+                          {"infinite extent", &infiniteBox},
+                          {"zero radius", &zeroRadius},
+                          {"negative height", &negativeHeight},
+                          {"group 32", &badGroup},
                           {"zero quaternion", &badQuat}};
-    for (const Case& c : cases) {
+    for (const Case& c : cases)
+    {
         EXPECT_EQ(ball->createShape(*c.shape), nullptr) << c.what;
         EXPECT_EQ(dynamicActor(at(0, 5, 0), c.shape), nullptr) << c.what;
         ActorDesc staticDesc;
@@ -318,7 +346,8 @@ TEST_F(PhysicsKitSimulation, InvalidDescriptionsAreRejectedAndTheWorldStaysFinit
     EXPECT_EQ(ball->getShapes()[0]->getRadius(), 0.5f);
 }
 
-TEST_F(PhysicsKitSimulation, DisabledLayerPairPassesThrough) {
+TEST_F(PhysicsKitSimulation, DisabledLayerPairPassesThrough)
+{
     scene->setGroupCollisionFlag(2, 5, false);
     BoxShapeDesc box;
     box.dimensions = {0.5f, 0.5f, 0.5f};
@@ -340,9 +369,11 @@ TEST_F(PhysicsKitSimulation, DisabledLayerPairPassesThrough) {
     EXPECT_GT(a->getGlobalPosition().x, b->getGlobalPosition().x + 0.99f) << "they collided and stayed apart";
 }
 
-TEST_F(PhysicsKitSimulation, CompoundChildrenAreFilteredByTheirOwnLayer) {
+TEST_F(PhysicsKitSimulation, CompoundChildrenAreFilteredByTheirOwnLayer)
+{
     // A floor on layer 5; a body whose layer-2 child hangs below its layer-3 child.
-    auto rest = [&](bool layer2Collides) {
+    auto rest = [&](bool layer2Collides)
+    {
         scene->setGroupCollisionFlag(2, 5, layer2Collides);
         Actor* floor = staticBox({0, -2, 0}, {10, 2, 10}, 5);
         BodyDesc body;
@@ -369,7 +400,8 @@ TEST_F(PhysicsKitSimulation, CompoundChildrenAreFilteredByTheirOwnLayer) {
     EXPECT_NEAR(rest(false), 0.5f, 0.02f) << "only the layer-3 child touches layer 5";
 }
 
-TEST_F(PhysicsKitSimulation, TriggerShapesMakeNoContactsAndFollowTheirBody) {
+TEST_F(PhysicsKitSimulation, TriggerShapesMakeNoContactsAndFollowTheirBody)
+{
     staticBox({0, 0, 0}, {2, 0.5f, 2}, 0, kShapeTriggerMask);
     Actor* ball = dynamicSphere({0, 3, 0}, 0.25f);
     step(100);
@@ -395,7 +427,7 @@ TEST_F(PhysicsKitSimulation, TriggerShapesMakeNoContactsAndFollowTheirBody) {
     Shape* trigger = carrier->getShapes()[1];
     EXPECT_TRUE(trigger->getFlag(kShapeTriggerOnEnter));
     carrier->setLinearVelocity({0, 5, 0});
-    step(10);  // moved up by 1
+    step(10); // moved up by 1
     RaycastHit hit;
     Shape* got = scene->raycastClosestShape({{10, 1, 10}, {0, 0, -1}}, kAllShapes, hit);
     EXPECT_EQ(got, trigger);
@@ -411,16 +443,19 @@ TEST_F(PhysicsKitSimulation, TriggerShapesMakeNoContactsAndFollowTheirBody) {
     EXPECT_NEAR(box->getGlobalPosition().y, 1 + 1 + 0.25f, 0.03f);
 }
 
-TEST_F(PhysicsKitSimulation, ContinuousCollisionStopsAFastBodyAtAThinWall) {
+TEST_F(PhysicsKitSimulation, ContinuousCollisionStopsAFastBodyAtAThinWall)
+{
     staticBox({5, 0, 0}, {0.05f, 5, 5});
-    int skeletonStandIn = 0;  // the kit only tests whether a shape carries a skeleton
-    auto shoot = [&](bool continuous, bool skeleton) {
+    int skeletonStandIn = 0; // the kit only tests whether a shape carries a skeleton
+    auto shoot = [&](bool continuous, bool skeleton)
+    {
         sdk->setParameter(kParamContinuousCollision, continuous ? 1.0f : 0.0f);
         SphereShapeDesc bullet;
         bullet.radius = 0.1f;
-        if (skeleton) bullet.ccdSkeleton = reinterpret_cast<CcdSkeleton*>(&skeletonStandIn);
+        if (skeleton)
+            bullet.ccdSkeleton = reinterpret_cast<CcdSkeleton*>(&skeletonStandIn);
         Actor* a = dynamicActor(at(0, 0, 0), &bullet, 1, kBodyDisableGravity);
-        a->setLinearVelocity({200, 0, 0});  // 4 units a step
+        a->setLinearVelocity({200, 0, 0}); // 4 units a step
         step(3);
         float x = a->getGlobalPosition().x;
         scene->releaseActor(*a);
@@ -431,7 +466,8 @@ TEST_F(PhysicsKitSimulation, ContinuousCollisionStopsAFastBodyAtAThinWall) {
     EXPECT_LT(shoot(true, true), 5.0f) << "swept: it never gets past the wall";
 }
 
-TEST_F(PhysicsKitSimulation, ShapeSizesAndPosesChangeTheGeometry) {
+TEST_F(PhysicsKitSimulation, ShapeSizesAndPosesChangeTheGeometry)
+{
     Actor* wall = staticBox({5, 0, 0}, {0.5f, 0.5f, 0.5f});
     Shape* shape = wall->getShapes()[0];
     RaycastHit hit;
@@ -471,5 +507,5 @@ TEST_F(PhysicsKitSimulation, ShapeSizesAndPosesChangeTheGeometry) {
     EXPECT_EQ(scene->getNbActors(), 1);
 }
 
-}  // namespace
-}  // namespace PhysicsKitTest
+} // namespace
+} // namespace PhysicsKitTest

@@ -14,26 +14,35 @@
 #include <unordered_map>
 #include <vector>
 
-namespace PhysicsKitTest {
+namespace PhysicsKitTest
+{
 
 using namespace PhysicsKit;
 
-class CountingAllocator final : public Allocator {
+class CountingAllocator final : public Allocator
+{
 public:
-    void* allocate(size_t size) override {
+    void* allocate(size_t size) override
+    {
         void* p = std::aligned_alloc(16, (size + 15) & ~size_t(15));
-        if (p != nullptr) {
+        if (p != nullptr)
+        {
             ++allocations;
             live[p] = size;
         }
         return p;
     }
-    void deallocate(void* memory) override {
-        if (memory == nullptr) return;
+    void deallocate(void* memory) override
+    {
+        if (memory == nullptr)
+            return;
         auto it = live.find(memory);
-        if (it == live.end()) {
+        if (it == live.end())
+        {
             ++unknownFrees;
-        } else {
+        }
+        else
+        {
             live.erase(it);
         }
         std::free(memory);
@@ -43,17 +52,21 @@ public:
     std::unordered_map<void*, size_t> live;
 };
 
-class RecordingStream final : public OutputStream {
+class RecordingStream final : public OutputStream
+{
 public:
-    void reportError(ErrorCode code, const char* message, const char*, int) override {
+    void reportError(ErrorCode code, const char* message, const char*, int) override
+    {
         errors.push_back({code, message});
     }
-    AssertResponse reportAssertViolation(const char* message, const char*, int) override {
+    AssertResponse reportAssertViolation(const char* message, const char*, int) override
+    {
         errors.push_back({kErrorInternal, message});
         return AssertResponse::kContinue;
     }
     void print(const char* message) override { prints.push_back(message); }
-    struct Entry {
+    struct Entry
+    {
         ErrorCode code;
         std::string message;
     };
@@ -61,21 +74,25 @@ public:
     std::vector<std::string> prints;
 };
 
-inline Quat axisAngle(Vec3 axis, float angle) {
+inline Quat axisAngle(Vec3 axis, float angle)
+{
     float len = std::sqrt(axis.x * axis.x + axis.y * axis.y + axis.z * axis.z);
     float s = std::sin(angle / 2) / len;
     return {axis.x * s, axis.y * s, axis.z * s, std::cos(angle / 2)};
 }
 
-inline Pose at(float x, float y, float z) {
+inline Pose at(float x, float y, float z)
+{
     Pose p;
     p.p = {x, y, z};
     return p;
 }
 
-class KitTest : public ::testing::Test {
+class KitTest : public ::testing::Test
+{
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         sdk = createSdk(kSdkVersion, &allocator, &stream);
         ASSERT_NE(sdk, nullptr);
         SceneDesc desc;
@@ -84,21 +101,25 @@ protected:
         ASSERT_NE(scene, nullptr);
         scene->setTiming(1.0f, 8, kTimeStepVariable);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         releaseSdk(sdk);
         EXPECT_EQ(allocator.live.size(), 0u) << "blocks left after the SDK was released";
         EXPECT_EQ(allocator.unknownFrees, 0u) << "frees of blocks the allocator never gave";
     }
 
-    void step(int count = 1, float dt = 0.02f) {
-        for (int i = 0; i < count; ++i) {
+    void step(int count = 1, float dt = 0.02f)
+    {
+        for (int i = 0; i < count; ++i)
+        {
             scene->simulate(dt);
             scene->flushStream();
             ASSERT_TRUE(scene->fetchResults(true));
         }
     }
 
-    Actor* staticBox(Vec3 centre, Vec3 half, uint16_t group = 0, uint32_t flags = 0) {
+    Actor* staticBox(Vec3 centre, Vec3 half, uint16_t group = 0, uint32_t flags = 0)
+    {
         BoxShapeDesc box;
         box.dimensions = half;
         box.group = group;
@@ -109,27 +130,32 @@ protected:
         return scene->createActor(actor);
     }
 
-    Actor* dynamicActor(const Pose& pose, const ShapeDesc* shape, float mass = 1, uint32_t flags = 0) {
+    Actor* dynamicActor(const Pose& pose, const ShapeDesc* shape, float mass = 1, uint32_t flags = 0)
+    {
         BodyDesc body;
         body.mass = mass;
         body.flags = flags;
         ActorDesc actor;
-        if (shape != nullptr) actor.shapes[actor.shapeCount++] = shape;
+        if (shape != nullptr)
+            actor.shapes[actor.shapeCount++] = shape;
         actor.body = &body;
         actor.globalPose = pose;
         Actor* a = scene->createActor(actor);
-        if (a != nullptr && shape != nullptr) a->updateMassFromShapes(0, mass);
+        if (a != nullptr && shape != nullptr)
+            a->updateMassFromShapes(0, mass);
         return a;
     }
 
-    Actor* dynamicSphere(Vec3 centre, float radius, float mass = 1, uint16_t group = 0) {
+    Actor* dynamicSphere(Vec3 centre, float radius, float mass = 1, uint16_t group = 0)
+    {
         SphereShapeDesc sphere;
         sphere.radius = radius;
         sphere.group = group;
         return dynamicActor(at(centre.x, centre.y, centre.z), &sphere, mass);
     }
 
-    Actor* dynamicBox(Vec3 centre, Vec3 half, float mass = 1, uint16_t group = 0, uint32_t flags = 0) {
+    Actor* dynamicBox(Vec3 centre, Vec3 half, float mass = 1, uint16_t group = 0, uint32_t flags = 0)
+    {
         BoxShapeDesc box;
         box.dimensions = half;
         box.group = group;
@@ -142,4 +168,4 @@ protected:
     Scene* scene = nullptr;
 };
 
-}  // namespace PhysicsKitTest
+} // namespace PhysicsKitTest
