@@ -14,6 +14,7 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/Player.h"
@@ -124,6 +125,21 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
 {
     MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(behaviour);
     return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
+}
+
+void EnginePlayerHost::EngineHooks::UpdateVideoTextures()
+{
+    PollVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::PauseVideoTextures()
+{
+    PauseAllVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::StopVideoTextures()
+{
+    StopAllVideoTextures();
 }
 
 bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,

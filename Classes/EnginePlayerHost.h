@@ -75,6 +75,9 @@ private:
         void ShutdownManagedRuntime() override;
         void ShutdownDeviceLayer() override;
         Object* GetScriptOf(Object* behaviour) override;
+        void UpdateVideoTextures() override;
+        void PauseVideoTextures() override;
+        void StopVideoTextures() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

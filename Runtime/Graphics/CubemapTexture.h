@@ -12,7 +12,7 @@ public:
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
 
-    int DimensionCode() const override { return kTexDimCube; }
+    int DimensionCode() const override { return 4; } // dimension code of a cube
     // Faces must be powers of two and square; the image count is always 6.
     bool AllocatePixels(int width, int height, int format, int flags, int imageCount = 6) override;
     // Nothing on a device without cubemaps.

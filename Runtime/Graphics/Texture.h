@@ -10,19 +10,22 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 class GfxDevice;
 class ImageBuffer;
 
+// The device's name of a texture (as GfxDeviceTypes.h declares it; that
+// header is not included here because it clashes with Transform.h).
+typedef int TextureID;
+
 // Serialized as a structure of this type name.
 struct GLTextureSettings
 {
-    int m_FilterMode = kTexFilterBilinear;
+    int m_FilterMode = 1; // 0 point, 1 bilinear, 2 trilinear
     int m_Aniso = 1;
     float m_MipBias = 0.0f;
-    int m_WrapMode = kTexWrapRepeat;
+    int m_WrapMode = 0; // 0 repeat, 1 clamp
 
     static const char* GetTypeString() { return "GLTextureSettings"; }
     // Filter mode into 0..2, wrap mode into 0..1.

@@ -142,7 +142,7 @@ protected:
     int m_CompleteImageSize = 0;
     TextureID m_PaddedTexID = 0;
     int m_ImageCount = 1;
-    int m_TextureDimension = kTexDim2D;
+    int m_TextureDimension = 2; // dimension code: 2 for 2D
     int m_GLWidth = 0;
     int m_GLHeight = 0;
     bool m_MipMap = false;

@@ -14,7 +14,7 @@ public:
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
 
-    int DimensionCode() const override { return kTexDim3D; }
+    int DimensionCode() const override { return 3; } // dimension code of a volume
     // width, height and depth (the image count) must be powers of two.
     bool AllocatePixels(int width, int height, int format, int flags, int depth) override;
     void SendPixelsToDevice(bool force) override;
