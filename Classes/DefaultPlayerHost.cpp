@@ -9,7 +9,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
-#include "Runtime/Misc/ScreenshotImage.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/PNGWriter.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -158,13 +160,13 @@ void DefaultPlayerHost::CaptureRequestedScreenshot()
     int height = int(surface.height);
     if (width <= 0 || height <= 0 || ShellGL().ReadPixels == nullptr)
         return;
-    ScreenshotImage image;
-    if (!image.Allocate(width, height, kScreenshotFormatRGBA32))
+    ImageBuffer image;
+    if (!image.Allocate(width, height, kTexFormatRGBA32))
     {
         ErrorString("Could not allocate the screenshot");
         return;
     }
-    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.GetPixels());
+    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.GetImageData());
     if (!DirectoryExists(m_ScreenshotFolder) && !CreateDirectoryRecursive(m_ScreenshotFolder))
     {
         ErrorString(("Could not create the screenshot folder " + m_ScreenshotFolder).c_str());
@@ -173,7 +175,7 @@ void DefaultPlayerHost::CaptureRequestedScreenshot()
     char name[32];
     std::snprintf(name, sizeof(name), "frame-%06d.png", m_FramesRun);
     const std::string path = JoinPath(m_ScreenshotFolder, name);
-    if (!WriteImageAsPng(image, path))
+    if (!WritePNGToFile(image, path))
         ErrorString(("Could not write the screenshot " + path).c_str());
 }
 
