@@ -14,13 +14,16 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/PreloadManager.h"
 
 #include <cstdio>
 
@@ -127,6 +130,18 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
     return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
 }
 
+// Textures the loading thread read are uploaded whenever loaded objects are
+// integrated; after a lost context every texture uploads itself again.
+void EnginePlayerHost::InstallTextureHooks()
+{
+    PreloadManagerHooks preload;
+    preload.uploadLoadedTextures = &Texture2D::DrainPendingUploads;
+    SetPreloadManagerHooks(&preload);
+    GfxResourceReloadHooks reload;
+    reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
+    SetGfxResourceReloadHooks(reload);
+}
+
 void EnginePlayerHost::EngineHooks::UpdateVideoTextures()
 {
     PollVideoTextures();
@@ -162,6 +177,7 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     s_MonoBehaviourClassInitialized = true;
     InstallDeviceLayerBindings();
     SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
+    InstallTextureHooks();
     return true;
 }
 

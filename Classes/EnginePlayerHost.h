@@ -83,6 +83,9 @@ private:
         uint32_t framebuffer = 0;
     };
 
+    // The texture code's preload and device-reload hooks.
+    static void InstallTextureHooks();
+
     EngineHooks m_Hooks;
     bool m_EngineStarted = false;
     bool m_CleanedUp = false;
