@@ -18,8 +18,8 @@ struct BuiltinAsset
     BuiltinAssetMaker make;
 };
 
-// The assets written, in ascending path ID. Empty until the classes of the
-// table (shaders, textures, materials, fonts, meshes, scripts) exist.
+// The assets written, in ascending path ID: those of the table whose classes
+// exist (so far the textures: the spot cookie "Soft.psd").
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
 // Writes dataFolder/"duzad default resources" (making the folder). Needs a
