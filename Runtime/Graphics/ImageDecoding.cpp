@@ -280,7 +280,7 @@ void MakeErrorPicture(Texture2D& texture)
 } // namespace
 
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool allowCompression,
-                          bool markNonReadable)
+                          bool markNonReadable, bool* r_decoded)
 {
     const bool compressing = allowCompression && GetDeviceCaps().decoderFlag;
     ImageBuffer scratch;
@@ -300,6 +300,8 @@ bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, 
     }
     if (!decoded)
         MakeErrorPicture(texture);
+    if (r_decoded != nullptr)
+        *r_decoded = decoded;
 
     scratch.Free();
     const int format = texture.GetTextureFormat();

@@ -16,6 +16,7 @@ class Texture2D;
 
 // True when the texture holds the decoded picture (or the error picture)
 // and was uploaded; false when the target was a compressed format, which no
-// compressor on this platform can produce.
+// compressor on this platform can produce. r_decoded (optional) tells
+// whether a decoder read the data, i.e. the texture is not the error picture.
 bool LoadImageIntoTexture(Texture2D& texture, const uint8_t* data, size_t size, bool allowCompression,
-                          bool markNonReadable);
+                          bool markNonReadable, bool* r_decoded = nullptr);

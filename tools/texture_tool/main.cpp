@@ -48,19 +48,11 @@ void RegisterTextureClasses()
     Object::InitializeAllClasses();
 }
 
-const char* KindOf(const std::vector<uint8_t>& bytes, const Texture2D& texture)
+const char* KindOf(const std::vector<uint8_t>& bytes, bool decoded)
 {
-    static const uint8_t kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    const bool png = bytes.size() >= 8 && std::memcmp(bytes.data(), kPng, 8) == 0;
-    const bool jpeg = bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-    // Recognised files that fail to decode still end up as the error picture.
-    const bool errorPicture = texture.GetDataWidth() == 8 && texture.GetDataHeight() == 8 &&
-                              texture.GetTextureFormat() == kTexFormatRGB24 && !jpeg;
-    if (png && !errorPicture)
-        return "PNG";
-    if (jpeg)
-        return "JPEG";
-    return "unreadable";
+    if (!decoded)
+        return "unreadable";
+    return bytes.size() >= 2 && bytes[0] == 0xFF && bytes[1] == 0xD8 ? "JPEG" : "PNG";
 }
 } // namespace
 
@@ -92,7 +84,8 @@ int main(int argc, char** argv)
     Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
     if (texture == nullptr)
         return 1;
-    const bool loaded = LoadImageIntoTexture(*texture, bytes.data(), bytes.size(), false, false);
+    bool decoded = false;
+    const bool loaded = LoadImageIntoTexture(*texture, bytes.data(), bytes.size(), false, false, &decoded);
     int status = 0;
     if (!loaded)
     {
@@ -101,7 +94,7 @@ int main(int argc, char** argv)
     }
     else if (command == "info")
     {
-        std::printf("%s %d x %d %s\n", KindOf(bytes, *texture), texture->GetDataWidth(), texture->GetDataHeight(),
+        std::printf("%s %d x %d %s\n", KindOf(bytes, decoded), texture->GetDataWidth(), texture->GetDataHeight(),
                     GetTextureFormatName(texture->GetTextureFormat()));
     }
     else
