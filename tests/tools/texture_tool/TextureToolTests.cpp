@@ -110,6 +110,22 @@ TEST(TextureToolTest, HugeHeaderGivesTheErrorPicture)
     EXPECT_EQ(Info(png, "huge.png"), "unreadable 8 x 8 RGB24\n");
 }
 
+// The demo's pictures in data/textures are what texturegen draws, and the
+// engine reads them.
+TEST(TextureToolTest, DemoPicturesAreTheGeneratorsAndDecode)
+{
+    const std::string folder = Temp("generated");
+    ASSERT_EQ(std::system((std::string(TEXTUREGEN) + " " + folder).c_str()), 0);
+    for (const char* name : {"checker.png", "stripes.png", "glow.png"})
+    {
+        const std::string committed = std::string(DEMO_TEXTURES) + "/" + name;
+        EXPECT_EQ(ReadFile(folder + "/" + name), ReadFile(committed)) << name << ": run texturegen data/textures";
+        std::string output;
+        EXPECT_EQ(RunTool("info " + committed, output), 0);
+        EXPECT_EQ(output.rfind("PNG ", 0), 0u) << name << ": " << output;
+    }
+}
+
 TEST(TextureToolTest, BadCommandLines)
 {
     std::string output;
