@@ -5,9 +5,12 @@
 #include "TextureTestSupport.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cstring>
+#include <iterator>
 #include <thread>
 
 namespace texturetest
@@ -292,6 +295,43 @@ TEST_F(TextureTest, ReadTransferRestoresTheTexture)
     EXPECT_EQ(copy->GetSettings().m_WrapMode, kTexWrapClamp);
     ASSERT_NE(copy->GetRawImageData(), nullptr);
     EXPECT_EQ(std::memcmp(copy->GetRawImageData(), original->GetRawImageData(), 45), 0);
+}
+
+TEST_F(TextureTest, TypeTreeListsTheFieldsInOrderWithTheirMetaFlags)
+{
+    Texture2D* texture = Make<Texture2D>();
+    TypeTree tree;
+    BuildObjectTypeTree(*texture, tree);
+    EXPECT_EQ(tree.m_Type, "Texture2D");
+    struct Row
+    {
+        const char* name;
+        const char* type;
+        uint32_t meta; // without the alignment bits
+    };
+    const Row rows[] = {
+        {"m_Name", "string", 0},          {"m_Width", "int", 16},
+        {"m_Height", "int", 16},          {"m_CompleteImageSize", "int", 16},
+        {"m_TextureFormat", "int", 1},    {"m_MipMap", "bool", 16},
+        {"m_IsReadable", "bool", 0},      {"m_ReadAllowed", "bool", 16},
+        {"m_ImageCount", "int", 16},      {"m_TextureDimension", "int", 1},
+        {"m_TextureSettings", "GLTextureSettings", 0}, {"m_LightmapFormat", "int", 0},
+        {"m_ColorSpace", "int", 0},       {"image data", "TypelessData", 0},
+    };
+    ASSERT_EQ(tree.m_Children.size(), std::size(rows));
+    size_t i = 0;
+    for (const TypeTree& child : tree.m_Children)
+    {
+        const Row& row = rows[i++];
+        EXPECT_EQ(child.m_Name, row.name);
+        EXPECT_EQ(child.m_Type, row.type) << row.name;
+        EXPECT_EQ(child.m_MetaFlag & ~uint32_t(kMetaAligned | kMetaChildAligned), row.meta) << row.name;
+    }
+    const TypeTree& settings = *std::next(tree.m_Children.begin(), 10);
+    std::vector<std::string> names;
+    for (const TypeTree& child : settings.m_Children)
+        names.push_back(child.m_Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"m_FilterMode", "m_Aniso", "m_MipBias", "m_WrapMode"}));
 }
 
 // Offsets in the bytes of a texture with an empty name.
