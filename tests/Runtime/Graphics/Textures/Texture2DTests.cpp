@@ -297,6 +297,33 @@ TEST_F(TextureTest, ReadTransferRestoresTheTexture)
     EXPECT_EQ(std::memcmp(copy->GetRawImageData(), original->GetRawImageData(), 45), 0);
 }
 
+class RecordingBinding : public TextureEnvironmentLink
+{
+public:
+    void TextureUVScaleChanged(float x, float y) override { scales.push_back(x * 100 + y); }
+    void TextureMipBiasChanged(float bias) override { biases.push_back(bias); }
+    std::vector<float> scales;
+    std::vector<float> biases;
+};
+
+TEST_F(TextureTest, TextureEnvironmentsHearOfChangesUntilTheTextureGoes)
+{
+    Texture2D* texture = MakeFilled(4, 4, kTexFormatRGB24);
+    RecordingBinding first, second;
+    texture->AddTextureEnvironment(first);
+    texture->AddTextureEnvironment(second);
+    texture->GetSettingsForWriting().m_MipBias = -0.5f;
+    texture->PushSamplerSettings();
+    EXPECT_EQ(first.biases, std::vector<float>{-0.5f});
+    EXPECT_EQ(second.biases, std::vector<float>{-0.5f});
+    texture->SetUVScale(0.5f, 0.25f);
+    texture->BroadcastUVScale();
+    EXPECT_EQ(first.scales, std::vector<float>{50.25f});
+    Object::DestroyObject(texture);
+    EXPECT_FALSE(first.m_TextureNode.IsInList()) << "unlinked with the texture";
+    EXPECT_FALSE(second.m_TextureNode.IsInList());
+}
+
 TEST_F(TextureTest, TypeTreeListsTheFieldsInOrderWithTheirMetaFlags)
 {
     Texture2D* texture = Make<Texture2D>();
