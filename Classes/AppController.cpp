@@ -4,11 +4,15 @@
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <thread>
 
@@ -26,6 +30,43 @@ int gAccelerometerCountdown = 0;
 bool gExitRequested = false;
 int gExitStatus = 0;
 std::string gBundlePath;
+
+// The display refreshes 60 times a second.
+const double kDisplayRefreshSeconds = 1.0 / 60.0;
+
+// The clock of --frame-time: whole display refreshes of a fixed length,
+// moved on by the main loop instead of waiting for real time. Other threads
+// may read it while the main loop moves it.
+class SimulatedClock : public PlatformClock
+{
+public:
+    double NowSeconds() override { return double(m_Refreshes.load(std::memory_order_acquire)) * m_RefreshSeconds; }
+    void SetRefreshSeconds(double seconds) { m_RefreshSeconds = seconds; }
+    double GetRefreshSeconds() const { return m_RefreshSeconds; }
+    // Moves on by whole refreshes until at least seconds have passed (one
+    // refresh at the least).
+    void Advance(double seconds)
+    {
+        double count = std::ceil(seconds / m_RefreshSeconds - 1e-9);
+        m_Refreshes.fetch_add(count < 1.0 ? 1 : int64_t(count), std::memory_order_acq_rel);
+    }
+
+private:
+    std::atomic<int64_t> m_Refreshes{0};
+    double m_RefreshSeconds = kDisplayRefreshSeconds;
+};
+
+SimulatedClock gSimulatedClock;
+bool gClockSimulated = false;
+
+// Times a nanosecond apart count as the same: the simulated clock and the
+// deadlines computed from it differ by rounding only.
+const double kDueTolerance = 1e-9;
+
+double RefreshSeconds()
+{
+    return gClockSimulated ? gSimulatedClock.GetRefreshSeconds() : kDisplayRefreshSeconds;
+}
 
 void PrintLine(const char* text)
 {
@@ -107,6 +148,26 @@ void SetDisplayLinkFrameInterval(int target)
 {
     if (gDisplayLink.exists)
         gDisplayLink.frameInterval = FrameIntervalForTarget(target);
+}
+
+void UseSimulatedFrameTime(double secondsPerFrame)
+{
+    if (secondsPerFrame <= 0.0)
+    {
+        gClockSimulated = false;
+        SetPlatformClock(nullptr);
+        return;
+    }
+    // No script has set a target yet when this runs: frames come at the
+    // start-up interval.
+    gSimulatedClock.SetRefreshSeconds(secondsPerFrame / StartupFrameInterval(30));
+    gClockSimulated = true;
+    SetPlatformClock(&gSimulatedClock);
+}
+
+bool IsFrameTimeSimulated()
+{
+    return gClockSimulated;
 }
 
 void ShellExitProcess(int status)
@@ -257,7 +318,7 @@ void AppController::PrepareRunLoop()
         gDisplayLink.exists = true;
         gDisplayLink.paused = false;
         gDisplayLink.frameInterval = StartupFrameInterval(GetClampedTargetFrameRate());
-        m_NextTick = PlatformGetTimeSinceStartup() + gDisplayLink.frameInterval / 60.0;
+        m_NextTick = PlatformGetTimeSinceStartup() + gDisplayLink.frameInterval * RefreshSeconds();
     }
     RegisterAccelerometer();
     if (Host() != nullptr)
@@ -295,6 +356,9 @@ void AppController::Repaint()
         if (gExitRequested)
             return;
     }
+    // Downloads advance and call back here, on the main thread, before the
+    // frame that sees their results.
+    PumpWebDownloads();
     UpdateInput();
     PlayerLoopEntry();
     if (gExitRequested)
@@ -405,7 +469,7 @@ bool AppController::RunOnePendingSource()
     double now = PlatformGetTimeSinceStartup();
     for (size_t i = 0; i < m_Scheduled.size(); ++i)
     {
-        if (m_Scheduled[i].due <= now)
+        if (m_Scheduled[i].due <= now + kDueTolerance)
         {
             std::function<void()> callback = std::move(m_Scheduled[i].callback);
             m_Scheduled.erase(m_Scheduled.begin() + long(i));
@@ -413,6 +477,10 @@ bool AppController::RunOnePendingSource()
             return true;
         }
     }
+    // The device services' deferred work (a plug-in's answer, a movie's end)
+    // is a run-loop source too, so it never runs inside a frame.
+    if (RunDueServiceActions() > 0)
+        return true;
     WindowBackend* backend = GetWindowBackend();
     ShellEvent event{ShellEventType::FocusLost};
     if (backend != nullptr && backend->PollEvent(event))
@@ -472,13 +540,16 @@ int AppController::RunMainLoop()
     while (!gExitRequested)
     {
         double now = PlatformGetTimeSinceStartup();
-        if (gDisplayLink.exists && !gDisplayLink.paused && now >= m_NextTick)
+        if (gDisplayLink.exists && !gDisplayLink.paused && now + kDueTolerance >= m_NextTick)
         {
-            double period = gDisplayLink.frameInterval / 60.0;
-            m_NextTick += period;
+            const double tick = m_NextTick;
+            RepaintDisplayLink();
+            // Measured after the frame, so that an interval a script set in
+            // it spaces the very next frame.
+            const double period = gDisplayLink.frameInterval * RefreshSeconds();
+            m_NextTick = tick + period;
             if (m_NextTick < now)
                 m_NextTick = now + period; // a late frame starts a new cadence
-            RepaintDisplayLink();
             continue;
         }
         if (RunOnePendingSource())
@@ -486,6 +557,11 @@ int AppController::RunMainLoop()
         double wake = gDisplayLink.exists ? m_NextTick : now + 0.005;
         for (const Scheduled& entry : m_Scheduled)
             wake = std::min(wake, entry.due);
+        if (gClockSimulated)
+        {
+            gSimulatedClock.Advance(wake - now);
+            continue;
+        }
         double wait = std::min(wake - now, 0.005);
         if (wait > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -502,6 +578,7 @@ void ResetAppControllerState()
     gAccelerometerCountdown = 0;
     gExitRequested = false;
     gExitStatus = 0;
+    gClockSimulated = false;
 }
 
 extern "C" void _PlayMovie(const char* url)

@@ -58,8 +58,19 @@ DisplayLink& GetDisplayLink();
 // and for a target set later (below 1 means 60).
 int StartupFrameInterval(int clampedTarget);
 int FrameIntervalForTarget(int target);
-// Called by the engine when a script sets the target frame rate.
+// Called by the engine when a script sets the target frame rate; the
+// display link spaces its next tick by the new interval.
 void SetDisplayLinkFrameInterval(int target);
+
+// --frame-time: the process runs on a simulated clock that only the main
+// loop moves, never waiting for real time. A display refresh lasts
+// secondsPerFrame divided by the start-up frame interval, so every frame at
+// the start-up rate advances the clock, and with it game time, by exactly
+// secondsPerFrame; a script's target frame rate changes the interval as on
+// the device. Call before anything reads the clock; 0 or less restores the
+// real clock.
+void UseSimulatedFrameTime(double secondsPerFrame);
+bool IsFrameTimeSimulated();
 
 // The application folder that holds "Data" (the platform's main bundle).
 void SetShellBundlePath(const std::string& path);

@@ -9,9 +9,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
-#include "Runtime/Graphics/Image/ImageBuffer.h"
-#include "Runtime/Graphics/Image/PNGWriter.h"
-#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -145,38 +143,12 @@ bool DefaultPlayerHost::IsGLExtensionSupported(const char* name)
 
 bool DefaultPlayerHost::IsScreenshotRequested()
 {
-    // The frame being presented is the one counted last.
-    return !m_ScreenshotFolder.empty() && m_FramesRun > 0 && m_FramesRun % 60 == 0 &&
-           m_ScreenshotsWritten < m_FramesRun / 60;
+    return IsScreenshotQueued();
 }
 
 void DefaultPlayerHost::CaptureRequestedScreenshot()
 {
-    if (!IsScreenshotRequested())
-        return;
-    m_ScreenshotsWritten = m_FramesRun / 60;
-    const EAGLSurface& surface = GetMainSurface();
-    int width = int(surface.width);
-    int height = int(surface.height);
-    if (width <= 0 || height <= 0 || ShellGL().ReadPixels == nullptr)
-        return;
-    ImageBuffer image;
-    if (!image.Allocate(width, height, kTexFormatRGBA32))
-    {
-        ErrorString("Could not allocate the screenshot");
-        return;
-    }
-    ShellGL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.GetImageData());
-    if (!DirectoryExists(m_ScreenshotFolder) && !CreateDirectoryRecursive(m_ScreenshotFolder))
-    {
-        ErrorString(("Could not create the screenshot folder " + m_ScreenshotFolder).c_str());
-        return;
-    }
-    char name[32];
-    std::snprintf(name, sizeof(name), "frame-%06d.png", m_FramesRun);
-    const std::string path = JoinPath(m_ScreenshotFolder, name);
-    if (!WritePNGToFile(image, path))
-        ErrorString(("Could not write the screenshot " + path).c_str());
+    UpdateCaptureScreenshot();
 }
 
 void DefaultPlayerHost::ExitProcess(int status)

@@ -6,8 +6,8 @@
 // What it does for real: checks for "mainData" and registers the engine's
 // classes; pauses and resumes; counts the frames of its player loop, each of
 // which presents the previous frame and clears the main surface; raises the
-// quit request after a given number of frames; and, when given a folder,
-// writes a PNG of every 60th frame there from the presented framebuffer.
+// quit request after a given number of frames; and hands the screenshot
+// questions of the main surface to the engine's screenshot capture.
 #pragma once
 
 #include "Classes/PlayerHost.h"
@@ -19,11 +19,8 @@ public:
 
     // 0: never quit by itself.
     void SetQuitAfterFrames(int frames) { m_QuitAfterFrames = frames; }
-    // Empty: no screenshots.
-    void SetScreenshotFolder(const std::string& folder) { m_ScreenshotFolder = folder; }
     ShellPlayerSettings& MutableSettings() { return m_Settings; }
     int GetFramesRun() const { return m_FramesRun; }
-    int GetScreenshotsWritten() const { return m_ScreenshotsWritten; }
     int GetGraphicsDeviceAPI() const { return m_DeviceAPI; }
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
@@ -84,6 +81,4 @@ private:
     int m_ScreenHeight = 0;
     uint32_t m_DefaultFramebuffer = 0;
     int m_DeviceAPI = 0;
-    std::string m_ScreenshotFolder;
-    int m_ScreenshotsWritten = 0;
 };

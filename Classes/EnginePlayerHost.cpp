@@ -2,16 +2,23 @@
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/AppController.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
+#include "Classes/ShellScreenshots.h"
+#include "Classes/ShellServices.h"
 #include "Classes/WindowAndView.h"
+#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
+#include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -19,26 +26,60 @@
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/EngineRandom.h"
 
 #include <cstdio>
 
 namespace
 {
 bool s_MonoBehaviourClassInitialized = false;
+
+// The loading thread runs in the managed domain of the thread that started
+// it, so that objects it reads may make managed objects; it leaves the
+// runtime before it ends, and the runtime shuts down only after that.
+thread_local MonoThread* t_LoadingThreadAttachment = nullptr;
+
+void* CaptureScriptingDomain()
+{
+    return GetMonoRuntimeState() == kMonoRuntimeRunning ? mono_domain_get() : nullptr;
 }
+
+void AttachLoadingThread(void* domain)
+{
+    if (domain != nullptr && GetMonoRuntimeState() == kMonoRuntimeRunning)
+        t_LoadingThreadAttachment = mono_thread_attach(static_cast<MonoDomain*>(domain));
+}
+
+void DetachLoadingThread(void*)
+{
+    if (t_LoadingThreadAttachment != nullptr && GetMonoRuntimeState() == kMonoRuntimeRunning)
+        mono_thread_detach(t_LoadingThreadAttachment);
+    t_LoadingThreadAttachment = nullptr;
+}
+} // namespace
 
 EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
+    SetScreenshotServices(&GetShellScreenshotServices());
+    SetScriptedTextHandler(&TypeScriptedText);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
+    SetScriptedTextHandler(nullptr);
+    SetScreenshotServices(nullptr);
     SetPlayerHooks(nullptr);
 }
 
@@ -77,10 +118,12 @@ void EnginePlayerHost::EngineHooks::CreateScreenManager()
 {
     ::CreateScreenManager();
     SetStatusBarSyncHook(&SyncStatusBarOrientation);
+    SetWindowRectHook(&SetShellRenderWindowRect);
 }
 
 void EnginePlayerHost::EngineHooks::ReleaseScreenManager()
 {
+    SetWindowRectHook(nullptr);
     SetStatusBarSyncHook(nullptr);
     ::ReleaseScreenManager();
 }
@@ -111,17 +154,61 @@ void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
 {
     UninstallDeviceLayerBindings();
     SetReceivedNotificationClearHooks(nullptr, nullptr);
+    // The service's worker thread ends before the runtime it calls into, and
+    // the service's managed image is released while the runtime still runs.
+    SetGameServiceBackend(nullptr);
     if (s_MonoBehaviourClassInitialized)
     {
         MonoBehaviour::CleanupClass();
         s_MonoBehaviourClassInitialized = false;
     }
+    SetInstanceIDResolvers(nullptr, nullptr);
     ShutdownMonoRuntime();
 }
 
 void EnginePlayerHost::EngineHooks::ShutdownDeviceLayer()
 {
     ShutdownInput();
+}
+
+void EnginePlayerHost::EngineHooks::UpdateAllStreams()
+{
+    DuzadWebStream::UpdateAllStreams();
+}
+
+void EnginePlayerHost::EngineHooks::UpdatePreloadingSingleStep()
+{
+    GetPreloadManager().UpdatePreloadingSingleStep();
+}
+
+void EnginePlayerHost::EngineHooks::StopPreloadManager()
+{
+    ::StopPreloadManager();
+}
+
+void EnginePlayerHost::EngineHooks::DestroyPreloadManager()
+{
+    ::DestroyPreloadManager();
+}
+
+void EnginePlayerHost::EngineHooks::DeliverGameServiceResult()
+{
+    DeliverGameCenterResult();
+}
+
+void EnginePlayerHost::EngineHooks::CreateJobScheduler()
+{
+    ::CreateJobScheduler();
+}
+
+void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
+{
+    ::DestroyJobScheduler();
+}
+
+void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
+{
+    ReseedEngineRandomGenerators();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
@@ -134,7 +221,7 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
 // integrated; after a lost context every texture uploads itself again.
 void EnginePlayerHost::InstallTextureHooks()
 {
-    PreloadManagerHooks preload;
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
     preload.uploadLoadedTextures = &Texture2D::DrainPendingUploads;
     SetPreloadManagerHooks(&preload);
     GfxResourceReloadHooks reload;
@@ -157,6 +244,21 @@ void EnginePlayerHost::EngineHooks::StopVideoTextures()
     StopAllVideoTextures();
 }
 
+void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
+{
+    ::WaitForScreenshotWriter();
+}
+
+void EnginePlayerHost::EngineHooks::RecomputeFrameInterval()
+{
+    SetDisplayLinkFrameInterval(::GetTargetFrameRate());
+}
+
+void EnginePlayerHost::EngineHooks::HideOnScreenKeyboard()
+{
+    HideKeyboardIfPresent();
+}
+
 bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                              const std::string& configurationDirectory)
 {
@@ -176,6 +278,16 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     MonoBehaviour::InitializeClass();
     s_MonoBehaviourClassInitialized = true;
     InstallDeviceLayerBindings();
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.captureScriptingDomain = &CaptureScriptingDomain;
+    preload.attachThreadToDomain = &AttachLoadingThread;
+    preload.detachThreadFromDomain = &DetachLoadingThread;
+    SetPreloadManagerHooks(&preload);
+    // Script fields that reference engine objects find them through the
+    // persistent manager: on the main thread by loading them, on the loading
+    // thread among the objects it has read and not yet integrated.
+    SetInstanceIDResolvers(&ResolveInstanceID, &ResolveInstanceIDAnyThread);
+    SetGameServiceBackend(std::make_unique<FakeGameService>());
     SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
     InstallTextureHooks();
     return true;
@@ -188,13 +300,21 @@ bool EnginePlayerHost::PlayerInitEngineGraphics()
 
 void EnginePlayerHost::LoadFirstLevel()
 {
-    ::PlayerLoadFirstLevelSynchronously();
+    ::PlayerLoadFirstLevelAndWait();
 }
 
 void EnginePlayerHost::PlayerLoop()
 {
     ::PlayerLoop();
     ++m_Frames;
+    // Captured when this frame is presented, at the start of the next one;
+    // a script's request still waiting for its presentation goes first.
+    if (!m_ScreenshotFolder.empty() && m_Frames % 60 == 0 && !IsScreenshotQueued())
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
+        QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
+    }
 }
 
 void EnginePlayerHost::PausePlayer(int state)
@@ -211,9 +331,38 @@ bool EnginePlayerHost::IsQuitRequested()
     return input != nullptr && input->ShouldQuit();
 }
 
+int EnginePlayerHost::GetTargetFrameRate()
+{
+    return ::GetTargetFrameRate();
+}
+
 void EnginePlayerHost::SyncPlayerPrefs()
 {
     PlayerPrefs::Sync();
+}
+
+const ShellPlayerSettings& EnginePlayerHost::GetPlayerSettings()
+{
+    // The player settings are among the managers the engine's start
+    // preloads; until then, and after the clean-up, the defaults hold.
+    PlayerSettings* player = !m_CleanedUp ? GetPlayerSettingsPtr() : nullptr;
+    if (player == nullptr)
+        return DefaultPlayerHost::GetPlayerSettings();
+    ShellPlayerSettings& settings = m_LoadedSettings;
+    settings.accelerometerFrequency = player->accelerometerFrequency;
+    settings.activityIndicatorStyle = player->iosShowActivityIndicatorOnLoading;
+    settings.useOSAutorotation = player->useOSAutorotation;
+    settings.use32BitDisplayBuffer = player->use32BitDisplayBuffer;
+    settings.targetResolution = player->targetResolution;
+    settings.allowedAutorotateToPortrait = player->allowedAutorotateToPortrait;
+    settings.allowedAutorotateToPortraitUpsideDown = player->allowedAutorotateToPortraitUpsideDown;
+    settings.allowedAutorotateToLandscapeRight = player->allowedAutorotateToLandscapeRight;
+    settings.allowedAutorotateToLandscapeLeft = player->allowedAutorotateToLandscapeLeft;
+    settings.defaultScreenOrientation = player->defaultScreenOrientation;
+    QualitySettings* quality = GetQualitySettingsPtr();
+    settings.qualityAntiAliasing =
+        quality != nullptr && quality->GetLevelCount() > 0 ? quality->GetCurrent().antiAliasing : 0;
+    return settings;
 }
 
 void EnginePlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
@@ -264,6 +413,26 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
 {
     DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
     m_Hooks.framebuffer = framebuffer;
+}
+
+void EnginePlayerHost::SetRenderWindowRect(int width, int height)
+{
+    SetShellRenderWindowRect(0, 0, width, height);
+}
+
+void EnginePlayerHost::CreateKeyboardDelegate()
+{
+    ::CreateKeyboardDelegate();
+}
+
+void EnginePlayerHost::HideKeyboardInputViews()
+{
+    ::HideKeyboardInputViews();
+}
+
+void EnginePlayerHost::ShowKeyboardInputViews()
+{
+    ::ShowKeyboardInputViews();
 }
 
 void EnginePlayerHost::ResetInput()

@@ -8,11 +8,21 @@
 // the data folder. The first level, each frame, pause and shutdown call the
 // player (Runtime/Misc/Player); its hooks create and release the device
 // layer's screen manager, deliver the native-to-script message queue, apply
-// screen changes, write the preferences and shut the runtime down. Input is
+// screen changes, write the preferences and shut the runtime down. Every
+// engine step of the frame that is built runs: the streamed archives'
+// update, the preload manager's step (levels are read on its loading thread,
+// which the runtime knows while it runs), the game-service result; the job
+// scheduler lives from graphics start-up to shutdown, and the engine's own
+// random generators are reseeded after a level load. The game service is the
+// local one (FakeGameService). Input is
 // the device layer's touch table, fed by SDL's events (the window back end)
 // or a scripted-input file (--input), aged once per frame. The player's
 // graphics-device hooks present and clear the main surface as the default
-// host's frames did.
+// host's frames did. The shell reads the loaded PlayerSettings and
+// QualitySettings; screenshots go through the engine's capture with the
+// shell's screenshot services (ShellScreenshots.h); a script's target frame
+// rate sets the display link's interval; the on-screen keyboard is the
+// device layer's and hides when a level replaces the scene.
 //
 // Main thread only.
 #pragma once
@@ -32,6 +42,9 @@ public:
     // frames, as a script's quit does.
     void SetFrameLimit(int frames) { m_FrameLimit = frames; }
     int GetEngineFramesRun() const { return m_Frames; }
+    // Not empty: every 60th frame is captured into this folder as
+    // frame-NNNNNN.png, through the engine's screenshot capture.
+    void SetScreenshotFolder(const std::string& folder) { m_ScreenshotFolder = folder; }
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                const std::string& configurationDirectory) override;
@@ -42,7 +55,10 @@ public:
     void PausePlayer(int state) override;
     void PlayerCleanup(bool fullCleanup, bool forceQuit) override;
     bool IsQuitRequested() override;
+    int GetTargetFrameRate() override;
     void SyncPlayerPrefs() override;
+    // The loaded settings once the engine has started, else the defaults.
+    const ShellPlayerSettings& GetPlayerSettings() override;
 
     void SetAllowedOrientation(int maskBit, bool allowed) override;
     int GetAllowedOrientations() override;
@@ -51,6 +67,11 @@ public:
     void SetScreenOrientation(int code) override;
     void SetScreenManagerSize(int width, int height) override;
     void SetDefaultFramebuffer(uint32_t framebuffer) override;
+    void SetRenderWindowRect(int width, int height) override;
+
+    void CreateKeyboardDelegate() override;
+    void HideKeyboardInputViews() override;
+    void ShowKeyboardInputViews() override;
 
     void ResetInput() override;
     void AgeTouches() override;
@@ -78,6 +99,17 @@ private:
         void UpdateVideoTextures() override;
         void PauseVideoTextures() override;
         void StopVideoTextures() override;
+        void WaitForScreenshotWriter() override;
+        void RecomputeFrameInterval() override;
+        void HideOnScreenKeyboard() override;
+        void UpdateAllStreams() override;
+        void UpdatePreloadingSingleStep() override;
+        void StopPreloadManager() override;
+        void DestroyPreloadManager() override;
+        void DeliverGameServiceResult() override;
+        void CreateJobScheduler() override;
+        void DestroyJobScheduler() override;
+        void ReseedRandomGenerators() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
@@ -91,6 +123,8 @@ private:
     bool m_CleanedUp = false;
     int m_FrameLimit = 0;
     int m_Frames = 0;
+    std::string m_ScreenshotFolder;
+    ShellPlayerSettings m_LoadedSettings;
     // The shell's touches by id: their platform identity and last location.
     struct ShellTouchState
     {

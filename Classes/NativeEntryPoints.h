@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
 enum NativeEntryGroupID
 {
@@ -39,6 +41,10 @@ const size_t kNativeEntryGroupCount = 10;
 const NativeEntryPoint* GetNativeEntryPoints();
 const NativeEntryGroup* GetNativeEntryGroups();
 bool NativeEntryPointAvailable(const NativeEntryPoint& entry);
+// The names a script could not bind: entries without a function, or whose
+// name the process's exported symbols resolve to something else (or to
+// nothing). Empty for a program linked with its exports on.
+std::vector<std::string> FindUnresolvedNativeEntryPoints();
 
 // Sets the runtime switches. Called once by main before anything else.
 void RegisterNativeEntryPoints();

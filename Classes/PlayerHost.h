@@ -6,9 +6,10 @@
 // (DefaultPlayerHost.h) stands in for the engine, the runtime and the device
 // layer where the shell is tested on its own; arcade runs with
 // EnginePlayerHost, which makes the real calls: the managed runtime, the
-// engine's player, the device layer's input, screen manager and preferences.
-// The graphics device, the player settings, the keyboard and audio members
-// stay the default host's until those subsystems exist.
+// engine's player and its loaded settings, the device layer's input, screen
+// manager, keyboard and preferences, and the engine's screenshot capture.
+// The graphics device and audio members stay the default host's until those
+// subsystems exist.
 //
 // Main thread only.
 #pragma once

@@ -1,6 +1,7 @@
 #include "Classes/WindowBackends.h"
 
 #include "Classes/EAGLSurface.h"
+#include "Classes/ShellServices.h"
 #include "PlatformDependent/zEroziVidode/SdlInput.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Utilities/Log.h"
@@ -17,10 +18,13 @@ void* LoadSdlProc(const char* name)
     return SDL_GL_GetProcAddress(name);
 }
 
-// An SDL2 window with an OpenGL ES context. The main surface renders into
-// its own framebuffer; presenting copies it into the window's and swaps.
-// Input events (fingers, the left mouse button, keys) go to the device
-// layer's input as they are polled; the window's events become shell events.
+// An SDL2 window with an OpenGL ES context made through EGL, as the headless
+// back end's is, so the GL code finds its context with eglGetCurrentContext
+// in both. The main surface renders into its own framebuffer; presenting
+// copies it into the window's and swaps. Input events (fingers, the left
+// mouse button, keys) go to the device layer's input as they are polled,
+// typed text to the shell's text road (ShellServices.h); the window's events
+// become shell events.
 class SdlWindowBackend : public WindowBackend
 {
 public:
@@ -36,6 +40,9 @@ public:
 
     bool Start()
     {
+        // Under X11 SDL would make an ES context through GLX otherwise; the GL
+        // code finds its context through EGL, so no environment may change it.
+        SDL_SetHintWithPriority(SDL_HINT_VIDEO_X11_FORCE_EGL, "1", SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         {
             ErrorString((std::string("SDL could not start its video: ") + SDL_GetError()).c_str());
@@ -56,6 +63,9 @@ public:
         }
         SetSdlInputWindowSize(width, height);
         SetDeviceWindowSize(width, height);
+        // Typed text reaches Input.inputString whether or not the on-screen
+        // keyboard shows.
+        SDL_StartTextInput();
         return true;
     }
 
@@ -86,6 +96,8 @@ public:
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0)
         {
+            if (HandleShellSdlTextEvent(event))
+                continue;
             if (HandleSdlInputEvent(event))
                 continue;
             if (Translate(event, out))

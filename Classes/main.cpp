@@ -2,19 +2,26 @@
 //
 //   arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N]
 //          [--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE]
+//          [--frame-time S] [--url-opener PROGRAM]
 //
 // --app names the application folder that holds Data/ (default: the build
 // folder above the one holding this program); --data names a Data folder
 // directly. Without a display, or with --headless, the program renders
 // through EGL on Mesa's surfaceless platform. --frames N raises the quit
 // request after N frames, as a script's quit does. --screenshots DIR writes
-// a PNG of every 60th frame there. --input FILE plays the timed touch, key
-// and acceleration events of a scripted-input file; a file that does not
-// parse ends the program with status 2. --prefs FILE keeps the preferences
-// in FILE instead of $XDG_CONFIG_HOME/arcade/prefs.json.
+// a PNG of every 60th frame there, through the engine's screenshot capture.
+// --input FILE plays the timed touch, key, acceleration and text events of a
+// scripted-input file; a file that does not parse ends the program with
+// status 2. --prefs FILE keeps the preferences in FILE instead of
+// $XDG_CONFIG_HOME/arcade/prefs.json. --frame-time S runs on a simulated
+// clock: every frame advances game time by exactly S seconds (at the
+// start-up frame rate) and the program never waits for real time.
+// --url-opener PROGRAM opens the URLs scripts open with PROGRAM instead of
+// xdg-open; without it a headless run only logs them.
 #include "Classes/AppController.h"
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/ShellServices.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
@@ -43,8 +50,20 @@ struct Options
     std::string screenshots;
     std::string input;
     std::string prefs;
+    double frameTime = 0.0;
+    std::string urlOpener;
     std::string error;
 };
+
+bool ParseSeconds(const char* text, double low, double high, double& out)
+{
+    char* end = nullptr;
+    double value = std::strtod(text, &end);
+    if (end == text || *end != '\0' || !(value >= low && value <= high))
+        return false;
+    out = value;
+    return true;
+}
 
 bool ParseInt(const char* text, int low, int high, int& out)
 {
@@ -70,7 +89,8 @@ Options ParseOptions(int argc, char** argv)
             continue;
         }
         if (option != "--app" && option != "--data" && option != "--size" && option != "--frames" &&
-            option != "--orientation" && option != "--screenshots" && option != "--input" && option != "--prefs")
+            option != "--orientation" && option != "--screenshots" && option != "--input" && option != "--prefs" &&
+            option != "--frame-time" && option != "--url-opener")
         {
             options.error = "unknown option " + option;
             break;
@@ -91,6 +111,13 @@ Options ParseOptions(int argc, char** argv)
             options.input = value;
         else if (option == "--prefs")
             options.prefs = value;
+        else if (option == "--url-opener")
+            options.urlOpener = value;
+        else if (option == "--frame-time")
+        {
+            if (!ParseSeconds(value, 0.0001, 1.0, options.frameTime))
+                options.error = "--frame-time takes seconds from 0.0001 to 1";
+        }
         else if (option == "--frames")
         {
             if (!ParseInt(value, 1, 1 << 30, options.frames))
@@ -151,7 +178,15 @@ void PrintUsage(const std::string& error)
 {
     std::fprintf(stderr,
                  "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N] "
-                 "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE]\n",
+                 "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE] [--frame-time S] "
+                 "[--url-opener PROGRAM]\n"
+                 "  --frames N         quit after N frames\n"
+                 "  --screenshots DIR  write a PNG of every 60th frame into DIR\n"
+                 "  --input FILE       play the touch, key, acceleration and text events of FILE\n"
+                 "  --frame-time S     simulated clock: every frame advances game time by exactly S\n"
+                 "                     seconds, without waiting for real time\n"
+                 "  --url-opener P     open the URLs scripts open with program P (default xdg-open;\n"
+                 "                     headless runs only log them unless P is given)\n",
                  error.c_str());
 }
 } // namespace
@@ -163,11 +198,21 @@ int main(int argc, char** argv)
     RegisterNativeEntryPoints();
     std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
     std::fflush(stdout);
+    // Every entry point a script may bind must be found by its name.
+    const std::vector<std::string> unresolved = FindUnresolvedNativeEntryPoints();
+    if (!unresolved.empty())
+    {
+        std::printf("   native entry point %s does not resolve (%zu in all)\n", unresolved[0].c_str(),
+                    unresolved.size());
+        return 1;
+    }
     if (!options.error.empty())
     {
         PrintUsage(options.error);
         return 2;
     }
+    if (options.frameTime > 0.0)
+        UseSimulatedFrameTime(options.frameTime);
 
     InitializePlayerPrefsPath(argc, argv);
     if (!options.input.empty() && !InitializeScriptedInput(argc, argv))
@@ -179,7 +224,14 @@ int main(int argc, char** argv)
     SetRegisterAllClassesFunction(RegisterPlayerClasses);
     EnginePlayerHost host;
     host.SetFrameLimit(options.frames);
-    host.SetScreenshotFolder(options.screenshots);
+    std::string screenshots = options.screenshots;
+    if (!screenshots.empty() && screenshots[0] != '/')
+    {
+        char folder[4096];
+        if (getcwd(folder, sizeof(folder)) != nullptr)
+            screenshots = JoinPath(folder, screenshots);
+    }
+    host.SetScreenshotFolder(screenshots);
     SetPlayerHost(&host);
     std::string bundleError;
     const std::string bundle = ChooseBundle(options, argc, argv, bundleError);
@@ -206,10 +258,10 @@ int main(int argc, char** argv)
     screen.infoInterfaceOrientation = kInterfaceOrientations[orientation];
     for (int code = 1; code <= 4; ++code)
         screen.infoSupportedOrientations.push_back(kInterfaceOrientations[code]);
-    host.MutableSettings().defaultScreenOrientation = orientation == 1 ? 0 : orientation == 2 ? 1 : orientation == 3 ? 3 : 2;
 
     const char* display = std::getenv("DISPLAY");
     bool headless = options.headless || display == nullptr || *display == '\0';
+    InstallShellURLOpener(options.urlOpener, headless);
     std::unique_ptr<WindowBackend> backend = headless ? CreateHeadlessWindowBackend() : CreateSdlWindowBackend();
     SetWindowBackend(backend.get());
 

@@ -58,8 +58,43 @@ bool ParseKey(const std::string& word, int& code)
     return code != 0;
 }
 
+// The text of a "text" line: what follows the kind word and one blank, with
+// its escapes decoded; false with why.
+bool ParseText(const std::string& line, std::string& text, std::string& why)
+{
+    size_t at = line.find_first_not_of(" \t");
+    at = line.find_first_of(" \t", at);
+    at = line.find_first_not_of(" \t", at) + 4; // past "text"
+    if (at < line.size())
+        ++at;
+    text.clear();
+    for (; at < line.size(); ++at)
+    {
+        if (line[at] != '\\')
+        {
+            text += line[at];
+            continue;
+        }
+        const char next = at + 1 < line.size() ? line[at + 1] : '\0';
+        if (next != 'n' && next != 'b' && next != '\\')
+        {
+            why = "text knows the escapes \\n, \\b and \\\\ only";
+            return false;
+        }
+        text += next == 'n' ? '\n' : next == 'b' ? '\b' : '\\';
+        ++at;
+    }
+    if (text.empty())
+    {
+        why = "a text needs: text <text>";
+        return false;
+    }
+    return true;
+}
+
 // Parses one line's words into event; false with why.
-bool ParseLine(const std::vector<std::string>& words, ScriptedInputEvent& event, std::string& why)
+bool ParseLine(const std::string& line, const std::vector<std::string>& words, ScriptedInputEvent& event,
+               std::string& why)
 {
     long frame = 0;
     if (!ParseInteger(words[0], 1, 100000000, frame))
@@ -135,12 +170,38 @@ bool ParseLine(const std::vector<std::string>& words, ScriptedInputEvent& event,
         event.kind = ScriptedInputEvent::kAcceleration;
         return true;
     }
+    if (kind == "text")
+    {
+        if (!ParseText(line, event.text, why))
+            return false;
+        event.kind = ScriptedInputEvent::kText;
+        return true;
+    }
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
 
 std::unique_ptr<ScriptedInput> s_ProcessInput;
+
+void AppendTypedText(const std::string& text)
+{
+    InputManager* input = GetInputManager();
+    if (input == nullptr)
+        return;
+    std::string typed;
+    for (char c : text)
+        if (c != '\n' && c != '\b')
+            typed += c;
+    input->SetInputString(input->GetInputString() + typed);
+}
+
+ScriptedTextHandler s_TextHandler = &AppendTypedText;
 } // namespace
+
+void SetScriptedTextHandler(ScriptedTextHandler handler)
+{
+    s_TextHandler = handler != nullptr ? handler : &AppendTypedText;
+}
 
 bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error)
 {
@@ -161,7 +222,7 @@ bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>
             continue;
         ScriptedInputEvent event;
         std::string why;
-        if (!ParseLine(words, event, why))
+        if (!ParseLine(line, words, event, why))
         {
             error = "line " + std::to_string(number) + ": " + why;
             events.clear();
@@ -239,6 +300,9 @@ void ScriptedInput::ApplyFrame(int frame)
             break;
         case ScriptedInputEvent::kAcceleration:
             AddAcceleration(event.x, event.y, event.z, time);
+            break;
+        case ScriptedInputEvent::kText:
+            s_TextHandler(event.text);
             break;
         }
     }

@@ -6,6 +6,7 @@
 //   <frame> touch begin|move|end|cancel <finger> <x> <y>
 //   <frame> key down|up <key>
 //   <frame> accel <x> <y> <z>
+//   <frame> text <text>
 //
 // frame counts the frames the shell runs from 1; the events of a frame are
 // applied, in file order, just before that frame ages the touches, as if they
@@ -13,6 +14,10 @@
 // touch within the file; x and y are view points with the origin at the top
 // left. key is an engine key code or key name ("space", "left", "a"); names
 // of several words are written with "_" for the spaces ("left_shift").
+// text is the rest of the line after one blank, typed as characters (spaces
+// included); "\n" in it stands for the Return key, "\b" for Backspace and
+// "\\" for a backslash. Typed text goes to the text handler (the shell's
+// routes it to the on-screen keyboard and Input.inputString).
 //
 // A file with any line that does not parse is refused whole, with the line
 // and the reason in the log.
@@ -34,6 +39,7 @@ struct ScriptedInputEvent
         kKeyDown,
         kKeyUp,
         kAcceleration,
+        kText,
     };
     int frame;
     int kind;
@@ -41,6 +47,7 @@ struct ScriptedInputEvent
     int keyCode;  // keys
     float x, y, z; // touch location (x, y) or acceleration
     int line;     // in the file, for messages
+    std::string text; // typed text, escapes decoded
 };
 
 // Parses a whole script; false with the first bad line's number and reason
@@ -66,6 +73,12 @@ private:
     TouchTracker m_Touches;
     bool m_Loaded = false;
 };
+
+// Receives the typed text of "text" events. Null restores the default,
+// which appends the text's characters (without Return and Backspace) to the
+// input manager's text of the frame.
+typedef void (*ScriptedTextHandler)(const std::string& text);
+void SetScriptedTextHandler(ScriptedTextHandler handler);
 
 // The process's scripted input: "--input FILE" from the command line, loaded
 // once; false when the option is absent or the file was refused.

@@ -9,6 +9,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -168,8 +169,10 @@ void* MemoryManager::Reallocate(void* p, size_t size, size_t align, MemoryLabel 
         allocator = FindAllocatorContaining(p);
         if (allocator == nullptr)
         {
+            // Memory from the C heap that came here by mistake: the C heap
+            // resizes it, so the caller's block is neither lost nor leaked.
             ReportNotOwned(p);
-            return nullptr;
+            return std::realloc(p, size);
         }
     }
     void* result = nullptr;
@@ -197,9 +200,13 @@ void MemoryManager::Deallocate(void* p)
         return;
     BaseAllocator* allocator = FindAllocatorContaining(p);
     if (allocator != nullptr)
+    {
         allocator->Deallocate(p);
-    else
-        ReportNotOwned(p);
+        return;
+    }
+    // Not ours: it can only have come from the C heap, which frees it.
+    ReportNotOwned(p);
+    std::free(p);
 }
 
 BaseAllocator* MemoryManager::FindAllocatorContaining(const void* p)

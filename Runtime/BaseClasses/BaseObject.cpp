@@ -128,6 +128,15 @@ Object::Object(MemoryLabel label, ObjectCreationMode mode)
 Object::~Object()
 {
     EraseFromIDMap(m_InstanceID);
+    // A strong handle caches no wrapper pointer (MakeScriptingHandleStrong):
+    // the wrapper is reached through the handle, so a script that still holds
+    // it sees a destroyed object instead of a dangling address.
+    if (m_CachedScriptingObject == nullptr && m_ScriptingHandle != 0)
+    {
+        ScriptingBackend& backend = GetScriptingBackend();
+        if (void* wrapper = backend.GetTarget(m_ScriptingHandle))
+            backend.ClearNativePointer(wrapper);
+    }
     SetScriptingObjectWeak(this, nullptr);
     if (m_ScriptingHandle != 0)
     {

@@ -115,6 +115,15 @@ void MessageHandler::RegisterAllMessagesCallback(int classID, MessageCallback ca
     entry.genericCheck = check;
 }
 
+void MessageHandler::Cleanup()
+{
+    std::vector<Entry>().swap(m_Registrations);
+    std::vector<Entry>().swap(m_Entries);
+    m_Supported.Resize(0);
+    std::vector<MessageRecord>().swap(m_Messages);
+    m_NameToID.clear();
+}
+
 void MessageHandler::Initialize(int classCount)
 {
     if (classCount < 0)

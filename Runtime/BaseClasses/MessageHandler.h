@@ -98,6 +98,9 @@ public:
     // Merges every class's bases into it (nearest first) and builds the bit
     // table over classes 0..classCount-1; registrations are emptied.
     void Initialize(int classCount);
+    // Frees the tables, the registrations, the records and the name map
+    // (engine shutdown); every message then reads as unhandled.
+    void Cleanup();
 
     bool HasMessageHandler(int classID, const MessageIdentifier& message) const
     {

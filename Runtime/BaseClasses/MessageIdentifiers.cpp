@@ -53,6 +53,11 @@ void InitializeEngineMessages()
     GetEngineMessageHandler().InitializeMessageIdentifiers(GetEngineMessageIdentifiers());
 }
 
+void CleanupEngineMessages()
+{
+    GetEngineMessageHandler().Cleanup();
+}
+
 void BuildEngineMessageTables()
 {
     std::vector<int> concrete;

@@ -54,3 +54,5 @@ void InitializeEngineMessages();
 // Builds the engine handler's tables over every concrete class (when graphics
 // start, after the classes' initialise callbacks have registered).
 void BuildEngineMessageTables();
+// Frees the engine handler's tables and records (engine shutdown).
+void CleanupEngineMessages();

@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
@@ -25,6 +26,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Player/RenderManager.h"
+#include "Runtime/Serialize/PreloadData.h"
 
 namespace
 {
@@ -74,7 +76,6 @@ const PlaceholderClass kPlaceholders[] = {
     {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {43, "Mesh", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<43, NamedObject>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
     {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
@@ -115,7 +116,6 @@ const PlaceholderClass kPlaceholders[] = {
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
-    {150, "PreloadData", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<150, NamedObject>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
     {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
@@ -207,6 +207,12 @@ void RegisterClassByID(int classID)
         return;
     case Cubemap::kClassID:
         Cubemap::RegisterClass();
+        return;
+    case PreloadData::kClassID:
+        PreloadData::RegisterClass();
+        return;
+    case Mesh::kClassID:
+        Mesh::RegisterClass();
         return;
     default:
         break;

@@ -1,4 +1,4 @@
-// DovedArizez.Application, Debug and DuzadLogWriter: static calls on the
+// DovedArizez.Application, Debug, Gizmos and DuzadLogWriter: static calls on the
 // player, its settings and folders, the log, screenshots, URLs and the
 // user-authorization requests. None raises.
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
@@ -10,9 +10,13 @@
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/UserAuthorizationManager.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Utilities/ApplicationFolders.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
@@ -24,6 +28,31 @@
 
 namespace
 {
+
+// The managed AsyncOperation's first field: the engine operation (a level
+// load, an authorization request), one reference of it held for the
+// managed object, whose release hands it back on the main thread.
+AsyncOperation*& OperationOf(MonoObject* managed)
+{
+    return *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + sizeof(MonoObject));
+}
+
+// A managed AsyncOperation, made without running a constructor, taking over
+// the caller's reference; null (and the reference released) when the class
+// is missing.
+MonoObject* WrapOperation(AsyncOperation* operation)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
+    MonoObject* wrapper = klass != nullptr ? mono_object_new(mono_domain_get(), klass) : nullptr;
+    if (wrapper == nullptr)
+    {
+        operation->Release();
+        return nullptr;
+    }
+    OperationOf(wrapper) = operation;
+    return wrapper;
+}
 
 OpenURLFunction s_OpenURL = nullptr;
 
@@ -79,6 +108,54 @@ ScriptingBool Application_get_isPlaying()
 int Application_get_levelCount()
 {
     return GetLevelCount();
+}
+// A local player keeps both texts in its settings (empty for this build).
+MonoString* Application_get_absoluteURL()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringNew(settings != nullptr ? settings->GetAbsoluteURL().c_str() : "");
+}
+MonoString* Application_get_srcValue()
+{
+    PlayerSettings* settings = GetPlayerSettingsPtr();
+    return ScriptingStringNew(settings != nullptr ? settings->GetSourceValue().c_str() : "");
+}
+ScriptingBool Application_get_isLoadingLevel()
+{
+    return FromBool(IsLoadingLevel());
+}
+ScriptingBool Application_CanStreamedLevelBeLoadedByName(MonoString* name)
+{
+    const std::string level = ScriptingStringToCpp(name);
+    BuildSettings* settings = GetBuildSettingsPtr();
+    return FromBool((settings != nullptr && settings->GetLevelIndex(level) != -1) || IsStreamedLevelLoaded(level));
+}
+MonoObject* Application_LoadLevelAsync(MonoString* name, int index, ScriptingBool additive,
+                                       ScriptingBool mustCompleteNextFrame)
+{
+    AsyncOperation* operation = nullptr;
+    {
+        const std::string level = ScriptingStringToCpp(name);
+        operation = PlayerLoadLevelAsync(level, index, ToBool(additive), ToBool(mustCompleteNextFrame));
+    }
+    if (operation == nullptr)
+        return nullptr;
+    return WrapOperation(operation);
+}
+int Application_get_backgroundLoadingPriority()
+{
+    return GetPreloadManager().GetThreadPriority();
+}
+void Application_set_backgroundLoadingPriority(int priority)
+{
+    GetPreloadManager().SetThreadPriority(priority);
+}
+MonoObject* Application_RequestUserAuthorization(int modes)
+{
+    UserAuthorizationAsyncOperation* operation = GetUserAuthorizationManager().RequestUserAuthorization(modes);
+    if (operation == nullptr)
+        return nullptr;
+    return WrapOperation(operation);
 }
 int Application_get_loadedLevel()
 {
@@ -171,7 +248,7 @@ void Application_OpenURL(MonoString* url)
 void Application_Internal_ExternalCall(MonoString* script)
 {
     const std::string text = "External Call: " + ScriptingStringToCpp(script);
-    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeLog, 0, 0);
+    LogMessage(text.c_str(), 0, __FILE__, __LINE__, kLogModeWarning, 0, 0);
 }
 
 // Hands every log entry to the scripts' Application.CallLogCallback.
@@ -183,9 +260,17 @@ void ForwardLogToScripts(const char* message, const char* stackTrace, int logTyp
     MonoMethod* callback = manager->GetCommonClasses().callLogCallback;
     if (callback == nullptr)
         return;
+    // A message of another thread (a threaded hook) reaches the script only
+    // once that thread is attached; when the attachment table is full it is
+    // not passed. Nothing is logged about it: this runs inside the logger.
+    const bool attachHere = !CurrentThreadMayCallScripts();
+    if (attachHere && AttachManagedThread(GetMonoRootDomain()) == 0)
+        return;
     void* arguments[] = {ScriptingStringNew(message != nullptr ? message : ""),
                          ScriptingStringNew(stackTrace != nullptr ? stackTrace : ""), &logType};
     CallStaticManagedMethod(callback, arguments);
+    if (attachHere)
+        DetachManagedThread();
 }
 
 void Application_SetLogCallbackDefined(ScriptingBool defined, ScriptingBool threaded)
@@ -237,6 +322,17 @@ void Debug_DrawLine(const void*, const void*, const void*, float, ScriptingBool)
 {
 }
 
+// Gizmos are accepted and draw nothing in the player.
+void Gizmos_INTERNAL_set_color(const void*)
+{
+}
+void Gizmos_INTERNAL_CALL_DrawWireCube(const void*, const void*)
+{
+}
+void Gizmos_INTERNAL_CALL_DrawLine(const void*, const void*)
+{
+}
+
 void DuzadLogWriter_WriteStringToDuzadLog(MonoString* text)
 {
     if (text == nullptr)
@@ -249,6 +345,20 @@ void DuzadLogWriter_WriteStringToDuzadLog(MonoString* text)
 }
 
 } // namespace
+
+bool GetScriptAsyncOperationState(MonoObject* operation, float& r_progress, bool& r_done)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
+    if (operation == nullptr || klass == nullptr || mono_object_isinst(operation, klass) == nullptr)
+        return false;
+    AsyncOperation* engine = OperationOf(operation);
+    if (engine == nullptr)
+        return false;
+    r_progress = engine->GetProgress();
+    r_done = engine->IsDone();
+    return true;
+}
 
 void SetOpenURLFunction(OpenURLFunction function)
 {
@@ -276,6 +386,14 @@ void AppendApplicationBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Application", "get_webSecurityHostUrl", &Application_get_webSecurityHostUrl));
     out.push_back(Bind("Application", "get_isPlaying", &Application_get_isPlaying));
     out.push_back(Bind("Application", "get_levelCount", &Application_get_levelCount));
+    out.push_back(Bind("Application", "get_absoluteURL", &Application_get_absoluteURL));
+    out.push_back(Bind("Application", "get_srcValue", &Application_get_srcValue));
+    out.push_back(Bind("Application", "get_isLoadingLevel", &Application_get_isLoadingLevel));
+    out.push_back(Bind("Application", "CanStreamedLevelBeLoadedByName", &Application_CanStreamedLevelBeLoadedByName));
+    out.push_back(Bind("Application", "LoadLevelAsync", &Application_LoadLevelAsync));
+    out.push_back(Bind("Application", "get_backgroundLoadingPriority", &Application_get_backgroundLoadingPriority));
+    out.push_back(Bind("Application", "set_backgroundLoadingPriority", &Application_set_backgroundLoadingPriority));
+    out.push_back(Bind("Application", "RequestUserAuthorization", &Application_RequestUserAuthorization));
     out.push_back(Bind("Application", "get_loadedLevel", &Application_get_loadedLevel));
     out.push_back(Bind("Application", "get_loadedLevelName", &Application_get_loadedLevelName));
     out.push_back(Bind("Application", "CanStreamedLevelBeLoaded", &Application_CanStreamedLevelBeLoaded));
@@ -301,4 +419,7 @@ void AppendApplicationBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Debug", "Internal_Log", &Debug_Internal_Log));
     out.push_back(Bind("Debug", "INTERNAL_CALL_DrawLine", &Debug_DrawLine));
     out.push_back(Bind("DuzadLogWriter", "WriteStringToDuzadLog", &DuzadLogWriter_WriteStringToDuzadLog));
+    out.push_back(Bind("Gizmos", "INTERNAL_set_color", &Gizmos_INTERNAL_set_color));
+    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawWireCube", &Gizmos_INTERNAL_CALL_DrawWireCube));
+    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawLine", &Gizmos_INTERNAL_CALL_DrawLine));
 }

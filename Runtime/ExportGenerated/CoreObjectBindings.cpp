@@ -13,6 +13,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingUtility.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -185,24 +186,17 @@ MonoArray* Object_FindObjectsOfType(MonoReflectionType* type)
     return FindAllObjectsOfType(type, kFindAnyObject);
 }
 
+// A null or destroyed object has instance ID 0 or one no longer in memory:
+// nothing happens.
 void Object_Destroy(MonoObject* object, float delay)
 {
-    const int id = object != nullptr ? WrapperInstanceID(object) : 0;
-    if (Object* native = Object::IDToPointer(id))
-        DestroyObjectDelayed(native, delay);
+    ScriptingDestroy(object != nullptr ? WrapperInstanceID(object) : 0, delay);
 }
 
-void Object_DestroyImmediate(MonoObject* object, ScriptingBool allowDestroyingAssets)
+// Stored assets are never destroyed from a script, whatever the flag says.
+void Object_DestroyImmediate(MonoObject* object, ScriptingBool /*allowDestroyingAssets*/)
 {
-    Object* native = ScriptingWrapperToObject(object);
-    if (native == nullptr)
-        return;
-    if (native->IsPersistent() && !ToBool(allowDestroyingAssets))
-    {
-        ErrorStringObject("Destroying assets is not permitted to avoid data loss.", native->GetInstanceID());
-        return;
-    }
-    DestroyObjectImmediate(native);
+    ScriptingDestroyImmediate(ScriptingWrapperToObject(object));
 }
 
 void Object_DontDestroyOnLoad(MonoObject* object)
@@ -476,32 +470,41 @@ MonoObject* GameObject_AddComponent(MonoObject* self, MonoString* className)
         std::string error;
         added = AddComponentByName(*go, ScriptingStringToCpp(className).c_str(), &error);
         if (added == nullptr)
-            LogMessage(error.c_str(), 0, kGameObjectExportUnit, 0, kLogModeLog, go->GetInstanceID(), 0);
+            LogMessage(error.c_str(), 0, kGameObjectExportUnit, 29, kLogModeLog, go->GetInstanceID(), 0);
     }
     return GetManagedWrapper(added);
 }
 
+// An engine class adds a component of its ClassID; a script class a script
+// component with the class's script asset, or with a script made for the
+// class when no asset describes it. A type that is neither (a class outside
+// the engine's object tree) fails with an empty error text; no type at all
+// gives null without a report.
 MonoObject* GameObject_Internal_AddComponentWithType(MonoObject* self, MonoReflectionType* type)
 {
     Object* added = nullptr;
     {
         ManagedExceptionOnExit raise;
         GameObject* go = GetNativeOrRecordNull<GameObject>(self);
-        if (go == nullptr)
+        if (go == nullptr || type == nullptr)
             return nullptr;
         int classID = 0;
         MonoClass* scriptClass = nullptr;
-        std::string error = "AddComponent asking for invalid type";
+        std::string error;
         if (ResolveComponentType(type, classID, scriptClass))
         {
             Object* script = nullptr;
             if (scriptClass != nullptr)
+            {
                 script = GetMonoManager().FindScriptByClass(scriptClass);
+                if (script == nullptr)
+                    script = CreateScriptForClass(scriptClass);
+            }
             if (scriptClass == nullptr || script != nullptr)
                 added = AddComponent(*go, classID, script, &error);
         }
         if (added == nullptr)
-            LogMessage(error.c_str(), 0, kGameObjectExportUnit, 0, kLogModeLog, go->GetInstanceID(), 0);
+            LogMessage(error.c_str(), 0, kGameObjectExportUnit, 69, kLogModeLog, go->GetInstanceID(), 0);
     }
     return GetManagedWrapper(added);
 }
@@ -558,6 +561,12 @@ void GameObject_Message(MonoObject* self, MonoString* name, MonoObject* value, i
     GameObject* go = GetNativeOrRecordNull<GameObject>(self);
     if (go != nullptr)
         Send(*go, ScriptingStringToCpp(name).c_str(), value);
+}
+
+// The managed ScriptableObject constructor.
+void ScriptableObject_ctor(MonoObject* self)
+{
+    CheckScriptDataObjectConstruction(self);
 }
 
 void GameObject_PlayAnimation(MonoObject*, MonoObject*)
@@ -647,4 +656,5 @@ void AppendCoreObjectBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("GameObject", "BroadcastMessage", &GameObject_Message<&BroadcastScriptMessage>));
     out.push_back(Bind("GameObject", "PlayAnimation", &GameObject_PlayAnimation));
     out.push_back(Bind("GameObject", "StopAnimation", &GameObject_StopAnimation));
+    out.push_back(Bind("ScriptableObject", ".ctor", &ScriptableObject_ctor));
 }

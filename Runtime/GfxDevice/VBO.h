@@ -44,6 +44,69 @@ struct VertexChannelBindings
     }
 };
 
+enum
+{
+    kMaxVertexStreams = 4,
+};
+
+// One vertex stream of a vertex data block: the channels it holds (in
+// channel order, each right after the previous one), where its first vertex
+// starts, the bytes per vertex and the alignment of its start.
+struct StreamInfo
+{
+    uint32_t channelMask = 0;
+    uint32_t offset = 0;
+    uint32_t stride = 0;
+    uint32_t align = 16;
+
+    // The stream of the channels of mask, at offset 0.
+    void Reset(uint32_t mask, uint32_t alignment);
+    bool operator==(const StreamInfo& other) const
+    {
+        return channelMask == other.channelMask && offset == other.offset && stride == other.stride &&
+               align == other.align;
+    }
+};
+
+enum VertexChannelFormat
+{
+    kChannelFormatFloat = 0,
+    kChannelFormatColor = 7,
+};
+
+// What a buffer's vertex-data update is given: per channel a pointer into the
+// mesh's data block (null when absent) and a stride, the streams, a format
+// per channel and the vertex count.
+struct VertexBufferData
+{
+    struct Channel
+    {
+        void* data = nullptr;
+        uint32_t stride = 0;
+        int format = kChannelFormatFloat;
+    };
+    Channel channels[kShaderChannelCount];
+    StreamInfo streams[kMaxVertexStreams];
+    uint32_t vertexSize = 0;
+    uint32_t vertexCount = 0;
+};
+
+// Empties the record's four streams (no channels, offset 0, stride 0,
+// alignment 16) before it is filled.
+inline void ResetVertexStreams(VertexBufferData& record)
+{
+    for (StreamInfo& stream : record.streams)
+        stream = StreamInfo();
+}
+
+// What a buffer's index-data update is given: 16-bit indices.
+struct IndexBufferData
+{
+    const void* indices = nullptr;
+    uint32_t bytesPerIndex = 2;
+    uint32_t count = 0;
+};
+
 class VBO
 {
 public:
@@ -61,6 +124,13 @@ public:
                       uint32_t missingChannels, uint32_t channelMask) = 0;
     // Makes the GL objects again after the context was lost. Base: nothing.
     virtual void Recreate() {}
+    // Writes the vertex channels of the record into the buffer.
+    virtual void UpdateVertexData(const VertexBufferData& data) = 0;
+    // Writes the indices of the record into the buffer.
+    virtual void UpdateIndexData(const IndexBufferData& data) = 0;
+    // True when the vertex data must be written again for the channels of
+    // mask: never written, or lost with the GL context.
+    virtual bool IsVertexBufferLost(uint32_t channelMask) const = 0;
 
     ListNode<VBO>& GetListNode() { return m_ListNode; }
 
@@ -105,4 +175,15 @@ inline int GetChannelByteSize(int channel)
 {
     static const int kSizes[kShaderChannelCount] = {12, 12, 4, 8, 8, 16};
     return channel >= 0 && channel < kShaderChannelCount ? kSizes[channel] : 0;
+}
+
+inline void StreamInfo::Reset(uint32_t mask, uint32_t alignment)
+{
+    channelMask = mask;
+    offset = 0;
+    stride = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if (mask & (1u << channel))
+            stride += uint32_t(GetChannelByteSize(channel));
+    align = alignment;
 }

@@ -9,9 +9,9 @@ void DrawSubMeshWithBuffer(VBO& vbo, const DrawableMesh& mesh, const VertexChann
     if (count <= 0)
         return; // no record to draw
     const int index = std::clamp(subMeshIndex, 0, count - 1);
-    const SubMeshRecord& subMesh = mesh.GetSubMesh(index);
+    const SubMesh& subMesh = mesh.GetSubMesh(index);
     const uint32_t mask = channelMask == -1 ? mesh.GetAvailableChannels() : uint32_t(channelMask);
-    vbo.Draw(channels, subMesh.firstByte, subMesh.indexCount, subMesh.topology, subMesh.triangleCount,
+    vbo.Draw(channels, subMesh.firstByte, subMesh.indexCount, int(subMesh.isTriStrip), subMesh.triangleCount,
              subMesh.firstVertex, subMesh.vertexCount, missingChannels, mask);
 }
 

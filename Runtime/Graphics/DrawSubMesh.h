@@ -6,27 +6,17 @@
 // Main thread only.
 #pragma once
 
+#include "Runtime/Filters/Mesh/SubMesh.h"
 #include "Runtime/GfxDevice/VBO.h"
 
 #include <cstdint>
-
-// The first six fields of a mesh's sub-mesh record, in their order.
-struct SubMeshRecord
-{
-    uint32_t firstByte = 0;  // byte offset of the first index
-    uint32_t indexCount = 0;
-    int topology = 0;        // non-zero: triangle strip
-    uint32_t triangleCount = 0;
-    uint32_t firstVertex = 0;
-    uint32_t vertexCount = 0;
-};
 
 class DrawableMesh
 {
 public:
     virtual ~DrawableMesh() = default;
     virtual int GetSubMeshCount() const = 0;
-    virtual const SubMeshRecord& GetSubMesh(int index) const = 0;
+    virtual const SubMesh& GetSubMesh(int index) const = 0;
     // The source channels the mesh carries now.
     virtual uint32_t GetAvailableChannels() const = 0;
     // The mesh's buffer for the wanted channels (the mesh uploads changed

@@ -251,20 +251,32 @@ ScreenshotServices* GetScreenshotServices()
     return s_Services;
 }
 
-void QueueScreenshot(const std::string& name, int supersize)
+namespace
 {
-    // The file must land inside the Documents folder.
-    const std::string documents = GetDocumentsPath();
-    if (documents.empty() || HasParentComponent(name))
+void QueueInFolder(const std::string& folder, const std::string& name, int supersize)
+{
+    // The file must land inside the folder.
+    if (folder.empty() || HasParentComponent(name))
     {
         ErrorString(kCaptureFailed);
         return;
     }
-    s_PendingPath = JoinPath(documents, name);
-    s_PendingFolder = documents;
+    s_PendingPath = JoinPath(folder, name);
+    s_PendingFolder = folder;
     s_Supersize = supersize < 0                         ? 0
                   : supersize > kMaxScreenshotSupersize ? kMaxScreenshotSupersize
                                                         : supersize;
+}
+} // namespace
+
+void QueueScreenshot(const std::string& name, int supersize)
+{
+    QueueInFolder(GetDocumentsPath(), name, supersize);
+}
+
+void QueueScreenshotInFolder(const std::string& folder, const std::string& name, int supersize)
+{
+    QueueInFolder(folder, name, supersize);
 }
 
 bool IsScreenshotQueued()

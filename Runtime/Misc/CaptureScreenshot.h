@@ -26,6 +26,9 @@ enum
 // with a ".." component, or no Documents folder to put it in, is refused
 // with "Failed to capture screen shot" (nothing is queued).
 void QueueScreenshot(const std::string& name, int supersize);
+// The same request for a picture in folder (created when missing) instead of
+// the Documents folder: the shell's periodic screenshots go this way.
+void QueueScreenshotInFolder(const std::string& folder, const std::string& name, int supersize);
 bool IsScreenshotQueued();
 // Captures the queued screenshot, if any; the request is cleared whether or
 // not the capture works.

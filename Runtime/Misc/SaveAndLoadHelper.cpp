@@ -257,9 +257,12 @@ void UnloadCurrentLevel()
 
 void RegisterLevelManagers(const std::vector<int>& loadedManagers)
 {
+    // Each loaded manager is dereferenced like a reference: one the loading
+    // thread read and the main thread has not integrated yet is activated
+    // here, so it is live for the grouping below.
     for (int id : loadedManagers)
     {
-        Object* object = Object::IDToPointer(id);
+        Object* object = ResolveInstanceID(id);
         if (object == nullptr || !Object::DerivesFromClassID(object, GameManager::kClassID))
             ErrorString("manager == NULL");
     }
@@ -298,12 +301,16 @@ void CompleteLevelFileLoad(const std::string& levelPath)
     PersistentManager* persistent = GetPersistentManagerPtr();
     if (persistent == nullptr)
         return;
-    // Objects are read synchronously (AfterLoad(1) as each is loaded), so no
-    // threaded batch is waiting here; only the file is released.
+    // The loading thread waits for this integration, so the batch it read is
+    // complete. Closing the file needs the main lock, which is taken first to
+    // keep the lock order (main lock, integration mutex, instance-ID map).
+    persistent->Lock();
     persistent->LockIntegration();
     if (!persistent->IsStreamLoaded(levelPath))
         persistent->UnloadStream(levelPath);
+    persistent->IntegrateAllThreadedObjects();
     persistent->UnlockIntegration();
+    persistent->Unlock();
 }
 
 void IntegrateLoadedLevel(const std::string& levelPath, const std::vector<int>& loadedManagers)
@@ -334,6 +341,7 @@ void PostLoadMainDataLevel(const std::vector<int>& loadedManagers)
     RegisterLevelManagers(loadedManagers);
     if (PersistentManager* persistent = GetPersistentManagerPtr())
     {
+        persistent->IntegrateAllThreadedObjects();
         if (!persistent->IsStreamLoaded("mainData"))
             persistent->UnloadStream("mainData");
     }
@@ -449,6 +457,7 @@ void CleanupEngine()
     hooks.TextMeshFlush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();
+    CleanupEngineMessages();
     Object::CallCleanupClassCallbacks();
     hooks.CleanupShaderGlobals();
     hooks.ReleaseRenderBufferManager();
@@ -456,4 +465,5 @@ void CleanupEngine()
     hooks.DestroyJobScheduler();
     hooks.ReleaseGUIClipState();
     hooks.ReleaseScreenManager();
+    CleanupLogCallbacks();
 }

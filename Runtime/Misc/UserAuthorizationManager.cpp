@@ -17,63 +17,6 @@ UserAuthorizationManager s_UserAuthorizationManager;
 
 // --- Operations -------------------------------------------------------------
 
-UserAuthorizationAsyncOperation::UserAuthorizationAsyncOperation()
-    : m_ReferenceCount(0), m_Resume(nullptr), m_Cleanup(nullptr), m_UserData(nullptr),
-      m_BehaviourInstanceID(0)
-{
-    Retain();
-}
-
-UserAuthorizationAsyncOperation::~UserAuthorizationAsyncOperation() = default;
-
-void UserAuthorizationAsyncOperation::Retain()
-{
-    MutexLock lock(m_Mutex);
-    ++m_ReferenceCount;
-}
-
-void UserAuthorizationAsyncOperation::Release()
-{
-    bool last;
-    {
-        MutexLock lock(m_Mutex);
-        last = --m_ReferenceCount == 0;
-    }
-    if (last)
-        delete this;
-}
-
-int UserAuthorizationAsyncOperation::GetReferenceCount()
-{
-    MutexLock lock(m_Mutex);
-    return m_ReferenceCount;
-}
-
-void UserAuthorizationAsyncOperation::SetCoroutineCallback(CoroutineResume resume, Object* behaviour,
-                                                           void* userData, CoroutineCleanup cleanup)
-{
-    m_Resume = resume;
-    m_Cleanup = cleanup;
-    m_UserData = userData;
-    m_BehaviourInstanceID = behaviour != nullptr ? behaviour->GetInstanceID() : 0;
-}
-
-void UserAuthorizationAsyncOperation::InvokeCoroutineCallback()
-{
-    if (m_Resume == nullptr)
-        return;
-    // Taken first: the resumed coroutine may wait on this operation again.
-    CoroutineResume resume = m_Resume;
-    CoroutineCleanup cleanup = m_Cleanup;
-    void* userData = m_UserData;
-    m_Resume = nullptr;
-    m_Cleanup = nullptr;
-    if (Object* behaviour = Object::IDToPointer(m_BehaviourInstanceID))
-        resume(behaviour, userData);
-    if (cleanup != nullptr)
-        cleanup(userData);
-}
-
 bool UserAuthorizationManagerOperation::IsDone()
 {
     return m_Manager.GetUserAuthorizationRequestMode() == 0;

@@ -13,51 +13,19 @@
 // any thread).
 #pragma once
 
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 
 class Component;
 class Object;
 
-// The reference-counted handle of a request that finishes later, with the
-// waiting coroutine of a script. It carries the part of the engine's
-// asynchronous operations that authorization requests use; they derive from
-// the engine's AsyncOperation once that exists.
-class UserAuthorizationAsyncOperation
+// The handle of a request that finishes later, with the waiting coroutine of
+// a script: an engine asynchronous operation, so the managed AsyncOperation
+// that Application.RequestUserAuthorization returns can be yielded like a
+// level load. The creator holds the first reference.
+class UserAuthorizationAsyncOperation : public AsyncOperation
 {
 public:
-    typedef void (*CoroutineResume)(Object* behaviour, void* userData);
-    typedef void (*CoroutineCleanup)(void* userData);
-
-    // The creator holds the first reference.
-    UserAuthorizationAsyncOperation();
-    UserAuthorizationAsyncOperation(const UserAuthorizationAsyncOperation&) = delete;
-    UserAuthorizationAsyncOperation& operator=(const UserAuthorizationAsyncOperation&) = delete;
-
-    void Retain();
-    // Deletes the operation when the last reference goes.
-    void Release();
-    int GetReferenceCount();
-
-    virtual bool IsDone() = 0;
-    virtual float GetProgress() = 0;
-
-    // A coroutine waits for the operation; behaviour may be null.
-    void SetCoroutineCallback(CoroutineResume resume, Object* behaviour, void* userData,
-                              CoroutineCleanup cleanup);
-    // Resumes the waiting coroutine when its behaviour still exists, then
-    // always runs the cleanup; the callback is forgotten afterwards.
-    void InvokeCoroutineCallback();
-
-protected:
-    virtual ~UserAuthorizationAsyncOperation();
-
-private:
-    Mutex m_Mutex;
-    int m_ReferenceCount;
-    CoroutineResume m_Resume;
-    CoroutineCleanup m_Cleanup;
-    void* m_UserData;
-    int m_BehaviourInstanceID;
+    UserAuthorizationAsyncOperation() = default;
 };
 
 class UserAuthorizationManager;

@@ -1,17 +1,17 @@
 #include "Runtime/Mono/Coroutine.h"
 
 #include "Runtime/GameCode/CallDelayed.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Threads/Mutex.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <atomic>
 #include <cstring>
-#include <vector>
 
 namespace
 {
@@ -21,18 +21,6 @@ enum
     kCoroutineFixedStep = DelayedCallManager::kRunFixedFrameRate,                                           // 1
     kCoroutineEndOfFrame = DelayedCallManager::kEndOfFrame,                                                 // 32
 };
-
-// Records whose managed Coroutine was finalised, waiting for the main thread.
-Mutex& ReleasedMutex()
-{
-    static Mutex* mutex = new Mutex();
-    return *mutex;
-}
-std::vector<Coroutine*>& ReleasedRecords()
-{
-    static std::vector<Coroutine*>* records = new std::vector<Coroutine*>();
-    return *records;
-}
 
 const CommonScriptingClasses* CommonClasses()
 {
@@ -174,6 +162,13 @@ void RunCoroutineStep(Coroutine* record)
     ReleaseCoroutine(record);
     if (noted == 1)
         return; // stopped, or its behaviour destroyed, during the step
+    // Stepping again: an operation the record waited on has resumed it and
+    // holds no callback of it any more, so the record lets go of it.
+    if (AsyncOperation* previous = record->m_AsyncOperation)
+    {
+        record->m_AsyncOperation = nullptr;
+        previous->Release();
+    }
 
     MonoBehaviour* behaviour = record->m_Behaviour;
     if (exception != nullptr)
@@ -257,9 +252,9 @@ void RunCoroutineStep(Coroutine* record)
         download->CallWhenDone(ContinueCoroutine, behaviour, record, ReleaseCoroutine);
         return;
     }
-    if (IsInstance(yielded, classes->asyncOperation) && FirstField<CoroutineAsyncOperation*>(yielded) != nullptr)
+    if (IsInstance(yielded, classes->asyncOperation) && FirstField<AsyncOperation*>(yielded) != nullptr)
     {
-        CoroutineAsyncOperation* operation = FirstField<CoroutineAsyncOperation*>(yielded);
+        AsyncOperation* operation = FirstField<AsyncOperation*>(yielded);
         ++record->m_RefCount;
         if (operation->IsDone())
         {
@@ -311,7 +306,7 @@ void ReleaseCoroutine(void* userData)
         record->m_WaitingFor = nullptr;
     }
     record->m_CoroutineListNode.RemoveFromList();
-    if (CoroutineAsyncOperation* operation = record->m_AsyncOperation)
+    if (AsyncOperation* operation = record->m_AsyncOperation)
     {
         record->m_AsyncOperation = nullptr;
         operation->ClearCoroutineCallback();
@@ -361,19 +356,9 @@ void ReleaseCoroutineFromScript(Coroutine* record)
 
 void ReleaseCoroutineFromScriptThreadSafe(Coroutine* record)
 {
-    MutexLock lock(ReleasedMutex());
-    ReleasedRecords().push_back(record);
-}
-
-void ProcessCoroutinesReleasedByScripts()
-{
-    std::vector<Coroutine*> records;
-    {
-        MutexLock lock(ReleasedMutex());
-        records.swap(ReleasedRecords());
-    }
-    for (Coroutine* record : records)
-        ReleaseCoroutineFromScript(record);
+    GetMainThreadReleaseQueue().Push(kMainThreadReleaseCoroutine, record, [](void* handle) {
+        ReleaseCoroutineFromScript(static_cast<Coroutine*>(handle));
+    });
 }
 
 Coroutine* StartCoroutineByName(MonoBehaviour& behaviour, const char* name, MonoObject* argument)

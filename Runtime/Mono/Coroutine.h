@@ -11,8 +11,12 @@
 // The record holds its enumerator with a strong handle while it runs, so a
 // coroutine that no script refers to survives collections. A managed
 // Coroutine object may refer to the record; its finaliser (on the runtime's
-// finaliser thread) only queues the record, which the main thread frees in
-// ProcessCoroutinesReleasedByScripts, once per frame.
+// finaliser thread) only pushes the record onto the main-thread release
+// queue, which the player loop drains once per frame.
+//
+// A yielded DovedArizez.AsyncOperation is waited on through the engine's
+// AsyncOperation its first field points at (level loads, user authorization
+// requests, asset unloading).
 //
 // Main thread only, except ReleaseCoroutineFromScriptThreadSafe.
 #pragma once
@@ -27,33 +31,18 @@ typedef struct _MonoObject MonoObject;
 class MonoBehaviour;
 class Object;
 struct Coroutine;
+class AsyncOperation;
 
 typedef void (*CoroutineContinueFunction)(Object* behaviour, void* record);
 typedef void (*CoroutineCleanupFunction)(void* record);
-
-// What a native asynchronous operation offers a coroutine that waits for it
-// (the managed AsyncOperation's first field points at one).
-class CoroutineAsyncOperation
-{
-public:
-    virtual ~CoroutineAsyncOperation() = default;
-    virtual bool IsDone() const = 0;
-    virtual bool HasCoroutineCallback() const = 0;
-    // Once done the operation calls continueFunction (behaviour, record) and
-    // then cleanup (record), once each.
-    virtual void SetCoroutineCallback(CoroutineContinueFunction continueFunction, MonoBehaviour* behaviour,
-                                      Coroutine* record, CoroutineCleanupFunction cleanup) = 0;
-    virtual void ClearCoroutineCallback() = 0;
-    virtual void Retain() = 0;
-    virtual void Release() = 0;
-};
 
 // What a native download offers (the managed WWW's first field points at one).
 class CoroutineDownload
 {
 public:
     virtual ~CoroutineDownload() = default;
-    // As CoroutineAsyncOperation::SetCoroutineCallback.
+    // Once done the download calls continueFunction (behaviour, record) and
+    // then cleanup (record), once each.
     virtual void CallWhenDone(CoroutineContinueFunction continueFunction, MonoBehaviour* behaviour, Coroutine* record,
                               CoroutineCleanupFunction cleanup) = 0;
 };
@@ -73,7 +62,7 @@ struct Coroutine
     bool m_DoneRunning;
     Coroutine* m_ContinueWhenFinished; // the one waiter (this record holds a reference of it)
     Coroutine* m_WaitingFor;
-    CoroutineAsyncOperation* m_AsyncOperation; // retained
+    AsyncOperation* m_AsyncOperation; // retained
     ListNode<Coroutine> m_CoroutineListNode;
 
     Coroutine();
@@ -98,10 +87,10 @@ void ReleaseCoroutine(void* record);
 
 // Called when the managed Coroutine of record is finalised (main thread).
 void ReleaseCoroutineFromScript(Coroutine* record);
-// The finaliser's entry: any thread; the record waits for the main thread.
+// The finaliser's entry: any thread; pushes the record onto the main-thread
+// release queue (Runtime/Mono/MainThreadReleaseQueue.h), whose drain calls
+// ReleaseCoroutineFromScript.
 void ReleaseCoroutineFromScriptThreadSafe(Coroutine* record);
-// Frees the records queued by finalisers (main thread, once per frame).
-void ProcessCoroutinesReleasedByScripts();
 
 // Records alive now (started and not yet freed), for leak checks.
 size_t GetCoroutineRecordCount();

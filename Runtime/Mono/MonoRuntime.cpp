@@ -163,7 +163,13 @@ void ShutdownMonoRuntime()
 #endif
     // Objects destroyed after this point must not touch managed handles.
     UninstallMonoScriptingBackend();
-    mono_jit_cleanup(mono_get_root_domain());
+    // The runtime is stopped here and its memory goes with the process: the
+    // Boehm build's mono_jit_cleanup stops its own finalizer thread without
+    // ever taking it off the list of threads it then waits for, so every
+    // cleanup ends in a 2-second timeout ("Waiting on threads to park on
+    // joinable thread list timed out."), also in a process that never
+    // attached a thread. The runtime is started once per process and nothing
+    // managed runs after this, so the root domain is not torn down.
     s_State = kMonoRuntimeShutDown;
 }
 

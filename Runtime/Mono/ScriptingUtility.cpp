@@ -1,6 +1,12 @@
 #include "Runtime/Mono/ScriptingUtility.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
@@ -167,4 +173,87 @@ Object* GetScriptForScriptDataClass(MonoClass* klass)
         return nullptr;
     }
     return script;
+}
+
+void DisableAllBehaviours(GameObject& gameObject)
+{
+    // OnDisable may change the component list: the behaviours are collected
+    // first and looked up again by instance ID.
+    std::vector<int> behaviours;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        if (Object::IsDerivedFrom(gameObject.GetComponentClassIDAtIndex(i), Behaviour::kClassID))
+            if (Component* component = gameObject.GetComponentAtIndex(i))
+                behaviours.push_back(component->GetInstanceID());
+    for (int id : behaviours)
+        if (Behaviour* behaviour = dynamic_pptr_cast<Behaviour>(Object::IDToPointer(id)))
+            behaviour->SetEnabled(false);
+}
+
+void ScriptingDestroy(int instanceID, float delay)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    if (object == nullptr)
+        return;
+    if (delay <= 0.0f)
+    {
+        if (Behaviour* behaviour = dynamic_pptr_cast<Behaviour>(object))
+        {
+            behaviour->SetEnabled(false);
+        }
+        else if (GameObject* gameObject = dynamic_pptr_cast<GameObject>(object))
+        {
+            std::vector<int> children;
+            if (Transform* transform = gameObject->GetTransformPtr())
+                for (int i = 0; i < transform->GetChildrenCount(); ++i)
+                    if (Transform* child = transform->GetChild(i))
+                        children.push_back(child->GetGameObjectInstanceID());
+            DisableAllBehaviours(*gameObject);
+            for (int childID : children)
+                if (GameObject* child = dynamic_pptr_cast<GameObject>(Object::IDToPointer(childID)))
+                    DisableAllBehaviours(*child);
+        }
+        // A script's OnDisable may have destroyed the object already.
+        object = Object::IDToPointer(instanceID);
+        if (object == nullptr)
+            return;
+    }
+    DestroyObjectDelayed(object, delay);
+}
+
+void ScriptingDestroyImmediate(Object* object)
+{
+    if (object == nullptr)
+        return;
+    if (object->IsPersistent())
+    {
+        ErrorStringObject("Destroying assets is not permitted to avoid data loss.", object->GetInstanceID());
+        return;
+    }
+    DestroyObjectImmediate(object);
+}
+
+void CheckScriptDataObjectConstruction(MonoObject* object)
+{
+    if (object == nullptr || WrapperInstanceID(object) != 0)
+        return;
+    MonoClass* klass = mono_object_get_class(object);
+    const char* nameSpace = mono_class_get_namespace(klass);
+    const char* name = mono_class_get_name(klass);
+    char text[1024];
+    snprintf(text, sizeof(text),
+             "%s%s%s must be instantiated using the ScriptableObject.CreateInstance method instead of new %s.",
+             nameSpace, *nameSpace != '\0' ? "." : "", name, name);
+    WarningString(text);
+    Object* script = GetScriptForScriptDataClass(klass);
+    if (script == nullptr)
+        return;
+    MonoBehaviour* behaviour =
+        static_cast<MonoBehaviour*>(Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    if (behaviour == nullptr)
+        return;
+    if (behaviour->GetInstanceID() == 0)
+        Object::AllocateInstanceID(behaviour);
+    behaviour->SetScript(PPtr<MonoScript>(static_cast<MonoScript*>(script)), object);
+    behaviour->Reset();
+    behaviour->AfterLoad(kInstantiateOrCreateFromCode);
 }

@@ -1,5 +1,6 @@
 // Engine helpers shared by the bindings: object equality, object queries by
-// managed type, tags and script data objects. Main thread.
+// managed type, destruction from scripts, tags and script data objects.
+// Main thread.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ typedef struct _MonoClass MonoClass;
 typedef struct _MonoObject MonoObject;
 typedef struct _MonoReflectionType MonoReflectionType;
 typedef struct _MonoString MonoString;
+class GameObject;
 class Object;
 
 // A reference is dead when it is null or its native object is gone. When
@@ -32,6 +34,23 @@ int TagFromManagedString(MonoString* name);
 // The script asset of a class derived from ScriptableObject, or null after
 // an error naming what is wrong.
 Object* GetScriptForScriptDataClass(MonoClass* klass);
+
+// Clears the enabled flag of every component of the game object that is a
+// Behaviour, so each enabled script component hears OnDisable now.
+void DisableAllBehaviours(GameObject& gameObject);
+// Destroys the object of that instance ID (nothing when it is not in memory)
+// after delay seconds, through a delayed call. Without a delay it is first
+// disabled: a behaviour itself, or for a game object every behaviour on it
+// and on its direct children, so their OnDisable runs in the calling frame.
+void ScriptingDestroy(int instanceID, float delay);
+// Destroys the object at once; stored assets (persistent objects) are refused
+// with an error. Null is ignored.
+void ScriptingDestroyImmediate(Object* object);
+// The engine side of a script data object's constructor: an object made with
+// `new` instead of ScriptableObject.CreateInstance is warned about and then
+// given a native script component, so it works as one made by CreateInstance.
+// Nothing for an object that is bound already.
+void CheckScriptDataObjectConstruction(MonoObject* object);
 
 // What these helpers need of the scene and of script assets, which live in
 // other libraries. Each may be null: a missing activity query reads as

@@ -53,22 +53,38 @@ void AsyncOperation::InvokeCoroutineCallback()
 {
     if (m_CoroutineResume == nullptr)
         return;
+    // Taken first: the resumed coroutine may wait on another operation, or
+    // yield this one again.
     CoroutineResumeFunction resume = m_CoroutineResume;
+    CoroutineCleanupFunction cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
     m_CoroutineResume = nullptr;
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
     Object* behaviour = ResolveInstanceID(m_BehaviourInstanceID);
     if (behaviour != nullptr)
-        resume(behaviour, m_CoroutineUserData);
-    if (m_CoroutineCleanup != nullptr)
-        m_CoroutineCleanup(m_CoroutineUserData);
+        resume(behaviour, userData);
+    if (cleanup != nullptr)
+        cleanup(userData);
 }
 
 void AsyncOperation::CleanupCoroutineCallback()
 {
     if (m_CoroutineResume == nullptr)
         return;
+    CoroutineCleanupFunction cleanup = m_CoroutineCleanup;
+    void* userData = m_CoroutineUserData;
+    ClearCoroutineCallback();
+    if (cleanup != nullptr)
+        cleanup(userData);
+}
+
+void AsyncOperation::ClearCoroutineCallback()
+{
     m_CoroutineResume = nullptr;
-    if (m_CoroutineCleanup != nullptr)
-        m_CoroutineCleanup(m_CoroutineUserData);
+    m_CoroutineCleanup = nullptr;
+    m_CoroutineUserData = nullptr;
+    m_BehaviourInstanceID = 0;
 }
 
 void PreloadManagerOperation::Finish(float progress)

@@ -1,6 +1,9 @@
 // The handle of work that finishes later (a level load, the unloading of
-// unused assets). Both the creator (or the script's managed wrapper) and the
-// preload manager hold references; whichever releases last deletes it.
+// unused assets, a request for the user's authorization). Both the creator
+// (or the script's managed wrapper) and the service doing the work hold
+// references; whichever releases last deletes it. It is the one native type
+// behind the managed DovedArizez.AsyncOperation, whose first field points at
+// it, and the one a coroutine waits on when it yields such an object.
 #pragma once
 
 #include <atomic>
@@ -42,6 +45,10 @@ public:
     void InvokeCoroutineCallback();
     // Cleans up without resuming (the operation will never complete).
     void CleanupCoroutineCallback();
+    // Forgets the callback without running either function: the waiting
+    // coroutine ended on its own and has already dropped what the cleanup
+    // would have released.
+    void ClearCoroutineCallback();
     bool HasCoroutineCallback() const { return m_CoroutineResume != nullptr; }
 
 private:

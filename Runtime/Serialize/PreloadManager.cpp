@@ -4,6 +4,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 
@@ -33,6 +34,11 @@ void UploadLoadedTextures()
 void SetPreloadManagerHooks(const PreloadManagerHooks* hooks)
 {
     s_Hooks = hooks != nullptr ? *hooks : PreloadManagerHooks();
+}
+
+const PreloadManagerHooks& GetPreloadManagerHooks()
+{
+    return s_Hooks;
 }
 
 // ---------------------------------------------------------------------------
@@ -112,6 +118,8 @@ void PreloadLevelOperation::Perform()
         for (size_t position : managerPositions)
             if (position < m_LevelObjects.size())
                 m_Managers.push_back(m_LevelObjects[position]);
+        PrintConsole("Level '%s' read on thread %s: %d objects\n", m_LevelPath.c_str(),
+                     Thread::GetCurrentThreadName().c_str(), int(m_LevelObjects.size()));
         SetProgress(0.9f);
     }
     else
@@ -126,6 +134,7 @@ void PreloadLevelOperation::IntegrateMainThread()
     UploadLoadedTextures();
     if (!m_LevelPath.empty())
     {
+        PrintConsole("Integrating level '%s' (load mode %d) on the main thread\n", m_LevelPath.c_str(), m_LoadMode);
         PersistentManager& manager = GetPersistentManager();
         switch (m_LoadMode)
         {
@@ -256,14 +265,16 @@ void PreloadManager::ThreadMain()
         operation->Perform();
         if (operation->HasIntegrateMainThread())
         {
+            // The main thread integrates the operation and retires it from
+            // the current slot itself before it wakes this thread, so the
+            // player never sees a finished level as still loading.
             m_AwaitingIntegration.store(operation, std::memory_order_release);
             std::atomic_thread_fence(std::memory_order_seq_cst);
             m_Semaphore.WaitForSignal();
         }
+        else
         {
-            MutexLock lock(m_QueueMutex);
-            m_Completed.push_back(operation);
-            m_Current = nullptr;
+            FinishCurrent(operation);
         }
         m_PerformMutex.Unlock();
     }
@@ -296,11 +307,19 @@ void PreloadManager::UpdatePreloading()
     if (PreloadManagerOperation* awaiting = m_AwaitingIntegration.exchange(nullptr, std::memory_order_acq_rel))
     {
         awaiting->IntegrateMainThread();
+        FinishCurrent(awaiting);
         std::atomic_thread_fence(std::memory_order_seq_cst);
         m_Semaphore.Signal();
     }
 
     RetireCompleted();
+}
+
+void PreloadManager::FinishCurrent(PreloadManagerOperation* operation)
+{
+    MutexLock lock(m_QueueMutex);
+    m_Completed.push_back(operation);
+    m_Current = nullptr;
 }
 
 void PreloadManager::RetireCompleted()
@@ -346,9 +365,8 @@ void PreloadManager::CompleteAllOperations()
 
 bool PreloadManager::IsLoadingOrQueued()
 {
-    if (!m_PerformMutex.TryLock())
-        return true;
-    m_PerformMutex.Unlock();
+    // An operation is current from the moment the loading thread takes it
+    // off the queue until it is finished (both under the queue lock).
     MutexLock lock(m_QueueMutex);
     return m_Current != nullptr || !m_Queue.empty();
 }

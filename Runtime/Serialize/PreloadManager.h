@@ -9,6 +9,11 @@
 // operations are retired on the main thread: the waiting coroutine resumed,
 // the queue's reference released.
 //
+// A level load writes two console lines: "Level '<path>' read on thread
+// <name>: <n> objects" from the loading thread once its objects are read, and
+// "Integrating level '<path>' (load mode <m>) on the main thread" when the
+// main thread takes them over.
+//
 // Locks: the queue mutex guards the queue, the completed list and the
 // current operation; the perform mutex is held by the loading thread for the
 // whole of an operation, which is how the main thread sees it is busy.
@@ -49,6 +54,8 @@ struct PreloadManagerHooks
 };
 // Copied; null restores the defaults. Main thread, while nothing loads.
 void SetPreloadManagerHooks(const PreloadManagerHooks* hooks);
+// The hooks in place, so that one installer can change its members only.
+const PreloadManagerHooks& GetPreloadManagerHooks();
 
 enum LevelLoadMode
 {
@@ -129,6 +136,8 @@ private:
     static int32_t ThreadEntry(void* self);
     void ThreadMain();
     void RetireCompleted();
+    // Moves the current operation to the completed list (queue lock taken).
+    void FinishCurrent(PreloadManagerOperation* operation);
 
     Thread m_Thread;
     Semaphore m_Semaphore;

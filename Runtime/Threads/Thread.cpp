@@ -81,6 +81,14 @@ Thread::~Thread()
 void* Thread::ThreadBody(void* self)
 {
     Thread* thread = static_cast<Thread*>(self);
+    // The system knows the thread by its name too (debuggers, process
+    // listings, GetCurrentThreadName); the kernel keeps 15 characters.
+    if (thread->m_Name != nullptr)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "%s", thread->m_Name);
+        pthread_setname_np(pthread_self(), name);
+    }
     ThreadMemoryInitialize();
     const int32_t result = thread->m_EntryPoint(thread->m_UserData);
     // Whoever sees running cleared also sees every effect of the entry function.
@@ -88,6 +96,14 @@ void* Thread::ThreadBody(void* self)
     thread->m_Running.store(false, std::memory_order_seq_cst);
     ThreadMemoryCleanup();
     return reinterpret_cast<void*>(intptr_t(result));
+}
+
+std::string Thread::GetCurrentThreadName()
+{
+    char name[16] = {};
+    if (pthread_getname_np(pthread_self(), name, sizeof name) != 0)
+        return std::string();
+    return name;
 }
 
 void Thread::Run(ThreadEntryFunction entry, void* userData, uint32_t stackSize, int processor)

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include <pthread.h>
 
 // Reads and sets the scheduling policy and priority of a thread.
@@ -93,6 +94,9 @@ public:
     // The thread that ran static initialisation.
     static ThreadID GetMainThreadID();
     static bool CurrentThreadIsMainThread();
+    // The calling thread's name as the system knows it (a thread started by
+    // Run carries its SetName name, cut to 15 characters).
+    static std::string GetCurrentThreadName();
 
     // Replace the scheduling policy or the sleeper (null restores the system's).
     // Not thread safe: install them before starting threads that use them.

@@ -61,6 +61,11 @@ void SetLogCallback(LogCallback callback, bool anyThread)
     s_Callback.store(callback, std::memory_order_release);
 }
 
+void CleanupLogCallbacks()
+{
+    SetLogCallback(nullptr, false);
+}
+
 void SetConsoleStream(FILE* stream)
 {
     s_ConsoleOverride.store(stream, std::memory_order_release);

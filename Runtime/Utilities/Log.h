@@ -54,6 +54,9 @@ typedef void (*LogCallback)(const char* message, const char* strippedStackTrace,
 // the callback only runs for reports made on the main thread; reports from
 // other threads skip it (they are not deferred). Call from the main thread.
 void SetLogCallback(LogCallback callback, bool anyThread);
+// Removes every installed log callback (engine shutdown: a callback into the
+// scripts must not outlive them).
+void CleanupLogCallbacks();
 
 // message: the text; errorNumber: 0 for none; file and line: the source of the
 // report; instanceID: the object the report is about (0 for none); identifier:

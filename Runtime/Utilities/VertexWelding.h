@@ -9,17 +9,11 @@
 // entry per vertex; otherwise an error is reported and nothing changes.
 #pragma once
 
+#include "Runtime/Math/SkinningKernels.h" // BoneInfluence
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
 #include <cstdint>
-
-// The skin data of one vertex: four weights and the bones they belong to.
-struct BoneInfluence
-{
-    float weight[4];
-    int32_t boneIndex[4];
-};
 
 bool WeldVertices(dynamic_array<Vector3f>& positions, dynamic_array<BoneInfluence>* skin,
                   dynamic_array<uint32_t>& triangles, dynamic_array<int>& remap);

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -63,7 +64,8 @@ bool StartEngineAndRuntime()
     SetManagerByIndex(kDelayedCallManager,
                       Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 
-    SetRegisterAllInternalCallsFunction(RegisterScriptComponentInternalCalls);
+    // The whole table: the engine classes' constructors reach it.
+    SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
     if (!InitializeMonoRuntime({managed}, managed))
         return false;
     MonoManager* manager =

@@ -1,4 +1,4 @@
-// The engine's input, clocks and logging as scripts reach them.
+// The engine's input and clocks as scripts reach them.
 using System;
 using System.Runtime.CompilerServices;
 
@@ -31,19 +31,5 @@ namespace DovedArizez
         public static extern float fixedDeltaTime { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern int frameCount { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         public static extern float realtimeSinceStartup { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    }
-
-    public sealed class Debug
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] extern static void Internal_Log(int level, string message, Object context);
-        public static void Log(object message) { Internal_Log(0, message != null ? message.ToString() : "Null", null); }
-        public static void Log(object message, Object context) { Internal_Log(0, message != null ? message.ToString() : "Null", context); }
-        public static void LogWarning(object message) { Internal_Log(1, message != null ? message.ToString() : "Null", null); }
-        public static void LogError(object message) { Internal_Log(2, message != null ? message.ToString() : "Null", null); }
-    }
-
-    internal sealed class DuzadLogWriter
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] public extern static void WriteStringToDuzadLog(string text);
     }
 }

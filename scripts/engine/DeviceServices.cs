@@ -75,31 +75,6 @@ namespace DovedArizez
         public extern void Destroy();
     }
 
-    public static class Gizmos
-    {
-        public static Color color
-        {
-            set { INTERNAL_set_color(ref value); }
-        }
-
-        public static void DrawWireCube(Vector3 center, Vector3 size)
-        {
-            INTERNAL_CALL_DrawWireCube(ref center, ref size);
-        }
-
-        public static void DrawLine(Vector3 from, Vector3 to)
-        {
-            INTERNAL_CALL_DrawLine(ref from, ref to);
-        }
-
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void INTERNAL_set_color(ref Color value);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void INTERNAL_CALL_DrawWireCube(ref Vector3 center, ref Vector3 size);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        private static extern void INTERNAL_CALL_DrawLine(ref Vector3 from, ref Vector3 to);
-    }
-
     public sealed class LocalNotification
     {
         // The native wrapper of the platform notification; zero once destroyed.

@@ -4,59 +4,95 @@ using System.Runtime.InteropServices;
 
 namespace DovedArizez
 {
-    // Every engine object a script sees. The native bridge reads and writes the
-    // two fields in this order: the instance ID, then the native object's
-    // address (zero when unbound or when the native object was destroyed).
+    // The managed handle of an engine object. The native object lives in the
+    // engine and may be destroyed while scripts still hold the handle; such a
+    // handle compares equal to null, and every member that needs the engine
+    // raises NullReferenceException on it.
+    //
+    // The engine alone writes the two fields, in this order, when it binds the
+    // handle to its native object: the instance ID, then the native object's
+    // address (zero when not cached). Derived classes add no binding fields.
     [StructLayout(LayoutKind.Sequential)]
     public class Object
     {
         private int m_InstanceID;
         private IntPtr m_CachedPtr;
 
+        public Object() {}
+
+        public override bool Equals(object o) { return CompareBaseObjects(this, o as Object); }
+        public override int GetHashCode() { return m_InstanceID; }
+
+        // Answered without the engine: valid on a destroyed object.
         public int GetInstanceID() { return m_InstanceID; }
 
-        public override bool Equals(object other) { return ReferenceEquals(this, other); }
-        public override int GetHashCode() { return m_InstanceID; }
-    }
+        // Both null or dead: true; exactly one: false; else the instance IDs.
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern bool CompareBaseObjects(Object lhs, Object rhs);
 
-    public class Component : Object {}
+        public static implicit operator bool(Object exists) { return !CompareBaseObjects(exists, null); }
+        public static bool operator ==(Object x, Object y) { return CompareBaseObjects(x, y); }
+        public static bool operator !=(Object x, Object y) { return !CompareBaseObjects(x, y); }
 
-    public class Behaviour : Component
-    {
-        public extern bool enabled
+        // The argument test compares the reference itself: a destroyed source
+        // passes and fails afterwards in the engine call.
+        private static void CheckNullArgument(object arg, string message)
+        {
+            if (arg == null)
+                throw new ArgumentException(message);
+        }
+
+        public static Object Instantiate(Object original, Vector3 position, Quaternion rotation)
+        {
+            CheckNullArgument(original, "The object you want to instantiate is null.");
+            return INTERNAL_CALL_Internal_InstantiateSingle(original, ref position, ref rotation);
+        }
+
+        public static Object Instantiate(Object original)
+        {
+            CheckNullArgument(original, "The thing you want to instantiate is null.");
+            return Internal_CloneSingle(original);
+        }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object Internal_CloneSingle(Object data);
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        private static extern Object INTERNAL_CALL_Internal_InstantiateSingle(Object data, ref Vector3 pos, ref Quaternion rot);
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void Destroy(Object obj, float t);
+        public static void Destroy(Object obj) { Destroy(obj, 0.0f); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DestroyImmediate(Object obj, bool allowDestroyingAssets);
+        public static void DestroyImmediate(Object obj) { DestroyImmediate(obj, false); }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern Object[] FindObjectsOfType(Type type);
+
+        public static Object FindObjectOfType(Type type)
+        {
+            Object[] objects = FindObjectsOfType(type);
+            if (objects.Length > 0)
+                return objects[0];
+            return null;
+        }
+
+        public extern string name
         {
             [MethodImpl(MethodImplOptions.InternalCall)] get;
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
+
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public static extern void DontDestroyOnLoad(Object target);
+
+        // "null" for a dead object, else "<name> (<type name>)".
+        [MethodImpl(MethodImplOptions.InternalCall)]
+        public override extern string ToString();
     }
 
-    // The managed side of a script component. The engine binds the instance
-    // to its native component when the component is created.
-    public class MonoBehaviour : Behaviour
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void Invoke(string methodName, float time);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void InvokeRepeating(string methodName, float time, float repeatRate);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void CancelInvoke(string methodName);
-        public void CancelInvoke() { Internal_CancelInvokeAll(); }
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        extern void Internal_CancelInvokeAll();
-
-        public Coroutine StartCoroutine(string methodName) { return StartCoroutine(methodName, null); }
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Coroutine StartCoroutine(string methodName, object value);
-        public Coroutine StartCoroutine(System.Collections.IEnumerator routine) { return StartCoroutine_Auto(routine); }
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern Coroutine StartCoroutine_Auto(System.Collections.IEnumerator routine);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void StopCoroutine(string methodName);
-        [MethodImpl(MethodImplOptions.InternalCall)]
-        public extern void StopAllCoroutines();
-    }
     public class ScriptableObject : Object {}
-    public class GameObject : Object {}
     public class Transform : Component {}
     public class Camera : Behaviour {}
     public class Collider : Component {}
@@ -70,26 +106,4 @@ namespace DovedArizez
     public class Material : Object {}
     public class TextAsset : Object {}
     public class MonoScript : TextAsset {}
-
-    public class DuzadException : SystemException
-    {
-        public DuzadException() {}
-        public DuzadException(string message) : base(message) {}
-        public DuzadException(string message, Exception inner) : base(message, inner) {}
-    }
-
-    [AttributeUsage(AttributeTargets.Field)]
-    public sealed class SerializeField : Attribute {}
-
-    [AttributeUsage(AttributeTargets.Class)]
-    public sealed class SerializePrivateVariables : Attribute {}
-
-    [AttributeUsage(AttributeTargets.Field)]
-    public sealed class HideInInspector : Attribute {}
-
-    [AttributeUsage(AttributeTargets.Method)]
-    public sealed class ImageEffectOpaque : Attribute {}
-
-    [AttributeUsage(AttributeTargets.Method)]
-    public sealed class ImageEffectTransformsToLDR : Attribute {}
 }

@@ -381,3 +381,45 @@ TEST(PlayerText, InvalidUTF8GivesTheEmptyString)
     EXPECT_EQ(MakePlatformString(nullptr), "");
     EXPECT_EQ(MakeEngineString(nullptr), "");
 }
+
+namespace
+{
+// Notes the clock at each frame; on frame 5 a script sets the target frame
+// rate to 60.
+class FrameTimesHost : public RecordingHost
+{
+public:
+    std::vector<double> times;
+    void PlayerLoop() override
+    {
+        times.push_back(PlatformGetTimeSinceStartup());
+        if (times.size() == 5)
+            SetDisplayLinkFrameInterval(60);
+        RecordingHost::PlayerLoop();
+    }
+};
+} // namespace
+
+TEST_F(AppControllerTest, SimulatedFrameTimeSpacesFramesExactlyAndFollowsTheTargetNextFrame)
+{
+    FrameTimesHost timed;
+    timed.SetQuitAfterFrames(8);
+    SetPlayerHost(&timed);
+    UseSimulatedFrameTime(0.04);
+    AppController controller;
+    testing::internal::CaptureStdout();
+    controller.DidFinishLaunchingWithOptions(LaunchOptions());
+    EXPECT_EQ(controller.RunMainLoop(), 0);
+    testing::internal::GetCapturedStdout();
+    UseSimulatedFrameTime(0.0);
+    SetPlayerHost(&host);
+
+    ASSERT_EQ(timed.times.size(), 8u);
+    // The pump starts 0.1 s after launch with two frames at once; then one
+    // frame every 0.04 s until frame 5 sets the rate to 60, and the very
+    // next frame comes 0.02 s later.
+    EXPECT_NEAR(timed.times[0], 0.1, 1e-9);
+    const double expected[] = {0.0, 0.0, 0.04, 0.08, 0.12, 0.14, 0.16, 0.18};
+    for (size_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(timed.times[i] - timed.times[0], expected[i], 1e-9) << "frame " << i + 1;
+}

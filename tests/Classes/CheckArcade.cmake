@@ -2,7 +2,10 @@
 # (start-up fails with status 1 after the launch lines), on one with it (the
 # demo data) for three frames (status 0, the registration line once, the
 # engine interface assembly loaded into the runtime, the landscape screen
-# size stored in the --prefs file at shutdown), and with bad options.
+# size stored in the --prefs file at shutdown), for one frame on the demo's
+# Data folder (the first level read on the loading thread and integrated on
+# the main thread; the runtime shuts down without waiting on its threads),
+# and with bad options.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/empty)
 # The demo folder holds the player's real demo data.
@@ -45,6 +48,19 @@ if(NOT prefs MATCHES "\"ScreenmanagerResolutionWidth\":{\"type\":\"int\",\"value
     message(FATAL_ERROR "the preferences file holds:\n${prefs}")
 endif()
 
+execute_process(COMMAND ${ARCADE} --headless --data ${WORK}/demo/Data --frames 1 --prefs ${WORK}/one-frame.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "one frame on the demo Data folder exited with ${status}:\n${out}${err}")
+endif()
+if(NOT out MATCHES "Level 'mainData' read on thread DuzadPreload: [0-9]+ objects\n" OR
+   NOT out MATCHES "Integrating level 'mainData' \\(load mode 2\\) on the main thread\n")
+    message(FATAL_ERROR "the first level did not come through the loading thread:\n${out}${err}")
+endif()
+if("${out}${err}" MATCHES "Waiting on threads to park")
+    message(FATAL_ERROR "the runtime waited for its threads at shutdown:\n${out}${err}")
+endif()
+
 file(WRITE ${WORK}/bad-input.txt "3 touch begin 0 160\n")
 execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/demo --input ${WORK}/bad-input.txt
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
@@ -65,4 +81,13 @@ execute_process(COMMAND ${ARCADE} --headless --frames two
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 2 OR NOT err MATCHES "--frames takes")
     message(FATAL_ERROR "a bad --frames value gave status ${status}:\n${err}")
+endif()
+
+# The usage text names the simulated clock; a frame time out of range is
+# refused.
+execute_process(COMMAND ${ARCADE} --headless --frame-time 0
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT err MATCHES "--frame-time takes seconds" OR
+   NOT err MATCHES "--frame-time S     simulated clock: every frame advances game time by exactly S")
+    message(FATAL_ERROR "a bad --frame-time value gave status ${status}:\n${err}")
 endif()

@@ -1,11 +1,17 @@
 // The arcade host's device seams: the shell's touch events reach the device
 // layer's touch table, and the orientation and screen members reach the
 // device layer's screen manager (which stores the resolution preferences).
+// Its player hooks are the program's: the frame steps, the job scheduler and
+// the reseeding reach the engine's real subsystems.
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Threads/JobScheduler.h"
+#include "Runtime/Utilities/EngineRandom.h"
 
 #include <gtest/gtest.h>
 
@@ -107,4 +113,39 @@ TEST_F(EnginePlayerHostTest, OrientationAndScreenMembersDriveTheScreenManager)
     EXPECT_EQ(PlayerPrefs::GetInt("Screenmanager Resolution Width", 0), 1136);
     EXPECT_EQ(PlayerPrefs::GetInt("Screenmanager Resolution Height", 0), 640);
 }
+TEST_F(EnginePlayerHostTest, ItsPlayerHooksRunTheEnginesSubsystems)
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+
+    // The job scheduler of graphics start-up, with its workers, until shutdown.
+    hooks.CreateJobScheduler();
+    JobScheduler& scheduler = GetJobScheduler();
+    const int group = scheduler.BeginGroup(1);
+    ASSERT_GE(group, 0);
+    int32_t result = 0;
+    scheduler.SubmitJob(group, [](void*) -> int32_t { return 7; }, nullptr, &result);
+    scheduler.WaitForGroup(group);
+    EXPECT_EQ(result, 7);
+    hooks.DestroyJobScheduler();
+
+    // After a level load the engine's generators restart from seeds 1 to 5.
+    for (int i = 0; i < kEngineRandomGeneratorCount; ++i)
+        GetEngineRandomGenerator(i).Next();
+    hooks.ReseedRandomGenerators();
+    for (int i = 0; i < kEngineRandomGeneratorCount; ++i)
+    {
+        Xorshift128 seeded(uint32_t(i + 1));
+        EXPECT_EQ(GetEngineRandomGenerator(i).Next(), seeded.Next()) << i;
+    }
+
+    // One queued game-service result per frame.
+    QueueGameCenterResult("AuthenticateCallbackWrapper", 1);
+    QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+    const size_t queued = GetGameCenterResultCount();
+    hooks.DeliverGameServiceResult();
+    EXPECT_EQ(GetGameCenterResultCount(), queued - 1);
+    hooks.DeliverGameServiceResult();
+    EXPECT_EQ(GetGameCenterResultCount(), queued - 2);
+}
+
 } // namespace

@@ -133,30 +133,18 @@ TEST(NativeEntryPoints, NamesAreUniqueAndTheProgramsOwnNamesAreInPlace)
 }
 
 // This program links the way arcade does (the same libraries, exports on),
-// so each name the table gives an address for must be found by name.
-TEST(NativeEntryPoints, AvailableEntriesResolveByNameToTheirFunction)
+// so every name of the table is found by name and gives its function: the
+// title drivers, the plug-in stand-ins, the movie and the device address.
+TEST(NativeEntryPoints, EveryEntryResolvesByNameToItsFunction)
 {
     const NativeEntryPoint* table = GetNativeEntryPoints();
-    int resolved = 0;
-    std::vector<std::string> declaredOnly;
     for (size_t i = 0; i < kNativeEntryPointCount; ++i)
     {
         const NativeEntryPoint& entry = table[i];
-        if (!NativeEntryPointAvailable(entry))
-        {
-            declaredOnly.push_back(entry.name);
-            continue;
-        }
-        void* symbol = dlsym(RTLD_DEFAULT, entry.name);
-        EXPECT_EQ(symbol, entry.function) << entry.name;
-        ++resolved;
+        EXPECT_TRUE(NativeEntryPointAvailable(entry)) << entry.name;
+        EXPECT_EQ(dlsym(RTLD_DEFAULT, entry.name), entry.function) << entry.name;
     }
-    // The title drivers, the movie entry point and the device address are
-    // part of the program; report what is declared only.
-    EXPECT_GE(resolved, 2);
-    EXPECT_NE(dlsym(RTLD_DEFAULT, "_PlayMovie"), nullptr);
-    RecordProperty("resolved", resolved);
-    RecordProperty("declared_only", int(declaredOnly.size()));
+    EXPECT_EQ(FindUnresolvedNativeEntryPoints(), std::vector<std::string>{});
 }
 
 TEST(NativeEntryPoints, SwitchesAndDeviceAddress)

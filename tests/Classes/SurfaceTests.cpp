@@ -2,6 +2,12 @@
 // multisample and discard branches, presentation rules and refused storage.
 #include "ShellTestSupport.h"
 
+#include "Classes/ShellScreenshots.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+
+#include <filesystem>
+#include <unistd.h>
+
 using namespace shelltest;
 
 namespace
@@ -268,4 +274,38 @@ TEST_F(SurfaceTest, DestroyMakesTheShellContextCurrentAndRestoresTheOther)
     EXPECT_EQ(backend.current, &other);
     EXPECT_EQ(backend.contextSwitches, 2);
     EXPECT_EQ(CountCalls("Finish"), 1u);
+}
+
+TEST_F(SurfaceTest, AQueuedScreenshotIsReadFromTheResolvedFramebufferWhenPresenting)
+{
+    MakeSurface();
+    ProbeGLExtensions();
+    PlayerLoadFirstLevel();
+    host.MutableSettings().qualityAntiAliasing = 4;
+    PresentMainSurface(); // makes the multisample buffers
+    const EAGLSurface& surface = GetMainSurface();
+    ASSERT_NE(surface.msaaFramebuffer, 0u);
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("shell-shot-" + std::to_string(::getpid()));
+    SetScreenshotServices(&GetShellScreenshotServices());
+    SetShellRenderWindowRect(0, 0, 480, 320);
+    QueueScreenshotInFolder(folder.string(), "shot.png", 0);
+    ASSERT_TRUE(IsScreenshotRequested());
+    ResetMockGL();
+    PresentMainSurface();
+    WaitForScreenshotWriter();
+    SetScreenshotServices(nullptr);
+
+    std::vector<std::string>& calls = GLCalls();
+    auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
+    const long resolve = at("ResolveMultisampleFramebuffer()");
+    const long bind = at(Call("BindFramebuffer", {GL_FRAMEBUFFER, long(surface.framebuffer)}));
+    const long read = at("ReadPixels()");
+    ASSERT_LT(read, long(calls.size())) << "nothing was read back";
+    EXPECT_LT(resolve, bind) << "the frame is resolved first";
+    EXPECT_LT(bind, read) << "and read from the resolved framebuffer";
+    EXPECT_FALSE(IsScreenshotRequested());
+    EXPECT_TRUE(std::filesystem::exists(folder / "shot.png"));
+    std::filesystem::remove_all(folder);
 }

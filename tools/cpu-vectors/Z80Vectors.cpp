@@ -92,23 +92,13 @@ std::vector<std::string> EdFiles(std::initializer_list<int> seconds, const char*
     return out;
 }
 
-std::vector<std::string> UndefinedEdFiles()
+// Undefined ED pairs that hardware runs as something else: mirrors of NEG,
+// RETN and IM, and IN F,(C) / OUT (C),0. The core runs every undefined pair as
+// an 8-cycle no-operation, which is what hardware does for the others.
+std::vector<std::string> MirroredEdFiles()
 {
-    std::vector<std::string> out;
-    auto undefined = [](int s) {
-        if (s < 0x40 || s >= 0xC0 || (s >= 0x80 && s <= 0x9F))
-            return true;
-        static const std::set<int> inside = {0x4C, 0x4E, 0x54, 0x55, 0x5C, 0x5D, 0x64, 0x65, 0x66, 0x6C, 0x6D, 0x6E,
-                                             0x70, 0x71, 0x74, 0x75, 0x76, 0x77, 0x7C, 0x7D, 0x7E, 0x7F};
-        if (inside.count(s))
-            return true;
-        int low = s & 0x07;
-        return s >= 0xA0 && low >= 4; // A4-A7, AC-AF, B4-B7, BC-BF
-    };
-    for (int s = 0; s < 256; ++s)
-        if (undefined(s))
-            out.push_back(EdFiles({s})[0]);
-    return out;
+    return EdFiles({0x4C, 0x54, 0x5C, 0x64, 0x6C, 0x74, 0x7C, 0x55, 0x5D, 0x65, 0x6D, 0x75, 0x7D, 0x4E, 0x66, 0x6E,
+                    0x76, 0x7E, 0x70, 0x71});
 }
 
 RuleTable BuildRules()
@@ -137,8 +127,8 @@ RuleTable BuildRules()
         {"halt-calls-0066", VectorRule::Skip, FilesNamed({"76"}), {}, 0,
          "0x76 pushes PC and calls 0x0066 instead of halting"},
 
-        {"undefined-ed", VectorRule::Skip, FilesNamed(UndefinedEdFiles()), {}, 0,
-         "undefined ED pairs are no-ops at 0 cycles; hardware has NEG/RETN/IM mirrors and 8-cycle no-ops"},
+        {"ed-mirrors", VectorRule::Skip, FilesNamed(MirroredEdFiles()), {}, 0,
+         "undefined ED pairs are 8-cycle no-ops; hardware runs these as mirrors of NEG, RETN, IM, IN and OUT"},
         {"retn-reti-cycles", VectorRule::Mask, FilesNamed({"ed 45", "ed 4d"}), {"ncycles"}, 0,
          "RETN and RETI take 11 cycles, not 14"},
         {"retn-iff1", VectorRule::Mask, FilesNamed({"ed 45", "ed 4d"}), {"iff1"}, 0,
@@ -173,7 +163,7 @@ RuleTable BuildRules()
          },
          {"ncycles"}, 0,
          "cycles of a prefix without an indexed form, and of DD/FD ED xx that are not index forms: the prefix "
-         "costs 0, not 4"},
+         "costs 0, not 4 (only a prefix followed by another DD or FD costs its 4)"},
         {"ex-de-index", VectorRule::Skip, FilesNamed({"dd eb", "fd eb"}), {}, 0,
          "DD/FD EB exchanges DE with the index register"},
         {"index-ed-forms", VectorRule::Skip,

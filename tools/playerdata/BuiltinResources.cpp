@@ -5,8 +5,10 @@
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/BuiltinMeshes.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -46,9 +48,14 @@ Object* MakeSoftCookie(PlayerDataWriter& writer, int pathID)
 
 const std::vector<BuiltinAsset>& Assets()
 {
-    static const std::vector<BuiltinAsset> assets = {
-        {10001, MakeSoftCookie},
-    };
+    static const std::vector<BuiltinAsset> assets = [] {
+        std::vector<BuiltinAsset> rows;
+        AppendBuiltinMeshAssets(rows);
+        rows.push_back({10001, MakeSoftCookie});
+        std::sort(rows.begin(), rows.end(),
+                  [](const BuiltinAsset& a, const BuiltinAsset& b) { return a.pathID < b.pathID; });
+        return rows;
+    }();
     return assets;
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include "tools/playerdata/PlayerDataScripting.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -119,9 +120,10 @@ bool PlayerDataScripting::Start(MonoManager& manager, std::string& error)
         }
     }
 
-    // The program registers no internal calls: scripts run no engine code
-    // while their components are built, only their constructors.
-    SetRegisterAllInternalCallsFunction(nullptr);
+    // Only constructors and field initialisers run while the components are
+    // built, but they may make engine values (an engine class's initialiser
+    // reaches its internal calls), so the whole table is registered.
+    SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
     if (!InitializeMonoRuntime({managed}, managed))
     {
         error = "the managed runtime could not be started";

@@ -1,6 +1,7 @@
 #include "tools/playerdata/TextDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ImageDecoding.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/MeshSourceFile.h"
 #include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
@@ -789,6 +791,29 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             {
                 parser.Fail("'" + keyword + "' outside an object");
                 break;
+            }
+            // `source <file> [compression]` builds a mesh from a mesh source
+            // file (MeshSourceFile.h), relative to the description.
+            if (Mesh* mesh = keyword == "source" ? dynamic_pptr_cast<Mesh>(object) : nullptr)
+            {
+                std::string file, level = "0", message;
+                if (!parser.Name(file) || (!parser.AtLineEnd() && !parser.Word(level)))
+                    break;
+                const std::string path =
+                    IsAbsolutePath(file) ? file : JoinPath(PathWithoutLastComponent(sourceName), file);
+                if (!BuildMeshFromSourceFile(*mesh, path, std::atoi(level.c_str()), message))
+                {
+                    parser.Fail(message);
+                    break;
+                }
+                if (!describeObject())
+                    break;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'source'");
+                    break;
+                }
+                continue;
             }
             Value given;
             if (!parser.ParseValue(given, files.back().writer->GetPathName()))

@@ -34,6 +34,12 @@
 //     m_TextureSettings { m_FilterMode 1 m_WrapMode 1 }
 //     "image data" file "textures/marquee.png"
 //
+// A Mesh object may start with
+//   source "../meshes/x.obj" 1         its geometry from a mesh source file
+//                                      (relative to the description), with
+//                                      an optional compression level 0-3;
+//                                      fields given after it apply on top
+//
 // Each object's fields are laid out by the class's own type tree, read into
 // the object by its binary read transfer, and written to the file by its
 // binary write transfer with file references. Needs a persistent manager and

@@ -1,7 +1,7 @@
 // titlerun: runs one emulated title headless, the way the cabinet scripts do.
 //
 //   titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup]
-//            [--png OUT.png] [--sounds] [--bench]
+//            [--variant N] [--png OUT.png] [--sounds] [--bench]
 //
 // It calls the title's entry points in the scripts' order: Initialize with the
 // title's texture size, every ROM loader with DIR/ROLE.bin (by default the
@@ -9,11 +9,18 @@
 // frame UpdateControls, RunForOneFrame, GetPlayedSounds and the render calls,
 // and Dispose at the end.
 //
+//   --variant  the title variant its program loader is given (Dunvarra: 0-2;
+//              0 when not given); other titles have none
 //   --sounds   a line per frame that reported events: "frame N: (kind,code) ..."
 //              with N counted from 1 after start-up
 //   --png      the last frame's upload as a PNG; a title with several render
-//              calls writes OUT-0.png, OUT-1.png, ... in render order
-//   --bench    "TITLE: N frames in S s, F frames per second"
+//              calls writes OUT-0.png, OUT-1.png, ... in render order. Only
+//              that frame's uploads are copied, and only with --png, so the
+//              other frames cost what they cost a cabinet.
+//   --bench    "TITLE: N frames in S s, F frames per second, E emulated s per
+//              wall s": the emulated time is N / 60 s, one frame being one
+//              frame of the board's video, which a cabinet shows at 60 per
+//              second, so E at or above 1 keeps up with the cabinet
 #include "CruzellEntryPoints.h"
 #include "M6809BoardEntryPoints.h"
 #include "M68000BoardTitleRun.h"
@@ -63,7 +70,14 @@ struct TitleRow
     void (*runForOneFrame)();
     void (*getPlayedSounds)(int32_t* destination, int maximum);
     std::vector<RenderCall> renders;
+    // Sets the variant the loaders pass on; null for a title without variants.
+    void (*setVariant)(int variant) = nullptr;
+    int variants = 0; // number of variants, 0 to variants - 1
 };
+
+// A title's emulated frames per second: one board video frame per
+// RunForOneFrame, shown by the cabinet at the display's 60 per second.
+constexpr double kEmulatedFramesPerSecond = 60.0;
 
 const std::vector<TitleRow>& Titles()
 {
@@ -133,7 +147,7 @@ const std::vector<TitleRow>& Titles()
          512, 256, [](int, int) { return 1; }, Blastmere_Dispose, Blastmere_SkipStartup, Blastmere_UpdateControls,
          Blastmere_RunForOneFrame, Blastmere_GetPlayedSounds, {{Blastmere_Render}}},
         {"hoopstrel", {{"rom", "Hoopstrel_InitializeRom", HoopstrelRun::LoadRom}, {"gfx", "Hoopstrel_InitializeGfx", HoopstrelRun::LoadGfx}}, 512, 512, HoopstrelRun::Initialize, HoopstrelRun::Dispose, HoopstrelRun::SkipStartup, HoopstrelRun::UpdateControls, HoopstrelRun::RunForOneFrame, HoopstrelRun::GetPlayedSounds, {{HoopstrelRun::RenderBackground}, {HoopstrelRun::RenderForeground}}},
-        {"dunvarra", {{"mob", "Dunvarra_InitializeMobRom", DunvarraRun::LoadMob}, {"an", "Dunvarra_InitializeAnRom", DunvarraRun::LoadAn}, {"eeprom", "Dunvarra_InitializeEEROM", DunvarraRun::LoadEeprom}, {"program", "Dunvarra_InitializeFixedCPU", DunvarraRun::LoadProgram}}, 512, 256, DunvarraRun::Initialize, DunvarraRun::Dispose, DunvarraRun::SkipStartup, DunvarraRun::UpdateControls, DunvarraRun::RunForOneFrame, DunvarraRun::GetPlayedSounds, {{DunvarraRun::Render}}},
+        {"dunvarra", {{"mob", "Dunvarra_InitializeMobRom", DunvarraRun::LoadMob}, {"an", "Dunvarra_InitializeAnRom", DunvarraRun::LoadAn}, {"eeprom", "Dunvarra_InitializeEEROM", DunvarraRun::LoadEeprom}, {"program", "Dunvarra_InitializeFixedCPU", DunvarraRun::LoadProgram}}, 512, 256, DunvarraRun::Initialize, DunvarraRun::Dispose, DunvarraRun::SkipStartup, DunvarraRun::UpdateControls, DunvarraRun::RunForOneFrame, DunvarraRun::GetPlayedSounds, {{DunvarraRun::Render}}, DunvarraRun::SetVariant, 3},
     };
     return titles;
 }
@@ -202,8 +216,8 @@ std::string HomemadeRomRoot()
 int Usage()
 {
     std::fprintf(stderr,
-                 "usage: titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup] [--png OUT.png] "
-                 "[--sounds] [--bench]\ntitles:");
+                 "usage: titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup] [--variant N] "
+                 "[--png OUT.png] [--sounds] [--bench]\ntitles:");
     for (const TitleRow& t : Titles())
         std::fprintf(stderr, " %s", t.name);
     std::fprintf(stderr, "\n");
@@ -228,6 +242,7 @@ int main(int argc, char** argv)
     std::string romDir = HomemadeRomRoot() + "/" + title->name;
     std::map<std::string, std::string> romFiles;
     long frames = 1;
+    long variant = -1;
     bool skipStartup = false, sounds = false, bench = false;
     std::string pngPath;
     for (int i = 2; i < argc; ++i)
@@ -261,6 +276,22 @@ int main(int argc, char** argv)
                 return 2;
             }
         }
+        else if (a == "--variant" && hasValue)
+        {
+            char* end = nullptr;
+            variant = std::strtol(argv[++i], &end, 10);
+            if (title->setVariant == nullptr)
+            {
+                std::fprintf(stderr, "titlerun: %s has no variants\n", title->name);
+                return 2;
+            }
+            if (end == argv[i] || *end != '\0' || variant < 0 || variant >= title->variants)
+            {
+                std::fprintf(stderr, "titlerun: %s: --variant wants a number from 0 to %d, got \"%s\"\n", title->name,
+                             title->variants - 1, argv[i]);
+                return 2;
+            }
+        }
         else if (a == "--png" && hasValue)
             pngPath = argv[++i];
         else if (a == "--skip-startup")
@@ -276,8 +307,10 @@ int main(int argc, char** argv)
         }
     }
 
+    if (title->setVariant != nullptr)
+        title->setVariant(variant < 0 ? 0 : static_cast<int>(variant));
     std::vector<Upload> uploads;
-    SetTitleFrameCaptureHook(CaptureUpload, &uploads);
+    const bool capture = !pngPath.empty();
 
     if (title->initialize(title->textureWidth, title->textureHeight) == 0)
     {
@@ -316,9 +349,14 @@ int main(int argc, char** argv)
             title->runForOneFrame();
             int32_t events[64];
             title->getPlayedSounds(events, 64);
-            uploads.clear();
+            // Only the frame whose picture is written is captured.
+            const bool last = capture && frame == frames;
+            if (last)
+                SetTitleFrameCaptureHook(CaptureUpload, &uploads);
             for (const RenderCall& c : title->renders)
                 c.render(1, title->textureWidth, title->textureHeight);
+            if (last)
+                SetTitleFrameCaptureHook(nullptr, nullptr);
             if (sounds && events[0] != -1)
             {
                 std::printf("frame %ld:", frame);
@@ -329,8 +367,11 @@ int main(int argc, char** argv)
         }
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (bench)
-            std::printf("%s: %ld frames in %.3f s, %.1f frames per second\n", title->name, frames, seconds,
-                        seconds > 0 ? frames / seconds : 0.0);
+        {
+            const double perSecond = seconds > 0 ? frames / seconds : 0.0;
+            std::printf("%s: %ld frames in %.3f s, %.1f frames per second, %.2f emulated s per wall s\n", title->name,
+                        frames, seconds, perSecond, perSecond / kEmulatedFramesPerSecond);
+        }
         if (!pngPath.empty())
         {
             if (uploads.empty())
@@ -356,6 +397,5 @@ int main(int argc, char** argv)
         }
     }
     title->dispose();
-    SetTitleFrameCaptureHook(nullptr, nullptr);
     return status;
 }

@@ -19,14 +19,12 @@ ServiceRect StandInKeyboardRect()
     return {0, view.height - kStandInKeyboardHeight, view.width, kStandInKeyboardHeight};
 }
 
+// Text input stays on once started: the window's typed text also reaches
+// Input.inputString while no keyboard shows.
 void StartTextInput(bool start)
 {
-    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
-        return;
-    if (start)
+    if (start && SDL_WasInit(SDL_INIT_VIDEO) != 0)
         SDL_StartTextInput();
-    else
-        SDL_StopTextInput();
 }
 
 // Becoming first responder brings the stand-in keyboard up: it posts its

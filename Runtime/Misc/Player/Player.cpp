@@ -15,10 +15,10 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Serialize/CollectReferences.h"
-#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
-#include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -68,27 +68,16 @@ void SendToEveryone(const MessageIdentifier& message, MessageData data)
     SendMessageToEveryone(message, data);
 }
 
-// Reads every object of a level file through the persistent manager; the
-// managers among them are returned in managers.
-bool ReadLevelFile(const std::string& levelPath, std::vector<int>& managers)
+// The level call-outs of the preload manager's main-thread integration, and
+// its wait between steps.
+void InstallPlayerPreloadHooks()
 {
-    PersistentManager* persistent = GetPersistentManagerPtr();
-    if (persistent == nullptr)
-        return false;
-    SerializedFile* file = persistent->GetStreamOfPath(levelPath);
-    if (file == nullptr)
-        return false;
-    std::vector<int> pathIDs;
-    for (const ObjectEntry& entry : file->GetObjects())
-        pathIDs.push_back(entry.pathID);
-    for (int pathID : pathIDs)
-    {
-        const int id = persistent->GetInstanceIDFromPathAndFileID(levelPath, pathID);
-        Object* object = id != 0 ? ResolveInstanceID(id) : nullptr;
-        if (object != nullptr && Object::DerivesFromClassID(object, LevelGameManager::kClassID))
-            managers.push_back(id);
-    }
-    return true;
+    PreloadManagerHooks hooks = GetPreloadManagerHooks();
+    hooks.playerLevelWasLoaded = &PlayerLevelWasLoaded;
+    hooks.completeAdditiveLevelLoad = &CompleteAdditiveLevelLoad;
+    hooks.postLoadMainDataLevel = &PostLoadMainDataLevel;
+    hooks.playerLoadingWait = &PlayerLoadingWait;
+    SetPreloadManagerHooks(&hooks);
 }
 } // namespace
 
@@ -155,16 +144,16 @@ bool PlayerInitEngineGraphics()
     return true;
 }
 
-void PlayerLoadFirstLevelSynchronously()
+void PlayerLoadFirstLevelAndWait()
 {
     gLoadedLevel = 0;
     gSurvivingObjects.clear();
     RegisterLevelManagers(std::vector<int>());
-    // The preload manager would queue the load and complete it at once; the
-    // file is read here directly and finished the same way.
-    std::vector<int> managers;
-    ReadLevelFile("mainData", managers);
-    PostLoadMainDataLevel(managers);
+    InstallPlayerPreloadHooks();
+    PreloadManager& preload = GetPreloadManager();
+    AsyncOperation* operation = preload.LoadLevelAsync("mainData", "sharedassets0.assets", 0, kLoadMainData, true);
+    preload.CompleteAllOperations();
+    operation->Release();
     if (TimeManager* time = GetTimeManager())
         time->ResetTime();
 }
@@ -284,13 +273,21 @@ bool GetLevelPaths(const std::string& name, int index, std::string& levelPath, s
     return false;
 }
 
-bool LoadLevelSynchronously(const std::string& levelPath, int levelIndex)
+bool IsLoadingLevel()
 {
-    std::vector<int> managers;
-    if (!ReadLevelFile(levelPath, managers))
-        return false;
-    PlayerLevelWasLoaded(levelIndex, levelPath, managers);
-    return true;
+    PreloadManager* preload = GetPreloadManagerPtr();
+    return preload != nullptr && preload->IsLoadingOrQueued();
+}
+
+AsyncOperation* PlayerLoadLevelAsync(const std::string& name, int index, bool additive, bool mustComplete)
+{
+    std::string levelPath, assetPath;
+    int levelIndex = -1;
+    if (!GetLevelPaths(name, index, levelPath, assetPath, levelIndex))
+        return nullptr;
+    InstallPlayerPreloadHooks();
+    return GetPreloadManager().LoadLevelAsync(levelPath, assetPath, levelIndex,
+                                              additive ? kLoadLevelAdditive : kLoadLevelReplacing, mustComplete);
 }
 
 void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const std::vector<int>& managers)
@@ -550,5 +547,8 @@ void PlayerLoop()
     if (input != nullptr && input->GetTextFieldInput() && !textFieldBefore)
         input->ResetInputs();
     hooks.DeliverGameServiceResult();
+    // What finalisers released since the last frame (coroutine records,
+    // asynchronous operations) is freed here, on the main thread.
+    DrainMainThreadReleaseQueue();
     gInPlayerLoop = false;
 }

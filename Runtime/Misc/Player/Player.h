@@ -2,22 +2,24 @@
 // and shutdown, the level bookkeeping, and PlayerLoop, one frame of the
 // engine that the application shell calls once per display refresh.
 //
-// Levels are read synchronously through the persistent manager: the preload
-// manager and its loading thread are not part of this program yet, so
-// PlayerLoadFirstLevelSynchronously reads every object of "mainData" before it returns.
-// Main thread only.
+// Levels are read on the preload manager's loading thread and integrated on
+// the main thread: the first level through the same path, waited for before
+// PlayerLoadFirstLevelAndWait returns; later ones (PlayerLoadLevelAsync) a little in
+// each frame's PlayerLoop. Main thread only.
 #pragma once
 
 #include <string>
 #include <vector>
 
+class AsyncOperation;
 class Object;
 
 bool PlayerInitEngineNoGraphics(const std::string& dataFolder, const std::string& applicationFolder);
 bool PlayerInitEngineGraphics();
-// The first level ("mainData"), read and integrated before it returns. (The
-// shell's run-loop preparation of the same purpose is PlayerLoadFirstLevel.)
-void PlayerLoadFirstLevelSynchronously();
+// The first level ("mainData"), queued on the preload manager and read and
+// integrated before it returns. (The shell's run-loop preparation calls it
+// through its own entry point, PlayerLoadFirstLevel.)
+void PlayerLoadFirstLevelAndWait();
 
 // 2 pauses, 0 resumes; ignored before the build settings are loaded.
 void PausePlayer(int state);
@@ -32,8 +34,13 @@ bool IsStreamedLevelLoaded(const std::string& name);
 // index -1 loads by name.
 bool GetLevelPaths(const std::string& name, int index, std::string& levelPath, std::string& assetPath,
                    int& levelIndex);
-// Reads every object of levelPath and replaces the current level with it.
-bool LoadLevelSynchronously(const std::string& levelPath, int levelIndex);
+// True while the preload manager performs or holds an operation.
+bool IsLoadingLevel();
+// Queues the load of a level by name (index -1) or index: additive adds it to
+// the scene, otherwise it replaces the scene once integrated. Null (with the
+// build-settings error logged) when the level is unknown; otherwise the
+// operation, of which the caller holds the creator's reference.
+AsyncOperation* PlayerLoadLevelAsync(const std::string& name, int index, bool additive, bool mustComplete);
 void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const std::vector<int>& managers);
 
 void DontDestroyOnLoad(Object* object);

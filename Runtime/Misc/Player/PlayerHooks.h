@@ -1,12 +1,13 @@
-// The services the player calls in subsystems that are not part of this
-// program yet (graphics device, rendering, GUI, audio, particles, physics
-// crowd, screen manager, message queue, game-service results, managed
-// runtime, preload manager), gathered in one interface.
+// The services the player calls in other subsystems (graphics device,
+// rendering, GUI, audio, particles, physics crowd, screen manager, message
+// queue, streamed archives, game-service results, managed runtime, job
+// scheduler, the preload manager's frame step and stop), gathered in one
+// interface.
 //
 // Every member does nothing by default (IsValidState answers true, the
-// screen is 0 x 0 at 0 Hz, no lightmaps); each subsystem installs its own
-// implementation at start-up with SetPlayerHooks. Tests install a recording
-// one. Main thread only.
+// screen is 0 x 0 at 0 Hz, no lightmaps); the program's host installs the
+// members whose subsystems are built (EnginePlayerHost) with SetPlayerHooks.
+// Tests install a recording one. Main thread only.
 #pragma once
 
 class Object;

@@ -72,6 +72,10 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"1 jump\n", "line 1: unknown event kind \"jump\""},
         {"1\n", "line 1: an event kind must follow the frame"},
         {"99999999999999999999 accel 0 0 0\n", "line 1: the frame \"99999999999999999999\" is not a number from 1"},
+        {"1 text\n", "line 1: a text needs: text <text>"},
+        {"1 text \n", "line 1: a text needs: text <text>"},
+        {"1 text a\\tb\n", "line 1: text knows the escapes \\n, \\b and \\\\ only"},
+        {"1 text ends in \\\n", "line 1: text knows the escapes \\n, \\b and \\\\ only"},
     };
     for (const Row& row : rows)
     {
@@ -97,6 +101,37 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
     EXPECT_EQ(events[3].kind, ScriptedInputEvent::kAcceleration);
     EXPECT_EQ(events[4].keyCode, 304);
     EXPECT_EQ(events[4].line, 5);
+
+    // Text keeps every character after the one blank, spaces and shell
+    // characters included; the escapes stand for Return, Backspace and "\".
+    ASSERT_TRUE(ParseScriptedInput("2 text  two  words $x;\\n\r\n\t3\ttext \\b\\\\é\n", events, error));
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, ScriptedInputEvent::kText);
+    EXPECT_EQ(events[0].frame, 2);
+    EXPECT_EQ(events[0].text, " two  words $x;\n");
+    EXPECT_EQ(events[1].frame, 3);
+    EXPECT_EQ(events[1].text, "\b\\é");
+}
+
+TEST_F(DeviceEventsTest, ScriptedTextGoesToTheTextHandler)
+{
+    // The default handler types the characters into the frame's text.
+    devicetest::GetInput().EndFrame();
+    ScriptedInput script;
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("1 text ab\\bc\\n\n2 text d\n", events, error));
+    script.SetEvents(events);
+    script.ApplyFrame(1);
+    EXPECT_EQ(devicetest::GetInput().GetInputString(), "abc");
+
+    static std::vector<std::string> handled;
+    handled.clear();
+    SetScriptedTextHandler([](const std::string& text) { handled.push_back(text); });
+    script.ApplyFrame(2);
+    SetScriptedTextHandler(nullptr);
+    EXPECT_EQ(handled, std::vector<std::string>{"d"});
+    EXPECT_EQ(devicetest::GetInput().GetInputString(), "abc");
 }
 
 TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)

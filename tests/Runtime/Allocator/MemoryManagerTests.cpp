@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -141,23 +143,36 @@ TEST(MemoryManager, FreeingUnderAnotherLabelFindsTheOwner)
     EXPECT_EQ(manager.Allocate(0, 16, kMemDefault), nullptr);
 }
 
-TEST(MemoryManager, ForeignPointersAreReportedAndLeftAlone)
+TEST(MemoryManager, ForeignPointersAreReportedAndHandedToTheCHeap)
 {
     ConsoleCapture console;
     MemoryManager& manager = GetMemoryManager();
-    void* foreign = std::malloc(32);
-    int onStack = 0;
-    manager.Deallocate(foreign, kMemDefault);
-    manager.Deallocate(&onStack);
-    EXPECT_EQ(manager.Reallocate(foreign, 64, 16, kMemDefault), nullptr);
-    EXPECT_EQ(console.Count("pointer not owned by any allocator"), 3);
-    std::free(foreign); // still ours to free: the manager did not touch it
+    // Blocks this large come from their own mapping, so the C heap's count of
+    // mapped bytes shows whether a block was freed. (A sanitizer's heap does
+    // not keep that count; the leak checker sees a lost block there instead.)
+    const size_t kLarge = size_t(4) << 20;
+    const size_t mappedBefore = mallinfo2().hblkhd;
+    char* foreign = static_cast<char*>(std::malloc(kLarge));
+    ASSERT_NE(foreign, nullptr);
+    const bool countsMappings = mallinfo2().hblkhd >= mappedBefore + kLarge;
+    std::memset(foreign, 0x5a, kLarge);
 
-    void* p = MallocWithLabel(24, kMemDefault, __FILE__, __LINE__);
-    console.Clear();
-    manager.Deallocate(static_cast<char*>(p) + 8, kMemDefault);
-    EXPECT_EQ(console.Count("pointer not owned by any allocator"), 1) << "an interior pointer is not a block";
-    FreeWithLabel(p, kMemDefault);
+    char* grown = static_cast<char*>(manager.Reallocate(foreign, 2 * kLarge, 16, kMemDefault));
+    ASSERT_NE(grown, nullptr) << "resized by the C heap, not lost";
+    EXPECT_EQ(console.Count("pointer not owned by any allocator"), 1);
+    EXPECT_EQ(grown[0], 0x5a);
+    EXPECT_EQ(grown[kLarge - 1], 0x5a) << "the contents move with the block";
+    EXPECT_EQ(manager.FindAllocatorContaining(grown), nullptr) << "still the C heap's";
+
+    manager.Deallocate(grown, kMemDefault);
+    EXPECT_EQ(console.Count("pointer not owned by any allocator"), 2);
+    if (countsMappings)
+        EXPECT_LT(mallinfo2().hblkhd, mappedBefore + kLarge) << "freed, not leaked";
+
+    void* small = std::malloc(32);
+    manager.Deallocate(small);
+    EXPECT_EQ(console.Count("pointer not owned by any allocator"), 3) << "the label-free form as well";
+    EXPECT_EQ(manager.Reallocate(nullptr, 0, 16, kMemDefault), nullptr);
 }
 
 TEST(MemoryManager, OutOfMemoryReportNamesLabelAndAllocators)

@@ -7,16 +7,26 @@
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/UserAuthorizationManager.h"
+#include "Runtime/Serialize/PreloadManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
 
 namespace
 {
@@ -171,6 +181,57 @@ TEST_F(CoreBindings, ApplicationQuitUrlsScreenshotsAndLog)
     SetOpenURLFunction(nullptr);
 }
 
+TEST_F(CoreBindings, ApplicationLevelLoadingAndPriorityWithoutBuildSettings)
+{
+    EXPECT_EQ(Check("ApplicationLoading"), "||False|False|True|True|4|True");
+    EXPECT_EQ(bindingtest::CountReports("has not been added to the build settings"), 2);
+    EXPECT_TRUE(GetPreloadManagerPtr() == nullptr || !GetPreloadManagerPtr()->IsLoadingOrQueued());
+}
+
+// A request for a mode not granted stays pending until it is answered; its
+// managed operation follows, and is released once however often it is asked.
+TEST_F(CoreBindings, UserAuthorizationRequestsGiveAsyncOperations)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    MonoClass* checks = mono_class_from_name(image, "", "Checks");
+    MonoMethod* request = mono_class_get_method_from_name(checks, "RequestAuthorization", 1);
+    ASSERT_NE(request, nullptr);
+    auto ask = [&](int modes) {
+        void* arguments[] = {&modes};
+        MonoObject* exception = nullptr;
+        MonoObject* result = mono_runtime_invoke(request, nullptr, arguments, &exception);
+        EXPECT_EQ(exception, nullptr);
+        return result;
+    };
+    GetUserAuthorizationManager().Reset();
+    float progress = -1.0f;
+    bool done = false;
+
+    MonoObject* granted = ask(1);
+    ASSERT_TRUE(GetScriptAsyncOperationState(granted, progress, done));
+    EXPECT_TRUE(done) << "a granted mode needs no waiting";
+
+    MonoObject* pending = ask(4);
+    ASSERT_TRUE(GetScriptAsyncOperationState(pending, progress, done));
+    EXPECT_FALSE(done);
+    EXPECT_EQ(progress, 0.0f);
+    EXPECT_EQ(Check("AuthorizationMode"), "4");
+    bindingtest::ClearReports();
+    MonoObject* refused = ask(4);
+    EXPECT_EQ(bindingtest::CountReports("A RequestUserAuthorization is already pending."), 1);
+    ASSERT_TRUE(GetScriptAsyncOperationState(refused, progress, done));
+    EXPECT_TRUE(done);
+
+    Check("Reply", {});
+    ASSERT_TRUE(GetScriptAsyncOperationState(pending, progress, done));
+    EXPECT_TRUE(done);
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {pending}), "DovedArizez.AsyncOperation");
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {granted}), "DovedArizez.AsyncOperation");
+    EXPECT_EQ(bindingtest::CheckManaged("Release", {refused}), "DovedArizez.AsyncOperation");
+    EXPECT_FALSE(GetScriptAsyncOperationState(pending, progress, done)) << "released";
+    GetUserAuthorizationManager().Reset();
+}
+
 TEST_F(CoreBindings, PreferencesThroughTheDeviceStoreAndLayerNames)
 {
     char pattern[] = "/tmp/duzad-prefs-XXXXXX";
@@ -185,3 +246,29 @@ TEST_F(CoreBindings, PreferencesThroughTheDeviceStoreAndLayerNames)
 }
 
 } // namespace
+
+TEST_F(CoreBindings, MeshConstructorMakesABoundEmptyMesh)
+{
+    const void* function = nullptr;
+    for (const InternalCallBinding& binding : GetBoundInternalCalls())
+        if (std::string(binding.className) == "Mesh" && std::string(binding.method) == "Internal_Create")
+            function = binding.function;
+    ASSERT_NE(function, nullptr);
+    MonoClass* meshClass = GetMonoManager().GetEngineClass("Mesh", false);
+    ASSERT_NE(meshClass, nullptr);
+    MonoObject* wrapper = mono_object_new(mono_domain_get(), meshClass);
+    std::vector<Object*> before;
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, before);
+    reinterpret_cast<void (*)(MonoObject*)>(const_cast<void*>(function))(wrapper);
+    std::vector<Object*> after;
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, after);
+    ASSERT_EQ(after.size(), before.size() + 1);
+    Mesh* mesh = nullptr;
+    for (Object* object : after)
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            mesh = static_cast<Mesh*>(object);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(GetBoundManagedWrapper(mesh), wrapper);
+    EXPECT_EQ(mesh->GetVertexCount(), 0u);
+    EXPECT_EQ(mesh->GetSubMeshCount(), 1);
+}

@@ -120,6 +120,32 @@ TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCall
                                                "DovedArizez.GUIUtility::Internal_SetKeyboardControl"}));
 }
 
+// The object model's and the application's calls all reach the engine; the
+// two whose engine side (animation sampling, built-in meshes) comes later
+// are the only stubs, the one kind of call that raises "not implemented".
+TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAllBound)
+{
+    const std::set<std::string> classes = {"Object", "Component", "GameObject", "Application"};
+    const std::vector<InternalCallRegistration> dump = DumpInternalCallRegistration();
+    std::set<std::string> stubs;
+    int walked = 0;
+    for (const InternalCallRegistration& registration : dump)
+    {
+        const std::string& name = registration.fullName;
+        const std::string className = name.substr(12, name.find("::") - 12);
+        if (classes.count(className) == 0)
+            continue;
+        ++walked;
+        EXPECT_NE(registration.kind, kInternalCallExternal) << name;
+        if (registration.kind == kInternalCallStub)
+            stubs.insert(name);
+        EXPECT_NE(registration.function, nullptr) << name;
+    }
+    EXPECT_EQ(walked, 10 + 16 + 42 + 45);
+    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::SampleAnimation",
+                                            "DovedArizez.GameObject::CreatePrimitive"}));
+}
+
 TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)
 {
     bindingtest::ClearReports();

@@ -15,7 +15,7 @@ class TestMesh : public DrawableMesh
 {
 public:
     int GetSubMeshCount() const override { return int(subMeshes.size()); }
-    const SubMeshRecord& GetSubMesh(int index) const override { return subMeshes[index]; }
+    const SubMesh& GetSubMesh(int index) const override { return subMeshes[index]; }
     uint32_t GetAvailableChannels() const override { return channels; }
     VBO* GetSharedVBO(uint32_t wanted, uint32_t& outMissing) override
     {
@@ -24,18 +24,18 @@ public:
         return vbo;
     }
 
-    std::vector<SubMeshRecord> subMeshes;
+    std::vector<SubMesh> subMeshes;
     uint32_t channels = 0x1 | 0x2 | 0x8; // position, normal, first UV
     VBO* vbo = nullptr;
     int vboRequests = 0;
 };
 
-SubMeshRecord Record(uint32_t firstByte, uint32_t indexCount, int topology)
+SubMesh Record(uint32_t firstByte, uint32_t indexCount, int topology)
 {
-    SubMeshRecord r;
+    SubMesh r;
     r.firstByte = firstByte;
     r.indexCount = indexCount;
-    r.topology = topology;
+    r.isTriStrip = uint32_t(topology);
     r.triangleCount = indexCount / 3;
     r.firstVertex = firstByte / 2;
     r.vertexCount = 10;

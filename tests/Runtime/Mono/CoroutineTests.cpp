@@ -6,6 +6,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/Coroutine.h"
 #include "Runtime/Mono/DelayedInvoke.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
@@ -172,11 +173,11 @@ TEST_F(CoroutineTest, FinalisedCoroutineIsFreedOnTheMainThread)
     });
     finaliser.join();
     EXPECT_EQ(GetCoroutineRecordCount(), records + 1) << "not freed off the main thread";
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
     EXPECT_EQ(GetCoroutineRecordCount(), records);
     // The collector's own later finalisation of the object finds nothing to free.
     mono_runtime_invoke(finalize, held, nullptr, nullptr);
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
     EXPECT_EQ(GetCoroutineRecordCount(), records);
 }
 
@@ -192,11 +193,11 @@ TEST_F(CoroutineTest, DestroyingTheBehaviourDropsItsCoroutines)
     CallScript(*behaviour, "StartWaiters");
     EXPECT_GT(GetCoroutineRecordCount(), records);
     DestroyObjectImmediate(go);
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
     RunFrame(0.02);
     EXPECT_EQ(JoinedLog().find("null:after"), std::string::npos);
     CollectGarbage();
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
     EXPECT_EQ(GetCoroutineRecordCount(), records);
 }
 

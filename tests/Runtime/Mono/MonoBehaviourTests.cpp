@@ -244,7 +244,8 @@ TEST_F(MonoBehaviourTest, EngineMessagesReachScriptsByKindAndEnabledState)
     go->SendMessageToAllComponents(EngineMessages::kOnApplicationPause, paused);
     MessageData level(kMessageParameterInt, 3);
     go->SendMessageToAllComponents(EngineMessages::kOnLevelWasLoaded, level);
-    EXPECT_EQ(JoinedLog(), "OnTriggerEnter Collider|OnApplicationPause True|OnLevelWasLoaded 3");
+    // The collider arrives as the wrapper of its own class.
+    EXPECT_EQ(JoinedLog(), "OnTriggerEnter BoxCollider|OnApplicationPause True|OnLevelWasLoaded 3");
 
     // Disabled: collisions still arrive, rendering messages do not.
     behaviour->SetEnabled(false);

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -72,8 +73,11 @@ void TestNativeRaise(int which, int length)
     }
 }
 
+// The engine's whole table (the engine classes' constructors and initialisers
+// reach it), then the tests' own calls.
 void RegisterTestInternalCalls()
 {
+    RegisterAllGeneratedInternalCalls();
     mono_add_internal_call("TestNative::Raise", reinterpret_cast<const void*>(&TestNativeRaise));
 }
 
@@ -130,6 +134,11 @@ private:
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new MonoEnvironment()), true);
 } // namespace
+
+void RestoreLogRecording()
+{
+    SetLogCallback(RecordLog, true);
+}
 
 void RequestShutdownAtExit()
 {

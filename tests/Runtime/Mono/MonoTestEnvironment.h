@@ -25,6 +25,9 @@ struct Startup
 const Startup& GetStartup();
 // The environment then shuts the runtime down after the last test.
 void RequestShutdownAtExit();
+// Installs the environment's log recording again (a script's log hook
+// replaces it while registered, and removing the hook removes it).
+void RestoreLogRecording();
 
 // The standard assembly list, loaded again (tests that change it restore it).
 std::vector<std::string> StandardAssemblyNames();

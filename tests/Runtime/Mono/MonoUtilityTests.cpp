@@ -89,7 +89,7 @@ TEST(MonoUtility, ManagedExceptionIsLoggedWithItsScriptFileAndLine)
     const LoggedEntry& entry = log.Entries()[0];
     EXPECT_EQ(entry.message, "Prefix: InvalidOperationException: boom");
     EXPECT_EQ(entry.logType, 4);
-    EXPECT_NE(entry.strippedTrace.find("T:Throw () (at Assets/T.cs:13)"), std::string::npos) << entry.strippedTrace;
+    EXPECT_NE(entry.strippedTrace.find("T.Throw () (at Assets/T.cs:13)"), std::string::npos) << entry.strippedTrace;
     EXPECT_NE(console.Text().find("(Filename: Assets/T.cs Line: 13)"), std::string::npos) << console.Text();
 }
 

@@ -7,12 +7,14 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -70,9 +72,11 @@ void RecordReport(const char* message, const char*, int logType)
     s_Reports.push_back({message != nullptr ? message : "", logType});
 }
 
+// The engine's whole table (the engine classes' constructors and initialisers
+// reach it), then the tests' own calls.
 void RegisterInternalCalls()
 {
-    RegisterScriptComponentInternalCalls();
+    RegisterAllGeneratedInternalCalls();
     mono_add_internal_call("TestLog::Write", reinterpret_cast<const void*>(&TestLogWrite));
     mono_add_internal_call("TestLog::DestroyGameObjectOf", reinterpret_cast<const void*>(&TestDestroyGameObjectOf));
 }
@@ -177,7 +181,7 @@ void DestroyEverything()
         Object::DestroyObject(object);
     GetDelayedCallManager()->ClearAll();
     CollectGarbage();
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
     // Every test starts at time 0: its first frame keeps time 0 with one
     // fixed step, its second advances 0.02 s, later ones follow the clock.
     GetTimeManager()->ResetTime();
@@ -228,7 +232,7 @@ void RunFrame(double deltaSeconds)
     delayed->Update(DelayedCallManager::kRunDynamicFrameRate);
     Note("render");
     delayed->Update(DelayedCallManager::kEndOfFrame);
-    ProcessCoroutinesReleasedByScripts();
+    DrainMainThreadReleaseQueue();
 }
 
 MonoObject* CallScript(MonoBehaviour& behaviour, const char* method, void** arguments, int count)

@@ -41,7 +41,7 @@ void Note(const std::string& line);
 // the fixed steps (each "fixed", FixedUpdate, the fixed-step delayed calls),
 // Update, the delayed calls after Update, "late", LateUpdate, the delayed
 // calls after LateUpdate, "render", the end-of-frame delayed calls, then the
-// records released by finalisers.
+// main-thread release queue (what finalisers released).
 void RunFrame(double deltaSeconds = 0.02);
 
 // Managed helpers.

@@ -45,6 +45,23 @@ TEST(ScriptingObjectBinding, OneObjectKeepsOneWrapperUntilItIsDestroyed)
     EXPECT_EQ(ScriptingWrapperToObject(first), nullptr);
 }
 
+// An object whose wrapper is held by a strong handle caches no wrapper
+// pointer; its destruction still reaches the wrapper through the handle.
+TEST(ScriptingObjectBinding, DestructionWithAStrongHandleClearsTheWrappersPointer)
+{
+    Object* gameObject = Make(1);
+    MonoObject* wrapper = GetManagedWrapper(gameObject);
+    ASSERT_NE(wrapper, nullptr);
+    Object::MakeScriptingHandleStrong(gameObject);
+    ASSERT_EQ(gameObject->GetCachedScriptingObject(), nullptr);
+    ASSERT_NE(gameObject->GetScriptingHandle(), 0u);
+    EXPECT_EQ(ScriptingWrapperToObject(wrapper), gameObject);
+    Object::DestroyObject(gameObject);
+    EXPECT_EQ(WrapperNativePointer(wrapper), nullptr);
+    EXPECT_EQ(ScriptingWrapperToObject(wrapper), nullptr);
+    EXPECT_TRUE(CompareBaseObjects(wrapper, nullptr)) << "a destroyed object equals null";
+}
+
 TEST(ScriptingObjectBinding, ClassesWithoutTheirOwnWrapper)
 {
     Object* behaviour = Make(114);

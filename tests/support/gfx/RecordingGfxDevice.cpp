@@ -131,6 +131,23 @@ void RecordingVBO::Recreate()
     m_Device.Record("VBO::Recreate()");
 }
 
+void RecordingVBO::UpdateVertexData(const VertexBufferData& data)
+{
+    unsigned channels = 0;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if (data.channels[channel].data != nullptr)
+            channels |= 1u << channel;
+    m_Device.Record(Call("VBO::UpdateVertexData", channels, unsigned(data.vertexCount)));
+    m_LastVertexData = data;
+    m_HasVertexData = true;
+}
+
+void RecordingVBO::UpdateIndexData(const IndexBufferData& data)
+{
+    m_Device.Record(Call("VBO::UpdateIndexData", unsigned(data.count)));
+    m_LastIndexData = data;
+}
+
 RecordingGfxDevice::RecordingGfxDevice(int renderer)
 {
     m_Renderer = renderer;

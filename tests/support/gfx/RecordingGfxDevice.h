@@ -51,9 +51,23 @@ public:
               uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount, uint32_t missingChannels,
               uint32_t channelMask) override;
     void Recreate() override;
+    // Recorded as "VBO::UpdateVertexData(<channels with data>, <vertex
+    // count>)" and "VBO::UpdateIndexData(<index count>)"; the last records
+    // are kept.
+    void UpdateVertexData(const VertexBufferData& data) override;
+    void UpdateIndexData(const IndexBufferData& data) override;
+    // True until vertex data was written, and after LoseData.
+    bool IsVertexBufferLost(uint32_t channelMask) const override { return !m_HasVertexData; }
+
+    void LoseData() { m_HasVertexData = false; }
+    const VertexBufferData& LastVertexData() const { return m_LastVertexData; }
+    const IndexBufferData& LastIndexData() const { return m_LastIndexData; }
 
 private:
     RecordingGfxDevice& m_Device;
+    VertexBufferData m_LastVertexData;
+    IndexBufferData m_LastIndexData;
+    bool m_HasVertexData = false;
 };
 
 class RecordingGfxDevice : public GfxDevice

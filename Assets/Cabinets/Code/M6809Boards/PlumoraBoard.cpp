@@ -138,16 +138,21 @@ void PlumoraBoard::CB2OutputChanged(int pia, int level)
         playerSelect = static_cast<uint8_t>(level);
 }
 
+// A command is decoded only when the write before it was the idle value
+// (0xFF in the latch). A repeat of the last command is not reported again, but
+// it is latched like any other command: left idle, the latch would make the
+// idle write that follows decode as command 63.
 void PlumoraBoard::SoundCommand(uint8_t value)
 {
     if (soundLatch == 0xFF)
     {
         const int c = value & 0x3F;
-        if (c == lastSound)
-            return;
-        lastSound = c;
-        playedSounds.Add(16, 0);
-        playedSounds.Add(3, c);
+        if (c != lastSound)
+        {
+            lastSound = c;
+            playedSounds.Add(16, 0);
+            playedSounds.Add(3, c);
+        }
     }
     soundLatch = static_cast<uint8_t>(value | 0xC0);
 }

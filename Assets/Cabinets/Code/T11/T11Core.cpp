@@ -163,8 +163,10 @@ void T11Core::RequestInterrupt(int level)
         pending[level] = 1;
         return;
     }
-    // Cleared before the new PSW is set: a vector PSW below the level would
-    // otherwise take the same request again from inside SetPsw, without end.
+    // Cleared before the new PSW is set, not after it as the sequence is
+    // usually written: a vector PSW below the level would otherwise take the
+    // same request again from inside SetPsw, without end. So one request is
+    // taken once.
     pending[level] = 0;
     Push(*this, FoldPsw());
     Push(*this, static_cast<uint16_t>(r[7]));

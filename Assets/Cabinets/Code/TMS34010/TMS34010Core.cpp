@@ -203,20 +203,21 @@ void TMS34010Core::advance_line()
     set_io_reg(VCOUNT, vcount);
     line = vcount & 0x1FF;
     const int32_t a = line - static_cast<int32_t>(io_reg(VEBLNK));
-    if (a >= 1 && a <= board.screen_height && a <= 512)
-        line_flags[a - 1] = static_cast<uint8_t>((control_latch >> 4) & 1);
+    // Visible line a keeps its own flag at entry a, where the scan-out looks
+    // for the flag of the line it erases.
+    if (a >= 1 && a <= board.screen_height && a < static_cast<int32_t>(sizeof line_flags))
+        line_flags[a] = static_cast<uint8_t>((control_latch >> 4) & 1);
     if (line == io_reg(DPYINT))
     {
         if (board.variant == 0 || board.variant == 1)
         {
-            // A DPYINT above VEBLNK gives a negative line: the renderer is
-            // handed line 0 and the frame still completes.
-            const int32_t to = a < 0 ? 0 : a;
-            if (last_drawn_line > to)
+            // A DPYINT above VEBLNK gives a negative line, stored as it is;
+            // the scan-out clamps what it is handed, and the frame completes.
+            if (last_drawn_line > a)
                 last_drawn_line = 0;
             if (board_hooks)
-                board_hooks->render_lines(*this, last_drawn_line, to);
-            last_drawn_line = to;
+                board_hooks->render_lines(*this, last_drawn_line, a);
+            last_drawn_line = a;
             if (static_cast<uint32_t>(a) >= static_cast<uint32_t>(board.screen_height))
                 frame_done = 1;
         }

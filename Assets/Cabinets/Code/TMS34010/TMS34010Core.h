@@ -289,7 +289,7 @@ public:
     DecodedWord* code_records = nullptr;
     uint32_t decode_cursor = 0; // word index into the program ROM
     int32_t line = 0;
-    int32_t last_drawn_line = 0;
+    int32_t last_drawn_line = 0; // the visible line last handed to render_lines, negative ones as they are
     Executor saved_executor = nullptr;
     Decoder saved_decoder = nullptr;
     uint32_t regs[32] = {};
@@ -338,6 +338,8 @@ public:
     BoardConfig board;
     TMS34010BoardHooks* board_hooks = nullptr;
     uint8_t frame_done = 0;
+    // Keep flags (bit 4 of the board's control register as each visible line
+    // starts): entry a belongs to visible line a, entry 0 to none.
     uint8_t line_flags[512] = {};
     uint32_t display_start = 0;
     uint32_t display_tap = 0;

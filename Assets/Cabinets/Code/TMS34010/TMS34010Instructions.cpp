@@ -524,9 +524,17 @@ void x_dsjs(C& c, uint32_t w, uint32_t rd)
     const uint32_t old = c.regs[rd];
     if (backward && offset == 1 && old != 1)
     {
-        // A countdown onto itself: run it to its end at once, at 3 cycles a turn.
+        // A countdown onto itself: run it to its end at once, at 3 cycles a
+        // turn. The charge is taken in full, never wrapped to 32 bits: a
+        // count of 0 (2^32 turns) would otherwise give the line a cycle, so a
+        // row of them runs on to the end of the ROM in one line, and a count
+        // such as 0x30000000 would give the line a budget of nearly 2^31.
         c.regs[rd] = 0;
-        c.cycles_left = static_cast<int32_t>(uint32_t(c.cycles_left) - (3u * (old - 1u) + 2u));
+        const int64_t charge = 3 * int64_t(uint32_t(old - 1u)) + 2;
+        // The floor leaves room for the costs still subtracted in this line.
+        constexpr int64_t kFloor = INT32_MIN / 2;
+        const int64_t left = int64_t(c.cycles_left) - charge;
+        c.cycles_left = left < kFloor ? static_cast<int32_t>(kFloor) : static_cast<int32_t>(left);
         return;
     }
     c.cycles_left -= 2;

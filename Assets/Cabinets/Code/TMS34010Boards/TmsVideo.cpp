@@ -101,6 +101,7 @@ void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
     const uint32_t headBytes = kVideoRowBytes - c0;
     for (int32_t y = first; y < end; ++y)
     {
+        // The core keeps visible line y's keep flag at entry y.
         if (core.line_flags[y] != 0)
             continue;
         const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);

@@ -92,9 +92,10 @@ public:
     virtual void PortOut(uint8_t port, uint8_t value) = 0;
     virtual void MemoryWrite(uint16_t address, uint8_t value) = 0;
 
-    // Executes exactly one instruction (a chain of prefixes included) from the
+    // Executes exactly one instruction (its DD or FD prefix included) from the
     // canonical registers with the cycle counter starting at 0, and no slice
-    // end. Returns the cycles charged. A repeating block instruction that does
+    // end. Returns the cycles charged. A DD or FD followed by another of them
+    // is a step of its own (4 cycles), as on hardware. A repeating block instruction that does
     // not finish ends the step with PC on its 0xED byte. For test runners.
     int StepInstruction();
 

@@ -32,8 +32,10 @@ void Z80Core::ExecuteCBOperation(uint8_t op)
 }
 
 // ---------------------------------------------------------------------------
-// ED group. Undefined second bytes consume both bytes, change nothing and cost
-// nothing (the core has no mirrors of NEG, RETN or IM).
+// ED group. Undefined second bytes consume both bytes and change nothing (the
+// core has no mirrors of NEG, RETN or IM). They cost the 8 cycles hardware
+// charges for such a pair: were they free, a run of them (memory full of 0xED)
+// would never use up a slice's budget and Z80Execute would never return.
 
 void Z80Core::ExecuteED()
 {
@@ -248,6 +250,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         break;
 
     default:
+        cycleCount -= 8;
         break;
     }
 }
@@ -255,8 +258,11 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
 // ---------------------------------------------------------------------------
 // DD and FD: one implementation, with the index register as its parameter.
 // A second byte without an indexed form is handed back to the fetch loop at no
-// cost, so the unprefixed instruction runs unchanged and, in a run of
-// prefixes, only the last one counts.
+// cost, so the unprefixed instruction runs unchanged and keeps its cycle count.
+// A second byte that is itself DD or FD is handed back too, so in a run of
+// prefixes only the last one counts, but each earlier prefix costs the 4 cycles
+// hardware charges for it: were it free, memory full of 0xDD or 0xFD would
+// never use up a slice's budget and Z80Execute would never return.
 
 namespace
 {
@@ -383,6 +389,13 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0xCB: ExecuteIndexedCB(index); break;
     case 0xED: ExecuteIndexedED(index); break;
 
+    case 0xDD:
+    case 0xFD:
+        // A prefix of its own: StepInstruction stops after it.
+        pcPointer = static_cast<uint16_t>(pcPointer - 1);
+        cycleCount -= 4;
+        break;
+
     default:
         pcPointer = static_cast<uint16_t>(pcPointer - 1);
         prefixFallback = true;
@@ -392,7 +405,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
 
 // Prefix, 0xED, third byte: fourteen forms use the index register in place of
 // HL at 4 cycles more than the ED instruction; every other third byte is the
-// ED instruction itself, on HL, at its own cost.
+// ED instruction itself, on HL, at its own cost (8 for an undefined one).
 void Z80Core::ExecuteIndexedED(uint16_t& index)
 {
     auto pair = [&](int code) { return code == 2 ? index : GetPair(code); };

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "tests/Runtime/Graphics/Image/PngTestSupport.h"
@@ -71,7 +72,9 @@ public:
         Object::InitializeAllClasses();
         InitializeManagerContext();
 
-        SetRegisterAllInternalCallsFunction(RegisterGameCenterInternalCalls);
+        // The whole table (it registers the game-service calls too): the
+        // engine classes the scripts use reach it.
+        SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
         {
             ConsoleCapture quiet;
             ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));

@@ -1,7 +1,7 @@
 // Coroutine waits on downloads through the engine's delayed-call manager.
 #include "FrameServicesFixture.h"
 
-#include "LoopbackHttpServer.h"
+#include "tests/support/http/LoopbackHttpServer.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 
 #include <chrono>

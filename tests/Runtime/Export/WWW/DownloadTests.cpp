@@ -1,6 +1,6 @@
 // Downloads against the loopback server, driven the way the shell drives them:
 // pump the transfers, update the streamed archives, wait a little, repeat.
-#include "LoopbackHttpServer.h"
+#include "tests/support/http/LoopbackHttpServer.h"
 
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"

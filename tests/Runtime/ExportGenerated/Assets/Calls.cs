@@ -88,6 +88,21 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern int get_platform();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isEditor();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Internal_ExternalCall(string script);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string get_absoluteURL();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern string get_srcValue();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isLoadingLevel();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool CanStreamedLevelBeLoadedByName(string name);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object LoadLevelAsync(string name, int index, bool additive, bool mustCompleteNextFrame);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int get_backgroundLoadingPriority();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_backgroundLoadingPriority(int priority);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object RequestUserAuthorization(int modes);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int GetUserAuthorizationRequestMode_Internal();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void ReplyToUserAuthorizationRequest(bool reply, bool remember);
+    }
+
+    public static class AsyncOperation
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void InternalDestroy(object self);
     }
 
     public static class PlayerPrefs

@@ -209,6 +209,31 @@ public static class Checks
                Application.get_isEditor();
     }
 
+    // Levels and loading without build settings, the loading priority, and
+    // an authorization request that is answered.
+    public static string ApplicationLoading()
+    {
+        string s = Application.get_absoluteURL() + "|" + Application.get_srcValue() + "|" +
+                   Application.get_isLoadingLevel() + "|" + Application.CanStreamedLevelBeLoadedByName("Nowhere") + "|" +
+                   (Application.LoadLevelAsync("Nowhere", -1, false, false) == null) + "|" +
+                   (Application.LoadLevelAsync("", 3, true, false) == null) + "|";
+        int before = Application.get_backgroundLoadingPriority();
+        Application.set_backgroundLoadingPriority(4);
+        s += Application.get_backgroundLoadingPriority() + "|";
+        Application.set_backgroundLoadingPriority(before);
+        return s + (Application.get_backgroundLoadingPriority() == before);
+    }
+
+    public static object RequestAuthorization(int modes) { return Application.RequestUserAuthorization(modes); }
+    public static string AuthorizationMode() { return Application.GetUserAuthorizationRequestMode_Internal().ToString(); }
+    public static string Reply() { Application.ReplyToUserAuthorizationRequest(true, false); return ""; }
+    public static string Release(object operation)
+    {
+        AsyncOperation.InternalDestroy(operation);
+        AsyncOperation.InternalDestroy(operation);
+        return operation.GetType().FullName;
+    }
+
     public static string Preferences()
     {
         string s = PlayerPrefs.TrySetInt("score", 42) + "|" + PlayerPrefs.TrySetSetString("name", "Zoë") + "|" +

@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/GameCode/Behaviour.h"
+#include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PersistentManager.h"
@@ -67,6 +68,24 @@ void PlayerTest::WriteMainData(const std::vector<ManagerEntry>& managers)
         for (const ManagerEntry& entry : managers)
             ASSERT_NE(writer.CreateObject(entry.classID, entry.pathID), nullptr) << entry.classID;
         ASSERT_TRUE(writer.WriteTo(JoinPath(dataFolder, "mainData")));
+    }
+    Object::CleanupAllClasses();
+}
+
+void PlayerTest::WriteLevelFile(const std::string& fileName, const char* objectName)
+{
+    Object::RecordMainThread();
+    RegisterPlayerDataClasses();
+    {
+        PathNamePersistentManager persistent(0, 2);
+        PlayerDataWriter writer(fileName);
+        GameObject* gameObject = writer.Create<GameObject>(1);
+        Transform* transform = writer.Create<Transform>(2);
+        ASSERT_TRUE(gameObject != nullptr && transform != nullptr);
+        gameObject->SetName(objectName);
+        gameObject->AddComponentInternal(transform);
+        ASSERT_NE(writer.CreateObject(104, 3), nullptr);
+        ASSERT_TRUE(writer.WriteTo(JoinPath(dataFolder, fileName)));
     }
     Object::CleanupAllClasses();
 }

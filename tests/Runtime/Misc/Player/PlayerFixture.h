@@ -1,11 +1,14 @@
 // Test support for the player: a "mainData" written with the player-data
 // writer into a temporary Data folder, the console captured in a file, a
-// fake clock, and a recording PlayerHooks that lists every hook call.
+// fake clock, and a recording PlayerHooks that lists every hook call. The
+// player's own preload manager is real: its stop and destruction hooks are
+// recorded and then run, so no loading thread outlives a test.
 #pragma once
 
 #include "Misc/LogRecorder.h"
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,11 @@ class RecordingHooks : public PlayerHooks
 {
 public:
 #define RECORD_VOID_HOOK(name)                                                                                         \
-    void name() override { calls.push_back(#name); }
+    void name() override                                                                                               \
+    {                                                                                                                  \
+        calls.push_back(#name);                                                                                        \
+        RunReal(#name);                                                                                                \
+    }
     PLAYER_VOID_HOOKS(RECORD_VOID_HOOK)
 #undef RECORD_VOID_HOOK
     bool IsValidState() override { return valid; }
@@ -26,6 +33,14 @@ public:
     int GetScreenWidth() override { return 100; }
     int GetScreenHeight() override { return 100; }
     void AudioSetPause(bool paused) override { calls.push_back(paused ? "AudioPause" : "AudioResume"); }
+    // The preload manager's hooks also do what the program's do.
+    static void RunReal(const std::string& hook)
+    {
+        if (hook == "StopPreloadManager")
+            ::StopPreloadManager();
+        else if (hook == "DestroyPreloadManager")
+            ::DestroyPreloadManager();
+    }
 
     // The calls since the last Take, then forgets them.
     std::vector<std::string> Take()
@@ -72,6 +87,9 @@ protected:
     // Writes <data>/mainData with these managers (and, through extra, more
     // objects), then forgets every object and class again.
     void WriteMainData(const std::vector<ManagerEntry>& managers);
+    // Writes <data>/<fileName>: a level with one game object of that name
+    // (path IDs 1 and 2, with its Transform) and a RenderSettings (path ID 3).
+    void WriteLevelFile(const std::string& fileName, const char* objectName);
     // The two start-up calls; true when both succeed.
     bool StartUp();
     std::string Console();

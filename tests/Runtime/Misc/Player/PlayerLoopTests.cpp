@@ -4,9 +4,12 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -59,7 +62,7 @@ protected:
         PlayerTest::SetUp();
         WriteMainData(StandardManagers());
         ASSERT_TRUE(StartUp());
-        PlayerLoadFirstLevelSynchronously();
+        PlayerLoadFirstLevelAndWait();
         hooks.Take();
     }
 };
@@ -166,4 +169,36 @@ TEST_F(PlayerLoopTest, ReentryIsRefusedAndTheRunningFrameCompletes)
     EXPECT_EQ(reentering.calls.back(), "DeliverGameServiceResult");
     PlayerLoop();
     EXPECT_EQ(log.Count("PlayerLoop called recursively!"), 1) << "the flag is cleared after the frame";
+}
+
+namespace
+{
+struct QueuedRelease
+{
+    int releases = 0;
+    bool onMainThread = false;
+};
+
+void ReleaseQueued(void* handle)
+{
+    QueuedRelease* release = static_cast<QueuedRelease*>(handle);
+    ++release->releases;
+    release->onMainThread = Thread::CurrentThreadIsMainThread();
+}
+} // namespace
+
+TEST_F(PlayerLoopTest, EachFrameReleasesWhatOtherThreadsQueuedOnTheMainThread)
+{
+    QueuedRelease release;
+    std::thread finaliser(
+        [&] { GetMainThreadReleaseQueue().Push(kMainThreadReleaseAsyncOperation, &release, ReleaseQueued); });
+    finaliser.join();
+    EXPECT_EQ(release.releases, 0) << "only queued off the main thread";
+    PlayerLoop();
+    EXPECT_EQ(release.releases, 1);
+    EXPECT_TRUE(release.onMainThread);
+    clock.now += 0.02;
+    PlayerLoop();
+    EXPECT_EQ(release.releases, 1) << "released once";
+    EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(), 0u);
 }

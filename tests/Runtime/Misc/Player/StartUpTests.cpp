@@ -115,7 +115,7 @@ TEST_F(PlayerTest, FirstLevelFillsTheLevelSlotsAndCleanupLeavesNothing)
 {
     WriteMainData(StandardManagers());
     ASSERT_TRUE(StartUp());
-    PlayerLoadFirstLevelSynchronously();
+    PlayerLoadFirstLevelAndWait();
     EXPECT_EQ(GetLoadedLevel(), 0);
     Object* navMesh = GetManagerByIndexOrNull(kNavMeshSettings);
     ASSERT_NE(navMesh, nullptr);
@@ -139,7 +139,7 @@ TEST_F(PlayerTest, PauseSendsOneMessagePerChangeAndNeedsTheBuildSettings)
     EXPECT_EQ(GetPlayerPause(), 0) << "ignored before the build settings exist";
     WriteMainData(StandardManagers());
     ASSERT_TRUE(StartUp());
-    PlayerLoadFirstLevelSynchronously();
+    PlayerLoadFirstLevelAndWait();
     hooks.Take();
     PausePlayer(2);
     PausePlayer(2);

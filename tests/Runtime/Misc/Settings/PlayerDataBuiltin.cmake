@@ -9,7 +9,7 @@ execute_process(COMMAND ${PLAYERDATA} list "${OUTPUT}/duzad default resources" R
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed: ${status}")
 endif()
-foreach(expected "version: 9\n" "objects: 1\n" "externals: 0\n")
+foreach(expected "version: 9\n" "objects: 10\n" "externals: 0\n")
     string(FIND "${listing}" "${expected}" at)
     if(at EQUAL -1)
         message(FATAL_ERROR "missing '${expected}' in:\n${listing}")

@@ -1,4 +1,5 @@
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
@@ -134,6 +135,17 @@ TEST_F(BuiltinResourceTest, WrittenResourceFileOpensAsTheEngineResourceFile)
     EXPECT_EQ(file->GetObjects().size(), count);
     EXPECT_EQ(manager->PathNameOfIndex(manager->FindOrAddPathName("library/duzad default resources", false)),
               "Library/duzad default resources");
+
+    // The primitives resolve by their table names.
+    BuiltinResourceManager& builtin = GetBuiltinResourceManager();
+    builtin.InitializeResources();
+    Mesh* cube = dynamic_pptr_cast<Mesh>(builtin.GetResource(Mesh::kClassID, "Cube.fbx"));
+    ASSERT_NE(cube, nullptr);
+    EXPECT_EQ(cube->GetVertexCount(), 24u);
+    EXPECT_EQ(cube->GetIndexBuffer().size(), 72u);
+    for (const char* name : {"Sphere.fbx", "Cylinder.fbx", "Plane.fbx", "Capsule.fbx", "New-Cylinder.fbx",
+                             "New-Sphere.fbx", "New-Capsule.fbx", "New-Plane.fbx"})
+        EXPECT_NE(builtin.GetResource(Mesh::kClassID, name), nullptr) << name;
 }
 
 class ResourceManagerTest : public SettingsTest

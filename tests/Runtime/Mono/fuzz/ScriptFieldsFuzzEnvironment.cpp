@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -70,6 +71,8 @@ bool Start()
     RegisterAllClasses();
     Object::InitializeAllClasses();
     InitializeManagerContext();
+    // The engine classes' constructors and initialisers reach the table.
+    SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
     if (!InitializeMonoRuntime({managed}, managed))
         return Fail("the runtime did not start");
     MonoManager* manager = static_cast<MonoManager*>(

@@ -90,4 +90,10 @@ TEST(M68000RandomImages, RunCleanAndRepeatably)
     auto target = std::make_unique<RandomTarget>();
     EXPECT_EQ(RunRandomImages(*target, kMask + 1, {1, 2, 3, 4, 5, 6, 7, 8}, 30), "");
 }
+
+TEST(M68000RandomImages, EveryFrameOfConstantAndRandomImagesEnds)
+{
+    auto target = std::make_unique<RandomTarget>();
+    EXPECT_EQ(CheckFramesEnd(*target, kMask + 1, {21, 22, 23, 24}, 5), "");
+}
 } // namespace

@@ -6,8 +6,12 @@
 #include "M68000BoardEntryPoints.h"
 #include "TitleImages.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <sys/wait.h>
 
 namespace
 {
@@ -99,3 +103,30 @@ TEST_F(DunvarraTitle, Variant2KeepsTheBoxAndClearsItsCharacters)
     EXPECT_TRUE(MatchesGolden(capture.uploads[0], "dunvarra-2"));
 }
 } // namespace
+
+#ifdef TITLERUN_PROGRAM
+// titlerun's --variant reaches the program loader: each variant's picture is
+// the one its golden image holds. A variant out of range, or one given to a
+// title without variants, is a usage error (exit status 2).
+TEST(DunvarraTitleRun, VariantOptionPicksTheVariant)
+{
+    for (int variant : {0, 2})
+    {
+        const std::string out = ::testing::TempDir() + "dunvarra-titlerun-" + std::to_string(variant) + ".png";
+        const std::string command = std::string(TITLERUN_PROGRAM) + " dunvarra --skip-startup --frames 10 --variant " +
+                                    std::to_string(variant) + " --png " + out + " > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        CapturedUpload upload;
+        upload.pixels = ReadPng(out, UploadFormat::RGB, upload.width, upload.height);
+        EXPECT_TRUE(MatchesGolden(upload, "dunvarra-" + std::to_string(variant)));
+        std::remove(out.c_str());
+    }
+    for (const char* args : {" dunvarra --variant 3", " dunvarra --variant -1", " dunvarra --variant x",
+                             " tromplex --variant 0"})
+    {
+        const std::string command = std::string(TITLERUN_PROGRAM) + args + " 2> /dev/null";
+        const int status = std::system(command.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << command;
+    }
+}
+#endif

@@ -77,3 +77,9 @@ TEST(M6809RandomImages, RunCleanAndDeterministically)
     M6809RandomTarget target;
     EXPECT_EQ(RunRandomImages(target, 0x10000, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, 20), "");
 }
+
+TEST(M6809RandomImages, EveryFrameOfConstantAndRandomImagesEnds)
+{
+    M6809RandomTarget target;
+    EXPECT_EQ(CheckFramesEnd(target, 0x10000, {21, 22, 23, 24}, 3), "");
+}

@@ -1,5 +1,14 @@
 #include "RandomImageRunner.h"
 
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 uint64_t RandomBytes::Next()
 {
     uint64_t z = (state += 0x9E3779B97F4A7C15ull);
@@ -63,6 +72,105 @@ std::string RunRandomImages(RandomImageTarget& target, size_t imageSize, std::in
                     return Where(seed, run, frame) + "the state differs from the first run of the same image";
             }
         }
+    }
+    return std::string();
+}
+
+std::string RunInChildWithDeadline(const std::function<std::string()>& body, int seconds)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return std::string("pipe failed: ") + std::strerror(errno);
+    const pid_t pid = ::fork();
+    if (pid < 0)
+    {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return std::string("fork failed: ") + std::strerror(errno);
+    }
+    if (pid == 0)
+    {
+        ::close(fds[0]);
+        const std::string text = body();
+        size_t done = 0;
+        while (done < text.size())
+        {
+            const ssize_t n = ::write(fds[1], text.data() + done, text.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    // Read as the child writes, so a long text cannot block it; the end of
+    // the pipe means the child has ended.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    std::string text;
+    bool ended = false;
+    while (!ended)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            break;
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        char buffer[4096];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        else if (n == 0 || errno != EINTR)
+            ended = true;
+    }
+    ::close(fds[0]);
+    if (!ended)
+    {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return "did not finish within " + std::to_string(seconds) + " s (a frame that never ends)";
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status))
+        return "ended by signal " + std::to_string(WTERMSIG(status));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "ended with status " + std::to_string(WEXITSTATUS(status));
+    return text;
+}
+
+std::string CheckFramesEnd(RandomImageTarget& target, size_t imageSize, std::initializer_list<uint64_t> seeds,
+                           int frames, int seconds)
+{
+    std::vector<uint8_t> image(imageSize);
+    auto runImage = [&](uint64_t seed) -> std::string {
+        if (!target.Load(image.data(), image.size(), seed))
+            return "the core could not be set up";
+        for (int frame = 0; frame < frames; ++frame)
+        {
+            target.RunFrame(frame);
+            std::string broken = target.CheckInvariants();
+            if (!broken.empty())
+                return "frame " + std::to_string(frame) + ": " + broken;
+        }
+        return std::string();
+    };
+    for (int byte = 0; byte < 256; ++byte)
+    {
+        std::memset(image.data(), byte, image.size());
+        std::string failure = RunInChildWithDeadline([&] { return runImage(static_cast<uint64_t>(byte)); }, seconds);
+        if (!failure.empty())
+            return "constant image of byte " + std::to_string(byte) + ": " + failure;
+    }
+    for (uint64_t seed : seeds)
+    {
+        RandomBytes(seed).Fill(image.data(), image.size());
+        std::string failure = RunInChildWithDeadline([&] { return runImage(seed); }, seconds);
+        if (!failure.empty())
+            return "random image of seed " + std::to_string(seed) + ": " + failure;
     }
     return std::string();
 }

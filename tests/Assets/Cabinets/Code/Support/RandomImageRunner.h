@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -58,6 +59,22 @@ public:
 // text on success, or the first failure with its seed and frame.
 std::string RunRandomImages(RandomImageTarget& target, size_t imageSize, std::initializer_list<uint64_t> seeds,
                             int frames);
+
+// The never-hang check: every frame of every image must end. Runs the given
+// number of frames of each constant image (every byte 0x00 to 0xFF in turn,
+// the whole image that byte) and of each random seed, one image at a time in a
+// child process that may take at most `seconds`; the invariants are checked
+// after every frame. Returns an empty text, or the first image that did not
+// finish in time (a hang), ended abnormally or broke an invariant. The limit
+// is far above what a frame takes, so that only a frame that never ends
+// reaches it.
+std::string CheckFramesEnd(RandomImageTarget& target, size_t imageSize, std::initializer_list<uint64_t> seeds,
+                           int frames, int seconds = 60);
+
+// Runs `body` in a child process and waits for it at most `seconds`. Returns
+// what the body returned, or a text saying that it did not finish in time or
+// ended abnormally. The child is killed at the deadline.
+std::string RunInChildWithDeadline(const std::function<std::string()>& body, int seconds);
 
 // FNV-1a over a block, for building digests.
 uint64_t DigestBytes(const void* data, size_t size, uint64_t digest = 14695981039346656037ull);

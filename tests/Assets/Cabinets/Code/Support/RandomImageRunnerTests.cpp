@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <vector>
 
 namespace
@@ -60,4 +62,53 @@ TEST(RandomImageRunner, NamesSeedAndFrameOfAFailure)
     ToyTarget refusing;
     refusing.refuseLoad = true;
     EXPECT_EQ(RunRandomImages(refusing, 64, {5}, 10), "seed 5, run 0, frame 0: the core could not be set up");
+}
+
+namespace
+{
+// A stand-in whose frame never ends for one constant byte, and crashes for
+// another.
+class HangingTarget : public RandomImageTarget
+{
+public:
+    bool Load(const uint8_t* image, size_t, uint64_t) override
+    {
+        first = image[0];
+        return true;
+    }
+    void RunFrame(int) override
+    {
+        if (first == hangOn)
+            for (;;)
+                spins.fetch_add(1, std::memory_order_relaxed);
+        if (first == crashOn)
+            std::abort();
+    }
+    std::string CheckInvariants() override { return first == brokenOn ? "broken" : ""; }
+
+    std::atomic<uint64_t> spins{0};
+    int first = -1;
+    int hangOn = -1;
+    int crashOn = -1;
+    int brokenOn = -1;
+};
+} // namespace
+
+TEST(RandomImageRunner, NeverHangCheckNamesTheImageThatDidNotEnd)
+{
+    HangingTarget sound;
+    EXPECT_EQ(CheckFramesEnd(sound, 64, {1}, 2, 5), "");
+
+    HangingTarget hangs;
+    hangs.hangOn = 0xDD;
+    EXPECT_EQ(CheckFramesEnd(hangs, 64, {1}, 2, 1),
+              "constant image of byte 221: did not finish within 1 s (a frame that never ends)");
+
+    HangingTarget crashes;
+    crashes.crashOn = 3;
+    EXPECT_EQ(CheckFramesEnd(crashes, 64, {1}, 2, 5).rfind("constant image of byte 3: ended by signal", 0), 0u);
+
+    HangingTarget broken;
+    broken.brokenOn = 7;
+    EXPECT_EQ(CheckFramesEnd(broken, 64, {1}, 2, 5), "constant image of byte 7: frame 0: broken");
 }

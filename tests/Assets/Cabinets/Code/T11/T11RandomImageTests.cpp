@@ -1,10 +1,12 @@
 // Random program images: whatever the words, frames run to their end, the
 // registers stay 16 bits wide and every access stays inside the record
 // (checked by the sanitizer build).
+#include "RandomImageRunner.h"
 #include "T11TestRig.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 TEST(T11RandomImages, HundredFramesRunCleanly)
@@ -41,4 +43,56 @@ TEST(T11RandomImages, HundredFramesRunCleanly)
         }
         EXPECT_EQ(rig.port.calls.OfKind("control").size(), 100u);
     }
+}
+
+namespace
+{
+// The whole record's memory from one image: the fixed ROM, the bank store, RAM
+// and both video buffers each take the image's bytes from its start.
+class T11FrameTarget : public RandomImageTarget
+{
+public:
+    bool Load(const uint8_t* image, size_t size, uint64_t seed) override
+    {
+        rig = std::make_unique<T11Rig>();
+        if (!rig->ready)
+            return false;
+        T11Core& c = *rig->core;
+        auto fill = [&](uint8_t* p, size_t n) {
+            for (size_t i = 0; i < n; ++i)
+                p[i] = image[i % size];
+        };
+        fill(c.fixedRom, sizeof c.fixedRom);
+        fill(c.bankStore, 48 * T11Core::kPageSize);
+        fill(c.ram, sizeof c.ram);
+        fill(rig->videoA, T11Core::kVideoBufferSize);
+        fill(rig->videoB, T11Core::kVideoBufferSize);
+        c.ResetBoard();
+        inputs = RandomBytes(seed);
+        return true;
+    }
+    void RunFrame(int) override
+    {
+        T11Core& c = *rig->core;
+        rig->port.playedSounds.Clear();
+        c.SetInputBits(static_cast<uint16_t>(inputs.Next()), 0xCF);
+        c.RunFrame();
+    }
+    std::string CheckInvariants() override
+    {
+        const T11Core& c = *rig->core;
+        if (c.sliceCount != 0 || c.budget != c.sliceLength)
+            return "the frame did not run its slices to their end";
+        return "";
+    }
+
+    std::unique_ptr<T11Rig> rig;
+    RandomBytes inputs{0};
+};
+} // namespace
+
+TEST(T11RandomImages, EveryFrameOfConstantAndRandomImagesEnds)
+{
+    T11FrameTarget target;
+    EXPECT_EQ(CheckFramesEnd(target, 0x10000, {11, 12, 13, 14}, 3), "");
 }

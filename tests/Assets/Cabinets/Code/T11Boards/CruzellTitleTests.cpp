@@ -192,4 +192,29 @@ TEST(CruzellTitleRun, WritesTheGoldenPictures)
                        "frame 10: (10,132) (10,133)\n");
     std::remove((out + ".txt").c_str());
 }
+// The benchmark run, with and without the pictures: both finish, print the
+// benchmark line, and only the run with --png writes the three pictures.
+TEST(CruzellTitleRun, BenchRunsWithAndWithoutPictures)
+{
+    const std::string out = ::testing::TempDir() + "cruzell-bench";
+    for (bool png : {false, true})
+    {
+        const std::string command = std::string(TITLERUN_PROGRAM) + " cruzell --frames 600 --bench" +
+                                    (png ? " --png " + out + ".png" : std::string()) + " > " + out + ".txt";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        std::ifstream text(out + ".txt");
+        const std::string printed((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(printed.rfind("cruzell: 600 frames in ", 0), 0u) << printed;
+        EXPECT_NE(printed.find(" frames per second, "), std::string::npos) << printed;
+        EXPECT_NE(printed.find(" emulated s per wall s\n"), std::string::npos) << printed;
+        for (int layer = 0; layer < 3; ++layer)
+        {
+            const std::string picture = out + "-" + std::to_string(layer) + ".png";
+            std::ifstream written(picture);
+            EXPECT_EQ(written.good(), png) << picture;
+            std::remove(picture.c_str());
+        }
+        std::remove((out + ".txt").c_str());
+    }
+}
 #endif

@@ -61,7 +61,7 @@ TEST(Tms34010Core, FrameWithoutDisplayInterruptStopsAfterLineCap)
     EXPECT_EQ(b.core->io_reg(C::VCOUNT), 1024 - 3 * 300);
 }
 
-TEST(Tms34010Core, NegativeVisibleLineIsClampedForTheRendererAndEndsTheFrame)
+TEST(Tms34010Core, NegativeVisibleLineIsHandedOnAsItIsAndEndsTheFrame)
 {
     Board b;
     auto e = WithVectors();
@@ -72,8 +72,19 @@ TEST(Tms34010Core, NegativeVisibleLineIsClampedForTheRendererAndEndsTheFrame)
     b.core->last_drawn_line = 100;
     b.core->run_frame();
     EXPECT_EQ(b.core->frame_done, 1);
-    EXPECT_EQ(b.hooks.recorder.Diff({{"render", 0, 0, 5}}), "");
-    EXPECT_EQ(b.core->last_drawn_line, 0);
+    EXPECT_EQ(b.hooks.recorder.Diff({{"render", 0, static_cast<uint32_t>(-15), 5}}), "")
+        << "from 0 (the last line drawn was further down) to visible line 5 - 20";
+    EXPECT_EQ(b.core->last_drawn_line, -15) << "stored as it is, not clamped";
+
+    // The next DPYINT line below VEBLNK draws on from the negative line.
+    b.hooks.recorder.Clear();
+    b.core->set_io_reg(C::DPYINT, 30);
+    b.core->run_frame();
+    ASSERT_FALSE(b.hooks.recorder.calls.empty());
+    const Call& first = b.hooks.recorder.calls.front();
+    EXPECT_EQ(first.address, static_cast<uint32_t>(-15));
+    EXPECT_EQ(first.value, 10u);
+    EXPECT_EQ(b.core->last_drawn_line, 10);
 }
 
 TEST(Tms34010Core, LineFlagsRecordControlBit4PerVisibleLine)
@@ -89,9 +100,10 @@ TEST(Tms34010Core, LineFlagsRecordControlBit4PerVisibleLine)
     b.core->advance_line(); // line 3: visible line 1
     b.core->control_latch = 0;
     b.core->advance_line(); // visible line 2
-    EXPECT_EQ(b.core->line_flags[0], 1);
-    EXPECT_EQ(b.core->line_flags[1], 0);
-    EXPECT_EQ(b.core->line_flags[2], 0xFF);
+    EXPECT_EQ(b.core->line_flags[0], 0xFF) << "no visible line 0";
+    EXPECT_EQ(b.core->line_flags[1], 1) << "visible line 1 at entry 1";
+    EXPECT_EQ(b.core->line_flags[2], 0);
+    EXPECT_EQ(b.core->line_flags[3], 0xFF);
 }
 
 TEST(Tms34010Core, InterruptsAreTakenOneAtATimeInPriorityOrder)

@@ -1,4 +1,6 @@
 // Jumps, calls, traps, control, moves and fields, and the speed patches.
+#include <climits>
+
 #include <gtest/gtest.h>
 
 #include "TmsTestSupport.h"
@@ -15,6 +17,23 @@ constexpr uint32_t kSp = 0x01010000u; // SP of every RunCases case
 // Case i of RunCases is assembled at this address.
 constexpr uint32_t At(uint32_t i) { return 0xFFC00000u + 0x1000u * i; }
 } // namespace
+
+// A countdown onto itself whose full charge does not fit the line is charged
+// down to the floor of the budget, so the line ends: a count of 0 is 2^32
+// turns, and 0x30000000 turns would wrap a 32-bit charge into a gain.
+TEST(Tms34010Flow, SelfCountdownTooLongForTheLineEndsIt)
+{
+    constexpr int kToFloor = 1000 - (INT32_MIN / 2) + 1;
+    std::vector<Case> cases = {
+        {"DSJS backward 1 from 0", [](Encoder& e) { e.dsjs(A1, true, 1); }, [](C& c) { c.regs[1] = 0; },
+         [](C& c) { EXPECT_EQ(c.regs[1], 0u); EXPECT_EQ(c.pc(), At(0) + 16); }, kToFloor},
+        {"DSJS backward 1 from 0x30000000", [](Encoder& e) { e.dsjs(A1, true, 1); },
+         [](C& c) { c.regs[1] = 0x30000000u; }, [](C& c) { EXPECT_EQ(c.regs[1], 0u); }, kToFloor},
+        {"DSJS backward 1 from 0x01000000 is charged in full", [](Encoder& e) { e.dsjs(A1, true, 1); },
+         [](C& c) { c.regs[1] = 0x01000000u; }, [](C& c) { EXPECT_EQ(c.regs[1], 0u); }, 3 * 0x00FFFFFF + 2 + 1},
+    };
+    RunCases(cases);
+}
 
 TEST(Tms34010Flow, JumpsAndCalls)
 {

@@ -22,13 +22,17 @@ public:
         ++transfers;
         return 1;
     }
+    // Each range starts where the last one ended, or at 0 when the last one
+    // ended further down; the visible line is passed as it is, even negative.
     void render_lines(TMS34010Core&, int32_t from, int32_t to) override
     {
-        if (from < 0 || to < 0 || from > to)
+        if (from != (last_to > to ? 0 : last_to))
             ++bad_ranges;
+        last_to = to;
     }
     int transfers = 0;
     int bad_ranges = 0;
+    int32_t last_to = 0;
 };
 
 class Target : public RandomImageTarget
@@ -104,5 +108,12 @@ TEST(Tms34010RandomImages, HundredFramesStayInsideTheCore)
 {
     Target target;
     EXPECT_EQ(RunRandomImages(target, 512 * 1024, {1, 2, 3, 4}, 100), "");
+    TMS34010Core::reset_sound_state();
+}
+
+TEST(Tms34010RandomImages, EveryFrameOfConstantAndRandomImagesEnds)
+{
+    Target target;
+    EXPECT_EQ(CheckFramesEnd(target, 512 * 1024, {21, 22, 23, 24}, 3), "");
     TMS34010Core::reset_sound_state();
 }

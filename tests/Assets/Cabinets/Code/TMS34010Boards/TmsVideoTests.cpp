@@ -197,3 +197,91 @@ TEST(TmsCoreHandle, InputsAreActiveLowAndEverythingIsSafeWithoutACore)
     EXPECT_EQ(TMS34010Core::read_bit32(*b.core, 0x1C00000u), 0xFFFEFFFFu);
     EXPECT_EQ(h.CmosPage(), b.core->host_address(0x1400000u));
 }
+
+namespace
+{
+// Board hooks that hand the core's display lines to the scan-out, as the
+// title drivers do.
+class ScanOutHooks : public TMS34010BoardHooks
+{
+public:
+    int run_dma(TMS34010Core&, uint8_t*, int32_t, uint32_t) override { return 0; }
+    void render_lines(TMS34010Core& core, int32_t from, int32_t to) override
+    {
+        ranges.push_back({from, to});
+        tmsboard::ScanOut(core, from, to);
+    }
+    std::vector<std::pair<int32_t, int32_t>> ranges;
+};
+} // namespace
+
+// The core samples the board's bit 4 for each visible line and the scan-out
+// erases a shown line unless its own flag holds it. A program that holds the
+// lines while VCOUNT is 110 to 209 (visible lines 100 to 199 with VEBLNK 10)
+// writes bit 4 during those lines, so the flag taken as each next line starts
+// holds visible lines 101 to 200: exactly those survive the frame.
+TEST(TmsScanOut, CoreAndScanOutAgreeWhichLinesAreHeld)
+{
+    using namespace tms34010enc::regs;
+    tmsboard::BoardConfig config = Config(0, 0);
+    constexpr uint32_t kVcount = TMS34010Core::kIoBase + 16u * TMS34010Core::VCOUNT;
+    tms34010enc::Encoder e;
+    e.label("start");
+    e.movi_l(config.specialAddress, A1);
+    e.movi_l(kVcount, A2);
+    e.label("loop");
+    e.move_from_ind(A2, A0, 0); // VCOUNT, 16 bits
+    e.cmpi_w(110, A0);
+    e.jr_short(tms34010enc::LT, "release");
+    e.cmpi_w(210, A0);
+    e.jr_short(tms34010enc::GE, "release");
+    e.movi_w(0x10, A3);
+    e.move_to_ind(A3, A1, 0);
+    e.jr_short(tms34010enc::UC, "loop");
+    e.label("release");
+    e.movi_w(0, A3);
+    e.move_to_ind(A3, A1, 0);
+    e.jr_short(tms34010enc::UC, "loop");
+    std::vector<uint8_t> program = e.image(e.address_of("start"));
+    ASSERT_TRUE(e.error().empty()) << e.error();
+    config.romLength = static_cast<uint32_t>(program.size());
+
+    static const int kPositions[3] = {11, 5, 0};
+    static const int kWidths[3] = {5, 6, 5};
+    tmsboard::BuildColourTable(kPositions, kWidths);
+    auto core = std::make_unique<TMS34010Core>();
+    ScanOutHooks hooks;
+    core->board_hooks = &hooks;
+    ASSERT_EQ(core->initialize(config.ToCore(tmsboard::ColourTable()), program.data(), nullptr, nullptr), 1);
+    std::vector<uint16_t> frame(static_cast<size_t>(config.frameWidth) * config.frameHeight, 0);
+    core->frame_buffer = frame.data();
+    core->frame_pitch = config.frameWidth;
+    core->set_io_reg(TMS34010Core::VEBLNK, 10);
+    core->set_io_reg(TMS34010Core::VTOTAL, 450);
+    core->set_io_reg(TMS34010Core::DPYINT, 410);
+
+    uint8_t* pixels = core->store_address(0);
+    uint8_t* banks = core->store_address(tmsboard::kBankPlaneBitAddress);
+    ASSERT_NE(pixels, nullptr);
+    ASSERT_NE(banks, nullptr);
+    for (int row = 0; row < 512; ++row)
+    {
+        std::memset(pixels + row * 512, row == 510 ? 0x00 : 0x77, 512);
+        std::memset(banks + row * 512, row == 510 ? 0x00 : 0x33, 512);
+    }
+
+    core->run_frame();
+    ASSERT_EQ(core->frame_done, 1);
+    ASSERT_EQ(hooks.ranges.size(), 1u);
+    EXPECT_EQ(hooks.ranges[0], std::make_pair(0, 400));
+    // Shown lines: 1 to 398 (the scan-out's range is clamped to 1..399).
+    for (int y = 1; y < 399; ++y)
+    {
+        const bool held = y >= 101 && y <= 200;
+        EXPECT_EQ(core->line_flags[y], held ? 1 : 0) << "flag of line " << y;
+        EXPECT_EQ(pixels[y * 512 + 7], held ? 0x77 : 0x00) << "pixel plane, line " << y;
+        EXPECT_EQ(banks[y * 512 + 300], held ? 0x33 : 0x00) << "bank plane, line " << y;
+    }
+    EXPECT_EQ(pixels[0 * 512 + 7], 0x77) << "line 0 is not shown, so not erased";
+    EXPECT_EQ(pixels[399 * 512 + 7], 0x77) << "the end line is not shown, so not erased";
+}

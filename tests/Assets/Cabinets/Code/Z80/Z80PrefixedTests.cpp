@@ -104,7 +104,7 @@ TEST(Z80ED, EdgeCases)
          }},
     });
 
-    // Undefined pairs: two bytes, nothing else, no cycles.
+    // Undefined pairs: two bytes, nothing else, the 8 cycles hardware charges.
     for (uint8_t second : {0x00, 0x3F, 0x4C, 0x4E, 0x70, 0x71, 0x77, 0x80, 0xA4, 0xBF, 0xC0, 0xFF})
     {
         Z80TestBoard b;
@@ -113,7 +113,7 @@ TEST(Z80ED, EdgeCases)
         b.F = 0xD7;
         b.SetBC(0x3456);
         b.HL = 0x789A;
-        EXPECT_EQ(b.StepInstruction(), 0) << std::hex << int(second);
+        EXPECT_EQ(b.StepInstruction(), 8) << std::hex << int(second);
         EXPECT_EQ(b.PC, 0x1002);
         EXPECT_EQ(b.A, 0x12);
         EXPECT_EQ(b.F, 0xD7);
@@ -205,11 +205,20 @@ TEST(Z80Index, EdgeCases)
 {
     using B = Z80TestBoard;
     RunRows({
-        {"DD DD 21: only the last prefix counts", {0xDD, 0xDD, 0x21, 0x34, 0x12}, nullptr, 14,
-         [](B& b) { EXPECT_EQ(b.IX, 0x1234); EXPECT_EQ(b.PC, 0x1005); }},
-        {"DD FD 21 loads IY", {0xDD, 0xFD, 0x21, 0x34, 0x12}, nullptr, 14, [](B& b) { EXPECT_EQ(b.IY, 0x1234); }},
-        {"FD DD 21 loads IX", {0xFD, 0xDD, 0x21, 0x34, 0x12}, [](B& b) { b.IY = 0; }, 14,
-         [](B& b) { EXPECT_EQ(b.IX, 0x1234); EXPECT_EQ(b.IY, 0); }},
+        // In a chain only the last prefix counts; each earlier one costs 4.
+        {"DD DD 21: only the last prefix counts", {0xDD, 0xDD, 0x21, 0x34, 0x12}, nullptr, 18,
+         [](B& b) { EXPECT_EQ(b.IX, 0x1234); }, 1000},
+        {"DD FD 21 loads IY", {0xDD, 0xFD, 0x21, 0x34, 0x12}, nullptr, 18, [](B& b) { EXPECT_EQ(b.IY, 0x1234); },
+         1000},
+        {"FD DD 21 loads IX", {0xFD, 0xDD, 0x21, 0x34, 0x12}, [](B& b) { b.IY = 0; }, 18,
+         [](B& b) { EXPECT_EQ(b.IX, 0x1234); EXPECT_EQ(b.IY, 0); }, 1000},
+        {"DD FD FD DD 00: three redundant prefixes, then a NOP", {0xDD, 0xFD, 0xFD, 0xDD, 0x00},
+         [](B& b) { b.IX = 0x1111; b.IY = 0x2222; }, 16,
+         [](B& b) { EXPECT_EQ(b.IX, 0x1111); EXPECT_EQ(b.IY, 0x2222); }, 1000},
+        {"DD DD alone is a step of its own", {0xDD, 0xDD, 0x21, 0x34, 0x12}, [](B& b) { b.IX = 0; }, 4,
+         [](B& b) { EXPECT_EQ(b.PC, 0x1001); EXPECT_EQ(b.IX, 0); }},
+        {"DD ED ED: the undefined pair after the prefix costs 8", {0xDD, 0xED, 0xED}, nullptr, 8,
+         [](B& b) { EXPECT_EQ(b.PC, 0x1003); }},
         {"DD 00 is a NOP at 4", {0xDD, 0x00}, nullptr, 4, [](B& b) { EXPECT_EQ(b.PC, 0x1002); }},
         {"DD 76 is 76", {0xDD, 0x76}, nullptr, 11,
          [](B& b) {
@@ -291,7 +300,7 @@ TEST(Z80Index, EdgeCases)
         {"DD ED 67 is RRD on (HL)", {0xDD, 0xED, 0x67},
          [](B& b) { b.A = 0x12; b.HL = 0x3000; b.IX = 0x4000; b.memory[0x3000] = 0x34; }, 18,
          [](B& b) { EXPECT_EQ(b.calls.Diff({{"write", 0x3000, 0x23, 0}}), ""); }},
-        {"DD ED 00 consumes three bytes at no cost", {0xDD, 0xED, 0x00}, nullptr, 0,
+        {"DD ED 00 consumes three bytes at the undefined pair's 8 cycles", {0xDD, 0xED, 0x00}, nullptr, 8,
          [](B& b) { EXPECT_EQ(b.PC, 0x1003); }},
     });
 }

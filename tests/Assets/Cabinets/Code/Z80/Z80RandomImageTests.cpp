@@ -83,3 +83,38 @@ TEST(Z80RandomImages, HundredFramesPerSeedStaySound)
     Z80Target target;
     EXPECT_EQ(RunRandomImages(target, 0x10000, {1, 2, 3, 0x5EED}, 100), "");
 }
+
+TEST(Z80RandomImages, EveryFrameOfConstantAndRandomImagesEnds)
+{
+    Z80Target target;
+    EXPECT_EQ(CheckFramesEnd(target, 0x10000, {21, 22, 23, 24}, 5), "");
+}
+
+// Memory holding nothing but one prefix: each redundant DD or FD costs 4 and
+// each undefined ED pair 8, so a slice of 1,000 cycles ends after 251 prefixes
+// or 126 pairs, with the overshoot of the last one carried.
+TEST(Z80RandomImages, ImagesOfOnlyPrefixesEndTheirSlice)
+{
+    struct Row { uint8_t byte; uint16_t pc; int32_t saved; };
+    for (const Row& r : {Row{0xDD, 251, -4}, Row{0xFD, 251, -4}, Row{0xED, 252, -8}})
+    {
+        std::string failure = RunInChildWithDeadline(
+            [&]() -> std::string {
+                RandomBoard board;
+                if (!board.Init(0xE000))
+                    return "no memory";
+                std::memset(board.memory, r.byte, 0x10000);
+                board.Reset();
+                board.Z80Execute(RunList{1000, 0, 0});
+                std::string out;
+                if (board.PC != r.pc)
+                    out += "PC " + std::to_string(board.PC) + " ";
+                if (board.savedCycles != r.saved)
+                    out += "savedCycles " + std::to_string(board.savedCycles);
+                board.Dispose();
+                return out;
+            },
+            60);
+        EXPECT_EQ(failure, "") << "memory of 0x" << std::hex << int(r.byte);
+    }
+}

@@ -1,4 +1,4 @@
-#include "LoopbackHttpServer.h"
+#include "tests/support/http/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <cctype>

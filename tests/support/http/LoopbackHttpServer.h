@@ -1,4 +1,4 @@
-// A small HTTP/1.1 server on 127.0.0.1 for the download tests.
+// A small HTTP/1.1 server on 127.0.0.1 for tests that download.
 //
 // It listens on an ephemeral port, answers one connection at a time from a
 // table of routes (matched on the path without its query) and closes every

@@ -1,0 +1,81 @@
+#include "Classes/ShellServices.h"
+
+#include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
+#include "PlatformDependent/zEroziVidode/Services/WebView.h"
+#include "Runtime/ExportGenerated/ApplicationBindings.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <SDL.h>
+
+namespace
+{
+void LogURL(const char* url)
+{
+    LogMessageString(std::string("OpenURL (headless, not opened): ") + (url != nullptr ? url : ""), 0, __FILE__,
+                     __LINE__, kLogModeLog, 0, 0);
+}
+
+void OpenURL(const char* url)
+{
+    OpenURLInSystem(url);
+}
+} // namespace
+
+void InstallShellURLOpener(const std::string& program, bool headless)
+{
+    if (program.empty() && headless)
+    {
+        SetURLOpener(nullptr);
+        SetOpenURLFunction(&LogURL);
+        return;
+    }
+    const std::string opener = program.empty() ? std::string("xdg-open") : program;
+    SetURLOpener([opener](const std::string& url) { return SpawnURLOpener(opener.c_str(), url); });
+    SetOpenURLFunction(&OpenURL);
+}
+
+void UninstallShellURLOpener()
+{
+    SetOpenURLFunction(nullptr);
+    SetURLOpener(nullptr);
+}
+
+void TypeShellText(const std::string& text)
+{
+    if (text.empty())
+        return;
+    if (InputManager* input = GetInputManager())
+        input->SetInputString(input->GetInputString() + text);
+    KeyboardInsertText(text.c_str());
+}
+
+void TypeScriptedText(const std::string& text)
+{
+    std::string run;
+    for (char c : text)
+    {
+        if (c != '\n' && c != '\b')
+        {
+            run += c;
+            continue;
+        }
+        TypeShellText(run);
+        run.clear();
+        if (c == '\n')
+            KeyboardPressReturn();
+        else
+            KeyboardDeleteBackward();
+    }
+    TypeShellText(run);
+}
+
+bool HandleShellSdlTextEvent(const SDL_Event& event)
+{
+    if (event.type == SDL_TEXTINPUT)
+    {
+        TypeShellText(event.text.text);
+        return true;
+    }
+    return HandleKeyboardSdlEvent(event);
+}

@@ -1,0 +1,390 @@
+// AudioKit: the software mixer under the engine's audio subsystem.
+//
+// A `System` owns a pool of voices (`Channel`s), a tree of `ChannelGroup`s under
+// the master group, DSP units (`DSP`) and reverbs (`Reverb`), and one output:
+// an SDL2 audio device, a silent output or a WAV-file writer. The mixer runs on
+// the output's thread (SDL's callback thread, or a paced thread of the silent
+// and WAV outputs) and mixes float32 at the output rate; a manual output is
+// mixed only when `System::stepOutput` is called.
+//
+// Threads: every operation is meant to be called from the main thread, except
+// the ones a DSP read callback makes on the mixer thread (DSP::getUserData and
+// the other DSP queries). Each operation takes the mixer lock briefly;
+// `System::lockDSP` holds it across several calls. `System::update` runs the 3D
+// stage (listener-relative position, the rolloff callback, pan, doppler, cone)
+// on the calling thread and hands the results to the mixer under the lock; it
+// also delivers device-list events to the system callback.
+//
+// Handles (`Channel`, `ChannelGroup`, `DSP`, `Reverb`) are values holding an
+// index plus a generation. A null, stale or released handle answers
+// kErrInvalidHandle (36) and is never dereferenced. A one-shot voice that
+// reaches its end frees itself at once; so does a voice that playSound steals.
+//
+// Sounds: `Sound` is the source a voice reads PCM frames from. This layer knows
+// only its reading interface; decoding and sound creation live elsewhere. A
+// sound must outlive the voices that play it (stop them before freeing it).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace AudioKit {
+
+using Result = int;
+
+// Result codes. 0 is success; the numbers below are the ones the callers test.
+enum : Result {
+    kOk = 0,
+    kErrAlreadyLocked = 1,
+    kErrBadCommand = 2,
+    kErrChannelAlloc = 10,
+    kErrDspConnection = 14,
+    kErrDspNotFound = 16,
+    kErrFileBad = 19,
+    kErrFileCouldNotSeek = 20,
+    kErrFileEof = 22,
+    kErrFileNotFound = 23,
+    kErrFormat = 25,
+    kErrInitialized = 33,
+    kErrInternal = 34,
+    kErrInvalidFloat = 35,
+    kErrInvalidHandle = 36,
+    kErrInvalidParam = 37,
+    kErrInvalidSpeaker = 39,
+    kErrMemory = 44,
+    kErrNeeds3D = 47,
+    kErrNotReady = 54,
+    kErrOutputAllocated = 55,
+    kErrOutputCreateBuffer = 56,
+    kErrOutputDriverCall = 57,
+    kErrOutputFormat = 59,
+    kErrOutputInit = 60,
+    kErrOutputNoDrivers = 63,
+    kErrPlugin = 64,
+    kErrUninitialized = 75,
+    kErrUnsupported = 76,
+    kErrUpdate = 77,
+};
+
+// The standard text for a result code: codes 1 to 95 have their text, every
+// other value gives "Unknown error.".
+const char* ErrorString(Result result);
+
+// Mode bits of sounds and channels.
+enum : unsigned {
+    kModeDefault = 0x0,
+    kModeLoopOff = 0x1,
+    kModeLoopNormal = 0x2,
+    kMode2D = 0x8,
+    kMode3D = 0x10,
+    kModeSoftware = 0x40,
+    kModeCreateStream = 0x80,
+    kModeCreateSample = 0x100,
+    kModeCreateCompressedSample = 0x200,
+    kModeOpenMemory = 0x800,
+    kModeOpenRaw = 0x1000,
+    kModeMpegSearch = 0x8000,
+    kModeIgnoreTags = 0x2000000,
+};
+
+enum : int {
+    kChannelFree = -1,           // playSound/playDSP: any free voice
+    kDelayDspClockStart = 1,     // setDelay: start when the DSP clock reaches the value
+    kTimeUnitPcm = 2,            // positions in PCM frames of the sound
+    kDspTypeSfxReverb = 17,      // createDSPByType: the SFX reverb (stores its 14 parameters)
+    kSystemCallbackDeviceListChanged = 0,
+};
+
+// Output types for System::setOutput.
+enum : int {
+    kOutputAutoDetect = 0,       // SDL audio, falling back to the silent output
+    kOutputNoSound = 2,          // silent, mixed at real-time pace on its own thread
+    kOutputWavFile = 10,         // WAV file (System::setWavOutput), real-time pace
+    kOutputNoSoundManual = 11,   // silent, mixed only by System::stepOutput
+    kOutputWavFileManual = 12,   // WAV file, mixed only by System::stepOutput
+    kOutputSdl = 13,             // SDL audio only; init fails when no device opens
+};
+
+// Speaker modes: 0 raw and 7 (matrix-encoded 5.1) play as stereo.
+enum : int {
+    kSpeakerRaw = 0, kSpeakerMono = 1, kSpeakerStereo = 2, kSpeakerQuad = 3,
+    kSpeakerSurround = 4, kSpeaker5Point1 = 5, kSpeaker7Point1 = 6, kSpeakerPrologic = 7,
+};
+
+enum : int { kSoundFormatPcmFloat = 5, kResamplerCubic = 3 };
+
+struct Vector {
+    float x, y, z;
+};
+
+class System;
+class Channel;
+
+// Called from System::update on the main thread: the channel and its distance
+// to the listener; the answer (0 to 1) is the channel's distance attenuation.
+using Rolloff3DCallback = float (*)(Channel channel, float distance);
+// Called from System::update: type 0 when the audio device list changed.
+using SystemCallback = Result (*)(System* system, int type, void* data1, void* data2);
+// Capture hook: every mixed block, on the mixing thread, before it is output.
+using CaptureCallback = void (*)(const float* samples, unsigned frames, int channels, void* userData);
+
+// A source of PCM frames for voices. `readFrames` fills `count` interleaved
+// frames of `getChannels()` floats starting at `frame` (always inside
+// [0, getLengthFrames())); it is called on the mixer thread under the lock.
+class Sound {
+public:
+    virtual ~Sound() = default;
+    virtual int getChannels() const = 0;
+    virtual float getDefaultFrequency() const = 0;
+    virtual uint64_t getLengthFrames() const = 0;
+    virtual void readFrames(uint64_t frame, unsigned count, float* out) = 0;
+    virtual unsigned getDefaultMode() const { return kModeLoopOff | kMode2D; }
+    virtual int getDefaultPriority() const { return 128; }
+};
+
+class Channel {
+public:
+    Channel() = default;
+    bool isNull() const { return m_Id == 0; }
+    uint64_t id() const { return m_Id; }
+    friend bool operator==(Channel a, Channel b) { return a.m_Id == b.m_Id; }
+
+    Result stop();
+    Result isPlaying(bool* playing);
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused);
+    Result setVolume(float volume);
+    Result getVolume(float* volume);
+    Result setFrequency(float frequency);
+    Result getFrequency(float* frequency);
+    Result setPan(float pan);
+    Result getPan(float* pan);
+    Result setMute(bool mute);
+    Result getMute(bool* mute);
+    Result setPriority(int priority);
+    Result getPriority(int* priority);
+    Result setMode(unsigned mode);
+    Result getMode(unsigned* mode);
+    Result setPosition(unsigned position, int timeUnit);
+    Result getPosition(unsigned* position, int timeUnit);
+    Result setDelay(int delayType, unsigned delayHi, unsigned delayLo);
+    Result getDelay(int delayType, unsigned* delayHi, unsigned* delayLo);
+    Result setChannelGroup(class ChannelGroup group);
+    Result getChannelGroup(class ChannelGroup* group);
+    Result setUserData(void* userData);
+    Result getUserData(void** userData);
+    Result getIndex(int* index);
+    Result set3DAttributes(const Vector* position, const Vector* velocity);
+    Result get3DAttributes(Vector* position, Vector* velocity);
+    Result set3DMinMaxDistance(float minDistance, float maxDistance);
+    Result get3DMinMaxDistance(float* minDistance, float* maxDistance);
+    Result set3DPanLevel(float level);
+    Result get3DPanLevel(float* level);
+    Result set3DSpread(float angle);
+    Result get3DSpread(float* angle);
+    Result set3DDopplerLevel(float level);
+    Result get3DDopplerLevel(float* level);
+    Result set3DConeSettings(float insideAngle, float outsideAngle, float outsideVolume);
+    Result get3DConeSettings(float* insideAngle, float* outsideAngle, float* outsideVolume);
+    Result set3DConeOrientation(const Vector* orientation);
+    Result get3DConeOrientation(Vector* orientation);
+
+private:
+    friend struct SystemImpl;
+    explicit Channel(uint64_t id) : m_Id(id) {}
+    uint64_t m_Id = 0;
+};
+
+class DSP;
+
+class ChannelGroup {
+public:
+    ChannelGroup() = default;
+    bool isNull() const { return m_Id == 0; }
+    uint64_t id() const { return m_Id; }
+    friend bool operator==(ChannelGroup a, ChannelGroup b) { return a.m_Id == b.m_Id; }
+
+    Result release();
+    Result setVolume(float volume);
+    Result getVolume(float* volume);
+    Result setMute(bool mute);
+    Result getMute(bool* mute);
+    Result setPaused(bool paused);
+    Result getPaused(bool* paused);
+    Result addGroup(ChannelGroup child);
+    Result getParentGroup(ChannelGroup* parent);
+    Result getNumGroups(int* count);
+    Result getGroup(int index, ChannelGroup* child);
+    Result getNumChannels(int* count);
+    // Appends the DSP to the group's chain: units run in the order added, on
+    // the group's mix before its volume. A DSP sits in one place at a time.
+    Result addDSP(DSP dsp);
+    Result getName(char* name, int length);
+
+private:
+    friend struct SystemImpl;
+    explicit ChannelGroup(uint64_t id) : m_Id(id) {}
+    uint64_t m_Id = 0;
+};
+
+struct DSPState;
+
+// Read callback of a custom DSP, on the mixer thread. The output block already
+// holds a copy of the input, so a callback that fails or returns early passes
+// the sound through.
+using DSPReadCallback = Result (*)(DSPState* state, float* inBuffer, float* outBuffer, unsigned length,
+                                   int inChannels, int outChannels);
+
+struct DSPDescription {
+    char name[32];
+    unsigned version;
+    int channels;        // 0: whatever the mix has
+    DSPReadCallback read;
+    void* userData;
+};
+
+class DSP {
+public:
+    DSP() = default;
+    bool isNull() const { return m_Id == 0; }
+    uint64_t id() const { return m_Id; }
+    friend bool operator==(DSP a, DSP b) { return a.m_Id == b.m_Id; }
+
+    Result release();
+    Result remove();
+    Result setBypass(bool bypass);
+    Result getBypass(bool* bypass);
+    Result setParameter(int index, float value);
+    Result getParameter(int index, float* value);
+    Result getNumParameters(int* count);
+    Result setUserData(void* userData);
+    Result getUserData(void** userData);
+    Result getType(int* type);
+
+private:
+    friend struct SystemImpl;
+    explicit DSP(uint64_t id) : m_Id(id) {}
+    uint64_t m_Id = 0;
+};
+
+struct DSPState {
+    DSP instance;
+    void* pluginData;
+};
+
+// The reverb property record (80 bytes, in this order).
+struct ReverbProperties {
+    int Instance;
+    int Environment;
+    float EnvDiffusion;
+    int Room;
+    int RoomHF;
+    int RoomLF;
+    float DecayTime;
+    float DecayHFRatio;
+    float DecayLFRatio;
+    int Reflections;
+    float ReflectionsDelay;
+    int Reverb;
+    float ReverbDelay;
+    float ModulationTime;
+    float ModulationDepth;
+    float HFReference;
+    float LFReference;
+    float Diffusion;
+    float Density;
+    unsigned Flags;
+};
+static_assert(sizeof(ReverbProperties) == 80, "reverb property record is 80 bytes");
+static_assert(offsetof(ReverbProperties, Flags) == 76, "Flags is the last word");
+
+// A 3D reverb: its settings are kept and read back; it does not change the mix.
+class Reverb {
+public:
+    Reverb() = default;
+    bool isNull() const { return m_Id == 0; }
+    uint64_t id() const { return m_Id; }
+
+    Result release();
+    Result setActive(bool active);
+    Result getActive(bool* active);
+    Result set3DAttributes(const Vector* position, float minDistance, float maxDistance);
+    Result get3DAttributes(Vector* position, float* minDistance, float* maxDistance);
+    Result setProperties(const ReverbProperties* properties);
+    Result getProperties(ReverbProperties* properties);
+
+private:
+    friend struct SystemImpl;
+    explicit Reverb(uint64_t id) : m_Id(id) {}
+    uint64_t m_Id = 0;
+};
+
+struct SystemImpl;
+
+class System {
+public:
+    Result release();
+
+    // Before init.
+    Result setOutput(int output);
+    Result getOutput(int* output);
+    Result getNumDrivers(int* count);
+    Result getDriver(int* driver);
+    Result setDriver(int driver);
+    Result getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, int* speakerMode);
+    Result setSpeakerMode(int speakerMode);
+    Result getSpeakerMode(int* speakerMode);
+    Result setDSPBufferSize(unsigned length, int numBuffers);
+    Result getDSPBufferSize(unsigned* length, int* numBuffers);
+    Result setSoftwareFormat(int sampleRate, int outputChannels);
+    Result getSoftwareFormat(int* sampleRate, int* format, int* outputChannels, int* maxInputChannels,
+                             int* resampleMethod, int* bits);
+    Result setStreamBufferSize(unsigned size, unsigned timeUnit);
+    Result getStreamBufferSize(unsigned* size, unsigned* timeUnit);
+    // Path and sample type of the WAV-file outputs (16-bit PCM unless floatSamples).
+    Result setWavOutput(const char* path, bool floatSamples);
+
+    // `extraDriverData` (the start-up record of the phone's audio session) is
+    // accepted and ignored. DUZAD_AUDIO_WAV=<path> in the environment selects
+    // the WAV-file output at real-time pace with that path.
+    Result init(int maxChannels, unsigned flags, void* extraDriverData);
+    Result close();
+    Result update();
+
+    Result setCallback(SystemCallback callback);
+    Result set3DRolloffCallback(Rolloff3DCallback callback);
+    Result set3DSettings(float dopplerScale, float distanceFactor, float rolloffScale);
+    Result get3DSettings(float* dopplerScale, float* distanceFactor, float* rolloffScale);
+    Result set3DListenerAttributes(int listener, const Vector* position, const Vector* velocity,
+                                   const Vector* forward, const Vector* up);
+    Result get3DListenerAttributes(int listener, Vector* position, Vector* velocity, Vector* forward, Vector* up);
+
+    Result getMasterChannelGroup(ChannelGroup* group);
+    Result createChannelGroup(const char* name, ChannelGroup* group);
+    Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
+    Result playDSP(int channelIndex, DSP dsp, bool paused, Channel* channel);
+    Result getChannelsPlaying(int* count);
+    Result createDSP(const DSPDescription* description, DSP* dsp);
+    Result createDSPByType(int type, DSP* dsp);
+    Result createReverb(Reverb* reverb);
+
+    Result getDSPClock(unsigned* hi, unsigned* lo);
+    Result lockDSP();
+    Result unlockDSP();
+
+    // Test hooks: mix `frames` frames now on a manual output; observe every mixed block.
+    Result stepOutput(unsigned frames);
+    Result setCaptureCallback(CaptureCallback callback, void* userData);
+
+private:
+    friend Result System_Create(System** system);
+    friend struct SystemImpl;
+    System() = default;
+    ~System() = default;
+    SystemImpl* m_Impl = nullptr;
+};
+
+Result System_Create(System** system);
+Result Debug_SetLevel(unsigned level);
+
+} // namespace AudioKit

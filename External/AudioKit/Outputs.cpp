@@ -1,0 +1,172 @@
+#include "External/AudioKit/Outputs.h"
+
+#include <SDL.h>
+#include <sndfile.h>
+
+#include <chrono>
+
+namespace AudioKit {
+
+// ---- SDL ------------------------------------------------------------------
+
+Result SdlOutput::open(MixSource* source, int rate, int channels, unsigned blockFrames)
+{
+    // Only the audio subsystem: the shell owns video and the event queue.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return kErrOutputInit;
+    m_SubsystemHeld = true;
+    m_Source = source;
+    SDL_AudioSpec want{};
+    want.freq = rate;
+    want.format = AUDIO_F32SYS;
+    want.channels = static_cast<Uint8>(channels);
+    want.samples = static_cast<Uint16>(blockFrames > 0 && blockFrames <= 32768 ? blockFrames : 1024);
+    want.callback = &SdlOutput::Callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    const char* name = m_DeviceName.empty() ? nullptr : m_DeviceName.c_str();
+    m_Device = SDL_OpenAudioDevice(name, 0, &want, &have,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+    if (m_Device == 0 || have.format != AUDIO_F32SYS || have.channels < 1 || have.channels > 8) {
+        close();
+        return kErrOutputInit;
+    }
+    m_Rate = have.freq;
+    m_Channels = have.channels;
+    SDL_PauseAudioDevice(m_Device, 0);
+    return kOk;
+}
+
+void SdlOutput::close()
+{
+    if (m_Device != 0) {
+        SDL_CloseAudioDevice(m_Device);   // waits for a running callback
+        m_Device = 0;
+    }
+    if (m_SubsystemHeld) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_SubsystemHeld = false;
+    }
+}
+
+void SdlOutput::lockDevice()
+{
+    if (m_Device != 0)
+        SDL_LockAudioDevice(m_Device);
+}
+
+void SdlOutput::unlockDevice()
+{
+    if (m_Device != 0)
+        SDL_UnlockAudioDevice(m_Device);
+}
+
+void SdlOutput::Callback(void* user, unsigned char* stream, int length)
+{
+    // SDL holds the device lock around this call: this is the mixer thread.
+    SdlOutput* self = static_cast<SdlOutput*>(user);
+    const unsigned frames = static_cast<unsigned>(length) / (sizeof(float) * static_cast<unsigned>(self->m_Channels));
+    self->m_Source->mix(reinterpret_cast<float*>(stream), frames, self->m_Channels);
+}
+
+// ---- silent and WAV -------------------------------------------------------
+
+SoftwareOutput::~SoftwareOutput()
+{
+    // Derived destructors call close(); this only guards a thread left running.
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+}
+
+Result SoftwareOutput::open(MixSource* source, int rate, int channels, unsigned blockFrames)
+{
+    m_Source = source;
+    m_Rate = rate;
+    m_Channels = channels;
+    m_Block = blockFrames ? blockFrames : 1024;
+    m_Buffer.assign(static_cast<size_t>(m_Block) * static_cast<size_t>(channels), 0.0f);
+    const Result result = openSink();
+    if (result != kOk)
+        return result;
+    m_Open = true;
+    if (!m_Manual) {
+        m_Stop = false;
+        m_Thread = std::thread([this] { run(); });
+    }
+    return kOk;
+}
+
+void SoftwareOutput::close()
+{
+    m_Stop = true;
+    if (m_Thread.joinable())
+        m_Thread.join();
+    if (m_Open) {
+        closeSink();
+        m_Open = false;
+    }
+}
+
+Result SoftwareOutput::step(unsigned frames)
+{
+    if (!m_Manual)
+        return kErrUnsupported;
+    if (!m_Open)
+        return kErrUninitialized;
+    while (frames > 0) {
+        const unsigned n = frames < m_Block ? frames : m_Block;
+        m_Source->mix(m_Buffer.data(), n, m_Channels);
+        consume(m_Buffer.data(), n);
+        frames -= n;
+    }
+    return kOk;
+}
+
+void SoftwareOutput::run()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto period = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(static_cast<double>(m_Block) / m_Rate));
+    auto next = Clock::now();
+    while (!m_Stop.load()) {
+        m_Source->mix(m_Buffer.data(), m_Block, m_Channels);
+        consume(m_Buffer.data(), m_Block);
+        next += period;
+        const auto now = Clock::now();
+        if (next < now - period * 8)
+            next = now;   // fell far behind (a stopped debugger): do not race to catch up
+        std::this_thread::sleep_until(next);
+    }
+}
+
+Result WavFileOutput::openSink()
+{
+    SF_INFO info{};
+    info.samplerate = m_Rate;
+    info.channels = m_Channels;
+    info.format = SF_FORMAT_WAV | (m_Float ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+    SNDFILE* file = sf_open(m_Path.c_str(), SFM_WRITE, &info);
+    if (!file)
+        return kErrFileNotFound;
+    // Clip instead of wrapping when float samples go past full scale.
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    m_File = file;
+    return kOk;
+}
+
+void WavFileOutput::consume(const float* samples, unsigned frames)
+{
+    if (m_File)
+        sf_writef_float(static_cast<SNDFILE*>(m_File), samples, frames);
+}
+
+void WavFileOutput::closeSink()
+{
+    if (m_File) {
+        sf_close(static_cast<SNDFILE*>(m_File));
+        m_File = nullptr;
+    }
+}
+
+} // namespace AudioKit

@@ -1,0 +1,116 @@
+// The three outputs of the kit (private): SDL audio, silent, WAV file.
+#pragma once
+
+#include "External/AudioKit/AudioKit.h"
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace AudioKit {
+
+// What an output calls to get samples: `mix` fills `frames` interleaved frames
+// of `channels` floats (the output's own count; silence until the mixer has
+// taken the output over). It takes the mixer lock itself.
+class MixSource {
+public:
+    virtual ~MixSource() = default;
+    virtual void mix(float* out, unsigned frames, int channels) = 0;
+    // Locks the mixer state (recursive); SDL's device lock is taken outside it.
+    virtual void lockState() = 0;
+    virtual void unlockState() = 0;
+};
+
+class Output {
+public:
+    virtual ~Output() = default;
+    // Opens the device or file and starts mixing (unless manual).
+    virtual Result open(MixSource* source, int rate, int channels, unsigned blockFrames) = 0;
+    virtual void close() = 0;
+    virtual int kind() const = 0;          // the kOutput* value it stands for
+    virtual bool manual() const { return false; }
+    // Mixes `frames` now on the calling thread (manual outputs only).
+    virtual Result step(unsigned frames) { return kErrUnsupported; }
+    // The device lock held around mixing (SDL only); recursive.
+    virtual void lockDevice() {}
+    virtual void unlockDevice() {}
+    int rate() const { return m_Rate; }
+    int channels() const { return m_Channels; }
+
+protected:
+    int m_Rate = 48000;
+    int m_Channels = 2;
+};
+
+class SdlOutput final : public Output {
+public:
+    explicit SdlOutput(const char* deviceName) : m_DeviceName(deviceName ? deviceName : "") {}
+    ~SdlOutput() override { close(); }
+    Result open(MixSource* source, int rate, int channels, unsigned blockFrames) override;
+    void close() override;
+    int kind() const override { return kOutputSdl; }
+    void lockDevice() override;
+    void unlockDevice() override;
+
+private:
+    static void Callback(void* user, unsigned char* stream, int length);
+    std::string m_DeviceName;
+    MixSource* m_Source = nullptr;
+    uint32_t m_Device = 0;
+    bool m_SubsystemHeld = false;
+};
+
+// Silent and WAV outputs: mixes blocks on a thread at real-time pace, or only
+// when stepped by hand.
+class SoftwareOutput : public Output {
+public:
+    SoftwareOutput(bool manual) : m_Manual(manual) {}
+    ~SoftwareOutput() override;
+    Result open(MixSource* source, int rate, int channels, unsigned blockFrames) override;
+    void close() override;
+    bool manual() const override { return m_Manual; }
+    Result step(unsigned frames) override;
+
+protected:
+    virtual Result openSink() { return kOk; }
+    virtual void consume(const float* samples, unsigned frames) {}
+    virtual void closeSink() {}
+
+private:
+    void run();
+    bool m_Manual;
+    MixSource* m_Source = nullptr;
+    unsigned m_Block = 1024;
+    std::vector<float> m_Buffer;
+    std::thread m_Thread;
+    std::atomic<bool> m_Stop{false};
+    bool m_Open = false;
+};
+
+class NullOutput final : public SoftwareOutput {
+public:
+    explicit NullOutput(bool manual) : SoftwareOutput(manual) {}
+    ~NullOutput() override { close(); }
+    int kind() const override { return manual() ? kOutputNoSoundManual : kOutputNoSound; }
+};
+
+class WavFileOutput final : public SoftwareOutput {
+public:
+    WavFileOutput(bool manual, std::string path, bool floatSamples)
+        : SoftwareOutput(manual), m_Path(std::move(path)), m_Float(floatSamples) {}
+    ~WavFileOutput() override { close(); }
+    int kind() const override { return manual() ? kOutputWavFileManual : kOutputWavFile; }
+
+protected:
+    Result openSink() override;
+    void consume(const float* samples, unsigned frames) override;
+    void closeSink() override;
+
+private:
+    std::string m_Path;
+    bool m_Float;
+    void* m_File = nullptr;
+};
+
+} // namespace AudioKit

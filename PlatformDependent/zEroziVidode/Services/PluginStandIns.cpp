@@ -1,0 +1,689 @@
+#include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
+
+#include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+const char kRatePromptListener[] = "RatePromptListener";
+const char kAlertsListener[] = "NativeAlertsListener";
+const char kAdsListener[] = "AdsListener";
+const char kGameServiceListener[] = "GameServiceListener";
+const char kMusicLibraryListener[] = "MusicLibraryListener";
+
+namespace
+{
+// What the default back end keeps: how often each entry point was called.
+class CountingPluginBackend : public PluginBackend
+{
+public:
+    void EntryPointCalled(const char* name, const std::vector<std::string>&) override { ++m_Counts[name]; }
+
+    // Queued from the run loop, so the message goes out in the next frame's
+    // delivery and never while the calling script still runs.
+    void Answer(const std::string& object, const std::string& method, const std::string& text) override
+    {
+        ScheduleServiceAction(0.0, [object, method, text]() {
+            QueueScriptMessage(object.c_str(), method.c_str(), text.c_str());
+        });
+    }
+
+    int Count(const char* name) const
+    {
+        auto found = m_Counts.find(name);
+        return found != m_Counts.end() ? found->second : 0;
+    }
+    void Clear() { m_Counts.clear(); }
+
+private:
+    std::map<std::string, int> m_Counts;
+};
+
+struct LocalState
+{
+    std::string ratePromptListener = kRatePromptListener;
+    std::string alertsListener = kAlertsListener;
+    std::string adsListener = kAdsListener;
+    std::string musicLibraryListener = kMusicLibraryListener;
+    float musicVolume = 1.0f;
+    bool arcadeControllerActive = false;
+};
+
+CountingPluginBackend s_DefaultBackend;
+PluginBackend* s_Backend = nullptr;
+LocalState s_State;
+std::set<std::string> s_Logged;
+
+std::string Text(const char* value)
+{
+    return value != nullptr ? value : "";
+}
+std::string Text(int32_t value)
+{
+    return std::to_string(value);
+}
+std::string Text(float value)
+{
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%g", double(value));
+    return buffer;
+}
+
+void Called(const char* name, const std::vector<std::string>& arguments = {})
+{
+    if (s_Logged.insert(name).second)
+    {
+        std::string line = name;
+        line += ": no such plug-in in this build; the call gets its neutral answer";
+        LogString(line.c_str());
+    }
+    GetPluginBackend().EntryPointCalled(name, arguments);
+}
+
+void Answer(const std::string& listener, const char* method, const char* text)
+{
+    GetPluginBackend().Answer(listener, method, text);
+}
+
+// A non-empty name replaces the listener.
+void Listen(std::string& listener, const char* name)
+{
+    if (name != nullptr && *name != '\0')
+        listener = name;
+}
+
+// The runtime frees the text it is given, so it comes from malloc.
+char* EmptyText()
+{
+    char* text = static_cast<char*>(std::malloc(1));
+    if (text != nullptr)
+        text[0] = '\0';
+    return text;
+}
+} // namespace
+
+void SetPluginBackend(PluginBackend* backend)
+{
+    s_Backend = backend;
+}
+
+PluginBackend& GetPluginBackend()
+{
+    return s_Backend != nullptr ? *s_Backend : s_DefaultBackend;
+}
+
+int GetPluginCallCount(const char* name)
+{
+    return s_DefaultBackend.Count(name);
+}
+
+void ResetPluginStandIns()
+{
+    s_State = LocalState();
+    s_DefaultBackend.Clear();
+    s_Logged.clear();
+}
+
+// rating prompt ------------------------------------------------------------
+
+void _ratePromptInitialize(const char* appID, const char* listener)
+{
+    Called(__func__, {Text(appID), Text(listener)});
+    Listen(s_State.ratePromptListener, listener);
+}
+void _ratePromptLogUse()
+{
+    Called(__func__);
+}
+// Never due: no use counts toward a prompt here.
+int32_t _ratePromptShowIfDue()
+{
+    Called(__func__);
+    return 0;
+}
+// The player is asked and chooses to be reminded later.
+void _ratePromptShowNow()
+{
+    Called(__func__);
+    Answer(s_State.ratePromptListener, "OnRatePromptAnswer", "later");
+}
+
+// cross-promotion ----------------------------------------------------------
+
+void _showButton(int32_t corner)
+{
+    Called(__func__, {Text(corner)});
+}
+void _hideButton()
+{
+    Called(__func__);
+}
+void _initCrossSell()
+{
+    Called(__func__);
+}
+void _openCrossPromo()
+{
+    Called(__func__);
+}
+void _showFBLikeButton(int32_t corner)
+{
+    Called(__func__, {Text(corner)});
+}
+void _hideFBLikeButton()
+{
+    Called(__func__);
+}
+int32_t _isFBLoggedIn()
+{
+    Called(__func__);
+    return 0;
+}
+void _FBLogOut()
+{
+    Called(__func__);
+}
+
+// native alerts and activity view ------------------------------------------
+
+// Each alert is answered as dismissed with its first button (index 0), the
+// confirmation as declined, the text input with an empty text.
+void _alertShowMessage(const char* title, const char* message, const char* button)
+{
+    Called(__func__, {Text(title), Text(message), Text(button)});
+    Answer(s_State.alertsListener, "OnAlertButton", "0");
+}
+void _alertShowConfirm(const char* title, const char* message, const char* yes, const char* no)
+{
+    Called(__func__, {Text(title), Text(message), Text(yes), Text(no)});
+    Answer(s_State.alertsListener, "OnAlertConfirm", "0");
+}
+void _alertShowTextInput(const char* title, const char* message, const char* placeholder)
+{
+    Called(__func__, {Text(title), Text(message), Text(placeholder)});
+    Answer(s_State.alertsListener, "OnAlertTextInput", "");
+}
+void _alertDismiss()
+{
+    Called(__func__);
+}
+// No alert stays on screen: each is answered on the next frame.
+int32_t _alertIsShowing()
+{
+    Called(__func__);
+    return 0;
+}
+void _alertSetCallbackObject(const char* listener)
+{
+    Called(__func__, {Text(listener)});
+    Listen(s_State.alertsListener, listener);
+}
+// Sharing is cancelled by the player.
+void _activityShareText(const char* text)
+{
+    Called(__func__, {Text(text)});
+    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+}
+void _activityShareURL(const char* url, const char* text)
+{
+    Called(__func__, {Text(url), Text(text)});
+    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+}
+void _activityShareImage(const char* path, const char* text)
+{
+    Called(__func__, {Text(path), Text(text)});
+    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+}
+int32_t _activityIsAvailable()
+{
+    Called(__func__);
+    return 0;
+}
+void _spinnerShow(const char* text)
+{
+    Called(__func__, {Text(text)});
+}
+void _spinnerHide()
+{
+    Called(__func__);
+}
+void _toastShow(const char* text, float seconds)
+{
+    Called(__func__, {Text(text), Text(seconds)});
+}
+
+// analytics and ads --------------------------------------------------------
+
+void _analyticsStartSession(const char* key)
+{
+    // The key is a credential: it is not kept in the record.
+    Called(__func__, {key != nullptr && *key != '\0' ? "<key>" : ""});
+}
+void _analyticsEndSession()
+{
+    Called(__func__);
+}
+void _analyticsLogEvent(const char* name)
+{
+    Called(__func__, {Text(name)});
+}
+void _analyticsLogEventWithParameters(const char* name, const char* parameters)
+{
+    Called(__func__, {Text(name), Text(parameters)});
+}
+void _analyticsLogTimedEvent(const char* name)
+{
+    Called(__func__, {Text(name)});
+}
+void _analyticsEndTimedEvent(const char* name)
+{
+    Called(__func__, {Text(name)});
+}
+void _analyticsLogPageView()
+{
+    Called(__func__);
+}
+void _analyticsLogError(const char* name, const char* message)
+{
+    Called(__func__, {Text(name), Text(message)});
+}
+void _analyticsSetUserID(const char* id)
+{
+    Called(__func__, {Text(id)});
+}
+void _analyticsSetAge(int32_t age)
+{
+    Called(__func__, {Text(age)});
+}
+void _analyticsSetGender(const char* gender)
+{
+    Called(__func__, {Text(gender)});
+}
+void _analyticsSetLocation(float latitude, float longitude)
+{
+    Called(__func__, {Text(latitude), Text(longitude)});
+}
+void _analyticsSetSessionReports(int32_t enabled)
+{
+    Called(__func__, {Text(enabled)});
+}
+void _adsInitialize(const char* appID, const char* listener)
+{
+    Called(__func__, {Text(appID), Text(listener)});
+    Listen(s_State.adsListener, listener);
+}
+// There are no ads: every fetch fails.
+void _adsFetchInterstitial()
+{
+    Called(__func__);
+    Answer(s_State.adsListener, "OnInterstitialFailed", "no ad available");
+}
+void _adsShowInterstitial()
+{
+    Called(__func__);
+}
+int32_t _adsIsInterstitialReady()
+{
+    Called(__func__);
+    return 0;
+}
+void _adsShowBanner(int32_t position)
+{
+    Called(__func__, {Text(position)});
+}
+void _adsHideBanner()
+{
+    Called(__func__);
+}
+
+// game service -------------------------------------------------------------
+//
+// No player signs in: requests fail ("0") or load nothing (""), views are
+// dismissed at once, and matches are never found.
+
+namespace
+{
+void GameServiceAnswer(const char* method, const char* text)
+{
+    Answer(kGameServiceListener, method, text);
+}
+} // namespace
+
+void _gameServiceAuthenticateLocalPlayer()
+{
+    Called(__func__);
+    GameServiceAnswer("OnAuthenticationFinished", "0");
+}
+int32_t _gameServiceIsPlayerAuthenticated()
+{
+    Called(__func__);
+    return 0;
+}
+char* _gameServicePlayerAlias()
+{
+    Called(__func__);
+    return EmptyText();
+}
+char* _gameServicePlayerIdentifier()
+{
+    Called(__func__);
+    return EmptyText();
+}
+int32_t _gameServiceIsAvailable()
+{
+    Called(__func__);
+    return 0;
+}
+void _gameServiceReportScore(const char* category, int32_t score)
+{
+    Called(__func__, {Text(category), Text(score)});
+    GameServiceAnswer("OnScoreReported", "0");
+}
+void _gameServiceShowLeaderboards()
+{
+    Called(__func__);
+    GameServiceAnswer("OnGameServiceViewDismissed", "");
+}
+void _gameServiceShowLeaderboard(const char* category)
+{
+    Called(__func__, {Text(category)});
+    GameServiceAnswer("OnGameServiceViewDismissed", "");
+}
+void _gameServiceLoadScores(const char* category, int32_t range)
+{
+    Called(__func__, {Text(category), Text(range)});
+    GameServiceAnswer("OnScoresLoaded", "");
+}
+void _gameServiceLoadLeaderboardTitles()
+{
+    Called(__func__);
+    GameServiceAnswer("OnLeaderboardTitlesLoaded", "");
+}
+void _gameServiceSetDefaultLeaderboard(const char* category)
+{
+    Called(__func__, {Text(category)});
+    GameServiceAnswer("OnDefaultLeaderboardSet", "0");
+}
+void _gameServiceLoadDefaultLeaderboard()
+{
+    Called(__func__);
+    GameServiceAnswer("OnDefaultLeaderboardLoaded", "");
+}
+void _gameServiceReportAchievement(const char* identifier, float percent)
+{
+    Called(__func__, {Text(identifier), Text(percent)});
+    GameServiceAnswer("OnAchievementReported", "0");
+}
+void _gameServiceShowAchievements()
+{
+    Called(__func__);
+    GameServiceAnswer("OnGameServiceViewDismissed", "");
+}
+void _gameServiceLoadAchievements()
+{
+    Called(__func__);
+    GameServiceAnswer("OnAchievementsLoaded", "");
+}
+void _gameServiceLoadAchievementDescriptions()
+{
+    Called(__func__);
+    GameServiceAnswer("OnAchievementDescriptionsLoaded", "");
+}
+void _gameServiceResetAchievements()
+{
+    Called(__func__);
+    GameServiceAnswer("OnAchievementsReset", "0");
+}
+void _gameServiceShowCompletionBanner(int32_t show)
+{
+    Called(__func__, {Text(show)});
+}
+void _gameServiceLoadFriends()
+{
+    Called(__func__);
+    GameServiceAnswer("OnFriendsLoaded", "");
+}
+void _gameServiceLoadPlayerData(const char* playerIDs)
+{
+    Called(__func__, {Text(playerIDs)});
+    GameServiceAnswer("OnPlayerDataLoaded", "");
+}
+void _gameServiceLoadPlayerPhoto(const char* playerID, int32_t size)
+{
+    Called(__func__, {Text(playerID), Text(size)});
+    GameServiceAnswer("OnPlayerPhotoLoaded", "");
+}
+int32_t _gameServiceIsUnderage()
+{
+    Called(__func__);
+    return 0;
+}
+void _gameServiceShowMatchmaker(int32_t minPlayers, int32_t maxPlayers)
+{
+    Called(__func__, {Text(minPlayers), Text(maxPlayers)});
+    GameServiceAnswer("OnMatchmakerCancelled", "");
+}
+void _gameServiceFindMatch(int32_t minPlayers, int32_t maxPlayers)
+{
+    Called(__func__, {Text(minPlayers), Text(maxPlayers)});
+    GameServiceAnswer("OnMatchFailed", "");
+}
+void _gameServiceFindMatchProgrammatically(int32_t minPlayers, int32_t maxPlayers)
+{
+    Called(__func__, {Text(minPlayers), Text(maxPlayers)});
+    GameServiceAnswer("OnMatchFailed", "");
+}
+void _gameServiceCancelMatchmaking()
+{
+    Called(__func__);
+}
+void _gameServiceAddPlayersToMatch(int32_t minPlayers, int32_t maxPlayers)
+{
+    Called(__func__, {Text(minPlayers), Text(maxPlayers)});
+    GameServiceAnswer("OnMatchFailed", "");
+}
+void _gameServiceDisconnectFromMatch()
+{
+    Called(__func__);
+}
+void _gameServiceSendDataToAllPlayers(const char* data, int32_t reliable)
+{
+    Called(__func__, {Text(data), Text(reliable)});
+}
+void _gameServiceSendDataToPlayers(const char* playerIDs, const char* data)
+{
+    Called(__func__, {Text(playerIDs), Text(data)});
+}
+char* _gameServiceMatchPlayerIDs()
+{
+    Called(__func__);
+    return EmptyText();
+}
+int32_t _gameServiceExpectedPlayerCount()
+{
+    Called(__func__);
+    return 0;
+}
+void _gameServiceChooseBestHost()
+{
+    Called(__func__);
+    GameServiceAnswer("OnBestHostChosen", "");
+}
+void _gameServiceShowFriendRequest(const char* message)
+{
+    Called(__func__, {Text(message)});
+    GameServiceAnswer("OnGameServiceViewDismissed", "");
+}
+void _gameServiceInvitePlayers(const char* playerIDs)
+{
+    Called(__func__, {Text(playerIDs)});
+}
+void _gameServiceAcceptInvite()
+{
+    Called(__func__);
+    GameServiceAnswer("OnMatchFailed", "");
+}
+void _gameServiceDeclineInvite()
+{
+    Called(__func__);
+}
+void _gameServiceQueryActivity()
+{
+    Called(__func__);
+    GameServiceAnswer("OnActivityLoaded", "0");
+}
+void _gameServiceQueryPlayerGroupActivity(int32_t group)
+{
+    Called(__func__, {Text(group)});
+    GameServiceAnswer("OnActivityLoaded", "0");
+}
+void _gameServiceEnableVoiceChat(int32_t enabled)
+{
+    Called(__func__, {Text(enabled)});
+}
+void _gameServiceStartVoiceChat(const char* channel)
+{
+    Called(__func__, {Text(channel)});
+}
+void _gameServiceStopVoiceChat(const char* channel)
+{
+    Called(__func__, {Text(channel)});
+}
+void _gameServiceSetVoiceChatActive(const char* channel, int32_t active)
+{
+    Called(__func__, {Text(channel), Text(active)});
+}
+void _gameServiceSetVoiceChatVolume(const char* channel, float volume)
+{
+    Called(__func__, {Text(channel), Text(volume)});
+}
+void _gameServiceSetPlayerMuted(const char* playerID, int32_t muted)
+{
+    Called(__func__, {Text(playerID), Text(muted)});
+}
+int32_t _gameServiceIsVoiceChatAvailable()
+{
+    Called(__func__);
+    return 0;
+}
+char* _gameServiceVoiceChatName()
+{
+    Called(__func__);
+    return EmptyText();
+}
+
+// music library ------------------------------------------------------------
+//
+// The library is empty: the picker returns with nothing chosen, nothing
+// plays and nothing is playing. The volume is kept, within 0 to 1.
+
+void _musicLibraryInitialize(const char* listener)
+{
+    Called(__func__, {Text(listener)});
+    Listen(s_State.musicLibraryListener, listener);
+}
+void _musicLibraryShowPicker()
+{
+    Called(__func__);
+    Answer(s_State.musicLibraryListener, "OnMusicPickerFinished", "0");
+}
+void _musicLibraryPlay()
+{
+    Called(__func__);
+}
+void _musicLibraryPause()
+{
+    Called(__func__);
+}
+void _musicLibraryStop()
+{
+    Called(__func__);
+}
+void _musicLibraryNext()
+{
+    Called(__func__);
+}
+void _musicLibraryPrevious()
+{
+    Called(__func__);
+}
+int32_t _musicLibraryIsPlaying()
+{
+    Called(__func__);
+    return 0;
+}
+void _musicLibrarySetVolume(float volume)
+{
+    Called(__func__, {Text(volume)});
+    // Clamped to 0..1; NaN keeps the old volume.
+    if (volume == volume)
+        s_State.musicVolume = volume < 0.0f ? 0.0f : volume > 1.0f ? 1.0f : volume;
+}
+float _musicLibraryGetVolume()
+{
+    Called(__func__);
+    return s_State.musicVolume;
+}
+void _musicLibrarySetShuffle(int32_t shuffle)
+{
+    Called(__func__, {Text(shuffle)});
+}
+void _musicLibrarySetRepeat(int32_t repeat)
+{
+    Called(__func__, {Text(repeat)});
+}
+char* _musicLibraryNowPlayingTitle()
+{
+    Called(__func__);
+    return EmptyText();
+}
+char* _musicLibraryNowPlayingArtist()
+{
+    Called(__func__);
+    return EmptyText();
+}
+char* _musicLibraryNowPlayingAlbum()
+{
+    Called(__func__);
+    return EmptyText();
+}
+float _musicLibraryPlaybackTime()
+{
+    Called(__func__);
+    return 0.0f;
+}
+float _musicLibraryDuration()
+{
+    Called(__func__);
+    return 0.0f;
+}
+void _musicLibrarySeek(float seconds)
+{
+    Called(__func__, {Text(seconds)});
+}
+void _musicLibraryShareAudio(int32_t share)
+{
+    Called(__func__, {Text(share)});
+}
+int32_t _musicLibraryIsOtherAudioPlaying()
+{
+    Called(__func__);
+    return 0;
+}
+
+// arcade controller --------------------------------------------------------
+
+void _arcadeControllerSetActive(int32_t active)
+{
+    Called(__func__, {Text(active)});
+    s_State.arcadeControllerActive = active != 0;
+}
+int32_t _arcadeControllerIsActive()
+{
+    Called(__func__);
+    return s_State.arcadeControllerActive ? 1 : 0;
+}

@@ -1,0 +1,180 @@
+// Stand-ins for the published plug-ins that scripts call by name through
+// platform invoke: the rating prompt, the cross-promotion module, native
+// alerts and the activity view, analytics with ads, the game-service
+// plug-in, the device music library and the arcade controller.
+//
+// No such plug-in exists on this platform, so every entry point answers the
+// neutral value of its result: 0 for flags and counts, 0.0 for times, an
+// empty text for texts (allocated with malloc, as the runtime frees what it
+// is given), nothing for the rest. Setters whose value a getter reads back
+// (the music volume, the arcade controller's switch) keep it locally. The
+// first call of each entry point is logged once.
+//
+// Entry points whose plug-in would answer later (an alert's button, the
+// rating prompt's choice, a game-service request) hand an answer
+// (game object, method, text) to the back end. The default back end queues
+// it on the native-to-script message queue from the run loop's service
+// actions, so the script receives it on a later frame, never inside the call.
+//
+// Boolean arguments and results are 32-bit integers, the platform-invoke
+// default for a managed bool. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class PluginBackend
+{
+public:
+    virtual ~PluginBackend() = default;
+    // Every call of an entry point, with its arguments as text.
+    virtual void EntryPointCalled(const char* name, const std::vector<std::string>& arguments) = 0;
+    // A later answer for the scripts: the method of the named game object
+    // receives the text.
+    virtual void Answer(const std::string& object, const std::string& method, const std::string& text) = 0;
+};
+
+// The back end in use; null restores the default, which counts the calls
+// and answers through the message queue.
+void SetPluginBackend(PluginBackend* backend);
+PluginBackend& GetPluginBackend();
+// How often the default back end saw an entry point called.
+int GetPluginCallCount(const char* name);
+
+// The game objects that receive the answers of each plug-in until a script
+// names its own (through the plug-in's initialise or callback-object call).
+extern const char kRatePromptListener[];
+extern const char kAlertsListener[];
+extern const char kAdsListener[];
+extern const char kGameServiceListener[];
+extern const char kMusicLibraryListener[];
+
+// Forgets the local state, the calls seen, the once-only log lines and the
+// listeners' names.
+void ResetPluginStandIns();
+
+#define DUZAD_PLUGIN extern "C" __attribute__((visibility("default"), used))
+
+// rating prompt
+DUZAD_PLUGIN void _ratePromptInitialize(const char* appID, const char* listener);
+DUZAD_PLUGIN void _ratePromptLogUse();
+DUZAD_PLUGIN int32_t _ratePromptShowIfDue();
+DUZAD_PLUGIN void _ratePromptShowNow();
+// cross-promotion
+DUZAD_PLUGIN void _showButton(int32_t corner);
+DUZAD_PLUGIN void _hideButton();
+DUZAD_PLUGIN void _initCrossSell();
+DUZAD_PLUGIN void _openCrossPromo();
+DUZAD_PLUGIN void _showFBLikeButton(int32_t corner);
+DUZAD_PLUGIN void _hideFBLikeButton();
+DUZAD_PLUGIN int32_t _isFBLoggedIn();
+DUZAD_PLUGIN void _FBLogOut();
+// native alerts and activity view
+DUZAD_PLUGIN void _alertShowMessage(const char* title, const char* message, const char* button);
+DUZAD_PLUGIN void _alertShowConfirm(const char* title, const char* message, const char* yes, const char* no);
+DUZAD_PLUGIN void _alertShowTextInput(const char* title, const char* message, const char* placeholder);
+DUZAD_PLUGIN void _alertDismiss();
+DUZAD_PLUGIN int32_t _alertIsShowing();
+DUZAD_PLUGIN void _alertSetCallbackObject(const char* listener);
+DUZAD_PLUGIN void _activityShareText(const char* text);
+DUZAD_PLUGIN void _activityShareURL(const char* url, const char* text);
+DUZAD_PLUGIN void _activityShareImage(const char* path, const char* text);
+DUZAD_PLUGIN int32_t _activityIsAvailable();
+DUZAD_PLUGIN void _spinnerShow(const char* text);
+DUZAD_PLUGIN void _spinnerHide();
+DUZAD_PLUGIN void _toastShow(const char* text, float seconds);
+// analytics and ads
+DUZAD_PLUGIN void _analyticsStartSession(const char* key);
+DUZAD_PLUGIN void _analyticsEndSession();
+DUZAD_PLUGIN void _analyticsLogEvent(const char* name);
+DUZAD_PLUGIN void _analyticsLogEventWithParameters(const char* name, const char* parameters);
+DUZAD_PLUGIN void _analyticsLogTimedEvent(const char* name);
+DUZAD_PLUGIN void _analyticsEndTimedEvent(const char* name);
+DUZAD_PLUGIN void _analyticsLogPageView();
+DUZAD_PLUGIN void _analyticsLogError(const char* name, const char* message);
+DUZAD_PLUGIN void _analyticsSetUserID(const char* id);
+DUZAD_PLUGIN void _analyticsSetAge(int32_t age);
+DUZAD_PLUGIN void _analyticsSetGender(const char* gender);
+DUZAD_PLUGIN void _analyticsSetLocation(float latitude, float longitude);
+DUZAD_PLUGIN void _analyticsSetSessionReports(int32_t enabled);
+DUZAD_PLUGIN void _adsInitialize(const char* appID, const char* listener);
+DUZAD_PLUGIN void _adsFetchInterstitial();
+DUZAD_PLUGIN void _adsShowInterstitial();
+DUZAD_PLUGIN int32_t _adsIsInterstitialReady();
+DUZAD_PLUGIN void _adsShowBanner(int32_t position);
+DUZAD_PLUGIN void _adsHideBanner();
+// game service
+DUZAD_PLUGIN void _gameServiceAuthenticateLocalPlayer();
+DUZAD_PLUGIN int32_t _gameServiceIsPlayerAuthenticated();
+DUZAD_PLUGIN char* _gameServicePlayerAlias();
+DUZAD_PLUGIN char* _gameServicePlayerIdentifier();
+DUZAD_PLUGIN int32_t _gameServiceIsAvailable();
+DUZAD_PLUGIN void _gameServiceReportScore(const char* category, int32_t score);
+DUZAD_PLUGIN void _gameServiceShowLeaderboards();
+DUZAD_PLUGIN void _gameServiceShowLeaderboard(const char* category);
+DUZAD_PLUGIN void _gameServiceLoadScores(const char* category, int32_t range);
+DUZAD_PLUGIN void _gameServiceLoadLeaderboardTitles();
+DUZAD_PLUGIN void _gameServiceSetDefaultLeaderboard(const char* category);
+DUZAD_PLUGIN void _gameServiceLoadDefaultLeaderboard();
+DUZAD_PLUGIN void _gameServiceReportAchievement(const char* identifier, float percent);
+DUZAD_PLUGIN void _gameServiceShowAchievements();
+DUZAD_PLUGIN void _gameServiceLoadAchievements();
+DUZAD_PLUGIN void _gameServiceLoadAchievementDescriptions();
+DUZAD_PLUGIN void _gameServiceResetAchievements();
+DUZAD_PLUGIN void _gameServiceShowCompletionBanner(int32_t show);
+DUZAD_PLUGIN void _gameServiceLoadFriends();
+DUZAD_PLUGIN void _gameServiceLoadPlayerData(const char* playerIDs);
+DUZAD_PLUGIN void _gameServiceLoadPlayerPhoto(const char* playerID, int32_t size);
+DUZAD_PLUGIN int32_t _gameServiceIsUnderage();
+DUZAD_PLUGIN void _gameServiceShowMatchmaker(int32_t minPlayers, int32_t maxPlayers);
+DUZAD_PLUGIN void _gameServiceFindMatch(int32_t minPlayers, int32_t maxPlayers);
+DUZAD_PLUGIN void _gameServiceFindMatchProgrammatically(int32_t minPlayers, int32_t maxPlayers);
+DUZAD_PLUGIN void _gameServiceCancelMatchmaking();
+DUZAD_PLUGIN void _gameServiceAddPlayersToMatch(int32_t minPlayers, int32_t maxPlayers);
+DUZAD_PLUGIN void _gameServiceDisconnectFromMatch();
+DUZAD_PLUGIN void _gameServiceSendDataToAllPlayers(const char* data, int32_t reliable);
+DUZAD_PLUGIN void _gameServiceSendDataToPlayers(const char* playerIDs, const char* data);
+DUZAD_PLUGIN char* _gameServiceMatchPlayerIDs();
+DUZAD_PLUGIN int32_t _gameServiceExpectedPlayerCount();
+DUZAD_PLUGIN void _gameServiceChooseBestHost();
+DUZAD_PLUGIN void _gameServiceShowFriendRequest(const char* message);
+DUZAD_PLUGIN void _gameServiceInvitePlayers(const char* playerIDs);
+DUZAD_PLUGIN void _gameServiceAcceptInvite();
+DUZAD_PLUGIN void _gameServiceDeclineInvite();
+DUZAD_PLUGIN void _gameServiceQueryActivity();
+DUZAD_PLUGIN void _gameServiceQueryPlayerGroupActivity(int32_t group);
+DUZAD_PLUGIN void _gameServiceEnableVoiceChat(int32_t enabled);
+DUZAD_PLUGIN void _gameServiceStartVoiceChat(const char* channel);
+DUZAD_PLUGIN void _gameServiceStopVoiceChat(const char* channel);
+DUZAD_PLUGIN void _gameServiceSetVoiceChatActive(const char* channel, int32_t active);
+DUZAD_PLUGIN void _gameServiceSetVoiceChatVolume(const char* channel, float volume);
+DUZAD_PLUGIN void _gameServiceSetPlayerMuted(const char* playerID, int32_t muted);
+DUZAD_PLUGIN int32_t _gameServiceIsVoiceChatAvailable();
+DUZAD_PLUGIN char* _gameServiceVoiceChatName();
+// music library
+DUZAD_PLUGIN void _musicLibraryInitialize(const char* listener);
+DUZAD_PLUGIN void _musicLibraryShowPicker();
+DUZAD_PLUGIN void _musicLibraryPlay();
+DUZAD_PLUGIN void _musicLibraryPause();
+DUZAD_PLUGIN void _musicLibraryStop();
+DUZAD_PLUGIN void _musicLibraryNext();
+DUZAD_PLUGIN void _musicLibraryPrevious();
+DUZAD_PLUGIN int32_t _musicLibraryIsPlaying();
+DUZAD_PLUGIN void _musicLibrarySetVolume(float volume);
+DUZAD_PLUGIN float _musicLibraryGetVolume();
+DUZAD_PLUGIN void _musicLibrarySetShuffle(int32_t shuffle);
+DUZAD_PLUGIN void _musicLibrarySetRepeat(int32_t repeat);
+DUZAD_PLUGIN char* _musicLibraryNowPlayingTitle();
+DUZAD_PLUGIN char* _musicLibraryNowPlayingArtist();
+DUZAD_PLUGIN char* _musicLibraryNowPlayingAlbum();
+DUZAD_PLUGIN float _musicLibraryPlaybackTime();
+DUZAD_PLUGIN float _musicLibraryDuration();
+DUZAD_PLUGIN void _musicLibrarySeek(float seconds);
+DUZAD_PLUGIN void _musicLibraryShareAudio(int32_t share);
+DUZAD_PLUGIN int32_t _musicLibraryIsOtherAudioPlaying();
+// arcade controller
+DUZAD_PLUGIN void _arcadeControllerSetActive(int32_t active);
+DUZAD_PLUGIN int32_t _arcadeControllerIsActive();
+
+#undef DUZAD_PLUGIN

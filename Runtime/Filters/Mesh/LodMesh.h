@@ -1,0 +1,205 @@
+// The mesh asset (ClassID 43): vertices in a VertexData, 16-bit indices
+// divided into sub-meshes, optional skin and bind poses, local bounds.
+//
+// Edits wait on the device fence, change the CPU arrays and end with
+// SetChannelsDirty, which notifies the mesh's users; the mesh's own vertex
+// buffer is refreshed lazily by the next GetSharedVBO. The CPU copy is
+// always kept. Read data is checked (stream sizes, alignments, index ranges,
+// skin size); a mesh that fails is reported once and left empty.
+//
+// Main thread only.
+#pragma once
+
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Mesh/CompressedMesh.h"
+#include "Runtime/Filters/Mesh/SubMesh.h"
+#include "Runtime/Filters/Mesh/VertexData.h"
+#include "Runtime/Graphics/DrawSubMesh.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
+#include "Runtime/Math/SkinningKernels.h"
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Utilities/LinkedList.h"
+#include "Runtime/Utilities/dynamic_array.h"
+
+#include <cstdint>
+
+class MessageIdentifier;
+
+// A matrix serializes row by row (e00, e01, ... e33) though memory holds it
+// column by column.
+template <>
+struct SerializeTraits<Matrix4x4f>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool kIsBasic = false;
+    static constexpr bool kIsPlainMemory = false;
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsCompactValue = false;
+    static constexpr unsigned kMinimumSize = 64;
+    template <class TransferFunction>
+    static void Transfer(Matrix4x4f& data, TransferFunction& transfer)
+    {
+        static const char* const kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                               "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(data.Get(row, column), kNames[row * 4 + column]);
+    }
+};
+
+template <>
+struct SerializeTraits<BoneInfluence>
+{
+    static const char* GetTypeString() { return "BoneInfluence"; }
+    static constexpr bool kIsBasic = false;
+    static constexpr bool kIsPlainMemory = true;
+    static constexpr bool kMayHoldReferences = false;
+    static constexpr bool kIsCompactValue = false;
+    static constexpr unsigned kMinimumSize = sizeof(BoneInfluence);
+    template <class TransferFunction>
+    static void Transfer(BoneInfluence& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.weight[0], "weight[0]");
+        transfer.Transfer(data.weight[1], "weight[1]");
+        transfer.Transfer(data.weight[2], "weight[2]");
+        transfer.Transfer(data.weight[3], "weight[3]");
+        transfer.Transfer(data.boneIndex[0], "boneIndex[0]");
+        transfer.Transfer(data.boneIndex[1], "boneIndex[1]");
+        transfer.Transfer(data.boneIndex[2], "boneIndex[2]");
+        transfer.Transfer(data.boneIndex[3], "boneIndex[3]");
+    }
+};
+
+// The cooked collision data of a mesh. Cooking comes with the colliders;
+// until then the record only keeps its stale flag.
+struct CollisionMeshData
+{
+    bool stale = true;
+    void Clear() { stale = true; }
+    void SetStale() { stale = true; }
+    void AfterLoad(int mode) {}
+    void Cleanup() { stale = true; }
+};
+
+// A one-off draw of a mesh: the mesh clears the reference when it dies.
+struct IntermediateMeshReference
+{
+    IntermediateMeshReference() : node(this) {}
+    class Mesh* mesh = nullptr;
+    ListNode<IntermediateMeshReference> node;
+};
+
+// The list node an object that uses a mesh enrols in the mesh's users.
+typedef ListNode<Object> MeshUserNode;
+
+class Mesh : public NamedObject, public DrawableMesh
+{
+public:
+    enum { kClassID = 43 };
+    Mesh(MemoryLabel label, ObjectCreationMode mode);
+    ~Mesh() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    DECLARE_OBJECT_SERIALIZE(Mesh)
+
+    void AfterLoad(int mode) override;
+    void Reset() override;
+
+    // A new mesh (the script constructor): made with a run-time instance ID,
+    // reset, handed to bind (the script binding attaches its managed object
+    // there; may be null), then after-loaded with mode 4.
+    typedef void (*ScriptBinder)(Mesh& mesh, void* context);
+    static Mesh* Internal_Create(ScriptBinder bind = nullptr, void* context = nullptr);
+
+    // DrawableMesh.
+    int GetSubMeshCount() const override { return int(m_SubMeshes.size()); }
+    const SubMesh& GetSubMesh(int index) const override { return m_SubMeshes[uint32_t(index)]; }
+    uint32_t GetAvailableChannels() const override { return m_VertexData.GetChannelMask(); }
+    VBO* GetSharedVBO(uint32_t wantedChannels, uint32_t& outMissing) override;
+
+    void GetVertexBufferData(VertexBufferData& record, uint32_t channels, uint32_t& outMissing);
+    void GetIndexBufferData(IndexBufferData& record) const;
+    bool UploadToVBO(uint32_t channels, uint32_t& outMissing, VBO& vbo);
+    void SetChannelsDirty(uint32_t channelMask, bool indices);
+    void NotifyObjectUsers(const MessageIdentifier& message);
+    void WaitOnDeviceFence();
+    void SetDeviceFence(int fence)
+    {
+        m_DeviceFence = fence;
+        m_FencePending = true;
+    }
+
+    // The users' list and the intermediate draws' list.
+    void AddObjectUser(MeshUserNode& node) { m_ObjectUsers.PushBack(&node); }
+    void AddIntermediateUser(IntermediateMeshReference& reference);
+
+    // Skin caches and collision data are filled by later code; the mesh
+    // keeps and clears them.
+    void ClearSkinCache();
+
+    VertexData& GetVertexData() { return m_VertexData; }
+    const VertexData& GetVertexData() const { return m_VertexData; }
+    uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
+    dynamic_array<UInt8>& GetIndexBuffer() { return m_IndexBuffer; }
+    const dynamic_array<UInt8>& GetIndexBuffer() const { return m_IndexBuffer; }
+    dynamic_array<SubMesh>& GetSubMeshes() { return m_SubMeshes; }
+    dynamic_array<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
+    dynamic_array<BoneInfluence>& GetSkin() { return m_Skin; }
+    const AABB& GetLocalAABB() const { return m_LocalAABB; }
+    void SetLocalAABB(const AABB& bounds) { m_LocalAABB = bounds; }
+    int GetMeshCompression() const { return m_MeshCompression; }
+    void SetMeshCompression(int level) { m_MeshCompression = UInt8(level); }
+    int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    int GetOwner() const { return m_Owner; }
+    void SetOwner(int instanceID) { m_Owner = instanceID; }
+    VBO* GetVertexBuffer() const { return m_VertexBuffer; }
+    uint32_t GetVertexBufferChannels() const { return m_VertexBufferChannels; }
+    bool GetColorsConverted() const { return m_ColorsConverted; }
+
+    // One UV set as contiguous pairs (false when the mesh lacks it).
+    bool ExtractUV(int set, Vector2f* destination) const;
+    // Empties vertices, indices, sub-meshes (one default one stays), skin
+    // and bind poses.
+    void ClearToEmpty();
+
+private:
+    template <class TransferFunction>
+    void TransferCompressed(TransferFunction& transfer);
+    void ConvertColorsBack();
+    void AddDefaultChannel(int channel);
+    // Checks what reading gave; empties the mesh with one error when it is
+    // inconsistent.
+    void ValidateAfterRead();
+    void DestroyDeviceState();
+
+    VertexData m_VertexData;
+    UInt8 m_MeshCompression;
+    int m_MeshUsageFlags;
+    dynamic_array<UInt8> m_IndexBuffer;
+    dynamic_array<SubMesh> m_SubMeshes;
+    dynamic_array<Matrix4x4f> m_BindPose;
+    dynamic_array<MinMaxBox> m_CachedBonesBounds;
+    dynamic_array<BoneInfluence> m_Skin;
+    dynamic_array<TwoBoneInfluence> m_CachedSkin2;
+    dynamic_array<int> m_CachedSkin1;
+    int m_MaxBoneIndex;
+    AABB m_LocalAABB;
+    CollisionMeshData m_CollisionMesh;
+    List<Object> m_ObjectUsers;
+    List<IntermediateMeshReference> m_IntermediateUsers;
+    int m_DeviceFence;
+    bool m_FencePending;
+    int m_Owner;
+    VBO* m_VertexBuffer;
+    uint32_t m_VertexBufferChannels;
+    uint32_t m_VertexBufferMissing;
+    bool m_VerticesDirty;
+    bool m_IndicesDirty;
+    bool m_ColorsConverted;
+};
+
+// The mesh the owner draws: mesh itself when the owner owns it, else a new
+// copy named "<name> Instance" (or, without a mesh, a new empty one) that
+// the owner owns.
+Mesh* GetInstantiatedMesh(Mesh* mesh, Object& owner);

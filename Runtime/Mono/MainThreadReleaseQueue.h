@@ -1,0 +1,55 @@
+// Releases asked for on another thread that must run on the main thread.
+//
+// The managed runtime runs finalisers on a thread of its own, and the engine
+// structures a finaliser's internal call would free (coroutine records,
+// asynchronous operations, downloads) are main-thread only. Such a call only
+// pushes (kind, handle, release function) here, under the queue's lock; the
+// player loop drains the queue once per frame on the main thread, calling
+// each release function with its handle in push order.
+//
+//   GetMainThreadReleaseQueue().Push(kMainThreadReleaseCoroutine, record, FreeRecord); // any thread
+//   GetMainThreadReleaseQueue().Drain();                                               // main thread
+//
+// A release function may push again; what it pushes waits for the next drain.
+// Part of library Engine (it needs nothing of the runtime), so the player loop
+// can drain it.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "Runtime/Threads/Mutex.h"
+
+enum MainThreadReleaseKind
+{
+    kMainThreadReleaseCoroutine = 0,      // a coroutine record whose managed Coroutine was finalised
+    kMainThreadReleaseAsyncOperation = 1, // an engine AsyncOperation whose managed object was finalised
+    kMainThreadReleaseKindCount
+};
+
+typedef void (*MainThreadReleaseFunction)(void* handle);
+
+class MainThreadReleaseQueue
+{
+public:
+    // Any thread. A null handle or function is ignored.
+    void Push(MainThreadReleaseKind kind, void* handle, MainThreadReleaseFunction release);
+    // Main thread: releases everything pushed before the call; returns how many.
+    size_t Drain();
+    // Entries waiting, of one kind or (kMainThreadReleaseKindCount) of all.
+    size_t GetPendingCount(MainThreadReleaseKind kind = kMainThreadReleaseKindCount);
+
+private:
+    struct Entry
+    {
+        MainThreadReleaseKind kind;
+        void* handle;
+        MainThreadReleaseFunction release;
+    };
+    Mutex m_Mutex;
+    std::vector<Entry> m_Entries;
+};
+
+MainThreadReleaseQueue& GetMainThreadReleaseQueue();
+// The player loop's step: drains the queue.
+void DrainMainThreadReleaseQueue();

@@ -1,0 +1,332 @@
+// The program's frame pump and downloads: arcade's own start-up (the shell's
+// application delegate and run loop, EnginePlayerHost, the demo data, the
+// managed runtime), headless, with a download of the loopback HTTP server
+// started once the first level runs. The frame pump advances the download;
+// the coroutine wait on it resumes inside a frame, on the main thread. A
+// streamed archive is done only once the player loop's stream step has
+// counted its levels. A level load queued while the program runs is read on
+// the loading thread and integrated by the frames' preloading step.
+//
+// The scripts' WWW class and Application.LoadLevelAsync are not bound yet, so
+// the downloads, their waits and the level load are started here, from
+// native code, as their bindings will start them.
+//
+// The runtime starts once per process: one program run per test.
+#include "Classes/AppController.h"
+#include "Classes/EnginePlayerHost.h"
+#include "Classes/NativeEntryPoints.h"
+#include "Classes/ShellState.h"
+#include "Classes/WindowAndView.h"
+#include "Classes/WindowBackends.h"
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
+#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Serialize/AsyncOperation.h"
+#include "Runtime/Mono/Coroutine.h"
+#include "Runtime/Mono/MonoRuntime.h"
+#include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+// arcade's host; the test only watches its frames and keeps the process.
+class WatchedHost : public EnginePlayerHost
+{
+public:
+    std::function<void(int frame)> beforeFrame;
+    bool inFrame = false;
+    int exitStatus = -1;
+
+    void PlayerLoop() override
+    {
+        if (beforeFrame)
+            beforeFrame(GetEngineFramesRun() + 1);
+        inFrame = true;
+        EnginePlayerHost::PlayerLoop();
+        inFrame = false;
+    }
+    void ExitProcess(int status) override { exitStatus = status; }
+};
+
+struct Wait
+{
+    WatchedHost* host = nullptr;
+    int resumedInFrame = 0;
+    int resumes = 0;
+    bool resumedInsideFrame = false;
+    bool resumedOnMainThread = false;
+    std::string body;
+    bool archiveLoadable = false;
+    int archiveLevels = 0;
+    WWW* www = nullptr;
+    int cleanups = 0;
+};
+
+void Resume(Object*, void* userData)
+{
+    Wait* wait = static_cast<Wait*>(userData);
+    ++wait->resumes;
+    wait->resumedInFrame = wait->host->GetEngineFramesRun() + 1;
+    wait->resumedInsideFrame = wait->host->inFrame;
+    wait->resumedOnMainThread = Thread::CurrentThreadIsMainThread();
+    if (wait->www->GetError() == nullptr)
+        wait->body.assign(reinterpret_cast<const char*>(wait->www->GetData()), wait->www->GetSize());
+    if (DuzadWebStream* stream = wait->www->GetDuzadWebStream())
+    {
+        wait->archiveLoadable = stream->CanBeLoaded();
+        wait->archiveLevels = stream->GetLevelsComplete();
+    }
+    // A few frames more, then the program quits as after a script's quit.
+    wait->host->SetFrameLimit(wait->resumedInFrame + 2);
+}
+
+void Cleanup(void* userData)
+{
+    ++static_cast<Wait*>(userData)->cleanups;
+}
+
+std::vector<GameObject*> FindGameObjects(const char* name)
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
+    std::vector<GameObject*> found;
+    for (Object* object : objects)
+        if (std::string(object->GetName()) == name)
+            found.push_back(static_cast<GameObject*>(object));
+    return found;
+}
+
+GameObject* FindGameObject(const char* name)
+{
+    std::vector<GameObject*> found = FindGameObjects(name);
+    return found.empty() ? nullptr : found.front();
+}
+
+class ProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // ctest runs every case in a process of its own.
+        if (GetMonoRuntimeState() != kMonoRuntimeNotStarted)
+            GTEST_SKIP() << "the managed runtime starts once per process: run one case per process";
+        char pattern[] = "/tmp/arcade-program-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        const std::string command =
+            std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+        SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
+    }
+    void TearDown() override
+    {
+        if (!folder.empty())
+            std::system(("rm -rf '" + folder + "'").c_str());
+    }
+
+    // main()'s start-up, headless at 960 x 640, run until the host quits.
+    int RunProgram(WatchedHost& host)
+    {
+        RegisterNativeEntryPoints();
+        SetRegisterAllClassesFunction(RegisterPlayerClasses);
+        SetPlayerHost(&host);
+        SetShellBundlePath(folder);
+        ShellScreenInfo& screen = GetShellState().screen;
+        screen.width = 640.0f;
+        screen.height = 960.0f;
+        screen.windowWidth = 960;
+        screen.windowHeight = 640;
+        screen.scale = 1.0f;
+        screen.infoInterfaceOrientation = "UIInterfaceOrientationLandscapeRight";
+        screen.infoSupportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
+                                            "UIInterfaceOrientationLandscapeRight",
+                                            "UIInterfaceOrientationLandscapeLeft"};
+        std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
+        SetWindowBackend(backend.get());
+        int result = -1;
+        {
+            AppController controller;
+            controller.DidFinishLaunchingWithOptions(LaunchOptions());
+            result = controller.RunMainLoop();
+        }
+        SetWindowBackend(nullptr);
+        SetPlayerHost(nullptr);
+        return result;
+    }
+
+    // Runs the program; from its third frame on, downloads path of server and
+    // waits for it as a coroutine of the demo's "Hall" game object would.
+    // The run ends two frames after the wait resumes.
+    Wait RunWithDownload(LoopbackHttpServer& server, const std::string& path, std::string& out)
+    {
+        WatchedHost host;
+        host.SetFrameLimit(900); // a bound only: the wait ends the run much earlier
+        Wait wait;
+        wait.host = &host;
+        host.beforeFrame = [&](int frame) {
+            if (startedInFrame != 0 || frame < 3)
+                return;
+            GameObject* hall = FindGameObject("Hall");
+            ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
+            wait.www = WWW::Create(server.Url(path).c_str(), nullptr, -1, WWWHeaders());
+            wait.www->Retain();
+            WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
+            startedInFrame = frame;
+        };
+        testing::internal::CaptureStdout();
+        status = RunProgram(host);
+        out = testing::internal::GetCapturedStdout();
+        exitStatus = host.exitStatus;
+        wait.host = nullptr;
+        return wait;
+    }
+
+    std::string folder;
+    int startedInFrame = 0;
+    int status = -1;
+    int exitStatus = -1;
+};
+
+TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
+{
+    LoopbackHttpServer server(4, 60.0);
+    server.Route("/hall.txt", Respond(200, "hall listing"));
+    ASSERT_TRUE(server.Start());
+    std::string out;
+    Wait wait = RunWithDownload(server, "/hall.txt", out);
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(exitStatus, 0);
+    ASSERT_NE(startedInFrame, 0) << out;
+    EXPECT_EQ(wait.resumes, 1);
+    EXPECT_GT(wait.resumedInFrame, startedInFrame) << "the transfer runs between frames";
+    EXPECT_TRUE(wait.resumedInsideFrame) << "delivered by the player loop's delayed calls";
+    EXPECT_TRUE(wait.resumedOnMainThread);
+    EXPECT_EQ(wait.body, "hall listing");
+    EXPECT_EQ(wait.cleanups, 1) << "the wait ends with its frame";
+    ASSERT_EQ(server.Requests().size(), 1u);
+    EXPECT_EQ(server.Requests()[0].method, "GET");
+    if (wait.www != nullptr)
+        wait.www->Release();
+}
+
+TEST_F(ProgramTest, AStreamedArchiveIsDoneOnceTheFramesHaveCountedItsLevels)
+{
+    ArchiveDescription description;
+    description.compressed = false;
+    description.levelsNeeded = 2;
+    description.files.push_back({"level0", std::vector<uint8_t>(150000, 0x11)});
+    description.files.push_back({"sharedassets0.assets", std::vector<uint8_t>(40000, 0x22)});
+    description.files.push_back({"level1", std::vector<uint8_t>(90000, 0x33)});
+    description.levelEnds = {0, 2};
+    std::vector<uint8_t> archive;
+    ASSERT_TRUE(WriteStreamedArchive(description, archive, nullptr, nullptr));
+    LoopbackHttpServer server(4, 60.0);
+    server.Route("/hall.duzad", Respond(200, std::string(archive.begin(), archive.end())));
+    ASSERT_TRUE(server.Start());
+    std::string out;
+    Wait wait = RunWithDownload(server, "/hall.duzad", out);
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(wait.resumes, 1);
+    EXPECT_TRUE(wait.resumedInsideFrame);
+    EXPECT_TRUE(wait.archiveLoadable) << "counted by the player loop's stream step";
+    EXPECT_EQ(wait.archiveLevels, 2);
+    EXPECT_EQ(wait.body.size(), archive.size());
+    if (wait.www != nullptr)
+        wait.www->Release();
+}
+TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
+{
+    WatchedHost host;
+    host.SetFrameLimit(900); // a bound only
+    AsyncOperation* operation = nullptr;
+    int queuedInFrame = 0;
+    int doneBeforeFrame = 0;
+    size_t halls = 0;
+    bool loadedHallsRegistered = false;
+    host.beforeFrame = [&](int frame) {
+        if (frame == 3)
+        {
+            // The demo's one level again, added to the scene.
+            operation = PlayerLoadLevelAsync("Hall", -1, true, false);
+            ASSERT_NE(operation, nullptr);
+            EXPECT_TRUE(IsLoadingLevel());
+            queuedInFrame = frame;
+        }
+        else if (operation != nullptr && doneBeforeFrame == 0 && operation->IsDone())
+        {
+            doneBeforeFrame = frame;
+            EXPECT_FALSE(IsLoadingLevel());
+            const std::vector<GameObject*> found = FindGameObjects("Hall");
+            halls = found.size();
+            loadedHallsRegistered = true;
+            for (GameObject* hall : found)
+                loadedHallsRegistered = loadedHallsRegistered && Object::IDToPointer(hall->GetInstanceID()) == hall;
+            host.SetFrameLimit(frame + 1);
+        }
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_NE(queuedInFrame, 0) << out;
+    EXPECT_GT(doneBeforeFrame, queuedInFrame) << "finished by the frames' preloading steps\n" << out;
+    EXPECT_EQ(halls, 2u) << "the level's objects came again, with new instance IDs";
+    EXPECT_TRUE(loadedHallsRegistered) << "integrated into the instance-ID map";
+    EXPECT_NE(out.find("Integrating level 'mainData' (load mode 1) on the main thread"), std::string::npos) << out;
+    size_t reads = 0;
+    for (size_t at = out.find("Level 'mainData' read on thread DuzadPreload"); at != std::string::npos;
+         at = out.find("Level 'mainData' read on thread DuzadPreload", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
+    if (operation != nullptr)
+        operation->Release();
+}
+
+// The coroutines a script starts and drops are freed by the program itself:
+// their managed objects' finalisers hand the records back, and the frames
+// release them on the main thread.
+TEST_F(ProgramTest, CoroutinesAScriptDroppedLeaveNoRecordAfterACollectionAndTwoFrames)
+{
+    const std::string data = JoinPath(folder, "Data");
+    std::system(("rm -rf '" + data + "'").c_str());
+    const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " build '" + DUZAD_TEST_INTERFACE_SCENE + "' '" +
+                              data + "' --managed '" + DUZAD_TEST_INTERFACE_SCRIPTS_DIR + "' --managed '" +
+                              DUZAD_TEST_ENGINE_DIR + "' > /dev/null && " + DUZAD_TEST_PLAYERDATA + " builtin '" +
+                              data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    WatchedHost host;
+    host.SetFrameLimit(7);
+    size_t beforeCollection = 0;
+    size_t afterTwoFrames = 0;
+    host.beforeFrame = [&](int frame) {
+        if (frame == 4)
+            beforeCollection = GetCoroutineRecordCount(); // the coroutines ended in frame 2
+        if (frame == 7)
+            afterTwoFrames = GetCoroutineRecordCount(); // collected in frame 4, then frames 5 and 6
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_NE(out.find("coroutine-dropper collected"), std::string::npos) << out;
+    EXPECT_GE(beforeCollection, 8u) << "the ended coroutines' records wait for their managed objects";
+    EXPECT_EQ(afterTwoFrames, 0u) << out;
+}
+} // namespace

@@ -1,0 +1,303 @@
+// The outputs (SDL through its dummy driver, silent, WAV file), driver
+// queries, device-list events, the DSP clock words and the error texts.
+#include "tests/External/AudioKit/AudioKitTestSupport.h"
+
+#include <SDL.h>
+#include <sndfile.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace AudioKit;
+using namespace AudioKitTest;
+
+namespace {
+
+std::string TempPath(const char* name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/audiokit_" + std::to_string(getpid()) + "_" + name;
+}
+
+// Sets an environment variable for one scope.
+struct ScopedEnv {
+    ScopedEnv(const char* name, const char* value) : name(name)
+    {
+        const char* old = std::getenv(name);
+        had = old != nullptr;
+        if (had)
+            previous = old;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (had)
+            setenv(name, previous.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    const char* name;
+    bool had = false;
+    std::string previous;
+};
+
+TEST(AudioKitOutput, WavFileOutputWritesWhatWasMixed)
+{
+    struct Case { int rate; bool floatSamples; int format; };
+    const Case cases[] = {{48000, false, SF_FORMAT_PCM_16}, {44100, true, SF_FORMAT_FLOAT}, {22050, false, SF_FORMAT_PCM_16}};
+    for (const Case& c : cases) {
+        const std::string path = TempPath("out.wav");
+        System* system = nullptr;
+        ASSERT_EQ(System_Create(&system), kOk);
+        ASSERT_EQ(system->setOutput(kOutputWavFileManual), kOk);
+        ASSERT_EQ(system->setWavOutput(path.c_str(), c.floatSamples), kOk);
+        ASSERT_EQ(system->setSoftwareFormat(c.rate, 2), kOk);
+        ASSERT_EQ(system->init(100, 0, nullptr), kOk);
+        PcmSound dc = Constant(0.5f, 100000, kModeLoopNormal);
+        Channel ch;
+        system->playSound(kChannelFree, &dc, false, &ch);
+        ch.setPan(-1.0f);
+        ASSERT_EQ(system->stepOutput(48000), kOk);
+        ASSERT_EQ(system->close(), kOk);
+        system->release();
+
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << sf_strerror(nullptr);
+        EXPECT_EQ(info.channels, 2);
+        EXPECT_EQ(info.samplerate, c.rate);
+        EXPECT_EQ(info.frames, 48000);
+        EXPECT_EQ(info.format & SF_FORMAT_TYPEMASK, SF_FORMAT_WAV);
+        EXPECT_EQ(info.format & SF_FORMAT_SUBMASK, c.format);
+        float frame[2] = {};
+        sf_seek(file, 1000, SEEK_SET);
+        ASSERT_EQ(sf_readf_float(file, frame, 1), 1);
+        EXPECT_NEAR(frame[0], 0.5f, 1e-3f);
+        EXPECT_NEAR(frame[1], 0.0f, 1e-3f);
+        sf_close(file);
+        unlink(path.c_str());
+    }
+}
+
+TEST(AudioKitOutput, WavOutputIntoAMissingFolderFailsInit)
+{
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    system->setOutput(kOutputWavFileManual);
+    system->setWavOutput("/nonexistent-folder/x.wav", false);
+    EXPECT_EQ(system->init(10, 0, nullptr), kErrFileNotFound);
+    Channel ch;
+    PcmSound dc = Constant(1.0f, 10);
+    EXPECT_EQ(system->playSound(kChannelFree, &dc, false, &ch), kErrUninitialized);
+    system->release();
+}
+
+TEST(AudioKitOutput, TheEnvironmentSelectsTheWavOutputForTheRun)
+{
+    const std::string path = TempPath("env.wav");
+    ScopedEnv env("DUZAD_AUDIO_WAV", path.c_str());
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    system->setOutput(kOutputNoSoundManual);
+    ASSERT_EQ(system->init(10, 0, nullptr), kOk);
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(output, kOutputWavFile);
+    EXPECT_EQ(system->stepOutput(10), kErrUnsupported) << "paced, not stepped";
+    system->close();
+    system->release();
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.channels, 2);
+    EXPECT_EQ(info.samplerate, 48000);
+    sf_close(file);
+    unlink(path.c_str());
+}
+
+TEST(AudioKitOutput, SdlDummyDriverOpensAndAMissingDriverFallsBackToSilence)
+{
+    struct Case { const char* driver; int expectedOutput; };
+    const Case cases[] = {{"dummy", kOutputSdl}, {"no-such-driver", kOutputNoSound}};
+    for (const Case& c : cases) {
+        ScopedEnv env("SDL_AUDIODRIVER", c.driver);
+        System* system = nullptr;
+        ASSERT_EQ(System_Create(&system), kOk);
+        int drivers = -1;
+        ASSERT_EQ(system->getNumDrivers(&drivers), kOk);
+        if (c.expectedOutput == kOutputSdl)
+            EXPECT_GE(drivers, 1);
+        else
+            EXPECT_EQ(drivers, 0);
+        int mode = -1;
+        ASSERT_EQ(system->getDriverCaps(0, nullptr, nullptr, &mode), kOk);
+        EXPECT_GE(mode, kSpeakerMono);
+        ASSERT_EQ(system->init(100, 0, nullptr), kOk) << c.driver;
+        int output = -1;
+        system->getOutput(&output);
+        EXPECT_EQ(output, c.expectedOutput) << c.driver;
+        int rate = 0, channels = 0, maxInput = 0;
+        system->getSoftwareFormat(&rate, nullptr, &channels, &maxInput, nullptr, nullptr);
+        EXPECT_GT(rate, 0);
+        EXPECT_GE(channels, 1);
+        EXPECT_EQ(maxInput, 8);
+        // The mixer runs on the output's thread; no test waits for it.
+        PcmSound tone = Sine(440.0f, 48000.0f, 48000);
+        Channel ch;
+        EXPECT_EQ(system->playSound(kChannelFree, &tone, false, &ch), kOk);
+        EXPECT_EQ(system->lockDSP(), kOk);
+        unsigned hi, lo;
+        EXPECT_EQ(system->getDSPClock(&hi, &lo), kOk);
+        EXPECT_EQ(ch.setDelay(kDelayDspClockStart, hi, lo + 100), kOk);
+        EXPECT_EQ(system->unlockDSP(), kOk);
+        EXPECT_EQ(system->close(), kOk);
+        EXPECT_EQ(system->release(), kOk);
+    }
+    // The kit leaves the audio subsystem as it found it.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST(AudioKitOutput, SdlOnlyOutputFailsWithoutADevice)
+{
+    ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    ASSERT_EQ(system->setOutput(kOutputSdl), kOk);
+    EXPECT_EQ(system->init(10, 0, nullptr), kErrOutputInit);
+    system->release();
+}
+
+struct CallbackLog {
+    int calls = 0;
+    int type = -1;
+    System* system = nullptr;
+};
+CallbackLog g_Log;
+
+Result LogCallback(System* system, int type, void*, void*)
+{
+    ++g_Log.calls;
+    g_Log.type = type;
+    g_Log.system = system;
+    return kOk;
+}
+
+TEST(AudioKitOutput, DeviceEventsReachTheCallbackAtTheNextUpdate)
+{
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    ASSERT_EQ(system->init(10, 0, nullptr), kOk);
+    ASSERT_EQ(system->setCallback(&LogCallback), kOk);
+    g_Log = CallbackLog();
+    ASSERT_EQ(system->update(), kOk);
+    EXPECT_EQ(g_Log.calls, 0);
+
+    for (Uint32 type : {SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED}) {
+        g_Log = CallbackLog();
+        SDL_Event event{};
+        event.type = type;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        // The shell drains the queue every frame; the kit must not depend on it.
+        SDL_Event drained;
+        while (SDL_PollEvent(&drained)) {
+        }
+        EXPECT_EQ(g_Log.calls, 0) << "delivered by update, not by the pusher";
+        ASSERT_EQ(system->update(), kOk);
+        EXPECT_EQ(g_Log.calls, 1);
+        EXPECT_EQ(g_Log.type, kSystemCallbackDeviceListChanged);
+        EXPECT_EQ(g_Log.system, system);
+        system->update();
+        EXPECT_EQ(g_Log.calls, 1) << "once per change";
+    }
+    // Other events are not device changes.
+    g_Log = CallbackLog();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    SDL_PushEvent(&key);
+    SDL_Event drained;
+    while (SDL_PollEvent(&drained)) {
+    }
+    system->update();
+    EXPECT_EQ(g_Log.calls, 0);
+    // The manager's answer to a change: reopen on the default device.
+    EXPECT_EQ(system->setDriver(0), kOk);
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(output, kOutputSdl);
+    system->release();
+}
+
+TEST(AudioKitOutput, ClockWordsAndBufferSettings)
+{
+    Rig rig(kSpeakerStereo, 512);
+    unsigned length = 0;
+    int buffers = 0;
+    rig.system->getDSPBufferSize(&length, &buffers);
+    EXPECT_EQ(length, 512u);
+    EXPECT_EQ(rig.system->setDSPBufferSize(1024, 4), kErrInitialized);
+    rig.step(1000);
+    unsigned hi = 1, lo = 0;
+    rig.system->getDSPClock(&hi, &lo);
+    EXPECT_EQ(hi, 0u);
+    EXPECT_EQ(lo, 1000u);
+    EXPECT_EQ(rig.frames(), 1000u);
+    EXPECT_EQ(rig.system->getDSPClock(nullptr, &lo), kErrInvalidParam);
+    unsigned size = 0, unit = 0;
+    rig.system->setStreamBufferSize(64000, 8);
+    rig.system->getStreamBufferSize(&size, &unit);
+    EXPECT_EQ(size, 64000u);
+    EXPECT_EQ(unit, 8u);
+    System* fresh = nullptr;
+    ASSERT_EQ(System_Create(&fresh), kOk);
+    EXPECT_EQ(fresh->setDSPBufferSize(0, 4), kErrInvalidParam);
+    EXPECT_EQ(fresh->setOutput(99), kErrInvalidParam);
+    EXPECT_EQ(fresh->init(0, 0, nullptr), kErrInvalidParam);
+    EXPECT_EQ(fresh->stepOutput(10), kErrUninitialized);
+    fresh->release();
+    EXPECT_EQ(Debug_SetLevel(0), kOk);
+    EXPECT_EQ(System_Create(nullptr), kErrInvalidParam);
+}
+
+TEST(AudioKitOutput, ErrorTexts)
+{
+    EXPECT_STREQ(ErrorString(25), "Unsupported file or audio format. ");
+    EXPECT_STREQ(ErrorString(36), "An invalid object handle was used. ");
+    EXPECT_STREQ(ErrorString(54), "Operation could not be performed because specified sound/DSP connection is not ready. ");
+    for (Result outside : {0, -1, 96, 1000})
+        EXPECT_STREQ(ErrorString(outside), "Unknown error.") << outside;
+    for (Result code = 1; code <= 95; ++code) {
+        const std::string text = ErrorString(code);
+        EXPECT_NE(text, "Unknown error.") << code;
+        EXPECT_EQ(text.back(), ' ') << code;
+    }
+}
+
+TEST(AudioKitOutput, ReleasedSystemsLeaveTheirHandlesInvalid)
+{
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    system->setOutput(kOutputNoSoundManual);
+    ASSERT_EQ(system->init(4, 0, nullptr), kOk);
+    PcmSound dc = Constant(1.0f, 100);
+    Channel ch;
+    system->playSound(kChannelFree, &dc, true, &ch);
+    system->release();
+    // A new system may take the same registry slot; the old handle stays dead.
+    System* next = nullptr;
+    ASSERT_EQ(System_Create(&next), kOk);
+    next->setOutput(kOutputNoSoundManual);
+    ASSERT_EQ(next->init(4, 0, nullptr), kOk);
+    Channel other;
+    next->playSound(kChannelFree, &dc, true, &other);
+    bool paused;
+    EXPECT_EQ(ch.getPaused(&paused), kErrInvalidHandle);
+    EXPECT_EQ(other.getPaused(&paused), kOk);
+    next->release();
+}
+
+} // namespace

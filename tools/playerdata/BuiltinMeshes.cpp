@@ -1,0 +1,275 @@
+#include "tools/playerdata/BuiltinMeshes.h"
+
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "tools/playerdata/PlayerDataWriter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace
+{
+const float kPi = 3.14159265358979f;
+
+void AddVertex(MeshSource& s, const Vector3f& p, const Vector3f& n, const Vector2f& uv)
+{
+    s.positions.push_back(p);
+    s.normals.push_back(n);
+    s.uv.push_back(uv);
+}
+
+void AddQuad(MeshSource& s, uint16_t a, uint16_t b, uint16_t c, uint16_t d)
+{
+    // a b / c d, counter-clockwise seen from the front: a c b, b c d.
+    s.indices.insert(s.indices.end(), {a, c, b, b, c, d});
+}
+
+// Rings from bottom (v = 0) to top (v = 1) around the y axis; ring k has
+// radius radius(k) at height height(k) and normal normal(k, angle).
+template <class Radius, class Height, class Normal>
+void AddLathe(MeshSource& s, int segments, int rings, Radius radius, Height height, Normal normal)
+{
+    const uint16_t base = uint16_t(s.positions.size());
+    for (int k = 0; k <= rings; ++k)
+        for (int i = 0; i <= segments; ++i)
+        {
+            const float angle = 2.0f * kPi * float(i) / float(segments);
+            const float r = radius(k);
+            AddVertex(s, Vector3f(r * std::cos(angle), height(k), r * std::sin(angle)), normal(k, angle),
+                      Vector2f(1.0f - float(i) / float(segments), float(k) / float(rings)));
+        }
+    for (int k = 0; k < rings; ++k)
+        for (int i = 0; i < segments; ++i)
+        {
+            const uint16_t low = uint16_t(base + k * (segments + 1) + i);
+            const uint16_t high = uint16_t(low + segments + 1);
+            s.indices.insert(s.indices.end(), {low, high, uint16_t(low + 1), uint16_t(low + 1), high,
+                                               uint16_t(high + 1)});
+        }
+}
+
+void MakeSphere(MeshSource& s, int segments, int rings)
+{
+    AddLathe(
+        s, segments, rings,
+        [&](int k) { return 0.5f * std::sin(kPi * float(k) / float(rings)); },
+        [&](int k) { return -0.5f * std::cos(kPi * float(k) / float(rings)); },
+        [&](int k, float angle) {
+            const float polar = kPi * float(k) / float(rings);
+            return Vector3f(std::sin(polar) * std::cos(angle), -std::cos(polar), std::sin(polar) * std::sin(angle));
+        });
+}
+
+// A disc cap at height y facing up (up true) or down.
+void AddCap(MeshSource& s, int segments, float y, bool up)
+{
+    const uint16_t centre = uint16_t(s.positions.size());
+    const Vector3f normal(0, up ? 1.0f : -1.0f, 0);
+    AddVertex(s, Vector3f(0, y, 0), normal, Vector2f(0.5f, 0.5f));
+    for (int i = 0; i <= segments; ++i)
+    {
+        const float angle = 2.0f * kPi * float(i) / float(segments);
+        AddVertex(s, Vector3f(0.5f * std::cos(angle), y, 0.5f * std::sin(angle)), normal,
+                  Vector2f(0.5f + 0.5f * std::cos(angle), 0.5f + 0.5f * std::sin(angle)));
+    }
+    for (int i = 0; i < segments; ++i)
+    {
+        const uint16_t a = uint16_t(centre + 1 + i), b = uint16_t(a + 1);
+        if (up)
+            s.indices.insert(s.indices.end(), {centre, b, a});
+        else
+            s.indices.insert(s.indices.end(), {centre, a, b});
+    }
+}
+
+void MakeCylinder(MeshSource& s, int segments)
+{
+    AddLathe(
+        s, segments, 1, [](int) { return 0.5f; }, [](int k) { return k == 0 ? -1.0f : 1.0f; },
+        [](int, float angle) { return Vector3f(std::cos(angle), 0, std::sin(angle)); });
+    AddCap(s, segments, 1.0f, true);
+    AddCap(s, segments, -1.0f, false);
+}
+
+void MakeCapsule(MeshSource& s, int segments, int halfRings)
+{
+    // Two hemispheres of radius 0.5 joined by a cylinder of height 1.
+    const int rings = 2 * halfRings + 1;
+    auto polarOf = [&](int k) {
+        return k <= halfRings ? 0.5f * kPi * float(k) / float(halfRings)
+                              : 0.5f * kPi + 0.5f * kPi * float(k - halfRings - 1) / float(halfRings);
+    };
+    AddLathe(
+        s, segments, rings, [&](int k) { return 0.5f * std::sin(polarOf(k)); },
+        [&](int k) { return -0.5f * std::cos(polarOf(k)) + (k <= halfRings ? -0.5f : 0.5f); },
+        [&](int k, float angle) {
+            const float polar = polarOf(k);
+            return Vector3f(std::sin(polar) * std::cos(angle), -std::cos(polar), std::sin(polar) * std::sin(angle));
+        });
+}
+
+void MakeCube(MeshSource& s)
+{
+    const Vector3f normals[6] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}};
+    for (const Vector3f& n : normals)
+    {
+        // Two axes spanning the face, right-handed with the normal.
+        const Vector3f u = std::fabs(n.y) > 0.5f ? Vector3f(1, 0, 0) : Cross(Vector3f(0, 1, 0), n);
+        const Vector3f v = Cross(n, u);
+        const uint16_t base = uint16_t(s.positions.size());
+        for (int corner = 0; corner < 4; ++corner)
+        {
+            const float du = corner & 1 ? 0.5f : -0.5f, dv = corner & 2 ? -0.5f : 0.5f;
+            AddVertex(s, n * 0.5f + u * du + v * dv, n, Vector2f(du + 0.5f, dv + 0.5f));
+        }
+        AddQuad(s, base, uint16_t(base + 1), uint16_t(base + 2), uint16_t(base + 3));
+    }
+}
+
+void MakePlane(MeshSource& s, int cells, float size)
+{
+    for (int z = 0; z <= cells; ++z)
+        for (int x = 0; x <= cells; ++x)
+            AddVertex(s, Vector3f(size * (float(x) / float(cells) - 0.5f), 0, size * (float(z) / float(cells) - 0.5f)),
+                      Vector3f(0, 1, 0), Vector2f(float(x) / float(cells), float(z) / float(cells)));
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x)
+        {
+            const uint16_t a = uint16_t(z * (cells + 1) + x);
+            const uint16_t c = uint16_t(a + cells + 1);
+            s.indices.insert(s.indices.end(), {a, c, uint16_t(a + 1), uint16_t(a + 1), c, uint16_t(c + 1)});
+        }
+}
+
+struct Primitive
+{
+    int pathID;
+    const char* name;
+    void (*make)(MeshSource&);
+};
+
+const Primitive kPrimitives[] = {
+    {10200, "Sphere", [](MeshSource& s) { MakeSphere(s, 24, 16); }},
+    {10202, "Cube", [](MeshSource& s) { MakeCube(s); }},
+    {10203, "Cylinder", [](MeshSource& s) { MakeCylinder(s, 20); }},
+    {10204, "Plane", [](MeshSource& s) { MakePlane(s, 10, 10.0f); }},
+    {10205, "Capsule", [](MeshSource& s) { MakeCapsule(s, 24, 8); }},
+    {10206, "New-Cylinder", [](MeshSource& s) { MakeCylinder(s, 32); }},
+    {10207, "New-Sphere", [](MeshSource& s) { MakeSphere(s, 32, 24); }},
+    {10208, "New-Capsule", [](MeshSource& s) { MakeCapsule(s, 32, 12); }},
+    {10209, "New-Plane", [](MeshSource& s) { MakePlane(s, 10, 10.0f); }},
+};
+
+Object* MakePrimitiveAsset(PlayerDataWriter& writer, int pathID)
+{
+    MeshSource source;
+    const char* name = nullptr;
+    if (!MakePrimitiveSource(pathID, source, name))
+        return nullptr;
+    Mesh* mesh = writer.Create<Mesh>(pathID);
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->SetName(name);
+    FillMeshFromSource(*mesh, source);
+    return mesh;
+}
+} // namespace
+
+void ComputeTangents(MeshSource& s)
+{
+    const size_t n = s.positions.size();
+    std::vector<Vector3f> tan(n, Vector3f(0, 0, 0)), bitan(n, Vector3f(0, 0, 0));
+    for (size_t t = 0; t + 2 < s.indices.size(); t += 3)
+    {
+        const uint16_t i0 = s.indices[t], i1 = s.indices[t + 1], i2 = s.indices[t + 2];
+        const Vector3f e1 = s.positions[i1] - s.positions[i0], e2 = s.positions[i2] - s.positions[i0];
+        const float du1 = s.uv[i1].x - s.uv[i0].x, dv1 = s.uv[i1].y - s.uv[i0].y;
+        const float du2 = s.uv[i2].x - s.uv[i0].x, dv2 = s.uv[i2].y - s.uv[i0].y;
+        const float det = du1 * dv2 - du2 * dv1;
+        if (std::fabs(det) < 1e-12f)
+            continue;
+        const float r = 1.0f / det;
+        const Vector3f sdir = (e1 * dv2 - e2 * dv1) * r, tdir = (e2 * du1 - e1 * du2) * r;
+        for (uint16_t i : {i0, i1, i2})
+        {
+            tan[i] = tan[i] + sdir;
+            bitan[i] = bitan[i] + tdir;
+        }
+    }
+    s.tangents.resize(n);
+    for (size_t i = 0; i < n; ++i)
+    {
+        const Vector3f& normal = s.normals[i];
+        Vector3f t = tan[i] - normal * Dot(normal, tan[i]);
+        const float length = Magnitude(t);
+        t = length > 1e-6f ? t / length : Vector3f(1, 0, 0);
+        const float w = Dot(Cross(normal, t), bitan[i]) < 0.0f ? -1.0f : 1.0f;
+        s.tangents[i] = Vector4f(t.x, t.y, t.z, w);
+    }
+}
+
+void FillMeshFromSource(Mesh& mesh, const MeshSource& s)
+{
+    const uint32_t n = uint32_t(s.positions.size());
+    uint32_t mask = kChannelMaskVertex;
+    if (!s.normals.empty())
+        mask |= kChannelMaskNormal;
+    if (!s.uv.empty())
+        mask |= kChannelMaskTexCoord0;
+    if (!s.tangents.empty())
+        mask |= kChannelMaskTangent;
+    VertexData& data = mesh.GetVertexData();
+    data.Resize(n, mask);
+    Vector3f lo = n ? s.positions[0] : Vector3f(0, 0, 0), hi = lo;
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        data.MakeVertexIterator()[i] = s.positions[i];
+        lo = Vector3f(std::min(lo.x, s.positions[i].x), std::min(lo.y, s.positions[i].y),
+                      std::min(lo.z, s.positions[i].z));
+        hi = Vector3f(std::max(hi.x, s.positions[i].x), std::max(hi.y, s.positions[i].y),
+                      std::max(hi.z, s.positions[i].z));
+        if (mask & kChannelMaskNormal)
+            data.MakeNormalIterator()[i] = s.normals[i];
+        if (mask & kChannelMaskTexCoord0)
+            data.MakeUVIterator(0)[i] = s.uv[i];
+        if (mask & kChannelMaskTangent)
+            data.MakeTangentIterator()[i] = s.tangents[i];
+    }
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s.indices.data());
+    mesh.GetIndexBuffer().assign(bytes, bytes + s.indices.size() * 2);
+    const AABB bounds((lo + hi) * 0.5f, (hi - lo) * 0.5f);
+    SubMesh subMesh;
+    subMesh.indexCount = uint32_t(s.indices.size());
+    subMesh.triangleCount = subMesh.indexCount / 3;
+    if (!s.indices.empty())
+    {
+        const auto range = std::minmax_element(s.indices.begin(), s.indices.end());
+        subMesh.firstVertex = *range.first;
+        subMesh.vertexCount = uint32_t(*range.second - *range.first + 1);
+    }
+    subMesh.localAABB = bounds;
+    mesh.GetSubMeshes().clear();
+    mesh.GetSubMeshes().push_back(subMesh);
+    mesh.SetLocalAABB(bounds);
+    mesh.SetChannelsDirty(mask, true);
+}
+
+bool MakePrimitiveSource(int pathID, MeshSource& source, const char*& name)
+{
+    for (const Primitive& primitive : kPrimitives)
+        if (primitive.pathID == pathID)
+        {
+            source = MeshSource();
+            primitive.make(source);
+            ComputeTangents(source);
+            name = primitive.name;
+            return true;
+        }
+    return false;
+}
+
+void AppendBuiltinMeshAssets(std::vector<BuiltinAsset>& assets)
+{
+    for (const Primitive& primitive : kPrimitives)
+        assets.push_back({primitive.pathID, MakePrimitiveAsset});
+}
