@@ -472,8 +472,11 @@ bool Texture2D::ValidateLoadedFields(int32_t byteCount)
     uint64_t spare = 0;
     if (ok)
     {
-        const uint64_t needed = m_MipMap ? MipChainSize(m_Width, m_Height, m_TextureFormat)
-                                         : LevelByteSize(m_Width, m_Height, m_TextureFormat, 1);
+        // An empty texture holds no levels, mip-mapped or not.
+        const bool empty = m_Width == 0 || m_Height == 0;
+        const uint64_t needed = empty      ? 0
+                                : m_MipMap ? MipChainSize(m_Width, m_Height, m_TextureFormat)
+                                           : LevelByteSize(m_Width, m_Height, m_TextureFormat, 1);
         total = uint64_t(m_CompleteImageSize) * uint64_t(m_ImageCount);
         spare = uint64_t(GetBytesFromTextureFormat(m_TextureFormat));
         ok = uint64_t(m_CompleteImageSize) >= needed && total + spare <= uint64_t(INT_MAX) &&
