@@ -252,8 +252,12 @@ bool Texture2D::CopyIntoImage(ImageBuffer& destination, bool scale, int imageInd
     ImageBuffer decoded;
     if (!decoded.Allocate((width + 3) / 4 * 4, (height + 3) / 4 * 4, kTexFormatRGBA32))
         return false;
-    const uint8_t* levelData = m_Data + MipLevelOffset(level, m_Width, m_Height, m_TextureFormat) +
-                               size_t(imageIndex) * size_t(m_CompleteImageSize);
+    const uint64_t levelOffset = MipLevelOffset(level, m_Width, m_Height, m_TextureFormat);
+    const uint8_t* levelData = m_Data + levelOffset + size_t(imageIndex) * size_t(m_CompleteImageSize);
+    // The decoder reads whole blocks of the rounded size: they must lie in the image.
+    const uint64_t needed = PVRTCSourceSize(m_TextureFormat, decoded.GetWidth(), decoded.GetHeight());
+    if (needed == 0 || levelOffset + needed > uint64_t(m_CompleteImageSize))
+        return false;
     if (!DecodePVRTC(m_TextureFormat, decoded.GetWidth(), decoded.GetHeight(), levelData, decoded.GetImageData()))
         return false;
     blit(ImageBuffer::Crop(decoded, 0, 0, width, height));

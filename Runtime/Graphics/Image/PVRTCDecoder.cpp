@@ -77,6 +77,18 @@ const int kWeights[4] = {0, 3, 5, 8};
 const int kPunchWeights[4] = {0, 4, 4, 8};
 } // namespace
 
+uint64_t PVRTCSourceSize(int format, int width, int height)
+{
+    if (!IsPVRTCFormat(format) || width < 1 || height < 1)
+        return 0;
+    const int blockW = (format == kTexFormatPVRTC2RGB || format == kTexFormatPVRTC2RGBA) ? 8 : 4;
+    const uint32_t blocksX = uint32_t(std::max((width + blockW - 1) / blockW, 2));
+    const uint32_t blocksY = uint32_t(std::max((height + 3) / 4, 2));
+    if (!IsPowerOfTwo(blocksX) || !IsPowerOfTwo(blocksY))
+        return 0;
+    return uint64_t(blocksX) * blocksY * 8;
+}
+
 bool DecodePVRTC(int format, int width, int height, const uint8_t* source, uint8_t* destination)
 {
     if (!IsPVRTCFormat(format) || width < 1 || height < 1 || source == nullptr || destination == nullptr)

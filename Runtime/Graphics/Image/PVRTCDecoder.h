@@ -9,3 +9,6 @@
 // destination width x height x 4 bytes, rows in source order. False for
 // other formats, sizes below 1 and block grids that are not powers of two.
 bool DecodePVRTC(int format, int width, int height, const uint8_t* source, uint8_t* destination);
+// The bytes DecodePVRTC reads for width x height (its block grid); 0 when it
+// would refuse the size.
+uint64_t PVRTCSourceSize(int format, int width, int height);

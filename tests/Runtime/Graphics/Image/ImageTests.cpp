@@ -353,6 +353,9 @@ TEST(PVRTCTest, RefusesOtherFormatsAndGrids)
     EXPECT_FALSE(DecodePVRTC(kTexFormatDXT1, 8, 8, data.data(), out.data()));
     EXPECT_FALSE(DecodePVRTC(kTexFormatPVRTC4RGB, 12, 8, data.data(), out.data())) << "three blocks wide";
     EXPECT_FALSE(DecodePVRTC(kTexFormatPVRTC4RGB, 0, 8, data.data(), out.data()));
+    EXPECT_EQ(PVRTCSourceSize(kTexFormatPVRTC4RGB, 8, 8), 32u);
+    EXPECT_EQ(PVRTCSourceSize(kTexFormatPVRTC2RGB, 32, 8), 64u) << "4 x 2 blocks of 8 x 4";
+    EXPECT_EQ(PVRTCSourceSize(kTexFormatPVRTC4RGB, 12, 8), 0u);
 }
 
 // ---- PNG writer -----------------------------------------------------------
