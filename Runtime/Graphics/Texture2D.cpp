@@ -468,6 +468,12 @@ bool Texture2D::IsPendingUploadQueueLocked()
     return PendingUploadMutex().IsLocked();
 }
 
+size_t Texture2D::PendingUploadCount()
+{
+    MutexLock lock(PendingUploadMutex());
+    return PendingUploads().size();
+}
+
 bool Texture2D::ValidateLoadedFields(int32_t byteCount)
 {
     bool ok = IsValidTextureFormat(m_TextureFormat) && m_Width >= 0 && m_Width <= kMaxTextureSide && m_Height >= 0 &&

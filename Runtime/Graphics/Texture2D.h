@@ -95,6 +95,8 @@ public:
     static void DrainPendingUploads();
     // Whether another thread holds the pending-upload queue's lock.
     static bool IsPendingUploadQueueLocked();
+    // The number of textures waiting in the queue.
+    static size_t PendingUploadCount();
 
     uint8_t* GetRawImageData() const { return m_Data; }
     int GetDataWidth() const { return m_Width; }
