@@ -57,9 +57,6 @@ public:
     int GetTextureHeight() const { return m_TextureHeight; }
     bool WasFrameUploaded() const { return m_FrameUploaded; }
 
-protected:
-    int UploadColorSpaceForFrames() const { return UploadColorSpace(); }
-
 private:
     friend void PollVideoTextures();
     int m_VideoWidth = 16;

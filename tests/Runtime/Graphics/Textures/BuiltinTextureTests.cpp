@@ -7,6 +7,10 @@
 #include "Runtime/Graphics/CubemapTexture.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture3D.h"
+#include "Runtime/Utilities/Xorshift128.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace texturetest
 {
@@ -110,6 +114,21 @@ TEST_F(BuiltinTextureTest, MakesTheSetOnce)
     EXPECT_FLOAT_EQ(texel.y, 0.5f);
     EXPECT_FLOAT_EQ(texel.z, 256.0f);
     EXPECT_FLOAT_EQ(texel.w, 2.0f);
+
+    // Random rotations from the set's own generator, seeded with 0.
+    Texture2D* rotations = BuiltinTexture(device, "duzad_RandomRotation16");
+    ASSERT_NE(rotations, nullptr);
+    Xorshift128 random(0);
+    for (int pixel = 0; pixel < 3; ++pixel)
+    {
+        const float angle = float(random.Next() & 0x7FFFFF) * (1.0f / 8388608.0f) * 2.0f * 3.14159265358979f;
+        const auto byte = [](float v) { return uint8_t(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); };
+        const uint8_t* p = Pixels(rotations) + pixel * 4;
+        EXPECT_EQ(p[0], byte(std::cos(angle) / 2 + 0.5f)) << pixel;
+        EXPECT_EQ(p[1], byte(0.5f - std::sin(angle) / 2)) << pixel;
+        EXPECT_EQ(p[2], byte(std::sin(angle) / 2 + 0.5f)) << pixel;
+        EXPECT_EQ(p[3], p[0]);
+    }
 
     Texture2D* halo = HaloFalloffTexture();
     ASSERT_NE(halo, nullptr);
