@@ -2,6 +2,10 @@
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -9,6 +13,7 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tools/playerdata/MeshSourceFile.h"
 #include "tools/playerdata/PlayerDataScripting.h"
@@ -41,6 +46,8 @@ struct Value
     int64_t integer = 0;
     bool isInteger = true;
     std::string text;
+    bool fromFile = false; // text is the content of the file named by path
+    std::string path;
     int instanceID = 0;
     std::vector<Value> elements;
     std::vector<Field> fields;
@@ -280,7 +287,11 @@ Value ZeroValue(const TypeTree& node)
 class Parser
 {
 public:
-    Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source) {}
+    Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source)
+    {
+        const size_t slash = source.rfind('/');
+        m_Folder = slash == std::string::npos ? std::string() : source.substr(0, slash);
+    }
 
     // The failure message, empty while all is well.
     std::string error;
@@ -429,6 +440,8 @@ public:
         std::string word;
         if (!Word(word))
             return false;
+        if (word == "file")
+            return FileContent(value);
         if (word == "null")
         {
             value.kind = Value::kReference;
@@ -453,6 +466,25 @@ public:
             return Fail("'" + word + "' is not a value");
         value.isInteger = false;
         value.number = number;
+        return true;
+    }
+
+    // file "path": the bytes of a file beside the description.
+    bool FileContent(Value& value)
+    {
+        SkipSpace(false);
+        if (m_Position >= m_Text.size() || m_Text[m_Position] != '"')
+            return Fail("expected file \"path\"");
+        std::string relative;
+        if (!QuotedString(relative))
+            return false;
+        if (relative.empty() || relative[0] == '/')
+            return Fail("file \"" + relative + "\": the path is relative to the description");
+        value.kind = Value::kString;
+        value.fromFile = true;
+        value.path = m_Folder.empty() ? relative : m_Folder + "/" + relative;
+        if (!ReadWholeFile(value.path, value.text))
+            return Fail("cannot read the file '" + value.path + "'");
         return true;
     }
 
@@ -488,6 +520,7 @@ private:
 
     const std::string& m_Text;
     std::string m_Source;
+    std::string m_Folder; // the description's folder, for file values
     size_t m_Position = 0;
     int m_Line = 1;
 };
@@ -512,6 +545,19 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
     }
     if (node.m_IsArray != 0)
     {
+        const TypeTree* bytes = ChildAt(node, 1);
+        if (given.fromFile && bytes != nullptr && bytes->m_ByteSize == 1 && bytes->m_Children.empty())
+        {
+            // A file's content into an array of bytes.
+            target.elements.clear();
+            for (unsigned char c : given.text)
+            {
+                Value e;
+                e.integer = c;
+                target.elements.push_back(e);
+            }
+            return true;
+        }
         if (given.kind != Value::kArray)
             return parser.Fail("'" + path + "' takes an array");
         const TypeTree* element = ChildAt(node, 1);
@@ -526,7 +572,8 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
         return true;
     }
     // A structure; a vector holds its array as its only child.
-    if (given.kind == Value::kArray && node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
+    if ((given.kind == Value::kArray || given.fromFile) && node.m_Children.size() == 1 &&
+        node.m_Children.front().m_IsArray != 0)
         return Merge(node.m_Children.front(), target.fields[0].value, given, path, parser);
     if (given.kind != Value::kStruct)
         return parser.Fail("'" + path + "' takes a structure { name value ... }");
@@ -551,6 +598,45 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
     return true;
 }
 
+// A texture's "image data" given as a picture file: decoded (JPEG or PNG)
+// and converted into the texture's declared format, with its mip chain when
+// m_MipMap is set. The texture's other fields stay as given.
+bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::string& message)
+{
+    const int format = texture.GetTextureFormat();
+    if (!IsImageBufferFormat(format) || IsCompressedTextureFormat(format))
+    {
+        message = "a Texture2D from a picture needs m_TextureFormat 1-5, 7, 8 or 37";
+        return false;
+    }
+    Texture2D* decoded = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
+    if (decoded == nullptr)
+    {
+        message = "cannot make a texture";
+        return false;
+    }
+    bool ok = false;
+    LoadImageIntoTexture(*decoded, reinterpret_cast<const uint8_t*>(picture.text.data()), picture.text.size(), false,
+                         false, &ok);
+    ImageBuffer source, destination;
+    if (!ok)
+        message = "'" + picture.path + "' is neither a PNG nor a JPEG picture";
+    else if (!texture.AllocatePixels(decoded->GetDataWidth(), decoded->GetDataHeight(), format,
+                                     texture.HasMipLevels() ? kAllocateMipMaps : 0, 1) ||
+             !decoded->LevelView(source, 0, 0) || !texture.LevelView(destination, 0, 0))
+    {
+        message = "'" + picture.path + "' does not fit a texture";
+        ok = false;
+    }
+    else
+    {
+        ImageBuffer::ConvertInto(destination, source, kImageBlitCopy);
+        texture.RegenerateMipLevels();
+    }
+    Object::DestroyObject(decoded);
+    return ok;
+}
+
 struct PendingFile
 {
     std::unique_ptr<PlayerDataWriter> writer;
@@ -568,6 +654,7 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     Value current;
     std::string className;
     MonoManager* monoManager = nullptr;
+    Value picture; // a Texture2D's "image data" from a picture file
 
     // The object's type tree and its current values, from the object itself.
     auto describeObject = [&]() -> bool {
@@ -628,6 +715,15 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
         ReadObjectFromBytes(*object, bytes, 0);
         Object* finished = object;
         object = nullptr;
+        if (picture.fromFile)
+        {
+            const Value given = std::move(picture);
+            picture = Value();
+            std::string message;
+            Texture2D* texture = dynamic_pptr_cast<Texture2D>(finished);
+            if (texture == nullptr || !FillTextureFromPicture(*texture, given, message))
+                return parser.FailAt(objectLine, message);
+        }
         if (scripting == nullptr || !scripting->IsRunning())
             return true;
         std::string message;
@@ -734,6 +830,17 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             Value given;
             if (!parser.ParseValue(given, files.back().writer->GetPathName()))
                 break;
+            if (given.fromFile && keyword == "image data" && dynamic_pptr_cast<Texture2D>(object) != nullptr)
+            {
+                // Decoded once the texture's other fields are in.
+                picture = std::move(given);
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after '" + keyword + "'");
+                    break;
+                }
+                continue;
+            }
             Value wrapper;
             wrapper.kind = Value::kStruct;
             wrapper.fields.emplace_back(keyword, std::move(given));

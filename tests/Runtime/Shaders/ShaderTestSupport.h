@@ -7,7 +7,8 @@
 
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/TextureSeam.h"
+#include "Runtime/Graphics/BuiltinTextures.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,24 @@
 #include <string>
 #include <vector>
 
+// A texture with a chosen device ID, dimension and GL size; it holds no
+// pixels and uploads nothing.
 class FakeTexture : public Texture
 {
 public:
     FakeTexture(TextureID id, int dimension, int glWidth = 64, int glHeight = 32)
-        : m_Dimension(dimension), m_GLWidth(glWidth), m_GLHeight(glHeight)
+        : Texture(kMemTexture, kCreateObjectDefault), m_Dimension(dimension), m_GLWidth(glWidth),
+          m_GLHeight(glHeight)
     {
         m_TexID = id;
-        m_TexelSizeX = 1.0f / float(glWidth);
-        m_TexelSizeY = 1.0f / float(glHeight);
+        SetTexelSize(1.0f / float(glWidth), 1.0f / float(glHeight));
     }
     int DimensionCode() const override { return m_Dimension; }
-    int GetGLWidth() const override { return m_GLWidth; }
-    int GetGLHeight() const override { return m_GLHeight; }
+    bool CopyIntoImage(ImageBuffer&, int) const override { return false; }
+    int ContentWidth() const override { return m_GLWidth; }
+    int ContentHeight() const override { return m_GLHeight; }
+    bool HasMipLevels() const override { return false; }
+    void RestoreDeviceTexture() override {}
 
 private:
     int m_Dimension;
