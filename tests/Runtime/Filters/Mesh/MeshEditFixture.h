@@ -56,6 +56,8 @@ protected:
     }
     void TearDown() override
     {
+        // A real user leaves the list when it dies; these nodes go first.
+        m_Nodes.clear();
         std::vector<Object*> objects;
         Object::FindAllDerivedObjectPointers(0, objects);
         for (Object* object : objects)
