@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -85,7 +86,6 @@ void Mesh::AfterLoad(int mode)
     uint32_t missing = 0;
     GetSharedVBO(m_VertexData.GetChannelMask(), missing);
 }
-
 
 void Mesh::AddIntermediateUser(IntermediateMeshReference& reference)
 {
