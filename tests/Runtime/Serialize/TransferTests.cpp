@@ -156,7 +156,10 @@ TEST_F(TransferObjectTest, WriteReadWriteOfEveryKindGivesIdenticalBytes)
     WriteObjectToBytes(*source, first, 0);
 
     EverythingObject* copy = Make<EverythingObject>();
-    copy->m_Curve.SetCacheValid();
+    copy->m_Curve.m_Curve.push_back(Keyframe{0.0f, 5.0f, 0.0f, 0.0f});
+    copy->m_Curve.m_Curve.push_back(Keyframe{1.0f, 6.0f, 0.0f, 0.0f});
+    copy->m_Curve.Evaluate(0.5f); // fills the evaluation cache
+    ASSERT_TRUE(copy->m_Curve.IsCacheValid());
     ReadObjectFromBytes(*copy, first, 0);
     dynamic_array<uint8_t> second;
     WriteObjectToBytes(*copy, second, 0);
