@@ -1,6 +1,11 @@
 #include "Runtime/Serialize/AnimationCurve.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
+
 #include <algorithm>
+#include <new>
 #include <cmath>
 
 namespace
@@ -487,3 +492,136 @@ void RecalculateSplineSlope(AnimationCurve& curve, int index, float weight)
 template class AnimationCurveTpl<float>;
 template class AnimationCurveTpl<Vector3f>;
 template class AnimationCurveTpl<Quaternionf>;
+
+namespace AnimationCurveCalls
+{
+AnimationCurve* Init(const Keyframe* keys, int count)
+{
+    void* memory = MallocWithLabel(sizeof(AnimationCurve), kMemDefault, __FILE__, __LINE__);
+    if (memory == nullptr)
+        return nullptr;
+    AnimationCurve* curve = new (memory) AnimationCurve();
+    if (keys != nullptr)
+        SetKeys(*curve, keys, count);
+    return curve;
+}
+
+void Cleanup(AnimationCurve* curve)
+{
+    if (curve == nullptr)
+        return;
+    curve->~AnimationCurve();
+    FreeWithLabel(curve, kMemDefault);
+}
+
+void SetKeys(AnimationCurve& curve, const Keyframe* keys, int count)
+{
+    if (keys == nullptr || count <= 0)
+        curve.Assign(nullptr, nullptr);
+    else
+        curve.Assign(keys, keys + count);
+}
+
+dynamic_array<Keyframe> GetKeys(const AnimationCurve& curve)
+{
+    dynamic_array<Keyframe> keys(kMemAnimation);
+    if (!curve.m_Curve.empty())
+        keys.assign(curve.m_Curve.begin(), curve.m_Curve.end());
+    return keys;
+}
+
+bool GetKey_Internal(const AnimationCurve& curve, int index, Keyframe& r_key)
+{
+    if (index < 0 || index >= curve.GetKeyCount())
+        return false;
+    r_key = curve.GetKey(index);
+    return true;
+}
+
+int get_length(const AnimationCurve& curve)
+{
+    return curve.GetKeyCount();
+}
+
+float Evaluate(AnimationCurve& curve, float time)
+{
+    return curve.Evaluate(time);
+}
+
+int INTERNAL_CALL_AddKey_Internal(AnimationCurve& curve, const Keyframe& key)
+{
+    return curve.AddKey(key);
+}
+
+int AddKey(AnimationCurve& curve, float time, float value)
+{
+    const int index = curve.AddKey(Keyframe{time, value, 0.0f, 0.0f});
+    if (index < 0)
+        return -1;
+    if (index > 0)
+        curve.SmoothTangents(index - 1, 0.0f);
+    curve.SmoothTangents(index, 0.0f);
+    if (index + 1 < curve.GetKeyCount())
+        curve.SmoothTangents(index + 1, 0.0f);
+    return index;
+}
+
+bool INTERNAL_CALL_MoveKey(AnimationCurve& curve, int index, const Keyframe& key, int& r_newIndex)
+{
+    if (index < 0 || index >= curve.GetKeyCount())
+        return false;
+    r_newIndex = curve.MoveKey(index, key);
+    return true;
+}
+
+bool RemoveKey(AnimationCurve& curve, int index)
+{
+    if (index < 0 || index >= curve.GetKeyCount())
+        return false;
+    curve.RemoveKeys(index, index + 1);
+    return true;
+}
+
+bool SmoothTangents(AnimationCurve& curve, int index, float weight)
+{
+    if (index < 0 || index >= curve.GetKeyCount())
+        return false;
+    curve.SmoothTangents(index, weight);
+    return true;
+}
+
+int get_preWrapMode(const AnimationCurve& curve)
+{
+    return curve.GetPreInfinity();
+}
+
+void set_preWrapMode(AnimationCurve& curve, int publicMode)
+{
+    curve.SetPreInfinity(publicMode);
+}
+
+int get_postWrapMode(const AnimationCurve& curve)
+{
+    return curve.GetPostInfinity();
+}
+
+void set_postWrapMode(AnimationCurve& curve, int publicMode)
+{
+    curve.SetPostInfinity(publicMode);
+}
+} // namespace AnimationCurveCalls
+
+void WriteScriptCurve(void* nativeCurve, BinaryWriteTransfer& transfer, const char* name, uint32_t metaFlags)
+{
+    transfer.Transfer(*static_cast<AnimationCurve*>(nativeCurve), name, metaFlags);
+}
+
+void ReadScriptCurve(void* nativeCurve, BinaryReadTransfer& transfer, const char* name, uint32_t metaFlags)
+{
+    transfer.Transfer(*static_cast<AnimationCurve*>(nativeCurve), name, metaFlags);
+}
+
+void TypeTreeScriptCurve(void* nativeCurve, TypeTreeTransfer& transfer, const char* name, uint32_t metaFlags)
+{
+    transfer.Transfer(*static_cast<AnimationCurve*>(nativeCurve), name, metaFlags);
+}

@@ -221,3 +221,45 @@ void AnimationCurveTpl<T>::Transfer(TransferFunction& transfer)
 extern template class AnimationCurveTpl<float>;
 extern template class AnimationCurveTpl<Vector3f>;
 extern template class AnimationCurveTpl<Quaternionf>;
+
+class BinaryWriteTransfer;
+class TypeTreeTransfer;
+
+// The native side of the script curve calls. A script curve holds a pointer to
+// a native float curve made by Init and freed by Cleanup. The calls that take
+// a key index check it first: a bad index changes nothing and the call
+// returns false, and the binding raises the index-out-of-range exception
+// (empty message).
+namespace AnimationCurveCalls
+{
+// A new curve in general memory holding keys (sorted), or none.
+AnimationCurve* Init(const Keyframe* keys, int count);
+// Frees the curve and its keys; nothing for null.
+void Cleanup(AnimationCurve* curve);
+// Replaces every key and sorts them by time.
+void SetKeys(AnimationCurve& curve, const Keyframe* keys, int count);
+// A copy of every key (GetKeys).
+dynamic_array<Keyframe> GetKeys(const AnimationCurve& curve);
+bool GetKey_Internal(const AnimationCurve& curve, int index, Keyframe& r_key);
+int get_length(const AnimationCurve& curve);
+float Evaluate(AnimationCurve& curve, float time);
+int INTERNAL_CALL_AddKey_Internal(AnimationCurve& curve, const Keyframe& key);
+// Adds (time, value) with flat slopes; -1 when the time is taken, else the
+// new index after smoothing (weight 0) the keys before, at and after it.
+int AddKey(AnimationCurve& curve, float time, float value);
+bool INTERNAL_CALL_MoveKey(AnimationCurve& curve, int index, const Keyframe& key, int& r_newIndex);
+bool RemoveKey(AnimationCurve& curve, int index);
+bool SmoothTangents(AnimationCurve& curve, int index, float weight);
+int get_preWrapMode(const AnimationCurve& curve);
+void set_preWrapMode(AnimationCurve& curve, int publicMode);
+int get_postWrapMode(const AnimationCurve& curve);
+void set_postWrapMode(AnimationCurve& curve, int publicMode);
+} // namespace AnimationCurveCalls
+
+// The engine transfers of the native float curve behind a script's
+// AnimationCurve field (the program installs them as the script-field curve
+// transfer): the field keeps its keys and describes itself as the
+// "AnimationCurve" node.
+void WriteScriptCurve(void* nativeCurve, BinaryWriteTransfer& transfer, const char* name, uint32_t metaFlags);
+void ReadScriptCurve(void* nativeCurve, BinaryReadTransfer& transfer, const char* name, uint32_t metaFlags);
+void TypeTreeScriptCurve(void* nativeCurve, TypeTreeTransfer& transfer, const char* name, uint32_t metaFlags);

@@ -236,3 +236,65 @@ TEST(AnimationCurveTest, Ranges)
     AnimationCurve curve = MakeCurve({{-1, 0, 0, 0}, {4, 0, 0, 0}});
     EXPECT_EQ(curve.GetRange(), std::make_pair(-1.0f, 4.0f));
 }
+
+TEST(AnimationCurveTest, ScriptCalls)
+{
+    const Keyframe keys[] = {{2, 4, 0, 0}, {0, 0, 0, 0}, {1, 1, 0, 0}};
+    AnimationCurve* curve = AnimationCurveCalls::Init(keys, 3);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(AnimationCurveCalls::get_length(*curve), 3);
+    EXPECT_EQ(AnimationCurveCalls::GetKeys(*curve)[2].time, 2.0f) << "sorted";
+
+    // A bad index changes nothing and reports failure.
+    Keyframe key{9, 9, 9, 9};
+    int moved = 77;
+    for (int index : {-1, 3})
+    {
+        EXPECT_FALSE(AnimationCurveCalls::GetKey_Internal(*curve, index, key)) << index;
+        EXPECT_EQ(key.time, 9.0f);
+        EXPECT_FALSE(AnimationCurveCalls::INTERNAL_CALL_MoveKey(*curve, index, Keyframe{5, 5, 0, 0}, moved)) << index;
+        EXPECT_EQ(moved, 77);
+        EXPECT_FALSE(AnimationCurveCalls::RemoveKey(*curve, index)) << index;
+        EXPECT_FALSE(AnimationCurveCalls::SmoothTangents(*curve, index, 0.0f)) << index;
+    }
+    EXPECT_EQ(AnimationCurveCalls::get_length(*curve), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(curve->GetKey(i).inSlope, 0.0f);
+
+    // AddKey smooths the keys before, at and after the new one.
+    EXPECT_EQ(AnimationCurveCalls::AddKey(*curve, 1.0f, 8.0f), -1) << "time taken";
+    EXPECT_EQ(curve->GetKey(0).outSlope, 0.0f) << "a refused key smooths nothing";
+    EXPECT_EQ(AnimationCurveCalls::AddKey(*curve, 1.5f, 2.0f), 2);
+    EXPECT_FLOAT_EQ(curve->GetKey(1).outSlope, 1.5f) << "before: mean of 1 and 2";
+    EXPECT_FLOAT_EQ(curve->GetKey(2).outSlope, 3.0f) << "new: mean of 2 and 4";
+    EXPECT_FLOAT_EQ(curve->GetKey(3).outSlope, 4.0f) << "after: the last key's own segment";
+    EXPECT_FLOAT_EQ(curve->GetKey(0).outSlope, 0.0f) << "two before: untouched";
+
+    ASSERT_TRUE(AnimationCurveCalls::RemoveKey(*curve, 0));
+    EXPECT_EQ(curve->GetKey(0).time, 1.0f);
+    ASSERT_TRUE(AnimationCurveCalls::GetKey_Internal(*curve, 0, key));
+    EXPECT_EQ(key.value, 1.0f);
+    AnimationCurveCalls::set_preWrapMode(*curve, 1);
+    EXPECT_EQ(AnimationCurveCalls::get_preWrapMode(*curve), 8);
+    AnimationCurveCalls::SetKeys(*curve, nullptr, 0);
+    EXPECT_EQ(AnimationCurveCalls::get_length(*curve), 0);
+    EXPECT_EQ(AnimationCurveCalls::GetKeys(*curve).size(), 0u);
+    AnimationCurveCalls::Cleanup(curve);
+    AnimationCurveCalls::Cleanup(nullptr);
+}
+
+TEST(AnimationCurveTest, BorrowedKeysAreCopiedBeforeChange)
+{
+    Keyframe image[2] = {{0, 0, 1, 1}, {1, 1, 1, 1}};
+    AnimationCurve curve;
+    curve.m_Curve = dynamic_array<Keyframe>(image, 2, 2, kMemAnimation);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.5f);
+    EXPECT_EQ(curve.AddKey(Keyframe{2, 5, 0, 0}), 2);
+    EXPECT_TRUE(curve.m_Curve.owns_data());
+    curve.m_Curve = dynamic_array<Keyframe>(image, 2, 2, kMemAnimation);
+    curve.SmoothTangents(0, 0.0f);
+    curve.MoveKey(1, Keyframe{3, 3, 0, 0});
+    curve.RemoveKeys(0, 1);
+    EXPECT_EQ(image[1].time, 1.0f) << "the borrowed bytes are never written";
+    EXPECT_EQ(image[0].inSlope, 1.0f);
+}
