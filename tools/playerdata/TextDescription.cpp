@@ -1,6 +1,7 @@
 #include "tools/playerdata/TextDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -556,6 +557,7 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     Value current;
     std::string className;
     MonoManager* monoManager = nullptr;
+    bool compressClip = false;
 
     // The object's type tree and its current values, from the object itself.
     auto describeObject = [&]() -> bool {
@@ -616,6 +618,12 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
         ReadObjectFromBytes(*object, bytes, 0);
         Object* finished = object;
         object = nullptr;
+        // A clip read from its plain rotation curves is then written
+        // compressed.
+        if (compressClip)
+            if (AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(finished))
+                clip->m_Compressed = true;
+        compressClip = false;
         if (scripting == nullptr || !scripting->IsRunning())
             return true;
         std::string message;
@@ -695,6 +703,18 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             {
                 parser.Fail("'" + keyword + "' outside an object");
                 break;
+            }
+            // `compress` on an animation clip: its rotation curves are given
+            // plain (m_RotationCurves) and written compressed.
+            if (keyword == "compress" && dynamic_pptr_cast<AnimationClip>(object) != nullptr)
+            {
+                compressClip = true;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'compress'");
+                    break;
+                }
+                continue;
             }
             // `source <file> [compression]` builds a mesh from a mesh source
             // file (MeshSourceFile.h), relative to the description.
