@@ -12,8 +12,7 @@ namespace
 {
 AnimationClip::ClipChangedFunction s_ClipChanged = nullptr;
 
-template <class Curve>
-void EncapsulateKeys(const Curve& curve, float& start, float& end)
+template <class Curve> void EncapsulateKeys(const Curve& curve, float& start, float& end)
 {
     if (curve.GetKeyCount() == 0)
         return;
@@ -28,7 +27,8 @@ AnimationClip::AnimationClip(MemoryLabel label, ObjectCreationMode mode)
       m_RotationCurves(stl_allocator<QuaternionCurve>(kMemAnimation)),
       m_PositionCurves(stl_allocator<Vector3Curve>(kMemAnimation)),
       m_ScaleCurves(stl_allocator<Vector3Curve>(kMemAnimation)),
-      m_FloatCurves(stl_allocator<FloatCurve>(kMemAnimation)), m_Events(stl_allocator<AnimationEvent>(kMemAnimation)),
+      m_FloatCurves(stl_allocator<FloatCurve>(kMemAnimation)),
+      m_Events(stl_allocator<AnimationEvent>(kMemAnimation)),
       m_Bounds(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(0.0f, 0.0f, 0.0f)), m_CachedRange(kInfinity, -kInfinity)
 {
 }
@@ -98,10 +98,11 @@ void AnimationClip::CompressRotationCurves(AnimationVector<CompressedAnimationCu
         if (!reported && curve.curve.GetKeyCount() > 0 && curve.curve.GetKey(0).time < -0.00001f)
         {
             reported = true;
-            LogMessageString(std::string("Animation Clip ") + GetName() +
-                                 " contains negative time keys. This may cause your animation to look wrong, as "
-                                 "negative time keys are not supported in compressed animation clips!",
-                             0, __FILE__, __LINE__, kLogModeLog, GetInstanceID(), 0);
+            LogMessageString(
+                std::string("Animation Clip ") + GetName() +
+                    " contains negative time keys. This may cause your animation to look wrong, as "
+                    "negative time keys are not supported in compressed animation clips!",
+                0, __FILE__, __LINE__, kLogModeLog, GetInstanceID(), 0);
         }
         CompressedAnimationCurve::CompressQuaternionCurve(records[i], curve);
     }
@@ -123,15 +124,15 @@ void AnimationClip::ExpandRotationCurves(const AnimationVector<CompressedAnimati
     }
 }
 
-template <class TransferFunction>
-void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
+template <class TransferFunction> void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
 {
     constexpr bool kReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
     constexpr bool kWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
     if constexpr (kReading)
     {
         QuaternionCurves plain{stl_allocator<QuaternionCurve>(kMemAnimation)};
-        AnimationVector<CompressedAnimationCurve> records{stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
+        AnimationVector<CompressedAnimationCurve> records{
+            stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
         transfer.Transfer(plain, "m_RotationCurves");
         transfer.Transfer(records, "m_CompressedRotationCurves");
         if (m_Compressed)
@@ -142,7 +143,8 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
     else if constexpr (kWriting)
     {
         QuaternionCurves none{stl_allocator<QuaternionCurve>(kMemAnimation)};
-        AnimationVector<CompressedAnimationCurve> records{stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
+        AnimationVector<CompressedAnimationCurve> records{
+            stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
         if (m_Compressed)
             CompressRotationCurves(records);
         transfer.Transfer(m_Compressed ? none : m_RotationCurves, "m_RotationCurves");
@@ -152,14 +154,14 @@ void AnimationClip::TransferRotationCurves(TransferFunction& transfer)
     {
         // Type trees and reference passes: rotation curves hold no
         // references, and the description lists both arrays.
-        AnimationVector<CompressedAnimationCurve> records{stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
+        AnimationVector<CompressedAnimationCurve> records{
+            stl_allocator<CompressedAnimationCurve>(kMemAnimation)};
         transfer.Transfer(m_RotationCurves, "m_RotationCurves");
         transfer.Transfer(records, "m_CompressedRotationCurves");
     }
 }
 
-template <class TransferFunction>
-void AnimationClip::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void AnimationClip::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
     transfer.Transfer(m_Name, "m_Name", kMetaHidden);

@@ -32,12 +32,14 @@ class AnimationState;
 // without depending on the scripting bridge. Never resolved through.
 struct AnimationClipScriptClass
 {
-    enum { kClassID = 115 };
+    enum
+    {
+        kClassID = 115
+    };
     static const char* GetTypeString() { return "MonoScript"; }
 };
 
-template <class T>
-using AnimationVector = std::vector<T, stl_allocator<T>>;
+template <class T> using AnimationVector = std::vector<T, stl_allocator<T>>;
 
 struct Vector3Curve
 {
@@ -46,8 +48,7 @@ struct Vector3Curve
     int hash = 0; // binding cache, not saved
 
     static const char* GetTypeString() { return "Vector3Curve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(curve, "curve");
         transfer.Transfer(path, "path");
@@ -65,8 +66,7 @@ struct FloatCurve
     int hash = 0; // binding cache, not saved
 
     static const char* GetTypeString() { return "FloatCurve"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(curve, "curve");
         transfer.Transfer(attribute, "attribute");
@@ -89,8 +89,7 @@ struct AnimationEvent
     AnimationState* stateSender = nullptr;
 
     static const char* GetTypeString() { return "AnimationEvent"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(time, "time");
         transfer.Transfer(functionName, "functionName");
@@ -105,7 +104,10 @@ struct AnimationEvent
 class AnimationClip : public NamedObject
 {
 public:
-    enum { kClassID = 74 };
+    enum
+    {
+        kClassID = 74
+    };
     typedef AnimationVector<QuaternionCurve> QuaternionCurves;
     typedef AnimationVector<Vector3Curve> Vector3Curves;
     typedef AnimationVector<FloatCurve> FloatCurves;
@@ -151,8 +153,7 @@ public:
     void ExpandRotationCurves(const AnimationVector<CompressedAnimationCurve>& records);
 
 private:
-    template <class TransferFunction>
-    void TransferRotationCurves(TransferFunction& transfer);
+    template <class TransferFunction> void TransferRotationCurves(TransferFunction& transfer);
 
     AnimationStateList m_Users;
     std::pair<float, float> m_CachedRange;

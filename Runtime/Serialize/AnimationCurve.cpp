@@ -11,24 +11,20 @@
 namespace
 {
 // The float components of a curve value.
-template <class T>
-constexpr int kComponents = sizeof(T) / sizeof(float);
+template <class T> constexpr int kComponents = sizeof(T) / sizeof(float);
 static_assert(kComponents<float> == 1 && kComponents<Vector3f> == 3 && kComponents<Quaternionf> == 4,
               "curve values are packed floats");
 
-template <class T>
-inline float* Components(T& value)
+template <class T> inline float* Components(T& value)
 {
     return reinterpret_cast<float*>(&value);
 }
-template <class T>
-inline const float* Components(const T& value)
+template <class T> inline const float* Components(const T& value)
 {
     return reinterpret_cast<const float*>(&value);
 }
 
-template <class T>
-T ZeroValue()
+template <class T> T ZeroValue()
 {
     T value;
     for (int c = 0; c < kComponents<T>; ++c)
@@ -50,8 +46,7 @@ inline float PingPong(float x, float length)
     return length - std::fabs(RepeatInRange(x, length * 2.0f) - length);
 }
 
-template <class T>
-T EvaluateCache(const CurveCacheTpl<T>& cache, float time)
+template <class T> T EvaluateCache(const CurveCacheTpl<T>& cache, float time)
 {
     const float d = time - cache.time;
     T result;
@@ -66,8 +61,7 @@ T EvaluateCache(const CurveCacheTpl<T>& cache, float time)
     return result;
 }
 
-template <class T>
-void SetConstantCache(CurveCacheTpl<T>& cache, float start, float end, const T& value)
+template <class T> void SetConstantCache(CurveCacheTpl<T>& cache, float start, float end, const T& value)
 {
     cache.time = start;
     cache.timeEnd = end;
@@ -77,22 +71,19 @@ void SetConstantCache(CurveCacheTpl<T>& cache, float start, float end, const T& 
     cache.coeff[3] = value;
 }
 
-template <class T>
-bool HitsCache(const CurveCacheTpl<T>& cache, float time)
+template <class T> bool HitsCache(const CurveCacheTpl<T>& cache, float time)
 {
     return cache.time <= time && time < cache.timeEnd;
 }
 
-template <class T>
-void ResetCache(CurveCacheTpl<T>& cache)
+template <class T> void ResetCache(CurveCacheTpl<T>& cache)
 {
     cache.index = 0;
     cache.time = kInfinity;
 }
 
 // Keys read from a resource image are not ours to change.
-template <class Container>
-void MakeOwned(Container& keys)
+template <class Container> void MakeOwned(Container& keys)
 {
     if (keys.owns_data())
         return;
@@ -101,8 +92,7 @@ void MakeOwned(Container& keys)
     keys = std::move(owned);
 }
 
-template <class Container>
-uint32_t LowerBoundByTime(const Container& keys, float time)
+template <class Container> uint32_t LowerBoundByTime(const Container& keys, float time)
 {
     uint32_t first = 0;
     uint32_t length = keys.size();
@@ -122,15 +112,15 @@ uint32_t LowerBoundByTime(const Container& keys, float time)
 }
 } // namespace
 
-template <class T>
-void AnimationCurveTpl<T>::InvalidateCache()
+template <class T> void AnimationCurveTpl<T>::InvalidateCache()
 {
     ResetCache(m_Cache);
     ResetCache(m_ClampCache);
 }
 
 template <class T>
-void AnimationCurveTpl<T>::CalculateCacheData(CurveCacheTpl<T>& cache, int lhs, int rhs, float timeOffset) const
+void AnimationCurveTpl<T>::CalculateCacheData(CurveCacheTpl<T>& cache, int lhs, int rhs,
+                                              float timeOffset) const
 {
     const KeyframeType& left = m_Curve[uint32_t(lhs)];
     const KeyframeType& right = m_Curve[uint32_t(rhs)];
@@ -172,7 +162,8 @@ void AnimationCurveTpl<T>::CalculateCacheData(CurveCacheTpl<T>& cache, int lhs, 
 }
 
 template <class T>
-void AnimationCurveTpl<T>::FindIndexForSampling(const CurveCacheTpl<T>& cache, float time, int& lhs, int& rhs) const
+void AnimationCurveTpl<T>::FindIndexForSampling(const CurveCacheTpl<T>& cache, float time, int& lhs,
+                                                int& rhs) const
 {
     const int count = int(m_Curve.size());
     const int hint = cache.index;
@@ -222,9 +213,7 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const CurveCacheTpl<T>& cache, f
     rhs = std::min(first, count - 1);
 }
 
-template <class T>
-float AnimationCurveTpl<T>::Evaluate(float time)
-    requires std::is_same_v<T, float>
+template <class T> float AnimationCurveTpl<T>::Evaluate(float time) requires std::is_same_v<T, float>
 {
     if (HitsCache(m_Cache, time))
         return EvaluateCache(m_Cache, time);
@@ -281,8 +270,7 @@ float AnimationCurveTpl<T>::Evaluate(float time)
            dx * right.inSlope * (s3 - s2) + right.value * (-2.0f * s3 + 3.0f * s2);
 }
 
-template <class T>
-T AnimationCurveTpl<T>::EvaluateClamp(float time)
+template <class T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
 {
     if (HitsCache(m_ClampCache, time))
         return EvaluateCache(m_ClampCache, time);
@@ -310,8 +298,7 @@ T AnimationCurveTpl<T>::EvaluateClamp(float time)
     return EvaluateCache(m_ClampCache, time);
 }
 
-template <class T>
-int AnimationCurveTpl<T>::FindIndex(float time) const
+template <class T> int AnimationCurveTpl<T>::FindIndex(float time) const
 {
     const uint32_t count = m_Curve.size();
     if (count == 0 || time <= m_Curve[0].time || time >= m_Curve[count - 1].time)
@@ -320,16 +307,14 @@ int AnimationCurveTpl<T>::FindIndex(float time) const
     return std::clamp(index, 0, int(count) - 2);
 }
 
-template <class T>
-std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
+template <class T> std::pair<float, float> AnimationCurveTpl<T>::GetRange() const
 {
     if (m_Curve.empty())
         return std::make_pair(kInfinity, -kInfinity);
     return std::make_pair(m_Curve[0].time, m_Curve.back().time);
 }
 
-template <class T>
-float AnimationCurveTpl<T>::WrapTime(float time) const
+template <class T> float AnimationCurveTpl<T>::WrapTime(float time) const
 {
     if (m_Curve.empty())
         return time;
@@ -349,8 +334,7 @@ float AnimationCurveTpl<T>::WrapTime(float time) const
     return begin + RepeatInRange(time - begin, end - begin);
 }
 
-template <class T>
-int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
+template <class T> int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
 {
     InvalidateCache();
     const uint32_t index = LowerBoundByTime(m_Curve, key.time);
@@ -361,13 +345,13 @@ int AnimationCurveTpl<T>::AddKey(const KeyframeType& key)
     if (!m_Curve.resize_no_init(oldSize + 1))
         return -1;
     KeyframeType* keys = m_Curve.data();
-    std::memmove(static_cast<void*>(keys + index + 1), keys + index, size_t(oldSize - index) * sizeof(KeyframeType));
+    std::memmove(static_cast<void*>(keys + index + 1), keys + index,
+                 size_t(oldSize - index) * sizeof(KeyframeType));
     keys[index] = key;
     return int(index);
 }
 
-template <class T>
-void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
+template <class T> void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
 {
     InvalidateCache();
     const int count = int(m_Curve.size());
@@ -381,8 +365,7 @@ void AnimationCurveTpl<T>::RemoveKeys(int first, int last)
     m_Curve.resize_no_init(uint32_t(count - (last - first)));
 }
 
-template <class T>
-int AnimationCurveTpl<T>::MoveKey(int index, const KeyframeType& key)
+template <class T> int AnimationCurveTpl<T>::MoveKey(int index, const KeyframeType& key)
 {
     if (index < 0 || index >= int(m_Curve.size()))
         return -1;
@@ -394,15 +377,14 @@ int AnimationCurveTpl<T>::MoveKey(int index, const KeyframeType& key)
     if (i >= 0)
     {
         auto near = [&](int k) { return std::fabs(m_Curve[uint32_t(k)].time - moved.time) < 0.00001f; };
-        if ((i > 0 && near(i - 1)) || near(std::min(i, count - 1)) || (i + 1 < count && near(std::min(i + 1, count - 1))) ||
-            near(count - 1))
+        if ((i > 0 && near(i - 1)) || near(std::min(i, count - 1)) ||
+            (i + 1 < count && near(std::min(i + 1, count - 1))) || near(count - 1))
             moved.time = oldTime;
     }
     return AddKey(moved);
 }
 
-template <class T>
-void AnimationCurveTpl<T>::SmoothTangents(int index, float weight)
+template <class T> void AnimationCurveTpl<T>::SmoothTangents(int index, float weight)
 {
     if constexpr (std::is_same_v<T, float>)
         RecalculateSplineSlope(*this, index, weight);
@@ -410,8 +392,7 @@ void AnimationCurveTpl<T>::SmoothTangents(int index, float weight)
         InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::Sort()
+template <class T> void AnimationCurveTpl<T>::Sort()
 {
     InvalidateCache();
     MakeOwned(m_Curve);
@@ -419,8 +400,7 @@ void AnimationCurveTpl<T>::Sort()
               [](const KeyframeType& a, const KeyframeType& b) { return a.time < b.time; });
 }
 
-template <class T>
-void AnimationCurveTpl<T>::Assign(const KeyframeType* begin, const KeyframeType* end)
+template <class T> void AnimationCurveTpl<T>::Assign(const KeyframeType* begin, const KeyframeType* end)
 {
     KeyframeContainer keys(m_Curve.label());
     if (begin != end)
@@ -429,8 +409,7 @@ void AnimationCurveTpl<T>::Assign(const KeyframeType* begin, const KeyframeType*
     Sort();
 }
 
-template <class T>
-int AnimationCurveTpl<T>::PublicToInternalWrap(int publicMode)
+template <class T> int AnimationCurveTpl<T>::PublicToInternalWrap(int publicMode)
 {
     if (publicMode == kWrapLoop)
         return kRepeat;
@@ -439,8 +418,7 @@ int AnimationCurveTpl<T>::PublicToInternalWrap(int publicMode)
     return kClamp;
 }
 
-template <class T>
-int AnimationCurveTpl<T>::InternalToPublicWrap(int internalMode)
+template <class T> int AnimationCurveTpl<T>::InternalToPublicWrap(int internalMode)
 {
     if (internalMode == kRepeat)
         return kWrapLoop;
@@ -449,15 +427,13 @@ int AnimationCurveTpl<T>::InternalToPublicWrap(int internalMode)
     return kWrapClampForever;
 }
 
-template <class T>
-void AnimationCurveTpl<T>::SetPreInfinity(int publicMode)
+template <class T> void AnimationCurveTpl<T>::SetPreInfinity(int publicMode)
 {
     m_PreInfinity = PublicToInternalWrap(publicMode);
     InvalidateCache();
 }
 
-template <class T>
-void AnimationCurveTpl<T>::SetPostInfinity(int publicMode)
+template <class T> void AnimationCurveTpl<T>::SetPostInfinity(int publicMode)
 {
     m_PostInfinity = PublicToInternalWrap(publicMode);
     InvalidateCache();

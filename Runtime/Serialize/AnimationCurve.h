@@ -25,8 +25,7 @@
 #include <type_traits>
 #include <utility>
 
-template <class T>
-struct KeyframeTpl
+template <class T> struct KeyframeTpl
 {
     float time;
     T value;
@@ -35,16 +34,17 @@ struct KeyframeTpl
 
     bool operator==(const KeyframeTpl& other) const
     {
-        return time == other.time && value == other.value && inSlope == other.inSlope && outSlope == other.outSlope;
+        return time == other.time && value == other.value && inSlope == other.inSlope &&
+               outSlope == other.outSlope;
     }
 };
 typedef KeyframeTpl<float> Keyframe;
-static_assert(sizeof(Keyframe) == 16 && offsetof(Keyframe, outSlope) == 12, "a float key is four packed floats");
+static_assert(sizeof(Keyframe) == 16 && offsetof(Keyframe, outSlope) == 12,
+              "a float key is four packed floats");
 static_assert(sizeof(KeyframeTpl<Vector3f>) == 40, "a vector key is ten packed floats");
 static_assert(sizeof(KeyframeTpl<Quaternionf>) == 52, "a rotation key is thirteen packed floats");
 
-template <class T>
-struct SerializeTraits<KeyframeTpl<T>>
+template <class T> struct SerializeTraits<KeyframeTpl<T>>
 {
     static const char* GetTypeString() { return "Keyframe"; }
     static constexpr bool kIsBasic = false;
@@ -52,8 +52,7 @@ struct SerializeTraits<KeyframeTpl<T>>
     static constexpr bool kMayHoldReferences = false;
     static constexpr bool kIsCompactValue = false;
     static constexpr unsigned kMinimumSize = sizeof(KeyframeTpl<T>);
-    template <class TransferFunction>
-    static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
+    template <class TransferFunction> static void Transfer(KeyframeTpl<T>& data, TransferFunction& transfer)
     {
         transfer.Transfer(data.time, "time");
         transfer.Transfer(data.value, "value");
@@ -64,8 +63,7 @@ struct SerializeTraits<KeyframeTpl<T>>
 
 // The segment a curve evaluated last: value(t) = ((c0 d + c1) d + c2) d + c3
 // with d = t - time, for time <= t < timeEnd. Invalid while time is +infinity.
-template <class T>
-struct CurveCacheTpl
+template <class T> struct CurveCacheTpl
 {
     int index;
     float time;
@@ -78,8 +76,7 @@ struct CurveCacheTpl
     }
 };
 
-template <class T>
-class AnimationCurveTpl
+template <class T> class AnimationCurveTpl
 {
 public:
     typedef KeyframeTpl<T> KeyframeType;
@@ -105,12 +102,10 @@ public:
 
     static const char* GetTypeString() { return "AnimationCurve"; }
 
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
+    template <class TransferFunction> void Transfer(TransferFunction& transfer);
 
     // Value at time with the wrap rules (float curves only); 0 without keys.
-    float Evaluate(float time)
-        requires std::is_same_v<T, float>;
+    float Evaluate(float time) requires std::is_same_v<T, float>;
     // Value at time clamped at both ends whatever the wrap codes say; the
     // zero value without keys.
     T EvaluateClamp(float time);
@@ -166,8 +161,7 @@ public:
 
 private:
     void CalculateCacheData(CurveCacheTpl<T>& cache, int lhs, int rhs, float timeOffset) const;
-    template <class TransferFunction>
-    void TransferKeys(TransferFunction& transfer);
+    template <class TransferFunction> void TransferKeys(TransferFunction& transfer);
 };
 
 typedef AnimationCurveTpl<float> AnimationCurve;
@@ -192,13 +186,14 @@ void AnimationCurveTpl<T>::TransferKeys(TransferFunction& transfer)
             if (bytes == nullptr || count == 0)
                 m_Curve = KeyframeContainer(m_Curve.label());
             else if (reinterpret_cast<uintptr_t>(bytes) % alignof(KeyframeType) == 0)
-                m_Curve = KeyframeContainer(reinterpret_cast<KeyframeType*>(const_cast<uint8_t*>(bytes)), count, count,
-                                            m_Curve.label());
+                m_Curve = KeyframeContainer(reinterpret_cast<KeyframeType*>(const_cast<uint8_t*>(bytes)),
+                                            count, count, m_Curve.label());
             else
             {
                 m_Curve = KeyframeContainer(m_Curve.label());
                 if (m_Curve.resize_no_init(count))
-                    std::memcpy(static_cast<void*>(m_Curve.data()), bytes, size_t(count) * sizeof(KeyframeType));
+                    std::memcpy(static_cast<void*>(m_Curve.data()), bytes,
+                                size_t(count) * sizeof(KeyframeType));
             }
             return;
         }

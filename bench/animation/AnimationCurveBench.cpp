@@ -38,7 +38,10 @@ void BM_EvaluateAdvancing(benchmark::State& state)
             time = 0.0f;
     }
 }
-BENCHMARK(BM_EvaluateAdvancing)->Arg(AnimationCurve::kClamp)->Arg(AnimationCurve::kRepeat)->Arg(AnimationCurve::kPingPong);
+BENCHMARK(BM_EvaluateAdvancing)
+    ->Arg(AnimationCurve::kClamp)
+    ->Arg(AnimationCurve::kRepeat)
+    ->Arg(AnimationCurve::kPingPong);
 
 void BM_EvaluateRandom(benchmark::State& state)
 {
@@ -55,5 +58,8 @@ void BM_EvaluateRandom(benchmark::State& state)
         i = (i + 1) & (times.size() - 1);
     }
 }
-BENCHMARK(BM_EvaluateRandom)->Arg(AnimationCurve::kClamp)->Arg(AnimationCurve::kRepeat)->Arg(AnimationCurve::kPingPong);
+BENCHMARK(BM_EvaluateRandom)
+    ->Arg(AnimationCurve::kClamp)
+    ->Arg(AnimationCurve::kRepeat)
+    ->Arg(AnimationCurve::kPingPong);
 } // namespace

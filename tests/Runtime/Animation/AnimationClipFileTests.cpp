@@ -60,7 +60,8 @@ TEST(AnimationClipFileTest, FixtureReadsAndWritesBackUnchanged)
         ReadObjectFromBytes(*clip, bytes, 0);
         dynamic_array<uint8_t> again(kMemSerializationTemp);
         WriteObjectToBytes(*clip, again, 0);
-        EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()), std::vector<uint8_t>(bytes.begin(), bytes.end()))
+        EXPECT_EQ(std::vector<uint8_t>(again.begin(), again.end()),
+                  std::vector<uint8_t>(bytes.begin(), bytes.end()))
             << "clip " << entry.pathID;
         clips.push_back(clip);
     }

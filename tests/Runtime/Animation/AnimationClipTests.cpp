@@ -62,8 +62,9 @@ QuaternionCurve RotationCurve(const char* path, std::vector<QuatKey> keys)
 void Fill(AnimationClip& clip)
 {
     const Quaternionf slope(0.25f, 0, 0, 0);
-    clip.m_RotationCurves.push_back(RotationCurve(
-        "Arm", {{0.0f, Quaternionf(0, 0, 0, 1), slope, slope}, {0.5f, Quaternionf(0, 0.7071068f, 0, 0.7071068f), slope, slope}}));
+    clip.m_RotationCurves.push_back(
+        RotationCurve("Arm", {{0.0f, Quaternionf(0, 0, 0, 1), slope, slope},
+                              {0.5f, Quaternionf(0, 0.7071068f, 0, 0.7071068f), slope, slope}}));
     Vector3Curve position;
     position.path = "Arm/Hand";
     position.curve.m_Curve.push_back({0.0f, Vector3f(1, 2, 3), Vector3f(0, 0, 0), Vector3f(0, 0, 0)});
@@ -172,7 +173,8 @@ TEST_F(AnimationClipTest, PlainTransferRoundTrips)
     EXPECT_STREQ(copy->GetName(), "walk");
     ASSERT_EQ(copy->m_RotationCurves.size(), 1u);
     EXPECT_EQ(copy->m_RotationCurves[0].path, "Arm");
-    EXPECT_EQ(copy->m_RotationCurves[0].curve.GetKey(1).value, source->m_RotationCurves[0].curve.GetKey(1).value);
+    EXPECT_EQ(copy->m_RotationCurves[0].curve.GetKey(1).value,
+              source->m_RotationCurves[0].curve.GetKey(1).value);
     ASSERT_EQ(copy->m_PositionCurves.size(), 1u);
     EXPECT_EQ(copy->m_PositionCurves[0].curve.m_PostInfinity, 1);
     EXPECT_EQ(copy->m_FloatCurves[0].attribute, "m_Intensity");
@@ -197,10 +199,10 @@ TEST_F(AnimationClipTest, TypeTreeListsTheFieldsInOrder)
     std::vector<std::string> names;
     for (const TypeTree& child : tree.m_Children)
         names.push_back(child.m_Name);
-    const std::vector<std::string> expected = {"m_Name",         "m_Compressed",  "m_RotationCurves",
-                                               "m_CompressedRotationCurves", "m_PositionCurves", "m_ScaleCurves",
-                                               "m_FloatCurves",  "m_SampleRate",  "m_WrapMode",
-                                               "m_Bounds",       "m_Events"};
+    const std::vector<std::string> expected = {
+        "m_Name",           "m_Compressed",  "m_RotationCurves", "m_CompressedRotationCurves",
+        "m_PositionCurves", "m_ScaleCurves", "m_FloatCurves",    "m_SampleRate",
+        "m_WrapMode",       "m_Bounds",      "m_Events"};
     EXPECT_EQ(names, expected);
 }
 
@@ -249,7 +251,8 @@ TEST_F(AnimationClipTest, CompressedTransferExpandsRotations)
 TEST_F(AnimationClipTest, QuaternionPackingBits)
 {
     AnimationClip* clip = NewClip("bits");
-    clip->m_RotationCurves.push_back(RotationCurve("", {{0.004f, Quaternionf(0, 0, 0, -1), {}, {}}, {0.015f, Quaternionf(0, 0, 0, -1), {}, {}}}));
+    clip->m_RotationCurves.push_back(RotationCurve(
+        "", {{0.004f, Quaternionf(0, 0, 0, -1), {}, {}}, {0.015f, Quaternionf(0, 0, 0, -1), {}, {}}}));
     AnimationVector<CompressedAnimationCurve> records;
     clip->CompressRotationCurves(records);
     ASSERT_EQ(records.size(), 1u);
@@ -274,8 +277,9 @@ TEST_F(AnimationClipTest, NegativeTimesAreLoggedOncePerWrite)
     for (int i = 0; i < 2; ++i)
         clip->m_RotationCurves.push_back(
             RotationCurve("", {{-0.5f, Quaternionf(), {}, {}}, {1.0f, Quaternionf(), {}, {}}}));
-    const std::string line = "Animation Clip Backflip contains negative time keys. This may cause your animation to "
-                             "look wrong, as negative time keys are not supported in compressed animation clips!";
+    const std::string line =
+        "Animation Clip Backflip contains negative time keys. This may cause your animation to "
+        "look wrong, as negative time keys are not supported in compressed animation clips!";
     LogCapture log;
     Bytes(*clip);
     EXPECT_EQ(log.Count(line), 1);
@@ -308,7 +312,8 @@ TEST_F(AnimationClipTest, InconsistentRecordsGiveEmptyCurves)
         {"slope bit size 40", [](CompressedAnimationCurve& r) { r.m_Slopes.m_BitSize = 40; }},
         {"too few slopes", [](CompressedAnimationCurve& r) { r.m_Slopes.m_NumItems = 11; }},
         {"counts differ", [](CompressedAnimationCurve& r) { r.m_Values.m_NumItems = 2; }},
-        {"huge count", [](CompressedAnimationCurve& r) { r.m_Times.m_NumItems = r.m_Values.m_NumItems = 0x40000000u; }},
+        {"huge count",
+         [](CompressedAnimationCurve& r) { r.m_Times.m_NumItems = r.m_Values.m_NumItems = 0x40000000u; }},
     };
     for (const Case& c : cases)
     {

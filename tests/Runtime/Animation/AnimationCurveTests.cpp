@@ -125,7 +125,7 @@ TEST(AnimationCurveTest, SegmentSearchFromHints)
         float time;
         int lhs, rhs;
     } cases[] = {
-        {-1, 7.5f, 7, 8}, {5, 6.5f, 6, 7}, {5, 7.5f, 7, 8}, {5, 15.5f, 15, 16}, {5, 3.5f, 3, 4},
+        {-1, 7.5f, 7, 8}, {5, 6.5f, 6, 7},    {5, 7.5f, 7, 8},  {5, 15.5f, 15, 16}, {5, 3.5f, 3, 4},
         {5, 0.5f, 0, 1},  {0, 19.0f, 19, 19}, {19, 0.0f, 0, 1}, {3, 3.0f, 3, 4},
     };
     for (const auto& c : cases)
@@ -155,9 +155,12 @@ TEST(AnimationCurveTest, EvaluateClampOverVectorsAndRotations)
     EXPECT_EQ(position.EvaluateClamp(1.0f), Vector3f(1, 5, 2)) << "the last key's own time";
 
     AnimationCurveQuat rotation;
-    rotation.m_Curve.push_back({0.0f, Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, kInf, 0)});
-    rotation.m_Curve.push_back({1.0f, Quaternionf(1, 0, 0, 0), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
-    EXPECT_EQ(rotation.EvaluateClamp(0.5f), Quaternionf(0, 0, 0, 1)) << "one infinite component steps the whole rotation";
+    rotation.m_Curve.push_back(
+        {0.0f, Quaternionf(0, 0, 0, 1), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, kInf, 0)});
+    rotation.m_Curve.push_back(
+        {1.0f, Quaternionf(1, 0, 0, 0), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
+    EXPECT_EQ(rotation.EvaluateClamp(0.5f), Quaternionf(0, 0, 0, 1))
+        << "one infinite component steps the whole rotation";
     EXPECT_EQ(rotation.EvaluateClamp(-4.0f), Quaternionf(0, 0, 0, 1));
 
     AnimationCurveQuat empty;
@@ -252,7 +255,8 @@ TEST(AnimationCurveTest, ScriptCalls)
     {
         EXPECT_FALSE(AnimationCurveCalls::GetKey_Internal(*curve, index, key)) << index;
         EXPECT_EQ(key.time, 9.0f);
-        EXPECT_FALSE(AnimationCurveCalls::INTERNAL_CALL_MoveKey(*curve, index, Keyframe{5, 5, 0, 0}, moved)) << index;
+        EXPECT_FALSE(AnimationCurveCalls::INTERNAL_CALL_MoveKey(*curve, index, Keyframe{5, 5, 0, 0}, moved))
+            << index;
         EXPECT_EQ(moved, 77);
         EXPECT_FALSE(AnimationCurveCalls::RemoveKey(*curve, index)) << index;
         EXPECT_FALSE(AnimationCurveCalls::SmoothTangents(*curve, index, 0.0f)) << index;

@@ -16,8 +16,7 @@ namespace
 {
 void Quiet(const char*, const char*, int) {}
 
-template <class Curve>
-float Touch(Curve& curve)
+template <class Curve> float Touch(Curve& curve)
 {
     float sum = 0.0f;
     if (curve.GetKeyCount() == 0)
@@ -61,8 +60,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     dynamic_array<uint8_t> bytes(kMemSerializationTemp);
     bytes.assign(data, data + size);
-    AnimationClip* clip =
-        static_cast<AnimationClip*>(ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectFromLoadingThread));
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectFromLoadingThread));
     ReadObjectFromBytes(*clip, bytes, 0);
     volatile float touched = Touch(*clip);
     (void)touched;
@@ -72,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     {
         dynamic_array<uint8_t> first(kMemSerializationTemp), second(kMemSerializationTemp);
         WriteObjectToBytes(*clip, first, 0);
-        AnimationClip* again =
-            static_cast<AnimationClip*>(ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectFromLoadingThread));
+        AnimationClip* again = static_cast<AnimationClip*>(
+            ProduceObject<AnimationClip>(kMemAnimation, kCreateObjectFromLoadingThread));
         ReadObjectFromBytes(*again, first, 0);
         WriteObjectToBytes(*again, second, 0);
         if (first.size() != second.size() || std::memcmp(first.data(), second.data(), first.size()) != 0)
