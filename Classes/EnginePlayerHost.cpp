@@ -21,6 +21,9 @@
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -220,6 +223,33 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
     return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
 }
 
+// Textures the loading thread read are uploaded whenever loaded objects are
+// integrated; after a lost context every texture uploads itself again.
+void EnginePlayerHost::InstallTextureHooks()
+{
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.uploadLoadedTextures = &Texture2D::DrainPendingUploads;
+    SetPreloadManagerHooks(&preload);
+    GfxResourceReloadHooks reload;
+    reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
+    SetGfxResourceReloadHooks(reload);
+}
+
+void EnginePlayerHost::EngineHooks::UpdateVideoTextures()
+{
+    PollVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::PauseVideoTextures()
+{
+    PauseAllVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::StopVideoTextures()
+{
+    StopAllVideoTextures();
+}
+
 void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
 {
     ::WaitForScreenshotWriter();
@@ -265,6 +295,7 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     SetInstanceIDResolvers(&ResolveInstanceID, &ResolveInstanceIDAnyThread);
     SetGameServiceBackend(std::make_unique<FakeGameService>());
     SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
+    InstallTextureHooks();
     return true;
 }
 

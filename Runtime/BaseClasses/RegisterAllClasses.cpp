@@ -16,6 +16,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -73,8 +75,6 @@ const PlaceholderClass kPlaceholders[] = {
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
     {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
     {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {27, "Texture", 130, true, sizeof(PlaceholderObject<NamedObject>), nullptr},
-    {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
@@ -93,7 +93,6 @@ const PlaceholderClass kPlaceholders[] = {
     {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
     {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {89, "Cubemap", 28, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<89, NamedObject>},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
@@ -199,6 +198,15 @@ void RegisterClassByID(int classID)
         return;
     case RenderManager::kClassID:
         RenderManager::RegisterClass();
+        return;
+    case Texture::kClassID:
+        Texture::RegisterClass();
+        return;
+    case Texture2D::kClassID:
+        Texture2D::RegisterClass();
+        return;
+    case Cubemap::kClassID:
+        Cubemap::RegisterClass();
         return;
     case PreloadData::kClassID:
         PreloadData::RegisterClass();
