@@ -5,6 +5,7 @@
 
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -140,6 +142,9 @@ TEST_F(AnimationClipTest, Defaults)
     EXPECT_EQ(clip->m_Bounds.m_Extent, Vector3f(0, 0, 0));
     EXPECT_STREQ(Object::ClassNameOf(AnimationClip::kClassID), "AnimationClip");
     EXPECT_EQ(Object::GetBaseClassID(AnimationClip::kClassID), NamedObject::kClassID);
+    const std::set<std::string>* renames = GetFieldRenames("AnimationClip", "m_Compressed");
+    ASSERT_NE(renames, nullptr);
+    EXPECT_EQ(renames->count("m_UseCompression"), 1u) << "older data names the flag m_UseCompression";
 }
 
 TEST_F(AnimationClipTest, Ranges)
