@@ -31,9 +31,11 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/AnimationCurve.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -67,11 +69,14 @@ void DetachLoadingThread(void*)
         mono_thread_detach(t_LoadingThreadAttachment);
     t_LoadingThreadAttachment = nullptr;
 }
+// A script's AnimationCurve field moves the engine curve it points at.
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
 
 EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
+    SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
     SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
 }
@@ -80,6 +85,7 @@ EnginePlayerHost::~EnginePlayerHost()
 {
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
+    SetScriptCurveTransferFunctions(nullptr);
     SetPlayerHooks(nullptr);
 }
 

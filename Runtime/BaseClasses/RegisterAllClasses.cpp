@@ -7,6 +7,7 @@
 // subsystem replaces its placeholders with its classes as they land.
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -86,7 +87,6 @@ const PlaceholderClass kPlaceholders[] = {
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<64, Component>},
     {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<65, Component>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
-    {74, "AnimationClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<74, NamedObject>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
@@ -213,6 +213,9 @@ void RegisterClassByID(int classID)
         return;
     case Mesh::kClassID:
         Mesh::RegisterClass();
+        return;
+    case AnimationClip::kClassID:
+        AnimationClip::RegisterClass();
         return;
     default:
         break;

@@ -1,6 +1,7 @@
 #include "tools/playerdata/TextDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -654,6 +655,7 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     Value current;
     std::string className;
     MonoManager* monoManager = nullptr;
+    bool compressClip = false;
     Value picture; // a Texture2D's "image data" from a picture file
 
     // The object's type tree and its current values, from the object itself.
@@ -715,6 +717,12 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
         ReadObjectFromBytes(*object, bytes, 0);
         Object* finished = object;
         object = nullptr;
+        // A clip read from its plain rotation curves is then written
+        // compressed.
+        if (compressClip)
+            if (AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(finished))
+                clip->m_Compressed = true;
+        compressClip = false;
         if (picture.fromFile)
         {
             const Value given = std::move(picture);
@@ -803,6 +811,18 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             {
                 parser.Fail("'" + keyword + "' outside an object");
                 break;
+            }
+            // `compress` on an animation clip: its rotation curves are given
+            // plain (m_RotationCurves) and written compressed.
+            if (keyword == "compress" && dynamic_pptr_cast<AnimationClip>(object) != nullptr)
+            {
+                compressClip = true;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'compress'");
+                    break;
+                }
+                continue;
             }
             // `source <file> [compression]` builds a mesh from a mesh source
             // file (MeshSourceFile.h), relative to the description.

@@ -39,6 +39,10 @@
 //                                      (relative to the description), with
 //                                      an optional compression level 0-3;
 //                                      fields given after it apply on top
+// An AnimationClip object may hold the line
+//   compress                           its m_RotationCurves, given plain,
+//                                      are written compressed (the clip
+//                                      reads them, then sets m_Compressed)
 //
 // Each object's fields are laid out by the class's own type tree, read into
 // the object by its binary read transfer, and written to the file by its
