@@ -183,6 +183,10 @@ using SoundPcmSetPosCallback = Result (*)(Sound* sound, int subSound, unsigned p
 // User file callbacks. Results: 0 success, 20 seek impossible, 22 end of file,
 // 37 invalid parameter, 54 not ready (no data yet: at open the sound is not
 // made; while streaming the voice plays silence and the read is retried).
+// A read may hand over bytes with 54 or 22; 22, or 0 bytes with result 0, is
+// the end of the file. Every byte read is kept while the sound lives, so the
+// decoders' seeks never reach the seek callback, which is asked only for the
+// file offset of the extended info (a failure there is not retried).
 using FileOpenCallback = Result (*)(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
 using FileCloseCallback = Result (*)(void* handle, void* userData);
 using FileReadCallback = Result (*)(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData);

@@ -594,7 +594,7 @@ Result FillSample(SampleSound& sample, Decoder& decoder, bool intPath, uint64_t 
         if (intPath)
             for (size_t i = 0; i < samples; ++i)
                 StoreInt(iv[i], format, p + i * BytesOf(format));
-        else
+        else if (samples > 0)
             std::memcpy(p, f.data(), samples * sizeof(float));
         total += got;
         if (status == kErrNotReady)
@@ -772,6 +772,8 @@ void SampleSound::readFrames(uint64_t frame, unsigned count, float* out)
 {
     const int bytes = BytesOf(m_StoredFormat);
     const size_t samples = static_cast<size_t>(count) * static_cast<size_t>(m_Channels);
+    if (samples == 0)
+        return;
     const uint8_t* p = m_Data.data() + frame * m_FrameBytes;
     if (m_StoredFormat == kSoundFormatPcmFloat) {
         std::memcpy(out, p, samples * sizeof(float));

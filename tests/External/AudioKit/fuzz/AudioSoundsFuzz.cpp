@@ -9,6 +9,11 @@
 
 using namespace AudioKit;
 
+// libsndfile 1.2.0 leaks the Vorbis header state of an Ogg file it fails to
+// open (allocated in vorbis_info_init and never cleared); that is the library's
+// and not something the kit can free.
+extern "C" const char* __lsan_default_suppressions() { return "leak:vorbis_info_init\n"; }
+
 namespace {
 
 System* TheSystem()
