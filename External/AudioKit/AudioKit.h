@@ -13,7 +13,10 @@
 // `System::lockDSP` holds it across several calls. `System::update` runs the 3D
 // stage (listener-relative position, the rolloff callback, pan, doppler, cone)
 // on the calling thread and hands the results to the mixer under the lock; it
-// also delivers device-list events to the system callback.
+// also delivers device-list events to the system callback and wakes the stream
+// thread. The stream thread calls the user PCM and file callbacks of streams
+// (Sound::getUserData is safe there); createSound calls those of samples on the
+// calling thread.
 //
 // Handles (`Channel`, `ChannelGroup`, `DSP`, `Reverb`) are values holding an
 // index plus a generation. A null, stale or released handle answers

@@ -502,6 +502,14 @@ TEST(AudioKitSound, FileCallbacksThatAreNotReadyOpenOnTheThirdTry)
     EXPECT_EQ(rig.system->createSound("download", kModeCreateSample, &info, &partial), kErrNotReady);
     EXPECT_EQ(file.closes.load(), 2);
     sound->release();
+    // A window offset the file cannot seek to fails once, with the file's answer.
+    file.seekable = false;
+    file.starveReads = 0;
+    info.fileOffset = 44;
+    const int seeks = file.seeks.load();
+    EXPECT_EQ(rig.system->createSound("download", kModeCreateStream, &info, &partial), kErrFileCouldNotSeek);
+    EXPECT_EQ(file.seeks.load(), seeks + 1) << "not retried";
+    EXPECT_EQ(file.closes.load(), file.opens.load()) << "every opened file is closed";
     g_Fake = nullptr;
 }
 
