@@ -21,6 +21,9 @@
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
@@ -28,9 +31,11 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/AnimationCurve.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -64,11 +69,14 @@ void DetachLoadingThread(void*)
         mono_thread_detach(t_LoadingThreadAttachment);
     t_LoadingThreadAttachment = nullptr;
 }
+// A script's AnimationCurve field moves the engine curve it points at.
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
 
 EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
+    SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
     SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
 }
@@ -77,6 +85,7 @@ EnginePlayerHost::~EnginePlayerHost()
 {
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
+    SetScriptCurveTransferFunctions(nullptr);
     SetPlayerHooks(nullptr);
 }
 
@@ -214,6 +223,33 @@ Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
     return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
 }
 
+// Textures the loading thread read are uploaded whenever loaded objects are
+// integrated; after a lost context every texture uploads itself again.
+void EnginePlayerHost::InstallTextureHooks()
+{
+    PreloadManagerHooks preload = GetPreloadManagerHooks();
+    preload.uploadLoadedTextures = &Texture2D::DrainPendingUploads;
+    SetPreloadManagerHooks(&preload);
+    GfxResourceReloadHooks reload;
+    reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
+    SetGfxResourceReloadHooks(reload);
+}
+
+void EnginePlayerHost::EngineHooks::UpdateVideoTextures()
+{
+    PollVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::PauseVideoTextures()
+{
+    PauseAllVideoTextures();
+}
+
+void EnginePlayerHost::EngineHooks::StopVideoTextures()
+{
+    StopAllVideoTextures();
+}
+
 void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
 {
     ::WaitForScreenshotWriter();
@@ -259,6 +295,7 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     SetInstanceIDResolvers(&ResolveInstanceID, &ResolveInstanceIDAnyThread);
     SetGameServiceBackend(std::make_unique<FakeGameService>());
     SetReceivedNotificationClearHooks(&ClearLocalNotifications, &ClearRemoteNotifications);
+    InstallTextureHooks();
     return true;
 }
 

@@ -96,6 +96,9 @@ private:
         void ShutdownManagedRuntime() override;
         void ShutdownDeviceLayer() override;
         Object* GetScriptOf(Object* behaviour) override;
+        void UpdateVideoTextures() override;
+        void PauseVideoTextures() override;
+        void StopVideoTextures() override;
         void WaitForScreenshotWriter() override;
         void RecomputeFrameInterval() override;
         void HideOnScreenKeyboard() override;
@@ -111,6 +114,9 @@ private:
         int height = 0;
         uint32_t framebuffer = 0;
     };
+
+    // The texture code's preload and device-reload hooks.
+    static void InstallTextureHooks();
 
     EngineHooks m_Hooks;
     bool m_EngineStarted = false;

@@ -1,25 +1,47 @@
 # Helpers shared by every folder's CMakeLists.txt.
 #
-#   duzad_add_test(<name> SOURCES ... [LIBS ...] [ARGS ...] [ENV ...])
+#   duzad_add_test(<name> SOURCES ... [LIBS ...] [ARGS ...] [ENV ...] [LABEL <label>]
+#                  [PROPERTIES <property> <value> ...])
 #       A GoogleTest program build/bin/<name>, registered with ctest as one test
-#       per case (discovered when ctest runs, so building stays fast).
+#       per case (discovered when ctest runs, so building stays fast). LABEL
+#       and PROPERTIES go to every case. Programs labelled "threaded" (the
+#       suites that run threads: `make tsan` runs them under ThreadSanitizer
+#       with `ctest -L threaded`) are also built by the target threaded_tests.
 #   duzad_add_benchmark(<name> SOURCES ... [LIBS ...])
 #       A Google Benchmark program build/bin/<name>; not run by ctest.
 #   add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
 #       The source defines LLVMFuzzerTestOneInput. Under GCC it becomes
 #       build/bin/fuzz_<name>, a program that replays every file of SEEDS
 #       (ctest runs it); with DUZAD_FUZZ under clang it is a libFuzzer program
-#       for `make fuzz`, whose corpus starts from a copy of the seeds.
+#       for `make fuzz`, whose corpus starts from a copy of the seeds. Either
+#       way the target fuzz_targets builds it.
+
+add_custom_target(threaded_tests)
+add_custom_target(fuzz_targets)
 
 function(duzad_add_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;LIBS;ARGS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;ARGS;ENV;PROPERTIES" ${ARGN})
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+    # An empty value would be dropped on the way to the discovered tests and
+    # shift the pairs after it, so only given properties are passed. ENV comes
+    # last: the discovered tests receive its variables as separate values, so
+    # only the first of several reaches the test's environment.
+    set(properties ${T_PROPERTIES})
+    if(T_LABEL)
+        list(APPEND properties LABELS ${T_LABEL})
+    endif()
+    if(T_ENV)
+        list(APPEND properties ENVIRONMENT "${T_ENV}")
+    endif()
     gtest_discover_tests(${name}
         EXTRA_ARGS ${T_ARGS}
-        PROPERTIES ENVIRONMENT "${T_ENV}"
+        PROPERTIES ${properties}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
+    if(T_LABEL STREQUAL "threaded")
+        add_dependencies(threaded_tests ${name})
+    endif()
 endfunction()
 
 function(duzad_add_benchmark name)
@@ -53,4 +75,5 @@ function(add_fuzz_target name)
             add_test(NAME ${target} COMMAND ${target})
         endif()
     endif()
+    add_dependencies(fuzz_targets ${target})
 endfunction()

@@ -78,6 +78,11 @@ bool WriteStreamedArchive(const ArchiveDescription& description, std::vector<uin
         if (description.levelEnds[i] >= description.files.size() ||
             (i > 0 && description.levelEnds[i] < description.levelEnds[i - 1]))
             return Fail(error, "level ends must name files in ascending order");
+    // A version 1 header has no file size: readers of stored data take the
+    // payload to end where the last level is complete.
+    if (!description.compressed && description.version == 1 &&
+        (description.levelEnds.empty() || description.levelEnds.back() + 1 != description.files.size()))
+        return Fail(error, "a stored version 1 archive must end with its last level's last file");
 
     // Decoded data: the directory, then each file at a multiple of 8.
     size_t directorySize = 4;

@@ -6,7 +6,8 @@
 // and including levelEnds[i] are decoded. "DuzadWeb" archives hold the decoded
 // data LZMA-compressed (liblzma's .lzma encoder, its unknown-size field set to
 // the real size), "DuzadRaw" archives hold it as it is. Versions 1 to 3 differ
-// only in the header's trailing fields.
+// only in the header's trailing fields; a version 1 header has no file size, so
+// a stored version 1 archive ends with the last file of its last level.
 #pragma once
 
 #include <cstddef>

@@ -101,12 +101,22 @@ int ParseStreamHeader(DuzadWebStreamHeader& header, const uint8_t* bytes, const 
         ReadBigEndianInt32(p, end, header.completeFileSize);
     if (header.version >= 3)
         ReadBigEndianInt32(p, end, header.trailingValue);
-    if (!header.compressed && header.completeFileSize <= header.headerSize)
+    if (!header.compressed && StoredPayloadSize(header) <= 0)
         return kStreamHeaderInvalid;
     if (int64_t(available) < int64_t(header.headerSize))
         return kStreamHeaderIncomplete;
     header.headerParsed = true;
     return kStreamHeaderValid;
+}
+
+int64_t StoredPayloadSize(const DuzadWebStreamHeader& header)
+{
+    if (header.version >= 2)
+        return int64_t(header.completeFileSize) - int64_t(header.headerSize);
+    int64_t size = 0;
+    for (const DuzadWebStreamLevel& level : header.levels)
+        size = std::max<int64_t>(size, level.completeSize);
+    return size;
 }
 
 // ---------------------------------------------------------------------------
@@ -167,9 +177,15 @@ std::string DuzadWebStream::GetError() const
 
 void DuzadWebStream::Fail(const std::string& text)
 {
-    MutexLock lock(m_ErrorMutex);
-    m_Error = text;
-    m_Failed.store(true, std::memory_order_release);
+    bool first;
+    {
+        MutexLock lock(m_ErrorMutex);
+        m_Error = text;
+        first = !m_Failed.exchange(true, std::memory_order_acq_rel);
+    }
+    // The download reads the text; the log says once why the archive is refused.
+    if (first)
+        ErrorString(("Streamed archive failed: " + text).c_str());
 }
 
 bool DuzadWebStream::IsInUpdateList() const
@@ -329,7 +345,7 @@ bool DuzadWebStream::FeedData(const uint8_t* bytes, size_t length)
         if (m_Header.compressed)
             files = new CompressedFileStreamMemory;
         else
-            files = new UncompressedFileStream(size_t(m_Header.completeFileSize - m_Header.headerSize));
+            files = new UncompressedFileStream(size_t(StoredPayloadSize(m_Header)));
         m_FileStream.store(files, std::memory_order_release);
     }
     if (length > 0)

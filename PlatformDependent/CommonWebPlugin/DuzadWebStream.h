@@ -12,7 +12,7 @@
 //   stream->Retain();
 //   stream->AppendData(bytes, n, false); ...  stream->AppendData(rest, m, true);
 //   every frame: DuzadWebStream::UpdateAllStreams();
-//   stream->CanBeLoaded() / stream->IsFailed() + GetError()
+//   stream->CanBeLoaded() / stream->IsFailed() + GetError() (also logged once)
 //   stream->Release();                              // last release destroys it
 //
 // Threads: AppendData runs on the downloading thread (it may sleep 0.05 s at a
@@ -65,8 +65,13 @@ enum StreamHeaderResult
 // before the header (or before its header size). Invalid: the signature is
 // neither "DuzadWeb" nor "DuzadRaw", the levels needed lie outside 0..level
 // count, the header size is smaller than its own fields, or a "DuzadRaw"
-// file is not larger than its header.
+// file has no stored payload (see StoredPayloadSize).
 int ParseStreamHeader(DuzadWebStreamHeader& header, const uint8_t* bytes, const uint8_t* end);
+
+// The size of a "DuzadRaw" payload: the complete file size less the header
+// size. A version 1 header carries no file size; its payload ends where its
+// last level is complete, at the largest complete-at size of its levels.
+int64_t StoredPayloadSize(const DuzadWebStreamHeader& header);
 
 class DuzadWebStream
 {

@@ -7,6 +7,7 @@
 // subsystem replaces its placeholders with its classes as they land.
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -15,6 +16,8 @@
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
+#include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -72,8 +75,6 @@ const PlaceholderClass kPlaceholders[] = {
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
     {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
     {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {27, "Texture", 130, true, sizeof(PlaceholderObject<NamedObject>), nullptr},
-    {28, "Texture2D", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<28, NamedObject>},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
@@ -86,14 +87,12 @@ const PlaceholderClass kPlaceholders[] = {
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<64, Component>},
     {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<65, Component>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
-    {74, "AnimationClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<74, NamedObject>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
     {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {89, "Cubemap", 28, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<89, NamedObject>},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
@@ -200,11 +199,23 @@ void RegisterClassByID(int classID)
     case RenderManager::kClassID:
         RenderManager::RegisterClass();
         return;
+    case Texture::kClassID:
+        Texture::RegisterClass();
+        return;
+    case Texture2D::kClassID:
+        Texture2D::RegisterClass();
+        return;
+    case Cubemap::kClassID:
+        Cubemap::RegisterClass();
+        return;
     case PreloadData::kClassID:
         PreloadData::RegisterClass();
         return;
     case Mesh::kClassID:
         Mesh::RegisterClass();
+        return;
+    case AnimationClip::kClassID:
+        AnimationClip::RegisterClass();
         return;
     default:
         break;

@@ -5,6 +5,7 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/SettingsServices.h"
 
 namespace
@@ -34,6 +35,9 @@ public:
         return PlayerPrefs::GetInt(key, defaultValue);
     }
     bool SupportsLinearRendering() override { return GetGfxDevicePtr() != nullptr && GetDeviceCaps().hasSRGB; }
+    void SetAnisoLimit(int mode) override { Texture::SetAnisotropyMode(mode); }
+    // The live textures reload with the new number of top mips skipped.
+    void SetMasterTextureLimit(int limit) override { Texture::SetTopMipSkip(limit, true); }
 };
 
 DevicePreferenceServices s_Services;

@@ -8,7 +8,9 @@
 #include "Runtime/Utilities/Log.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenterBindings.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
@@ -112,12 +114,42 @@ constexpr bool SameText(const char* a, const char* b)
     return std::string_view(a) == std::string_view(b);
 }
 
+constexpr bool SameName(const InternalCallEntry& a, const InternalCallEntry& b)
+{
+    return SameText(a.className, b.className) && SameText(a.method, b.method);
+}
+
+// FNV-1a over "<class>::<method>".
+constexpr uint64_t NameHash(const InternalCallEntry& entry)
+{
+    uint64_t hash = 14695981039346656037ull;
+    const auto add = [&hash](const char* text) {
+        for (; *text != 0; ++text)
+            hash = (hash ^ uint8_t(*text)) * 1099511628211ull;
+    };
+    add(entry.className);
+    add("::");
+    add(entry.method);
+    return hash;
+}
+
+// Sorts the names' hashes and compares the names of equal hashes only: about
+// n log n integer comparisons, which every compiler finishes within its
+// constant-evaluation limits (comparing every pair of names does not).
 constexpr bool NamesAreUnique()
 {
+    struct Key
+    {
+        uint64_t hash;
+        size_t index;
+    };
+    std::array<Key, kInternalCallCount> keys{};
     for (size_t i = 0; i < kInternalCallCount; ++i)
-        for (size_t j = i + 1; j < kInternalCallCount; ++j)
-            if (SameText(kInternalCalls[i].className, kInternalCalls[j].className) &&
-                SameText(kInternalCalls[i].method, kInternalCalls[j].method))
+        keys[i] = Key{NameHash(kInternalCalls[i]), i};
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.hash < b.hash; });
+    for (size_t i = 0; i < kInternalCallCount; ++i)
+        for (size_t j = i + 1; j < kInternalCallCount && keys[j].hash == keys[i].hash; ++j)
+            if (SameName(kInternalCalls[keys[i].index], kInternalCalls[keys[j].index]))
                 return false;
     return true;
 }

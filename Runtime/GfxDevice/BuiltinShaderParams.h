@@ -11,7 +11,7 @@
 // lookups compare whole names exactly (case-sensitive). Main thread only.
 #pragma once
 
-#include "Runtime/GfxDevice/ShaderLabSeams.h"
+#include "External/shaderlab/Library/texenv.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -67,6 +67,7 @@ struct BuiltinValueStore
     Matrix4x4f& GetMatrixParam(int index) { return matrices[index]; }
     const Matrix4x4f& GetMatrixParam(int index) const { return matrices[index]; }
     ShaderLab::TextureEnvironment& GetTextureParam(int index) { return textures[index]; }
+    const ShaderLab::TextureEnvironment& GetTextureParam(int index) const { return textures[index]; }
 
     Vector4f vectors[kBuiltinVectorCount];
     Matrix4x4f matrices[kBuiltinMatrixCount];

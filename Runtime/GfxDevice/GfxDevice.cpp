@@ -76,8 +76,6 @@ GfxDevice::~GfxDevice()
 {
     // The buffers belong to their meshes; only the links go.
     m_VertexBufferList.Clear();
-    for (ShaderLab::TextureEnvironment& texture : m_BuiltinParamValues.textures)
-        texture.SetTexture(0, 0);
 }
 
 DeviceBlendState* GfxDevice::CreateBlendState(const BlendDesc& desc)
@@ -132,7 +130,7 @@ DeviceRasterState* GfxDevice::CreateRasterState(const RasterDesc& desc)
 void GfxDevice::SetBlendStateFromProperty(const DeviceBlendState* state, const ShaderLab::FloatVal& alphaRef,
                                           const ShaderLab::PropertySheet* props)
 {
-    SetBlendState(state, alphaRef.Get(props));
+    SetBlendState(state, alphaRef.Resolve(props));
 }
 
 void GfxDevice::SetWorldMatrixAndType(const float matrix[16], int transformType)
@@ -151,19 +149,25 @@ void GfxDevice::SetMaterialFromProperties(const ShaderLab::VectorVal& ambient, c
                                           const ShaderLab::VectorVal& specular, const ShaderLab::VectorVal& emissive,
                                           const ShaderLab::FloatVal& shininess, const ShaderLab::PropertySheet* props)
 {
-    Vector4f a = ambient.Get(props), d = diffuse.Get(props), s = specular.Get(props), e = emissive.Get(props);
-    const float ambientValues[4] = {a.x, a.y, a.z, a.w};
-    const float diffuseValues[4] = {d.x, d.y, d.z, d.w};
-    const float specularValues[4] = {s.x, s.y, s.z, s.w};
-    const float emissiveValues[4] = {e.x, e.y, e.z, e.w};
-    SetMaterial(ambientValues, diffuseValues, specularValues, emissiveValues, shininess.Get(props));
+    float ambientValues[4], diffuseValues[4], specularValues[4], emissiveValues[4];
+    ambient.Evaluate(props, ambientValues);
+    diffuse.Evaluate(props, diffuseValues);
+    specular.Evaluate(props, specularValues);
+    emissive.Evaluate(props, emissiveValues);
+    SetMaterial(ambientValues, diffuseValues, specularValues, emissiveValues, shininess.Resolve(props));
 }
 
 void GfxDevice::SetColorFromProperty(const ShaderLab::VectorVal& color, const ShaderLab::PropertySheet* props)
 {
-    Vector4f c = color.Get(props);
-    const float values[4] = {c.x, c.y, c.z, c.w};
+    float values[4];
+    color.Evaluate(props, values);
     SetColor(values);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                        ShaderErrorList* errors)
+{
+    return nullptr;
 }
 
 void GfxDevice::EnableFogFromProperties(int fogMode, const ShaderLab::FloatVal& fogStart,
@@ -172,11 +176,12 @@ void GfxDevice::EnableFogFromProperties(int fogMode, const ShaderLab::FloatVal& 
 {
     FogParams fog;
     fog.mode = fogMode;
-    Vector4f c = fogColor.Get(props);
-    fog.color = ColorRGBAf(c.x, c.y, c.z, c.w);
-    fog.start = fogStart.Get(props);
-    fog.end = fogEnd.Get(props);
-    fog.density = fogDensity.Get(props);
+    float c[4];
+    fogColor.Evaluate(props, c);
+    fog.color = ColorRGBAf(c[0], c[1], c[2], c[3]);
+    fog.start = fogStart.Resolve(props);
+    fog.end = fogEnd.Resolve(props);
+    fog.density = fogDensity.Resolve(props);
     EnableFog(fog);
 }
 

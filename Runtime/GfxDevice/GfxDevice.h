@@ -10,13 +10,15 @@
 //
 // The virtual operations keep their declared order. "Base" comments say
 // what this class does itself; the others are each back end's. The batching
-// and skinning operations and the GPU-program factory come with the code
-// that supplies their base behaviour.
+// and skinning operations come with the code that supplies their base
+// behaviour; so does the GPU-program factory's (its base makes no program
+// until the GLSL programs exist).
 //
 // All calls on the main thread, except CreateTextureID (any thread).
 #pragma once
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "External/shaderlab/Library/ShaderValues.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/VBO.h"
@@ -24,6 +26,7 @@
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <map>
+#include <string>
 
 namespace ShaderLab
 {
@@ -32,7 +35,9 @@ class SubProgram;
 class TextureBinding;
 } // namespace ShaderLab
 
+class GpuProgram;
 class ImageBuffer;
+class ShaderErrorList;
 class MaterialPropertyBlock;
 class RenderTexture;
 struct RenderSurfaceBase;
@@ -161,6 +166,10 @@ public:
     virtual void SetTextureBias(int unit, float bias) = 0;
     virtual void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) = 0;
     virtual void SetMaterialProperties(const MaterialPropertyBlock& block) = 0;
+    // The program for text owned by its sub-program record, or null when
+    // the device cannot run it; problems go to errors (may be null).
+    virtual GpuProgram* CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                         ShaderErrorList* errors);
     // Null programs select the fixed-function path.
     virtual void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
                             const ShaderLab::PropertySheet* props) = 0;

@@ -1,7 +1,9 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
-#include "Runtime/Misc/ScreenshotImage.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/PNGWriter.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Misc/ScreenshotServices.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
@@ -25,7 +27,7 @@ struct ScreenshotWriterRecord
 {
     std::string path;
     std::string documentsFolder;
-    ScreenshotImage image;
+    ImageBuffer image;
 };
 
 ScreenshotServices* s_Services = nullptr;
@@ -38,12 +40,13 @@ ScreenshotWriterRecord* s_WriterRecord = nullptr;
 int32_t WriteScreenshot(void* userData)
 {
     ScreenshotWriterRecord& record = *static_cast<ScreenshotWriterRecord*>(userData);
-    record.image.ConvertToRGB24();
+    // RGBA32 read-backs are stored without their alpha.
+    record.image.Reshape(record.image.GetWidth(), record.image.GetHeight(), kTexFormatRGB24, kImageBlitCopy);
     // The sandbox of a phone always has its Documents folder; a desktop user
     // may not have one yet.
     if (!record.documentsFolder.empty() && !DirectoryExists(record.documentsFolder))
         CreateDirectoryRecursive(record.documentsFolder);
-    if (!WriteImageAsPng(record.image, record.path))
+    if (!WritePNGToFile(record.image, record.path))
         ErrorString(kStoreFailed);
     record.image.Free();
     return 0;
@@ -187,12 +190,12 @@ private:
 };
 
 bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, int64_t height,
-                   ScreenshotImage& image)
+                   ImageBuffer& image)
 {
     if (width > INT_MAX || height > INT_MAX ||
-        !image.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
+        !image.Allocate(int(width), int(height), kTexFormatRGBA32))
         return false;
-    if (!services.ReadFramePixels(x, y, int(width), int(height), image.GetPixels()))
+    if (!services.ReadFramePixels(x, y, int(width), int(height), image.GetImageData()))
     {
         image.Free();
         return false;
@@ -201,16 +204,16 @@ bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, in
 }
 
 bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t width, int64_t height, int n,
-                         ScreenshotImage& result)
+                         ImageBuffer& result)
 {
     // Sizes in 64 bits: n * n * width * height * 4 overflows 32 bits on
     // ordinary windows.
     if (width * n > INT_MAX || height * n > INT_MAX)
         return false;
-    if (!result.Allocate(int(width * n), int(height * n), kScreenshotFormatRGBA32))
+    if (!result.Allocate(int(width * n), int(height * n), kTexFormatRGBA32))
         return false;
-    ScreenshotImage frame;
-    if (!frame.Allocate(int(width), int(height), kScreenshotFormatRGBA32))
+    ImageBuffer frame;
+    if (!frame.Allocate(int(width), int(height), kTexFormatRGBA32))
     {
         result.Free();
         return false;
@@ -225,14 +228,14 @@ bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t wid
             settings.JitterCameras(i, j, n);
             services.RenderCameras();
             services.RepaintGUI();
-            if (!services.ReadFramePixels(x, y, w, h, frame.GetPixels()))
+            if (!services.ReadFramePixels(x, y, w, h, frame.GetImageData()))
             {
                 result.Free();
                 return false;
             }
             for (int py = 0; py < h; ++py)
                 for (int px = 0; px < w; ++px)
-                    std::memcpy(result.GetPixel(px * n + j, py * n + i), frame.GetPixel(px, py), 4);
+                    std::memcpy(result.GetRowPtr(py * n + i) + size_t(px * n + j) * 4, frame.GetRowPtr(py) + size_t(px) * 4, 4);
         }
     return true;
 }

@@ -91,6 +91,13 @@ public:
     // the image's path) and returns true; the bytes stay in the image. With
     // none armed reads nothing and returns false.
     bool ReadStreamedResourceInfo(StreamedResource& info);
+    // With an armed image: reads "ri_size" (an element count) and
+    // "ri_offset", disarms, and returns the address of the elements inside
+    // the image (null, count 0, reported, when they do not fit in it).
+    const uint8_t* ReadResourceImageElements(uint32_t& elementCount, size_t elementSize)
+    {
+        return ReadResourceImageSpan(elementCount, elementSize);
+    }
 
 private:
     // Reads a count and checks that count x elementSize bytes can follow in

@@ -21,12 +21,13 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,46 +35,26 @@ namespace
 {
 bool StartEngineAndRuntime()
 {
-    namespace fs = std::filesystem;
-    char pattern[] = "/tmp/duzad-bench-XXXXXX";
-    const char* root = mkdtemp(pattern);
-    if (root == nullptr)
+    // The folder stays for the rest of the process.
+    static managedtest::ManagedDataFolder folder;
+    if (!folder.Create("duzad-bench", {DUZAD_BENCH_ENGINE_DLL, DUZAD_BENCH_SCRIPTS_DLL}))
         return false;
-    const std::string managed = std::string(root) + "/Data/Managed";
-    fs::create_directories(managed);
-    for (const char* dll : {DUZAD_BENCH_ENGINE_DLL, DUZAD_BENCH_SCRIPTS_DLL})
-        fs::copy_file(dll, fs::path(managed) / fs::path(dll).filename(), fs::copy_options::overwrite_existing);
-    SetBaseDirectory(std::string(root) + "/Data");
+    SetBaseDirectory(folder.DataFolder());
     static FILE* quiet = fopen("/dev/null", "w");
     SetConsoleStream(quiet);
 
-    TimeManager::RegisterClass();
-    DelayedCallManager::RegisterClass();
-    Behaviour::RegisterClass();
-    RegisterScriptingClasses();
-    RegisterAllClasses();
-    Object::InitializeAllClasses();
-    InitializeManagerContext();
-    InitializeEngineMessages();
-    MonoBehaviour::InitializeClass();
-    Object::CallInitializeClassCallbacks();
-    BuildEngineMessageTables();
-    RegisterDefaultTagsAndLayers();
-    Behaviour::InitializeClass();
+    managedtest::InitializeScriptHostClasses({DelayedCallManager::RegisterClass});
     SetManagerByIndex(kTimeManager, Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kDelayedCallManager,
                       Object::Produce(DelayedCallManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
 
     // The whole table: the engine classes' constructors reach it.
-    SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
-    if (!InitializeMonoRuntime({managed}, managed))
-        return false;
-    MonoManager* manager =
-        static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    SetManagerByIndex(kMonoManager, manager);
-    manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "BenchScripts.dll"};
-    const bool loaded = manager->ReloadAssembly(manager->GetAvailableAssemblies()) == MonoManager::kReloadSucceeded;
+    std::string failure;
+    const bool loaded = managedtest::StartManagedRuntime(folder.ManagedFolder(), RegisterAllGeneratedInternalCalls,
+                                                         "BenchScripts.dll", failure) != nullptr;
     SetConsoleStream(nullptr);
+    if (!loaded)
+        fprintf(stderr, "scripting_bench: %s\n", failure.c_str());
     return loaded;
 }
 

@@ -21,6 +21,7 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -295,6 +297,40 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
     if (operation != nullptr)
         operation->Release();
+}
+
+// The demo's textures are read with the first level's shared assets on the
+// loading thread; the integration's upload hook takes them off the queue on
+// the main thread. There is no device, so their pixels stay.
+TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrated)
+{
+    WatchedHost host;
+    host.SetFrameLimit(3);
+    std::vector<std::string> names;
+    size_t queuedAtFrame2 = 99;
+    bool pixels = true;
+    host.beforeFrame = [&](int frame) {
+        if (frame != 2)
+            return;
+        queuedAtFrame2 = Texture2D::PendingUploadCount();
+        std::vector<Object*> textures;
+        Object::FindAllDerivedObjectPointers(Texture2D::kClassID, textures);
+        for (Object* object : textures)
+        {
+            names.push_back(object->GetName());
+            pixels = pixels && static_cast<Texture2D*>(object)->GetRawImageData() != nullptr;
+        }
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(queuedAtFrame2, 0u);
+    for (const char* name : {"Floor", "Marquee", "Glow"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << out;
+    EXPECT_TRUE(pixels);
+    EXPECT_EQ(out.find("invalid image data"), std::string::npos) << out;
 }
 
 // The coroutines a script starts and drops are freed by the program itself:

@@ -17,10 +17,9 @@
 # - --frames 130 --screenshots DIR writes the frames 60 and 120.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<services-scene.txt> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
-get_filename_component(engine_dir ${ENGINE_DLL} DIRECTORY)
 file(READ ${SCENE} scene_template)
 
 # Builds <WORK>/<name>/Data from the scene with the given player settings and
@@ -29,29 +28,16 @@ function(build_data name settings fields)
     string(REPLACE "@PLAYER_SETTINGS@" "${settings}" scene "${scene_template}")
     string(REPLACE "@PROBE_FIELDS@" "${fields}" scene "${scene}")
     file(WRITE ${WORK}/${name}.txt "${scene}")
-    execute_process(COMMAND ${PLAYERDATA} build ${WORK}/${name}.txt ${WORK}/${name}/Data
-                            --managed ${scripts_dir} --managed ${engine_dir}
-        RESULT_VARIABLE status ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "playerdata build ${name} failed:\n${err}")
-    endif()
-    execute_process(COMMAND ${PLAYERDATA} builtin ${WORK}/${name}/Data RESULT_VARIABLE status ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "playerdata builtin failed:\n${err}")
-    endif()
+    build_arcade_data(${WORK}/${name}.txt ${WORK}/${name}/Data)
 endfunction()
 
 # Runs arcade headless on <WORK>/<name>/Data with its own Documents folder
 # (<WORK>/<run>-xdg) and preferences; the output lands in the variable out.
 function(run_arcade name run)
-    execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/${run}-xdg
-                            ${ARCADE} --headless --data ${WORK}/${name}/Data --prefs ${WORK}/${run}-prefs.json ${ARGN}
-        WORKING_DIRECTORY ${WORK}
-        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE err TIMEOUT 120)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "arcade on ${name} (${run}) exited with ${status}:\n${output}${err}")
-    endif()
-    set(out "${output}" PARENT_SCOPE)
+    run_test_program("arcade on ${name} (${run})" WORKING_DIRECTORY ${WORK}
+        COMMAND ${CMAKE_COMMAND} -E env XDG_DATA_HOME=${WORK}/${run}-xdg
+                ${ARCADE} --headless --data ${WORK}/${name}/Data --prefs ${WORK}/${run}-prefs.json ${ARGN})
+    set(out "${out}" PARENT_SCOPE)
 endfunction()
 
 # Fails unless path is a PNG of width x height.

@@ -9,35 +9,23 @@
 # initial value. No line of either program may report a
 # corrupted file or an uninitialized script class.
 #   -DARCADE=... -DPLAYERDATA=... -DSCRIPTS_DLL=... -DSCENE=<description> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
-get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
-execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} --managed ${scripts_dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE build_out ERROR_VARIABLE build_err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata build ${SCENE} failed:\n${build_out}${build_err}")
-endif()
-execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata builtin failed:\n${err}")
-endif()
+build_arcade_data(${SCENE} ${data} OUTPUT build_output)
 foreach(assembly DovedArizez.dll TapScripts.dll)
     if(NOT EXISTS ${data}/Managed/${assembly})
         message(FATAL_ERROR "playerdata build left no Managed/${assembly} in the Data folder")
     endif()
 endforeach()
 
-execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 2 --size 320x480 --prefs ${WORK}/prefs.json
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "arcade exited with ${status}:\n${out}${err}")
-endif()
+run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 2 --size 320x480 --prefs ${WORK}/prefs.json)
 
-string(TOLOWER "${build_out}${build_err}${out}${err}" all)
+string(TOLOWER "${build_output}${out}${err}" all)
 foreach(bad "corrupted" "not yet initialized" "out of bounds")
     string(FIND "${all}" "${bad}" at)
     if(NOT at EQUAL -1)
-        message(FATAL_ERROR "a line reports '${bad}':\n${build_out}${build_err}${out}${err}")
+        message(FATAL_ERROR "a line reports '${bad}':\n${build_output}${out}${err}")
     endif()
 endforeach()
 

@@ -10,28 +10,13 @@
 # device orientation of a headless run is 0 (unknown).
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DINPUT=<tap.txt> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
-# The MonoManager's assemblies are found in their build folders and copied
-# into Data/Managed.
-get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
-get_filename_component(engine_dir ${ENGINE_DLL} DIRECTORY)
-execute_process(COMMAND ${PLAYERDATA} build ${SCENE} ${data} --managed ${scripts_dir} --managed ${engine_dir}
-    RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata build ${SCENE} failed:\n${err}")
-endif()
-execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata builtin failed:\n${err}")
-endif()
+build_arcade_data(${SCENE} ${data})
 
-execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 10 --size 320x480 --input ${INPUT}
-                        --prefs ${WORK}/prefs.json
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "arcade exited with ${status}:\n${out}${err}")
-endif()
+run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 10 --size 320x480 --input ${INPUT}
+                                --prefs ${WORK}/prefs.json)
 
 string(REGEX MATCHALL "tap-probe frame [^\n]*" lines "${out}")
 set(still "accel 0,0,0 orientation 0")

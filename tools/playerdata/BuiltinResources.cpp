@@ -1,5 +1,7 @@
 #include "tools/playerdata/BuiltinResources.h"
 
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -15,11 +17,41 @@ namespace
 // The file's name inside the Data folder.
 const char* const kResourceFileName = "duzad default resources";
 
+// "Soft.psd", the spot lights' default cookie: a 64 x 64 Alpha8 disc that
+// falls off softly from full in the centre to nothing at the rim
+// ((1 - r^2)^2 of the distance r from the centre in radii), with mip maps and
+// clamped edges.
+Object* MakeSoftCookie(PlayerDataWriter& writer, int pathID)
+{
+    Texture2D* texture = writer.Create<Texture2D>(pathID);
+    if (texture == nullptr)
+        return nullptr;
+    const int size = 64;
+    if (!texture->AllocatePixels(size, size, kTexFormatAlpha8, kAllocateMipMaps, 1))
+        return nullptr;
+    texture->SetName("Soft");
+    uint8_t* p = texture->GetRawImageData();
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+        {
+            const float dx = (float(x) + 0.5f - size / 2.0f) / (size / 2.0f);
+            const float dy = (float(y) + 0.5f - size / 2.0f) / (size / 2.0f);
+            const float r2 = dx * dx + dy * dy;
+            const float falloff = r2 >= 1.0f ? 0.0f : (1.0f - r2) * (1.0f - r2);
+            *p++ = uint8_t(falloff * 255.0f + 0.5f);
+        }
+    texture->RegenerateMipLevels();
+    texture->GetSettingsForWriting().m_WrapMode = 1; // clamp
+    texture->SetIsReadable(false);
+    return texture;
+}
+
 const std::vector<BuiltinAsset>& Assets()
 {
     static const std::vector<BuiltinAsset> assets = [] {
         std::vector<BuiltinAsset> rows;
         AppendBuiltinMeshAssets(rows);
+        rows.push_back({10001, MakeSoftCookie});
         std::sort(rows.begin(), rows.end(),
                   [](const BuiltinAsset& a, const BuiltinAsset& b) { return a.pathID < b.pathID; });
         return rows;

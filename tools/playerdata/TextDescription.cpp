@@ -1,7 +1,12 @@
 #include "tools/playerdata/TextDescription.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoScript.h"
@@ -9,6 +14,7 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tools/playerdata/MeshSourceFile.h"
 #include "tools/playerdata/PlayerDataScripting.h"
@@ -22,6 +28,8 @@
 
 namespace
 {
+struct Field;
+
 // A field value: a number, a text, a reference (an instance ID), an array or
 // a structure of named fields.
 struct Value
@@ -39,9 +47,21 @@ struct Value
     int64_t integer = 0;
     bool isInteger = true;
     std::string text;
+    bool fromFile = false; // text is the content of the file named by path
+    std::string path;
     int instanceID = 0;
     std::vector<Value> elements;
-    std::vector<std::pair<std::string, Value>> fields;
+    std::vector<Field> fields;
+};
+
+// A named member of a structure. Its own type (rather than a pair) keeps Value
+// free of a pair that holds it while it is still incomplete, which some
+// standard libraries refuse.
+struct Field
+{
+    Field(std::string fieldName, Value fieldValue) : name(std::move(fieldName)), value(std::move(fieldValue)) {}
+    std::string name;
+    Value value;
 };
 
 // ---------------------------------------------------------------------------
@@ -234,7 +254,7 @@ public:
         {
             size_t i = 0;
             for (const TypeTree& child : node.m_Children)
-                Encode(child, value.fields[i++].second);
+                Encode(child, value.fields[i++].value);
         }
         if ((node.m_MetaFlag & kMetaAligned) != 0 && node.m_Type != "string")
             Align();
@@ -268,7 +288,11 @@ Value ZeroValue(const TypeTree& node)
 class Parser
 {
 public:
-    Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source) {}
+    Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source)
+    {
+        const size_t slash = source.rfind('/');
+        m_Folder = slash == std::string::npos ? std::string() : source.substr(0, slash);
+    }
 
     // The failure message, empty while all is well.
     std::string error;
@@ -417,6 +441,8 @@ public:
         std::string word;
         if (!Word(word))
             return false;
+        if (word == "file")
+            return FileContent(value);
         if (word == "null")
         {
             value.kind = Value::kReference;
@@ -441,6 +467,25 @@ public:
             return Fail("'" + word + "' is not a value");
         value.isInteger = false;
         value.number = number;
+        return true;
+    }
+
+    // file "path": the bytes of a file beside the description.
+    bool FileContent(Value& value)
+    {
+        SkipSpace(false);
+        if (m_Position >= m_Text.size() || m_Text[m_Position] != '"')
+            return Fail("expected file \"path\"");
+        std::string relative;
+        if (!QuotedString(relative))
+            return false;
+        if (relative.empty() || relative[0] == '/')
+            return Fail("file \"" + relative + "\": the path is relative to the description");
+        value.kind = Value::kString;
+        value.fromFile = true;
+        value.path = m_Folder.empty() ? relative : m_Folder + "/" + relative;
+        if (!ReadWholeFile(value.path, value.text))
+            return Fail("cannot read the file '" + value.path + "'");
         return true;
     }
 
@@ -476,6 +521,7 @@ private:
 
     const std::string& m_Text;
     std::string m_Source;
+    std::string m_Folder; // the description's folder, for file values
     size_t m_Position = 0;
     int m_Line = 1;
 };
@@ -500,6 +546,19 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
     }
     if (node.m_IsArray != 0)
     {
+        const TypeTree* bytes = ChildAt(node, 1);
+        if (given.fromFile && bytes != nullptr && bytes->m_ByteSize == 1 && bytes->m_Children.empty())
+        {
+            // A file's content into an array of bytes.
+            target.elements.clear();
+            for (unsigned char c : given.text)
+            {
+                Value e;
+                e.integer = c;
+                target.elements.push_back(e);
+            }
+            return true;
+        }
         if (given.kind != Value::kArray)
             return parser.Fail("'" + path + "' takes an array");
         const TypeTree* element = ChildAt(node, 1);
@@ -514,8 +573,9 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
         return true;
     }
     // A structure; a vector holds its array as its only child.
-    if (given.kind == Value::kArray && node.m_Children.size() == 1 && node.m_Children.front().m_IsArray != 0)
-        return Merge(node.m_Children.front(), target.fields[0].second, given, path, parser);
+    if ((given.kind == Value::kArray || given.fromFile) && node.m_Children.size() == 1 &&
+        node.m_Children.front().m_IsArray != 0)
+        return Merge(node.m_Children.front(), target.fields[0].value, given, path, parser);
     if (given.kind != Value::kStruct)
         return parser.Fail("'" + path + "' takes a structure { name value ... }");
     for (const auto& field : given.fields)
@@ -524,7 +584,7 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
         const TypeTree* child = nullptr;
         for (const TypeTree& c : node.m_Children)
         {
-            if (c.m_Name == field.first)
+            if (c.m_Name == field.name)
             {
                 child = &c;
                 break;
@@ -532,11 +592,50 @@ bool Merge(const TypeTree& node, Value& target, const Value& given, const std::s
             ++i;
         }
         if (child == nullptr)
-            return parser.Fail("'" + path + "' has no field '" + field.first + "'");
-        if (!Merge(*child, target.fields[i].second, field.second, path + "." + field.first, parser))
+            return parser.Fail("'" + path + "' has no field '" + field.name + "'");
+        if (!Merge(*child, target.fields[i].value, field.value, path + "." + field.name, parser))
             return false;
     }
     return true;
+}
+
+// A texture's "image data" given as a picture file: decoded (JPEG or PNG)
+// and converted into the texture's declared format, with its mip chain when
+// m_MipMap is set. The texture's other fields stay as given.
+bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::string& message)
+{
+    const int format = texture.GetTextureFormat();
+    if (!IsImageBufferFormat(format) || IsCompressedTextureFormat(format))
+    {
+        message = "a Texture2D from a picture needs m_TextureFormat 1-5, 7, 8 or 37";
+        return false;
+    }
+    Texture2D* decoded = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
+    if (decoded == nullptr)
+    {
+        message = "cannot make a texture";
+        return false;
+    }
+    bool ok = false;
+    LoadImageIntoTexture(*decoded, reinterpret_cast<const uint8_t*>(picture.text.data()), picture.text.size(), false,
+                         false, &ok);
+    ImageBuffer source, destination;
+    if (!ok)
+        message = "'" + picture.path + "' is neither a PNG nor a JPEG picture";
+    else if (!texture.AllocatePixels(decoded->GetDataWidth(), decoded->GetDataHeight(), format,
+                                     texture.HasMipLevels() ? kAllocateMipMaps : 0, 1) ||
+             !decoded->LevelView(source, 0, 0) || !texture.LevelView(destination, 0, 0))
+    {
+        message = "'" + picture.path + "' does not fit a texture";
+        ok = false;
+    }
+    else
+    {
+        ImageBuffer::ConvertInto(destination, source, kImageBlitCopy);
+        texture.RegenerateMipLevels();
+    }
+    Object::DestroyObject(decoded);
+    return ok;
 }
 
 struct PendingFile
@@ -556,6 +655,8 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     Value current;
     std::string className;
     MonoManager* monoManager = nullptr;
+    bool compressClip = false;
+    Value picture; // a Texture2D's "image data" from a picture file
 
     // The object's type tree and its current values, from the object itself.
     auto describeObject = [&]() -> bool {
@@ -584,8 +685,8 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     auto adoptScript = [&](MonoBehaviour& behaviour, int line) -> bool {
         int scriptID = 0;
         for (const auto& field : current.fields)
-            if (field.first == "m_Script")
-                scriptID = field.second.instanceID;
+            if (field.name == "m_Script")
+                scriptID = field.value.instanceID;
         PPtr<MonoScript> script;
         script.SetInstanceID(scriptID);
         behaviour.SetScript(script);
@@ -597,9 +698,9 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             return false;
         for (const auto& old : given.fields)
             for (auto& field : current.fields)
-                if (field.first == old.first)
+                if (field.name == old.name)
                 {
-                    field.second = old.second;
+                    field.value = old.value;
                     break;
                 }
         return true;
@@ -616,6 +717,21 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
         ReadObjectFromBytes(*object, bytes, 0);
         Object* finished = object;
         object = nullptr;
+        // A clip read from its plain rotation curves is then written
+        // compressed.
+        if (compressClip)
+            if (AnimationClip* clip = dynamic_pptr_cast<AnimationClip>(finished))
+                clip->m_Compressed = true;
+        compressClip = false;
+        if (picture.fromFile)
+        {
+            const Value given = std::move(picture);
+            picture = Value();
+            std::string message;
+            Texture2D* texture = dynamic_pptr_cast<Texture2D>(finished);
+            if (texture == nullptr || !FillTextureFromPicture(*texture, given, message))
+                return parser.FailAt(objectLine, message);
+        }
         if (scripting == nullptr || !scripting->IsRunning())
             return true;
         std::string message;
@@ -696,6 +812,18 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
                 parser.Fail("'" + keyword + "' outside an object");
                 break;
             }
+            // `compress` on an animation clip: its rotation curves are given
+            // plain (m_RotationCurves) and written compressed.
+            if (keyword == "compress" && dynamic_pptr_cast<AnimationClip>(object) != nullptr)
+            {
+                compressClip = true;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'compress'");
+                    break;
+                }
+                continue;
+            }
             // `source <file> [compression]` builds a mesh from a mesh source
             // file (MeshSourceFile.h), relative to the description.
             if (Mesh* mesh = keyword == "source" ? dynamic_pptr_cast<Mesh>(object) : nullptr)
@@ -722,6 +850,17 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             Value given;
             if (!parser.ParseValue(given, files.back().writer->GetPathName()))
                 break;
+            if (given.fromFile && keyword == "image data" && dynamic_pptr_cast<Texture2D>(object) != nullptr)
+            {
+                // Decoded once the texture's other fields are in.
+                picture = std::move(given);
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after '" + keyword + "'");
+                    break;
+                }
+                continue;
+            }
             Value wrapper;
             wrapper.kind = Value::kStruct;
             wrapper.fields.emplace_back(keyword, std::move(given));

@@ -16,11 +16,33 @@
 //   [ v v ... ]                        arrays (replace the whole array)
 //   { name v name v ... }              structures (fields not given keep
 //                                      their values)
+//   file "textures/x.png"              the content of a file, the path
+//                                      relative to the description's folder:
+//                                      a string for a string field, the bytes
+//                                      for an array of bytes
+//
+// A Texture2D whose "image data" is a file value takes its pixels from that
+// picture (PNG or JPEG): the size comes from the picture, the pixels are
+// converted into the declared m_TextureFormat (1-5, 7, 8 or 37), and with
+// m_MipMap true the mip chain is built; m_IsReadable, m_TextureSettings and
+// the other fields stay as given:
+//   object 3 Texture2D
+//     m_Name "marquee"
+//     m_TextureFormat 3
+//     m_MipMap true
+//     m_IsReadable false
+//     m_TextureSettings { m_FilterMode 1 m_WrapMode 1 }
+//     "image data" file "textures/marquee.png"
+//
 // A Mesh object may start with
 //   source "../meshes/x.obj" 1         its geometry from a mesh source file
 //                                      (relative to the description), with
 //                                      an optional compression level 0-3;
 //                                      fields given after it apply on top
+// An AnimationClip object may hold the line
+//   compress                           its m_RotationCurves, given plain,
+//                                      are written compressed (the clip
+//                                      reads them, then sets m_Compressed)
 //
 // Each object's fields are laid out by the class's own type tree, read into
 // the object by its binary read transfer, and written to the file by its

@@ -21,6 +21,10 @@
 //                              description (data/hall/demo.txt), the
 //                              built-in resources and Managed/ with the
 //                              engine interface assembly DovedArizez.dll
+//   playerdata archive <archive> [--raw] [--version N] [--levels-needed N]
+//                      --level <file>... [--level <file>...]...
+//                              packs the files into a streamed archive,
+//                              level by level (see ArchiveCommand.h)
 //
 // Exit status 0 on success, 1 on failure (the reason is logged), 2 on bad
 // usage.
@@ -30,6 +34,7 @@
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "Runtime/Utilities/Word.h"
+#include "tools/playerdata/ArchiveCommand.h"
 #include "tools/playerdata/BuiltinResources.h"
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
@@ -51,7 +56,9 @@ int Usage()
                          "       playerdata list <file>\n"
                          "       playerdata build <description> <folder> [--managed <dir>]...\n"
                          "       playerdata demo <folder>\n"
-                         "       playerdata builtin <folder>\n");
+                         "       playerdata builtin <folder>\n"
+                         "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
+                         "                          --level <file>... [--level <file>...]...\n");
     return 2;
 }
 
@@ -115,6 +122,20 @@ int main(int argc, char** argv)
 {
     if (argc < 3)
         return Usage();
+    // Archives pack files as they are: no classes or persistent manager.
+    if (std::strcmp(argv[1], "archive") == 0)
+    {
+        std::string error;
+        const ArchiveCommandResult result = RunArchiveCommand(std::vector<std::string>(argv + 2, argv + argc), error);
+        if (result == kArchiveBadUsage)
+        {
+            std::fprintf(stderr, "playerdata archive: %s\n", error.c_str());
+            return Usage();
+        }
+        if (result != kArchiveWritten)
+            std::fprintf(stderr, "playerdata archive: %s\n", error.c_str());
+        return result == kArchiveWritten ? 0 : 1;
+    }
     const bool build = std::strcmp(argv[1], "build") == 0;
     std::vector<std::string> managed;
     if (build)

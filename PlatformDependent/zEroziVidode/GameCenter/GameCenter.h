@@ -81,20 +81,8 @@ void SetGameCenterSystemVersion(const char* version);
 // Numeric ordering of version texts: -1, 0 or 1.
 int CompareVersionStrings(const char* a, const char* b);
 
-// Textures. Texture2D is not built yet; the glue makes the object of its
-// class through the class registry and sizes and fills it through these
-// hooks, which the texture code installs. Without hooks a texture is made
-// but stays unsized and empty.
-struct GameCenterTextureHooks
-{
-    bool (*initTexture)(Object* texture, int width, int height, int format, bool mipMaps, int imageCount);
-    bool (*loadImageIntoTexture)(Object* texture, const uint8_t* data, size_t size);
-};
-void SetGameCenterTextureHooks(const GameCenterTextureHooks& hooks);
-// A new Texture2D with a run-time instance ID, reset and woken with
-// awakeMode; null when the class cannot be made.
-Object* CreateTexture2DObject(int awakeMode, MemoryLabel label);
-// 76 x 76, format 5, no mip maps, no pixels.
+// Textures are made with CreateTexture2DObject (Runtime/Graphics/Texture2D.h).
+// 76 x 76, format 5 (ARGB32), no mip maps, no picture loaded.
 MonoObject* CreatePlaceholderUserImage();
 
 // Players.

@@ -4,6 +4,9 @@
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter_local.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -22,9 +25,7 @@
 
 namespace
 {
-const int kTexture2DClassID = 28;
 const int kPlaceholderImageSize = 76;
-const int kTextureFormatRGBA32 = 5;
 
 struct GameCenterResult
 {
@@ -48,7 +49,6 @@ std::unique_ptr<GameServiceBackend> s_Backend;
 GameCenterState* s_State = nullptr;
 MonoDomain* s_Domain = nullptr;
 std::string s_SystemVersion = "6.0";
-GameCenterTextureHooks s_TextureHooks = {nullptr, nullptr};
 
 const CommonScriptingClasses* CommonClasses()
 {
@@ -308,36 +308,16 @@ void SetGameCenterSystemVersion(const char* version)
     s_SystemVersion = version != nullptr ? version : "";
 }
 
-void SetGameCenterTextureHooks(const GameCenterTextureHooks& hooks)
-{
-    s_TextureHooks = hooks;
-}
-
-Object* CreateTexture2DObject(int awakeMode, MemoryLabel label)
-{
-    const ClassRegistration* registration = Object::GetClassRegistration(kTexture2DClassID);
-    if (registration == nullptr || registration->factory == nullptr)
-    {
-        ErrorString("Texture2D is not registered; cannot create a texture");
-        return nullptr;
-    }
-    Object* texture = registration->factory(label, kCreateObjectDefault);
-    if (texture == nullptr)
-        return nullptr;
-    Object::AllocateInstanceID(texture);
-    texture->Reset();
-    texture->AfterLoad(awakeMode);
-    return texture;
-}
-
 namespace
 {
-Object* NewSizedTexture(int width, int height, bool& r_initialised)
+// A new texture of the size in ARGB32 without mip maps; its pixels are not
+// filled here.
+Texture2D* NewSizedTexture(int width, int height, bool& r_initialised)
 {
     r_initialised = false;
-    Object* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
-    if (texture != nullptr && s_TextureHooks.initTexture != nullptr)
-        r_initialised = s_TextureHooks.initTexture(texture, width, height, kTextureFormatRGBA32, false, 1);
+    Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
+    if (texture != nullptr)
+        r_initialised = texture->AllocatePixels(width, height, kTexFormatARGB32, 0, 1);
     return texture;
 }
 } // namespace
@@ -345,7 +325,7 @@ Object* NewSizedTexture(int width, int height, bool& r_initialised)
 MonoObject* CreatePlaceholderUserImage()
 {
     bool initialised = false;
-    Object* texture = NewSizedTexture(kPlaceholderImageSize, kPlaceholderImageSize, initialised);
+    Texture2D* texture = NewSizedTexture(kPlaceholderImageSize, kPlaceholderImageSize, initialised);
     return GetManagedWrapper(texture);
 }
 
@@ -354,9 +334,9 @@ MonoObject* TextureFromPlatformImage(const GameServiceImagePtr& image)
     if (image == nullptr)
         return CreatePlaceholderUserImage();
     bool initialised = false;
-    Object* texture = NewSizedTexture(int(image->width), int(image->height), initialised);
-    if (initialised && s_TextureHooks.loadImageIntoTexture != nullptr)
-        s_TextureHooks.loadImageIntoTexture(texture, image->png.data(), image->png.size());
+    Texture2D* texture = NewSizedTexture(int(image->width), int(image->height), initialised);
+    if (initialised)
+        LoadImageIntoTexture(*texture, image->png.data(), image->png.size(), false, false);
     return GetManagedWrapper(texture);
 }
 

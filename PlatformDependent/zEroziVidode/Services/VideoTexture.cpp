@@ -34,33 +34,7 @@ std::vector<CameraStandInDevice> s_Cameras = DefaultCameras();
 bool s_FrameworkAvailable = true;
 std::vector<std::string> s_SupportedPresets = AllPresets();
 
-int NextPowerOfTwo(int value)
-{
-    int result = 1;
-    while (result < value)
-        result <<= 1;
-    return result;
-}
 } // namespace
-
-void BaseVideoTextureSeam::InitVideoMemory(int width, int height)
-{
-    ReleaseVideoMemory();
-    m_VideoWidth = width;
-    m_VideoHeight = height;
-    m_TextureWidth = NextPowerOfTwo(width);
-    m_TextureHeight = NextPowerOfTwo(height);
-    const int rowPixels = m_TextureWidth > width ? width + 1 : width;
-    m_RowBytes = rowPixels * 4;
-    m_ImageBuffer.assign(size_t(m_RowBytes) * size_t(height), 0);
-}
-
-void BaseVideoTextureSeam::ReleaseVideoMemory()
-{
-    m_ImageBuffer.clear();
-    m_ImageBuffer.shrink_to_fit();
-    m_VideoWidth = m_VideoHeight = m_TextureWidth = m_TextureHeight = m_RowBytes = 0;
-}
 
 void BlitImageBGRA(const uint8_t* source, int sourceRowBytes, uint8_t* destination, int destinationRowBytes,
                    int width, int height)
@@ -275,6 +249,13 @@ void MyAVController::captureOutput(const uint8_t* pixels, int width, int height,
     ++m_FramesArrived;
 }
 
+void WebCamTexture::RegisterClass()
+{
+    EnsureBaseRegistered(Texture::kClassID);
+    Object::RegisterClass(kClassID, Texture::kClassID, "WebCamTexture", sizeof(WebCamTexture),
+                          ProduceObject<WebCamTexture>, false);
+}
+
 WebCamTexture::~WebCamTexture()
 {
     ReleaseController();
@@ -287,7 +268,7 @@ void WebCamTexture::ReleaseController()
     m_Controller.reset();
 }
 
-void WebCamTexture::UpdateFrame()
+void WebCamTexture::FetchFrame()
 {
     if (!m_Controller)
         return;
@@ -295,19 +276,23 @@ void WebCamTexture::UpdateFrame()
     std::lock_guard<std::mutex> lock(controller.m_Lock);
     if (!controller.m_IsUpdated)
         return;
-    if (controller.m_ImageBuffer == nullptr && controller.m_Width != 0)
+    const bool sized = controller.m_Width != 0 && controller.m_Height != 0;
+    if (sized && (GetFrameBuffer() == nullptr || controller.m_Width != GetVideoWidth() ||
+                  controller.m_Height != GetVideoHeight()))
     {
-        InitVideoMemory(controller.m_Width, controller.m_Height);
-        controller.m_ImageBuffer = GetImageBuffer();
+        // The camera thread copies only under the lock we hold, so the old
+        // buffer can go here.
+        SetUpFrameBuffer(controller.m_Width, controller.m_Height);
+        controller.m_ImageBuffer = reinterpret_cast<uint8_t*>(GetFrameBuffer());
         controller.m_BufferWidth = controller.m_Width;
         controller.m_BufferHeight = controller.m_Height;
-        controller.m_BufferRowBytes = GetImageRowBytes();
+        controller.m_BufferRowBytes = BufferRowLength() * 4;
     }
-    UploadTextureData();
+    SendFrame();
     controller.m_IsUpdated = false;
 }
 
-void WebCamTexture::Play()
+void WebCamTexture::StartPlayback()
 {
     if (!m_CaptureCreated)
     {
@@ -321,17 +306,17 @@ void WebCamTexture::Play()
     }
     if (m_Controller)
         m_Controller->start();
-    m_IsPlaying = true;
+    BaseVideoTexture::StartPlayback();
 }
 
-void WebCamTexture::Pause()
+void WebCamTexture::PausePlayback()
 {
     if (m_Controller)
         m_Controller->pause();
-    m_IsPlaying = false;
+    BaseVideoTexture::PausePlayback();
 }
 
-void WebCamTexture::Stop()
+void WebCamTexture::StopPlayback()
 {
     if (m_CaptureCreated)
     {
@@ -339,7 +324,7 @@ void WebCamTexture::Stop()
         // writes into is released.
         ReleaseController();
         m_CaptureCreated = false;
-        ReleaseVideoMemory();
+        FreeFrameBuffer();
     }
-    m_IsPlaying = false;
+    BaseVideoTexture::StopPlayback();
 }

@@ -1,8 +1,9 @@
-// The camera texture: WebCamTexture over a capture controller,
-// MyAVController, whose stand-in capture session delivers generated BGRA
-// frames of its preset's size on a serial worker thread named
-// "cameraQueue". The class is built but not registered, as no scene or
-// script creates camera textures.
+// The camera texture: WebCamTexture, a video texture (BaseVideoTexture)
+// over a capture controller, MyAVController, whose stand-in capture session
+// delivers generated BGRA frames of its preset's size on a serial worker
+// thread named "cameraQueue". The class has its registration function but is
+// not in the program's class list, as no scene or script creates camera
+// textures.
 //
 // Hand-over between the camera thread and the main thread: the controller's
 // lock guards the destination buffer, its size, the last frame size and the
@@ -10,6 +11,8 @@
 // main thread uploads at most once a frame; stopping joins the camera
 // thread before any memory is released.
 #pragma once
+
+#include "Runtime/Graphics/BaseVideoTexture.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -19,49 +22,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-// Seam for the engine's video texture, which is not built yet: the image
-// buffer, its upload and the playing flag. Replace it with the engine's
-// BaseVideoTexture once that exists.
-class BaseVideoTextureSeam
-{
-public:
-    virtual ~BaseVideoTextureSeam() { ReleaseVideoMemory(); }
-    virtual void UpdateFrame() = 0;
-    virtual void Play() { m_IsPlaying = true; }
-    virtual void Pause() { m_IsPlaying = false; }
-    virtual void Stop() { m_IsPlaying = false; }
-    virtual bool IsPlaying() const { return m_IsPlaying; }
-    virtual int GetVideoFramePixelFormat() const = 0;
-
-    // Sizes the image buffer for frames of width x height; the texture is
-    // the next power of two in each direction and each buffer row keeps one
-    // spare pixel when the texture is wider than the frame.
-    void InitVideoMemory(int width, int height);
-    void ReleaseVideoMemory();
-    // Hands the image buffer to the graphics device (here: counts).
-    void UploadTextureData() { ++m_UploadCount; }
-
-    uint8_t* GetImageBuffer() { return m_ImageBuffer.empty() ? nullptr : m_ImageBuffer.data(); }
-    const std::vector<uint8_t>& GetImageBufferData() const { return m_ImageBuffer; }
-    int GetVideoWidth() const { return m_VideoWidth; }
-    int GetVideoHeight() const { return m_VideoHeight; }
-    int GetTextureWidth() const { return m_TextureWidth; }
-    int GetTextureHeight() const { return m_TextureHeight; }
-    int GetImageRowBytes() const { return m_RowBytes; }
-    int GetUploadCount() const { return m_UploadCount; }
-    int GetRuntimeMemorySize() const { return m_TextureWidth * m_TextureHeight * 4; }
-
-protected:
-    bool m_IsPlaying = false;
-
-private:
-    std::vector<uint8_t> m_ImageBuffer;
-    int m_VideoWidth = 0, m_VideoHeight = 0;
-    int m_TextureWidth = 0, m_TextureHeight = 0;
-    int m_RowBytes = 0;
-    int m_UploadCount = 0;
-};
 
 // Row-by-row copy of a 32-bit image between two pitches (the engine's image
 // blit for same-format images).
@@ -146,6 +106,12 @@ public:
 
     int GetFramesArrived() const { return m_FramesArrived.load(); }
     int GetFramesCopied() const { return m_FramesCopied.load(); }
+    // The row pitch the frames are copied at (the texture's buffer row).
+    int GetBufferRowBytes()
+    {
+        std::lock_guard<std::mutex> lock(m_Lock);
+        return m_BufferRowBytes;
+    }
 
 private:
     friend class WebCamTexture;
@@ -159,18 +125,26 @@ private:
     std::atomic<int> m_FramesCopied{0};
 };
 
-class WebCamTexture : public BaseVideoTextureSeam
+class WebCamTexture : public BaseVideoTexture
 {
 public:
-    static const int kClassID = 158;
-    int GetClassID() const { return kClassID; }
+    enum { kClassID = 158 };
+    WebCamTexture(MemoryLabel label, ObjectCreationMode mode) : BaseVideoTexture(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    // Stops the capture (joining the camera thread) before the buffer goes.
     ~WebCamTexture() override;
 
-    void UpdateFrame() override;
-    void Play() override;
-    void Pause() override;
-    void Stop() override;
-    int GetVideoFramePixelFormat() const override { return 37; }
+    // Takes the controller's latest frame under its lock: sets the buffer up
+    // when the capture size is new or changed, then uploads it.
+    void FetchFrame() override;
+    // Play: makes the capture the first time, then starts the session.
+    void StartPlayback() override;
+    // Pause: stops the session, keeping it and the buffer.
+    void PausePlayback() override;
+    // Stop: releases the capture, then the buffer.
+    void StopPlayback() override;
+    int FrameFormat() const override { return 37; }
 
     void SetDevice(const std::string& name) { m_DeviceName = name; }
     void SetRequestedWidth(int width) { m_RequestedWidth = width; }

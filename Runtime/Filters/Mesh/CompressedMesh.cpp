@@ -532,15 +532,17 @@ bool CompressedMesh::Decompress(const CompressedMesh& record, Mesh& mesh)
 
 void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve& record, const QuaternionCurve& curve)
 {
-    const int k = int(curve.keys.size());
+    typedef KeyframeTpl<Quaternionf> Key;
+    const dynamic_array<Key>& keys = curve.curve.m_Curve;
+    const int k = int(keys.size());
     float base = 0.0f;
-    for (const QuaternionKeyframe& key : curve.keys)
+    for (const Key& key : keys)
         base = std::min(base, key.time);
     std::vector<uint32_t> deltas(static_cast<size_t>(k));
     uint32_t previous = 0;
     for (int i = 0; i < k; ++i)
     {
-        const uint32_t c = uint32_t((curve.keys[size_t(i)].time - base) * 100.0f);
+        const uint32_t c = uint32_t((keys[uint32_t(i)].time - base) * 100.0f);
         deltas[size_t(i)] = c - previous;
         previous = c;
     }
@@ -550,7 +552,7 @@ void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve&
     bool equalSlopes = true;
     for (int i = 0; i < k; ++i)
     {
-        const QuaternionKeyframe& key = curve.keys[size_t(i)];
+        const Key& key = keys[uint32_t(i)];
         values[size_t(i)] = key.value;
         if (key.inSlope.x != key.outSlope.x || key.inSlope.y != key.outSlope.y || key.inSlope.z != key.outSlope.z ||
             key.inSlope.w != key.outSlope.w)
@@ -560,52 +562,61 @@ void CompressedAnimationCurve::CompressQuaternionCurve(CompressedAnimationCurve&
 
     std::vector<float> slopes;
     slopes.reserve(size_t(k) * 8);
-    for (const QuaternionKeyframe& key : curve.keys)
+    for (const Key& key : keys)
         slopes.insert(slopes.end(), {key.inSlope.x, key.inSlope.y, key.inSlope.z, key.inSlope.w});
     if (!equalSlopes)
-        for (const QuaternionKeyframe& key : curve.keys)
+        for (const Key& key : keys)
             slopes.insert(slopes.end(), {key.outSlope.x, key.outSlope.y, key.outSlope.z, key.outSlope.w});
     PackedBitVector::PackFloats(record.m_Slopes, slopes.data(), 1, 4, int(slopes.size()), 6, false);
-    record.m_PreInfinity = curve.preInfinity;
-    record.m_PostInfinity = curve.postInfinity;
+    record.m_PreInfinity = curve.curve.m_PreInfinity;
+    record.m_PostInfinity = curve.curve.m_PostInfinity;
     record.m_Path = curve.path;
 }
 
-bool CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimationCurve& record, QuaternionCurve& curve)
+bool CompressedAnimationCurve::DecompressQuaternionCurve(const CompressedAnimationCurve& record, QuaternionCurve& curve,
+                                                         const char* owner)
 {
+    typedef KeyframeTpl<Quaternionf> Key;
     const uint32_t k = record.m_Times.m_NumItems;
     const uint32_t slopeItems = record.m_Slopes.m_NumItems;
-    if (record.m_Values.m_NumItems != k || (uint64_t(slopeItems) != 4ull * k && uint64_t(slopeItems) != 8ull * k) ||
+    if (record.m_Values.m_NumItems != k || uint64_t(slopeItems) < 4ull * k ||
         !PackedBitVector::IsConsistent(k, record.m_Times.m_Data.size(), record.m_Times.m_BitSize) ||
         !PackedBitVector::IsConsistent(k, record.m_Values.m_Data.size(), 32) ||
         !PackedBitVector::IsConsistent(slopeItems, record.m_Slopes.m_Data.size(), record.m_Slopes.m_BitSize))
     {
-        ErrorString((std::string("The compressed rotation curve '") + record.m_Path +
-                     "' has inconsistent key counts; it is left empty.")
-                        .c_str());
+        std::string message = "The compressed rotation curve '" + record.m_Path + "'";
+        if (owner != nullptr)
+            message = "Animation Clip '" + std::string(owner) + "': t" + message.substr(1);
+        ErrorString((message + " does not hold the keys it claims; it is left empty.").c_str());
         return false;
     }
     std::vector<uint32_t> times(k);
     std::vector<Quaternionf> values(k);
     std::vector<float> slopes(slopeItems);
-    PackedBitVector::UnpackInts(record.m_Times, times.data());
-    PackedBitVector::UnpackQuaternions(record.m_Values, values.data());
-    PackedBitVector::UnpackFloats(record.m_Slopes, slopes.data(), 1, 4);
-    curve.keys.assign(k, QuaternionKeyframe());
+    if (!PackedBitVector::UnpackInts(record.m_Times, times.data()) ||
+        !PackedBitVector::UnpackQuaternions(record.m_Values, values.data()) ||
+        (slopeItems != 0 && !PackedBitVector::UnpackFloats(record.m_Slopes, slopes.data(), 1, 4)))
+        return false;
+    dynamic_array<Key> keys(curve.curve.m_Curve.label());
+    if (!keys.resize_no_init(k))
+        return false;
+    const bool separateOutSlopes = uint64_t(slopeItems) == 8ull * k;
     uint32_t sum = 0;
     for (uint32_t i = 0; i < k; ++i)
     {
-        QuaternionKeyframe& key = curve.keys[i];
+        Key& key = keys[i];
         sum += times[i];
         key.time = float(sum) * 0.01f;
         key.value = values[i];
         const float* in = &slopes[size_t(i) * 4];
         key.inSlope = Quaternionf(in[0], in[1], in[2], in[3]);
-        const float* out = slopeItems == 8 * k ? &slopes[size_t(k + i) * 4] : in;
+        const float* out = separateOutSlopes ? &slopes[size_t(k + i) * 4] : in;
         key.outSlope = Quaternionf(out[0], out[1], out[2], out[3]);
     }
-    curve.preInfinity = record.m_PreInfinity;
-    curve.postInfinity = record.m_PostInfinity;
+    curve.curve.m_Curve = std::move(keys);
+    curve.curve.m_PreInfinity = record.m_PreInfinity;
+    curve.curve.m_PostInfinity = record.m_PostInfinity;
+    curve.curve.InvalidateCache();
     curve.path = record.m_Path;
     return true;
 }

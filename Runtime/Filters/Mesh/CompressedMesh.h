@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Serialize/AnimationCurve.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/dynamic_array.h"
@@ -138,22 +139,22 @@ struct CompressedMesh
     static bool Decompress(const CompressedMesh& record, Mesh& mesh);
 };
 
-// A key of a rotation curve.
-struct QuaternionKeyframe
-{
-    float time = 0.0f;
-    Quaternionf value;
-    Quaternionf inSlope{0.0f, 0.0f, 0.0f, 0.0f};
-    Quaternionf outSlope{0.0f, 0.0f, 0.0f, 0.0f};
-};
-
-// The uncompressed rotation curve of an animation clip.
+// A rotation curve of an animation clip: the transform path below the
+// animated root (empty: the root itself) and its curve. hash caches the
+// curve's binding (0: not computed) and is not saved.
 struct QuaternionCurve
 {
-    std::vector<QuaternionKeyframe> keys;
-    int preInfinity = 2;
-    int postInfinity = 2;
     std::string path;
+    AnimationCurveQuat curve;
+    int hash = 0;
+
+    static const char* GetTypeString() { return "QuaternionCurve"; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+        transfer.Transfer(path, "path");
+    }
 };
 
 struct CompressedAnimationCurve
@@ -181,6 +182,10 @@ struct CompressedAnimationCurve
     // alone when every key's slopes are equal, else in- then out-slopes.
     static void CompressQuaternionCurve(CompressedAnimationCurve& record, const QuaternionCurve& curve);
     // The base is not added back: negative key times do not survive. False
-    // (reported, curve untouched) when the counts do not match.
-    static bool DecompressQuaternionCurve(const CompressedAnimationCurve& record, QuaternionCurve& curve);
+    // (reported with owner's name and the path, curve untouched) when the
+    // record does not hold what it claims: value and time counts differ,
+    // fewer than 4 slope floats a key, a bit size above 32 or fewer bytes
+    // than the items need.
+    static bool DecompressQuaternionCurve(const CompressedAnimationCurve& record, QuaternionCurve& curve,
+                                          const char* owner = nullptr);
 };

@@ -134,9 +134,107 @@ public:
     void AddObjectUser(MeshUserNode& node) { m_ObjectUsers.PushBack(&node); }
     void AddIntermediateUser(IntermediateMeshReference& reference);
 
-    // Skin caches and collision data are filled by later code; the mesh
-    // keeps and clears them.
+    // Editing. Refusals are logged as errors, change nothing
+    // and answer false. Every change waits on the device fence first and,
+    // except where noted, ends with SetChannelsDirty.
+
+    // Flags of SetIndices.
+    enum
+    {
+        kIndicesSource16Bit = 1,    // the source holds 16-bit indices (else 32-bit)
+        kIndicesTriangleStrip = 2,  // the indices form a triangle strip
+        kIndicesCollisionStale = 4, // mark the cooked collision data stale
+    };
+    // At most this many vertices (16-bit indices).
+    static constexpr uint32_t kMaxVertexCount = 65535;
+
+    // One default sub-mesh, no indices, no skin. keepVertexLayout: 0 vertices
+    // with the same channels; otherwise no channels at all. Bounds stay.
+    void Clear(bool keepVertexLayout);
+    // A new count changes the vertex count (other channels of new vertices
+    // get their default values, except when growing from 0) and recomputes
+    // the bounds; the same count keeps the bounds.
+    bool SetVertices(const Vector3f* positions, uint32_t count);
+    // A null or empty array removes the channel; otherwise the array needs
+    // one element per vertex.
+    bool SetNormals(const Vector3f* normals, uint32_t count);
+    bool SetTangents(const Vector4f* tangents, uint32_t count);
+    bool SetUv(int set, const Vector2f* uv, uint32_t count);
+    // Each component clamped to 0..1, times 255, plus 0.5, truncated.
+    bool SetColors(const ColorRGBAf* colors, uint32_t count);
+    bool SetColors32(const ColorRGBA* colors, uint32_t count);
+    // One element per vertex; empty when the mesh has no colours.
+    void GetColors(dynamic_array<ColorRGBAf>& out) const;
+    void GetColors32(dynamic_array<ColorRGBA>& out) const;
+    // New count and channel set (layout null: the default one); the skin,
+    // when there is one, follows the count with zero entries. Marks nothing
+    // dirty: the caller does. Returns the channels added.
+    uint32_t ResizeVertices(uint32_t count, uint32_t channelMask, const StreamInfo* layout = nullptr);
+    // Adds and removes channels (added ones unset) and tells the users.
+    // Returns the channels added.
+    uint32_t FormatVertices(uint32_t channelMask);
+    // Adds what a draw asks for and the mesh lacks: white colours, a second
+    // UV set copied from the first (or zero).
+    void EnsureRequiredChannels(uint32_t channelMask);
+    // Zero positions, normals, first UVs and tangents; white colours; second
+    // UVs copied from the first (zero without them).
+    void FillDefaultChannelValues(uint32_t firstVertex, uint32_t count, uint32_t channelMask);
+    // Replaces sub-mesh subMesh's indices (flags above). Later sub-meshes
+    // move to follow it; its vertex range and bounds are recomputed and the
+    // users hear of the new bounds.
+    bool SetIndices(const void* indices, uint32_t count, int subMesh, int flags);
+    // Appends sub-mesh subMesh's triangles (a strip unrolled).
+    bool GetTriangles(dynamic_array<UInt32>& out, int subMesh) const;
+    // Every sub-mesh's triangles, in order, into an emptied out.
+    void GetTriangles(dynamic_array<UInt32>& out) const;
+    // The indices of a strip sub-mesh; empty for a triangle list.
+    bool GetTriangleStrip(dynamic_array<UInt32>& out, int subMesh) const;
+    // 0 removes every sub-mesh and index; fewer cuts the index buffer at the
+    // first dropped sub-mesh; more appends empty sub-meshes and recomputes
+    // the bounds. Marks nothing dirty; a negative count is refused.
+    void SetSubMeshCount(int count);
+    // The triangles drawn by all sub-meshes.
+    int GetPrimitiveCount() const;
+    // The box of all positions (a zero box without vertices) and of every
+    // sub-mesh; notifyUsers sends "OnDidModifyMeshBounds".
+    void RecalculateBounds(bool notifyUsers = true);
+    void RecalculateSubmeshBounds(int subMesh);
+    void RecalculateSubmeshVertexRange(int subMesh);
+    void SetBounds(const AABB& bounds);
+    // Smooth normals from all sub-meshes' triangles.
+    void RecalculateNormals();
+    // Bounds recomputed, every list sub-mesh turned into one strip.
+    void Optimize();
+    // Empty (null or 0) removes the skin; otherwise one influence per vertex.
+    bool SetBoneWeights(const BoneInfluence* influences, uint32_t count);
+    // Replaces the bind poses; marks nothing dirty.
+    void SetBindposes(const Matrix4x4f* poses, uint32_t count);
+
+    // Skin caches, built from m_Skin on first use and kept until the skin
+    // changes (the bones bounds also until positions or indices change).
+    //
+    // 1: one int32 bone index per vertex; 2: a TwoBoneInfluence per vertex
+    // with the first two weights renormalised to sum 1; 4: m_Skin itself.
+    // Null without a skin or for any other width.
+    const void* GetSkinInfluence(int bonesPerVertex);
+    // The largest bone index of the skin, weights ignored, at least 0.
+    int GetMaxBoneIndex();
+    // Whether any bone index of the skin is negative (GetMaxBoneIndex cannot
+    // say so); a renderer refuses such a skin like one with too high an
+    // index.
+    bool HasNegativeBoneIndex();
+    // One box per bind pose of the positions, each transformed by the bind
+    // pose of the bone it is weighted to (positive weights only). Influences
+    // whose bone has no bind pose are skipped; an unused bone keeps an empty
+    // box (minimum +infinity, maximum -infinity).
+    const dynamic_array<MinMaxBox>& GetCachedBonesBounds();
     void ClearSkinCache();
+    // target = source under matrix: positions by the full matrix, normals and
+    // tangents by the inverse transpose of its 3x3, normalised (zero at
+    // length 1e-5 or less). Indices, sub-meshes, skin, UVs, colours, the
+    // colour-order flag and the bounds are copied as they are; bind poses
+    // are not copied.
+    static void CopyTransformed(Mesh& target, const Mesh& source, const Matrix4x4f& matrix);
 
     VertexData& GetVertexData() { return m_VertexData; }
     const VertexData& GetVertexData() const { return m_VertexData; }
@@ -144,8 +242,11 @@ public:
     dynamic_array<UInt8>& GetIndexBuffer() { return m_IndexBuffer; }
     const dynamic_array<UInt8>& GetIndexBuffer() const { return m_IndexBuffer; }
     dynamic_array<SubMesh>& GetSubMeshes() { return m_SubMeshes; }
+    const dynamic_array<SubMesh>& GetSubMeshes() const { return m_SubMeshes; }
     dynamic_array<Matrix4x4f>& GetBindPoses() { return m_BindPose; }
+    const dynamic_array<Matrix4x4f>& GetBindPoses() const { return m_BindPose; }
     dynamic_array<BoneInfluence>& GetSkin() { return m_Skin; }
+    const dynamic_array<BoneInfluence>& GetSkin() const { return m_Skin; }
     const AABB& GetLocalAABB() const { return m_LocalAABB; }
     void SetLocalAABB(const AABB& bounds) { m_LocalAABB = bounds; }
     int GetMeshCompression() const { return m_MeshCompression; }
@@ -167,7 +268,13 @@ private:
     template <class TransferFunction>
     void TransferCompressed(TransferFunction& transfer);
     void ConvertColorsBack();
-    void AddDefaultChannel(int channel);
+    // "OnDidModifyMeshBounds" to the users.
+    void NotifyBoundsChanged();
+    // Whether any index of the index buffer is not below count.
+    bool IndicesReach(uint32_t count) const;
+    template <class T>
+    bool SetChannel(int channel, const char* name, const T* values, uint32_t count);
+    void ComputeBoneIndexRange();
     // Checks what reading gave; empties the mesh with one error when it is
     // inconsistent.
     void ValidateAfterRead();
@@ -184,6 +291,7 @@ private:
     dynamic_array<TwoBoneInfluence> m_CachedSkin2;
     dynamic_array<int> m_CachedSkin1;
     int m_MaxBoneIndex;
+    bool m_HasNegativeBoneIndex;
     AABB m_LocalAABB;
     CollisionMeshData m_CollisionMesh;
     List<Object> m_ObjectUsers;

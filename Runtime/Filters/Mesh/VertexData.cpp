@@ -154,8 +154,15 @@ void VertexData::Resize(uint32_t count, uint32_t mask, const StreamInfo* layout)
     for (int s = 1; s < kMaxVertexStreams; ++s)
         if (m_Streams[s].channelMask != 0)
             allInStreamZero = false;
+    // A new layout (a mesh read with several streams, resized into the
+    // default one) moves the channels even when the set stays the same.
+    bool sameOffsets = true;
+    for (int c = 0; c < kShaderChannelCount; ++c)
+        if ((mask & (1u << c)) != 0 &&
+            (channels[c].offset != m_Channels[c].offset || channels[c].stride != m_Channels[c].stride))
+            sameOffsets = false;
 
-    if (m_Data != nullptr && mask == m_CurrentChannels && allInStreamZero)
+    if (m_Data != nullptr && mask == m_CurrentChannels && allInStreamZero && sameOffsets)
     {
         // The offsets inside stream 0 do not depend on the count: the bytes
         // stay valid where they are.

@@ -4,6 +4,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "Runtime/Serialize/FileCache.h"
+#include "tests/Runtime/Serialize/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,6 @@ TEST(DuzadWebStream, ArchivesOfEachKindAndVersionLoadLevelByLevel)
             const std::vector<uint8_t> archive = WriteArchive(description, &layout);
             ASSERT_GT(archive.size(), 2 * DuzadWebStream::kChunkSize);
             StreamHolder stream;
-            if (!compressed && version == 1)
-            {
-                FeedAll(*stream, archive);
-                EXPECT_TRUE(stream->IsFailed());
-                EXPECT_EQ(stream->GetError(), "Invalid Duzad Web File (Can't parse header).");
-                continue;
-            }
             bool sawLoadableBeforeEnd = false;
             for (size_t at = 0; at < archive.size(); at += DuzadWebStream::kChunkSize)
             {
@@ -148,6 +142,7 @@ TEST(DuzadWebStream, FailedDownloads)
 {
     const std::vector<uint8_t> web = WriteArchive(TwoLevelArchive(true, 3));
     const std::vector<uint8_t> raw = WriteArchive(TwoLevelArchive(false, 3));
+    const std::vector<uint8_t> rawV1 = WriteArchive(TwoLevelArchive(false, 1));
     DuzadWebStreamHeader webHeader;
     ASSERT_EQ(ParseStreamHeader(webHeader, web.data(), web.data() + web.size()), kStreamHeaderValid);
 
@@ -173,6 +168,9 @@ TEST(DuzadWebStream, FailedDownloads)
         {"compressed, cut", cut(web, web.size() - 5000), "Bad file length."},
         {"stored, cut", cut(raw, raw.size() - 1), "Bad file length."},
         {"stored, one byte too many", [&] { auto b = raw; b.push_back(0); return b; }(), "Bad file length."},
+        {"stored version 1, cut", cut(rawV1, rawV1.size() - 1), "Bad file length."},
+        {"stored version 1, one byte past its last level", [&] { auto b = rawV1; b.push_back(0); return b; }(),
+         "Bad file length."},
         {"12 bytes of LZMA payload", cut(web, size_t(webHeader.headerSize) + 12),
          "Invalid Duzad Web File (LZMA header to short, got 12, needed 13)."},
         {"header only", cut(web, size_t(webHeader.headerSize)), "Bad file length."},
@@ -184,12 +182,14 @@ TEST(DuzadWebStream, FailedDownloads)
     };
     for (const auto& c : cases)
     {
+        LogCapture log;
         StreamHolder stream;
         FeedAll(*stream, c.bytes);
         stream->UpdateStream();
         EXPECT_TRUE(stream->IsFailed()) << c.what;
         EXPECT_EQ(stream->GetError(), c.error) << c.what;
         EXPECT_FALSE(stream->CanBeLoaded()) << c.what;
+        EXPECT_EQ(log.Count("Streamed archive failed: " + c.error), 1) << c.what << ": the failure is logged once";
     }
 }
 

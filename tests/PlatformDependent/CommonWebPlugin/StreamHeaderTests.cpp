@@ -63,12 +63,6 @@ TEST(StreamHeader, WrittenHeadersOfEachVersionAndKindParse)
             DuzadWebStreamHeader header;
             const int result = Parse(archive, &header);
             SCOPED_TRACE(testing::Message() << (compressed ? "DuzadWeb" : "DuzadRaw") << " version " << version);
-            if (!compressed && version == 1)
-            {
-                // A stored archive needs its file size, which version 1 lacks.
-                EXPECT_EQ(result, kStreamHeaderInvalid);
-                continue;
-            }
             ASSERT_EQ(result, kStreamHeaderValid);
             EXPECT_TRUE(header.headerParsed);
             EXPECT_EQ(header.compressed, compressed);
@@ -82,7 +76,30 @@ TEST(StreamHeader, WrittenHeadersOfEachVersionAndKindParse)
             EXPECT_EQ(header.levels[1].completeSize, layout.levelSizes[1]);
             EXPECT_EQ(header.completeFileSize, version >= 2 ? int32_t(archive.size()) : 0);
             EXPECT_EQ(header.trailingValue, version >= 3 ? int32_t(layout.decodedSize) : 0);
+            if (!compressed)
+            {
+                EXPECT_EQ(StoredPayloadSize(header), int64_t(layout.decodedSize))
+                    << "from the file size, or in version 1 from the last level";
+            }
         }
+}
+
+TEST(StreamHeader, StoredVersionOneArchiveEndsWithItsLastLevel)
+{
+    // Its reader takes the payload to end where the last level is complete,
+    // so the writer refuses files after it (and archives without levels).
+    for (const std::vector<size_t>& levelEnds : {std::vector<size_t>{0, 1}, std::vector<size_t>{}})
+    {
+        ArchiveDescription description = TwoLevelArchive(false, 1);
+        description.levelsNeeded = 0;
+        description.levelEnds = levelEnds;
+        std::vector<uint8_t> archive;
+        std::string error;
+        EXPECT_FALSE(WriteStreamedArchive(description, archive, nullptr, &error)) << levelEnds.size() << " levels";
+        EXPECT_EQ(error, "a stored version 1 archive must end with its last level's last file");
+        description.version = 2;
+        EXPECT_TRUE(WriteStreamedArchive(description, archive, nullptr, &error)) << error;
+    }
 }
 
 TEST(StreamHeader, HandBuiltHeaderReadsEveryField)
@@ -142,6 +159,13 @@ TEST(StreamHeader, RefusedHeaders)
          kStreamHeaderValid},
         {"stored file of size 0", with([](HeaderFields& f) { f.completeFileSize = 0; }), kStreamHeaderInvalid},
         {"compressed file of size 0", with([](HeaderFields& f) { f.signature = "DuzadWeb", f.completeFileSize = 0; }),
+         kStreamHeaderValid},
+        // Version 1 has no file size: the stored payload ends with the last level.
+        {"stored version 1", with([](HeaderFields& f) { f.version = 1; }), kStreamHeaderValid},
+        {"stored version 1 without levels",
+         with([](HeaderFields& f) { f.version = 1, f.levelsNeeded = 0, f.levelCount = 0; }), kStreamHeaderInvalid},
+        {"compressed version 1 without levels",
+         with([](HeaderFields& f) { f.signature = "DuzadWeb", f.version = 1, f.levelsNeeded = 0, f.levelCount = 0; }),
          kStreamHeaderValid},
         {"header size below its fields", with([](HeaderFields& f) { f.headerSizeChange = -1; }),
          kStreamHeaderInvalid},

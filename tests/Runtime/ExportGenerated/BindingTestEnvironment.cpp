@@ -24,6 +24,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
 
 #include <gtest/gtest.h>
 
@@ -67,20 +68,7 @@ public:
 
         SetPlatformClock(&s_Clock);
         PlatformGetTimeSinceStartup();
-        TimeManager::RegisterClass();
-        InputManager::RegisterClass();
-        DelayedCallManager::RegisterClass();
-        Behaviour::RegisterClass();
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeManagerContext();
-        InitializeEngineMessages();
-        MonoBehaviour::InitializeClass();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
-        Behaviour::InitializeClass();
+        managedtest::InitializeScriptHostClasses({InputManager::RegisterClass, DelayedCallManager::RegisterClass});
 
         auto* time =
             static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -95,14 +83,10 @@ public:
         time->SetFixedDeltaTime(0.02f);
         input->Reset();
 
-        SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
-        ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
+        std::string failure;
         s_Manager =
-            static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(s_Manager, nullptr);
-        SetManagerByIndex(kMonoManager, s_Manager);
-        s_Manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "BindingScripts.dll"};
-        ASSERT_EQ(s_Manager->ReloadAssembly(s_Manager->GetAvailableAssemblies()), MonoManager::kReloadSucceeded);
+            managedtest::StartManagedRuntime(managed, RegisterAllGeneratedInternalCalls, "BindingScripts.dll", failure);
+        ASSERT_NE(s_Manager, nullptr) << failure;
     }
 
     void TearDown() override

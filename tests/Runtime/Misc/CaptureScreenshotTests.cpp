@@ -2,7 +2,9 @@
 
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
-#include "Runtime/Misc/ScreenshotImage.h"
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/PNGWriter.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Misc/ScreenshotServices.h"
 
 #include <gtest/gtest.h>
@@ -581,24 +583,26 @@ TEST_F(CaptureScreenshotTest, NothingToCaptureWithoutRenderer)
     EXPECT_EQ(log.Count("Failed to capture screen shot"), 1);
 }
 
-TEST(ScreenshotImage, ConversionDropsAlphaAndRefusesBadSizes)
+// The screenshot's image: RGBA32 read-backs lose their alpha on the way to
+// RGB24, and sizes the encoder cannot address are refused.
+TEST(ScreenshotImageBuffer, ConversionDropsAlphaAndRefusesBadSizes)
 {
-    ScreenshotImage image;
-    ASSERT_TRUE(image.Allocate(3, 2, kScreenshotFormatRGBA32));
+    ImageBuffer image;
+    ASSERT_TRUE(image.Allocate(3, 2, kTexFormatRGBA32));
     for (int k = 0; k < 24; ++k)
-        image.GetPixels()[k] = uint8_t(k);
-    image.ConvertToRGB24();
-    EXPECT_EQ(image.GetFormat(), kScreenshotFormatRGB24);
-    const std::vector<uint8_t> rgb(image.GetPixels(), image.GetPixels() + 18);
+        image.GetImageData()[k] = uint8_t(k);
+    image.Reshape(3, 2, kTexFormatRGB24, kImageBlitCopy);
+    EXPECT_EQ(image.GetFormat(), kTexFormatRGB24);
+    const std::vector<uint8_t> rgb(image.GetImageData(), image.GetImageData() + 18);
     EXPECT_EQ(rgb, (std::vector<uint8_t>{0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 16, 17, 18, 20, 21, 22}));
 
-    EXPECT_FALSE(image.Allocate(0, 4, kScreenshotFormatRGBA32));
-    EXPECT_EQ(image.GetPixels(), nullptr);
-    EXPECT_FALSE(image.Allocate(4, -1, kScreenshotFormatRGBA32));
-    EXPECT_FALSE(image.Allocate(0x40000000, 1, kScreenshotFormatRGBA32)) << "row bytes beyond 32 bits";
+    EXPECT_FALSE(image.Allocate(0, 4, kTexFormatRGBA32));
+    EXPECT_EQ(image.GetImageData(), nullptr);
+    EXPECT_FALSE(image.Allocate(4, -1, kTexFormatRGBA32));
+    EXPECT_FALSE(image.Allocate(0x40000000, 1, kTexFormatRGBA32)) << "row bytes beyond 32 bits";
 
     dynamic_array<uint8_t> png;
-    EXPECT_FALSE(EncodeImageAsPng(image, png)) << "an empty image has no PNG";
+    EXPECT_FALSE(WritePNGToBuffer(image, png)) << "an empty image has no PNG";
     EXPECT_TRUE(png.empty());
 }
 } // namespace

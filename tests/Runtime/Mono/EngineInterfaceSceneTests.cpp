@@ -61,6 +61,55 @@ void ExpectEntries(const std::string& text, std::initializer_list<Expected> expe
     }
 }
 
+// An engine operation a test finishes by hand; its deletion records the
+// thread in the test fixture, so every test releases it before it ends.
+class HandOperation : public AsyncOperation
+{
+public:
+    explicit HandOperation(std::atomic<int>& deletions, bool& onMainThread)
+        : m_Deletions(deletions), m_OnMainThread(onMainThread)
+    {
+    }
+    ~HandOperation() override
+    {
+        m_OnMainThread = Thread::CurrentThreadIsMainThread();
+        ++m_Deletions;
+    }
+    bool IsDone() override { return done; }
+    float GetProgress() override { return done ? 1.0f : 0.0f; }
+    bool done = false;
+
+private:
+    std::atomic<int>& m_Deletions;
+    bool& m_OnMainThread;
+};
+
+// The managed AsyncOperation the engine hands a script: its first field
+// holds the operation with the reference given.
+MonoObject* WrapOperation(AsyncOperation* operation)
+{
+    MonoObject* managed =
+        GetMonoManager().NewManagedObject(GetMonoManager().GetCommonClasses().asyncOperation);
+    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + sizeof(MonoObject)) = operation;
+    return managed;
+}
+
+// The runtime finalises on its own thread.
+void FinalizeOnAnotherThread(MonoObject* managed)
+{
+    MonoMethod* finalize = mono_class_get_method_from_name(mono_object_get_class(managed), "Finalize", 0);
+    ASSERT_NE(finalize, nullptr);
+    std::thread finaliser(
+        [&]
+        {
+            AttachManagedThread(mono_get_root_domain());
+            MonoObject* exception = nullptr;
+            mono_runtime_invoke(finalize, managed, nullptr, &exception);
+            DetachManagedThread();
+        });
+    finaliser.join();
+}
+
 class InterfaceSceneTest : public ::testing::Test
 {
 protected:
@@ -80,8 +129,37 @@ protected:
                                           argument != nullptr ? 1 : 0));
     }
 
+    // A hand-finished operation in a pinned managed object, as a coroutine
+    // receives it; with keepOwn the test holds a reference of its own too.
+    void MakeHandOperation(bool keepOwn)
+    {
+        operation = new HandOperation(deletions, onMainThread);
+        if (keepOwn)
+            operation->Retain(); // the test's own
+        managed = WrapOperation(operation); // owns the creator's reference
+        pin = mono_gchandle_new(managed, 0);
+    }
+
+    // Unpins the managed object and lets go of the test's reference: the
+    // operation lives on until the managed object is finalised (on the
+    // runtime's thread) and the main thread has drained its release queue.
+    void ReleaseHandOperation()
+    {
+        mono_gchandle_free(pin);
+        operation->Release();
+        EXPECT_EQ(deletions.load(), 0) << "the managed object still holds one";
+        FinalizeOnAnotherThread(managed);
+        DrainMainThreadReleaseQueue();
+        EXPECT_EQ(deletions.load(), 1);
+    }
+
     GameObject* go = nullptr;
     MonoBehaviour* probe = nullptr;
+    std::atomic<int> deletions{0};
+    bool onMainThread = false;
+    HandOperation* operation = nullptr;
+    MonoObject* managed = nullptr;
+    uint32_t pin = 0;
 };
 
 TEST_F(InterfaceSceneTest, ObjectLivenessEqualityAndItsOperations)
@@ -191,62 +269,9 @@ TEST_F(InterfaceSceneTest, DestroyedObjectEqualsNullOnlyAfterTheDelayedDestructi
     EXPECT_EQ(JoinedLog(), "right after False|frame|fixed|next frame True|late|render");
 }
 
-// An engine operation a test finishes by hand; its deletion records the
-// thread in the test's locals, so every test releases it before it ends.
-class HandOperation : public AsyncOperation
-{
-public:
-    explicit HandOperation(std::atomic<int>& deletions, bool& onMainThread)
-        : m_Deletions(deletions), m_OnMainThread(onMainThread)
-    {
-    }
-    ~HandOperation() override
-    {
-        m_OnMainThread = Thread::CurrentThreadIsMainThread();
-        ++m_Deletions;
-    }
-    bool IsDone() override { return done; }
-    float GetProgress() override { return done ? 1.0f : 0.0f; }
-    bool done = false;
-
-private:
-    std::atomic<int>& m_Deletions;
-    bool& m_OnMainThread;
-};
-
-// The managed AsyncOperation the engine hands a script: its first field
-// holds the operation with the reference given.
-MonoObject* WrapOperation(AsyncOperation* operation)
-{
-    MonoObject* managed =
-        GetMonoManager().NewManagedObject(GetMonoManager().GetCommonClasses().asyncOperation);
-    *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(managed) + sizeof(MonoObject)) = operation;
-    return managed;
-}
-
-// The runtime finalises on its own thread.
-void FinalizeOnAnotherThread(MonoObject* managed)
-{
-    MonoMethod* finalize = mono_class_get_method_from_name(mono_object_get_class(managed), "Finalize", 0);
-    ASSERT_NE(finalize, nullptr);
-    std::thread finaliser(
-        [&]
-        {
-            AttachManagedThread(mono_get_root_domain());
-            MonoObject* exception = nullptr;
-            mono_runtime_invoke(finalize, managed, nullptr, &exception);
-            DetachManagedThread();
-        });
-    finaliser.join();
-}
-
 TEST_F(InterfaceSceneTest, CoroutineWaitsOnAnEngineOperationWhichIsReleasedOnTheMainThread)
 {
-    std::atomic<int> deletions(0);
-    bool onMainThread = false;
-    HandOperation* operation = new HandOperation(deletions, onMainThread);
-    MonoObject* managed = WrapOperation(operation); // owns the creator's reference
-    const uint32_t pin = mono_gchandle_new(managed, 0);
+    MakeHandOperation(false);
     RunFrame();
     ClearLog();
 
@@ -276,12 +301,7 @@ TEST_F(InterfaceSceneTest, CoroutineWaitsOnAnEngineOperationWhichIsReleasedOnThe
 
 TEST_F(InterfaceSceneTest, StoppedCoroutineLetsGoOfTheOperationItWaitedOn)
 {
-    std::atomic<int> deletions(0);
-    bool onMainThread = false;
-    HandOperation* operation = new HandOperation(deletions, onMainThread);
-    operation->Retain(); // the test's own
-    MonoObject* managed = WrapOperation(operation);
-    const uint32_t pin = mono_gchandle_new(managed, 0);
+    MakeHandOperation(true);
     StartCoroutineByName(*probe, "WaitOn", managed);
     ASSERT_TRUE(operation->HasCoroutineCallback());
     probe->StopAllCoroutines();
@@ -290,22 +310,12 @@ TEST_F(InterfaceSceneTest, StoppedCoroutineLetsGoOfTheOperationItWaitedOn)
     operation->done = true;
     operation->InvokeCoroutineCallback();
     EXPECT_EQ(JoinedLog(), "waiting");
-    mono_gchandle_free(pin);
-    operation->Release();
-    EXPECT_EQ(deletions.load(), 0) << "the managed object still holds one";
-    FinalizeOnAnotherThread(managed);
-    DrainMainThreadReleaseQueue();
-    EXPECT_EQ(deletions.load(), 1);
+    ReleaseHandOperation();
 }
 
 TEST_F(InterfaceSceneTest, ResumedCoroutineLetsGoOfTheOperationBeforeItWaitsAgain)
 {
-    std::atomic<int> deletions(0);
-    bool onMainThread = false;
-    HandOperation* operation = new HandOperation(deletions, onMainThread);
-    operation->Retain(); // the test's own
-    MonoObject* managed = WrapOperation(operation);
-    const uint32_t pin = mono_gchandle_new(managed, 0);
+    MakeHandOperation(true);
     const size_t records = GetCoroutineRecordCount();
     StartCoroutineByName(*probe, "WaitThenIdle", managed);
     EXPECT_EQ(operation->GetReferenceCount(), 3);
@@ -318,11 +328,7 @@ TEST_F(InterfaceSceneTest, ResumedCoroutineLetsGoOfTheOperationBeforeItWaitsAgai
     EXPECT_EQ(GetCoroutineRecordCount(), records);
     RunFrame();
     EXPECT_EQ(JoinedLog().find("idled"), std::string::npos);
-    mono_gchandle_free(pin);
-    operation->Release();
-    FinalizeOnAnotherThread(managed);
-    DrainMainThreadReleaseQueue();
-    EXPECT_EQ(deletions.load(), 1);
+    ReleaseHandOperation();
 }
 
 TEST_F(InterfaceSceneTest, CoroutineWaitsOnAUserAuthorizationRequest)
@@ -331,8 +337,8 @@ TEST_F(InterfaceSceneTest, CoroutineWaitsOnAUserAuthorizationRequest)
     AsyncOperation* request = manager.RequestUserAuthorization(4);
     ASSERT_NE(request, nullptr);
     ASSERT_FALSE(request->IsDone());
-    MonoObject* managed = WrapOperation(request);
-    const uint32_t pin = mono_gchandle_new(managed, 0);
+    managed = WrapOperation(request);
+    pin = mono_gchandle_new(managed, 0);
     RunFrame();
     ClearLog();
     StartCoroutineByName(*probe, "WaitOn", managed);

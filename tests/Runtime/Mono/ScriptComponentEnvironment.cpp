@@ -26,6 +26,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
 
 #include <gtest/gtest.h>
 
@@ -94,19 +95,7 @@ public:
 
         SetPlatformClock(&s_Clock);
         PlatformGetTimeSinceStartup();
-        TimeManager::RegisterClass();
-        DelayedCallManager::RegisterClass();
-        Behaviour::RegisterClass();
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeManagerContext();
-        InitializeEngineMessages();
-        MonoBehaviour::InitializeClass();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
-        Behaviour::InitializeClass();
+        managedtest::InitializeScriptHostClasses({DelayedCallManager::RegisterClass});
 
         TimeManager* time =
             static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -117,14 +106,9 @@ public:
         time->ResetTime();
         time->SetFixedDeltaTime(0.02f);
 
-        SetRegisterAllInternalCallsFunction(RegisterInternalCalls);
-        ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
-        s_Manager =
-            static_cast<MonoManager*>(Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(s_Manager, nullptr);
-        SetManagerByIndex(kMonoManager, s_Manager);
-        s_Manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "ComponentScripts.dll"};
-        ASSERT_EQ(s_Manager->ReloadAssembly(s_Manager->GetAvailableAssemblies()), MonoManager::kReloadSucceeded);
+        std::string failure;
+        s_Manager = managedtest::StartManagedRuntime(managed, RegisterInternalCalls, "ComponentScripts.dll", failure);
+        ASSERT_NE(s_Manager, nullptr) << failure;
     }
 
     void TearDown() override

@@ -496,6 +496,56 @@ TEST_F(ScriptSerializationTest, CurveFieldTransfersItsNativeCurveThroughTheInsta
     SetNativeCurve(GetObject(destination->GetInstance(), "curve"), nullptr);
 }
 
+TEST_F(ScriptSerializationTest, CurveFieldKeepsItsKeysThroughTheEngineCurveTransfer)
+{
+    // The table the program installs at start-up.
+    const ScriptCurveTransferFunctions functions = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
+    SetScriptCurveTransferFunctions(&functions);
+    const Keyframe keys[3] = {{1.0f, 3.0f, 0.5f, 0.5f}, {0.0f, -1.0f, 0.0f, 2.0f}, {2.5f, 4.0f, 1.0f, 0.0f}};
+    AnimationCurve* sourceCurve = AnimationCurveCalls::Init(keys, 3);
+    AnimationCurveCalls::set_preWrapMode(*sourceCurve, AnimationCurve::kWrapLoop);
+    AnimationCurveCalls::set_postWrapMode(*sourceCurve, AnimationCurve::kWrapPingPong);
+    MonoBehaviour* source = MakeDetached("CurveHolder");
+    FieldBytes(*source);
+    SetNativeCurve(GetObject(source->GetInstance(), "curve"), sourceCurve);
+
+    // The field's bytes are the curve's own, then the marker field.
+    EXPECT_EQ(sourceCurve->GetKey(0).time, 0.0f) << "Init sorts the keys";
+    Bytes expected = Words({3});
+    for (const Keyframe& key : sourceCurve->GetKeys())
+        for (float f : {key.time, key.value, key.inSlope, key.outSlope})
+            bytetest::AppendWord(expected, FloatBits(f));
+    for (uint32_t word : {uint32_t(AnimationCurve::kRepeat), uint32_t(AnimationCurve::kPingPong), 9u})
+        bytetest::AppendWord(expected, word);
+    EXPECT_BYTES(FieldBytes(*source), expected);
+
+    AnimationCurve* destinationCurve = AnimationCurveCalls::Init(nullptr, 0);
+    MonoBehaviour* destination = MakeDetached("CurveHolder");
+    FieldBytes(*destination);
+    SetNativeCurve(GetObject(destination->GetInstance(), "curve"), destinationCurve);
+    ReadBehaviour(*destination, WriteBehaviour(*source));
+    ASSERT_EQ(destinationCurve->GetKeyCount(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(destinationCurve->GetKey(i), sourceCurve->GetKey(i)) << "key " << i;
+    EXPECT_EQ(AnimationCurveCalls::get_preWrapMode(*destinationCurve), int(AnimationCurve::kWrapLoop));
+    EXPECT_EQ(AnimationCurveCalls::get_postWrapMode(*destinationCurve), int(AnimationCurve::kWrapPingPong));
+
+    TypeTree tree;
+    BuildObjectTypeTree(*destination, tree);
+    const TypeTree* curve = Child(tree, "curve");
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->m_Type, "AnimationCurve");
+    EXPECT_EQ(ChildNames(*curve), "m_Curve m_PreInfinity m_PostInfinity");
+    const TypeTree* key = FindTypeTreeChild(*Child(*curve, "m_Curve"), "Array");
+    ASSERT_NE(key, nullptr);
+    EXPECT_EQ(Child(*key, "data")->m_Type, "Keyframe");
+
+    SetNativeCurve(GetObject(source->GetInstance(), "curve"), nullptr);
+    SetNativeCurve(GetObject(destination->GetInstance(), "curve"), nullptr);
+    AnimationCurveCalls::Cleanup(sourceCurve);
+    AnimationCurveCalls::Cleanup(destinationCurve);
+}
+
 TEST_F(ScriptSerializationTest, TypeTreeNamesReferencesArraysNestedElementsAndValueTypes)
 {
     MonoBehaviour* behaviour = MakeDetached("TreeScript");

@@ -156,7 +156,10 @@ TEST_F(TransferObjectTest, WriteReadWriteOfEveryKindGivesIdenticalBytes)
     WriteObjectToBytes(*source, first, 0);
 
     EverythingObject* copy = Make<EverythingObject>();
-    copy->m_Curve.SetCacheValid();
+    copy->m_Curve.m_Curve.push_back(Keyframe{0.0f, 5.0f, 0.0f, 0.0f});
+    copy->m_Curve.m_Curve.push_back(Keyframe{1.0f, 6.0f, 0.0f, 0.0f});
+    copy->m_Curve.Evaluate(0.5f); // fills the evaluation cache
+    ASSERT_TRUE(copy->m_Curve.IsCacheValid());
     ReadObjectFromBytes(*copy, first, 0);
     dynamic_array<uint8_t> second;
     WriteObjectToBytes(*copy, second, 0);
@@ -313,6 +316,36 @@ Bytes U32(std::initializer_list<uint32_t> values)
         for (int i = 0; i < 4; ++i)
             out.push_back(uint8_t(v >> (8 * i)));
     return out;
+}
+
+TEST_F(TransferObjectTest, CurveKeysFromAResourceImageAreBorrowedUntilTheCurveChanges)
+{
+    Bytes imageBytes(8, 0);
+    const Keyframe keys[2] = {{0.0f, 0.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}};
+    imageBytes.resize(imageBytes.size() + sizeof(keys));
+    std::memcpy(imageBytes.data() + 8, keys, sizeof(keys));
+    ImageFile file(imageBytes);
+    ResourceImage image(file.Path(), false);
+
+    AnimationCurve curve;
+    ReadWith(U32({2, 8, 1, 0}), 0, [&](BinaryReadTransfer& t) {
+        t.SetResourceImages(nullptr, &image, nullptr);
+        t.ArmResourceImage(kResourceImageNormal);
+        t.Transfer(curve, "curve");
+    });
+    ASSERT_EQ(curve.m_Curve.size(), 2u);
+    EXPECT_FALSE(curve.m_Curve.owns_data()) << "the keys point into the image";
+    EXPECT_EQ(static_cast<const void*>(curve.m_Curve.data()), image.GetData() + 8);
+    EXPECT_EQ(curve.m_PreInfinity, 1);
+    EXPECT_EQ(curve.m_PostInfinity, 0);
+    EXPECT_FLOAT_EQ(curve.Evaluate(0.5f), 0.5f);
+
+    EXPECT_EQ(curve.AddKey(Keyframe{2.0f, 5.0f, 0.0f, 0.0f}), 2);
+    EXPECT_TRUE(curve.m_Curve.owns_data()) << "copied before growing";
+    EXPECT_EQ(curve.m_Curve[1], keys[1]);
+    Keyframe still;
+    std::memcpy(&still, image.GetData() + 8 + sizeof(Keyframe), sizeof(Keyframe));
+    EXPECT_EQ(still, keys[1]) << "the image is left as it was";
 }
 
 TEST_F(TransferObjectTest, ArmedResourceImagesAreReadInPlaceAndCheckedAgainstTheImageSize)

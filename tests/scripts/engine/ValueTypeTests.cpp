@@ -21,6 +21,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
 
 #include <gtest/gtest.h>
 
@@ -47,33 +48,18 @@ public:
 
         SetPlatformClock(&s_Clock);
         PlatformGetTimeSinceStartup();
-        TimeManager::RegisterClass();
-        Behaviour::RegisterClass();
-        RegisterScriptingClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeManagerContext();
-        InitializeEngineMessages();
-        MonoBehaviour::InitializeClass();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
-        Behaviour::InitializeClass();
+        managedtest::InitializeScriptHostClasses();
 
         auto* time = static_cast<TimeManager*>(
             Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kTimeManager, time);
         time->ResetTime();
 
-        SetRegisterAllInternalCallsFunction(RegisterAllGeneratedInternalCalls);
-        const std::string managed = m_Folder.ManagedFolder();
-        ASSERT_TRUE(InitializeMonoRuntime({managed}, managed));
-        auto* manager = static_cast<MonoManager*>(
-            Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        ASSERT_NE(manager, nullptr);
-        SetManagerByIndex(kMonoManager, manager);
-        manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", "ValueTypeTests.dll"};
-        ASSERT_EQ(manager->ReloadAssembly(manager->GetAvailableAssemblies()), MonoManager::kReloadSucceeded);
+        std::string failure;
+        ASSERT_NE(managedtest::StartManagedRuntime(m_Folder.ManagedFolder(), RegisterAllGeneratedInternalCalls,
+                                                   "ValueTypeTests.dll", failure),
+                  nullptr)
+            << failure;
     }
 
     void TearDown() override { m_Folder.Remove(); }

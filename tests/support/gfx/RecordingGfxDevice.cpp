@@ -1,5 +1,8 @@
 #include "RecordingGfxDevice.h"
 
+#include "External/shaderlab/Library/program.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
+
 #include <algorithm>
 #include <cstring>
 #include <sstream>
@@ -361,9 +364,28 @@ void RecordingGfxDevice::SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::Su
     Record(Call("SetShaders", static_cast<const void*>(vertex), static_cast<const void*>(fragment)));
 }
 
+namespace
+{
+class RecordingGpuProgram : public GpuProgram
+{
+public:
+    explicit RecordingGpuProgram(bool supported) { m_NotSupported = !supported; }
+};
+} // namespace
+
+GpuProgram* RecordingGfxDevice::CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                                 ShaderErrorList* errors)
+{
+    Record("CreateGpuProgram(" + text + ")");
+    if (text.empty())
+        return nullptr;
+    return new RecordingGpuProgram(text.rfind("unsupported", 0) != 0);
+}
+
 void RecordingGfxDevice::DestroySubProgram(ShaderLab::SubProgram* subprogram)
 {
     Record(Call("DestroySubProgram", static_cast<const void*>(subprogram)));
+    delete subprogram;
 }
 
 void RecordingGfxDevice::DisableLights(int startLight)

@@ -4,6 +4,10 @@
 // buffer keeps every released chunk (vertex bytes and indices) for tests to
 // inspect. The base class's own behaviour (state caching, statistics,
 // texture IDs, the property-resolving operations) runs unchanged.
+//
+// GPU programs are fakes: CreateGpuProgram gives none for an empty text, a
+// program marked not supported for a text starting with "unsupported", and
+// a supported one for any other text. DestroySubProgram frees the record.
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -128,6 +132,8 @@ public:
     void SetTextureBias(int unit, float bias) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
     void SetMaterialProperties(const MaterialPropertyBlock& block) override;
+    GpuProgram* CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                 ShaderErrorList* errors) override;
     void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
                     const ShaderLab::PropertySheet* props) override;
     bool IsShaderActive() const override { return false; }

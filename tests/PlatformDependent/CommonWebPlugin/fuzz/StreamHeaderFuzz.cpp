@@ -1,5 +1,6 @@
 // Streamed-archive headers come from downloads: any bytes must parse to 0, 1
-// or 2 without reading outside them, and a valid header must be consistent.
+// or 2 without reading outside them, and a valid header must be consistent
+// (a stored one with a payload to read).
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result == kStreamHeaderValid &&
         (header.headerSize < 0 || size_t(header.headerSize) > size || header.levelsNeeded < 0 ||
          header.levelsNeeded > header.levelCount || header.levels.size() != size_t(header.levelCount) ||
-         (!header.compressed && header.completeFileSize <= header.headerSize)))
+         (!header.compressed && StoredPayloadSize(header) <= 0)))
         std::abort();
     return 0;
 }

@@ -48,7 +48,7 @@ TEST_F(UnsupportedServiceTest, AnswersAtOnceWithFalseOrEmptyAndWarnsOnce)
     EXPECT_EQ(texture->format, 5);
     EXPECT_FALSE(texture->mipMaps);
     EXPECT_EQ(texture->imageCount, 1);
-    EXPECT_EQ(texture->loadedBytes, 0u) << "the placeholder has no pixels";
+    EXPECT_FALSE(texture->holdsPhoto) << "the placeholder loads no picture";
 
     CallPlatform("Internal_LoadFriends", nullptr, 0);
     EXPECT_EQ(TakeCalls(), std::vector<std::string>{"FriendsCallbackWrapper 0"});
@@ -98,7 +98,7 @@ TEST_F(PlayerTest, AuthenticationLoadsThePhotoThenReportsSuccess)
     const TextureRecord* photo = FindTexture(ImageOf(CallPlatform("Internal_UserImage", nullptr, 0)));
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->width, 48) << "the user image is the photo";
-    EXPECT_EQ(photo->loadedBytes, PngOfSize(48, 48).size());
+    EXPECT_TRUE(photo->holdsPhoto) << "the photo's pixels are in the texture";
 
     // Already authenticated: answered at once, nothing started.
     m_Fake->ClearRequests();

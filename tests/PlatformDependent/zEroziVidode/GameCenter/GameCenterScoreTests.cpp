@@ -8,6 +8,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace gctest
 {
@@ -322,6 +323,9 @@ TEST_F(ScoreTest, DroppedLeaderboardSurvivesCollectionsAndReceivesItsResults)
 
 TEST_F(ScoreTest, DroppedLeaderboardIsFreedOnceItsLoadIsOver)
 {
+    // `make tsan` runs the managed runtime without collections (see the Makefile).
+    if (std::getenv("GC_DONT_GC") != nullptr)
+        GTEST_SKIP() << "the managed collector is switched off (GC_DONT_GC)";
     UseBoard(*m_Fake, false);
     void* arguments[] = {ScriptingStringNew("board")};
     CallHost("StartDroppedLoad", arguments, 1);

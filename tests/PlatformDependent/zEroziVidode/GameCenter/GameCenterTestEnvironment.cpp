@@ -6,6 +6,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -16,6 +19,9 @@
 #include "tests/Runtime/Mono/ManagedDataFolder.h"
 
 #include <cstdlib>
+#include <cstring>
+
+#include <png.h>
 #include <filesystem>
 
 namespace gctest
@@ -25,29 +31,11 @@ namespace
 MonoManager* s_Manager = nullptr;
 Mutex s_LogMutex;
 std::vector<std::string> s_Logged;
-std::map<int, TextureRecord> s_Textures;
 
 void RecordLog(const char* message, const char*, int)
 {
     MutexLock lock(s_LogMutex);
     s_Logged.push_back(message != nullptr ? message : "");
-}
-
-bool RecordInitTexture(Object* texture, int width, int height, int format, bool mipMaps, int imageCount)
-{
-    TextureRecord& record = s_Textures[texture->GetInstanceID()];
-    record.width = width;
-    record.height = height;
-    record.format = format;
-    record.mipMaps = mipMaps;
-    record.imageCount = imageCount;
-    return true;
-}
-
-bool RecordLoadImage(Object* texture, const uint8_t*, size_t size)
-{
-    s_Textures[texture->GetInstanceID()].loadedBytes = size;
-    return true;
 }
 
 MonoClass* HostClass()
@@ -98,7 +86,6 @@ public:
             ASSERT_EQ(s_Manager->ReloadAssembly(s_Manager->GetAvailableAssemblies()), MonoManager::kReloadSucceeded);
         }
         ASSERT_NE(HostClass(), nullptr);
-        SetGameCenterTextureHooks({RecordInitTexture, RecordLoadImage});
     }
 
     void TearDown() override
@@ -171,8 +158,20 @@ bool LogCapture::Contains(const std::string& text) const
 
 const TextureRecord* FindTexture(int instanceID)
 {
-    auto found = s_Textures.find(instanceID);
-    return found != s_Textures.end() ? &found->second : nullptr;
+    static TextureRecord record;
+    Texture2D* texture = dynamic_pptr_cast<Texture2D>(Object::IDToPointer(instanceID));
+    if (texture == nullptr)
+        return nullptr;
+    record = TextureRecord();
+    record.width = texture->GetDataWidth();
+    record.height = texture->GetDataHeight();
+    record.format = texture->GetTextureFormat();
+    record.mipMaps = texture->HasMipLevels();
+    record.imageCount = texture->GetImageCount();
+    const uint8_t* p = texture->GetRawImageData();
+    record.holdsPhoto = p != nullptr && texture->GetTextureFormat() == kTexFormatARGB32 &&
+                        std::memcmp(p, kPhotoPixelARGB, 4) == 0;
+    return &record;
 }
 
 int ImageIDIn(const std::string& line)
@@ -183,12 +182,14 @@ int ImageIDIn(const std::string& line)
 
 std::vector<uint8_t> PngOfSize(int width, int height)
 {
-    std::vector<uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
-    for (int value : {width, height})
-        for (int shift = 24; shift >= 0; shift -= 8)
-            png.push_back(uint8_t(uint32_t(value) >> shift));
-    png.insert(png.end(), {8, 6, 0, 0, 0, 0, 0, 0, 0});
-    return png;
+    const std::vector<uint8_t> row = [&] {
+        std::vector<uint8_t> bytes;
+        for (int x = 0; x < width; ++x)
+            bytes.insert(bytes.end(), kPhotoPixelARGB + 1, kPhotoPixelARGB + 4);
+        return bytes;
+    }();
+    return imagetest::MakePng(uint32_t(width), uint32_t(height), PNG_COLOR_TYPE_RGB, 8,
+                              std::vector<std::vector<uint8_t>>(size_t(height), row));
 }
 
 std::string ToString(MonoObject* string)

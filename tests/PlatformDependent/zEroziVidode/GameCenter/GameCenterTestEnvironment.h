@@ -46,7 +46,7 @@ public:
     bool Contains(const std::string& text) const;
 };
 
-// What the texture hooks saw for one texture (by instance ID).
+// The state of one texture (by instance ID).
 struct TextureRecord
 {
     int width = 0;
@@ -54,13 +54,15 @@ struct TextureRecord
     int format = 0;
     bool mipMaps = true;
     int imageCount = 0;
-    size_t loadedBytes = 0;
+    bool holdsPhoto = false; // its first pixel is the photo colour of PngOfSize
 };
+// Every pixel of PngOfSize's pictures, as ARGB32 bytes.
+const uint8_t kPhotoPixelARGB[4] = {255, 10, 20, 30};
 const TextureRecord* FindTexture(int instanceID);
 // The instance ID of a receiver line's image ("#<id>"), 0 when none.
 int ImageIDIn(const std::string& line);
 
-// A PNG header of that size (enough for the service stand-ins).
+// A PNG of that size, every pixel the photo colour.
 std::vector<uint8_t> PngOfSize(int width, int height);
 
 // Calls of the managed test host.

@@ -1,9 +1,13 @@
 #include "PlatformDependent/zEroziVidode/Services/VideoTexture.h"
+#include "RecordingGfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -107,60 +111,141 @@ TEST_F(CameraTest, DeviceNamesAreMadeUnique)
 TEST_F(CameraTest, NoCamerasPlaysWithoutFrames)
 {
     SetStandInCameras({});
-    WebCamTexture texture;
-    texture.Play();
-    EXPECT_TRUE(texture.IsPlaying());
+    WebCamTexture texture(kMemTexture, kCreateObjectFromLoadingThread);
+    texture.StartPlayback();
+    EXPECT_TRUE(texture.IsPlaybackRunning());
     EXPECT_FALSE(texture.IsCaptureCreated());
     ASSERT_EQ(Logged().size(), 1u);
     EXPECT_EQ(Logged()[0], "No available webcams are found. Either there is no webcam connected, or they are all "
                            "in use by other applications.");
-    texture.UpdateFrame();
-    EXPECT_EQ(texture.GetUploadCount(), 0);
+    texture.FetchFrame();
+    EXPECT_EQ(texture.GetFrameBuffer(), nullptr) << "no frame, no buffer";
     EXPECT_EQ(texture.GetClassID(), 158);
-    EXPECT_EQ(texture.GetVideoFramePixelFormat(), 37);
+    EXPECT_EQ(texture.FrameFormat(), 37);
 }
 
 TEST_F(CameraTest, FirstFrameAnnouncesSizeThenFramesAreCopied)
 {
-    WebCamTexture texture;
+    WebCamTexture texture(kMemTexture, kCreateObjectFromLoadingThread);
     texture.SetRequestedWidth(600);
     texture.SetRequestedFPS(120);
-    texture.Play();
+    texture.StartPlayback();
     ASSERT_TRUE(texture.IsCaptureCreated());
     MyAVController& controller = *texture.GetController();
     ASSERT_TRUE(WaitForFrames(controller, 1));
-    texture.UpdateFrame();
+    texture.FetchFrame();
     EXPECT_EQ(texture.GetVideoWidth(), 640);
     EXPECT_EQ(texture.GetVideoHeight(), 480);
-    EXPECT_EQ(texture.GetImageRowBytes(), 641 * 4) << "one spare pixel per row in a wider texture";
-    EXPECT_EQ(texture.GetUploadCount(), 1);
+    EXPECT_EQ(texture.BufferRowLength(), 641) << "one spare pixel per row in a wider texture";
+    EXPECT_EQ(texture.BufferRows(), 481) << "and one spare row in a taller one";
+    EXPECT_EQ(controller.GetBufferRowBytes(), 641 * 4);
     // The capture thread keeps delivering while the test runs, so later frames
     // may already be copied; the first one never is. Copied is read before
     // arrived, so the comparison holds however the two threads interleave.
     const int copied = controller.GetFramesCopied();
     EXPECT_LT(copied, controller.GetFramesArrived()) << "the first frame only announces the size";
-    texture.UpdateFrame();
-    EXPECT_LE(texture.GetUploadCount(), 2);
-
     const int seen = controller.GetFramesArrived();
     ASSERT_TRUE(WaitForFrames(controller, seen + 3));
-    const int uploads = texture.GetUploadCount();
-    texture.UpdateFrame();
-    texture.UpdateFrame();
-    EXPECT_LE(texture.GetUploadCount(), uploads + 2);
-    EXPECT_GE(texture.GetUploadCount(), uploads + 1);
+    texture.FetchFrame();
     EXPECT_GT(controller.GetFramesCopied(), 0);
     // A copied frame is opaque BGRA with the generated red channel.
-    EXPECT_EQ(texture.GetImageBufferData()[3], 0xFF);
-    EXPECT_EQ(texture.GetImageBufferData()[2], 0x80);
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(texture.GetFrameBuffer());
+    EXPECT_EQ(bytes[3], 0xFF);
+    EXPECT_EQ(bytes[2], 0x80);
 
     // Pause keeps the session; play restarts it.
     StandInCaptureSession* session = controller.captureSession();
-    texture.Pause();
+    texture.PausePlayback();
     EXPECT_FALSE(session->isRunning());
-    texture.Play();
+    texture.StartPlayback();
     EXPECT_EQ(texture.GetController()->captureSession(), session);
     EXPECT_TRUE(session->isRunning());
+}
+
+// A device that keeps the bytes of the frame uploads.
+class FrameDevice : public RecordingGfxDevice
+{
+public:
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
+                         int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int lightmapFormat,
+                         int colorSpace) override
+    {
+        RecordingGfxDevice::UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount,
+                                            uploadFlags, skipMipLevels, lightmapFormat, colorSpace);
+        whole.assign(data, data + dataSize);
+    }
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
+                                int width, int height, int format, int colorSpace) override
+    {
+        RecordingGfxDevice::UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format,
+                                                   colorSpace);
+        frame.assign(data, data + dataSize);
+    }
+    std::vector<uint8_t> whole;
+    std::vector<uint8_t> frame;
+};
+
+// The camera through the player's poll onto a device: the buffer is set up
+// for the capture size, then every upload carries the stand-in's picture
+// with its last column and row repeated.
+TEST_F(CameraTest, PolledFramesReachTheDevice)
+{
+    FrameDevice device;
+    SetGfxDevice(&device);
+    {
+        WebCamTexture texture(kMemTexture, kCreateObjectFromLoadingThread);
+        texture.SetRequestedWidth(600);
+        texture.SetRequestedFPS(120);
+        texture.StartPlayback();
+        MyAVController& controller = *texture.GetController();
+        ASSERT_TRUE(WaitForFrames(controller, 1));
+        PollVideoTextures();
+        EXPECT_EQ(texture.GetTextureWidth(), 1024);
+        EXPECT_EQ(texture.GetTextureHeight(), 512);
+        ASSERT_EQ(device.CountCalls("UploadTexture2D("), 1);
+        EXPECT_EQ(device.CountCalls("UploadTexture2D(" + std::to_string(texture.GetTextureID()) +
+                                    ", 2, 2097152, 1024, 512, 37, 1, 1, 0, 0, 0)"),
+                  1);
+        ASSERT_EQ(device.whole.size(), 1024u * 512 * 4);
+        EXPECT_EQ(std::vector<uint8_t>(device.whole.begin(), device.whole.begin() + 8),
+                  (std::vector<uint8_t>{255, 0, 0, 0, 255, 0, 0, 0}));
+
+        // Wait for a frame copied into the buffer, then poll it out.
+        for (int i = 0; i < 400 && controller.GetFramesCopied() == 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_GT(controller.GetFramesCopied(), 0);
+        const int seen = controller.GetFramesArrived();
+        ASSERT_TRUE(WaitForFrames(controller, seen + 1));
+        PollVideoTextures();
+        EXPECT_GE(device.CountCalls("UploadTextureSubData2D(" + std::to_string(texture.GetTextureID()) +
+                                    ", 1233284, 0, 0, 0, 641, 481, 37, 0)"),
+                  1);
+        ASSERT_EQ(device.frame.size(), 641u * 481 * 4);
+        const auto pixel = [&](int x, int y) {
+            return std::vector<uint8_t>(device.frame.begin() + (size_t(y) * 641 + size_t(x)) * 4,
+                                        device.frame.begin() + (size_t(y) * 641 + size_t(x)) * 4 + 4);
+        };
+        const uint8_t shade = pixel(0, 0)[0];
+        for (int y : {0, 1, 479})
+            for (int x : {0, 7, 639})
+            {
+                const size_t index = size_t(y) * 640 + size_t(x);
+                EXPECT_EQ(pixel(x, y), (std::vector<uint8_t>{shade, uint8_t(index % 251), 0x80, 0xFF}))
+                    << x << ", " << y;
+            }
+        EXPECT_EQ(pixel(640, 5), pixel(639, 5)) << "spare column";
+        EXPECT_EQ(pixel(12, 480), pixel(12, 479)) << "spare row";
+        EXPECT_EQ(pixel(640, 480), pixel(639, 479));
+
+        // Paused: not fetched.
+        PauseAllVideoTextures();
+        const int uploads = device.CountCalls("UploadTextureSubData2D(");
+        PollVideoTextures();
+        EXPECT_EQ(device.CountCalls("UploadTextureSubData2D("), uploads);
+        StopAllVideoTextures();
+        EXPECT_FALSE(texture.IsCaptureCreated());
+    }
+    SetGfxDevice(nullptr);
 }
 
 // Stopping while the camera thread is busy copying: under the address
@@ -169,19 +254,19 @@ TEST_F(CameraTest, StopWhileFramesArrive)
 {
     for (int round = 0; round < 5; ++round)
     {
-        WebCamTexture texture;
+        WebCamTexture texture(kMemTexture, kCreateObjectFromLoadingThread);
         texture.SetRequestedWidth(1280);
         texture.SetRequestedFPS(1000);
-        texture.Play();
+        texture.StartPlayback();
         MyAVController& controller = *texture.GetController();
         ASSERT_TRUE(WaitForFrames(controller, 1));
-        texture.UpdateFrame();
+        texture.FetchFrame();
         ASSERT_TRUE(WaitForFrames(controller, 3));
-        texture.Stop();
+        texture.StopPlayback();
         EXPECT_FALSE(texture.IsCaptureCreated());
-        EXPECT_FALSE(texture.IsPlaying());
-        EXPECT_EQ(texture.GetImageBuffer(), nullptr);
-        texture.Play(); // a new controller and session
+        EXPECT_FALSE(texture.IsPlaybackRunning());
+        EXPECT_EQ(texture.GetFrameBuffer(), nullptr);
+        texture.StartPlayback(); // a new controller and session
         ASSERT_TRUE(texture.IsCaptureCreated());
         ASSERT_TRUE(WaitForFrames(*texture.GetController(), 1));
         // The destructor stops a running capture too.

@@ -134,15 +134,15 @@ TEST(CompressedAnimationCurveTest, SlopesTimesAndValues)
 {
     QuaternionCurve curve;
     curve.path = "Root/Arm";
-    curve.preInfinity = 1;
-    curve.postInfinity = 8;
+    curve.curve.m_PreInfinity = 1;
+    curve.curve.m_PostInfinity = 8;
     for (int i = 0; i < 3; ++i)
     {
-        QuaternionKeyframe key;
+        KeyframeTpl<Quaternionf> key;
         key.time = 0.5f * float(i);
         key.value = Quaternionf(0, 0, 0, 1);
         key.inSlope = key.outSlope = Quaternionf(0.1f * float(i), 0, 0, 0);
-        curve.keys.push_back(key);
+        curve.curve.m_Curve.push_back(key);
     }
     CompressedAnimationCurve record;
     CompressedAnimationCurve::CompressQuaternionCurve(record, curve);
@@ -150,30 +150,30 @@ TEST(CompressedAnimationCurveTest, SlopesTimesAndValues)
     EXPECT_EQ(record.m_Slopes.m_BitSize, 6);
     EXPECT_EQ(record.m_Times.m_NumItems, 3u);
 
-    curve.keys[1].outSlope.y = 0.5f;
+    curve.curve.m_Curve[1].outSlope.y = 0.5f;
     CompressedAnimationCurve::CompressQuaternionCurve(record, curve);
     EXPECT_EQ(record.m_Slopes.m_NumItems, 24u) << "one differing key: 8 a key";
 
     QuaternionCurve back;
     ASSERT_TRUE(CompressedAnimationCurve::DecompressQuaternionCurve(record, back));
-    ASSERT_EQ(back.keys.size(), 3u);
-    EXPECT_NEAR(back.keys[2].time, 1.0f, 1e-5f);
-    EXPECT_NEAR(back.keys[1].outSlope.y, 0.5f, 0.6f / 63);
+    ASSERT_EQ(back.curve.m_Curve.size(), 3u);
+    EXPECT_NEAR(back.curve.m_Curve[2].time, 1.0f, 1e-5f);
+    EXPECT_NEAR(back.curve.m_Curve[1].outSlope.y, 0.5f, 0.6f / 63);
     EXPECT_EQ(back.path, "Root/Arm");
-    EXPECT_EQ(back.postInfinity, 8);
+    EXPECT_EQ(back.curve.m_PostInfinity, 8);
 
     // Negative times: the base is not added back.
-    curve.keys[0].time = -0.25f;
+    curve.curve.m_Curve[0].time = -0.25f;
     CompressedAnimationCurve::CompressQuaternionCurve(record, curve);
     ASSERT_TRUE(CompressedAnimationCurve::DecompressQuaternionCurve(record, back));
-    EXPECT_NEAR(back.keys[0].time, 0.0f, 1e-6f);
-    EXPECT_NEAR(back.keys[1].time, 0.75f, 1e-5f);
+    EXPECT_NEAR(back.curve.m_Curve[0].time, 0.0f, 1e-6f);
+    EXPECT_NEAR(back.curve.m_Curve[1].time, 0.75f, 1e-5f);
 
     // Mismatched counts are refused.
     LogCapture log;
     record.m_Values.m_NumItems = 2;
     QuaternionCurve untouched;
     EXPECT_FALSE(CompressedAnimationCurve::DecompressQuaternionCurve(record, untouched));
-    EXPECT_TRUE(untouched.keys.empty());
+    EXPECT_TRUE(untouched.curve.m_Curve.empty());
     EXPECT_EQ(log.Messages().size(), 1u);
 }

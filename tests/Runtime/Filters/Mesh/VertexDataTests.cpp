@@ -99,6 +99,16 @@ TEST(VertexDataTest, TwoStreamLayoutRoundsOnlyBetweenStreams)
         EXPECT_EQ(data.MakeVertexIterator()[i].x, float(i));
         EXPECT_EQ(data.MakeUVIterator(0)[i].x, float(i));
     }
+    // The same channels and count in the default layout: everything moves
+    // into stream 0 and keeps its value.
+    data.Resize(5, 1 | 4 | 8);
+    EXPECT_EQ(data.GetStream(1).channelMask, 0u);
+    EXPECT_EQ(data.GetChannel(kChannelTexCoord0).offset, 16);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(data.MakeVertexIterator()[i].x, float(i)) << i;
+        EXPECT_EQ(data.MakeUVIterator(0)[i], Vector2f(float(i), 1)) << i;
+    }
 }
 
 TEST(VertexDataTest, ChannelInTwoStreamsTakesTheLater)

@@ -1,0 +1,51 @@
+# Steps the program-level test scripts share: building a Data folder with
+# playerdata and running a program on it. The scripts include this file and
+# are given -DPLAYERDATA=... -DSCRIPTS_DLL=... and, where the data needs it,
+# -DENGINE_DLL=....
+
+# build_arcade_data(<description> <data folder> [OUTPUT <variable>])
+# Builds the Data folder of the description with `playerdata build`: the
+# MonoManager's assemblies are found in the build folders of SCRIPTS_DLL and,
+# when it is given, ENGINE_DLL (--managed) and copied into Data/Managed. Then
+# `playerdata builtin` adds the built-in resources. Either tool failing fails
+# the test with its output. OUTPUT receives what the build printed.
+function(build_arcade_data description data)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "OUTPUT" "")
+    get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
+    set(managed --managed ${scripts_dir})
+    if(DEFINED ENGINE_DLL)
+        get_filename_component(engine_dir ${ENGINE_DLL} DIRECTORY)
+        list(APPEND managed --managed ${engine_dir})
+    endif()
+    execute_process(COMMAND ${PLAYERDATA} build ${description} ${data} ${managed}
+        RESULT_VARIABLE status OUTPUT_VARIABLE build_out ERROR_VARIABLE build_err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "playerdata build ${description} failed:\n${build_out}${build_err}")
+    endif()
+    execute_process(COMMAND ${PLAYERDATA} builtin ${data} RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "playerdata builtin failed:\n${err}")
+    endif()
+    if(arg_OUTPUT)
+        set(${arg_OUTPUT} "${build_out}${build_err}" PARENT_SCOPE)
+    endif()
+endfunction()
+
+# run_test_program(<name> [WORKING_DIRECTORY <folder>] COMMAND <command>...)
+# Runs the command with a time limit of 120 s; unless it exits with status 0
+# the test fails with its output, under <name>. Leaves the standard output in
+# the variable out and the error output in err.
+function(run_test_program name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "WORKING_DIRECTORY" "COMMAND")
+    if(NOT arg_WORKING_DIRECTORY)
+        set(arg_WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+    endif()
+    execute_process(COMMAND ${arg_COMMAND}
+        WORKING_DIRECTORY ${arg_WORKING_DIRECTORY}
+        RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE error TIMEOUT 120)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "${name} exited with ${status}:\n${output}${error}")
+    endif()
+    set(out "${output}" PARENT_SCOPE)
+    set(err "${error}" PARENT_SCOPE)
+endfunction()

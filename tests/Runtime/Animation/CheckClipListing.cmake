@@ -1,0 +1,18 @@
+# Builds the clip fixture with `playerdata build` and checks that
+# `playerdata list` shows both clips with ClassID 74.
+file(REMOVE_RECURSE ${OUTPUT})
+file(MAKE_DIRECTORY ${OUTPUT})
+execute_process(COMMAND ${PLAYERDATA} build ${DESCRIPTION} ${OUTPUT} RESULT_VARIABLE status ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata build failed: ${status}\n${errors}")
+endif()
+execute_process(COMMAND ${PLAYERDATA} list ${OUTPUT}/clips.assets RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata list failed: ${status}")
+endif()
+foreach(pathID 1 2)
+    string(REGEX MATCH "\n +${pathID} +74  AnimationClip " row "${listing}")
+    if(row STREQUAL "")
+        message(FATAL_ERROR "no AnimationClip row for ${pathID} in:\n${listing}")
+    endif()
+endforeach()

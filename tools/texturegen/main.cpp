@@ -1,0 +1,77 @@
+// texturegen: draws the demo's home-made textures into a folder as PNG.
+//
+//   texturegen <folder>
+//
+// checker.png   64 x 64 RGB, 8-pixel squares of two blues (a floor tile)
+// stripes.png   128 x 32 RGB, diagonal marquee stripes in red and yellow
+// glow.png      64 x 64 RGBA, a white glow fading to transparent at the rim
+// The pictures are fixed: running it again writes the same files.
+#include "Runtime/Graphics/Image/ImageBuffer.h"
+#include "Runtime/Graphics/Image/PNGWriter.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+namespace
+{
+// fill(x, y, pixel) with y from the top row; the image is stored bottom-up
+// like a texture, so the PNG comes out as drawn.
+bool Draw(const std::string& path, int width, int height, int format,
+          const std::function<void(int, int, uint8_t*)>& fill)
+{
+    ImageBuffer image;
+    if (!image.Allocate(width, height, format))
+        return false;
+    const int bpp = GetBytesFromTextureFormat(format);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            fill(x, y, image.GetRowPtr(height - 1 - y) + size_t(x) * size_t(bpp));
+    return WritePNGToFile(image, path);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+    {
+        std::fprintf(stderr, "usage: texturegen <folder>\n");
+        return 2;
+    }
+    const std::string folder = argv[1];
+    if (!CreateDirectoryRecursive(folder))
+    {
+        std::fprintf(stderr, "texturegen: cannot make %s\n", folder.c_str());
+        return 1;
+    }
+    bool ok = Draw(JoinPath(folder, "checker.png"), 64, 64, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        const bool dark = ((x / 8) + (y / 8)) % 2 != 0;
+        p[0] = dark ? 20 : 40;
+        p[1] = dark ? 40 : 90;
+        p[2] = dark ? 110 : 190;
+    });
+    ok = ok && Draw(JoinPath(folder, "stripes.png"), 128, 32, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        const bool red = ((x + y) / 8) % 2 == 0;
+        p[0] = red ? 220 : 250;
+        p[1] = red ? 30 : 210;
+        p[2] = red ? 40 : 40;
+    });
+    ok = ok && Draw(JoinPath(folder, "glow.png"), 64, 64, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        const float dx = (float(x) + 0.5f - 32.0f) / 32.0f;
+        const float dy = (float(y) + 0.5f - 32.0f) / 32.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const float a = r >= 1.0f ? 0.0f : (1.0f - r) * (1.0f - r);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = uint8_t(a * 255.0f + 0.5f);
+    });
+    if (!ok)
+    {
+        std::fprintf(stderr, "texturegen: cannot write the pictures into %s\n", folder.c_str());
+        return 1;
+    }
+    return 0;
+}
