@@ -13,16 +13,23 @@
 // `System::lockDSP` holds it across several calls. `System::update` runs the 3D
 // stage (listener-relative position, the rolloff callback, pan, doppler, cone)
 // on the calling thread and hands the results to the mixer under the lock; it
-// also delivers device-list events to the system callback.
+// also delivers device-list events to the system callback and wakes the stream
+// thread. The stream thread calls the user PCM and file callbacks of streams
+// (Sound::getUserData is safe there); createSound calls those of samples on the
+// calling thread.
 //
 // Handles (`Channel`, `ChannelGroup`, `DSP`, `Reverb`) are values holding an
 // index plus a generation. A null, stale or released handle answers
 // kErrInvalidHandle (36) and is never dereferenced. A one-shot voice that
 // reaches its end frees itself at once; so does a voice that playSound steals.
 //
-// Sounds: `Sound` is the source a voice reads PCM frames from. This layer knows
-// only its reading interface; decoding and sound creation live elsewhere. A
-// sound must outlive the voices that play it (stop them before freeing it).
+// Sounds: `Sound` is the source a voice reads PCM frames from. The kit makes
+// sounds with `System::createSound` (memory, a file window, raw PCM, user PCM
+// callbacks or user file callbacks; decoded by libsndfile or libopenmpt) and
+// frees them with `Sound::release`, which first stops the voices playing them.
+// A sound made some other way must outlive the voices that play it. Streams
+// are decoded by one stream thread per system into a ring buffer per sound;
+// one voice plays a stream at a time.
 #pragma once
 
 #include <cstddef>
@@ -81,11 +88,48 @@ enum : unsigned {
     kModeCreateStream = 0x80,
     kModeCreateSample = 0x100,
     kModeCreateCompressedSample = 0x200,
+    kModeOpenUser = 0x400,
     kModeOpenMemory = 0x800,
     kModeOpenRaw = 0x1000,
     kModeMpegSearch = 0x8000,
     kModeIgnoreTags = 0x2000000,
+    kMode3DCustomRolloff = 0x4000000,
 };
+
+// Sound types (suggested at creation, reported by Sound::getFormat).
+enum : int {
+    kSoundTypeUnknown = 0,
+    kSoundTypeAiff = 2,
+    kSoundTypeFlac = 7,
+    kSoundTypeGcAdpcm = 9,       // a console codec: not supported
+    kSoundTypeIt = 10,
+    kSoundTypeMod = 12,
+    kSoundTypeMpeg = 13,
+    kSoundTypeOggVorbis = 14,
+    kSoundTypeRaw = 16,
+    kSoundTypeS3m = 17,
+    kSoundTypeUser = 19,
+    kSoundTypeWav = 20,
+    kSoundTypeXm = 21,
+    kSoundTypeXma = 22,          // a console codec: not supported
+    kSoundTypeAudioQueue = 24,   // the phone's hardware MP3 queue: the software MP3 decoder here
+};
+
+// Sample formats. 1 to 5 are PCM; higher codes are compressed data that only a
+// stream reports (samples hold decoded PCM).
+enum : int {
+    kSoundFormatNone = 0,
+    kSoundFormatPcm8 = 1,        // signed 8-bit
+    kSoundFormatPcm16 = 2,
+    kSoundFormatPcm24 = 3,
+    kSoundFormatPcm32 = 4,
+    kSoundFormatAdpcm = 7,
+    kSoundFormatMpeg = 10,
+    kSoundFormatCompressed = 12, // any other compressed codec (Vorbis, Opus, companded, ...)
+};
+
+// Time units of lengths and positions.
+enum : unsigned { kTimeUnitMs = 1, kTimeUnitPcmBytes = 4 };
 
 enum : int {
     kChannelFree = -1,           // playSound/playDSP: any free voice
@@ -113,6 +157,9 @@ enum : int {
 
 enum : int { kSoundFormatPcmFloat = 5, kResamplerCubic = 3 };
 
+// Audio-queue policy of the extended info: 0 hardware first, 1 software only.
+enum : int { kAudioQueuePolicyHardwareFirst = 0, kAudioQueuePolicySoftwareOnly = 1 };
+
 struct Vector {
     float x, y, z;
 };
@@ -128,9 +175,62 @@ using SystemCallback = Result (*)(System* system, int type, void* data1, void* d
 // Capture hook: every mixed block, on the mixing thread, before it is output.
 using CaptureCallback = void (*)(const float* samples, unsigned frames, int channels, void* userData);
 
+class Sound;
+class StreamSource;
+
+// User PCM callbacks (OPENUSER). `read` fills `bytes` bytes of PCM in the
+// sound's format; `setPosition` is told where the next read starts (a stream
+// calls it on every seek and loop). Either may run on the stream thread.
+using SoundPcmReadCallback = Result (*)(Sound* sound, void* data, unsigned bytes);
+using SoundPcmSetPosCallback = Result (*)(Sound* sound, int subSound, unsigned position, unsigned timeUnit);
+// User file callbacks. Results: 0 success, 20 seek impossible, 22 end of file,
+// 37 invalid parameter, 54 not ready (no data yet: at open the sound is not
+// made; while streaming the voice plays silence and the read is retried).
+// A read may hand over bytes with 54 or 22; 22, or 0 bytes with result 0, is
+// the end of the file. Every byte read is kept while the sound lives, so the
+// decoders' seeks never reach the seek callback, which is asked only for the
+// file offset of the extended info (a failure there is not retried).
+using FileOpenCallback = Result (*)(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
+using FileCloseCallback = Result (*)(void* handle, void* userData);
+using FileReadCallback = Result (*)(void* handle, void* buffer, unsigned bytes, unsigned* bytesRead, void* userData);
+using FileSeekCallback = Result (*)(void* handle, unsigned position, void* userData);
+
+// Extended information for System::createSound. Zero it, set `size` to
+// sizeof(CreateSoundExInfo) and fill what the source needs:
+// - memory: `length` is the byte count of the data;
+// - a path: `fileOffset` and `length` pick a window of the file (0 length: to
+//   the end); the window must lie inside the file;
+// - raw PCM (OPENRAW or type 16): `format` (1 to 5), `numChannels`, `defaultFrequency`;
+// - user PCM (OPENUSER): `length` in bytes, `format`, `numChannels`, `defaultFrequency`
+//   and the PCM callbacks;
+// - user files: the four file callbacks; the name is handed to the open callback.
+struct CreateSoundExInfo {
+    int size;
+    unsigned length;
+    unsigned fileOffset;
+    int numChannels;
+    int defaultFrequency;
+    int format;
+    unsigned decodeBufferSize;   // stream ring length in frames (0: the kit's own)
+    int suggestedSoundType;
+    SoundPcmReadCallback pcmReadCallback;
+    SoundPcmSetPosCallback pcmSetPosCallback;
+    FileOpenCallback userOpen;
+    FileCloseCallback userClose;
+    FileReadCallback userRead;
+    FileSeekCallback userSeek;
+    void* userData;              // returned by Sound::getUserData
+    int audioQueuePolicy;        // accepted; every MP3 is decoded in software
+};
+
 // A source of PCM frames for voices. `readFrames` fills `count` interleaved
 // frames of `getChannels()` floats starting at `frame` (always inside
 // [0, getLengthFrames())); it is called on the mixer thread under the lock.
+//
+// The operations below the reading interface belong to sounds made by
+// System::createSound; a sound made some other way answers kErrBadCommand to
+// the ones it cannot serve. They are called on the main thread (getUserData
+// also from the kit's callbacks).
 class Sound {
 public:
     virtual ~Sound() = default;
@@ -140,6 +240,32 @@ public:
     virtual void readFrames(uint64_t frame, unsigned count, float* out) = 0;
     virtual unsigned getDefaultMode() const { return kModeLoopOff | kMode2D; }
     virtual int getDefaultPriority() const { return 128; }
+    // Non-null for a stream: the mixer reads it through this interface.
+    virtual StreamSource* stream() { return nullptr; }
+
+    // Loop (1 off, 2 normal) and 2D/3D (8, 0x10) bits for later plays; other bits are ignored.
+    virtual Result setMode(unsigned mode) { return kErrBadCommand; }
+    virtual Result getMode(unsigned* mode);
+    // Type (kSoundType*), format (kSoundFormat*), channels and bits per sample.
+    virtual Result getFormat(int* type, int* format, int* channels, int* bits);
+    virtual Result getDefaults(float* frequency, float* volume, float* pan, int* priority);
+    // Length in PCM frames (unit 2), milliseconds (1) or PCM bytes (4).
+    virtual Result getLength(unsigned* length, unsigned timeUnit);
+    // Byte regions of a sample: offset in [0, PCM bytes); when offset + length
+    // passes the end the second region continues from the start. Writes become
+    // audible at unlock. Streams answer kErrInvalidParam.
+    virtual Result lock(unsigned offset, unsigned length, void** ptr1, void** ptr2, unsigned* len1, unsigned* len2)
+    {
+        return kErrBadCommand;
+    }
+    virtual Result unlock(void* ptr1, void* ptr2, unsigned len1, unsigned len2) { return kErrBadCommand; }
+    virtual Result getUserData(void** userData) { return kErrBadCommand; }
+    virtual Result getMemoryInfo(unsigned memoryBits, unsigned eventMemoryBits, unsigned* memoryUsed, void* details)
+    {
+        return kErrBadCommand;
+    }
+    // Stops the voices playing the sound, then frees it.
+    virtual Result release() { return kErrBadCommand; }
 };
 
 class Channel {
@@ -361,6 +487,9 @@ public:
 
     Result getMasterChannelGroup(ChannelGroup* group);
     Result createChannelGroup(const char* name, ChannelGroup* group);
+    // `nameOrData` is a path, the data (OPENMEMORY), the name handed to the
+    // user file callbacks, or ignored (OPENUSER). Needs an initialised system.
+    Result createSound(const char* nameOrData, unsigned mode, CreateSoundExInfo* exInfo, Sound** sound);
     Result playSound(int channelIndex, Sound* sound, bool paused, Channel* channel);
     Result playDSP(int channelIndex, DSP dsp, bool paused, Channel* channel);
     Result getChannelsPlaying(int* count);
@@ -374,6 +503,9 @@ public:
 
     // Test hooks: mix `frames` frames now on a manual output; observe every mixed block.
     Result stepOutput(unsigned frames);
+    // Test hook: wakes the stream thread and waits (at most timeoutMs) until it
+    // has run one full pass over the streams begun after this call.
+    Result waitStreamsIdle(unsigned timeoutMs);
     Result setCaptureCallback(CaptureCallback callback, void* userData);
 
 private:

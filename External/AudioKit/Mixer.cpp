@@ -355,6 +355,8 @@ bool SystemImpl::mixVoice(Voice& v, float* dst, unsigned frames)
         applyGains(v, voiceOut.data(), dst, frames);
         return true;
     }
+    if (v.stream)
+        return mixStreamVoice(v, dst, frames);
     if (!v.sound || v.length == 0)
         return false;
     const int srcCh = v.srcChannels;
@@ -413,6 +415,73 @@ bool SystemImpl::mixVoice(Voice& v, float* dst, unsigned frames)
             return false;   // ended: the frames past the end were silence
         }
         done += chunk;
+    }
+    return true;
+}
+
+bool SystemImpl::mixStreamVoice(Voice& v, float* dst, unsigned frames)
+{
+    // A stream plays its sequence of decoded frames forwards. Where the
+    // decoder has not caught up the voice starves: silence, and it waits at
+    // its position until the frames arrive. It ends where the sequence ends.
+    const int outCh = outChannels;
+    const int srcCh = v.srcChannels;
+    StreamSource* stream = v.stream;
+    const double step = static_cast<double>(v.frequency) * (v.is3D ? v.doppler : 1.0f) / outRate;
+    v.started = true;
+    if (!(step > 0.0))
+        return true;   // streams do not play backwards: hold
+    const unsigned maxChunk = static_cast<unsigned>(std::max(1.0, std::floor((kWindowFrames - 8) / std::max(step, 1.0))));
+    unsigned done = 0;
+    while (done < frames) {
+        bool ended = false;
+        const uint64_t available = stream->available(&ended);
+        const double p0 = v.position;
+        unsigned chunk = std::min(frames - done, maxChunk);
+        bool starving = false;
+        if (ended) {
+            if (p0 >= static_cast<double>(available))
+                return false;
+        } else {
+            // Interpolation reads two frames past the position.
+            const double last = static_cast<double>(available) - 3.0;
+            if (p0 > last)
+                return true;
+            const double fit = std::floor((last - p0) / step) + 1.0;
+            if (fit < chunk) {
+                chunk = static_cast<unsigned>(fit);
+                starving = true;
+            }
+        }
+        const double pEnd = p0 + step * (chunk - 1);
+        const int64_t lo = static_cast<int64_t>(std::floor(p0)) - 1;
+        const int64_t hi = static_cast<int64_t>(std::floor(pEnd)) + 2;
+        const unsigned count = static_cast<unsigned>(hi - lo + 1);
+        float* win = window.data();
+        if (lo < 0) {
+            std::memset(win, 0, sizeof(float) * static_cast<size_t>(-lo) * srcCh);
+            stream->read(0, count - static_cast<unsigned>(-lo), win + static_cast<size_t>(-lo) * srcCh);
+        } else {
+            stream->read(static_cast<uint64_t>(lo), count, win);
+        }
+        float* o = dst + static_cast<size_t>(done) * outCh;
+        double p = p0 - static_cast<double>(lo);
+        for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
+            const int64_t i = static_cast<int64_t>(p);
+            const float t = static_cast<float>(p - static_cast<double>(i));
+            const float* w = win + (i - 1) * srcCh;
+            for (int c = 0; c < srcCh; ++c) {
+                const float y = Cubic(w[c], w[srcCh + c], w[2 * srcCh + c], w[3 * srcCh + c], t);
+                for (int j = 0; j < outCh; ++j)
+                    o[j] += y * v.gains[c][j];
+            }
+        }
+        v.position = p0 + step * chunk;
+        done += chunk;
+        if (ended && v.position >= static_cast<double>(available))
+            return false;
+        if (starving)
+            return true;
     }
     return true;
 }

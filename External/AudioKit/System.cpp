@@ -199,6 +199,18 @@ Result Debug_SetLevel(unsigned level)
 Result System::release()
 {
     SystemImpl* s = m_Impl;
+    // Sounds still alive go with the system.
+    for (;;) {
+        Sound* sound = nullptr;
+        {
+            StateLock lock(*s);
+            if (s->sounds.empty())
+                break;
+            sound = s->sounds.back();
+        }
+        sound->release();
+    }
+    s->streams.stop();
     if (s->initialised)
         close();
     s->releaseSdl();
@@ -588,6 +600,7 @@ Result System::update()
     if (!s->initialised)
         return kErrUninitialized;
     s->update3D(-1);
+    s->streams.wake();
     int events = 0;
     {
         std::lock_guard<std::mutex> lock(s->eventMutex);
@@ -741,8 +754,16 @@ void SystemImpl::freeVoice(Voice& v)
     v.active = false;
     v.gen = NextGen(v.gen);
     v.sound = nullptr;
+    v.stream = nullptr;
     v.dsp = -1;
     v.userData = nullptr;
+}
+
+void SystemImpl::stopVoicesOfSound(Sound* sound)
+{
+    for (Voice& v : voices)
+        if (v.active && v.sound == sound)
+            freeVoice(v);
 }
 
 void SystemImpl::resetVoice(Voice& v)
@@ -767,12 +788,19 @@ Result System::playSound(int channelIndex, Sound* sound, bool paused, Channel* c
     StateLock lock(*s);
     if (!s->initialised)
         return kErrUninitialized;
+    StreamSource* stream = sound->stream();
+    if (stream)
+        s->stopVoicesOfSound(sound);   // one voice at a time plays a stream
     const int index = s->pickVoice(channelIndex);
     if (index < 0)
         return kErrInvalidParam;
     Voice& v = s->voices[index];
     s->resetVoice(v);
     v.sound = sound;
+    if (stream) {
+        v.stream = stream;
+        v.position = static_cast<double>(stream->start());
+    }
     v.srcChannels = channels;
     v.length = sound->getLengthFrames();
     v.frequency = sound->getDefaultFrequency();
@@ -945,6 +973,8 @@ Result Channel::setMode(unsigned mode)
             v.loop = true;
         else if (mode & kModeLoopOff)
             v.loop = false;
+        if (v.stream && (mode & (kModeLoopNormal | kModeLoopOff)))
+            v.stream->setLoop(v.loop);   // a stream loops in its decoder
         if (mode & kMode3D)
             v.is3D = true;
         else if (mode & kMode2D)
@@ -973,6 +1003,11 @@ Result Channel::setPosition(unsigned position, int timeUnit)
             return kErrBadCommand;
         if (position >= v.length && !(position == 0 && v.length == 0))
             return kErrInvalidParam;
+        if (v.stream) {
+            v.position = static_cast<double>(v.stream->seek(position));
+            v.positioned = true;
+            return kOk;
+        }
         v.position = position;
         v.positioned = true;
         return kOk;
@@ -984,7 +1019,13 @@ Result Channel::getPosition(unsigned* position, int timeUnit)
     if (timeUnit != kTimeUnitPcm || !position)
         return kErrInvalidParam;
     return WithVoice(m_Id, [&](SystemImpl&, Voice& v) {
-        *position = static_cast<unsigned>(v.position < 0.0 ? 0.0 : std::floor(v.position));
+        const double p = v.position < 0.0 ? 0.0 : std::floor(v.position);
+        if (v.stream) {
+            const uint64_t frame = v.stream->soundFrame(static_cast<uint64_t>(p));
+            *position = static_cast<unsigned>(std::min<uint64_t>(frame, 0xFFFFFFFFu));
+            return kOk;
+        }
+        *position = static_cast<unsigned>(p);
         return kOk;
     });
 }

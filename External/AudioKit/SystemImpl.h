@@ -4,6 +4,7 @@
 #include "External/AudioKit/AudioKit.h"
 #include "External/AudioKit/Outputs.h"
 #include "External/AudioKit/Panning.h"
+#include "External/AudioKit/Sounds.h"
 
 #include <atomic>
 #include <memory>
@@ -17,6 +18,7 @@ struct Voice {
     uint32_t gen = 1;
     bool active = false;
     Sound* sound = nullptr;
+    StreamSource* stream = nullptr;   // the sound's stream interface, for a stream
     int dsp = -1;                 // index of the DSP a playDSP voice renders
     int srcChannels = 1;
     uint64_t length = 0;
@@ -126,6 +128,8 @@ struct SystemImpl final : MixSource {
     void processGroup(int index, unsigned frames);
     void runDspChain(const std::vector<int>& chain, float* buffer, unsigned frames);
     bool mixVoice(Voice& voice, float* dst, unsigned frames);
+    bool mixStreamVoice(Voice& voice, float* dst, unsigned frames);
+    void stopVoicesOfSound(Sound* sound);
     void fetch(Voice& voice, int64_t first, unsigned count, float* window);
     void applyGains(const Voice& voice, const float* src, float* dst, unsigned frames);
 
@@ -179,6 +183,10 @@ struct SystemImpl final : MixSource {
 
     // Mixer scratch.
     std::vector<float> window, dspIn, dspOut, voiceOut;
+
+    // Sounds made by createSound (released with the system) and their stream thread.
+    std::vector<Sound*> sounds;
+    StreamThread streams;
 
     // SDL: one subsystem reference held for driver queries and device events.
     bool sdlHeld = false;
