@@ -5,10 +5,13 @@
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/TextureSeam.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
 
+#include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace ShaderLab
 {
@@ -33,6 +36,15 @@ std::string UpperText(const char* text)
     return out;
 }
 
+GrabPassServices* g_GrabServices = nullptr;
+Texture* g_DefaultGrabTexture = nullptr;
+std::vector<std::pair<int, Texture*>> g_NamedGrabTextures;
+
+int RoundHalfUp(float value)
+{
+    return int(value + 0.5f);
+}
+
 bool IsShadowPass(const Pass& pass)
 {
     const int mode = TagValue(pass.GetTags(), "LIGHTMODE");
@@ -46,6 +58,119 @@ bool IsShadowPass(const Pass& pass)
 const char* LightModeName(int code)
 {
     return code >= 0 && code < kLightModeCount ? kLightModeNames[code] : "";
+}
+
+void SetGrabPassServices(GrabPassServices* services)
+{
+    g_GrabServices = services;
+}
+
+void CleanupGrabPasses()
+{
+    if (g_GrabServices != nullptr)
+    {
+        if (g_DefaultGrabTexture != nullptr)
+            g_GrabServices->ReturnTemporary(g_DefaultGrabTexture);
+        for (const auto& named : g_NamedGrabTextures)
+        {
+            if (named.second != nullptr)
+                g_GrabServices->ReturnTemporary(named.second);
+        }
+    }
+    g_DefaultGrabTexture = nullptr;
+    g_NamedGrabTextures.clear();
+}
+
+void ForgetGrabTextures()
+{
+    g_DefaultGrabTexture = nullptr;
+    g_NamedGrabTextures.clear();
+}
+
+void Pass::ApplyGrabPass()
+{
+    GrabPassServices* services = g_GrabServices;
+    if (services == nullptr || !services->HasCurrentCamera())
+        return;
+    int width = 0, height = 0;
+    if (!services->GetActiveRenderTextureSize(width, height))
+    {
+        float rect[4];
+        services->GetCameraPixelRect(rect);
+        width = RoundHalfUp(rect[2]);
+        height = RoundHalfUp(rect[3]);
+    }
+    // 7 is the device's default colour format, 9 its high-dynamic-range one.
+    const int colorFormat = services->CameraUsesHDR() ? 9 : 7;
+    Texture* texture = nullptr;
+    bool fresh = false;
+    if (m_GrabName == -1)
+    {
+        if (g_DefaultGrabTexture != nullptr)
+            services->ReturnTemporary(g_DefaultGrabTexture);
+        g_DefaultGrabTexture = services->BorrowTemporary(width, height, 2, colorFormat);
+        texture = g_DefaultGrabTexture;
+        fresh = true;
+    }
+    else
+    {
+        for (const auto& named : g_NamedGrabTextures)
+        {
+            if (named.first == m_GrabName && named.second != nullptr)
+                texture = named.second;
+        }
+        if (texture == nullptr)
+        {
+            texture = services->BorrowTemporary(width, height, 2, colorFormat);
+            g_NamedGrabTextures.emplace_back(m_GrabName, texture);
+            fresh = true;
+        }
+    }
+    if (texture == nullptr)
+        return;
+    if (fresh)
+    {
+        int targetWidth = 0, targetHeight = 0;
+        if (services->GetCameraTargetSize(targetWidth, targetHeight))
+            services->GrabPixels(texture, 0, 0, targetWidth, targetHeight);
+        else
+        {
+            float rect[4];
+            services->GetCameraScreenRect(rect);
+            services->GrabPixels(texture, int(std::lround(rect[0])), int(std::lround(rect[1])),
+                                 int(std::lround(rect[2])), int(std::lround(rect[3])));
+        }
+        services->SetFlippedTexelSize(texture, false);
+    }
+    texture->GetSettingsForWriting().m_FilterMode = kTexFilterBilinear;
+    FastPropertyName name;
+    if (m_GrabName != -1)
+        name.index = m_GrabName;
+    else
+        name.Init("_GrabTexture");
+    PropertySheet& global = GetGlobalProperties();
+    global.SetTexture(name, texture);
+    TextureEnvironment* env = global.FindTextureEnvironment(name);
+    if (env == nullptr)
+        return;
+    env->ResetMatrix();
+    // Both GLES devices keep the texture origin at the bottom: s = 0.5.
+    const float s = 0.5f;
+    const float bias[16] = {0.5f, 0.0f, 0.0f, 0.0f, 0.0f, s, 0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f, 0.5f, 0.5f, 0.5f, 1.0f};
+    const Matrix4x4f projection = services->GetCameraProjection();
+    float product[16];
+    for (int column = 0; column < 4; ++column)
+    {
+        for (int row = 0; row < 4; ++row)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += bias[row + k * 4] * projection.Get(k, column);
+            product[row + column * 4] = sum;
+        }
+    }
+    env->SetMatrix(product);
+    env->SetTexGen(3);
 }
 
 Pass::Pass(int kind) : m_Kind(kind)
@@ -198,6 +323,8 @@ int Pass::GetChannelMask(const PropertySheet* props)
 
 const VertexChannelBindings* Pass::ApplyPass(const PropertySheet* props)
 {
+    if (m_Kind == kGrabPass)
+        ApplyGrabPass();
     if (m_Kind != kNormal)
         return nullptr;
     const VertexChannelBindings* channels = m_State.Apply(props);

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct TextureCombiners;
+class Texture;
 
 namespace ShaderLab
 {
@@ -35,6 +36,39 @@ enum PassLightMode
 };
 // "ALWAYS" .. "SHADOWCOLLECTOR"; "" outside 0..9.
 const char* LightModeName(int code);
+
+// What a grab pass needs of the current camera and of the temporary
+// render-texture pool. The camera and render-texture classes install it;
+// without one no camera is current and grab passes draw nothing.
+class GrabPassServices
+{
+public:
+    virtual ~GrabPassServices() = default;
+    virtual bool HasCurrentCamera() = 0;
+    // The active render texture's size; false when rendering to the screen.
+    virtual bool GetActiveRenderTextureSize(int& width, int& height) = 0;
+    // x, y, width, height in pixels.
+    virtual void GetCameraPixelRect(float rect[4]) = 0;
+    // Both of the camera's high-dynamic-range flags are set.
+    virtual bool CameraUsesHDR() = 0;
+    // The camera's target texture's size; false when it renders to the screen.
+    virtual bool GetCameraTargetSize(int& width, int& height) = 0;
+    // The camera's rectangle on the screen: x, y, width, height in pixels.
+    virtual void GetCameraScreenRect(float rect[4]) = 0;
+    virtual Matrix4x4f GetCameraProjection() = 0;
+    // A temporary render texture from the pool, or null.
+    virtual Texture* BorrowTemporary(int width, int height, int depthFormat, int colorFormat) = 0;
+    virtual void ReturnTemporary(Texture* texture) = 0;
+    // Copies the rectangle of the current target into texture.
+    virtual void GrabPixels(Texture* texture, int x, int y, int width, int height) = 0;
+    virtual void SetFlippedTexelSize(Texture* texture, bool flipped) = 0;
+};
+void SetGrabPassServices(GrabPassServices* services);
+// Returns the default grab texture and every named one to the pool (the end
+// of each camera's render).
+void CleanupGrabPasses();
+// Forgets them without returning them (every temporary buffer was destroyed).
+void ForgetGrabTextures();
 
 class Pass
 {
@@ -68,7 +102,8 @@ public:
     // fixed-function way when nothing is bound yet).
     int GetChannelMask(const PropertySheet* props);
     // Sets the pass up on the device. The channel assignments to draw with,
-    // or null for grab and use passes (grab passes are not drawn here yet).
+    // or null for grab and use passes (a grab pass copies the camera's
+    // picture into a texture that later passes sample).
     const VertexChannelBindings* ApplyPass(const PropertySheet* props);
 
     int GetKind() const { return m_Kind; }
@@ -89,6 +124,7 @@ public:
 private:
     ~Pass();
     void UpdateDeviceChannels();
+    void ApplyGrabPass();
 
     PassRenderState m_State;
     ParsedChannelBindings m_Channels;

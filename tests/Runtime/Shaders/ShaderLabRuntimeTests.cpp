@@ -8,6 +8,7 @@
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Utilities/Word.h"
 
 #include <cstdio>
 #include <map>
@@ -348,4 +349,143 @@ TEST_F(ShaderLabRuntimeTest, InitialisationOnceAndShutdown)
     CleanupShaderLab();
     EXPECT_STREQ(TagIDToName(0), "<unknown tag>");
     InitShaderLab();
+}
+
+namespace
+{
+// A camera and a temporary-texture pool that record what the grab pass asks.
+class FakeGrabServices : public GrabPassServices
+{
+public:
+    bool camera = true;
+    bool hdr = false;
+    bool activeTexture = false;
+    bool targetTexture = false;
+    bool failBorrow = false;
+    float pixelRect[4] = {0.0f, 0.0f, 63.6f, 31.4f};
+    Matrix4x4f projection{Matrix4x4f::kIdentity};
+    std::vector<std::string> calls;
+    std::vector<std::unique_ptr<FakeTexture>> textures;
+    int outstanding = 0;
+
+    bool HasCurrentCamera() override { return camera; }
+    bool GetActiveRenderTextureSize(int& w, int& h) override
+    {
+        w = 128;
+        h = 64;
+        return activeTexture;
+    }
+    void GetCameraPixelRect(float rect[4]) override { std::copy(pixelRect, pixelRect + 4, rect); }
+    bool CameraUsesHDR() override { return hdr; }
+    bool GetCameraTargetSize(int& w, int& h) override
+    {
+        w = 128;
+        h = 64;
+        return targetTexture;
+    }
+    void GetCameraScreenRect(float rect[4]) override
+    {
+        rect[0] = 10.4f;
+        rect[1] = 20.6f;
+        rect[2] = 63.6f;
+        rect[3] = 31.4f;
+    }
+    Matrix4x4f GetCameraProjection() override { return projection; }
+    Texture* BorrowTemporary(int w, int h, int depth, int color) override
+    {
+        calls.push_back(FormatString("borrow %d %d %d %d", w, h, depth, color));
+        if (failBorrow)
+            return nullptr;
+        textures.push_back(std::make_unique<FakeTexture>(TextureID(500 + textures.size()), 2, w, h));
+        ++outstanding;
+        return textures.back().get();
+    }
+    void ReturnTemporary(Texture*) override
+    {
+        calls.push_back("return");
+        --outstanding;
+    }
+    void GrabPixels(Texture*, int x, int y, int w, int h) override
+    {
+        calls.push_back(FormatString("grab %d %d %d %d", x, y, w, h));
+    }
+    void SetFlippedTexelSize(Texture*, bool flipped) override { calls.push_back(flipped ? "flip" : "noflip"); }
+};
+} // namespace
+
+TEST_F(ShaderLabRuntimeTest, GrabPassesFillTexturesForLaterPasses)
+{
+    const std::string text = R"SL(Shader "G" { SubShader {
+        GrabPass { }
+        GrabPass { "_Named" }
+        GrabPass { "_Named" }
+        Pass { SetTexture [_GrabTexture] } } })SL";
+    GetDeviceCaps().hasRenderTextures = false;
+    EXPECT_EQ(Load(text), nullptr) << "grab passes need render textures";
+    GetDeviceCaps().hasRenderTextures = true;
+    GetDeviceCaps().npotSupport = 1;
+    IntShader* shader = Load(text);
+    ASSERT_NE(shader, nullptr);
+    SubShader& sub = *shader->GetSubShaders()[0];
+    ASSERT_EQ(sub.GetPassCount(), 4);
+    const FastPropertyName grabName("_GrabTexture");
+
+    // Without a camera nothing happens.
+    EXPECT_EQ(sub.GetPass(0)->ApplyPass(nullptr), nullptr);
+    EXPECT_EQ(GetGlobalProperties().FindTextureEnvironment(grabName), nullptr);
+
+    FakeGrabServices services;
+    services.projection.Get(0, 0) = 2.0f;
+    SetGrabPassServices(&services);
+    EXPECT_EQ(sub.GetPass(0)->ApplyPass(nullptr), nullptr);
+    ASSERT_EQ(services.calls.size(), 3u);
+    EXPECT_EQ(services.calls[0], "borrow 64 31 2 7") << "the pixel rectangle rounded";
+    EXPECT_EQ(services.calls[1], "grab 10 21 64 31") << "the screen rectangle rounded to whole pixels";
+    EXPECT_EQ(services.calls[2], "noflip");
+    TextureEnvironment* env = GetGlobalProperties().FindTextureEnvironment(grabName);
+    ASSERT_NE(env, nullptr);
+    EXPECT_EQ(env->GetTextureID(), TextureID(500));
+    EXPECT_EQ(env->GetTexGen(), 3);
+    EXPECT_FALSE(env->IsIdentity());
+    EXPECT_FLOAT_EQ(env->GetMatrix().Get(0, 0), 1.0f) << "0.5 times the projection's 2";
+    EXPECT_FLOAT_EQ(env->GetMatrix().Get(1, 1), 0.5f);
+    EXPECT_FLOAT_EQ(env->GetMatrix().Get(0, 3), 0.5f);
+    EXPECT_EQ(services.textures[0]->GetSettings().m_FilterMode, kTexFilterBilinear);
+
+    // The same name twice in one camera fills the texture once.
+    services.calls.clear();
+    services.hdr = true;
+    services.activeTexture = true;
+    services.targetTexture = true;
+    sub.GetPass(1)->ApplyPass(nullptr);
+    sub.GetPass(2)->ApplyPass(nullptr);
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"borrow 128 64 2 9", "grab 0 0 128 64", "noflip"}));
+    EXPECT_NE(GetGlobalProperties().FindTextureEnvironment(FastPropertyName("_Named")), nullptr);
+
+    // An unnamed grab pass again returns its previous texture first.
+    services.calls.clear();
+    sub.GetPass(0)->ApplyPass(nullptr);
+    ASSERT_FALSE(services.calls.empty());
+    EXPECT_EQ(services.calls[0], "return");
+    EXPECT_EQ(services.outstanding, 2);
+
+    // The following pass samples the grabbed texture through the global sheet.
+    int source = -1;
+    const TextureEnvironment& sampled = LookupTexture(shader->GetDefaultProperties(), grabName, 5, &source);
+    EXPECT_EQ(sampled.GetTextureID(), TextureID(502));
+    EXPECT_EQ(source, kPropertyFromGlobalSheet);
+
+    // The end of the camera gives every texture back to the pool.
+    CleanupGrabPasses();
+    EXPECT_EQ(services.outstanding, 0);
+
+    // A texture that cannot be borrowed sets nothing.
+    services.failBorrow = true;
+    services.calls.clear();
+    sub.GetPass(1)->ApplyPass(nullptr);
+    EXPECT_EQ(services.calls.size(), 1u);
+    CleanupGrabPasses();
+    SetGrabPassServices(nullptr);
+    GetGlobalProperties().SetTexture(grabName, nullptr);
+    GetGlobalProperties().SetTexture(FastPropertyName("_Named"), nullptr);
 }
