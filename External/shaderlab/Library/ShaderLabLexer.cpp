@@ -265,6 +265,13 @@ void ShaderLabLexer::Error(const char* message)
     m_Ended = true;
 }
 
+void ShaderLabLexer::NextLine()
+{
+    // Saturates: after "#line" with a huge number the counter stays there.
+    if (m_Line < INT_MAX)
+        ++m_Line;
+}
+
 bool ShaderLabLexer::LineBreak()
 {
     int c = Peek();
@@ -272,7 +279,7 @@ bool ShaderLabLexer::LineBreak()
     {
         int d = Peek(1);
         m_Pos += ((c == '\r' && d == '\n') || (c == '\n' && d == '\r')) ? 2 : 1;
-        ++m_Line;
+        NextLine();
         return true;
     }
     return false;
@@ -289,7 +296,7 @@ bool ShaderLabLexer::BlockComment()
             return 0;
         ++m_Pos;
         if (c == '\n' || (c == '\r' && Peek() != '\n'))
-            ++m_Line;
+            NextLine();
         return c;
     };
     for (;;)
@@ -460,7 +467,7 @@ int ShaderLabLexer::Scan(ShaderLabTokenValue& value)
             for (char ch : value.text)
             {
                 if (ch == '\n')
-                    ++m_Line;
+                    NextLine();
             }
             m_Pos = close + 1;
             return kTokString;

@@ -130,6 +130,7 @@ public:
 private:
     int Peek(size_t offset = 0) const;
     void Error(const char* message);
+    void NextLine();
     bool LineBreak(); // consumes one line break at m_Pos, counting it
     bool BlockComment();
     bool Directive(bool warning);

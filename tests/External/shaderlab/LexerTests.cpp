@@ -156,10 +156,11 @@ TEST(ShaderLabLexer, CommentsAndLineCounting)
 
 TEST(ShaderLabLexer, Directives)
 {
-    auto toks = ScanAll("a\n#line 40\nb\n#LINE 1 2\nc\n#line 99999999999\nd");
+    auto toks = ScanAll("a\n#line 40\nb\n#LINE 1 2\nc\n#line 99999999999\nd\n\"\n\"\n/*\n*/\ne");
     EXPECT_EQ(toks[1].line, 40);
     EXPECT_EQ(toks[2].line, 12);
     EXPECT_EQ(toks[3].line, 2147483647) << "a huge line number saturates";
+    EXPECT_EQ(toks[5].line, 2147483647) << "and stays there through line breaks";
 
     ShaderErrorList errors;
     toks = ScanAll("a\n#warning  careful here\n#error broken\nb", &errors);
