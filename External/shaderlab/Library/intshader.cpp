@@ -2,7 +2,9 @@
 
 #include "External/shaderlab/Library/program.h"
 #include "External/shaderlab/Library/properties.h"
+#include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GpuProgram.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
@@ -68,7 +70,10 @@ Program* BuildProgram(const ParsedProgramBlock& block, ShaderErrorList& errors)
         if (channels.GetSourceMap() == 0)
             channels.Bind(1, 0);
         // The uniforms of "!!GLES" programs come from GL introspection; the
-        // parsed parameter items stay in the tree only.
+        // parsed parameter items stay in the tree only. A program that needs
+        // more samplers than the device has cannot run.
+        if (int(parsed.textureParams.size()) > GetDeviceCaps().samplerUnitLimit)
+            sub->GetGpuProgram()->SetNotSupported(true);
         program->AddVariant(sub, parsed.keywordMask);
     }
     return program;

@@ -312,6 +312,15 @@ SubShader { Pass { } }
            Program "fp" { SubProgram "gles " { "!!GLES fp" } } } } })SL"),
               nullptr);
     EXPECT_TRUE(errors.Contains("No subshaders can run on this graphics card"));
+
+    // More samplers than the device has.
+    const std::string twoSamplers = R"SL(Shader "T" { SubShader { Pass {
+           Program "vp" { SubProgram "gles " { "!!GLES vp" } }
+           Program "fp" { SubProgram "gles " { SetTexture [_A] 2D SetTexture [_B] 2D "!!GLES fp" } } } } })SL";
+    GetDeviceCaps().samplerUnitLimit = 1;
+    EXPECT_EQ(Load(twoSamplers), nullptr);
+    GetDeviceCaps().samplerUnitLimit = 8;
+    EXPECT_NE(Load(twoSamplers), nullptr);
 }
 
 TEST_F(ShaderLabRuntimeTest, KeywordVariantsPickedByTheActiveSet)
