@@ -179,6 +179,15 @@ TEST_F(ShaderLabRuntimeTest, QueueTags)
         EXPECT_EQ(shader->GetQueue(), c.queue) << c.tag;
         EXPECT_EQ(Logged(std::string("Undefined Queue: '") + c.tag + "'"), c.error) << c.tag;
     }
+    IntShader* shader = Load("Shader \"I\" { SubShader { Tags { \"IgnoreProjector\" = \"TRUE\" } Pass { } } }");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_TRUE(shader->GetIgnoreProjector());
+    // Only the first sub-shader's tags count.
+    shader = Load("Shader \"I2\" { SubShader { Pass { } } SubShader { Tags { \"Queue\" = \"Overlay\" "
+                  "\"IgnoreProjector\" = \"True\" } Pass { } } }");
+    ASSERT_NE(shader, nullptr);
+    EXPECT_FALSE(shader->GetIgnoreProjector());
+    EXPECT_EQ(shader->GetQueue(), 2000);
 }
 
 TEST_F(ShaderLabRuntimeTest, LightModesAndRenderPaths)
