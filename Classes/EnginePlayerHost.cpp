@@ -8,6 +8,7 @@
 #include "Classes/ShellScreenshots.h"
 #include "Classes/ShellServices.h"
 #include "Classes/WindowAndView.h"
+#include "External/shaderlab/Library/intshader.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
@@ -215,6 +216,21 @@ void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
 void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
 {
     ReseedEngineRandomGenerators();
+}
+
+void EnginePlayerHost::EngineHooks::InitShaderGlobals()
+{
+    ShaderLab::InitShaderLab();
+}
+
+void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
+{
+    ShaderLab::ClearGlobalShaderState();
+}
+
+void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
+{
+    ShaderLab::CleanupShaderLab();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

@@ -110,6 +110,11 @@ private:
         void CreateJobScheduler() override;
         void DestroyJobScheduler() override;
         void ReseedRandomGenerators() override;
+        // The shader language: initialised once per process, the global
+        // sheet's values dropped between levels, shut down at the end.
+        void InitShaderGlobals() override;
+        void ClearGlobalShaderState() override;
+        void CleanupShaderGlobals() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
