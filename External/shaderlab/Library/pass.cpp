@@ -5,7 +5,7 @@
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/Shaders/TextureSeam.h"
+#include "Runtime/Graphics/Texture.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
 
