@@ -155,8 +155,11 @@ protected:
         screen.infoSupportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
                                             "UIInterfaceOrientationLandscapeRight",
                                             "UIInterfaceOrientationLandscapeLeft"};
-        std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
-        SetWindowBackend(backend.get());
+        // One back end for the whole test program, kept until the process
+        // ends: terminating its EGL display unloads Mesa's driver while the
+        // driver's own allocations are still counted.
+        static WindowBackend* backend = CreateHeadlessWindowBackend().release();
+        SetWindowBackend(backend);
         int result = -1;
         {
             AppController controller;
