@@ -31,6 +31,7 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -159,6 +160,17 @@ void EnginePlayerHost::EngineHooks::ManagedFullCollect()
 
 void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
 {
+    // Every object is destroyed by now, so the managed wrappers the scripts
+    // still held (level loads and other operations, coroutines, keyboards)
+    // are garbage. Their finalizers hand the native halves back through the
+    // release queue; collecting, finalizing and draining here frees those
+    // before the runtime stops for good, rather than never.
+    if (GetMonoRuntimeState() == kMonoRuntimeRunning)
+    {
+        mono_gc_collect(mono_gc_max_generation());
+        mono_gc_invoke_finalizers();
+        DrainMainThreadReleaseQueue();
+    }
     UninstallDeviceLayerBindings();
     SetReceivedNotificationClearHooks(nullptr, nullptr);
     // The service's worker thread ends before the runtime it calls into, and

@@ -155,8 +155,11 @@ protected:
         screen.infoSupportedOrientations = {"UIInterfaceOrientationPortrait", "UIInterfaceOrientationPortraitUpsideDown",
                                             "UIInterfaceOrientationLandscapeRight",
                                             "UIInterfaceOrientationLandscapeLeft"};
-        std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
-        SetWindowBackend(backend.get());
+        // One back end for the whole test program, kept until the process
+        // ends: terminating its EGL display unloads Mesa's driver while the
+        // driver's own allocations are still counted.
+        static WindowBackend* backend = CreateHeadlessWindowBackend().release();
+        SetWindowBackend(backend);
         int result = -1;
         {
             AppController controller;
@@ -364,5 +367,35 @@ TEST_F(ProgramTest, CoroutinesAScriptDroppedLeaveNoRecordAfterACollectionAndTwoF
     ASSERT_NE(out.find("coroutine-dropper collected"), std::string::npos) << out;
     EXPECT_GE(beforeCollection, 8u) << "the ended coroutines' records wait for their managed objects";
     EXPECT_EQ(afterTwoFrames, 0u) << out;
+}
+
+// The program ends before the script's collection: its shutdown collects the
+// dropped managed objects itself, and their finalisers free the records
+// before the runtime stops.
+TEST_F(ProgramTest, CoroutineRecordsLeftAtQuitAreFreedByTheShutdown)
+{
+    const std::string data = JoinPath(folder, "Data");
+    std::system(("rm -rf '" + data + "'").c_str());
+    const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " build '" + DUZAD_TEST_INTERFACE_SCENE + "' '" +
+                              data + "' --managed '" + DUZAD_TEST_INTERFACE_SCRIPTS_DIR + "' --managed '" +
+                              DUZAD_TEST_ENGINE_DIR + "' > /dev/null && " + DUZAD_TEST_PLAYERDATA + " builtin '" +
+                              data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+
+    WatchedHost host;
+    host.SetFrameLimit(3);
+    size_t atLastFrame = 0;
+    host.beforeFrame = [&](int frame) {
+        if (frame == 3)
+            atLastFrame = GetCoroutineRecordCount(); // the coroutines ended in frame 2
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_EQ(out.find("coroutine-dropper collected"), std::string::npos) << "the run ends before frame 4\n" << out;
+    EXPECT_GE(atLastFrame, 8u) << "the ended coroutines' records wait for their managed objects";
+    EXPECT_EQ(GetCoroutineRecordCount(), 0u) << "the shutdown's collection freed them";
 }
 } // namespace

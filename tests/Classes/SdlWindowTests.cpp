@@ -34,16 +34,19 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(s_Input, nullptr);
-        backend = CreateSdlWindowBackend();
-        ASSERT_NE(backend, nullptr) << "no SDL video: run under xvfb-run";
-        ASSERT_TRUE(backend->OpenWindow(64, 48));
+        // One window for the whole program, kept until the process ends:
+        // closing SDL's video terminates its EGL display, which unloads Mesa's
+        // driver while the driver's own allocations are still counted.
+        if (s_Backend == nullptr)
+        {
+            s_Backend = CreateSdlWindowBackend().release();
+            ASSERT_NE(s_Backend, nullptr) << "no SDL video: run under xvfb-run";
+            ASSERT_TRUE(s_Backend->OpenWindow(64, 48));
+        }
+        backend = s_Backend;
     }
 
-    void TearDown() override
-    {
-        DestroyKeyboardDelegateForTests();
-        backend.reset();
-    }
+    void TearDown() override { DestroyKeyboardDelegateForTests(); }
 
     static void Push(const SDL_Event& event)
     {
@@ -52,10 +55,12 @@ protected:
     }
 
     static InputManager* s_Input;
-    std::unique_ptr<WindowBackend> backend;
+    static WindowBackend* s_Backend;
+    WindowBackend* backend = nullptr;
 };
 
 InputManager* SdlWindowTest::s_Input = nullptr;
+WindowBackend* SdlWindowTest::s_Backend = nullptr;
 
 TEST_F(SdlWindowTest, TheWindowsContextIsAnEGLContext)
 {

@@ -65,6 +65,7 @@ TEST(DrawSubMeshTest, ClampsTheIndexAndPassesTheRecord)
     };
     EXPECT_EQ(device.Calls(), expected);
 
+    VBO* const buffer = mesh.vbo;
     mesh.vbo = nullptr;
     device.ClearCalls();
     DrawSubMesh(bindings, mesh, 0);
@@ -75,6 +76,9 @@ TEST(DrawSubMeshTest, ClampsTheIndexAndPassesTheRecord)
     device.ClearCalls();
     DrawSubMesh(bindings, empty, 3);
     EXPECT_TRUE(device.Calls().empty()) << "a mesh without sub-meshes has no record to draw";
+
+    device.DeleteVBO(empty.vbo);
+    device.DeleteVBO(buffer);
 }
 
 TEST(HeightfieldTest, SamplesClampAndInterpolate)

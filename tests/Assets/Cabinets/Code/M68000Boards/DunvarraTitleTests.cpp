@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -112,7 +113,7 @@ TEST(DunvarraTitleRun, VariantOptionPicksTheVariant)
 {
     for (int variant : {0, 2})
     {
-        const std::string out = ::testing::TempDir() + "dunvarra-titlerun-" + std::to_string(variant) + ".png";
+        const std::string out = ::testing::TempDir() + "dunvarra-titlerun-" + std::to_string(getpid()) + "-" + std::to_string(variant) + ".png";
         const std::string command = std::string(TITLERUN_PROGRAM) + " dunvarra --skip-startup --frames 10 --variant " +
                                     std::to_string(variant) + " --png " + out + " > /dev/null";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

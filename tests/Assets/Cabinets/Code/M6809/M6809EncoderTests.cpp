@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <unistd.h>
 
 using namespace m6809enc;
 
@@ -188,7 +189,7 @@ TEST(M6809Encoder, WritesTheWholeImage)
     a.Op("NOP");
     a.SetVector(Vector::Reset, 0xE000);
     ASSERT_TRUE(a.Link());
-    const std::string path = testing::TempDir() + "m6809_image.bin";
+    const std::string path = testing::TempDir() + "m6809_image-" + std::to_string(getpid()) + ".bin";
     ASSERT_TRUE(a.WriteImage(path));
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

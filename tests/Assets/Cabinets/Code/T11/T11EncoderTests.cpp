@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 using namespace t11enc;
 
@@ -95,7 +96,7 @@ TEST(T11Encoder, BankImagesUseTheirWindow)
     EXPECT_EQ(e.FixedImage().size(), 0x8000u);
     EXPECT_EQ(e.BankImage(7), std::vector<uint8_t>(0x2000, 0)) << "an unused bank is empty";
 
-    const std::string path = ::testing::TempDir() + "t11enc_bank2.bin";
+    const std::string path = ::testing::TempDir() + "t11enc_bank2-" + std::to_string(getpid()) + ".bin";
     ASSERT_TRUE(e.WriteFile(path, b2)) << e.Error();
     FILE* f = std::fopen(path.c_str(), "rb");
     ASSERT_NE(f, nullptr);

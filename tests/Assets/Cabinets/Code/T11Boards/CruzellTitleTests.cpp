@@ -16,6 +16,7 @@
 #include <iterator>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace
 {
@@ -175,7 +176,7 @@ TEST_F(CruzellTitle, SteeringReachesTheProgramThroughTheIoBoard)
 #ifdef TITLERUN_PROGRAM
 TEST(CruzellTitleRun, WritesTheGoldenPictures)
 {
-    const std::string out = ::testing::TempDir() + "cruzell-titlerun";
+    const std::string out = ::testing::TempDir() + "cruzell-titlerun-" + std::to_string(getpid());
     const std::string command = std::string(TITLERUN_PROGRAM) + " cruzell --skip-startup --frames 10 --png " + out +
                                 ".png --sounds > " + out + ".txt";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -196,7 +197,7 @@ TEST(CruzellTitleRun, WritesTheGoldenPictures)
 // benchmark line, and only the run with --png writes the three pictures.
 TEST(CruzellTitleRun, BenchRunsWithAndWithoutPictures)
 {
-    const std::string out = ::testing::TempDir() + "cruzell-bench";
+    const std::string out = ::testing::TempDir() + "cruzell-bench-" + std::to_string(getpid());
     for (bool png : {false, true})
     {
         const std::string command = std::string(TITLERUN_PROGRAM) + " cruzell --frames 600 --bench" +
