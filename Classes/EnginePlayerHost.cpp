@@ -31,6 +31,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -206,6 +207,11 @@ void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
 void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
 {
     ReseedEngineRandomGenerators();
+}
+
+void EnginePlayerHost::EngineHooks::CrowdUpdate()
+{
+    UpdateNavigationCrowd();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

@@ -107,6 +107,7 @@ private:
         void CreateJobScheduler() override;
         void DestroyJobScheduler() override;
         void ReseedRandomGenerators() override;
+        void CrowdUpdate() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
