@@ -115,9 +115,10 @@ TestBoxCollider& PhysicsTest::AddBox(GameObject& go, const Vector3f& size)
 {
     TestBoxCollider* box =
         static_cast<TestBoxCollider*>(ProduceComponentAndAttach(go, TestBoxCollider::kClassID, nullptr, nullptr));
+    // Attaching woke it with the unit size; build it again at this size.
     box->size = size;
-    box->Reset();
-    box->AfterLoad(kDefaultAwakeFromLoad);
+    box->Cleanup();
+    box->CreateIfNeeded();
     return *box;
 }
 
