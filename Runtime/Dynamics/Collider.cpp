@@ -355,7 +355,8 @@ void Collider::FollowTransformChange(int flags)
         if (transform != nullptr && bodyTransform != nullptr &&
             GetRelativeToParentPose(*transform, *bodyTransform, pose))
             m_Shape->setLocalPose(pose);
-        if (body->GetGameObjectPtr() != GetGameObjectPtr() || (flags & (int(kScaleChanged) | int(kColliderChangeFlag))) != 0)
+        if (body->GetGameObjectPtr() != GetGameObjectPtr() ||
+            (flags & (int(kScaleChanged) | int(kColliderChangeFlag))) != 0)
             UpdateRigidbodyMass();
     }
     else

@@ -26,10 +26,16 @@ struct Ray;
 class Collider : public Component
 {
 public:
-    enum { kClassID = 56 };
+    enum
+    {
+        kClassID = 56
+    };
     // Added to the flags of a collider's own TransformChanged call for a
     // change of its centre or direction.
-    enum { kColliderChangeFlag = int(0x80000000u) };
+    enum
+    {
+        kColliderChangeFlag = int(0x80000000u)
+    };
 
     Collider(MemoryLabel label, ObjectCreationMode mode);
     ~Collider() override;
@@ -98,8 +104,7 @@ private:
     void ApplyStaticActorGroup(int mask);
 };
 
-template <class TransferFunction>
-void Collider::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Collider::Transfer(TransferFunction& transfer)
 {
     Component::Transfer(transfer);
     transfer.Transfer(m_Material, "m_Material");

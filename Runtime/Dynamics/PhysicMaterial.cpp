@@ -7,9 +7,9 @@
 #include <cmath>
 
 PhysicMaterial::PhysicMaterial(MemoryLabel label, ObjectCreationMode mode)
-    : NamedObject(label, mode), dynamicFriction(0.4f), staticFriction(0.4f), bounciness(0.0f), frictionCombine(0),
-      bounceCombine(0), frictionDirection2(0.0f, 0.0f, 0.0f), dynamicFriction2(0.0f), staticFriction2(0.0f),
-      m_Material(nullptr), m_MaterialIndex(-1), m_HasSaved(false)
+    : NamedObject(label, mode), dynamicFriction(0.4f), staticFriction(0.4f), bounciness(0.0f),
+      frictionCombine(0), bounceCombine(0), frictionDirection2(0.0f, 0.0f, 0.0f), dynamicFriction2(0.0f),
+      staticFriction2(0.0f), m_Material(nullptr), m_MaterialIndex(-1), m_HasSaved(false)
 {
 }
 

@@ -14,7 +14,10 @@
 class PhysicMaterial : public NamedObject
 {
 public:
-    enum { kClassID = 134 };
+    enum
+    {
+        kClassID = 134
+    };
 
     PhysicMaterial(MemoryLabel label, ObjectCreationMode mode);
     ~PhysicMaterial() override;
@@ -54,8 +57,7 @@ private:
     KitMaterialDesc m_Saved;
 };
 
-template <class TransferFunction>
-void PhysicMaterial::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PhysicMaterial::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(dynamicFriction, "dynamicFriction");

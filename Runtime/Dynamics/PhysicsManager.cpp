@@ -165,11 +165,26 @@ Quaternionf RotationAbout(const Vector3f& w, float elapsed)
 }
 } // namespace
 
-PhysicsKit::Sdk* GetPhysicsSdk() { return Kit().sdk; }
-PhysicsKit::Scene* GetDynamicsScene() { return Kit().mainScene; }
-PhysicsKit::Scene* GetInactiveDynamicsScene() { return Kit().inactiveScene; }
-KitMaterialTable* GetKitMaterialTable() { return Kit().materials; }
-void SetPhysicsEventDispatcher(PhysicsEventDispatcher dispatcher) { Kit().dispatcher = dispatcher; }
+PhysicsKit::Sdk* GetPhysicsSdk()
+{
+    return Kit().sdk;
+}
+PhysicsKit::Scene* GetDynamicsScene()
+{
+    return Kit().mainScene;
+}
+PhysicsKit::Scene* GetInactiveDynamicsScene()
+{
+    return Kit().inactiveScene;
+}
+KitMaterialTable* GetKitMaterialTable()
+{
+    return Kit().materials;
+}
+void SetPhysicsEventDispatcher(PhysicsEventDispatcher dispatcher)
+{
+    Kit().dispatcher = dispatcher;
+}
 
 PhysicsManager* GetPhysicsManager()
 {
@@ -274,8 +289,7 @@ void PhysicsManager::RegisterClass()
                           ProduceObject<PhysicsManager>, false);
 }
 
-template <class TransferFunction>
-void PhysicsManager::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void PhysicsManager::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_Gravity, "m_Gravity");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
@@ -291,7 +305,8 @@ void PhysicsManager::Transfer(TransferFunction& transfer)
     {
         bounceThreshold = -sdk->getParameter(PhysicsKit::kParamBounceThreshold);
         sleepVelocity = std::sqrt(sdk->getParameter(PhysicsKit::kParamDefaultSleepLinearVelocitySquared));
-        sleepAngularVelocity = std::sqrt(sdk->getParameter(PhysicsKit::kParamDefaultSleepAngularVelocitySquared));
+        sleepAngularVelocity =
+            std::sqrt(sdk->getParameter(PhysicsKit::kParamDefaultSleepAngularVelocitySquared));
         maxAngularVelocity = sdk->getParameter(PhysicsKit::kParamMaxAngularVelocity);
         skinWidth = sdk->getParameter(PhysicsKit::kParamSkinWidth);
     }
@@ -423,7 +438,8 @@ void PhysicsManager::WriteBackPoses()
             Rigidbody& body = *n->GetData();
             PhysicsKit::Actor* actor = body.GetActor();
             Transform* transform = body.GetTransformPtr();
-            if (actor != nullptr && transform != nullptr && !actor->isSleeping() && !body.GetMovedThroughTransform())
+            if (actor != nullptr && transform != nullptr && !actor->isSleeping() &&
+                !body.GetMovedThroughTransform())
             {
                 const PhysicsKit::Pose pose = actor->getGlobalPose();
                 transform->SetPositionAndRotation(FromKit(pose.p), FromKit(pose.q));
@@ -526,16 +542,16 @@ void PhysicsManager::RecreateScene()
 
 // ---------------------------------------------------------------- queries
 
-bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float distance, RaycastHit& hit,
-                             int layerMask)
+bool PhysicsManager::Raycast(const Vector3f& origin, const Vector3f& direction, float distance,
+                             RaycastHit& hit, int layerMask)
 {
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (scene == nullptr)
         return false;
     PhysicsKit::Ray ray{ToKit(origin), ToKit(direction)};
     PhysicsKit::RaycastHit kitHit;
-    if (scene->raycastClosestShape(ray, PhysicsKit::kAllShapes, kitHit, uint32_t(layerMask), RayLength(distance)) ==
-        nullptr)
+    if (scene->raycastClosestShape(ray, PhysicsKit::kAllShapes, kitHit, uint32_t(layerMask),
+                                   RayLength(distance)) == nullptr)
         return false;
     FillHit(kitHit, hit);
     return true;
@@ -550,8 +566,8 @@ bool PhysicsManager::RaycastAny(const Ray& ray, float distance, int layerMask)
     return scene->raycastAnyShape(kitRay, PhysicsKit::kAllShapes, uint32_t(layerMask), RayLength(distance));
 }
 
-bool PhysicsManager::CapsuleCast(const Vector3f& p0, const Vector3f& p1, float radius, const Vector3f& direction,
-                                 RaycastHit& hit, float distance, int layerMask)
+bool PhysicsManager::CapsuleCast(const Vector3f& p0, const Vector3f& p1, float radius,
+                                 const Vector3f& direction, RaycastHit& hit, float distance, int layerMask)
 {
     PhysicsKit::Scene* scene = GetDynamicsScene();
     if (scene == nullptr)
@@ -599,7 +615,8 @@ bool Physics_CapsuleCast(const Vector3f& p0, const Vector3f& p1, float radius, c
 void PhysicsManager::AddToDepthBucket(int depth, ListNode<Rigidbody>& node)
 {
     if (depth > 62)
-        ErrorString("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
+        ErrorString(
+            "Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange");
     m_DepthBuckets[std::clamp(depth, 0, kDepthBucketCount - 1)].PushBack(&node);
 }
 
@@ -619,7 +636,8 @@ void PhysicsManager::ApplyLayerCollisionMatrix()
         return;
     for (int i = 0; i < kLayerCount; ++i)
         for (int j = i; j < kLayerCount; ++j)
-            scene->setGroupCollisionFlag(uint16_t(i), uint16_t(j), ((m_LayerCollisionMatrix[i] >> j) & 1u) != 0);
+            scene->setGroupCollisionFlag(uint16_t(i), uint16_t(j),
+                                         ((m_LayerCollisionMatrix[i] >> j) & 1u) != 0);
 }
 
 void PhysicsManager::ApplyDefaultMaterial()

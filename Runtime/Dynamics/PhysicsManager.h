@@ -38,8 +38,14 @@ struct InterpolationRecord
 class PhysicsManager : public GlobalGameManager
 {
 public:
-    enum { kClassID = 55 };
-    enum { kDepthBucketCount = 64 };
+    enum
+    {
+        kClassID = 55
+    };
+    enum
+    {
+        kDepthBucketCount = 64
+    };
     typedef List<Rigidbody> DepthBucket;
     typedef List<InterpolationRecord> InterpolationList;
 
@@ -62,7 +68,10 @@ public:
     void FixedUpdate() override;
     void Interpolate() override;
     void RebuildScene() override { RecreateScene(); }
-    bool RaycastHook(const Ray& ray, float distance, int mask) override { return RaycastAny(ray, distance, mask); }
+    bool RaycastHook(const Ray& ray, float distance, int mask) override
+    {
+        return RaycastAny(ray, distance, mask);
+    }
     void SimulateZeroStep() override;
 
     void RestoreInterpolatedPoses();
@@ -151,6 +160,7 @@ class ErrorStream : public PhysicsKit::OutputStream
 {
 public:
     void reportError(PhysicsKit::ErrorCode code, const char* message, const char* file, int line) override;
-    PhysicsKit::AssertResponse reportAssertViolation(const char* message, const char* file, int line) override;
+    PhysicsKit::AssertResponse reportAssertViolation(const char* message, const char* file,
+                                                     int line) override;
     void print(const char* message) override;
 };

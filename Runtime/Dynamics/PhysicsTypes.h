@@ -24,11 +24,26 @@ struct RaycastHit
     Collider* collider = nullptr;
 };
 
-inline PhysicsKit::Vec3 ToKit(const Vector3f& v) { return {v.x, v.y, v.z}; }
-inline PhysicsKit::Quat ToKit(const Quaternionf& q) { return {q.x, q.y, q.z, q.w}; }
-inline Vector3f FromKit(const PhysicsKit::Vec3& v) { return Vector3f(v.x, v.y, v.z); }
-inline Quaternionf FromKit(const PhysicsKit::Quat& q) { return Quaternionf(q.x, q.y, q.z, q.w); }
-inline PhysicsKit::Pose MakePose(const Quaternionf& q, const Vector3f& p) { return {ToKit(q), ToKit(p)}; }
+inline PhysicsKit::Vec3 ToKit(const Vector3f& v)
+{
+    return {v.x, v.y, v.z};
+}
+inline PhysicsKit::Quat ToKit(const Quaternionf& q)
+{
+    return {q.x, q.y, q.z, q.w};
+}
+inline Vector3f FromKit(const PhysicsKit::Vec3& v)
+{
+    return Vector3f(v.x, v.y, v.z);
+}
+inline Quaternionf FromKit(const PhysicsKit::Quat& q)
+{
+    return Quaternionf(q.x, q.y, q.z, q.w);
+}
+inline PhysicsKit::Pose MakePose(const Quaternionf& q, const Vector3f& p)
+{
+    return {ToKit(q), ToKit(p)};
+}
 
 // v turned by the unit quaternion q.
 inline Vector3f RotateVectorByQuat(const Quaternionf& q, const Vector3f& v)

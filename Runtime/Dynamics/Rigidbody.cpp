@@ -56,12 +56,17 @@ Rigidbody::~Rigidbody()
 void Rigidbody::RegisterClass()
 {
     EnsureBaseRegistered(Component::kClassID);
-    Object::RegisterClass(kClassID, Component::kClassID, "Rigidbody", sizeof(Rigidbody), ProduceObject<Rigidbody>,
-                          false);
+    Object::RegisterClass(kClassID, Component::kClassID, "Rigidbody", sizeof(Rigidbody),
+                          ProduceObject<Rigidbody>, false);
 }
 
 void Rigidbody::InitializeClass()
 {
+    // A program that registered a class of its own under this ClassID (test
+    // stand-ins do) keeps it free of this class's handlers.
+    const ClassRegistration* registration = Object::GetClassRegistration(kClassID);
+    if (registration == nullptr || registration->factory != &ProduceObject<Rigidbody>)
+        return;
     RegisterMessageCallback(kClassID, EngineMessages::kOnTransformChanged, TransformChangedMessage,
                             kMessageParameterInt);
 }
@@ -365,7 +370,8 @@ Vector3f Rigidbody::GetPosition() const
 
 Quaternionf Rigidbody::GetRotation() const
 {
-    return m_Actor != nullptr ? FromKit(m_Actor->getGlobalOrientation()) : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
+    return m_Actor != nullptr ? FromKit(m_Actor->getGlobalOrientation())
+                              : Quaternionf(0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 void Rigidbody::FlagTeleported()
@@ -539,7 +545,8 @@ void Rigidbody::TransformChanged(int flags)
     if (m_Actor == nullptr)
         return;
     PhysicsManager* manager = GetPhysicsManager();
-    if (manager != nullptr && !manager->GetColliderTransformMessages() && !m_IsKinematic && !m_Actor->isSleeping())
+    if (manager != nullptr && !manager->GetColliderTransformMessages() && !m_IsKinematic &&
+        !m_Actor->isSleeping())
         return;
     Transform* transform = GetTransformPtr();
     if (transform == nullptr)

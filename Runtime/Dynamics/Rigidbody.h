@@ -21,7 +21,10 @@ struct InterpolationRecord;
 class Rigidbody : public Component
 {
 public:
-    enum { kClassID = 54 };
+    enum
+    {
+        kClassID = 54
+    };
 
     Rigidbody(MemoryLabel label, ObjectCreationMode mode);
     ~Rigidbody() override;
@@ -111,8 +114,7 @@ private:
     InterpolationRecord* m_Interpolation;
 };
 
-template <class TransferFunction>
-void Rigidbody::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void Rigidbody::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(2);
     Component::Transfer(transfer);

@@ -2,9 +2,7 @@
 
 #include <cstdio>
 
-NavMeshLayers::NavMeshLayers(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
-{
-}
+NavMeshLayers::NavMeshLayers(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode) {}
 
 void NavMeshLayers::RegisterClass()
 {

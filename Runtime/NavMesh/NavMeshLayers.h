@@ -12,17 +12,24 @@
 
 struct NavMeshLayerData
 {
-    enum { kNameEditable = 1, kCostEditable = 2 };
+    enum
+    {
+        kNameEditable = 1,
+        kCostEditable = 2
+    };
     // Not editable in the editor.
-    enum { kNotEditableMeta = 16, kEditTypeMeta = 17 };
+    enum
+    {
+        kNotEditableMeta = 16,
+        kEditTypeMeta = 17
+    };
 
     std::string name;
     float cost = 1.0f;
     int editType = 3;
 
     static const char* GetTypeString() { return "NavMeshLayerData"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         // The text pads itself to 4 bytes.
         transfer.Transfer(name, "name", (editType & kNameEditable) == 0 ? kNotEditableMeta : 0);
@@ -34,8 +41,15 @@ struct NavMeshLayerData
 class NavMeshLayers : public GlobalGameManager
 {
 public:
-    enum { kClassID = 126 };
-    enum { kLayerCount = 32, kBuiltinLayerCount = 3 };
+    enum
+    {
+        kClassID = 126
+    };
+    enum
+    {
+        kLayerCount = 32,
+        kBuiltinLayerCount = 3
+    };
 
     NavMeshLayers(MemoryLabel label, ObjectCreationMode mode);
     int GetClassID() const override { return kClassID; }
@@ -53,8 +67,7 @@ private:
     NavMeshLayerData m_Layers[kLayerCount];
 };
 
-template <class TransferFunction>
-void NavMeshLayers::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NavMeshLayers::Transfer(TransferFunction& transfer)
 {
     for (int i = 0; i < kLayerCount; ++i)
         transfer.Transfer(m_Layers[i], GetLayerFieldName(i));

@@ -24,7 +24,10 @@ public:
 class NavMeshSettings : public LevelGameManager
 {
 public:
-    enum { kClassID = 196 };
+    enum
+    {
+        kClassID = 196
+    };
 
     NavMeshSettings(MemoryLabel label, ObjectCreationMode mode);
     int GetClassID() const override { return kClassID; }
@@ -42,8 +45,7 @@ private:
     PPtr<NavMesh> m_NavMesh;
 };
 
-template <class TransferFunction>
-void NavMeshSettings::Transfer(TransferFunction& transfer)
+template <class TransferFunction> void NavMeshSettings::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_NavMesh, "m_NavMesh");
 }

@@ -8,8 +8,8 @@
 
 TEST_F(PhysicsTest, ResetLayersSerializeTheirFieldsByName)
 {
-    NavMeshLayers* layers =
-        static_cast<NavMeshLayers*>(Object::Produce(NavMeshLayers::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    NavMeshLayers* layers = static_cast<NavMeshLayers*>(
+        Object::Produce(NavMeshLayers::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     layers->Reset();
     EXPECT_EQ(layers->GetLayer(0).name, "Default");
     EXPECT_EQ(layers->GetLayer(2).cost, 2.0f);
@@ -21,8 +21,8 @@ TEST_F(PhysicsTest, ResetLayersSerializeTheirFieldsByName)
     int index = 0;
     for (const TypeTree& field : tree.m_Children)
     {
-        const std::string expected = index < 3 ? "Built-in Layer " + std::to_string(index)
-                                               : "User Layer " + std::to_string(index - 3);
+        const std::string expected =
+            index < 3 ? "Built-in Layer " + std::to_string(index) : "User Layer " + std::to_string(index - 3);
         EXPECT_EQ(field.m_Name, expected);
         EXPECT_EQ(field.m_Type, "NavMeshLayerData");
         ASSERT_EQ(field.m_Children.size(), 3u);

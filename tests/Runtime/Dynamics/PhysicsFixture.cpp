@@ -17,7 +17,8 @@ void TestBoxCollider::Create(Rigidbody* skip)
     ++createCount;
     PhysicsKit::BoxShapeDesc desc;
     Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale =
+        transform != nullptr ? transform->GetWorldScaleLossy() : Vector3f(1.0f, 1.0f, 1.0f);
     desc.dimensions = ToKit(Scale(size, scale) * 0.5f);
     FinishCreate(desc, skip);
 }
@@ -72,7 +73,8 @@ void PhysicsTest::SetUp()
     RegisterDefaultTagsAndLayers();
     TransformListener::Heard().clear();
 
-    time = static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kTimeManager, time);
     time->SetTime(0.0);
     manager = static_cast<PhysicsManager*>(
@@ -113,8 +115,8 @@ Rigidbody& PhysicsTest::AddBody(GameObject& go)
 
 TestBoxCollider& PhysicsTest::AddBox(GameObject& go, const Vector3f& size)
 {
-    TestBoxCollider* box =
-        static_cast<TestBoxCollider*>(ProduceComponentAndAttach(go, TestBoxCollider::kClassID, nullptr, nullptr));
+    TestBoxCollider* box = static_cast<TestBoxCollider*>(
+        ProduceComponentAndAttach(go, TestBoxCollider::kClassID, nullptr, nullptr));
     // Attaching woke it with the unit size; build it again at this size.
     box->size = size;
     box->Cleanup();

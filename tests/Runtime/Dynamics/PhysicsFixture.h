@@ -23,14 +23,18 @@
 class TestBoxCollider : public Collider
 {
 public:
-    enum { kClassID = 210 };
+    enum
+    {
+        kClassID = 210
+    };
     TestBoxCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
 
     void Create(Rigidbody* skip) override;
     void ScaleChanged() override;
-    bool GetRelativeToParentPose(Transform& transform, Transform& bodyTransform, PhysicsKit::Pose& out) override
+    bool GetRelativeToParentPose(Transform& transform, Transform& bodyTransform,
+                                 PhysicsKit::Pose& out) override
     {
         return ComputeRelativePose(transform, bodyTransform, center, out);
     }
@@ -51,7 +55,10 @@ public:
 class TransformListener : public Component
 {
 public:
-    enum { kClassID = 211 };
+    enum
+    {
+        kClassID = 211
+    };
     TransformListener(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();

@@ -29,8 +29,7 @@ const size_t kBounceOffset = 12 + 8;
 const size_t kSolverOffset = kBounceOffset + 5 * 4;
 const size_t kMatrixCountOffset = kSolverOffset + 4 + 4;
 
-template <class T>
-void Poke(dynamic_array<uint8_t>& bytes, size_t offset, T value)
+template <class T> void Poke(dynamic_array<uint8_t>& bytes, size_t offset, T value)
 {
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
@@ -58,15 +57,16 @@ TEST_F(PhysicsTest, KitHeldSettingsTravelThroughTheKit)
 {
     dynamic_array<uint8_t> bytes = ManagerBytes(*manager);
     Poke<float>(bytes, kBounceOffset, 3.0f);
-    Poke<float>(bytes, kBounceOffset + 4, 0.5f);  // sleep velocity
-    Poke<float>(bytes, kBounceOffset + 8, 0.25f); // sleep angular velocity
-    Poke<float>(bytes, kBounceOffset + 12, 9.0f); // maximum angular velocity
+    Poke<float>(bytes, kBounceOffset + 4, 0.5f);   // sleep velocity
+    Poke<float>(bytes, kBounceOffset + 8, 0.25f);  // sleep angular velocity
+    Poke<float>(bytes, kBounceOffset + 12, 9.0f);  // maximum angular velocity
     Poke<float>(bytes, kBounceOffset + 16, 0.02f); // skin width
     ReadObjectFromBytes(*manager, bytes, 0);
 
     PhysicsKit::Sdk& sdk = *GetPhysicsSdk();
     EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamBounceThreshold), -3.0f) << "stored negated";
-    EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamDefaultSleepLinearVelocitySquared), 0.25f) << "squared";
+    EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamDefaultSleepLinearVelocitySquared), 0.25f)
+        << "squared";
     EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamDefaultSleepAngularVelocitySquared), 0.0625f);
     EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamMaxAngularVelocity), 9.0f);
     EXPECT_FLOAT_EQ(sdk.getParameter(PhysicsKit::kParamSkinWidth), 0.02f);
@@ -249,8 +249,9 @@ TEST_F(PhysicsTest, DeepBodiesShareTheLastBucketWithAnError)
     ASSERT_EQ(deep.GetTransformPtr()->GetDepth(), 70);
     Rigidbody& body = AddBody(deep);
     AddBox(deep);
-    EXPECT_GE(log.Count("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),
-              1);
+    EXPECT_GE(
+        log.Count("Too deep hierarchy to perform rigidbody ordering. Nested rigidbodies might look strange"),
+        1);
     EXPECT_EQ(manager->GetDepthBucket(63).Size(), 1u);
     EXPECT_EQ(manager->GetDepthBucket(63).front()->GetData(), &body);
 
@@ -274,11 +275,13 @@ TEST_F(PhysicsTest, WriteBackSilencesOnlyTheColliderClasses)
     s_Seen = &colliderBitDuringDispatch;
     static bool s_Flag;
     s_Flag = false;
-    SetPhysicsEventDispatcher([] {
-        *s_Seen = GetEngineMessageHandler().HasMessageHandler(TestBoxCollider::kClassID,
-                                                             EngineMessages::kOnTransformChanged);
-        s_Flag = GetDisableImmediateDestruction();
-    });
+    SetPhysicsEventDispatcher(
+        []
+        {
+            *s_Seen = GetEngineMessageHandler().HasMessageHandler(TestBoxCollider::kClassID,
+                                                                  EngineMessages::kOnTransformChanged);
+            s_Flag = GetDisableImmediateDestruction();
+        });
 
     // The collider hears a script's move; during the write-back only the
     // listener does.
@@ -288,7 +291,8 @@ TEST_F(PhysicsTest, WriteBackSilencesOnlyTheColliderClasses)
     AdvanceTo(0.02);
     EXPECT_FALSE(TransformListener::Heard().empty()) << "a non-collider component still hears the write-back";
     EXPECT_EQ(box.createCount, createsBefore);
-    EXPECT_TRUE(handler.HasMessageHandler(TestBoxCollider::kClassID, message)) << "bit on again after the step";
+    EXPECT_TRUE(handler.HasMessageHandler(TestBoxCollider::kClassID, message))
+        << "bit on again after the step";
     EXPECT_TRUE(handler.HasMessageHandler(65, message)) << "the BoxCollider placeholder too";
     EXPECT_TRUE(colliderBitDuringDispatch) << "dispatch runs after the bits are restored";
     EXPECT_TRUE(s_Flag) << "dispatch runs inside the physics-callbacks flag";
@@ -400,15 +404,15 @@ TEST_F(PhysicsTest, CapsuleCastScalesTheFractionByItsDistance)
     GameObject& wall = MakeObject("wall", Vector3f(0.0f, 0.0f, 200.0f));
     TestBoxCollider& box = AddBox(wall, Vector3f(10.0f, 10.0f, 2.0f));
     RaycastHit hit;
-    EXPECT_FALSE(Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 0), hit,
-                                     kInf, -1));
-    ASSERT_TRUE(Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 2), hit,
-                                    kInf, -1));
+    EXPECT_FALSE(
+        Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 0), hit, kInf, -1));
+    ASSERT_TRUE(
+        Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 2), hit, kInf, -1));
     EXPECT_EQ(hit.collider, &box);
     EXPECT_NEAR(hit.distance, 200.0f - 1.0f - 0.5f, 0.05f) << "fraction x 1,000,000";
     EXPECT_EQ(hit.uv.x, 0.0f);
-    ASSERT_TRUE(Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), hit, 400.0f,
-                                    -1));
+    ASSERT_TRUE(
+        Physics_CapsuleCast(Vector3f(0, -1, 0), Vector3f(0, 1, 0), 0.5f, Vector3f(0, 0, 1), hit, 400.0f, -1));
     EXPECT_NEAR(hit.distance, 198.5f, 0.05f);
 }
 
