@@ -5,6 +5,7 @@
 #include "Runtime/Dynamics/KitMaterials.h"
 #include "Runtime/Math/Ray.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <cmath>
@@ -425,4 +426,21 @@ TEST_F(PhysicsTest, KitErrorStreamIgnoresRejectedDescriptions)
     EXPECT_EQ(log.Count("bad value"), 1);
     EXPECT_EQ(stream.reportAssertViolation("broken", "kit.cpp", 3), PhysicsKit::AssertResponse::kContinue);
     EXPECT_EQ(log.Count("broken"), 1);
+}
+
+TEST_F(PhysicsTest, OldFieldNamesAreRegisteredAtStartUp)
+{
+    struct Case
+    {
+        const char* className;
+        const char* field;
+        const char* oldName;
+    } cases[] = {{"PhysicsManager", "m_BounceThreshold", "m_BounceTreshold"},
+                 {"PhysicMaterial", "bounciness", "bouncyness"}};
+    for (const Case& c : cases)
+    {
+        const std::set<std::string>* renames = GetFieldRenames(c.className, c.field);
+        ASSERT_NE(renames, nullptr) << c.className;
+        EXPECT_EQ(renames->count(c.oldName), 1u) << c.className;
+    }
 }
