@@ -1,7 +1,5 @@
 #include "Runtime/NavMesh/NavMeshSettings.h"
 
-#include "Runtime/Input/TimeManager.h"
-
 namespace
 {
 NavigationManager* g_NavigationManager = nullptr;
@@ -33,10 +31,9 @@ void NavigationManager::LoadNavMesh(Object* navMesh)
 
 void NavigationManager::UpdateCrowd()
 {
-    if (m_Crowd == nullptr || m_NavMeshObject == nullptr)
-        return;
-    TimeManager* time = GetTimeManager();
-    if (time == nullptr || time->GetDeltaTime() == 0.0f)
+    // No navigation-mesh class is registered, so no crowd is ever made and
+    // the update has nothing to step.
+    if (m_Crowd == nullptr)
         return;
 }
 

@@ -56,7 +56,7 @@ public:
     // A navigation mesh object, or null: null releases the crowd.
     void LoadNavMesh(Object* navMesh);
     // Per frame, after the GUI input and before the scripts' Update; returns
-    // at once without a crowd, a crowd query, or with a frame delta of 0.
+    // at once, as there is never a crowd.
     void UpdateCrowd();
     bool HasCrowd() const { return m_Crowd != nullptr; }
     int GetLoadCount() const { return m_LoadCount; }
