@@ -38,6 +38,7 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/AnimationCurve.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
@@ -243,6 +244,11 @@ void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
 void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
 {
     ShaderLab::CleanupShaderLab();
+}
+
+void EnginePlayerHost::EngineHooks::CrowdUpdate()
+{
+    UpdateNavigationCrowd();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

@@ -115,6 +115,7 @@ private:
         void InitShaderGlobals() override;
         void ClearGlobalShaderState() override;
         void CleanupShaderGlobals() override;
+        void CrowdUpdate() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

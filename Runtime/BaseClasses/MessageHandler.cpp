@@ -206,6 +206,18 @@ bool MessageHandler::HasMessageHandler(int classID, int messageID) const
     return m_Supported.Test(size_t(classID) + size_t(messageID) * c);
 }
 
+void MessageHandler::SetMessageHandled(int classID, int messageID, bool handled)
+{
+    const size_t c = m_Entries.size();
+    if (classID < 0 || size_t(classID) >= c || messageID < 0 || size_t(messageID) >= m_Messages.size())
+        return;
+    const size_t bit = size_t(classID) + size_t(messageID) * c;
+    if (handled)
+        m_Supported.Set(bit);
+    else
+        m_Supported.Clear(bit);
+}
+
 void MessageHandler::HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const
 {
     if (classID < 0 || size_t(classID) >= m_Entries.size())

@@ -107,6 +107,10 @@ public:
         return HasMessageHandler(classID, message.messageID);
     }
     bool HasMessageHandler(int classID, int messageID) const;
+    // Switches one class's bit of the built table (a class that registered
+    // the message keeps its callback, so the bit can be turned on again).
+    // Nothing for a class or message outside the table.
+    void SetMessageHandled(int classID, int messageID, bool handled);
     void HandleMessage(Object* receiver, int classID, int messageID, MessageData& data) const;
     void DeliverMessage(Object* receiver, const MessageIdentifier& message, MessageData& data) const;
     bool CanHandleMessage(Object* receiver, int classID, const MessageIdentifier& message) const;

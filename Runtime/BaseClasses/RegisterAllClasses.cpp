@@ -12,6 +12,10 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -27,6 +31,8 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Misc/Player/RenderManager.h"
+#include "Runtime/NavMesh/NavMeshLayers.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PreloadData.h"
 
 namespace
@@ -47,6 +53,19 @@ public:
     PlaceholderBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
+};
+
+// Placeholders of the collider classes are colliders that make no shape
+// until their classes land (the collider messages reach them as colliders).
+class PlaceholderCollider : public Collider
+{
+public:
+    PlaceholderCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
+    void Create(Rigidbody*) override {}
+    void ScaleChanged() override {}
+    bool GetRelativeToParentPose(Transform&, Transform&, PhysicsKit::Pose&) override { return false; }
+    void SetGlobalPoseFromTransform() override {}
+    PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float) override { return nullptr; }
 };
 
 template <int ID, class Base>
@@ -79,13 +98,10 @@ const PlaceholderClass kPlaceholders[] = {
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
-    {54, "Rigidbody", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<54, Component>},
-    {55, "PhysicsManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<55, GlobalGameManager>},
-    {56, "Collider", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
-    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<64, Component>},
-    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<65, Component>},
+    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
+    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<65, PlaceholderCollider>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
@@ -103,23 +119,20 @@ const PlaceholderClass kPlaceholders[] = {
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
     {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<120, Component>},
     {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
-    {126, "NavMeshLayers", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<126, GlobalGameManager>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
-    {134, "PhysicMaterial", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<134, NamedObject>},
-    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<135, Component>},
-    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<136, Component>},
+    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<135, PlaceholderCollider>},
+    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<136, PlaceholderCollider>},
     {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
-    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<143, Component>},
+    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<143, PlaceholderCollider>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
     {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
-    {196, "NavMeshSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<196, LevelGameManager>},
     {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
 
@@ -217,6 +230,24 @@ void RegisterClassByID(int classID)
     case AnimationClip::kClassID:
         AnimationClip::RegisterClass();
         return;
+    case Rigidbody::kClassID:
+        Rigidbody::RegisterClass();
+        return;
+    case PhysicsManager::kClassID:
+        PhysicsManager::RegisterClass();
+        return;
+    case Collider::kClassID:
+        Collider::RegisterClass();
+        return;
+    case NavMeshLayers::kClassID:
+        NavMeshLayers::RegisterClass();
+        return;
+    case PhysicMaterial::kClassID:
+        PhysicMaterial::RegisterClass();
+        return;
+    case NavMeshSettings::kClassID:
+        NavMeshSettings::RegisterClass();
+        return;
     default:
         break;
     }
@@ -258,8 +289,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(43, RegisterClassCallback<43>, nullptr, nullptr);
     RegisterClassCallbacks(48, RegisterClassCallback<48>, nullptr, nullptr);
     RegisterClassCallbacks(49, RegisterClassCallback<49>, nullptr, nullptr);
-    RegisterClassCallbacks(54, RegisterClassCallback<54>, nullptr, nullptr);
-    RegisterClassCallbacks(56, RegisterClassCallback<56>, nullptr, nullptr);
+    RegisterClassCallbacks(54, RegisterClassCallback<54>, Rigidbody::InitializeClass, nullptr);
+    RegisterClassCallbacks(56, RegisterClassCallback<56>, Collider::InitializeClass, nullptr);
     RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
     RegisterClassCallbacks(74, RegisterClassCallback<74>, nullptr, nullptr);
@@ -278,17 +309,17 @@ void RegisterAllClasses()
     RegisterClassCallbacks(130, RegisterClassCallback<130>, nullptr, nullptr);
     RegisterClassCallbacks(131, RegisterClassCallback<131>, nullptr, nullptr);
     RegisterClassCallbacks(133, RegisterClassCallback<133>, nullptr, nullptr);
-    RegisterClassCallbacks(134, RegisterClassCallback<134>, nullptr, nullptr);
+    RegisterClassCallbacks(134, RegisterClassCallback<134>, PhysicMaterial::InitializeClass, nullptr);
     RegisterClassCallbacks(135, RegisterClassCallback<135>, nullptr, nullptr);
     RegisterClassCallbacks(136, RegisterClassCallback<136>, nullptr, nullptr);
     RegisterClassCallbacks(143, RegisterClassCallback<143>, nullptr, nullptr);
     RegisterClassCallbacks(157, RegisterClassCallback<157>, nullptr, nullptr);
     RegisterClassCallbacks(180, RegisterClassCallback<180>, nullptr, nullptr);
-    RegisterClassCallbacks(196, RegisterClassCallback<196>, nullptr, nullptr);
+    RegisterClassCallbacks(196, RegisterClassCallback<196>, NavMeshSettings::InitializeClass, NavMeshSettings::CleanupClass);
     RegisterClassCallbacks(150, RegisterClassCallback<150>, nullptr, nullptr);
     RegisterClassCallbacks(89, RegisterClassCallback<89>, nullptr, nullptr);
     RegisterClassCallbacks(205, RegisterClassCallback<205>, nullptr, nullptr);
-    RegisterClassCallbacks(55, RegisterClassCallback<55>, nullptr, nullptr);
+    RegisterClassCallbacks(55, RegisterClassCallback<55>, PhysicsManager::InitializePhysics, PhysicsManager::CleanupPhysics);
     RegisterClassCallbacks(84, RegisterClassCallback<84>, nullptr, nullptr);
     RegisterClassCallbacks(5, RegisterClassCallback<5>, nullptr, nullptr);
     RegisterClassCallbacks(11, RegisterClassCallback<11>, nullptr, nullptr);

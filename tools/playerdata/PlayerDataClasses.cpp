@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
@@ -63,6 +64,10 @@ void RegisterClasses(bool withScripting)
     }
     RegisterAllClasses();
     Object::InitializeAllClasses();
+    // Five of the physics settings live in the physics kit, so the writer
+    // starts it as the player does; without it they would be written as the
+    // no-kit values.
+    PhysicsManager::InitializePhysics();
 }
 } // namespace
 

@@ -1,0 +1,16 @@
+# Builds the demo data and checks that "mainData" holds the physics manager
+# and the navigation layers at their slots' path IDs (slot + 1), and the
+# hall's navigation settings.
+execute_process(COMMAND ${PLAYERDATA} demo ${OUTPUT} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata demo failed: ${status}")
+endif()
+execute_process(COMMAND ${PLAYERDATA} list ${OUTPUT}/mainData RESULT_VARIABLE status OUTPUT_VARIABLE listing)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata list failed: ${status}")
+endif()
+foreach(row "11 +55  PhysicsManager " "18 +126  NavMeshLayers " "26 +196  NavMeshSettings ")
+    if(NOT listing MATCHES "\n +${row}")
+        message(FATAL_ERROR "no row '${row}' in:\n${listing}")
+    endif()
+endforeach()
