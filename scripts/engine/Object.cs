@@ -95,7 +95,11 @@ namespace DovedArizez
     public class ScriptableObject : Object {}
     public class Transform : Component {}
     public class Camera : Behaviour {}
-    public class Collider : Component {}
+    public class Collider : Component
+    {
+        // The rigid body the collider is attached to, null when none.
+        public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+    }
 
     // A contact report; the engine creates it without running a constructor.
     public class Collision {}

@@ -18,5 +18,25 @@ namespace DovedArizez
         public Vector3 point { get { return m_Point; } }
         public float distance { get { return m_Distance; } }
         public Collider collider { get { return m_Collider; } }
+
+        // The collider's rigid body while the collider is alive, else null.
+        public Rigidbody rigidbody
+        {
+            get { return m_Collider != null ? m_Collider.attachedRigidbody : null; }
+        }
+
+        // The rigid body's transform, else the live collider's own, else null.
+        public Transform transform
+        {
+            get
+            {
+                Rigidbody body = rigidbody;
+                if (body != null)
+                    return body.transform;
+                if (m_Collider != null)
+                    return m_Collider.transform;
+                return null;
+            }
+        }
     }
 }

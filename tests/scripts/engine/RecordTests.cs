@@ -54,6 +54,8 @@ public static class RecordTests
         t.True("empty hit has no collider", empty.collider == null);
         t.Floats("empty hit point", Table.Of(empty.point), 0, 0, 0);
         t.Float("empty hit distance", empty.distance, 0);
+        t.True("empty hit has no rigid body", empty.rigidbody == null);
+        t.True("empty hit has no transform", empty.transform == null);
 
         // Rect.
         Rect rect = new Rect(1, 2, 3, 4);
