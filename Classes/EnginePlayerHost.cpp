@@ -22,6 +22,11 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GLESCaps.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -38,6 +43,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/EngineRandom.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
 
@@ -81,15 +87,90 @@ EnginePlayerHost::~EnginePlayerHost()
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
     SetPlayerHooks(nullptr);
+    if (m_Device != nullptr)
+    {
+        if (GetGfxDevicePtr() == m_Device)
+            SetGfxDevice(nullptr);
+        delete m_Device;
+    }
 }
 
 void EnginePlayerHost::EngineHooks::PresentFrame()
 {
-    PresentMainSurface();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->PresentFrame();
+    else
+        PresentMainSurface();
+}
+
+void EnginePlayerHost::EngineHooks::ResetFrameStats()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetFrameStats();
+}
+
+void EnginePlayerHost::EngineHooks::EndFrame()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->EndFrame();
+}
+
+bool EnginePlayerHost::EngineHooks::IsValidState()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    return device == nullptr || device->IsValidState();
+}
+
+void EnginePlayerHost::EngineHooks::HandleInvalidState()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->HandleInvalidState();
+}
+
+void EnginePlayerHost::EngineHooks::GfxFinish()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+}
+
+void EnginePlayerHost::EngineHooks::GfxInvalidateState()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+}
+
+void EnginePlayerHost::EngineHooks::CreateRenderBufferManager()
+{
+    InitializeRenderBufferManager();
+}
+
+void EnginePlayerHost::EngineHooks::RenderBufferGarbageCollect()
+{
+    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+        manager->AgeTempBuffers();
+}
+
+void EnginePlayerHost::EngineHooks::RenderBufferCleanup()
+{
+    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+        manager->DestroyAll();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseRenderBufferManager()
+{
+    CleanupRenderBufferManager();
+}
+
+void EnginePlayerHost::EngineHooks::RenderTextureReleaseAll()
+{
+    if (GetGfxDevicePtr() != nullptr)
+        RenderTexture::DestroyAllSurfaces();
 }
 
 void EnginePlayerHost::EngineHooks::BeginFrame()
 {
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->BeginFrame();
     // Nothing renders into the surface yet; clear it so each presented frame
     // is a defined image.
     const ShellGLFunctions& gl = ShellGL();
@@ -413,6 +494,92 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
 {
     DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
     m_Hooks.framebuffer = framebuffer;
+    // The shell makes its main framebuffer again under a new name (resize,
+    // orientation, colour depth, samples): the device returns to that one.
+    if (GfxDeviceGLES20* device = GetGLES20DevicePtr())
+        device->SetDefaultFramebuffer(framebuffer);
+}
+
+namespace
+{
+// The device's GL table: filled from the shell's loader for the shell's
+// current context.
+GLFunctions s_DeviceGL;
+
+bool ShellResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
+                                 unsigned depthTexture, unsigned depthRenderbuffer)
+{
+    return ResolveMainSurfaceInto(framebuffer, colorTexture, colorRenderbuffer, depthTexture, depthRenderbuffer);
+}
+
+bool ShellIsOffscreenMultisampleFramebuffer(unsigned framebuffer)
+{
+    return MainSurfaceNeedsResolve(framebuffer);
+}
+} // namespace
+
+bool EnginePlayerHost::InitializeGfxDevice()
+{
+    if (!CreateGfxDevice())
+    {
+        ::InitializeGfxDevice(nullptr);
+        return false;
+    }
+    return ::InitializeGfxDevice(m_Device);
+}
+
+bool EnginePlayerHost::CreateGraphicsDevice(int api)
+{
+    if (!DefaultPlayerHost::CreateGraphicsDevice(api))
+        return false;
+    if (api != 2)
+        return false; // the OpenGL ES 1.1 device is not built yet
+    WindowBackend* backend = GetWindowBackend();
+    if (backend == nullptr || backend->ProcLoader() == nullptr)
+        return false;
+    s_DeviceGL = GLFunctions();
+    if (!LoadGLFunctions(backend->ProcLoader(), 2, s_DeviceGL))
+    {
+        PrintConsole("The OpenGL ES 2.0 context lacks entry points the device needs\n");
+        return false;
+    }
+    SetGLFunctions(&s_DeviceGL);
+    GLES20ShellHooks hooks;
+    hooks.presentMainSurface = &PresentMainSurface;
+    hooks.isOffscreenMultisampleFramebuffer = &ShellIsOffscreenMultisampleFramebuffer;
+    hooks.resolveMultisampleInto = &ShellResolveMultisampleInto;
+    SetGLES20ShellHooks(hooks);
+    if (m_Device != nullptr)
+    {
+        if (GetGfxDevicePtr() == m_Device)
+            SetGfxDevice(nullptr);
+        delete m_Device;
+    }
+    m_Device = CreateGfxDeviceGLES20();
+    if (GfxDeviceGLES20* device = static_cast<GfxDeviceGLES20*>(m_Device))
+        device->SetDefaultFramebuffer(m_Hooks.framebuffer);
+    return m_Device != nullptr;
+}
+
+void EnginePlayerHost::StartFrameTiming()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->BeginFrameTiming();
+}
+
+void EnginePlayerHost::FinishRendering()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+    else
+        DefaultPlayerHost::FinishRendering();
+}
+
+bool EnginePlayerHost::IsGLExtensionSupported(const char* name)
+{
+    if (GetGfxDevicePtr() != nullptr)
+        return HasGLExtension(name);
+    return DefaultPlayerHost::IsGLExtensionSupported(name);
 }
 
 void EnginePlayerHost::SetRenderWindowRect(int width, int height)
