@@ -1,6 +1,7 @@
 #include "Classes/EnginePlayerHost.h"
 
 #include "Classes/EAGLSurface.h"
+#include "Classes/GfxDeviceFactory.h"
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/AppController.h"
 #include "Classes/PlayerEntryPoints.h"
@@ -23,7 +24,6 @@
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
-#include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -500,24 +500,6 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
         device->SetDefaultFramebuffer(framebuffer);
 }
 
-namespace
-{
-// The device's GL table: filled from the shell's loader for the shell's
-// current context.
-GLFunctions s_DeviceGL;
-
-bool ShellResolveMultisampleInto(unsigned framebuffer, unsigned colorTexture, unsigned colorRenderbuffer,
-                                 unsigned depthTexture, unsigned depthRenderbuffer)
-{
-    return ResolveMainSurfaceInto(framebuffer, colorTexture, colorRenderbuffer, depthTexture, depthRenderbuffer);
-}
-
-bool ShellIsOffscreenMultisampleFramebuffer(unsigned framebuffer)
-{
-    return MainSurfaceNeedsResolve(framebuffer);
-}
-} // namespace
-
 bool EnginePlayerHost::InitializeGfxDevice()
 {
     if (!CreateGfxDevice())
@@ -532,32 +514,13 @@ bool EnginePlayerHost::CreateGraphicsDevice(int api)
 {
     if (!DefaultPlayerHost::CreateGraphicsDevice(api))
         return false;
-    if (api != 2)
-        return false; // the OpenGL ES 1.1 device is not built yet
-    WindowBackend* backend = GetWindowBackend();
-    if (backend == nullptr || backend->ProcLoader() == nullptr)
-        return false;
-    s_DeviceGL = GLFunctions();
-    if (!LoadGLFunctions(backend->ProcLoader(), 2, s_DeviceGL))
-    {
-        PrintConsole("The OpenGL ES 2.0 context lacks entry points the device needs\n");
-        return false;
-    }
-    SetGLFunctions(&s_DeviceGL);
-    GLES20ShellHooks hooks;
-    hooks.presentMainSurface = &PresentMainSurface;
-    hooks.isOffscreenMultisampleFramebuffer = &ShellIsOffscreenMultisampleFramebuffer;
-    hooks.resolveMultisampleInto = &ShellResolveMultisampleInto;
-    SetGLES20ShellHooks(hooks);
     if (m_Device != nullptr)
     {
         if (GetGfxDevicePtr() == m_Device)
             SetGfxDevice(nullptr);
         delete m_Device;
     }
-    m_Device = CreateGfxDeviceGLES20();
-    if (GfxDeviceGLES20* device = static_cast<GfxDeviceGLES20*>(m_Device))
-        device->SetDefaultFramebuffer(m_Hooks.framebuffer);
+    m_Device = CreateShellGfxDevice(api, m_Hooks.framebuffer);
     return m_Device != nullptr;
 }
 
