@@ -307,6 +307,7 @@ void EnginePlayerHost::InstallTextureHooks()
     SetPreloadManagerHooks(&preload);
     GfxResourceReloadHooks reload;
     reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
+    reload.releaseAllRenderTextures = &RenderTexture::DestroyAllSurfaces;
     SetGfxResourceReloadHooks(reload);
 }
 

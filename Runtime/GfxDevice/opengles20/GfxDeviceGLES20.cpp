@@ -1166,12 +1166,16 @@ bool GfxDeviceGLES20::AnyTexGenNeedsNormal() const
 
 void GfxDeviceGLES20::RecreateAfterContextLoss()
 {
-    // Every GL name of the old context is gone.
+    // Every GL name of the old context is gone. The shadow state is
+    // forgotten before the resources reload: a texture the cache still
+    // believes bound would otherwise upload into whatever the new context
+    // has bound.
     ForgetGLExtensions();
     m_QuadElementBuffer = 0;
-    RecreateSharedBuffers();
-    ReloadResources(kReloadAll);
     m_Framebuffer = 0;
     ResetRenderSurfaceStateGLES20();
+    InvalidateState();
+    RecreateSharedBuffers();
+    ReloadResources(kReloadAll);
     InvalidateState();
 }

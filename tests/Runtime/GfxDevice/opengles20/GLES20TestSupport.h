@@ -26,6 +26,8 @@ protected:
 
     // Binds the colour program (attribute 0 position, 1 colour).
     void UseColorProgram();
+    // After the context was made again: the program is made anew.
+    static void ForgetColorProgram() { s_Program = 0; }
     // Reads the RGBA pixel at (x, y) of the bound framebuffer.
     std::vector<int> Pixel(int x, int y);
     // Attaches level of a 2D texture to a scratch framebuffer and reads the
