@@ -3,6 +3,9 @@
 // pool over the device.
 #include "GLES20TestSupport.h"
 
+#include "Classes/EAGLSurface.h"
+#include "Classes/ShellState.h"
+
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
@@ -180,18 +183,18 @@ TEST_F(GLES20DeviceTest, RenderSurfacesBindAndReturnToTheNewScreen)
     device->Clear(kGfxClearAll, red, 1, 0);
     ExpectPixel(Pixel(3, 3), {255, 0, 0, 255}, 0, "render texture");
 
-    // The shell makes its main framebuffer again under a new name.
-    GLuint fresh = 0, storage = 0;
-    GL().GenFramebuffers(1, &fresh);
-    GL().GenRenderbuffers(1, &storage);
-    GL().BindRenderbuffer(GL_RENDERBUFFER, storage);
-    GL().RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8_OES, 64, 64);
-    GLint current = 0;
-    GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &current);
-    GL().BindFramebuffer(GL_FRAMEBUFFER, fresh);
-    GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, storage);
-    GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(current));
+    // A lost surface (the shell's SurfaceLost handling): the main surface is
+    // destroyed and made again on the next frame under a new framebuffer
+    // name, which the host hands to the device.
+    const uint32_t oldScreen = Context().GetDefaultFramebuffer();
+    DestroySurface(&GetMainSurface());
+    CreateSurface(GetShellState().glView, &GetMainSurface());
+    const GLuint fresh = Context().GetDefaultFramebuffer();
+    ASSERT_NE(fresh, 0u);
+    ASSERT_NE(fresh, oldScreen);
     device->SetDefaultFramebuffer(fresh);
+    // The shell restores what it binds; the render texture stays bound.
+    device->SetRenderTargets(1, &color, depth, 0);
 
     RenderSurfaceBase* none = nullptr;
     device->SetRenderTargets(1, &none, nullptr, 0);
@@ -201,6 +204,7 @@ TEST_F(GLES20DeviceTest, RenderSurfacesBindAndReturnToTheNewScreen)
     const float blue[4] = {0, 0, 1, 1};
     device->Clear(kGfxClearColor, blue, 1, 0);
     ExpectPixel(Pixel(10, 10), {0, 0, 255, 255}, 0, "the new screen");
+    EXPECT_TRUE(RegionHasColor(Context().ReadBack(), 0, 0, 64, 64, 0, 0, 255, 255, 0)) << "the main surface";
     ExpectPixel(TexturePixel(unsigned(texture), 0, 3, 3), {255, 0, 0, 255}, 0, "render texture kept its pixels");
 
     // Destroying an active surface switches to the screen with a warning.
@@ -213,10 +217,6 @@ TEST_F(GLES20DeviceTest, RenderSurfacesBindAndReturnToTheNewScreen)
     GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     EXPECT_EQ(GLuint(bound), fresh);
     device->DestroyRenderSurface(depth);
-    SetDefaultFramebufferGLES20(Context().GetDefaultFramebuffer());
-    Context().BindMainSurface();
-    GL().DeleteFramebuffers(1, &fresh);
-    GL().DeleteRenderbuffers(1, &storage);
 }
 
 TEST_F(GLES20DeviceTest, DepthFormatColorSurfaceGetsAColorRenderbuffer)
