@@ -302,3 +302,47 @@ TEST_F(GLES20DeviceTest, MeshBufferDrawsAndSurvivesRecreate)
     drawAndCheck("after recreate");
     device->DeleteVBO(vbo);
 }
+
+TEST_F(GLES20DeviceTest, StreamedBufferRotatesThroughThreeBuffersWhenMapped)
+{
+    UseColorProgram();
+    GLES2VBO* vbo = static_cast<GLES2VBO*>(device->CreateVBO());
+    vbo->SetUsageMode(1);
+    const float positions[3][3] = {{-1, -1, 0}, {3, -1, 0}, {-1, 3, 0}};
+    VertexBufferData data;
+    data.channels[0].data = const_cast<float*>(&positions[0][0]);
+    data.vertexCount = 3;
+    vbo->UpdateVertexData(data);
+    EXPECT_EQ(device->GetFrameStats().vertexBufferUploads, 3) << "all three buffers filled";
+    EXPECT_TRUE(vbo->VertexArraysUsable());
+    std::vector<unsigned> seen;
+    for (int i = 0; i < 3; ++i)
+    {
+        ChannelPointers pointers;
+        ASSERT_TRUE(vbo->MapVertices(pointers));
+        EXPECT_TRUE(vbo->IsMapped());
+        ASSERT_NE(pointers.channel[0], nullptr);
+        std::memcpy(const_cast<uint8_t*>(pointers.channel[0]), positions, sizeof(positions));
+        vbo->UnmapVertices();
+        seen.push_back(vbo->GetCurrentBuffer());
+    }
+    EXPECT_EQ(vbo->GetCurrentBufferIndex(), 0) << "three maps come back to the first buffer";
+    EXPECT_NE(seen[0], seen[1]);
+    EXPECT_NE(seen[1], seen[2]);
+    EXPECT_FALSE(vbo->VertexArraysUsable());
+
+    // A binding that asks for normals and colours the mesh lacks draws
+    // with those attributes off.
+    const uint16_t triangle[3] = {0, 1, 2};
+    IndexBufferData index;
+    index.indices = triangle;
+    index.count = 3;
+    vbo->UpdateIndexData(index);
+    VertexChannelBindings bindings = PositionColorBindings();
+    bindings.Bind(3, 1);
+    vbo->Draw(bindings, 0, 3, 0, 1, 0, 3, 0x06, 0x01);
+    EXPECT_EQ(GetEnabledVertexAttributesGLES20(), 0x01u);
+    EXPECT_FALSE(device->GetHasVertexColor());
+    EXPECT_EQ(GL().GetError(), GLenum(GL_NO_ERROR));
+    device->DeleteVBO(vbo);
+}
