@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 
+#include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
@@ -512,8 +513,10 @@ DynamicGLES2VBO::DynamicGLES2VBO()
 
 DynamicGLES2VBO::~DynamicGLES2VBO()
 {
-    std::free(m_Vertices);
-    std::free(m_Indices);
+    if (m_Vertices != nullptr)
+        FreeWithLabel(m_Vertices, kMemVertexData);
+    if (m_Indices != nullptr)
+        FreeWithLabel(m_Indices, kMemVertexData);
     if (m_QuadBuffer != 0 && GL().DeleteBuffers != nullptr)
         GL().DeleteBuffers(1, &m_QuadBuffer);
 }
@@ -522,10 +525,12 @@ bool DynamicGLES2VBO::Grow(uint8_t*& array, size_t& capacity, size_t needed)
 {
     if (needed <= capacity)
         return true;
-    void* fresh = std::aligned_alloc(32, (needed + 31) & ~size_t(31));
+    void* fresh = MallocAlignedWithLabel(needed, 32, kMemVertexData, kAllocateOptionReturnNullIfOutOfMemory,
+                                         __FILE__, __LINE__);
     if (fresh == nullptr)
         return false;
-    std::free(array);
+    if (array != nullptr)
+        FreeWithLabel(array, kMemVertexData);
     array = static_cast<uint8_t*>(fresh);
     capacity = needed;
     return true;
