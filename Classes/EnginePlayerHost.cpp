@@ -1,6 +1,7 @@
 #include "Classes/EnginePlayerHost.h"
 
 #include "Classes/EAGLSurface.h"
+#include "Classes/GfxDeviceFactory.h"
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/AppController.h"
 #include "Classes/PlayerEntryPoints.h"
@@ -23,6 +24,10 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GLESCaps.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
@@ -43,6 +48,7 @@
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/EngineRandom.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
 
@@ -90,15 +96,90 @@ EnginePlayerHost::~EnginePlayerHost()
     SetScreenshotServices(nullptr);
     SetScriptCurveTransferFunctions(nullptr);
     SetPlayerHooks(nullptr);
+    if (m_Device != nullptr)
+    {
+        if (GetGfxDevicePtr() == m_Device)
+            SetGfxDevice(nullptr);
+        delete m_Device;
+    }
 }
 
 void EnginePlayerHost::EngineHooks::PresentFrame()
 {
-    PresentMainSurface();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->PresentFrame();
+    else
+        PresentMainSurface();
+}
+
+void EnginePlayerHost::EngineHooks::ResetFrameStats()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->ResetFrameStats();
+}
+
+void EnginePlayerHost::EngineHooks::EndFrame()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->EndFrame();
+}
+
+bool EnginePlayerHost::EngineHooks::IsValidState()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    return device == nullptr || device->IsValidState();
+}
+
+void EnginePlayerHost::EngineHooks::HandleInvalidState()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->HandleInvalidState();
+}
+
+void EnginePlayerHost::EngineHooks::GfxFinish()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+}
+
+void EnginePlayerHost::EngineHooks::GfxInvalidateState()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->InvalidateState();
+}
+
+void EnginePlayerHost::EngineHooks::CreateRenderBufferManager()
+{
+    InitializeRenderBufferManager();
+}
+
+void EnginePlayerHost::EngineHooks::RenderBufferGarbageCollect()
+{
+    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+        manager->AgeTempBuffers();
+}
+
+void EnginePlayerHost::EngineHooks::RenderBufferCleanup()
+{
+    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
+        manager->DestroyAll();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseRenderBufferManager()
+{
+    CleanupRenderBufferManager();
+}
+
+void EnginePlayerHost::EngineHooks::RenderTextureReleaseAll()
+{
+    if (GetGfxDevicePtr() != nullptr)
+        RenderTexture::DestroyAllSurfaces();
 }
 
 void EnginePlayerHost::EngineHooks::BeginFrame()
 {
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->BeginFrame();
     // Nothing renders into the surface yet; clear it so each presented frame
     // is a defined image.
     const ShellGLFunctions& gl = ShellGL();
@@ -266,6 +347,7 @@ void EnginePlayerHost::InstallTextureHooks()
     SetPreloadManagerHooks(&preload);
     GfxResourceReloadHooks reload;
     reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
+    reload.releaseAllRenderTextures = &RenderTexture::DestroyAllSurfaces;
     SetGfxResourceReloadHooks(reload);
 }
 
@@ -453,6 +535,55 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
 {
     DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
     m_Hooks.framebuffer = framebuffer;
+    // The shell makes its main framebuffer again under a new name (resize,
+    // orientation, colour depth, samples): the device returns to that one.
+    if (GfxDeviceGLES20* device = GetGLES20DevicePtr())
+        device->SetDefaultFramebuffer(framebuffer);
+}
+
+bool EnginePlayerHost::InitializeGfxDevice()
+{
+    if (!CreateGfxDevice())
+    {
+        ::InitializeGfxDevice(nullptr);
+        return false;
+    }
+    return ::InitializeGfxDevice(m_Device);
+}
+
+bool EnginePlayerHost::CreateGraphicsDevice(int api)
+{
+    if (!DefaultPlayerHost::CreateGraphicsDevice(api))
+        return false;
+    if (m_Device != nullptr)
+    {
+        if (GetGfxDevicePtr() == m_Device)
+            SetGfxDevice(nullptr);
+        delete m_Device;
+    }
+    m_Device = CreateShellGfxDevice(api, m_Hooks.framebuffer);
+    return m_Device != nullptr;
+}
+
+void EnginePlayerHost::StartFrameTiming()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->BeginFrameTiming();
+}
+
+void EnginePlayerHost::FinishRendering()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->FinishRendering();
+    else
+        DefaultPlayerHost::FinishRendering();
+}
+
+bool EnginePlayerHost::IsGLExtensionSupported(const char* name)
+{
+    if (GetGfxDevicePtr() != nullptr)
+        return HasGLExtension(name);
+    return DefaultPlayerHost::IsGLExtensionSupported(name);
 }
 
 void EnginePlayerHost::SetRenderWindowRect(int width, int height)

@@ -32,6 +32,8 @@
 
 #include <map>
 
+class GfxDevice;
+
 class EnginePlayerHost : public DefaultPlayerHost
 {
 public:
@@ -49,7 +51,16 @@ public:
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                const std::string& configurationDirectory) override;
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override;
+    // Runs the shell's device factory (CreateGfxDevice) and hands the
+    // device it made to the engine's device start-up.
+    bool InitializeGfxDevice() override;
+    // API 2: the ES 2.0 device for the shell's current context, its GL table
+    // filled from the shell's loader. API 1 makes no device yet.
+    bool CreateGraphicsDevice(int api) override;
     bool PlayerInitEngineGraphics() override;
+    void StartFrameTiming() override;
+    void FinishRendering() override;
+    bool IsGLExtensionSupported(const char* name) override;
     void LoadFirstLevel() override;
     void PlayerLoop() override;
     void PausePlayer(int state) override;
@@ -83,7 +94,18 @@ private:
     {
     public:
         void PresentFrame() override;
+        void ResetFrameStats() override;
         void BeginFrame() override;
+        void EndFrame() override;
+        bool IsValidState() override;
+        void HandleInvalidState() override;
+        void GfxFinish() override;
+        void GfxInvalidateState() override;
+        void CreateRenderBufferManager() override;
+        void RenderBufferGarbageCollect() override;
+        void RenderBufferCleanup() override;
+        void ReleaseRenderBufferManager() override;
+        void RenderTextureReleaseAll() override;
         int GetScreenWidth() override;
         int GetScreenHeight() override;
         int GetRefreshRate() override { return 60; }
@@ -125,6 +147,8 @@ private:
     static void InstallTextureHooks();
 
     EngineHooks m_Hooks;
+    // The device the factory made (owned; current from InitializeGfxDevice).
+    GfxDevice* m_Device = nullptr;
     bool m_EngineStarted = false;
     bool m_CleanedUp = false;
     int m_FrameLimit = 0;

@@ -21,6 +21,7 @@
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"
@@ -107,7 +108,6 @@ const PlaceholderClass kPlaceholders[] = {
     {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
-    {84, "RenderTexture", 27, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<84, NamedObject>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
@@ -220,6 +220,9 @@ void RegisterClassByID(int classID)
         return;
     case Cubemap::kClassID:
         Cubemap::RegisterClass();
+        return;
+    case RenderTexture::kClassID:
+        RenderTexture::RegisterClass();
         return;
     case PreloadData::kClassID:
         PreloadData::RegisterClass();

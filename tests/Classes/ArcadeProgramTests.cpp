@@ -304,14 +304,14 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
 
 // The demo's textures are read with the first level's shared assets on the
 // loading thread; the integration's upload hook takes them off the queue on
-// the main thread. There is no device, so their pixels stay.
+// the main thread and uploads them to the program's OpenGL ES 2.0 device.
 TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrated)
 {
     WatchedHost host;
     host.SetFrameLimit(3);
     std::vector<std::string> names;
     size_t queuedAtFrame2 = 99;
-    bool pixels = true;
+    bool uploaded = true;
     host.beforeFrame = [&](int frame) {
         if (frame != 2)
             return;
@@ -321,7 +321,7 @@ TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrat
         for (Object* object : textures)
         {
             names.push_back(object->GetName());
-            pixels = pixels && static_cast<Texture2D*>(object)->GetRawImageData() != nullptr;
+            uploaded = uploaded && static_cast<Texture2D*>(object)->IsUploaded();
         }
     };
     testing::internal::CaptureStdout();
@@ -332,7 +332,8 @@ TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrat
     EXPECT_EQ(queuedAtFrame2, 0u);
     for (const char* name : {"Floor", "Marquee", "Glow"})
         EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << out;
-    EXPECT_TRUE(pixels);
+    EXPECT_TRUE(uploaded);
+    EXPECT_NE(out.find("Creating OpenGLES2.0 graphics device"), std::string::npos) << out;
     EXPECT_EQ(out.find("invalid image data"), std::string::npos) << out;
 }
 

@@ -1,6 +1,7 @@
 # Runs arcade headless: on an application folder without "mainData"
 # (start-up fails with status 1 after the launch lines), on one with it (the
 # demo data) for three frames (status 0, the registration line once, the
+# OpenGL ES 2.0 device's creation and renderer lines, the
 # engine interface assembly loaded into the runtime, the landscape screen
 # size stored in the --prefs file at shutdown), for one frame on the demo's
 # Data folder (the first level read on the loading thread and integrated on
@@ -36,6 +37,10 @@ if(NOT count EQUAL 1)
     message(FATAL_ERROR "the registration line appeared ${count} times:\n${out}")
 endif()
 
+# The shell's factory made the OpenGL ES 2.0 device for its context.
+if(NOT out MATCHES "Creating OpenGLES2.0 graphics device\n" OR NOT out MATCHES "Renderer: [^\n]+\n")
+    message(FATAL_ERROR "the demo run made no OpenGL ES 2.0 device:\n${out}")
+endif()
 if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/DovedArizez.dll into Duzad Child Domain\n")
     message(FATAL_ERROR "the demo run did not load the engine interface assembly:\n${out}")
 endif()

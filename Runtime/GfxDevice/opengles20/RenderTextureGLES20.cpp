@@ -1,0 +1,367 @@
+#include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
+
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
+#include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+
+namespace
+{
+TargetSurface* s_ActiveColor = nullptr;
+TargetSurface* s_ActiveDepth = nullptr;
+int s_ActiveIndex = 0;
+int s_DefaultFramebuffer = -1;
+
+struct ColorTriple
+{
+    GLenum internalFormat, format, type;
+};
+
+ColorTriple ColorFormatTriple(int format)
+{
+    switch (format)
+    {
+    case 0:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
+    case 4:
+        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    default:
+        return {0, 0, 0};
+    }
+}
+
+GLint BoundFramebuffer()
+{
+    GLint bound = 0;
+    GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    return bound;
+}
+
+void SetNearestClamp(GLenum target)
+{
+    GL().TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GL().TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    GL().TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void EnsureFramebuffer(GfxDeviceGLES20& device)
+{
+    device.EnsureFramebuffer();
+}
+} // namespace
+
+TargetSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, unsigned texture, int width, int height,
+                                              int format, unsigned flags)
+{
+    const DeviceCaps& caps = GetDeviceCaps();
+    if (!caps.hasRenderTextures || format < 0 || format >= kRenderTextureFormatCodeCount ||
+        !caps.supportsRenderTextureFormat[format])
+        return nullptr;
+    EnsureFramebuffer(device);
+    TargetSurface* surface = new TargetSurface;
+    surface->isColor = true;
+    surface->width = width;
+    surface->height = height;
+    surface->format = format;
+    surface->flags = flags & 3u;
+    surface->textureID = texture;
+    if (IsDepthRTFormat(format))
+    {
+        // The framebuffer still needs a colour attachment.
+        surface->textureID = 0;
+        GL().GenRenderbuffers(1, &surface->renderbuffer);
+        GL().BindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+        GL().RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, width, height);
+        return surface;
+    }
+    ColorTriple triple = ColorFormatTriple(format);
+    if (triple.internalFormat == 0)
+        triple = ColorFormatTriple(0);
+    if ((flags & 1u) != 0)
+    {
+        device.SetTexture(0, TextureID(texture), kTexDimCube);
+        for (int face = 0; face < 6; ++face)
+            GL().TexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GLint(triple.internalFormat), width, height, 0,
+                            triple.format, triple.type, nullptr);
+        return surface;
+    }
+    device.SetTexture(0, TextureID(texture), kTexDim2D);
+    SetNearestClamp(GL_TEXTURE_2D);
+    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format, triple.type,
+                    nullptr);
+    if ((flags & 2u) != 0)
+    {
+        PrintConsole("WARNING: Render target created with mip-map chain - potential performance penalty!\n");
+        GL().GenerateMipmap(GL_TEXTURE_2D);
+    }
+    return surface;
+}
+
+TargetSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, unsigned texture, int width, int height,
+                                              int depthFormat)
+{
+    const DeviceCaps& caps = GetDeviceCaps();
+    if (!caps.hasRenderTextures)
+        return nullptr;
+    EnsureFramebuffer(device);
+    TargetSurface* surface = new TargetSurface;
+    surface->isColor = false;
+    surface->width = width;
+    surface->height = height;
+    surface->format = depthFormat;
+    surface->textureID = texture;
+    bool packed = depthFormat == 2 && caps.hasPackedDepthStencil;
+    bool depth24 = depthFormat == 2 && !packed && caps.hasDepth24;
+    if (texture != 0)
+    {
+        device.SetTexture(0, TextureID(texture), kTexDim2D);
+        GLenum format = packed ? GL_DEPTH_STENCIL_OES : GL_DEPTH_COMPONENT;
+        GLenum type = packed ? GL_UNSIGNED_INT_24_8_OES : depth24 ? GL_UNSIGNED_BYTE : GL_UNSIGNED_INT;
+        GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(format), width, height, 0, format, type, nullptr);
+        GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return surface;
+    }
+    if (depthFormat == 0)
+        return surface;
+    GLenum storage = packed ? GL_DEPTH24_STENCIL8_OES : depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16;
+    GL().GenRenderbuffers(1, &surface->renderbuffer);
+    GL().BindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
+    GL().RenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+    return surface;
+}
+
+bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, TargetSurface* color, TargetSurface* depth, int index)
+{
+    if (color == s_ActiveColor && depth == s_ActiveDepth && index == s_ActiveIndex)
+        return false;
+    if (s_DefaultFramebuffer < 0)
+        s_DefaultFramebuffer = BoundFramebuffer();
+    ++device.GetFrameStats().renderTargetChanges;
+    if (color != nullptr && depth != nullptr)
+    {
+        GL().BindFramebuffer(GL_FRAMEBUFFER, device.GetFramebufferName());
+        if (color->textureID != 0 && !IsDepthRTFormat(color->format))
+        {
+            GLenum target = (color->flags & 1u) != 0 ? GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + index) : GL_TEXTURE_2D;
+            GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, color->textureID, 0);
+        }
+        else
+        {
+            GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color->renderbuffer);
+        }
+        if (depth->textureID != 0)
+            GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->textureID, 0);
+        else
+            GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+        GLenum status = GL().CheckFramebufferStatus(GL_FRAMEBUFFER);
+        if (status != GL_FRAMEBUFFER_COMPLETE && !color->incompleteLogged)
+        {
+            color->incompleteLogged = true;
+            char message[96];
+            std::snprintf(message, sizeof(message), "Render texture framebuffer incomplete (status 0x%x)",
+                          unsigned(status));
+            ErrorString(message);
+        }
+    }
+    else
+    {
+        if (BoundFramebuffer() != s_DefaultFramebuffer)
+        {
+            GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+        }
+        GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(s_DefaultFramebuffer));
+    }
+    if (s_ActiveColor != nullptr && (s_ActiveColor->flags & 2u) != 0 && s_ActiveColor->textureID != 0)
+    {
+        device.SetTexture(0, TextureID(s_ActiveColor->textureID), kTexDim2D);
+        GL().GenerateMipmap(GL_TEXTURE_2D);
+    }
+    s_ActiveColor = color;
+    s_ActiveDepth = depth;
+    s_ActiveIndex = index;
+    return true;
+}
+
+void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, TargetSurface* surface)
+{
+    if (surface == nullptr)
+        return;
+    if (surface->textureID != 0)
+        device.DeleteTexture(TextureID(surface->textureID));
+    if (surface == s_ActiveColor || surface == s_ActiveDepth)
+    {
+        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+        SetRenderTargetsGLES20(device, nullptr, nullptr, -1);
+    }
+    if (surface->renderbuffer != 0)
+        GL().DeleteRenderbuffers(1, &surface->renderbuffer);
+    delete surface;
+}
+
+void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, TargetSurface* color, TargetSurface* depth, int x, int y,
+                                 int width, int height)
+{
+    if (color == nullptr)
+        return;
+    const GLES20ShellHooks& shell = GetGLES20ShellHooks();
+    unsigned framebuffer = unsigned(BoundFramebuffer());
+    bool multisampled = shell.isOffscreenMultisampleFramebuffer != nullptr &&
+                        shell.isOffscreenMultisampleFramebuffer(framebuffer);
+    if (multisampled && shell.resolveMultisampleInto != nullptr)
+    {
+        ScreenManager* screen = GetScreenManagerPtr();
+        int screenWidth = screen != nullptr ? screen->GetWidth() : 0;
+        int screenHeight = screen != nullptr ? screen->GetHeight() : 0;
+        unsigned colorTexture = IsDepthRTFormat(color->format) ? 0 : color->textureID;
+        if (x == 0 && y == 0 && width == screenWidth && height == screenHeight)
+        {
+            shell.resolveMultisampleInto(device.GetFramebufferName(), colorTexture, color->renderbuffer,
+                                         depth != nullptr ? depth->textureID : 0,
+                                         depth != nullptr ? depth->renderbuffer : 0);
+            return;
+        }
+        // Resolve the whole screen into temporaries, then copy the rectangle.
+        unsigned colorName = unsigned(device.CreateTextureID());
+        unsigned depthName = unsigned(device.CreateTextureID());
+        TargetSurface* tempColor =
+            CreateRenderColorSurfaceGLES20(device, colorName, screenWidth, screenHeight, color->format, 0);
+        TargetSurface* tempDepth = CreateRenderDepthSurfaceGLES20(device, depthName, screenWidth, screenHeight,
+                                                                  depth != nullptr ? depth->format : 0);
+        if (tempColor != nullptr && tempDepth != nullptr)
+        {
+            shell.resolveMultisampleInto(device.GetFramebufferName(), tempColor->textureID, tempColor->renderbuffer,
+                                         tempDepth->textureID, tempDepth->renderbuffer);
+            TargetSurface* savedColor = s_ActiveColor;
+            TargetSurface* savedDepth = s_ActiveDepth;
+            int savedIndex = s_ActiveIndex;
+            GL().BindFramebuffer(GL_FRAMEBUFFER, device.GetFramebufferName());
+            SetRenderTargetsGLES20(device, tempColor, tempDepth, 0);
+            device.SetTexture(0, TextureID(color->textureID), kTexDim2D);
+            GL().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            GL().CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+            GL().BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            SetRenderTargetsGLES20(device, savedColor, savedDepth, savedIndex);
+        }
+        DestroyRenderSurfaceGLES20(device, tempColor);
+        DestroyRenderSurfaceGLES20(device, tempDepth);
+        return;
+    }
+    device.SetTexture(0, TextureID(color->textureID), kTexDim2D);
+    GL().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GL().CopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, x, y, width, height);
+}
+
+TargetSurface* GetActiveColorSurfaceGLES20()
+{
+    return s_ActiveColor;
+}
+
+TargetSurface* GetActiveDepthSurfaceGLES20()
+{
+    return s_ActiveDepth;
+}
+
+int GetCurrentRenderTargetFormat()
+{
+    if (s_ActiveColor != nullptr)
+        return s_ActiveColor->format;
+    GLint renderbuffer = 0;
+    GL().GetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
+    if (renderbuffer != 0)
+    {
+        GLint internal = 0;
+        GL().GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internal);
+        switch (internal)
+        {
+        case GL_RGBA4:
+            return 5;
+        case GL_RGB5_A1:
+            return 6;
+        case GL_RGB565:
+            return 4;
+        default:
+            return 0;
+        }
+    }
+    GLint r = 0, g = 0, b = 0, a = 0;
+    GL().GetIntegerv(GL_RED_BITS, &r);
+    GL().GetIntegerv(GL_GREEN_BITS, &g);
+    GL().GetIntegerv(GL_BLUE_BITS, &b);
+    GL().GetIntegerv(GL_ALPHA_BITS, &a);
+    if (r == 4 && g == 4 && b == 4 && a == 4)
+        return 5;
+    if (r == 5 && g == 5 && b == 5 && a == 1)
+        return 6;
+    if (r == 5 && g == 6 && b == 5 && a == 0)
+        return 4;
+    return 0;
+}
+
+bool IsActiveTargetColor()
+{
+    return s_ActiveColor == nullptr || !IsDepthRTFormat(s_ActiveColor->format);
+}
+
+void SetDefaultFramebufferGLES20(unsigned framebuffer)
+{
+    s_DefaultFramebuffer = int(framebuffer);
+}
+
+int GetDefaultFramebufferGLES20()
+{
+    return s_DefaultFramebuffer;
+}
+
+void ResetRenderSurfaceStateGLES20()
+{
+    s_ActiveColor = nullptr;
+    s_ActiveDepth = nullptr;
+    s_ActiveIndex = 0;
+}
+
+void ProbeRenderTextureFormatsGLES20(bool out[3])
+{
+    static const ColorTriple kProbed[3] = {{GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
+    GLint savedFramebuffer = 0, savedRenderbuffer = 0, savedTexture = 0;
+    GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
+    GL().GetIntegerv(GL_RENDERBUFFER_BINDING, &savedRenderbuffer);
+    GL().GetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
+    GLuint framebuffer = 0, renderbuffer = 0, texture = 0;
+    GL().GenFramebuffers(1, &framebuffer);
+    GL().GenRenderbuffers(1, &renderbuffer);
+    GL().GenTextures(1, &texture);
+    GL().BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GL().BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    GL().RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
+    GL().BindTexture(GL_TEXTURE_2D, texture);
+    for (int i = 0; i < 3; ++i)
+    {
+        GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(kProbed[i].internalFormat), 8, 8, 0, kProbed[i].format,
+                        kProbed[i].type, nullptr);
+        SetNearestClamp(GL_TEXTURE_2D);
+        GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+        out[i] = GL().CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFramebuffer));
+    GL().BindRenderbuffer(GL_RENDERBUFFER, GLuint(savedRenderbuffer));
+    GL().BindTexture(GL_TEXTURE_2D, GLuint(savedTexture));
+    GL().DeleteTextures(1, &texture);
+    GL().DeleteRenderbuffers(1, &renderbuffer);
+    GL().DeleteFramebuffers(1, &framebuffer);
+}
