@@ -526,7 +526,9 @@ class UserContactReport
 public:
     virtual ~UserContactReport() = default;
     // events: the ContactPairFlag bits of this step that the pair's actor
-    // groups ask for (getActorGroupPairFlags).
+    // groups ask for (getActorGroupPairFlags). A pair counts as touching
+    // while it has a point closer than the skin width. A touching pair whose
+    // bodies all sleep is not reported until one wakes; it does not end.
     virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
 };
 

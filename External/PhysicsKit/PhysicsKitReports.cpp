@@ -64,6 +64,11 @@ ShapeImpl* pointShape(const btCollisionObject* object, int index)
     return static_cast<ShapeImpl*>(compound->getChildShape(index)->getUserPointer());
 }
 
+bool awake(const ActorImpl* a)
+{
+    return a->isDynamic() && !a->isSleeping();
+}
+
 // Pair order: bodies before static actors, then creation order.
 bool before(const ActorImpl* a, const ActorImpl* b)
 {
@@ -456,8 +461,12 @@ void SceneImpl::reportContacts(float dt)
     {
         ActorImpl* a0 = now[i].actors[0];
         ActorImpl* a1 = now[i].actors[1];
+        bool started = before.find(PairKey{a0, a1}) == nullptr;
+        // A pair whose bodies both sleep stays touching without reports.
+        if (!started && !awake(a0) && !awake(a1))
+            continue;
         uint32_t events = kNotifyOnTouch;
-        if (before.find(PairKey{a0, a1}) == nullptr)
+        if (started)
             events |= kNotifyOnStartTouch;
         events &= getActorGroupPairFlags(a0->getGroup(), a1->getGroup());
         if (events == 0)
