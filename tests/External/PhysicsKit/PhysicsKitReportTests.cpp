@@ -130,7 +130,9 @@ TEST_F(PhysicsKitReports, SphereFallingThroughTriggersReportsWhatTheirFlagsAsk)
         for (const TriggerEvent& e : log.events)
         {
             if (e.trigger == triggers[i])
+            {
                 EXPECT_EQ(e.other, balls[i]->getShapes()[0]);
+            }
         }
     }
     // Crossing 1.5 m (the box and the ball) at about 7 m/s: ten steps or so.
