@@ -165,6 +165,9 @@ public:
     // The joints of an actor about to go are left broken.
     void detachJoints(const ActorImpl* actor);
     btAlignedObjectArray<ActorImpl*>& actors() { return m_actors; }
+    // The world side of joints. The scene's own: Bullet's shared one would
+    // keep blocks of this SDK's allocator past its release.
+    btRigidBody& fixedBody();
 
     SdkImpl& sdk() const { return m_sdk; }
     btDiscreteDynamicsWorld* world() const { return m_world; } // null for an inactive scene
@@ -217,6 +220,7 @@ private:
     friend class ActorImpl;
     btAlignedObjectArray<MaterialImpl*> m_materials; // by index; null: free
     btAlignedObjectArray<JointImpl*> m_joints;
+    btRigidBody* m_fixedBody = nullptr;
 
     btDefaultCollisionConfiguration* m_config = nullptr;
     btCollisionDispatcher* m_dispatcher = nullptr;

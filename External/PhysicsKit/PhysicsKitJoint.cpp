@@ -1,7 +1,7 @@
 // Revolute joints: one Bullet 6-DoF spring constraint whose first angular
 // axis is the hinge and whose other five axes are locked. Bullet body A is
-// the kit's actor 1 (or the world), body B the kit's actor 0, so Bullet's
-// first angle is the turn of actor 0 relative to actor 1. Breaking is
+// the kit's actor 0, body B the kit's actor 1 (or the world); Bullet's first
+// angle is then the turn of actor 0 relative to actor 1. Breaking is
 // measured from the constraint's feedback after each step: Bullet's own
 // breaking impulse covers the force only.
 
@@ -154,6 +154,9 @@ bool JointImpl::loadFromDesc(const RevoluteJointDesc& desc)
     else
     {
         applyDrives();
+        for (Actor* a : m_desc.actor)
+            if (a != nullptr)
+                a->wakeUp(kDefaultWakeUpCounter);
     }
     return true;
 }
@@ -175,9 +178,9 @@ void JointImpl::build()
 {
     auto* a0 = static_cast<ActorImpl*>(m_desc.actor[0]);
     auto* a1 = static_cast<ActorImpl*>(m_desc.actor[1]);
-    btRigidBody& bodyA = a1 != nullptr && a1->body() != nullptr ? *a1->body() : btTypedConstraint::getFixedBody();
-    btRigidBody& bodyB = a0 != nullptr && a0->body() != nullptr ? *a0->body() : btTypedConstraint::getFixedBody();
-    m_constraint = new btGeneric6DofSpring2Constraint(bodyA, bodyB, bulletFrame(1), bulletFrame(0), RO_XYZ);
+    btRigidBody& bodyA = a0 != nullptr && a0->body() != nullptr ? *a0->body() : m_scene.fixedBody();
+    btRigidBody& bodyB = a1 != nullptr && a1->body() != nullptr ? *a1->body() : m_scene.fixedBody();
+    m_constraint = new btGeneric6DofSpring2Constraint(bodyA, bodyB, bulletFrame(0), bulletFrame(1), RO_XYZ);
     m_constraint->setLinearLowerLimit(btVector3(0, 0, 0));
     m_constraint->setLinearUpperLimit(btVector3(0, 0, 0));
     m_constraint->setLimit(4, 0, 0);
@@ -250,7 +253,7 @@ void JointImpl::beforeStep()
         if (a != nullptr && a->massRevision() != m_revision[i])
         {
             m_revision[i] = a->massRevision();
-            m_constraint->setFrames(bulletFrame(1), bulletFrame(0));
+            m_constraint->setFrames(bulletFrame(0), bulletFrame(1));
         }
     }
     float angle = getAngle();
@@ -287,9 +290,9 @@ float JointImpl::getVelocity() const
     if (m_constraint == nullptr)
         return 0;
     m_constraint->calculateTransforms();
-    btVector3 axis = m_constraint->getCalculatedTransformB().getBasis().getColumn(0);
-    btVector3 w0 = m_constraint->getRigidBodyB().getAngularVelocity();
-    btVector3 w1 = m_constraint->getRigidBodyA().getAngularVelocity();
+    btVector3 axis = m_constraint->getCalculatedTransformA().getBasis().getColumn(0);
+    btVector3 w0 = m_constraint->getRigidBodyA().getAngularVelocity();
+    btVector3 w1 = m_constraint->getRigidBodyB().getAngularVelocity();
     return float((w0 - w1).dot(axis));
 }
 
@@ -299,7 +302,7 @@ bool JointImpl::measure(float, float& force, float& torque) const
         return false;
     // The side with a real body: the force on it, and the torque about the
     // anchor (the feedback's torque is about the body's centre of mass).
-    bool useB = &m_constraint->getRigidBodyB() != &btTypedConstraint::getFixedBody();
+    bool useB = &m_constraint->getRigidBodyA() == &m_scene.fixedBody();
     const btRigidBody& body = useB ? m_constraint->getRigidBodyB() : m_constraint->getRigidBodyA();
     const btVector3& f = useB ? m_feedback.m_appliedForceBodyB : m_feedback.m_appliedForceBodyA;
     const btVector3& t = useB ? m_feedback.m_appliedTorqueBodyB : m_feedback.m_appliedTorqueBodyA;
@@ -311,6 +314,16 @@ bool JointImpl::measure(float, float& force, float& torque) const
 }
 
 // ------------------------------------------------------------------- scene
+
+btRigidBody& SceneImpl::fixedBody()
+{
+    if (m_fixedBody == nullptr)
+    {
+        m_fixedBody = new btRigidBody(0, nullptr, nullptr);
+        m_fixedBody->setMassProps(0, btVector3(0, 0, 0));
+    }
+    return *m_fixedBody;
+}
 
 Joint* SceneImpl::createJoint(const JointDesc& desc)
 {

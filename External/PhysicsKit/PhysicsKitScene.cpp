@@ -193,6 +193,7 @@ SceneImpl::~SceneImpl()
 {
     while (m_joints.size() > 0)
         releaseJoint(*m_joints[m_joints.size() - 1]);
+    delete m_fixedBody;
     while (m_actors.size() > 0)
         releaseActor(*m_actors[m_actors.size() - 1]);
     for (int i = 0; i < m_materials.size(); ++i)
