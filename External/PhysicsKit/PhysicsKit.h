@@ -336,7 +336,7 @@ struct MaterialDesc
 {
     float dynamicFriction = 0;
     float staticFriction = 0;
-    float restitution = 0; // 0..1
+    float restitution = 0;      // 0..1
     float dynamicFrictionV = 0; // along the second direction, when anisotropic
     float staticFrictionV = 0;
     Vec3 dirOfAnisotropy{1, 0, 0}; // unit length when kMaterialAnisotropic is set
@@ -375,9 +375,9 @@ public:
 
 enum MeshFlag : uint32_t
 {
-    kMeshFlipNormals = 1,       // triangles are wound the other way
-    kMesh16BitIndices = 2,      // triangle indices are 16-bit, else 32-bit
-    kConvexComputeConvex = 4,   // keep only the points on the convex hull
+    kMeshFlipNormals = 1,     // triangles are wound the other way
+    kMesh16BitIndices = 2,    // triangle indices are 16-bit, else 32-bit
+    kConvexComputeConvex = 4, // keep only the points on the convex hull
 };
 
 // Points are three floats at pointStrideBytes apart; triangles three indices
@@ -508,7 +508,7 @@ struct ContactPair
     Actor* actors[2] = {};
     Vec3 sumNormalForce;
     Vec3 sumFrictionForce;
-    ContactStream stream; // empty for a pair that stopped touching
+    ContactStream stream;                    // empty for a pair that stopped touching
     bool isDeletedActor[2] = {false, false}; // never set: pairs of released actors are dropped
 };
 
@@ -564,8 +564,8 @@ struct JointLimitPairDesc
 
 struct SpringDesc
 {
-    float spring = 0; // torque per radian
-    float damper = 0; // torque per radian per second
+    float spring = 0;      // torque per radian
+    float damper = 0;      // torque per radian per second
     float targetValue = 0; // radians
 };
 

@@ -109,7 +109,8 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc) : m_scene(scene), 
         m_object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     }
     // The contact hook applies the materials and marks each point's shapes.
-    m_object->setCollisionFlags(m_object->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+    m_object->setCollisionFlags(m_object->getCollisionFlags() |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     m_object->setUserPointer(this);
     m_object->setUserIndex(kObjectActor);
     for (int i = 0; i < desc.shapeCount; ++i)

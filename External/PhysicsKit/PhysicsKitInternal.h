@@ -370,7 +370,7 @@ public:
     // Counts changes of the centre of mass, which moves the Bullet frame joints use.
     uint32_t massRevision() const { return m_massRevision; }
     uint32_t serial() const { return m_serial; } // creation order in the scene
-    bool wasSleeping = false; // at the end of the last step
+    bool wasSleeping = false;                    // at the end of the last step
     void applyAnisotropy();
 
     SceneImpl& scene() const { return m_scene; }

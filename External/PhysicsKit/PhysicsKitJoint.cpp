@@ -140,7 +140,8 @@ bool JointImpl::loadFromDesc(const RevoluteJointDesc& desc)
     for (int i = 0; i < 2 && !rebuild; ++i)
     {
         auto same = [](const Vec3& a, const Vec3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
-        rebuild = !same(desc.localAnchor[i], m_desc.localAnchor[i]) || !same(desc.localAxis[i], m_desc.localAxis[i]) ||
+        rebuild = !same(desc.localAnchor[i], m_desc.localAnchor[i]) ||
+                  !same(desc.localAxis[i], m_desc.localAxis[i]) ||
                   !same(desc.localNormal[i], m_desc.localNormal[i]);
     }
     m_desc = desc;
@@ -233,7 +234,8 @@ void JointImpl::applyDrives()
     bool motor = (m_desc.flags & kRevoluteMotorEnabled) != 0;
     m_constraint->enableMotor(3, motor);
     float target = m_desc.motor.velTarget;
-    target = target > kMaxBulletVelocity ? kMaxBulletVelocity : (target < -kMaxBulletVelocity ? -kMaxBulletVelocity : target);
+    target = target > kMaxBulletVelocity ? kMaxBulletVelocity
+                                         : (target < -kMaxBulletVelocity ? -kMaxBulletVelocity : target);
     m_constraint->setTargetVelocity(3, target);
     m_constraint->setMaxMotorForce(3, m_desc.motor.maxForce);
     bool spring = (m_desc.flags & kRevoluteSpringEnabled) != 0;
@@ -306,7 +308,9 @@ bool JointImpl::measure(float, float& force, float& torque) const
     const btRigidBody& body = useB ? m_constraint->getRigidBodyB() : m_constraint->getRigidBodyA();
     const btVector3& f = useB ? m_feedback.m_appliedForceBodyB : m_feedback.m_appliedForceBodyA;
     const btVector3& t = useB ? m_feedback.m_appliedTorqueBodyB : m_feedback.m_appliedTorqueBodyA;
-    btVector3 anchor = (useB ? m_constraint->getCalculatedTransformB() : m_constraint->getCalculatedTransformA()).getOrigin();
+    btVector3 anchor =
+        (useB ? m_constraint->getCalculatedTransformB() : m_constraint->getCalculatedTransformA())
+            .getOrigin();
     btVector3 aboutAnchor = t - (anchor - body.getCenterOfMassPosition()).cross(f);
     force = f.length();
     torque = aboutAnchor.length();
@@ -363,7 +367,8 @@ void SceneImpl::reportJoints(float dt)
         JointImpl* joint = m_joints[i];
         float force = 0, torque = 0, maxForce, maxTorque;
         joint->getBreakable(maxForce, maxTorque);
-        if (joint->isBroken() || !joint->measure(dt, force, torque) || (force <= maxForce && torque <= maxTorque))
+        if (joint->isBroken() || !joint->measure(dt, force, torque) ||
+            (force <= maxForce && torque <= maxTorque))
         {
             ++i;
             continue;

@@ -280,9 +280,9 @@ TriangleMeshImpl::~TriangleMeshImpl()
 
 void TriangleMeshImpl::build()
 {
-    m_array = new btTriangleIndexVertexArray(int(m_indices.size() / 3), reinterpret_cast<int*>(&m_indices[0]),
-                                             3 * sizeof(uint32_t), m_points.size(), &m_points[0].x,
-                                             sizeof(Vec3));
+    m_array =
+        new btTriangleIndexVertexArray(int(m_indices.size() / 3), reinterpret_cast<int*>(&m_indices[0]),
+                                       3 * sizeof(uint32_t), m_points.size(), &m_points[0].x, sizeof(Vec3));
     m_bvh = new btBvhTriangleMeshShape(m_array, true, true);
 }
 

@@ -70,7 +70,7 @@ bool awake(const ActorImpl* a)
 }
 
 // Pair order: bodies before static actors, then creation order.
-bool before(const ActorImpl* a, const ActorImpl* b)
+bool comesFirst(const ActorImpl* a, const ActorImpl* b)
 {
     if (a->isDynamic() != b->isDynamic())
         return a->isDynamic();
@@ -101,9 +101,9 @@ bool MaterialImpl::validate(const MaterialDesc& d)
 {
     auto mode = [](CombineMode m) { return m >= kCombineAverage && m <= kCombineMax; };
     if (!isFinite(d.dynamicFriction) || !isFinite(d.staticFriction) || !isFinite(d.dynamicFrictionV) ||
-        !isFinite(d.staticFrictionV) || d.dynamicFriction < 0 || d.staticFriction < 0 || d.dynamicFrictionV < 0 ||
-        d.staticFrictionV < 0 || !(d.restitution >= 0 && d.restitution <= 1) || !mode(d.frictionCombineMode) ||
-        !mode(d.restitutionCombineMode))
+        !isFinite(d.staticFrictionV) || d.dynamicFriction < 0 || d.staticFriction < 0 ||
+        d.dynamicFrictionV < 0 || d.staticFrictionV < 0 || !(d.restitution >= 0 && d.restitution <= 1) ||
+        !mode(d.frictionCombineMode) || !mode(d.restitutionCombineMode))
         return false;
     if (d.flags & kMaterialAnisotropic)
     {
@@ -196,10 +196,10 @@ bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int
     if ((m0.flags | m1.flags) & kMaterialDisableFriction)
         cp.m_combinedFriction = 0;
     else
-        cp.m_combinedFriction =
-            combineMaterialValues(m0.dynamicFriction, m0.frictionCombineMode, m1.dynamicFriction, m1.frictionCombineMode);
-    float restitution =
-        combineMaterialValues(m0.restitution, m0.restitutionCombineMode, m1.restitution, m1.restitutionCombineMode);
+        cp.m_combinedFriction = combineMaterialValues(m0.dynamicFriction, m0.frictionCombineMode,
+                                                      m1.dynamicFriction, m1.frictionCombineMode);
+    float restitution = combineMaterialValues(m0.restitution, m0.restitutionCombineMode, m1.restitution,
+                                              m1.restitutionCombineMode);
     // The normal points from body 1 to body 0: approaching bodies close along it.
     btVector3 relative = pointVelocity(w0->getCollisionObject(), cp.getPositionWorldOnA()) -
                          pointVelocity(w1->getCollisionObject(), cp.getPositionWorldOnB());
@@ -229,7 +229,8 @@ void ActorImpl::applyAnisotropy()
     if (found == nullptr)
     {
         if (m_object->hasAnisotropicFriction())
-            m_object->setAnisotropicFriction(btVector3(1, 1, 1), btCollisionObject::CF_ANISOTROPIC_FRICTION_DISABLED);
+            m_object->setAnisotropicFriction(btVector3(1, 1, 1),
+                                             btCollisionObject::CF_ANISOTROPIC_FRICTION_DISABLED);
         return;
     }
     // The direction in the Bullet object's frame; friction along it scales by the ratio.
@@ -342,7 +343,8 @@ void SceneImpl::reportTriggers()
     {
         const btPersistentManifold* manifold = dispatcher->getManifoldByIndexInternal(m);
         const btCollisionObject* o[2] = {manifold->getBody0(), manifold->getBody1()};
-        int t = o[0]->getUserIndex() == kObjectTrigger ? 0 : (o[1]->getUserIndex() == kObjectTrigger ? 1 : -1);
+        int t =
+            o[0]->getUserIndex() == kObjectTrigger ? 0 : (o[1]->getUserIndex() == kObjectTrigger ? 1 : -1);
         if (t < 0 || o[1 - t]->getUserIndex() != kObjectActor)
             continue;
         auto* trigger = static_cast<ShapeImpl*>(o[t]->getUserPointer());
@@ -372,7 +374,8 @@ void SceneImpl::reportTriggers()
         return;
     for (int i = 0; i < now.size(); ++i)
     {
-        uint32_t status = before.find(PairKey{now[i].trigger, now[i].other}) ? kTriggerOnStay : kTriggerOnEnter;
+        uint32_t status =
+            before.find(PairKey{now[i].trigger, now[i].other}) ? kTriggerOnStay : kTriggerOnEnter;
         if (now[i].trigger->getFlag(status))
             m_triggerReport->onTrigger(*now[i].trigger, *now[i].other, status);
     }
@@ -412,7 +415,7 @@ void SceneImpl::reportContacts(float dt)
             continue;
         auto* a0 = static_cast<ActorImpl*>(o0->getUserPointer());
         auto* a1 = static_cast<ActorImpl*>(o1->getUserPointer());
-        bool swapped = before(a1, a0);
+        bool swapped = comesFirst(a1, a0);
         PairKey key = swapped ? PairKey{a1, a0} : PairKey{a0, a1};
         int* at = nowIndex.find(key);
         int index;
@@ -503,7 +506,8 @@ void SceneImpl::reportContacts(float dt)
                     ContactShapePair sp;
                     sp.shapes[0] = s0;
                     sp.shapes[1] = s1;
-                    sp.flags = (s0 == nullptr ? uint32_t(kShapeDeleted0) : 0u) | (s1 == nullptr ? uint32_t(kShapeDeleted1) : 0u);
+                    sp.flags = (s0 == nullptr ? uint32_t(kShapeDeleted0) : 0u) |
+                               (s1 == nullptr ? uint32_t(kShapeDeleted1) : 0u);
                     sp.firstPatch = m_streamPatches.size();
                     m_streamPairs.push_back(sp);
                 }

@@ -53,8 +53,8 @@ bool validSizes(const ShapeDesc& desc)
 }
 
 // Ray against a convex polyhedron given by its outward planes (n.p <= d inside).
-bool rayPlanes(const btAlignedObjectArray<btVector4>& planes, const btVector3& o, const btVector3& d, double& t,
-               btVector3& n)
+bool rayPlanes(const btAlignedObjectArray<btVector4>& planes, const btVector3& o, const btVector3& d,
+               double& t, btVector3& n)
 {
     double enter = 0, leave = 1e300;
     int entering = -1;
@@ -97,7 +97,8 @@ bool rayPlanes(const btAlignedObjectArray<btVector4>& planes, const btVector3& o
 // winding (a ray may hit either side).
 struct MeshRay final : btTriangleRaycastCallback
 {
-    MeshRay(const btVector3& from, const btVector3& to) : btTriangleRaycastCallback(from, to, kF_KeepUnflippedNormal)
+    MeshRay(const btVector3& from, const btVector3& to)
+        : btTriangleRaycastCallback(from, to, kF_KeepUnflippedNormal)
     {
     }
     btScalar reportHit(const btVector3& normal, btScalar fraction, int, int triangleIndex) override
@@ -261,7 +262,8 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
         ++m_convex->m_refs;
         break;
     case kShapeMesh:
-        m_triangles = static_cast<TriangleMeshImpl*>(static_cast<const TriangleMeshShapeDesc&>(desc).meshData);
+        m_triangles =
+            static_cast<TriangleMeshImpl*>(static_cast<const TriangleMeshShapeDesc&>(desc).meshData);
         m_meshFlags = static_cast<const TriangleMeshShapeDesc&>(desc).meshFlags;
         ++m_triangles->m_refs;
         break;
@@ -559,7 +561,8 @@ bool ShapeImpl::intersectRay(const btVector3& origin, const btVector3& dir, floa
         n = ray.hitNormal.normalized();
         // Barycentric (u, v): the hit is (1 - u - v) p0 + u p1 + v p2.
         const uint32_t* tri = &m_triangles->m_indices[ray.triangle * 3];
-        btVector3 p0 = toBt(m_triangles->m_points[int(tri[0])]), p1 = toBt(m_triangles->m_points[int(tri[1])]),
+        btVector3 p0 = toBt(m_triangles->m_points[int(tri[0])]),
+                  p1 = toBt(m_triangles->m_points[int(tri[1])]),
                   p2 = toBt(m_triangles->m_points[int(tri[2])]);
         btVector3 e1 = p1 - p0, e2 = p2 - p0, q = o + d * btScalar(at) - p0;
         double d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), q1 = q.dot(e1), q2 = q.dot(e2);

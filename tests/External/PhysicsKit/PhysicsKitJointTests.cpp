@@ -39,7 +39,8 @@ protected:
     // its centre, fixed to the world.
     Actor* hingedBox(RevoluteJointDesc& desc, bool gravity = false)
     {
-        Actor* box = dynamicBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 0, gravity ? 0u : uint32_t(kBodyDisableGravity));
+        Actor* box =
+            dynamicBox({0, 0, 0}, {0.5f, 0.5f, 0.5f}, 1, 0, gravity ? 0u : uint32_t(kBodyDisableGravity));
         desc.actor[0] = box;
         desc.actor[1] = nullptr;
         desc.localAxis[0] = desc.localAxis[1] = {0, 0, 1};
@@ -74,7 +75,8 @@ TEST_F(PhysicsKitJoints, BreakForceUnderAHeavyLoadBreaksInTheFirstStep)
             float vy = box->getLinearVelocity().y;
             box->addForce({0, -1000, 0});
             step();
-            EXPECT_NEAR(box->getLinearVelocity().y - vy, -1000 * 0.02f, 0.5f) << "a broken joint holds nothing";
+            EXPECT_NEAR(box->getLinearVelocity().y - vy, -1000 * 0.02f, 0.5f)
+                << "a broken joint holds nothing";
             step(3);
             EXPECT_EQ(log.forces.size(), 1u) << "reported once";
             scene->releaseJoint(*joint);
@@ -314,8 +316,8 @@ TEST_F(PhysicsKitJoints, DescriptionsRoundTripAndInvalidOnesAreRefused)
     std::vector<RevoluteJointDesc> bad(9, desc);
     bad[0].actor[0] = nullptr;
     bad[0].actor[1] = nullptr;
-    bad[1].actor[0] = wall; // two static actors
-    bad[2].actor[1] = box;  // the same actor twice
+    bad[1].actor[0] = wall;            // two static actors
+    bad[2].actor[1] = box;             // the same actor twice
     bad[3].localNormal[0] = {0, 0, 1}; // along the axis
     bad[4].localAxis[1] = {0, 0, 0};
     bad[5].limit.low.value = 1; // above the high limit

@@ -9,6 +9,14 @@ namespace
 
 using PhysicsKitMaterials = KitTest;
 
+// The friction force of the last contact reported.
+class FrictionLog final : public UserContactReport
+{
+public:
+    void onContactNotify(ContactPair& pair, uint32_t) override { friction = pair.sumFrictionForce; }
+    Vec3 friction;
+};
+
 TEST(PhysicsKitCombine, ModesAndTheLargerModeWins)
 {
     struct Row
@@ -17,7 +25,7 @@ TEST(PhysicsKitCombine, ModesAndTheLargerModeWins)
         float expected;
     };
     const Row rows[] = {
-        {kCombineAverage, kCombineAverage, 0.5f},   {kCombineMin, kCombineMin, 0.2f},
+        {kCombineAverage, kCombineAverage, 0.5f},    {kCombineMin, kCombineMin, 0.2f},
         {kCombineMultiply, kCombineMultiply, 0.16f}, {kCombineMax, kCombineMax, 0.8f},
         {kCombineAverage, kCombineMax, 0.8f},        {kCombineMax, kCombineAverage, 0.8f},
         {kCombineMin, kCombineMultiply, 0.16f},      {kCombineAverage, kCombineMin, 0.2f},
@@ -173,9 +181,15 @@ TEST_F(PhysicsKitMaterials, SlidingBoxSlowsByTheCombinedDynamicFriction)
         box->getShapes()[0]->setMaterial(bm->getMaterialIndex());
         step(5); // settle
         box->setLinearVelocity({5, 0, 0});
+        FrictionLog log;
+        scene->setUserContactReport(&log);
+        scene->setActorGroupPairFlags(0, 0, kNotifyOnTouch);
         step(50);
         float expected = 5 - r.combined * 9.81f;
         EXPECT_NEAR(box->getLinearVelocity().x, expected, 0.05f * 5);
+        // Still sliding: the floor holds the box back with the combined friction x m g.
+        EXPECT_NEAR(log.friction.x, -r.combined * 9.81f, 0.1f * 9.81f * r.combined + 0.01f);
+        scene->setUserContactReport(nullptr);
         scene->releaseActor(*box);
         scene->releaseActor(*floor);
         scene->releaseMaterial(*fm);

@@ -79,7 +79,8 @@ TEST_F(PhysicsKitMeshes, ConvexHullCookedAndCreatedAgainKeepsItsPoints)
         for (const auto& corner : kCube)
         {
             const Vec3* v = mesh->getVertices();
-            EXPECT_TRUE(std::any_of(v, v + mesh->getNbVertices(), [&](const Vec3& p) { return samePoint(p, corner); }));
+            EXPECT_TRUE(std::any_of(v, v + mesh->getNbVertices(),
+                                    [&](const Vec3& p) { return samePoint(p, corner); }));
         }
         sdk->releaseConvexMesh(*mesh);
     }

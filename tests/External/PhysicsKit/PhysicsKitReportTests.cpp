@@ -65,7 +65,10 @@ class NotifyLog final : public UserNotify
 public:
     bool onJointBreak(float, Joint&) override { return true; }
     void onWake(Actor** actors, uint32_t count) override { woke.insert(woke.end(), actors, actors + count); }
-    void onSleep(Actor** actors, uint32_t count) override { slept.insert(slept.end(), actors, actors + count); }
+    void onSleep(Actor** actors, uint32_t count) override
+    {
+        slept.insert(slept.end(), actors, actors + count);
+    }
     std::vector<Actor*> woke, slept;
 };
 
@@ -265,7 +268,8 @@ TEST_F(PhysicsKitReports, RestingBoxReportsWhatItsGroupAsks)
             EXPECT_LT(firstStart, 10);
             EXPECT_EQ(endStep, 100) << "the first step after the lift";
         }
-        EXPECT_EQ(touches, row.touching ? endStep - firstStart : 0) << "every step from the start to the lift";
+        EXPECT_EQ(touches, row.touching ? endStep - firstStart : 0)
+            << "every step from the start to the lift";
 
         if (row.touching)
         {

@@ -110,8 +110,7 @@ public:
     mutable size_t position = 0;
 
 private:
-    template <typename T>
-    T read() const
+    template <typename T> T read() const
     {
         T v{};
         readBuffer(&v, sizeof(T));
