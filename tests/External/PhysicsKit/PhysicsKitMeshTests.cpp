@@ -140,6 +140,13 @@ TEST_F(PhysicsKitMeshes, FlippedTriangleMeshReturnsReversedRayNormals)
         EXPECT_NEAR(w * v[tri[0]].x + hit.u * v[tri[1]].x + hit.v * v[tri[2]].x, 1, 1e-4f);
         EXPECT_NEAR(w * v[tri[0]].z + hit.u * v[tri[1]].z + hit.v * v[tri[2]].z, 2, 1e-4f);
 
+        // A capsule swept down meets the mesh where its lower cap touches.
+        Capsule capsule{{0, 4, 0}, {0, 5, 0}, 0.5f};
+        SweepHit sweep;
+        ASSERT_TRUE(scene->linearCapsuleSweep(capsule, {0, -10, 0}, kAllShapes, sweep));
+        EXPECT_EQ(sweep.shape, floor->getShapes()[0]);
+        EXPECT_NEAR(sweep.t * 10, 2.5f, 0.01f);
+
         // A box dropped on the mesh rests on it, and its contacts name the mesh.
         LastContact contacts;
         scene->setUserContactReport(&contacts);
