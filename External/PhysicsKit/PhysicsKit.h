@@ -16,9 +16,19 @@
 //   Actor      static (no body: fixed shapes) or dynamic (a body with any
 //              number of shapes, possibly none yet). The actor frame is what
 //              callers see; the centre of mass is an offset inside it.
-//   Shape      a box, sphere or capsule (along its local Y axis) on an actor,
-//              with a local pose, a group (the layer, 0..31) and flags. Trigger
-//              shapes take no part in contacts.
+//   Shape      a box, sphere or capsule (along its local Y axis), a convex
+//              hull or a triangle mesh on an actor, with a local pose, a group
+//              (the layer, 0..31), a material index and flags. Trigger shapes
+//              take no part in contacts.
+//   Material   friction and restitution with their combine modes, in a
+//              table per scene by index; applied to each contact as Bullet
+//              adds it.
+//   Joint      a revolute joint between two actors or an actor and the world.
+//   Meshes     convex and triangle meshes made from cooked data (the cooking
+//              functions write it into the caller's Stream), shared by shapes.
+//   Reports    trigger, contact and notify objects the scene calls after each
+//              step; the kit finds the events by comparing the step's
+//              contacts with the previous step's.
 //
 // Descriptions are validated: a non-finite pose or size, a negative box
 // extent, a radius that is not positive, a negative height or a group of 32 or
@@ -407,8 +417,10 @@ struct ConvexMeshDesc
 // Writes the mesh in the kit's cooked form into the stream: a tag, a version,
 // the counts, little-endian data and a check word. False (nothing written)
 // for a description that is not valid: no points, a stride too small, an
-// index out of range, a non-finite point, a convex set of fewer than 3 points.
-// The cooked form is the kit's own and belongs in no data file.
+// index out of range, a non-finite point; for a convex mesh, points that span
+// no volume when kConvexComputeConvex asks for the hull. Without that flag the
+// points are stored as given; the shape is their hull either way. The cooked
+// form is the kit's own and belongs in no data file.
 bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
 bool cookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
 
