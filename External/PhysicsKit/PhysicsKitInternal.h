@@ -482,12 +482,15 @@ private:
     void destroyConstraint();
     void applyDrives();
     btTransform bulletFrame(int side) const;
+    void rememberActors();
+    void refreshFrames();
 
     SceneImpl& m_scene;
     RevoluteJointDesc m_desc;
     btGeneric6DofSpring2Constraint* m_constraint = nullptr;
     btJointFeedback m_feedback;
     uint32_t m_revision[2] = {0, 0};
+    btTransform m_staticPose[2]; // of a static actor side, when the frames were set
     bool m_broken = false;
 };
 

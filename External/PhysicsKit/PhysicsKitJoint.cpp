@@ -188,16 +188,28 @@ void JointImpl::build()
     m_constraint->setLimit(5, 0, 0);
     m_constraint->setJointFeedback(&m_feedback);
     m_constraint->enableFeedback(true);
-    for (int i = 0; i < 2; ++i)
-    {
-        auto* a = static_cast<ActorImpl*>(m_desc.actor[i]);
-        m_revision[i] = a != nullptr ? a->massRevision() : 0;
-    }
+    rememberActors();
     applyDrives();
     m_scene.world()->addConstraint(m_constraint, true);
     for (ActorImpl* a : {a0, a1})
         if (a != nullptr && a->body() != nullptr && !a->isKinematic())
             a->wakeUp(kDefaultWakeUpCounter);
+}
+
+void JointImpl::rememberActors()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        auto* a = static_cast<ActorImpl*>(m_desc.actor[i]);
+        m_revision[i] = a != nullptr ? a->massRevision() : 0;
+        m_staticPose[i] = a != nullptr && a->body() == nullptr ? a->pose() : btTransform::getIdentity();
+    }
+}
+
+void JointImpl::refreshFrames()
+{
+    m_constraint->setFrames(bulletFrame(0), bulletFrame(1));
+    rememberActors();
 }
 
 void JointImpl::destroyConstraint()
@@ -249,15 +261,21 @@ void JointImpl::beforeStep()
 {
     if (m_constraint == nullptr)
         return;
+    // Bullet keeps the frames in the bodies' centre-of-mass frames, and a
+    // static actor's in the world: refresh them when either moved.
+    bool refresh = false;
     for (int i = 0; i < 2; ++i)
     {
         auto* a = static_cast<ActorImpl*>(m_desc.actor[i]);
-        if (a != nullptr && a->massRevision() != m_revision[i])
-        {
-            m_revision[i] = a->massRevision();
-            m_constraint->setFrames(bulletFrame(0), bulletFrame(1));
-        }
+        if (a == nullptr)
+            continue;
+        if (a->body() == nullptr)
+            refresh = refresh || !(a->pose() == m_staticPose[i]);
+        else if (a->massRevision() != m_revision[i])
+            refresh = true;
     }
+    if (refresh)
+        refreshFrames();
     float angle = getAngle();
     if (m_desc.flags & kRevoluteLimitEnabled)
     {

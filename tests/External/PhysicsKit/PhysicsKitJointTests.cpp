@@ -224,6 +224,38 @@ TEST_F(PhysicsKitJoints, WorldJointPinsTheBodyAtItsAnchor)
     EXPECT_GT(maxX, 0.5f) << "it swings";
 }
 
+TEST_F(PhysicsKitJoints, FramesFollowAStaticActorAndAMovedCentreOfMass)
+{
+    // A box hanging from a static post by its top; the post is moved, and the
+    // box's centre of mass shifts: the pin stays at the post's anchor.
+    Actor* post = staticBox({0, 2, 0}, {0.1f, 0.1f, 0.1f});
+    Actor* box = dynamicBox({0, 1, 0}, {0.5f, 0.5f, 0.5f});
+    RevoluteJointDesc desc;
+    desc.actor[0] = box;
+    desc.actor[1] = post;
+    desc.localAnchor[0] = {0, 0.5f, 0};
+    desc.localAnchor[1] = {0, -0.5f, 0};
+    desc.localAxis[0] = desc.localAxis[1] = {0, 0, 1};
+    desc.localNormal[0] = desc.localNormal[1] = {1, 0, 0};
+    ASSERT_NE(scene->createJoint(desc), nullptr);
+    auto pin = [&]
+    {
+        Pose p = box->getGlobalPose();
+        float qx = p.q.x, qy = p.q.y, qz = p.q.z, qw = p.q.w;
+        // The box's local (0, 0.5, 0) in the world.
+        return Vec3{p.p.x + 0.5f * 2 * (qx * qy - qz * qw), p.p.y + 0.5f * (1 - 2 * (qx * qx + qz * qz)),
+                    p.p.z + 0.5f * 2 * (qy * qz + qx * qw)};
+    };
+    step(10);
+    EXPECT_NEAR(pin().y, 1.5f, 0.01f);
+    post->setGlobalPosition({0, 3, 0});
+    box->setCMassOffsetLocalPose(at(0.2f, 0, 0));
+    step(100);
+    Vec3 p = pin();
+    EXPECT_NEAR(p.x, 0, 0.02f);
+    EXPECT_NEAR(p.y, 2.5f, 0.02f);
+}
+
 TEST_F(PhysicsKitJoints, TwoBodiesTurnAboutTheirSharedAxis)
 {
     // The second box hangs off the first's right side; the first is held by the world.
