@@ -16,9 +16,19 @@
 //   Actor      static (no body: fixed shapes) or dynamic (a body with any
 //              number of shapes, possibly none yet). The actor frame is what
 //              callers see; the centre of mass is an offset inside it.
-//   Shape      a box, sphere or capsule (along its local Y axis) on an actor,
-//              with a local pose, a group (the layer, 0..31) and flags. Trigger
-//              shapes take no part in contacts.
+//   Shape      a box, sphere or capsule (along its local Y axis), a convex
+//              hull or a triangle mesh on an actor, with a local pose, a group
+//              (the layer, 0..31), a material index and flags. Trigger shapes
+//              take no part in contacts.
+//   Material   friction and restitution with their combine modes, in a
+//              table per scene by index; applied to each contact as Bullet
+//              adds it.
+//   Joint      a revolute joint between two actors or an actor and the world.
+//   Meshes     convex and triangle meshes made from cooked data (the cooking
+//              functions write it into the caller's Stream), shared by shapes.
+//   Reports    trigger, contact and notify objects the scene calls after each
+//              step; the kit finds the events by comparing the step's
+//              contacts with the previous step's.
 //
 // Descriptions are validated: a non-finite pose or size, a negative box
 // extent, a radius that is not positive, a negative height or a group of 32 or
@@ -134,7 +144,9 @@ enum ShapeType : int
 {
     kShapeSphere = 1,
     kShapeBox = 2,
-    kShapeCapsule = 3
+    kShapeCapsule = 3,
+    kShapeConvex = 5, // a convex hull made by createConvexMesh
+    kShapeMesh = 6,   // a triangle mesh made by createTriangleMesh
 };
 
 enum ShapeFlag : uint32_t
@@ -149,6 +161,8 @@ enum ShapeFlag : uint32_t
 
 // Opaque handle a shape may carry to ask for continuous collision.
 class CcdSkeleton;
+class ConvexMesh;
+class TriangleMesh;
 
 struct ShapeDesc
 {
@@ -180,6 +194,29 @@ struct CapsuleShapeDesc : ShapeDesc
     CapsuleShapeDesc() : ShapeDesc(kShapeCapsule) {}
     float radius = 1;
     float height = 1;
+};
+
+enum MeshShapeFlag : uint32_t
+{
+    kMeshSmoothSphereCollisions = 1, // kept and read back; contacts are the same either way
+};
+
+// The shape keeps the mesh alive: a mesh released while shapes use it goes
+// when the last of them does.
+struct ConvexShapeDesc : ShapeDesc
+{
+    ConvexShapeDesc() : ShapeDesc(kShapeConvex) {}
+    ConvexMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;
+};
+
+// Only on static actors and kinematic bodies: a description that puts a
+// triangle mesh on a simulated body is rejected like any invalid one.
+struct TriangleMeshShapeDesc : ShapeDesc
+{
+    TriangleMeshShapeDesc() : ShapeDesc(kShapeMesh) {}
+    TriangleMesh* meshData = nullptr;
+    uint32_t meshFlags = 0;
 };
 
 enum BodyFlag : uint32_t
@@ -282,6 +319,398 @@ struct SweepHit
     uint32_t faceID = 0;
 };
 
+// ---------------------------------------------------------------- materials
+
+enum CombineMode : int
+{
+    kCombineAverage = 0,
+    kCombineMin = 1,
+    kCombineMultiply = 2,
+    kCombineMax = 3,
+};
+
+enum MaterialFlag : uint32_t
+{
+    kMaterialAnisotropic = 1,
+    kMaterialDisableFriction = 16,       // contacts with this material have no friction
+    kMaterialDisableStrongFriction = 32, // kept and read back; no effect here
+};
+
+// Bullet has one friction coefficient: a contact uses the combined dynamic
+// friction. The static frictions are kept and read back but not simulated.
+// Anisotropy scales the friction along dirOfAnisotropy (in the shape's frame)
+// by dynamicFrictionV / dynamicFriction, through the actor's anisotropic
+// friction: an approximation, and one direction per actor (its first shape
+// with an anisotropic material).
+struct MaterialDesc
+{
+    float dynamicFriction = 0;
+    float staticFriction = 0;
+    float restitution = 0;      // 0..1
+    float dynamicFrictionV = 0; // along the second direction, when anisotropic
+    float staticFrictionV = 0;
+    Vec3 dirOfAnisotropy{1, 0, 0}; // unit length when kMaterialAnisotropic is set
+    uint32_t flags = 0;
+    CombineMode frictionCombineMode = kCombineAverage;
+    CombineMode restitutionCombineMode = kCombineAverage;
+};
+
+// The combined value of a contact: the larger of the two modes decides.
+float combineMaterialValues(float a, CombineMode modeA, float b, CombineMode modeB);
+
+// ------------------------------------------------------------------ streams
+
+// A byte stream with typed reads and writes (the engine's memory stream is
+// one). A read past the end copies nothing: typed reads then give 0. The kit
+// writes and reads cooked data through storeBuffer and readBuffer only.
+class Stream
+{
+public:
+    virtual ~Stream() = default;
+    virtual uint8_t readByte() const = 0;
+    virtual uint16_t readWord() const = 0;
+    virtual uint32_t readDword() const = 0;
+    virtual float readFloat() const = 0;
+    virtual double readDouble() const = 0;
+    virtual void readBuffer(void* buffer, uint32_t size) const = 0;
+    virtual Stream& storeByte(uint8_t b) = 0;
+    virtual Stream& storeWord(uint16_t w) = 0;
+    virtual Stream& storeDword(uint32_t d) = 0;
+    virtual Stream& storeFloat(float f) = 0;
+    virtual Stream& storeDouble(double f) = 0;
+    virtual Stream& storeBuffer(const void* buffer, uint32_t size) = 0;
+};
+
+// ------------------------------------------------------------------ cooking
+
+enum MeshFlag : uint32_t
+{
+    kMeshFlipNormals = 1,     // triangles are wound the other way
+    kMesh16BitIndices = 2,    // triangle indices are 16-bit, else 32-bit
+    kConvexComputeConvex = 4, // keep only the points on the convex hull
+};
+
+// Points are three floats at pointStrideBytes apart; triangles three indices
+// at triangleStrideBytes apart.
+struct TriangleMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+struct ConvexMeshDesc
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0; // ignored: the hull is made from the points
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+// Writes the mesh in the kit's cooked form into the stream: a tag, a version,
+// the counts, little-endian data and a check word. False (nothing written)
+// for a description that is not valid: no points, a stride too small, an
+// index out of range, a non-finite point; for a convex mesh, points that span
+// no volume when kConvexComputeConvex asks for the hull. Without that flag the
+// points are stored as given; the shape is their hull either way. The cooked
+// form is the kit's own and belongs in no data file.
+bool cookTriangleMesh(const TriangleMeshDesc& desc, Stream& stream);
+bool cookConvexMesh(const ConvexMeshDesc& desc, Stream& stream);
+
+// --------------------------------------------------------------- reports
+
+enum TriggerStatus : uint32_t
+{
+    kTriggerOnEnter = 1,
+    kTriggerOnLeave = 2,
+    kTriggerOnStay = 4,
+};
+
+enum ContactPairFlag : uint32_t
+{
+    kNotifyOnStartTouch = 2,
+    kNotifyOnEndTouch = 4,
+    kNotifyOnTouch = 8,
+};
+
+enum ContactShapePairFlag : uint32_t
+{
+    kShapeDeleted0 = 1, // the first shape was released: its pointer is null
+    kShapeDeleted1 = 2,
+};
+
+class Shape;
+class Actor;
+class Joint;
+class Scene;
+
+struct ContactPoint
+{
+    Vec3 point;
+    float separation = 0; // negative: penetration
+};
+
+// Points of one shape pair that share a normal. The normal points from
+// shape 1 towards shape 0 (from actor 1 towards actor 0).
+struct ContactPatch
+{
+    Vec3 normal;
+    uint32_t firstPoint = 0;
+    uint32_t pointCount = 0;
+};
+
+struct ContactShapePair
+{
+    Shape* shapes[2] = {};
+    uint32_t flags = 0; // ContactShapePairFlag
+    uint32_t firstPatch = 0;
+    uint32_t patchCount = 0;
+};
+
+struct ContactStream
+{
+    const ContactShapePair* pairs = nullptr;
+    uint32_t pairCount = 0;
+    const ContactPatch* patches = nullptr;
+    const ContactPoint* points = nullptr;
+};
+
+// Walks a pair's stream: shape pairs, then the patches of the current pair,
+// then the points of the current patch.
+//   ContactStreamIterator it(pair.stream);
+//   while (it.goNextPair()) while (it.goNextPatch()) while (it.goNextPoint()) ...
+class ContactStreamIterator
+{
+public:
+    explicit ContactStreamIterator(const ContactStream& stream) : m_stream(stream) {}
+    bool goNextPair();
+    bool goNextPatch();
+    bool goNextPoint();
+    uint32_t getNumPairs() const { return m_stream.pairCount; }
+    Shape* getShape(int index) const;
+    uint32_t getShapeFlags() const;
+    uint32_t getNumPatches() const;
+    uint32_t getNumPoints() const;
+    const Vec3& getPatchNormal() const;
+    const Vec3& getPoint() const;
+    float getSeparation() const;
+
+private:
+    ContactStream m_stream;
+    int64_t m_pair = -1;
+    int64_t m_patch = -1; // absolute index
+    int64_t m_point = -1; // absolute index
+    uint32_t m_patchLeft = 0;
+    uint32_t m_pointLeft = 0;
+};
+
+// One actor pair in a contact report; valid during the callback only.
+// Forces act on actor 0 (their opposites on actor 1): the normal force is the
+// sum of the normal impulses along their normals over the step's time, the
+// friction force the sum of the friction impulses over the step's time.
+struct ContactPair
+{
+    Actor* actors[2] = {};
+    Vec3 sumNormalForce;
+    Vec3 sumFrictionForce;
+    ContactStream stream;                    // empty for a pair that stopped touching
+    bool isDeletedActor[2] = {false, false}; // never set: pairs of released actors are dropped
+};
+
+class UserTriggerReport
+{
+public:
+    virtual ~UserTriggerReport() = default;
+    // status: one TriggerStatus; only the statuses whose bit the trigger
+    // shape's flags carry are reported.
+    virtual void onTrigger(Shape& triggerShape, Shape& otherShape, uint32_t status) = 0;
+};
+
+class UserContactReport
+{
+public:
+    virtual ~UserContactReport() = default;
+    // events: the ContactPairFlag bits of this step that the pair's actor
+    // groups ask for (getActorGroupPairFlags). A pair counts as touching
+    // while it has a point closer than the skin width. A touching pair whose
+    // bodies all sleep is not reported until one wakes; it does not end.
+    virtual void onContactNotify(ContactPair& pair, uint32_t events) = 0;
+};
+
+class UserNotify
+{
+public:
+    virtual ~UserNotify() = default;
+    // The joint's force or torque went past its limits. True: the kit
+    // releases the joint right after the call; false: it stays, broken.
+    virtual bool onJointBreak(float breakingForce, Joint& brokenJoint) = 0;
+    virtual void onWake(Actor** actors, uint32_t count) = 0;
+    virtual void onSleep(Actor** actors, uint32_t count) = 0;
+};
+
+// ------------------------------------------------------------------- joints
+
+enum JointType : int
+{
+    kJointRevolute = 1,
+};
+
+struct JointLimitDesc
+{
+    float value = 0;       // radians
+    float restitution = 0; // 0..1
+    float hardness = 1;    // 0..1; kept and read back, limits are always hard here
+};
+
+struct JointLimitPairDesc
+{
+    JointLimitDesc low, high;
+};
+
+struct SpringDesc
+{
+    float spring = 0;      // torque per radian
+    float damper = 0;      // torque per radian per second
+    float targetValue = 0; // radians
+};
+
+struct MotorDesc
+{
+    float velTarget = 3.402823466e+38f; // radians per second
+    float maxForce = 0;
+    bool freeSpin = false; // the motor drives up to the target but never brakes
+};
+
+enum RevoluteJointFlag : uint32_t
+{
+    kRevoluteLimitEnabled = 1,
+    kRevoluteMotorEnabled = 2,
+    kRevoluteSpringEnabled = 4,
+};
+
+// Per actor a frame: the anchor, the hinge axis and a normal at right angles
+// to it, in the actor's frame (or the world's for a missing actor). The
+// angle is the turn of actor 0 about the axis relative to actor 1, zero in
+// the pose the joint was made in; the motor and the spring act on it.
+struct JointDesc
+{
+    explicit JointDesc(JointType t) : type(t) {}
+    JointType type;
+    Actor* actor[2] = {}; // one may be null: fixed to the world
+    Vec3 localNormal[2] = {{1, 0, 0}, {1, 0, 0}};
+    Vec3 localAxis[2] = {{0, 0, 1}, {0, 0, 1}};
+    Vec3 localAnchor[2];
+    float maxForce = 3.402823466e+38f;  // a larger force breaks the joint
+    float maxTorque = 3.402823466e+38f; // a larger torque about the anchor breaks it
+    void* userData = nullptr;
+};
+
+struct RevoluteJointDesc : JointDesc
+{
+    RevoluteJointDesc() : JointDesc(kJointRevolute) {}
+    JointLimitPairDesc limit;
+    MotorDesc motor;
+    SpringDesc spring;
+    uint32_t flags = 0; // RevoluteJointFlag
+};
+
+class RevoluteJoint;
+
+class Joint
+{
+public:
+    virtual JointType getType() const = 0;
+    virtual RevoluteJoint* isRevoluteJoint() = 0;
+    virtual Scene& getScene() const = 0;
+    virtual void getActors(Actor** actor0, Actor** actor1) const = 0;
+    virtual void setBreakable(float maxForce, float maxTorque) = 0;
+    virtual void getBreakable(float& maxForce, float& maxTorque) const = 0;
+    // Broken: past its limits and kept by the notify object, or left behind
+    // by the release of one of its actors. A broken joint holds nothing.
+    virtual bool isBroken() const = 0;
+
+    void* userData = nullptr;
+
+protected:
+    ~Joint() = default;
+};
+
+class RevoluteJoint : public Joint
+{
+public:
+    // The frames of the description made the joint, or came with the last
+    // loadFromDesc.
+    virtual void saveToDesc(RevoluteJointDesc& desc) const = 0;
+    // False, changing nothing, for a description createJoint would refuse.
+    virtual bool loadFromDesc(const RevoluteJointDesc& desc) = 0;
+    virtual float getAngle() const = 0;
+    virtual float getVelocity() const = 0;
+
+protected:
+    ~RevoluteJoint() = default;
+};
+
+// -------------------------------------------------------- meshes, skeletons
+
+class ConvexMesh
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    virtual uint32_t getReferenceCount() const = 0; // shapes using it
+
+protected:
+    ~ConvexMesh() = default;
+};
+
+class TriangleMesh
+{
+public:
+    virtual uint32_t getNbVertices() const = 0;
+    virtual const Vec3* getVertices() const = 0;
+    virtual uint32_t getNbTriangles() const = 0;
+    virtual const uint32_t* getTriangles() const = 0; // three per triangle, as wound after cooking
+    virtual uint32_t getReferenceCount() const = 0;
+
+protected:
+    ~TriangleMesh() = default;
+};
+
+// The input of a continuous-collision skeleton. The kit sweeps a sphere
+// inside the shape instead, so the skeleton only marks the shape.
+struct SimpleTriangleMesh
+{
+    uint32_t numVertices = 0;
+    uint32_t numTriangles = 0;
+    uint32_t pointStrideBytes = 0;
+    uint32_t triangleStrideBytes = 0;
+    const void* points = nullptr;
+    const void* triangles = nullptr;
+    uint32_t flags = 0;
+};
+
+// ---------------------------------------------------------------- materials
+
+class Material
+{
+public:
+    virtual uint16_t getMaterialIndex() const = 0;
+    virtual Scene& getScene() const = 0;
+    // Ignored (with a warning) for an invalid description.
+    virtual void loadFromDesc(const MaterialDesc& desc) = 0;
+    virtual void saveToDesc(MaterialDesc& desc) const = 0;
+
+protected:
+    ~Material() = default;
+};
+
 // ----------------------------------------------------------------- objects
 
 class Actor;
@@ -319,6 +748,12 @@ public:
     virtual Bounds getWorldBounds() const = 0;
     // Ray test against this shape alone; distance capped at kMaxRayLength.
     virtual bool raycast(const Ray& ray, float maxDist, RaycastHit& hit) const = 0;
+
+    // The mesh of a convex or triangle-mesh shape; null for the other kinds.
+    virtual ConvexMesh* getConvexMesh() const = 0;
+    virtual TriangleMesh* getTriangleMesh() const = 0;
+    virtual void setMeshFlags(uint32_t flags) = 0;
+    virtual uint32_t getMeshFlags() const = 0;
 
     void* userData = nullptr;
 
@@ -439,6 +874,37 @@ public:
     virtual bool linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, QueryShapes shapes,
                                     SweepHit& hit, uint32_t groups = 0xffffffff) const = 0;
 
+    // Report objects: called inside fetchResults, on the calling thread,
+    // after the poses are final; triggers, contacts, joint breaks, then
+    // wake and sleep. The scene does not own them; null removes one. A
+    // report records what it is told: it must not release kit objects. A
+    // step of 0 s reports nothing.
+    // Contacts and triggers are those Bullet found at the start of the step.
+    virtual void setUserTriggerReport(UserTriggerReport* report) = 0;
+    virtual UserTriggerReport* getUserTriggerReport() const = 0;
+    virtual void setUserContactReport(UserContactReport* report) = 0;
+    virtual UserContactReport* getUserContactReport() const = 0;
+    virtual void setUserNotify(UserNotify* notify) = 0;
+    virtual UserNotify* getUserNotify() const = 0;
+
+    // Materials: a table by index. Material 0 is the default, made with the
+    // scene and never released; a shape whose index names no material uses
+    // it. Released indices are given out again. Null for an invalid description.
+    virtual Material* createMaterial(const MaterialDesc& desc) = 0;
+    virtual void releaseMaterial(Material& material) = 0; // material 0 stays
+    virtual Material* getMaterialFromIndex(uint16_t index) const = 0;
+    virtual uint32_t getNbMaterials() const = 0;
+
+    // Joints, in the main scene only. Null for an invalid description: no
+    // dynamic actor, an actor of another scene, both actors the same, a zero
+    // or parallel axis and normal, limits with low above high or restitution
+    // or hardness outside 0..1, a negative spring, damper or motor force, a
+    // break limit that is not positive. Releasing an actor leaves its joints
+    // broken; they still need releaseJoint.
+    virtual Joint* createJoint(const JointDesc& desc) = 0;
+    virtual void releaseJoint(Joint& joint) = 0;
+    virtual int getNbJoints() const = 0;
+
 protected:
     ~Scene() = default;
 };
@@ -453,6 +919,17 @@ public:
     virtual Scene* createInactiveScene(const SceneDesc& desc) = 0;
     virtual void releaseScene(Scene& scene) = 0; // releases the scene's actors too
     virtual int getNbScenes() const = 0;
+
+    // Meshes from cooked data. Null when the stream does not hold a complete
+    // cooked mesh of the kind asked for (a wrong tag or version, counts
+    // larger than the data, a bad check word). A mesh still used by shapes
+    // is freed when the last of them is released.
+    virtual TriangleMesh* createTriangleMesh(const Stream& stream) = 0;
+    virtual void releaseTriangleMesh(TriangleMesh& mesh) = 0;
+    virtual ConvexMesh* createConvexMesh(const Stream& stream) = 0;
+    virtual void releaseConvexMesh(ConvexMesh& mesh) = 0;
+    virtual CcdSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) = 0;
+    virtual void releaseCCDSkeleton(CcdSkeleton& skeleton) = 0;
 
 protected:
     ~Sdk() = default;

@@ -64,14 +64,16 @@ bool ActorImpl::validate(const ActorDesc& desc)
         KIT_WARN("Body description is invalid");
         return false;
     }
+    int kind = desc.body == nullptr ? 0 : ((desc.body->flags & kBodyKinematic) ? 1 : 2);
     for (int i = 0; i < desc.shapeCount; ++i)
-        if (desc.shapes[i] == nullptr || !ShapeImpl::validate(*desc.shapes[i]))
+        if (desc.shapes[i] == nullptr || !ShapeImpl::validate(*desc.shapes[i], kind))
             return false;
     return true;
 }
 
 ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc) : m_scene(scene), m_group(desc.group)
 {
+    m_serial = scene.m_nextSerial++;
     userData = desc.userData;
     m_compound = new KitCompound();
     btTransform pose = toBt(desc.globalPose);
@@ -106,6 +108,9 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc) : m_scene(scene), 
         m_object->setInterpolationWorldTransform(pose);
         m_object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
     }
+    // The contact hook applies the materials and marks each point's shapes.
+    m_object->setCollisionFlags(m_object->getCollisionFlags() |
+                                btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     m_object->setUserPointer(this);
     m_object->setUserIndex(kObjectActor);
     for (int i = 0; i < desc.shapeCount; ++i)
@@ -120,11 +125,14 @@ ActorImpl::ActorImpl(SceneImpl& scene, const ActorDesc& desc) : m_scene(scene), 
         else
             putToSleep();
         scene.setSolverIterations(m_solverIterations);
+        wasSleeping = isSleeping();
     }
 }
 
 ActorImpl::~ActorImpl()
 {
+    m_scene.detachJoints(this);
+    m_scene.forgetActor(this);
     btDiscreteDynamicsWorld* world = m_scene.world();
     if (m_body != nullptr && world != nullptr && m_body->getBroadphaseHandle() != nullptr)
         while (m_body->getNumConstraintRefs() > 0)
@@ -180,7 +188,7 @@ void ActorImpl::listShapes()
 
 Shape* ActorImpl::createShape(const ShapeDesc& desc)
 {
-    if (!ShapeImpl::validate(desc))
+    if (!ShapeImpl::validate(desc, bodyKind()))
         return nullptr;
     auto* shape = new ShapeImpl(*this, desc);
     m_shapes.push_back(shape);
@@ -478,6 +486,7 @@ void ActorImpl::setCMassOffsetLocalPose(const Pose& pose)
         return;
     btTransform actorPose = this->pose();
     m_massLocal = toBt(pose);
+    ++m_massRevision;
     btTransform toBody = m_massLocal.inverse();
     for (int i = 0; i < m_shapes.size(); ++i)
     {
@@ -511,7 +520,7 @@ bool ActorImpl::updateMassFromShapes(float density, float totalMass)
     for (int i = 0; i < m_shapes.size(); ++i)
     {
         const ShapeImpl& s = *m_shapes[i];
-        if (s.isTrigger())
+        if (s.isTrigger() || s.isTriangleMesh())
             continue;
         solids.addChildShape(s.local(), s.geometry());
         volumes.push_back(s.volume());
@@ -559,6 +568,23 @@ void ActorImpl::setAngularDamping(float damping)
 }
 
 // ---------------------------------------------------------------------- flags
+
+void ActorImpl::clearBodyFlag(uint32_t flag)
+{
+    if ((flag & kBodyKinematic) && isKinematic())
+    {
+        for (int i = 0; i < m_shapes.size(); ++i)
+        {
+            if (m_shapes[i]->isTriangleMesh())
+            {
+                KIT_WARN("A body with a triangle-mesh shape must stay kinematic");
+                flag &= ~uint32_t(kBodyKinematic);
+                break;
+            }
+        }
+    }
+    applyFlags(m_flags & ~flag);
+}
 
 void ActorImpl::applyFlags(uint32_t flags)
 {

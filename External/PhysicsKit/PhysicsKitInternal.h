@@ -19,6 +19,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 namespace PhysicsKit
 {
@@ -33,6 +34,10 @@ struct KitObject
 class SceneImpl;
 class ActorImpl;
 class ShapeImpl;
+class JointImpl;
+class MaterialImpl;
+class ConvexMeshImpl;
+class TriangleMeshImpl;
 
 // Tags in btCollisionObject::m_userIndex telling what m_userObjectPointer is.
 enum ObjectKind : int
@@ -64,6 +69,16 @@ public:
     Scene* createInactiveScene(const SceneDesc& desc) override;
     void releaseScene(Scene& scene) override;
     int getNbScenes() const override { return m_scenes.size(); }
+    TriangleMesh* createTriangleMesh(const Stream& stream) override;
+    void releaseTriangleMesh(TriangleMesh& mesh) override;
+    ConvexMesh* createConvexMesh(const Stream& stream) override;
+    void releaseConvexMesh(ConvexMesh& mesh) override;
+    CcdSkeleton* createCCDSkeleton(const SimpleTriangleMesh& mesh) override;
+    void releaseCCDSkeleton(CcdSkeleton& skeleton) override;
+
+    // A shape stopped using a mesh: frees a released mesh nobody uses.
+    void meshUnused(ConvexMeshImpl* convex, TriangleMeshImpl* triangles);
+    void releaseMeshes(); // after the scenes
 
     // Messages of the adapter itself.
     void report(ErrorCode code, const char* message, const char* file, int line) const;
@@ -79,6 +94,9 @@ private:
     float m_params[kParamCount];
     bool m_known[kParamCount];
     btAlignedObjectArray<SceneImpl*> m_scenes;
+    btAlignedObjectArray<ConvexMeshImpl*> m_convexMeshes;
+    btAlignedObjectArray<TriangleMeshImpl*> m_triangleMeshes;
+    btAlignedObjectArray<CcdSkeleton*> m_skeletons;
 };
 
 // The SDK in existence, or null.
@@ -125,6 +143,31 @@ public:
     bool raycastAnyShape(const Ray& ray, QueryShapes shapes, uint32_t groups, float maxDist) const override;
     bool linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, QueryShapes shapes, SweepHit& hit,
                             uint32_t groups) const override;
+    void setUserTriggerReport(UserTriggerReport* report) override { m_triggerReport = report; }
+    UserTriggerReport* getUserTriggerReport() const override { return m_triggerReport; }
+    void setUserContactReport(UserContactReport* report) override { m_contactReport = report; }
+    UserContactReport* getUserContactReport() const override { return m_contactReport; }
+    void setUserNotify(UserNotify* notify) override { m_notify = notify; }
+    UserNotify* getUserNotify() const override { return m_notify; }
+    Material* createMaterial(const MaterialDesc& desc) override;
+    void releaseMaterial(Material& material) override;
+    Material* getMaterialFromIndex(uint16_t index) const override;
+    uint32_t getNbMaterials() const override;
+    Joint* createJoint(const JointDesc& desc) override;
+    void releaseJoint(Joint& joint) override;
+    int getNbJoints() const override { return m_joints.size(); }
+
+    // The material a shape's index names, material 0 when it names none.
+    const MaterialImpl& material(uint16_t index) const;
+    // Forget the event state of a shape or actor about to go.
+    void forgetShape(const ShapeImpl* shape);
+    void forgetActor(const ActorImpl* actor);
+    // The joints of an actor about to go are left broken.
+    void detachJoints(const ActorImpl* actor);
+    btAlignedObjectArray<ActorImpl*>& actors() { return m_actors; }
+    // The world side of joints. The scene's own: Bullet's shared one would
+    // keep blocks of this SDK's allocator past its release.
+    btRigidBody& fixedBody();
 
     SdkImpl& sdk() const { return m_sdk; }
     btDiscreteDynamicsWorld* world() const { return m_world; } // null for an inactive scene
@@ -147,6 +190,37 @@ private:
     float m_pendingStep = 0;
     bool m_stepPending = false;
     btAlignedObjectArray<ActorImpl*> m_actors;
+
+    // Reports, written in PhysicsKitReports.cpp.
+    void dispatchReports(float dt);
+    void reportTriggers();
+    void reportContacts(float dt);
+    void reportJoints(float dt);
+    void reportSleep();
+    UserTriggerReport* m_triggerReport = nullptr;
+    UserContactReport* m_contactReport = nullptr;
+    UserNotify* m_notify = nullptr;
+    struct TriggerPair
+    {
+        ShapeImpl* trigger;
+        ShapeImpl* other;
+    };
+    btAlignedObjectArray<TriggerPair> m_triggerPairs; // overlapping after the last step
+    struct TouchPair
+    {
+        ActorImpl* actors[2];
+    };
+    btAlignedObjectArray<TouchPair> m_touchPairs; // touching after the last step
+    btAlignedObjectArray<ContactShapePair> m_streamPairs;
+    btAlignedObjectArray<ContactPatch> m_streamPatches;
+    btAlignedObjectArray<ContactPoint> m_streamPoints;
+    btAlignedObjectArray<Actor*> m_sleepList;
+
+    uint32_t m_nextSerial = 0;
+    friend class ActorImpl;
+    btAlignedObjectArray<MaterialImpl*> m_materials; // by index; null: free
+    btAlignedObjectArray<JointImpl*> m_joints;
+    btRigidBody* m_fixedBody = nullptr;
 
     btDefaultCollisionConfiguration* m_config = nullptr;
     btCollisionDispatcher* m_dispatcher = nullptr;
@@ -185,12 +259,18 @@ public:
     float getHeight() const override { return m_type == kShapeCapsule ? m_height : 0.0f; }
     Bounds getWorldBounds() const override;
     bool raycast(const Ray& ray, float maxDist, RaycastHit& hit) const override;
+    ConvexMesh* getConvexMesh() const override;
+    TriangleMesh* getTriangleMesh() const override;
+    void setMeshFlags(uint32_t flags) override;
+    uint32_t getMeshFlags() const override { return m_meshFlags; }
 
-    static bool validate(const ShapeDesc& desc);
+    // bodyKind: 0 static, 1 kinematic, 2 simulated (which refuses triangle meshes).
+    static bool validate(const ShapeDesc& desc, int bodyKind);
+    bool isTriangleMesh() const { return m_type == kShapeMesh; }
 
     ActorImpl& actor() const { return m_actor; }
     bool isTrigger() const { return (m_flags & kShapeTriggerMask) != 0; }
-    btConvexShape* geometry() const { return m_geometry; }
+    btCollisionShape* geometry() const { return m_geometry; }
     btCollisionObject* ghost() const { return m_ghost; }
     const btTransform& local() const { return m_local; }
     btTransform worldTransform() const;
@@ -220,7 +300,10 @@ private:
     Vec3 m_halfExtents;
     float m_radius = 0;
     float m_height = 0;
-    btConvexShape* m_geometry = nullptr;
+    ConvexMeshImpl* m_convex = nullptr;
+    TriangleMeshImpl* m_triangles = nullptr;
+    uint32_t m_meshFlags = 0;
+    btCollisionShape* m_geometry = nullptr;
     btGhostObject* m_ghost = nullptr;
     bool m_attached = false;
 };
@@ -269,7 +352,7 @@ public:
     void setAngularDamping(float damping) override;
     float getAngularDamping() const override { return m_angularDrag; }
     void raiseBodyFlag(uint32_t flag) override { applyFlags(m_flags | flag); }
-    void clearBodyFlag(uint32_t flag) override { applyFlags(m_flags & ~flag); }
+    void clearBodyFlag(uint32_t flag) override;
     bool readBodyFlag(uint32_t flag) const override
     {
         return m_body && flag != 0 && (m_flags & flag) == flag;
@@ -281,6 +364,14 @@ public:
     uint32_t getSolverIterationCount() const override { return m_solverIterations; }
 
     static bool validate(const ActorDesc& desc);
+
+    // 0 static, 1 kinematic, 2 simulated.
+    int bodyKind() const { return m_body == nullptr ? 0 : (isKinematic() ? 1 : 2); }
+    // Counts changes of the centre of mass, which moves the Bullet frame joints use.
+    uint32_t massRevision() const { return m_massRevision; }
+    uint32_t serial() const { return m_serial; } // creation order in the scene
+    bool wasSleeping = false;                    // at the end of the last step
+    void applyAnisotropy();
 
     SceneImpl& scene() const { return m_scene; }
     btCollisionObject* object() const { return m_object; }
@@ -323,8 +414,126 @@ private:
     uint32_t m_flags = 0;
     uint32_t m_solverIterations = 4;
     uint16_t m_group = 0;
+    uint32_t m_massRevision = 0;
+    uint32_t m_serial = 0;
     bool m_hasTarget = false;
     btTransform m_target = btTransform::getIdentity(); // actor pose to reach at the next step
+};
+
+// ------------------------------------------------------------- materials
+
+class MaterialImpl final : public Material, public KitObject
+{
+public:
+    MaterialImpl(SceneImpl& scene, uint16_t index, const MaterialDesc& desc)
+        : m_scene(scene), m_index(index), m_desc(desc)
+    {
+    }
+    uint16_t getMaterialIndex() const override { return m_index; }
+    Scene& getScene() const override;
+    void loadFromDesc(const MaterialDesc& desc) override;
+    void saveToDesc(MaterialDesc& desc) const override { desc = m_desc; }
+
+    static bool validate(const MaterialDesc& desc);
+    const MaterialDesc& desc() const { return m_desc; }
+
+private:
+    SceneImpl& m_scene;
+    uint16_t m_index;
+    MaterialDesc m_desc;
+};
+
+// The contact-added hook: materials and the shape of each side.
+bool onContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                    const btCollisionObjectWrapper* w1, int part1, int index1);
+
+// ------------------------------------------------------------------- joints
+
+class JointImpl final : public RevoluteJoint, public KitObject
+{
+public:
+    JointImpl(SceneImpl& scene, const RevoluteJointDesc& desc);
+    ~JointImpl();
+
+    JointType getType() const override { return kJointRevolute; }
+    RevoluteJoint* isRevoluteJoint() override { return this; }
+    Scene& getScene() const override;
+    void getActors(Actor** actor0, Actor** actor1) const override;
+    void setBreakable(float maxForce, float maxTorque) override;
+    void getBreakable(float& maxForce, float& maxTorque) const override;
+    bool isBroken() const override { return m_broken; }
+    void saveToDesc(RevoluteJointDesc& desc) const override;
+    bool loadFromDesc(const RevoluteJointDesc& desc) override;
+    float getAngle() const override;
+    float getVelocity() const override;
+
+    static bool validate(const SceneImpl& scene, const JointDesc& desc);
+    bool uses(const ActorImpl* actor) const { return m_desc.actor[0] == actor || m_desc.actor[1] == actor; }
+    // Leaves the joint in the scene but holding nothing.
+    void breakOff();
+    // Broken, and the actor about to go is forgotten.
+    void detachActor(const ActorImpl* actor);
+    void beforeStep();
+    // Force and torque (about the anchor) of the last step; false without a constraint.
+    bool measure(float dt, float& force, float& torque) const;
+
+private:
+    void build();
+    void destroyConstraint();
+    void applyDrives();
+    btTransform bulletFrame(int side) const;
+    void rememberActors();
+    void refreshFrames();
+
+    SceneImpl& m_scene;
+    RevoluteJointDesc m_desc;
+    btGeneric6DofSpring2Constraint* m_constraint = nullptr;
+    btJointFeedback m_feedback;
+    uint32_t m_revision[2] = {0, 0};
+    btTransform m_staticPose[2]; // of a static actor side, when the frames were set
+    bool m_broken = false;
+};
+
+// ------------------------------------------------------------------- meshes
+
+// Continuous collision comes from a sphere swept inside the shape; the
+// skeleton only marks the shapes that want it.
+class CcdSkeleton : public KitObject
+{
+};
+
+class ConvexMeshImpl final : public ConvexMesh, public KitObject
+{
+public:
+    uint32_t getNbVertices() const override { return m_points.size(); }
+    const Vec3* getVertices() const override { return m_points.size() ? &m_points[0] : nullptr; }
+    uint32_t getReferenceCount() const override { return m_refs; }
+
+    btAlignedObjectArray<Vec3> m_points;
+    btAlignedObjectArray<btVector4> m_planes; // outward normal and offset: n.p <= d inside
+    float m_volume = 0;
+    uint32_t m_refs = 0;
+    bool m_released = false;
+};
+
+class TriangleMeshImpl final : public TriangleMesh, public KitObject
+{
+public:
+    ~TriangleMeshImpl();
+    uint32_t getNbVertices() const override { return m_points.size(); }
+    const Vec3* getVertices() const override { return m_points.size() ? &m_points[0] : nullptr; }
+    uint32_t getNbTriangles() const override { return m_indices.size() / 3; }
+    const uint32_t* getTriangles() const override { return m_indices.size() ? &m_indices[0] : nullptr; }
+    uint32_t getReferenceCount() const override { return m_refs; }
+
+    void build();
+
+    btAlignedObjectArray<Vec3> m_points;
+    btAlignedObjectArray<uint32_t> m_indices;
+    btTriangleIndexVertexArray* m_array = nullptr;
+    btBvhTriangleMeshShape* m_bvh = nullptr;
+    uint32_t m_refs = 0;
+    bool m_released = false;
 };
 
 } // namespace PhysicsKit

@@ -166,6 +166,10 @@ SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc, bool inactive) : m_sdk
 {
     for (uint32_t& row : m_groupCollision)
         row = 0xffffffffu;
+    MaterialDesc standard;
+    standard.dynamicFriction = 0.5f;
+    standard.staticFriction = 0.5f;
+    m_materials.push_back(new MaterialImpl(*this, 0, standard));
     if (inactive)
         return;
     m_config = new btDefaultCollisionConfiguration();
@@ -180,12 +184,20 @@ SceneImpl::SceneImpl(SdkImpl& sdk, const SceneDesc& desc, bool inactive) : m_sdk
     m_broadphase->getOverlappingPairCache()->setInternalGhostPairCallback(m_ghostPairs);
     m_world->setInternalTickCallback(preTick, this, true);
     m_world->getSolverInfo().m_numIterations = 4;
+    // Friction along two directions, with the impulses written back to the
+    // points, which the contact reports sum.
+    m_world->getSolverInfo().m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
 }
 
 SceneImpl::~SceneImpl()
 {
+    while (m_joints.size() > 0)
+        releaseJoint(*m_joints[m_joints.size() - 1]);
+    delete m_fixedBody;
     while (m_actors.size() > 0)
         releaseActor(*m_actors[m_actors.size() - 1]);
+    for (int i = 0; i < m_materials.size(); ++i)
+        delete m_materials[i];
     delete m_world;
     delete m_solver;
     delete m_broadphase;
@@ -323,11 +335,19 @@ bool SceneImpl::fetchResults(bool)
     if (m_world == nullptr)
         return true;
     for (int i = 0; i < m_actors.size(); ++i)
+    {
         m_actors[i]->beforeStep();
+        m_actors[i]->applyAnisotropy();
+    }
+    for (int i = 0; i < m_joints.size(); ++i)
+        m_joints[i]->beforeStep();
+    m_world->getSolverInfo().m_restitutionVelocityThreshold = -m_sdk.getParameter(kParamBounceThreshold);
     // No sub-steps: Bullet advances by exactly the given time in one step.
     m_world->stepSimulation(m_pendingStep, 0);
     for (int i = 0; i < m_actors.size(); ++i)
         m_actors[i]->afterStep();
+    if (m_pendingStep > 0)
+        dispatchReports(m_pendingStep);
     return true;
 }
 

@@ -138,6 +138,7 @@ SdkImpl::~SdkImpl()
 {
     while (m_scenes.size() > 0)
         releaseScene(*m_scenes[m_scenes.size() - 1]);
+    releaseMeshes();
 }
 
 bool SdkImpl::setParameter(Parameter p, float value)
@@ -228,6 +229,7 @@ Sdk* createSdk(uint32_t version, Allocator* allocator, OutputStream* stream)
     gDeactivationTime = kDefaultWakeUpCounter;
     gCompoundChildShapePairCallback = childPairCollides;
     gCompoundCompoundChildShapePairCallback = childPairCollides;
+    gContactAddedCallback = onContactAdded;
     g_sdk = new SdkImpl(allocator, stream);
     return g_sdk;
 }
@@ -240,6 +242,7 @@ void releaseSdk(Sdk* sdk)
     g_sdk = nullptr;
     gCompoundChildShapePairCallback = nullptr;
     gCompoundCompoundChildShapePairCallback = nullptr;
+    gContactAddedCallback = nullptr;
     btAlignedAllocSetCustom(nullptr, nullptr);
     btAlignedAllocSetCustomAligned(nullptr, nullptr);
     g_allocator = nullptr;

@@ -3,6 +3,9 @@
 
 #include "PhysicsKitInternal.h"
 
+#include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
+
 #include <cmath>
 
 namespace PhysicsKit
@@ -12,6 +15,8 @@ namespace
 {
 
 constexpr float kBoxMargin = 0.04f;
+// Bullet grows a hull by its margin; a small one keeps it close to its points.
+constexpr float kHullMargin = 0.01f;
 constexpr double kPi = 3.14159265358979323846;
 
 bool validSizes(const ShapeDesc& desc)
@@ -33,9 +38,83 @@ bool validSizes(const ShapeDesc& desc)
         const auto& c = static_cast<const CapsuleShapeDesc&>(desc);
         return isFinite(c.radius) && c.radius > 0 && isFinite(c.height) && c.height >= 0;
     }
+    case kShapeConvex:
+    {
+        auto* mesh = static_cast<ConvexMeshImpl*>(static_cast<const ConvexShapeDesc&>(desc).meshData);
+        return mesh != nullptr && !mesh->m_released;
+    }
+    case kShapeMesh:
+    {
+        auto* mesh = static_cast<TriangleMeshImpl*>(static_cast<const TriangleMeshShapeDesc&>(desc).meshData);
+        return mesh != nullptr && !mesh->m_released;
+    }
     }
     return false;
 }
+
+// Ray against a convex polyhedron given by its outward planes (n.p <= d inside).
+bool rayPlanes(const btAlignedObjectArray<btVector4>& planes, const btVector3& o, const btVector3& d,
+               double& t, btVector3& n)
+{
+    double enter = 0, leave = 1e300;
+    int entering = -1;
+    bool inside = true;
+    for (int i = 0; i < planes.size(); ++i)
+    {
+        btVector3 pn(planes[i].x(), planes[i].y(), planes[i].z());
+        double dist = double(planes[i].w()) - double(pn.dot(o)); // positive: origin inside this plane
+        double denom = double(pn.dot(d));
+        if (dist < 0)
+            inside = false;
+        if (std::fabs(denom) < 1e-12)
+        {
+            if (dist < 0)
+                return false;
+            continue;
+        }
+        double at = dist / denom;
+        if (denom < 0)
+        {
+            if (entering < 0 || at > enter)
+            {
+                enter = at;
+                entering = i;
+            }
+        }
+        else if (at < leave)
+        {
+            leave = at;
+        }
+    }
+    if (inside || entering < 0 || enter < 0 || enter > leave)
+        return false;
+    t = enter;
+    n = btVector3(planes[entering].x(), planes[entering].y(), planes[entering].z());
+    return true;
+}
+
+// Nearest triangle hit of a ray in the mesh's frame; the normal follows the
+// winding (a ray may hit either side).
+struct MeshRay final : btTriangleRaycastCallback
+{
+    MeshRay(const btVector3& from, const btVector3& to)
+        : btTriangleRaycastCallback(from, to, kF_KeepUnflippedNormal)
+    {
+    }
+    btScalar reportHit(const btVector3& normal, btScalar fraction, int, int triangleIndex) override
+    {
+        if (fraction < best)
+        {
+            best = fraction;
+            hitNormal = normal;
+            triangle = triangleIndex;
+        }
+        return fraction;
+    }
+    btScalar best = 2;
+    btVector3 hitNormal{0, 0, 0};
+    int triangle = -1;
+};
 
 // Ray against a sphere at the local origin; the origin must be outside.
 bool raySphere(const btVector3& o, const btVector3& d, double r, double& t, btVector3& n)
@@ -135,8 +214,13 @@ bool rayCapsule(const btVector3& o, const btVector3& d, double r, double halfHei
 
 } // namespace
 
-bool ShapeImpl::validate(const ShapeDesc& desc)
+bool ShapeImpl::validate(const ShapeDesc& desc, int bodyKind)
 {
+    if (desc.type == kShapeMesh && bodyKind == 2)
+    {
+        KIT_WARN("Triangle-mesh shapes go only on static actors and kinematic bodies");
+        return false;
+    }
     if (!isValidPose(desc.localPose))
     {
         KIT_WARN("Shape description has a non-finite or non-unit local pose");
@@ -172,6 +256,17 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
         m_radius = static_cast<const CapsuleShapeDesc&>(desc).radius;
         m_height = static_cast<const CapsuleShapeDesc&>(desc).height;
         break;
+    case kShapeConvex:
+        m_convex = static_cast<ConvexMeshImpl*>(static_cast<const ConvexShapeDesc&>(desc).meshData);
+        m_meshFlags = static_cast<const ConvexShapeDesc&>(desc).meshFlags;
+        ++m_convex->m_refs;
+        break;
+    case kShapeMesh:
+        m_triangles =
+            static_cast<TriangleMeshImpl*>(static_cast<const TriangleMeshShapeDesc&>(desc).meshData);
+        m_meshFlags = static_cast<const TriangleMeshShapeDesc&>(desc).meshFlags;
+        ++m_triangles->m_refs;
+        break;
     }
     buildGeometry();
     attach();
@@ -179,8 +274,30 @@ ShapeImpl::ShapeImpl(ActorImpl& actor, const ShapeDesc& desc)
 
 ShapeImpl::~ShapeImpl()
 {
+    m_actor.scene().forgetShape(this);
     detach();
     delete m_geometry;
+    if (m_convex != nullptr)
+        --m_convex->m_refs;
+    if (m_triangles != nullptr)
+        --m_triangles->m_refs;
+    m_actor.scene().sdk().meshUnused(m_convex, m_triangles);
+}
+
+ConvexMesh* ShapeImpl::getConvexMesh() const
+{
+    return m_convex;
+}
+
+TriangleMesh* ShapeImpl::getTriangleMesh() const
+{
+    return m_triangles;
+}
+
+void ShapeImpl::setMeshFlags(uint32_t flags)
+{
+    if (m_convex != nullptr || m_triangles != nullptr)
+        m_meshFlags = flags;
 }
 
 Actor& ShapeImpl::getActor() const
@@ -207,6 +324,17 @@ void ShapeImpl::buildGeometry()
     case kShapeCapsule:
         m_geometry = new btCapsuleShape(m_radius, m_height);
         break;
+    case kShapeConvex:
+    {
+        auto* hull = new btConvexHullShape(&m_convex->m_points[0].x, m_convex->m_points.size(), sizeof(Vec3));
+        hull->setMargin(kHullMargin);
+        m_geometry = hull;
+        break;
+    }
+    case kShapeMesh:
+        // Shapes share the mesh's tree; the wrapper carries this shape.
+        m_geometry = new btScaledBvhTriangleMeshShape(m_triangles->m_bvh, btVector3(1, 1, 1));
+        break;
     }
     m_geometry->setUserPointer(this);
 }
@@ -228,7 +356,8 @@ void ShapeImpl::attach()
     }
     m_ghost = new btGhostObject();
     m_ghost->setCollisionShape(m_geometry);
-    m_ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    m_ghost->setCollisionFlags(btCollisionObject::CF_NO_CONTACT_RESPONSE |
+                               btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
     m_ghost->forceActivationState(DISABLE_DEACTIVATION);
     m_ghost->setUserPointer(this);
     m_ghost->setUserIndex(kObjectTrigger);
@@ -312,6 +441,7 @@ void ShapeImpl::setFlag(uint32_t flag, bool on)
         return;
     }
     // Triggers live as ghosts outside the actor's compound.
+    m_actor.scene().forgetShape(this);
     detach();
     m_flags = flags;
     attach();
@@ -375,6 +505,10 @@ float ShapeImpl::volume() const
         return float(4.0 / 3.0 * kPi * m_radius * m_radius * m_radius);
     case kShapeCapsule:
         return float(kPi * m_radius * m_radius * m_height + 4.0 / 3.0 * kPi * m_radius * m_radius * m_radius);
+    case kShapeConvex:
+        return m_convex->m_volume;
+    case kShapeMesh:
+        return 0;
     }
     return 0;
 }
@@ -383,6 +517,13 @@ float ShapeImpl::innerRadius() const
 {
     if (m_type == kShapeBox)
         return std::fmin(m_halfExtents.x, std::fmin(m_halfExtents.y, m_halfExtents.z));
+    if (m_type == kShapeConvex)
+    {
+        btVector3 lo, hi;
+        m_geometry->getAabb(btTransform::getIdentity(), lo, hi);
+        btVector3 half = (hi - lo) * 0.5f;
+        return half[half.minAxis()];
+    }
     return m_radius;
 }
 
@@ -406,6 +547,43 @@ bool ShapeImpl::intersectRay(const btVector3& origin, const btVector3& dir, floa
     case kShapeCapsule:
         hit = rayCapsule(o, d, m_radius, 0.5 * m_height, at, n);
         break;
+    case kShapeConvex:
+        hit = rayPlanes(m_convex->m_planes, o, d, at, n);
+        break;
+    case kShapeMesh:
+    {
+        btVector3 to = o + d * btScalar(maxDist);
+        MeshRay ray(o, to);
+        m_triangles->m_bvh->performRaycast(&ray, o, to);
+        if (ray.triangle < 0)
+            return false;
+        at = double(ray.best) * maxDist;
+        n = ray.hitNormal.normalized();
+        // Barycentric (u, v): the hit is (1 - u - v) p0 + u p1 + v p2.
+        const uint32_t* tri = &m_triangles->m_indices[ray.triangle * 3];
+        btVector3 p0 = toBt(m_triangles->m_points[int(tri[0])]),
+                  p1 = toBt(m_triangles->m_points[int(tri[1])]),
+                  p2 = toBt(m_triangles->m_points[int(tri[2])]);
+        btVector3 e1 = p1 - p0, e2 = p2 - p0, q = o + d * btScalar(at) - p0;
+        double d11 = e1.dot(e1), d12 = e1.dot(e2), d22 = e2.dot(e2), q1 = q.dot(e1), q2 = q.dot(e2);
+        double det = d11 * d22 - d12 * d12;
+        float u = 0, v = 0;
+        if (std::fabs(det) > 1e-30)
+        {
+            u = float((d22 * q1 - d12 * q2) / det);
+            v = float((d11 * q2 - d12 * q1) / det);
+        }
+        if (at > maxDist)
+            return false;
+        r_hit.shape = const_cast<ShapeImpl*>(this);
+        r_hit.distance = float(at);
+        r_hit.worldImpact = fromBt(origin + dir * btScalar(at));
+        r_hit.worldNormal = fromBt(t.getBasis() * n);
+        r_hit.faceID = uint32_t(ray.triangle);
+        r_hit.u = u;
+        r_hit.v = v;
+        return true;
+    }
     }
     if (!hit || at > maxDist)
         return false;

@@ -3,6 +3,9 @@
 // so a step has bodies landing, colliding with neighbours and resting; every
 // 25 steps (outside the timing) they are put back and woken, so the mix does
 // not drift into a scene of sleeping bodies. Reports bodies stepped per ms.
+// The second benchmark steps the same scene with a contact report asking for
+// every event of every pair, so the extraction of events after the step is
+// part of the time.
 
 #include "PhysicsKit.h"
 
@@ -34,6 +37,22 @@ public:
         return AssertResponse::kContinue;
     }
     void print(const char*) override {}
+};
+
+// Counts what it is told, as the physics components' recorder does.
+class CountingReport final : public UserContactReport
+{
+public:
+    void onContactNotify(ContactPair& pair, uint32_t) override
+    {
+        ++pairs;
+        ContactStreamIterator it(pair.stream);
+        while (it.goNextPair())
+            while (it.goNextPatch())
+                while (it.goNextPoint())
+                    ++points;
+    }
+    size_t pairs = 0, points = 0;
 };
 
 struct World
@@ -126,7 +145,42 @@ void BM_PhysicsStep(benchmark::State& state)
         state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
 }
 
+void BM_PhysicsStepWithContactReports(benchmark::State& state)
+{
+    int count = int(state.range(0));
+    World world(count);
+    CountingReport report;
+    world.scene->setUserContactReport(&report);
+    world.scene->setActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch);
+    int stepsSinceReset = 0;
+    double stepSeconds = 0;
+    for (auto _ : state)
+    {
+        if (stepsSinceReset == 25)
+        {
+            world.reset();
+            stepsSinceReset = 0;
+        }
+        auto start = std::chrono::steady_clock::now();
+        world.step();
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        stepSeconds += seconds;
+        ++stepsSinceReset;
+    }
+    if (stepSeconds > 0)
+        state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
+    if (state.iterations() > 0)
+        state.counters["pairs_per_step"] = double(report.pairs) / double(state.iterations());
+}
+
 // Only the step is timed; the resets are not.
 BENCHMARK(BM_PhysicsStep)->Arg(100)->Arg(500)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PhysicsStepWithContactReports)
+    ->Arg(100)
+    ->Arg(500)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -72,6 +73,49 @@ public:
     };
     std::vector<Entry> errors;
     std::vector<std::string> prints;
+};
+
+// An in-memory stream as the engine's: reads past the end copy nothing and
+// typed reads then give 0.
+class TestStream final : public Stream
+{
+public:
+    TestStream() = default;
+    explicit TestStream(std::vector<uint8_t> data) : bytes(std::move(data)) {}
+    uint8_t readByte() const override { return read<uint8_t>(); }
+    uint16_t readWord() const override { return read<uint16_t>(); }
+    uint32_t readDword() const override { return read<uint32_t>(); }
+    float readFloat() const override { return read<float>(); }
+    double readDouble() const override { return read<double>(); }
+    void readBuffer(void* buffer, uint32_t size) const override
+    {
+        if (position + size > bytes.size())
+            return;
+        std::memcpy(buffer, bytes.data() + position, size);
+        position += size;
+    }
+    Stream& storeByte(uint8_t b) override { return storeBuffer(&b, 1); }
+    Stream& storeWord(uint16_t w) override { return storeBuffer(&w, 2); }
+    Stream& storeDword(uint32_t d) override { return storeBuffer(&d, 4); }
+    Stream& storeFloat(float f) override { return storeBuffer(&f, 4); }
+    Stream& storeDouble(double f) override { return storeBuffer(&f, 8); }
+    Stream& storeBuffer(const void* buffer, uint32_t size) override
+    {
+        auto* p = static_cast<const uint8_t*>(buffer);
+        bytes.insert(bytes.end(), p, p + size);
+        return *this;
+    }
+
+    std::vector<uint8_t> bytes;
+    mutable size_t position = 0;
+
+private:
+    template <typename T> T read() const
+    {
+        T v{};
+        readBuffer(&v, sizeof(T));
+        return v;
+    }
 };
 
 inline Quat axisAngle(Vec3 axis, float angle)
