@@ -193,3 +193,28 @@ TEST_F(AudioTest, RestartRebuildsTheClipsSounds)
     ASSERT_NE(clip->GetSound(), nullptr);
     EXPECT_FALSE(clip->CreateChannel().isNull());
 }
+
+TEST_F(AudioTest, StartUpFailuresLogTheStepsMessageWithTheKitsText)
+{
+    // A block length the kit refuses ends start-up with an error.
+    audio->m_DSPBufferSize = 8;
+    EXPECT_FALSE(audio->StartSoundSystem());
+    EXPECT_FALSE(audio->IsSoundSystemRunning());
+    ASSERT_EQ(s_Entries.size(), 1u);
+    EXPECT_EQ(s_Entries[0].message,
+              "FMOD failed to set DSP Buffer size ... An invalid parameter was passed to this function. ");
+    EXPECT_EQ(s_Entries[0].mode, kLogTypeError);
+    EXPECT_EQ(audio->GetLastError(), AudioKit::kErrInvalidParam);
+    EXPECT_EQ(audio->PlaySound(nullptr, false), AudioKit::Channel());
+
+    // A speaker mode the kit refuses only warns, and start-up goes on.
+    s_Entries.clear();
+    audio->m_DSPBufferSize = 0;
+    audio->m_DefaultSpeakerMode = -1;
+    EXPECT_TRUE(audio->StartSoundSystem());
+    EXPECT_TRUE(audio->IsSoundSystemRunning());
+    ASSERT_EQ(s_Entries.size(), 1u);
+    EXPECT_EQ(s_Entries[0].message,
+              "FMOD failed to set speaker mode ... The speaker mode is not one of the supported modes. ");
+    EXPECT_EQ(s_Entries[0].mode, kLogTypeWarning);
+}
