@@ -286,8 +286,11 @@ bool AudioClip::IsReadyToPlay()
 
 void AudioClip::ReloadAfterRestart()
 {
-    if (m_AudioData.empty() && m_ResourcePath.empty())
-        GetPersistentManager().ReloadFromDisk(this);
+    // A sample's bytes were released once it was made: read them from the
+    // clip's file again. A clip that lives in no file has nothing to re-read.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    if (m_AudioData.empty() && m_ResourcePath.empty() && IsPersistent() && persistent != nullptr)
+        persistent->ReloadFromDisk(this);
     LoadSound();
 }
 
