@@ -3,6 +3,7 @@
 #include "tests/Runtime/Audio/AudioTestFixture.h"
 #include "tests/External/AudioKit/SoundFixtures.h"
 
+#include "Runtime/Serialize/FileCache.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
 #include <fstream>
@@ -181,4 +182,48 @@ TEST_F(AudioTest, ClipFieldsRoundTripThroughTheBinaryTransfer)
     EXPECT_EQ(read->GetAudioData(), (std::vector<UInt8>{1, 2, 3, 4, 5}));
     // name (4 + 4 bytes), format, type, two bools aligned, stream, count, 5 bytes aligned.
     EXPECT_EQ(bytes.size(), 8u + 4 + 4 + 4 + 4 + 4 + 8);
+}
+
+TEST_F(AudioTest, AStreamedClipReadsItsResourceWindowInPlaceOfTheArray)
+{
+    audio->AfterLoad(0);
+    const std::vector<uint8_t> wav = Wav("read.wav", 4410);
+    const std::string path = FixturePath("read.resS");
+    std::vector<uint8_t> file(16, 0);
+    file.insert(file.end(), wav.begin(), wav.end());
+    WriteBytes(path, file);
+
+    // The object's bytes: name "c", format, type, 3D, hardware, stream 2,
+    // then "ri_size" and "ri_offset".
+    dynamic_array<uint8_t> bytes(kMemSerializationTemp);
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(uint8_t(v >> (8 * i)));
+    };
+    put32(1);
+    put32('c');
+    put32(0);
+    put32(AudioKit::kSoundTypeWav);
+    put32(0x0001); // m_3D true, m_UseHardware false, aligned
+    put32(2);
+    put32(uint32_t(wav.size()));
+    put32(16);
+
+    ResourceImage streamed(path, true);
+    AudioClip* clip =
+        static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer transfer;
+    transfer.SetResourceImages(nullptr, nullptr, &streamed);
+    transfer.GetCachedReader().BeginRead(reader, 0, bytes.size());
+    clip->ReadBinary(transfer);
+    EXPECT_EQ(transfer.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(clip->GetResourcePath(), path);
+    EXPECT_EQ(clip->GetResourceOffset(), 16u);
+    EXPECT_EQ(clip->GetResourceSize(), uint32_t(wav.size()));
+    EXPECT_TRUE(clip->GetAudioData().empty());
+    ASSERT_TRUE(clip->LoadSound()) << audio->GetLastErrorString();
+    EXPECT_FLOAT_EQ(clip->GetLengthSeconds(), 0.1f);
+    EXPECT_FALSE(clip->CreateChannel().isNull());
+    EXPECT_TRUE(s_Entries.empty());
 }
