@@ -11,6 +11,7 @@
 namespace
 {
 const char* const kSourceFile = "Runtime/Audio/AudioClip_FMOD";
+// The bit of the after-load modes of a threaded load (kDidLoadThreaded).
 const int kAfterLoadThreaded = 2;
 
 bool CompressedSampleType(int type)
@@ -248,8 +249,7 @@ AudioKit::Channel AudioClip::CreateChannel()
             instance.channel.getPaused(&paused);
             if (playing || paused)
                 continue;
-            // A channel that belonged to an audio source is given back here; the
-            // source is told to stop once the audio source component exists.
+            // The ended channel is replaced by a new one on the same instance.
             instance.channel = manager->PlaySound(instance.sound, true);
             if (!instance.channel.isNull())
             {
@@ -280,7 +280,7 @@ AudioKit::Channel AudioClip::CreateChannel()
 
 bool AudioClip::IsReadyToPlay()
 {
-    // Only downloaded clips wait for their data; those come with the download support.
+    // Only downloaded clips wait for their data, and no clip here is a download.
     return true;
 }
 

@@ -199,8 +199,8 @@ void AudioManager::Update()
 {
     if (!IsSoundSystemRunning())
         return;
-    // Sources are scheduled by the audio source component, which joins this
-    // pass under the DSP lock; the listeners run first, then System::update.
+    // The listeners feed the kit's listener, then the kit runs its 3D stage
+    // and delivers its callbacks.
     for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end();)
     {
         List<AudioListener>::Node* next = node->GetNext();
