@@ -26,13 +26,15 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
+# Every program that starts the player starts the sound system: the tests use
+# SDL's silent audio driver.
 test: build
-	cd $(BUILD) && ctest --output-on-failure --timeout 1200 -j $(JOBS)
+	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure --timeout 1200 -j $(JOBS)
 
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUZAD_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+	cd $(ASAN_BUILD) && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure --timeout 2400 -j $(JOBS)
 

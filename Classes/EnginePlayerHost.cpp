@@ -22,6 +22,7 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
@@ -330,6 +331,36 @@ void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
 void EnginePlayerHost::EngineHooks::CrowdUpdate()
 {
     UpdateNavigationCrowd();
+}
+
+void EnginePlayerHost::EngineHooks::AudioFixedUpdate()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->FixedUpdate();
+}
+
+void EnginePlayerHost::EngineHooks::AudioUpdate()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->Update();
+}
+
+void EnginePlayerHost::EngineHooks::AudioSetPause(bool paused)
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPaused(paused);
+}
+
+void EnginePlayerHost::ReopenSoundSystem()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->RestartSoundSystem();
+}
+
+void EnginePlayerHost::CloseSoundSystem()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->CloseSoundSystem();
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

@@ -68,6 +68,10 @@ public:
     bool IsQuitRequested() override;
     int GetTargetFrameRate() override;
     void SyncPlayerPrefs() override;
+    // The audio manager's sound system, closed and reopened around another
+    // application's use of the audio device.
+    void ReopenSoundSystem() override;
+    void CloseSoundSystem() override;
     // The loaded settings once the engine has started, else the defaults.
     const ShellPlayerSettings& GetPlayerSettings() override;
 
@@ -138,6 +142,9 @@ private:
         void ClearGlobalShaderState() override;
         void CleanupShaderGlobals() override;
         void CrowdUpdate() override;
+        void AudioFixedUpdate() override;
+        void AudioUpdate() override;
+        void AudioSetPause(bool paused) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

@@ -8,8 +8,8 @@
 // EnginePlayerHost, which makes the real calls: the managed runtime, the
 // engine's player and its loaded settings, the device layer's input, screen
 // manager, keyboard and preferences, and the engine's screenshot capture.
-// The graphics device and audio members stay the default host's until those
-// subsystems exist.
+// The graphics device members stay the default host's until that subsystem
+// exists; the audio members reach the engine's audio manager.
 //
 // Main thread only.
 #pragma once

@@ -17,5 +17,7 @@ rm -rf "$build/demo/Data"
 if [ -n "${DISPLAY:-}" ]; then
     exec "$arcade" --data "$build/demo/Data"
 else
+    # Headless runs play to SDL's silent audio driver; a window keeps the real device.
+    export SDL_AUDIODRIVER=dummy
     exec "$arcade" --data "$build/demo/Data" --headless --frames 300
 fi

@@ -8,6 +8,9 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -90,7 +93,6 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {11, "AudioManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<11, GlobalGameManager>},
     {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
     {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
@@ -105,9 +107,7 @@ const PlaceholderClass kPlaceholders[] = {
     {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<65, PlaceholderCollider>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
-    {81, "AudioListener", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<81, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
-    {83, "AudioClip", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<83, NamedObject>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
@@ -132,7 +132,6 @@ const PlaceholderClass kPlaceholders[] = {
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
     {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
-    {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
 
@@ -251,6 +250,18 @@ void RegisterClassByID(int classID)
     case NavMeshSettings::kClassID:
         NavMeshSettings::RegisterClass();
         return;
+    case AudioManager::kClassID:
+        AudioManager::RegisterClass();
+        return;
+    case AudioBehaviour::kClassID:
+        AudioBehaviour::RegisterClass();
+        return;
+    case AudioListener::kClassID:
+        AudioListener::RegisterClass();
+        return;
+    case AudioClip::kClassID:
+        AudioClip::RegisterClass();
+        return;
     default:
         break;
     }
@@ -297,7 +308,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
     RegisterClassCallbacks(74, RegisterClassCallback<74>, nullptr, nullptr);
-    RegisterClassCallbacks(81, RegisterClassCallback<81>, nullptr, nullptr);
+    RegisterClassCallbacks(81, RegisterClassCallback<81>, AudioListener::InitializeClass, nullptr);
     RegisterClassCallbacks(82, RegisterClassCallback<82>, nullptr, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);
     RegisterClassCallbacks(92, RegisterClassCallback<92>, nullptr, nullptr);

@@ -54,6 +54,11 @@ public:
     // Arms the image of group for the next string or array.
     void ArmResourceImage(ResourceImageGroup group);
     bool IsResourceImageArmed() const { return m_ImageArmed; }
+    // Whether the file being read has an image of group.
+    bool HasResourceImage(ResourceImageGroup group) const
+    {
+        return group >= 0 && group < kResourceImageCount && m_Images[group] != nullptr;
+    }
 
     void SetVersion(int) {}
     void Align() { m_Cache.Align(); }

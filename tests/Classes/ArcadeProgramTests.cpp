@@ -21,6 +21,9 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Classes/PlayerEntryPoints.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
@@ -124,6 +127,8 @@ protected:
         // ctest runs every case in a process of its own.
         if (GetMonoRuntimeState() != kMonoRuntimeNotStarted)
             GTEST_SKIP() << "the managed runtime starts once per process: run one case per process";
+        // The program starts the sound system: SDL's silent driver unless told otherwise.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
         char pattern[] = "/tmp/arcade-program-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
@@ -300,6 +305,82 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
     if (operation != nullptr)
         operation->Release();
+}
+
+// The program's hooks reach the audio manager loaded from "mainData": the
+// player's pause switches it, and the shell's hand-back of the audio device
+// restarts the sound system and makes a clip's sound again.
+TEST_F(ProgramTest, PauseAndTheAudioHandBackReachTheAudioManager)
+{
+    WatchedHost host;
+    host.SetFrameLimit(900); // a bound only
+    bool ran = false;
+    bool startedAtFirstFrame = false, pausedByPlayer = false, resumedByPlayer = false;
+    bool closedByShell = false, clipSoundGone = false, restarted = false, clipSoundBack = false;
+    host.beforeFrame = [&](int frame) {
+        AudioManager* audio = GetAudioManagerPtr();
+        if (frame == 1)
+            startedAtFirstFrame = audio != nullptr && audio->IsSoundSystemRunning();
+        if (frame != 3 || audio == nullptr)
+            return;
+        PausePlayer(2);
+        pausedByPlayer = audio->IsPaused();
+        PausePlayer(0);
+        resumedByPlayer = !audio->IsPaused();
+
+        // A WAV sample of silence. Of unknown type and kept in memory, the clip
+        // streams from its bytes and keeps them, so the restart can make it again.
+        std::vector<UInt8> bytes;
+        const uint32_t frames = 4410, dataBytes = frames * 2;
+        auto text = [&](const char* chars) { bytes.insert(bytes.end(), chars, chars + 4); };
+        auto put = [&](uint32_t value, int count) {
+            for (int i = 0; i < count; ++i)
+                bytes.push_back(UInt8(value >> (8 * i)));
+        };
+        text("RIFF");
+        put(36 + dataBytes, 4);
+        text("WAVE");
+        text("fmt ");
+        put(16, 4);
+        put(1, 2);
+        put(1, 2);
+        put(44100, 4);
+        put(88200, 4);
+        put(2, 2);
+        put(16, 2);
+        text("data");
+        put(dataBytes, 4);
+        bytes.resize(bytes.size() + dataBytes, 0);
+        AudioClip* clip =
+            static_cast<AudioClip*>(Object::Produce(AudioClip::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        clip->m_Stream = AudioClip::kCompressedInMemory;
+        clip->SetAudioData(bytes);
+        if (!clip->LoadSound())
+            return;
+        ShareAudioWithEngine(false);
+        closedByShell = !audio->IsSoundSystemRunning();
+        clipSoundGone = clip->GetSound() == nullptr;
+        ShareAudioWithEngine(true);
+        restarted = audio->IsSoundSystemRunning();
+        clipSoundBack = clip->GetSound() != nullptr;
+        DeleteObjectWithLabel(clip);
+        ran = true;
+        host.SetFrameLimit(frame + 1);
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_TRUE(ran) << "the audio manager is loaded from mainData\n" << out;
+    EXPECT_TRUE(startedAtFirstFrame);
+    EXPECT_TRUE(pausedByPlayer);
+    EXPECT_TRUE(resumedByPlayer);
+    EXPECT_TRUE(closedByShell);
+    EXPECT_TRUE(clipSoundGone);
+    EXPECT_TRUE(restarted);
+    EXPECT_TRUE(clipSoundBack);
+    EXPECT_EQ(out.find("FMOD failed"), std::string::npos) << out;
 }
 
 // The demo's textures are read with the first level's shared assets on the

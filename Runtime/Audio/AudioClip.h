@@ -1,0 +1,139 @@
+// The sound asset: the bytes of one audio file (or a window of the player's
+// streamed resource file) with its format, made into an audio-kit sound and
+// handed out as paused kit channels to the sources that play it.
+//
+// ClassID 83, version 4. Main thread only.
+#pragma once
+
+#include "External/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/TransferFlags.h"
+
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+class AudioClip : public NamedObject
+{
+public:
+    enum { kClassID = 83 };
+    static const char* GetTypeString() { return "AudioClip"; }
+
+    // m_Stream values.
+    enum { kDecompressOnLoad = 0, kCompressedInMemory = 1, kStreamFromResource = 2 };
+
+    AudioClip(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioClip() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+
+    void AfterLoad(int mode) override;
+    // The second load hook (the threaded loader's): makes the sound as
+    // AfterLoad does; whichever runs second keeps the sound already made.
+    void AfterLoadThreaded() override;
+    size_t GetMemorySize() const override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
+
+    bool LoadSound();
+    void ReleaseSounds();
+    // A new paused channel for a source; null when none could be made.
+    AudioKit::Channel CreateChannel();
+    bool IsReadyToPlay();
+    void ReloadAfterRestart();
+
+    unsigned GetSoundMode() const;
+    AudioKit::CreateSoundExInfo GetSoundInfo();
+    AudioKit::Sound* CreateSound();
+    bool IsStream() const { return (GetSoundMode() & AudioKit::kModeCreateStream) != 0; }
+
+    unsigned GetSampleCount() const;
+    float GetLengthSeconds() const;
+    int GetFrequency() const { return m_Frequency; }
+    int GetChannelCount() const { return m_Channels; }
+    int GetBitsPerSample() const { return m_BitsPerSample; }
+
+    AudioKit::Sound* GetSound() const { return m_Sound; }
+    size_t GetStreamInstanceCount() const { return m_StreamInstances.size(); }
+    const std::vector<UInt8>& GetAudioData() const { return m_AudioData; }
+    void SetAudioData(std::vector<UInt8> data)
+    {
+        m_AudioData = std::move(data);
+        m_SoundIsCurrent = false;
+    }
+    const std::string& GetResourcePath() const { return m_ResourcePath; }
+    uint32_t GetResourceOffset() const { return m_ResourceOffset; }
+    uint32_t GetResourceSize() const { return m_ResourceSize; }
+    void SetResource(const std::string& path, uint32_t offset, uint32_t size)
+    {
+        m_ResourcePath = path;
+        m_ResourceOffset = offset;
+        m_ResourceSize = size;
+        m_SoundIsCurrent = false;
+    }
+
+    SInt32 m_Format;
+    SInt32 m_Type;
+    bool m_3D;
+    bool m_UseHardware;
+    int m_Stream;
+
+private:
+    void ReadSoundFormat();
+    // False (reported) when the resource window does not lie inside its file.
+    bool CheckResourceWindow() const;
+    void ReadStreamedInfo(BinaryReadTransfer& transfer);
+
+    struct StreamInstance
+    {
+        AudioKit::Sound* sound;
+        AudioKit::Channel channel;
+    };
+
+    std::vector<UInt8> m_AudioData;
+    int m_Frequency;
+    int m_Channels;
+    int m_BitsPerSample;
+    uint32_t m_ResourceOffset;
+    uint32_t m_ResourceSize;
+    std::string m_ResourcePath;
+    AudioKit::Sound* m_Sound;
+    std::vector<StreamInstance> m_StreamInstances;
+    SInt32 m_NotReady;
+    // The sound was made from the current fields and nothing changed since:
+    // a second load hook keeps it.
+    bool m_SoundIsCurrent;
+};
+
+template <class TransferFunction>
+void AudioClip::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(4);
+    transfer.Transfer(m_Name, "m_Name");
+    transfer.Transfer(m_Format, "m_Format", 16);
+    transfer.Transfer(m_Type, "m_Type", 16);
+    transfer.Transfer(m_3D, "m_3D", 16);
+    transfer.Transfer(m_UseHardware, "m_UseHardware", 16);
+    transfer.Align();
+    transfer.Transfer(m_Stream, "m_Stream", 16);
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        m_SoundIsCurrent = false;
+        m_ResourcePath.clear();
+        m_ResourceOffset = 0;
+        m_ResourceSize = 0;
+        if (m_Stream == kStreamFromResource && transfer.HasResourceImage(kResourceImageStreamed))
+        {
+            ReadStreamedInfo(transfer);
+            return;
+        }
+    }
+    transfer.Transfer(m_AudioData, "m_AudioData");
+}

@@ -1,0 +1,375 @@
+#include "Runtime/Audio/AudioManager.h"
+
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace
+{
+const char* const kSourceFile = "Runtime/Audio/AudioManager";
+const char* const kCallbackSourceFile = "Runtime/Audio/AudioManager.Callbacks";
+const int kRigidbodyClassID = 54;
+const int kMaxChannels = 100;
+const unsigned kStreamBufferBytes = 64000;
+const int kScriptReaderCapacity = 4096;
+
+// The phone's audio-session record handed to System::init; the kit reads
+// nothing of it here.
+struct AudioSessionRecord
+{
+    uint32_t audioCategory;
+    uint8_t forceSpeakerOutput;
+    uint8_t forceMixWithOthers;
+};
+
+std::vector<Object*> LiveObjects(int classID)
+{
+    std::vector<Object*> objects;
+    Object::FindAllDerivedObjectPointers(classID, objects);
+    return objects;
+}
+} // namespace
+
+AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode), m_Volume(1.0f), m_RolloffScale(1.0f), m_SpeedOfSound(347.0f),
+      m_DopplerFactor(1.0f), m_DefaultSpeakerMode(AudioKit::kSpeakerStereo), m_DSPBufferSize(0),
+      m_AppliedVolume(1.0f), m_IsPaused(false), m_System(nullptr), m_Started(false),
+      m_ActiveSpeakerMode(AudioKit::kSpeakerStereo), m_DriverCaps(0), m_DriverSpeakerMode(AudioKit::kSpeakerStereo),
+      m_LastError(AudioKit::kOk), m_DSPBufferLength(0), m_ScriptReaderCapacity(0), m_ScriptFilterCapacity(0)
+{
+}
+
+AudioManager::~AudioManager()
+{
+    CloseSoundSystem();
+    if (m_System != nullptr)
+        m_System->release();
+    m_System = nullptr;
+    m_Listeners.Clear();
+}
+
+void AudioManager::RegisterClass()
+{
+    if (!IsClassRegistered(GlobalGameManager::kClassID))
+        GlobalGameManager::RegisterClass();
+    Object::RegisterClass(kClassID, GlobalGameManager::kClassID, "AudioManager", sizeof(AudioManager),
+                          ProduceObject<AudioManager>, false);
+}
+
+IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
+
+AudioKit::Rolloff3DCallback AudioManager::s_RolloffCallback = nullptr;
+
+// The kit's text is named in parentheses: the log header defines a macro
+// ErrorString.
+void AudioManager::StoreError(AudioKit::Result result)
+{
+    m_LastError = result;
+    m_LastErrorString = (AudioKit::ErrorString)(result);
+}
+
+bool AudioManager::CheckStartStep(AudioKit::Result result, const char* message)
+{
+    if (result == AudioKit::kOk)
+        return true;
+    StoreError(result);
+    LogMessageString(std::string(message) + m_LastErrorString, 0, kSourceFile, 0, kLogModeError, 0, 0);
+    return false;
+}
+
+bool AudioManager::StartSoundSystem()
+{
+    AudioKit::Debug_SetLevel(0);
+    if (m_System == nullptr)
+    {
+        AudioKit::System* system = nullptr;
+        if (!CheckStartStep(AudioKit::System_Create(&system), "FMOD failed to initialize ... "))
+            return false;
+        m_System = system;
+    }
+    if (!OpenOutput())
+        return false;
+    m_Started = true;
+    if (!CheckStartStep(m_System->setStreamBufferSize(kStreamBufferBytes, AudioKit::kTimeUnitPcmBytes),
+                        "FMOD failed to initialize ... "))
+        return false;
+    if (!CheckStartStep(m_System->setCallback(OnDeviceListChanged), "FMOD failed to setup system callbacks ... "))
+        return false;
+    if (!CheckStartStep(m_System->set3DRolloffCallback(s_RolloffCallback),
+                        "FMOD failed to setup channel callbacks ... "))
+        return false;
+    if (!CheckStartStep(m_System->getMasterChannelGroup(&m_MasterGroup), "FMOD failed to setup channel groups ... "))
+        return false;
+    if (!CheckStartStep(m_System->createChannelGroup(nullptr, &m_AdditionalGroup),
+                        "FMOD failed to setup channel groups ... "))
+        return false;
+    m_AdditionalGroup.setVolume(1.0f);
+    // OpenOutput may have lowered the mode to the driver's; the setting is
+    // what AfterLoad compares against, so a load does not restart the system.
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+
+    unsigned blockLength = 0;
+    int buffers = 0;
+    m_System->getDSPBufferSize(&blockLength, &buffers);
+    int rate = 0, format = 0, outputChannels = 0, maxInputChannels = 0, resampler = 0, bits = 0;
+    m_System->getSoftwareFormat(&rate, &format, &outputChannels, &maxInputChannels, &resampler, &bits);
+    m_DSPBufferLength = blockLength;
+    m_ScriptReaderCapacity = kScriptReaderCapacity;
+    m_ScriptFilterCapacity = int(blockLength) * std::max(outputChannels, maxInputChannels);
+    return true;
+}
+
+bool AudioManager::OpenOutput()
+{
+    int drivers = 0;
+    if (!CheckStartStep(m_System->getNumDrivers(&drivers), "FMOD failed to getting number of drivers fails ... "))
+        return false;
+    if (drivers == 0 &&
+        !CheckStartStep(m_System->setOutput(AudioKit::kOutputNoSound), "FMOD failed to initialize nosound device... "))
+        return false;
+
+    int driver = 0;
+    AudioKit::Result result = m_System->getDriver(&driver);
+    if (result == AudioKit::kOk)
+        result = m_System->getDriverCaps(driver, &m_DriverCaps, nullptr, &m_DriverSpeakerMode);
+    if (!CheckStartStep(result, "FMOD failed to get driver capabilities ... "))
+        return false;
+
+    m_ActiveSpeakerMode = m_DefaultSpeakerMode;
+    if (m_DriverSpeakerMode < m_ActiveSpeakerMode && m_DefaultSpeakerMode != AudioKit::kSpeakerPrologic)
+        m_ActiveSpeakerMode = m_DriverSpeakerMode;
+    result = m_System->setSpeakerMode(m_ActiveSpeakerMode);
+    if (result != AudioKit::kOk)
+    {
+        StoreError(result);
+        LogMessageString(std::string("FMOD failed to set speaker mode ... ") + m_LastErrorString, 0, kSourceFile, 0,
+                         kLogModeWarning, 0, 0);
+    }
+
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    const bool overrideMusic = settings != nullptr && settings->overrideIPodMusic;
+    AudioSessionRecord session;
+    session.audioCategory = overrideMusic ? 2 : 1;
+    session.forceSpeakerOutput = 0;
+    session.forceMixWithOthers = overrideMusic ? 0 : 1;
+
+    if (m_DSPBufferSize != 0 &&
+        !CheckStartStep(m_System->setDSPBufferSize(unsigned(m_DSPBufferSize), 4), "FMOD failed to set DSP Buffer size ... "))
+        return false;
+    return CheckStartStep(m_System->init(kMaxChannels, 0, &session), "FMOD failed to initialize ... ");
+}
+
+void AudioManager::AfterLoad(int mode)
+{
+    GlobalGameManager::AfterLoad(mode);
+    if (!IsSoundSystemRunning())
+    {
+        StartSoundSystem();
+        m_IsPaused = false;
+        if (!IsSoundSystemRunning())
+            return;
+    }
+    if (m_ActiveSpeakerMode != m_DefaultSpeakerMode)
+    {
+        RestartSoundSystem();
+        if (!IsSoundSystemRunning())
+            return;
+    }
+    ApplySettings();
+}
+
+void AudioManager::ApplySettings()
+{
+    m_AppliedVolume = m_Volume;
+    AudioKit::ChannelGroup master;
+    m_System->getMasterChannelGroup(&master);
+    master.setVolume(m_AppliedVolume);
+    m_System->set3DSettings(m_DopplerFactor, 1.0f, m_RolloffScale);
+}
+
+void AudioManager::Update()
+{
+    if (!IsSoundSystemRunning())
+        return;
+    // The listeners feed the kit's listener, then the kit runs its 3D stage
+    // and delivers its callbacks.
+    for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        List<AudioListener>::Node* next = node->GetNext();
+        node->GetData()->Update();
+        node = next;
+    }
+    m_System->update();
+}
+
+void AudioManager::FixedUpdate()
+{
+    if (!IsSoundSystemRunning())
+        return;
+    for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end();)
+    {
+        List<AudioListener>::Node* next = node->GetNext();
+        node->GetData()->FixedUpdate();
+        node = next;
+    }
+}
+
+void AudioManager::SetPaused(bool paused)
+{
+    m_IsPaused = paused;
+}
+
+void AudioManager::CloseSoundSystem()
+{
+    if (m_System != nullptr && m_Started)
+    {
+        for (Object* object : LiveObjects(AudioListener::kClassID))
+            static_cast<AudioListener*>(object)->ReleaseFilters();
+        if (!m_AdditionalGroup.isNull())
+            m_AdditionalGroup.release();
+        m_AdditionalGroup = AudioKit::ChannelGroup();
+        // The master group belongs to the kit; closing the system frees it.
+        m_MasterGroup = AudioKit::ChannelGroup();
+        for (Object* object : LiveObjects(AudioClip::kClassID))
+            static_cast<AudioClip*>(object)->ReleaseSounds();
+        m_System->close();
+        m_Started = false;
+    }
+    m_DSPBufferLength = 0;
+    m_ScriptReaderCapacity = 0;
+    m_ScriptFilterCapacity = 0;
+}
+
+void AudioManager::RestartSoundSystem()
+{
+    CloseSoundSystem();
+    StartSoundSystem();
+    for (Object* object : LiveObjects(AudioClip::kClassID))
+        static_cast<AudioClip*>(object)->ReloadAfterRestart();
+    for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
+        node->GetData()->ApplyFilters();
+}
+
+void AudioManager::AddListener(AudioListener& listener)
+{
+    m_Listeners.PushBack(&listener.GetManagerNode());
+}
+
+void AudioManager::RemoveListener(AudioListener& listener)
+{
+    listener.GetManagerNode().RemoveFromList();
+}
+
+AudioListener* AudioManager::GetActiveListener() const
+{
+    List<AudioListener>::Node* last = m_Listeners.back();
+    return last != nullptr ? last->GetData() : nullptr;
+}
+
+void AudioManager::SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                                         const Vector3f& up)
+{
+    if (!IsSoundSystemRunning())
+        return;
+    const AudioKit::Vector p{position.x, position.y, position.z};
+    const AudioKit::Vector v{velocity.x, velocity.y, velocity.z};
+    const AudioKit::Vector f{forward.x, forward.y, forward.z};
+    const AudioKit::Vector u{up.x, up.y, up.z};
+    m_System->set3DListenerAttributes(0, &p, &v, &f, &u);
+}
+
+int AudioManager::GetVelocityUpdateMode(GameObject& gameObject)
+{
+    if (gameObject.QueryComponentDerivedFrom(kRigidbodyClassID) != nullptr)
+        return 1;
+    Transform* transform = gameObject.QueryComponent<Transform>();
+    for (Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr;
+         parent = parent->GetParent())
+    {
+        GameObject* owner = parent->GetGameObjectPtr();
+        if (owner != nullptr && owner->QueryComponentDerivedFrom(kRigidbodyClassID) != nullptr)
+            return 1;
+    }
+    return 2;
+}
+
+AudioKit::Sound* AudioManager::CreateSound(const char* nameOrData, AudioKit::CreateSoundExInfo info, unsigned mode,
+                                           bool useHardware)
+{
+    if (!IsSoundSystemRunning())
+        return nullptr;
+    if (mode & AudioKit::kModeCreateStream)
+    {
+        if (info.suggestedSoundType == AudioKit::kSoundTypeMpeg)
+            info.suggestedSoundType = AudioKit::kSoundTypeAudioQueue;
+        info.audioQueuePolicy =
+            useHardware ? AudioKit::kAudioQueuePolicyHardwareFirst : AudioKit::kAudioQueuePolicySoftwareOnly;
+    }
+    AudioKit::Sound* sound = nullptr;
+    AudioKit::Result result = m_System->createSound(nameOrData, mode, &info, &sound);
+    if (result == AudioKit::kErrFormat)
+    {
+        info.suggestedSoundType = AudioKit::kSoundTypeMpeg;
+        sound = nullptr;
+        result = m_System->createSound(nameOrData, mode, &info, &sound);
+    }
+    if (result != AudioKit::kOk || sound == nullptr)
+    {
+        StoreError(result != AudioKit::kOk ? result : AudioKit::kErrInternal);
+        return nullptr;
+    }
+    sound->setMode(AudioKit::kModeLoopOff);
+    return sound;
+}
+
+AudioKit::Channel AudioManager::PlaySound(AudioKit::Sound* sound, bool paused)
+{
+    if (!IsSoundSystemRunning() || sound == nullptr)
+        return AudioKit::Channel();
+    AudioKit::Channel channel;
+    const AudioKit::Result result = m_System->playSound(AudioKit::kChannelFree, sound, paused, &channel);
+    if (result != AudioKit::kOk)
+    {
+        StoreError(result);
+        return AudioKit::Channel();
+    }
+    return channel;
+}
+
+AudioKit::Result AudioManager::OnDeviceListChanged(AudioKit::System* system, int type, void*, void*)
+{
+    if (type != AudioKit::kSystemCallbackDeviceListChanged)
+        return AudioKit::kOk;
+    int drivers = 0;
+    AudioKit::Result result = system->getNumDrivers(&drivers);
+    if (result != AudioKit::kOk)
+        return result;
+    if (drivers == 0)
+        return AudioKit::kOk;
+    result = system->setDriver(0);
+    if (result != AudioKit::kOk)
+    {
+        char text[256];
+        std::snprintf(text, sizeof text, "FMOD failed to initialize default device...(%s)", (AudioKit::ErrorString)(result));
+        LogMessage(text, 0, kCallbackSourceFile, 0, kLogModeError, 0, 0);
+    }
+    return result;
+}
+
+AudioManager& GetAudioManager()
+{
+    return *static_cast<AudioManager*>(GetManagerByIndex(kAudioManager));
+}
+
+AudioManager* GetAudioManagerPtr()
+{
+    return static_cast<AudioManager*>(GetManagerByIndexOrNull(kAudioManager));
+}

@@ -1,0 +1,133 @@
+// The project-wide audio manager: owns the audio kit's system, starts and
+// stops it, holds the global audio settings, keeps the listener registry and
+// runs the per-frame and per-fixed-step audio passes.
+//
+// Global manager, ClassID 11, manager-table slot 3. Main thread only; the
+// kit enters OnDeviceListChanged from System::update on the same thread.
+#pragma once
+
+#include "External/AudioKit/AudioKit.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/LinkedList.h"
+
+#include <string>
+
+class AudioListener;
+class GameObject;
+
+class AudioManager : public GlobalGameManager
+{
+public:
+    enum { kClassID = 11 };
+    static const char* GetTypeString() { return "AudioManager"; }
+
+    AudioManager(MemoryLabel label, ObjectCreationMode mode);
+    ~AudioManager() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+
+    void AfterLoad(int mode) override;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
+
+    bool StartSoundSystem();
+    bool OpenOutput();
+    void CloseSoundSystem();
+    void RestartSoundSystem();
+
+    void Update();
+    void FixedUpdate();
+    void SetPaused(bool paused);
+    bool IsPaused() const { return m_IsPaused; }
+
+    void AddListener(AudioListener& listener);
+    void RemoveListener(AudioListener& listener);
+    AudioListener* GetActiveListener() const;
+    const List<AudioListener>& GetListeners() const { return m_Listeners; }
+    void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
+                               const Vector3f& up);
+
+    // 1: the object or an ancestor has a Rigidbody (update in FixedUpdate);
+    // 2: none has (update in Update).
+    static int GetVelocityUpdateMode(GameObject& gameObject);
+
+    // Makes a kit sound; null (with the last kit error kept) on failure.
+    AudioKit::Sound* CreateSound(const char* nameOrData, AudioKit::CreateSoundExInfo info, unsigned mode,
+                                 bool useHardware);
+    // A channel playing sound (paused when asked); null without a system or on failure.
+    AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
+
+    // Called by the kit: re-selects driver 0 when the device list changed.
+    static AudioKit::Result OnDeviceListChanged(AudioKit::System* system, int type, void* data1, void* data2);
+
+    // The distance rolloff of 3D channels, registered at start-up; set by the
+    // audio sources, which own the rolloff settings (null: the kit's own).
+    static void SetRolloffCallback(AudioKit::Rolloff3DCallback callback) { s_RolloffCallback = callback; }
+
+    AudioKit::System* GetSystem() const { return m_System; }
+    bool IsSoundSystemRunning() const { return m_System != nullptr && m_Started; }
+    AudioKit::ChannelGroup GetMasterGroup() const { return m_MasterGroup; }
+    AudioKit::ChannelGroup GetAdditionalGroup() const { return m_AdditionalGroup; }
+    int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
+    int GetDriverSpeakerMode() const { return m_DriverSpeakerMode; }
+    unsigned GetDriverCaps() const { return m_DriverCaps; }
+    float GetAppliedVolume() const { return m_AppliedVolume; }
+    const std::string& GetLastErrorString() const { return m_LastErrorString; }
+    AudioKit::Result GetLastError() const { return m_LastError; }
+    // The block length and the channel counts the script buffers are sized from.
+    unsigned GetDSPBufferLength() const { return m_DSPBufferLength; }
+    int GetScriptFilterCapacity() const { return m_ScriptFilterCapacity; }
+    int GetScriptReaderCapacity() const { return m_ScriptReaderCapacity; }
+
+    // Settings.
+    float m_Volume;
+    float m_RolloffScale;
+    float m_SpeedOfSound;
+    float m_DopplerFactor;
+    int m_DefaultSpeakerMode;
+    int m_DSPBufferSize;
+
+private:
+    static AudioKit::Rolloff3DCallback s_RolloffCallback;
+    bool CheckStartStep(AudioKit::Result result, const char* message);
+    void StoreError(AudioKit::Result result);
+    void ApplySettings();
+
+    float m_AppliedVolume;
+    bool m_IsPaused;
+    List<AudioListener> m_Listeners;
+    AudioKit::System* m_System;
+    bool m_Started;
+    AudioKit::ChannelGroup m_MasterGroup;
+    AudioKit::ChannelGroup m_AdditionalGroup;
+    int m_ActiveSpeakerMode;
+    unsigned m_DriverCaps;
+    int m_DriverSpeakerMode;
+    std::string m_LastErrorString;
+    AudioKit::Result m_LastError;
+    unsigned m_DSPBufferLength;
+    int m_ScriptReaderCapacity;
+    int m_ScriptFilterCapacity;
+};
+
+template <class TransferFunction>
+void AudioManager::Transfer(TransferFunction& transfer)
+{
+    // The manager bases transfer nothing.
+    transfer.Transfer(m_Volume, "m_Volume", 2048);
+    transfer.Transfer(m_RolloffScale, "Rolloff Scale");
+    transfer.Transfer(m_SpeedOfSound, "m_SpeedOfSound");
+    transfer.Transfer(m_DopplerFactor, "Doppler Factor");
+    transfer.Transfer(m_DefaultSpeakerMode, "Default Speaker Mode");
+    transfer.Transfer(m_DSPBufferSize, "m_DSPBufferSize");
+}
+
+// Slot 3 of the manager table; null before the global managers are loaded.
+AudioManager& GetAudioManager();
+AudioManager* GetAudioManagerPtr();
