@@ -1,7 +1,10 @@
 #include "Runtime/Animation/AnimationState.h"
 
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cmath>
@@ -269,7 +272,7 @@ bool AnimationState::UpdateAnimation(double globalTime, GameObject* eventTarget)
         {
             float wrappedBefore = m_WrappedTime;
             double timeBefore = m_Time;
-            FireEventsForStep(t, unwrapped, oldTime, eventTarget);
+            FireEventsForStep(t, unwrapped, oldTime, eventTarget->GetInstanceID());
             changedByHandler = m_WrappedTime != wrappedBefore || m_Time != timeBefore;
         }
         if (!changedByHandler)
@@ -304,8 +307,8 @@ const AnimationEvent& AnimationState::EventAt(int index) const
     return m_Clip->m_Events[size_t(index)];
 }
 
-bool AnimationState::FireEvents(float upTo, bool forward, GameObject* eventTarget, float rangeStart,
-                                double timeOffset, bool negate)
+bool AnimationState::FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset,
+                                bool negate)
 {
     const int bothFlags = kEventSearchIndex | kEventNoneInDirection;
     if ((m_EventFlags & bothFlags) == kEventSearchIndex)
@@ -345,9 +348,14 @@ bool AnimationState::FireEvents(float upTo, bool forward, GameObject* eventTarge
         if (forward ? e > upTo : e < upTo)
             return true;
         AnimationEvent& event = m_Clip->m_Events[size_t(m_EventIndex)];
-        if (eventTarget != nullptr)
-            FireAnimationEvent(event, *this, *eventTarget);
-        if (m_Clip == nullptr)
+        if (eventTargetID != 0)
+        {
+            GameObject* target = dynamic_cast<GameObject*>(ResolveInstanceID(eventTargetID));
+            if (target == nullptr)
+                return false;
+            FireAnimationEvent(event, *this, *target);
+        }
+        if (m_Clip == nullptr || (eventTargetID != 0 && ResolveInstanceID(eventTargetID) == nullptr))
             return false;
         if ((m_EventFlags & bothFlags) == kEventSearchIndex)
         {
@@ -372,7 +380,7 @@ bool AnimationState::FireEvents(float upTo, bool forward, GameObject* eventTarge
     return true;
 }
 
-bool AnimationState::FireEventsForStep(float newWrapped, float unwrapped, double oldTime, GameObject* eventTarget)
+bool AnimationState::FireEventsForStep(float newWrapped, float unwrapped, double oldTime, int eventTarget)
 {
     const float s = m_Range.first, E = m_Range.second;
     const float length = E - s;
@@ -487,4 +495,5 @@ void AnimationState::InitializeClass()
 void AnimationState::CleanupClass()
 {
     AnimationClip::SetClipChangedFunction(nullptr);
+    AnimationBinder::CleanupTypeTreeCache();
 }

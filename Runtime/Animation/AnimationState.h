@@ -65,12 +65,15 @@ public:
     // time by the wrap rule over range.
     static double WrapTime(double time, std::pair<float, float> range, int wrapMode);
 
-    // The events of the clip up to upTo in one direction; false when a
-    // handler changed the state and firing stopped.
-    bool FireEvents(float upTo, bool forward, GameObject* eventTarget, float rangeStart, double timeOffset,
-                    bool negate);
+    // The events of the clip up to upTo in one direction, delivered to the
+    // game object of that instance ID (found again for every event, since a
+    // handler may destroy it); false when a handler changed the state, or
+    // destroyed the game object, and firing stopped.
+    bool FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset, bool negate);
 
-    // Registers the clip-changed hook with the clip class.
+    // Registers the clip-changed hook with the clip class (at the clip
+    // class's initialisation); the cleanup also frees the binder's
+    // type-tree cache.
     static void InitializeClass();
     static void CleanupClass();
 
@@ -115,7 +118,7 @@ public:
 private:
     static void ClipChanged(AnimationClip* clip, List<AnimationState>& users);
     void UpdateStopTime();
-    bool FireEventsForStep(float newWrapped, float unwrapped, double oldTime, GameObject* eventTarget);
+    bool FireEventsForStep(float newWrapped, float unwrapped, double oldTime, int eventTargetID);
     int EventCount() const;
     const AnimationEvent& EventAt(int index) const;
 

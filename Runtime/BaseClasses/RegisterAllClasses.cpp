@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -296,7 +297,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(56, RegisterClassCallback<56>, Collider::InitializeClass, nullptr);
     RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
-    RegisterClassCallbacks(74, RegisterClassCallback<74>, nullptr, nullptr);
+    RegisterClassCallbacks(74, RegisterClassCallback<74>, AnimationState::InitializeClass, AnimationState::CleanupClass);
     RegisterClassCallbacks(81, RegisterClassCallback<81>, nullptr, nullptr);
     RegisterClassCallbacks(82, RegisterClassCallback<82>, nullptr, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);

@@ -186,7 +186,7 @@ TEST_F(AnimationStateTest, SpeedSignChangeSearchesTheEventIndexAgain)
     AnimationState state;
     Start(state, clip, 2);
     // A search of a clip without events finds none in this direction.
-    EXPECT_TRUE(state.FireEvents(0.0f, true, nullptr, 0.0f, 0.0, false));
+    EXPECT_TRUE(state.FireEvents(0.0f, true, 0, 0.0f, 0.0, false));
     EXPECT_EQ(state.GetEventFlags() & AnimationState::kEventSearchIndex, 0);
     state.SetSpeed(2.0f);
     EXPECT_EQ(state.GetEventFlags() & AnimationState::kEventSearchIndex, 0);
