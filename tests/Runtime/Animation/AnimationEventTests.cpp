@@ -1,13 +1,16 @@
 // Animation events delivered to C# scripts through the embedded runtime: the
 // order across loop ends and ping-pong turns, handlers that move the state or
 // destroy their game object, the argument kinds, the error for methods of an
-// unsupported signature, exceptions, coroutines and inactive game objects.
+// unsupported signature, exceptions, coroutines and inactive game objects;
+// and float curves bound to the fields of script instances.
+#include "Runtime/Animation/AnimationBinder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptComponentEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -107,6 +110,19 @@ TEST_F(AnimationEventTest, LoopFiresTheEndThenTheStartInOneStep)
     ClearLog();
     Step(0.3);
     EXPECT_EQ(JoinedLog(), "");
+}
+
+TEST_F(AnimationEventTest, BackwardLoopFiresDownwardsAcrossTheStart)
+{
+    AddEvent(0.2f, "At0");
+    AddEvent(0.8f, "At1");
+    Play(0.0f, 1.0f, 2, 0.5);
+    state->SetSpeed(-1.0f);
+    Step(0.4); // 0.1
+    EXPECT_EQ(JoinedLog(), "At0");
+    Step(0.3); // -0.2 wraps to 0.8
+    EXPECT_EQ(JoinedLog(), "At0|At1");
+    EXPECT_NEAR(state->GetWrappedTime(), 0.8f, 1e-5f);
 }
 
 TEST_F(AnimationEventTest, PingPongFiresTheTurningEventOncePerTurn)
@@ -219,5 +235,45 @@ TEST_F(AnimationEventTest, AHandlerMayDestroyItsGameObject)
     go = nullptr;
     // The state goes on without a receiver.
     Step(0.1);
+}
+
+TEST_F(AnimationEventTest, FloatCurvesBindToScriptFieldsOfTheScriptOrADerivedOne)
+{
+    GameObject* animated = nullptr;
+    MonoBehaviour* script = AddScript(animated, "DerivedAnimatedScript", "Animated");
+    ASSERT_NE(script, nullptr);
+    const PPtr<MonoScript> base(ScriptFor("AnimatedScript"));
+    const PPtr<MonoScript> other(ScriptFor("EventReceiver"));
+    CurveIDSet set;
+    set.Insert(CurveID("", 114, "speed", base));
+    set.Insert(CurveID("", 114, "count", base));   // an int: not animatable
+    set.Insert(CurveID("", 114, "speed", other));  // no such component here
+    set.Insert(CurveID("", 114, "missing", base));
+    set.Insert(CurveID("", 114, "visible", base));
+    std::vector<BoundCurve> bound;
+    std::vector<RendererMaterial> materials;
+    std::vector<Transform*> affected;
+    int mask = 0;
+    AnimationBinder::BindCurves(set, *animated->GetTransformPtr(), bound, materials, affected, mask);
+    ASSERT_EQ(bound.size(), 2u);
+    EXPECT_EQ(set.At(0).attribute, "speed");
+    EXPECT_EQ(set.At(1).attribute, "visible");
+    EXPECT_EQ(bound[0].bindType, uint32_t(kBindFloat));
+    EXPECT_EQ(bound[1].bindType, uint32_t(kBindFloatToBool));
+    EXPECT_EQ(bound[0].targetObject, script);
+    EXPECT_EQ(mask, 0);
+    EXPECT_TRUE(affected.empty());
+
+    // Report is declared by the base class.
+    MonoMethod* report = mono_class_get_method_from_name(ScriptClass("AnimatedScript"), "Report", 0);
+    ASSERT_NE(report, nullptr);
+    MonoObject* exception = nullptr;
+    AnimationBinder::SetFloatValue(bound[0], 1.5f, nullptr);
+    AnimationBinder::SetFloatValue(bound[1], 0.5f, nullptr);
+    mono_runtime_invoke(report, script->GetInstance(), nullptr, &exception);
+    AnimationBinder::SetFloatValue(bound[1], 0.0005f, nullptr);
+    mono_runtime_invoke(report, script->GetInstance(), nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(JoinedLog(), "speed 1.50 visible True|speed 1.50 visible False");
 }
 } // namespace

@@ -43,3 +43,16 @@ public class OtherReceiver : MonoBehaviour
     void TwoParameters() { TestLog.Write("Other TwoParameters"); }
     void Throws() { TestLog.Write("Other Throws"); }
 }
+
+// Script fields that float curves animate.
+public class AnimatedScript : MonoBehaviour
+{
+    public float speed;
+    public bool visible;
+    public int count;
+    public void Report() { TestLog.Write("speed " + speed.ToString("0.00") + " visible " + visible); }
+}
+
+public class DerivedAnimatedScript : AnimatedScript
+{
+}
