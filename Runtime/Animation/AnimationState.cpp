@@ -280,8 +280,7 @@ bool AnimationState::UpdateAnimation(double globalTime, GameObject* eventTarget)
     }
 
     bool stopped = false;
-    if ((m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce) && (m_Flags & kAutoFadeOutStarted) == 0 &&
-        IsEnabled())
+    if ((m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce) && (m_Flags & kAutoFadeOutStarted) == 0)
     {
         double d = m_Speed >= 0.0f ? m_Time - (m_StopTime - m_FadeOutLength)
                                    : m_StopTime + m_FadeOutLength - m_Time;

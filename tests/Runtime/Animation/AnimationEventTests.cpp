@@ -27,6 +27,12 @@ void EventHostSetNormalizedTime(float time)
         s_SteppedState->SetNormalizedTime(time);
 }
 
+void EventHostSetSpeed(float speed)
+{
+    if (s_SteppedState != nullptr)
+        s_SteppedState->SetSpeed(speed);
+}
+
 class AnimationEventTest : public ::testing::Test
 {
 protected:
@@ -35,6 +41,7 @@ protected:
         static const bool registered =
             (mono_add_internal_call("EventHost::SetNormalizedTime",
                                     reinterpret_cast<const void*>(&EventHostSetNormalizedTime)),
+             mono_add_internal_call("EventHost::SetSpeed", reinterpret_cast<const void*>(&EventHostSetSpeed)),
              true);
         (void)registered;
         AnimationState::InitializeClass();
@@ -151,6 +158,23 @@ TEST_F(AnimationEventTest, AHandlerThatMovesTheStateEndsTheStep)
     ClearLog();
     Step(0.1);
     EXPECT_EQ(JoinedLog(), "");
+}
+
+TEST_F(AnimationEventTest, AHandlerThatStopsTheStateParksItOnTheEvent)
+{
+    AddEvent(0.5f, "Park");
+    AddEvent(0.7f, "Later");
+    Play(0.0f, 2.0f, 2, 0.0);
+    Step(0.6);
+    EXPECT_EQ(JoinedLog(), "Park");
+    EXPECT_EQ(state->GetWrappedTime(), 0.5f);
+    EXPECT_EQ(state->GetTime(), 0.5);
+    Step(0.2); // speed 0: nothing moves
+    EXPECT_EQ(state->GetTime(), 0.5);
+    // Playing on starts after the event it is parked on.
+    state->SetSpeed(1.0f);
+    Step(0.3);
+    EXPECT_EQ(JoinedLog(), "Park|Later");
 }
 
 TEST_F(AnimationEventTest, ArgumentsFollowTheParameterType)

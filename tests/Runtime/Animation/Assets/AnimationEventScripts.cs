@@ -8,6 +8,9 @@ public static class EventHost
     // Sets the normalised time of the state being stepped by the test.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void SetNormalizedTime(float time);
+    // Sets the speed of that state.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void SetSpeed(float speed);
 }
 
 public enum Mood { Calm, Angry }
@@ -20,6 +23,7 @@ public class EventReceiver : MonoBehaviour
     void AtEnd() { TestLog.Write("AtEnd"); }
     void Jump() { TestLog.Write("Jump"); EventHost.SetNormalizedTime(0.25f); }
     void Later() { TestLog.Write("Later"); }
+    void Park() { TestLog.Write("Park"); EventHost.SetSpeed(0.0f); }
     void TakeString(string text) { TestLog.Write("string " + text); }
     void TakeFloat(float value) { TestLog.Write("float " + value.ToString("0.00")); }
     void TakeInt(int value) { TestLog.Write("int " + value); }
