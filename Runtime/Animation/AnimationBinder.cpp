@@ -168,8 +168,8 @@ uint32_t CurveID::ComputeHash(const std::string& path, const std::string& attrib
     return hash < 2 ? 2 : hash;
 }
 
-CurveID::CurveID(const std::string& path_, int classID_, const std::string& attribute_, PPtr<MonoScript> script_,
-                 uint32_t cachedHash)
+CurveID::CurveID(const std::string& path_, int classID_, const std::string& attribute_,
+                 PPtr<MonoScript> script_, uint32_t cachedHash)
     : path(path_), classID(classID_), attribute(attribute_), script(script_),
       hash(cachedHash != 0 ? cachedHash : ComputeHash(path_, attribute_, classID_))
 {

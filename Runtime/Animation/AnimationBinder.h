@@ -95,9 +95,18 @@ enum AnimationBindType
 };
 
 // The material bind word: (name ID << 4) | (component << 28) | kind.
-inline int MaterialBindKind(uint32_t bindType) { return int(bindType & 0xF); }
-inline int MaterialBindComponent(uint32_t bindType) { return int(bindType >> 28); }
-inline int MaterialBindNameID(uint32_t bindType) { return int((bindType >> 4) & 0xFFFFF); }
+inline int MaterialBindKind(uint32_t bindType)
+{
+    return int(bindType & 0xF);
+}
+inline int MaterialBindComponent(uint32_t bindType)
+{
+    return int(bindType >> 28);
+}
+inline int MaterialBindNameID(uint32_t bindType)
+{
+    return int((bindType >> 4) & 0xFFFFF);
+}
 
 struct BoundCurve
 {
@@ -131,7 +140,8 @@ void SetAnimationMaterialAccess(const AnimationMaterialAccess* access);
 namespace AnimationBinder
 {
 // Resolves attribute on target (a component; the renderer for ClassID 21).
-bool CalculateTargetPtr(int classID, Object* target, const char* attribute, void*& outPtr, uint32_t& outBindType);
+bool CalculateTargetPtr(int classID, Object* target, const char* attribute, void*& outPtr,
+                        uint32_t& outBindType);
 // Resolves the path below root, the component and the attribute.
 bool BindCurve(const CurveID& id, BoundCurve& out, Transform& root);
 // Binds every identity of set (dropping and renumbering the unbound ones)
@@ -143,7 +153,8 @@ void BindCurves(CurveIDSet& set, Transform& root, std::vector<BoundCurve>& bound
                 int& transformMask);
 
 // Writes value through a float, bool or material binding.
-void SetFloatValue(const BoundCurve& bound, float value, const std::vector<RendererMaterial>* rendererMaterials);
+void SetFloatValue(const BoundCurve& bound, float value,
+                   const std::vector<RendererMaterial>* rendererMaterials);
 void SetVector3Value(const BoundCurve& bound, const Vector3f& value);
 void SetRotationValue(const BoundCurve& bound, const Quaternionf& value);
 // Tells each target of a float or bool binding once per run of consecutive
@@ -155,7 +166,10 @@ void CleanupTypeTreeCache();
 } // namespace AnimationBinder
 
 // The scratch-mark bit the binder uses on animated transforms.
-enum { kAnimatedTransformMark = 1 };
+enum
+{
+    kAnimatedTransformMark = 1
+};
 
 // Samples clip at time onto go (no Animation component): the rotation,
 // position, scale and float curves with at least two keys.

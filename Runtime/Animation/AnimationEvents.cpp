@@ -122,11 +122,12 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
         if (kind == kArgumentInvalid)
         {
             char text[1024];
-            std::snprintf(text, sizeof(text),
-                          "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
-                          "parameters and the parameter can only be: string, float, int, enum, Object and "
-                          "AnimationEvent.",
-                          functionName.c_str(), behaviour->GetScriptClassName().c_str());
+            std::snprintf(
+                text, sizeof(text),
+                "Failed to call AnimationEvent %s of class %s.\nThe function must have either 0 or 1 "
+                "parameters and the parameter can only be: string, float, int, enum, Object and "
+                "AnimationEvent.",
+                functionName.c_str(), behaviour->GetScriptClassName().c_str());
             ErrorStringObject(text, behaviour->GetInstanceID());
             continue;
         }
@@ -161,8 +162,8 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
         MonoObject* instance = behaviour->GetInstance();
         MonoObject* exception = nullptr;
         event.stateSender = &state;
-        MonoObject* result = mono_runtime_invoke(method, instance, kind == kArgumentNone ? nullptr : &argument,
-                                                 &exception);
+        MonoObject* result =
+            mono_runtime_invoke(method, instance, kind == kArgumentNone ? nullptr : &argument, &exception);
         if (scriptEvent != nullptr)
             BindScriptEvent(scriptEvent, nullptr);
         if (state.GetClip() != clip)

@@ -155,7 +155,8 @@ void AnimationState::SetSpeed(float speed)
         if (s != 0)
         {
             float length = m_Range.second - m_Range.first;
-            if (m_WrapMode == kWrapPingPong && std::fmod(std::fabs(HalfCycle(m_Time, m_Range.first, length)), 2.0) == 1.0)
+            if (m_WrapMode == kWrapPingPong &&
+                std::fmod(std::fabs(HalfCycle(m_Time, m_Range.first, length)), 2.0) == 1.0)
                 s = -s;
             m_EventIndex += s > 0 ? 1 : -1;
             m_EventFlags &= ~bothFlags;
@@ -182,7 +183,8 @@ void AnimationState::SetEnabled(bool enabled)
 void AnimationState::SetWeightTarget(float target, float length, bool stopWhenFaded)
 {
     float speed = length > 0.001f ? (target - m_Weight) / length : (target - m_Weight) * 100000.0f;
-    bool keep = IsFading() && std::fabs(m_TargetWeight - target) < 0.0001f && std::fabs(m_FadeSpeed) > std::fabs(speed);
+    bool keep = IsFading() && std::fabs(m_TargetWeight - target) < 0.0001f &&
+                std::fabs(m_FadeSpeed) > std::fabs(speed);
     if (!keep)
         m_FadeSpeed = speed;
     m_TargetWeight = target;
@@ -282,8 +284,8 @@ bool AnimationState::UpdateAnimation(double globalTime, GameObject* eventTarget)
     bool stopped = false;
     if ((m_WrapMode == kWrapDefault || m_WrapMode == kWrapOnce) && (m_Flags & kAutoFadeOutStarted) == 0)
     {
-        double d = m_Speed >= 0.0f ? m_Time - (m_StopTime - m_FadeOutLength)
-                                   : m_StopTime + m_FadeOutLength - m_Time;
+        double d =
+            m_Speed >= 0.0f ? m_Time - (m_StopTime - m_FadeOutLength) : m_StopTime + m_FadeOutLength - m_Time;
         if (d > 0.0)
         {
             SetWeightTarget(0.0f, m_FadeOutLength, true);
@@ -306,8 +308,8 @@ const AnimationEvent& AnimationState::EventAt(int index) const
     return m_Clip->m_Events[size_t(index)];
 }
 
-bool AnimationState::FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset,
-                                bool negate)
+bool AnimationState::FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart,
+                                double timeOffset, bool negate)
 {
     const int bothFlags = kEventSearchIndex | kEventNoneInDirection;
     if ((m_EventFlags & bothFlags) == kEventSearchIndex)

@@ -47,7 +47,8 @@ public:
     AnimationState(const AnimationState&) = delete;
     AnimationState& operator=(const AnimationState&) = delete;
 
-    void Init(const std::string& name, AnimationClip* clip, double currentTime, int wrapMode, bool isQueuedCopy);
+    void Init(const std::string& name, AnimationClip* clip, double currentTime, int wrapMode,
+              bool isQueuedCopy);
 
     void SetTime(double time);
     void SetWrapMode(int mode);
@@ -69,7 +70,8 @@ public:
     // game object of that instance ID (found again for every event, since a
     // handler may destroy it); false when a handler changed the state, or
     // destroyed the game object, and firing stopped.
-    bool FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset, bool negate);
+    bool FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset,
+                    bool negate);
 
     // Registers the clip-changed hook with the clip class (at the clip
     // class's initialisation); the cleanup also frees the binder's

@@ -194,7 +194,8 @@ TEST_F(CurveBindingTest, BindCurvesDropsUnboundIdentitiesAndListsTopmostAnimated
 
     ASSERT_EQ(set.Size(), 6);
     ASSERT_EQ(bound.size(), 6u);
-    const char* order[] = {"m_LocalRotation", "m_LocalScale", "m_Float", "[1]._Color.a", "_Color.a", "[1]._Glow"};
+    const char* order[] = {"m_LocalRotation", "m_LocalScale", "m_Float",
+                           "[1]._Color.a",    "_Color.a",     "[1]._Glow"};
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(set.At(i).attribute, order[i]);
     EXPECT_EQ(bound[0].bindType, uint32_t(kBindTransformRotation));
@@ -283,8 +284,10 @@ TEST_F(CurveBindingTest, SampleAnimationWritesCurvesWithTwoKeysOrMore)
     clip.m_RotationCurves.push_back(single);
     QuaternionCurve rotation;
     rotation.path = "child";
-    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{0.0f, Quaternionf(0, 0, 0, 2), {0, 0, 0, 0}, {0, 0, 0, 0}});
-    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{2.0f, Quaternionf(0, 0, 0, 2), {0, 0, 0, 0}, {0, 0, 0, 0}});
+    rotation.curve.AddKey(
+        KeyframeTpl<Quaternionf>{0.0f, Quaternionf(0, 0, 0, 2), {0, 0, 0, 0}, {0, 0, 0, 0}});
+    rotation.curve.AddKey(
+        KeyframeTpl<Quaternionf>{2.0f, Quaternionf(0, 0, 0, 2), {0, 0, 0, 0}, {0, 0, 0, 0}});
     clip.m_RotationCurves.push_back(rotation);
     FloatCurve speed;
     speed.path = "child";

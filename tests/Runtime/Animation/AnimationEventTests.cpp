@@ -184,8 +184,8 @@ TEST_F(AnimationEventTest, ArgumentsFollowTheParameterType)
         const char* function;
         const char* log;
     } cases[] = {
-        {"TakeString", "string hello"}, {"TakeFloat", "float 2.50"},  {"TakeInt", "int 7"},
-        {"TakeEnum", "enum Angry"},     {"TakeEvent", "event"},       {"TakeObject", "object GameObject"},
+        {"TakeString", "string hello"}, {"TakeFloat", "float 2.50"}, {"TakeInt", "int 7"},
+        {"TakeEnum", "enum Angry"},     {"TakeEvent", "event"},      {"TakeObject", "object GameObject"},
     };
     float time = 0.1f;
     for (const Case& c : cases)
@@ -220,10 +220,11 @@ TEST_F(AnimationEventTest, BadSignaturesAndExceptionsDoNotStopOtherReceivers)
     Play(0.0f, 1.0f, 8, 0.0);
     Step(0.5);
     EXPECT_EQ(JoinedLog(), "Other TwoParameters|Throws|Other Throws|Hit");
-    EXPECT_EQ(CountReports("Failed to call AnimationEvent TwoParameters of class EventReceiver.\nThe function must "
-                           "have either 0 or 1 parameters and the parameter can only be: string, float, int, enum, "
-                           "Object and AnimationEvent."),
-              1);
+    EXPECT_EQ(
+        CountReports("Failed to call AnimationEvent TwoParameters of class EventReceiver.\nThe function must "
+                     "have either 0 or 1 parameters and the parameter can only be: string, float, int, enum, "
+                     "Object and AnimationEvent."),
+        1);
     EXPECT_EQ(CountReports("from an event"), 1);
 }
 
@@ -270,8 +271,8 @@ TEST_F(AnimationEventTest, FloatCurvesBindToScriptFieldsOfTheScriptOrADerivedOne
     const PPtr<MonoScript> other(ScriptFor("EventReceiver"));
     CurveIDSet set;
     set.Insert(CurveID("", 114, "speed", base));
-    set.Insert(CurveID("", 114, "count", base));   // an int: not animatable
-    set.Insert(CurveID("", 114, "speed", other));  // no such component here
+    set.Insert(CurveID("", 114, "count", base));  // an int: not animatable
+    set.Insert(CurveID("", 114, "speed", other)); // no such component here
     set.Insert(CurveID("", 114, "missing", base));
     set.Insert(CurveID("", 114, "visible", base));
     std::vector<BoundCurve> bound;

@@ -62,13 +62,16 @@ const AnimationMaterialAccess kAccess = {
         names.push_back(name);
         return int(names.size());
     },
-    [](Component& renderer) -> int { return int(static_cast<RecordingRenderer&>(renderer).materials.size()); },
-    [](Component& r, int index, int nameID, float value) { Record(r, index, Format("float", nameID, 0, value)); },
+    [](Component& renderer) -> int
+    { return int(static_cast<RecordingRenderer&>(renderer).materials.size()); },
+    [](Component& r, int index, int nameID, float value)
+    { Record(r, index, Format("float", nameID, 0, value)); },
     [](Component& r, int index, int nameID, int component, float value)
     { Record(r, index, Format("color", nameID, component, value)); },
     [](Component& r, int index, int nameID, int component, float value)
     { Record(r, index, Format("placement", nameID, component, value)); },
-    [](Component& r, int index, int nameID, float value) { Record(r, index, Format("texture", nameID, 0, value)); },
+    [](Component& r, int index, int nameID, float value)
+    { Record(r, index, Format("texture", nameID, 0, value)); },
 };
 } // namespace
 
@@ -126,8 +129,8 @@ Component* AnimationTest::AddComponent(GameObject& go, int classID)
 
 AnimationClip& AnimationTest::NewClip(const char* name)
 {
-    AnimationClip* clip =
-        static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
     clip->SetName(name);
     return *clip;
 }

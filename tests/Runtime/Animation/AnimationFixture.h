@@ -17,7 +17,10 @@
 class AnimatedFields : public Component
 {
 public:
-    enum { kClassID = 210 };
+    enum
+    {
+        kClassID = 210
+    };
     AnimatedFields(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
     DECLARE_OBJECT_SERIALIZE(AnimatedFields)
@@ -37,7 +40,10 @@ public:
 class RecordingRenderer : public Component
 {
 public:
-    enum { kClassID = 211 };
+    enum
+    {
+        kClassID = 211
+    };
     RecordingRenderer(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
@@ -57,10 +63,7 @@ protected:
 
     GameObject& MakeGameObject(const char* name, Transform* parent = nullptr);
     static Transform& TransformOf(GameObject& go) { return *go.GetTransformPtr(); }
-    template <class T> T& Add(GameObject& go)
-    {
-        return *static_cast<T*>(AddComponent(go, T::kClassID));
-    }
+    template <class T> T& Add(GameObject& go) { return *static_cast<T*>(AddComponent(go, T::kClassID)); }
     AnimationClip& NewClip(const char* name);
     static Component* AddComponent(GameObject& go, int classID);
 };

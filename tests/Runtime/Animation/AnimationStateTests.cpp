@@ -77,7 +77,8 @@ TEST_F(AnimationStateTest, WrapModesMapTheTimeIntoTheRange)
         {4, 3.5, 2.5}, {4, 5.5, 1.5}, {0, 7.0, 7.0}, {3, 7.0, 7.0},
     };
     for (const Case& c : cases)
-        EXPECT_NEAR(AnimationState::WrapTime(c.time, range, c.mode), c.expected, 1e-9) << c.mode << " " << c.time;
+        EXPECT_NEAR(AnimationState::WrapTime(c.time, range, c.mode), c.expected, 1e-9)
+            << c.mode << " " << c.time;
     // A range of zero length keeps looped and ping-ponged times at its start.
     EXPECT_EQ(AnimationState::WrapTime(5.0, {2.0f, 2.0f}, 2), 2.0);
     EXPECT_EQ(AnimationState::WrapTime(5.0, {2.0f, 2.0f}, 4), 2.0);
@@ -197,8 +198,8 @@ TEST_F(AnimationStateTest, SpeedSignChangeSearchesTheEventIndexAgain)
 
 TEST_F(AnimationStateTest, EnablingAfterAPauseDoesNotJump)
 {
-    TimeManager* time =
-        static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    TimeManager* time = static_cast<TimeManager*>(
+        Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kTimeManager, time);
     ASSERT_EQ(GetTimeManager(), time);
     time->SetTime(100.0);
