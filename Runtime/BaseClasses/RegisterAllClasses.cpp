@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -307,7 +308,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(56, RegisterClassCallback<56>, Collider::InitializeClass, nullptr);
     RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
-    RegisterClassCallbacks(74, RegisterClassCallback<74>, nullptr, nullptr);
+    RegisterClassCallbacks(74, RegisterClassCallback<74>, AnimationState::InitializeClass, AnimationState::CleanupClass);
     RegisterClassCallbacks(81, RegisterClassCallback<81>, AudioListener::InitializeClass, nullptr);
     RegisterClassCallbacks(82, RegisterClassCallback<82>, nullptr, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);

@@ -215,6 +215,14 @@ void Transform::StoreLocalRotation(const Quaternionf& rotation)
     NotifyChanged(kRotationChanged);
 }
 
+void Transform::ClearScratchMarkInHierarchy(int bits)
+{
+    m_Flags = uint8_t(m_Flags & ~(bits & kScratchMarkMask));
+    for (int i = 0; i < GetChildrenCount(); ++i)
+        if (Transform* child = GetChild(i))
+            child->ClearScratchMarkInHierarchy(bits);
+}
+
 void Transform::SetLocalScale(const Vector3f& scale)
 {
     m_LocalScale = scale;

@@ -156,6 +156,18 @@ public:
 
     static void RegisterClass();
 
+    // Recomputes the scale class after the local scale was written directly
+    // (the animation samplers write m_LocalScale through a pointer).
+    void UpdateScaleClass() { RecalculateScaleClass(); }
+
+    // A 4-bit scratch mark in the flag word, used by walks that tag
+    // transforms (the curve binder marks the animated ones). Not saved.
+    void SetScratchMark(int bits) { m_Flags = uint8_t(m_Flags | (bits & kScratchMarkMask)); }
+    bool HasScratchMark(int bits) const { return (m_Flags & bits & kScratchMarkMask) != 0; }
+    // Clears bits of the mark on this transform and every descendant.
+    void ClearScratchMarkInHierarchy(int bits);
+    enum { kScratchMarkMask = 0x0F };
+
 private:
     int ComputeLocalMatrix(Matrix4x4f& out) const;
     void RecalculateScaleClass() { m_ScaleClass = uint8_t(ComputeScaleClass(m_LocalScale)); }
@@ -169,6 +181,7 @@ private:
     uint8_t m_WorldMatrixCacheType;
     uint8_t m_WorldMatrixCacheValid;
     uint8_t m_ScaleClass;
+    uint8_t m_Flags = 0; // low four bits: the scratch mark
     TransformList m_Children;
     CachedPPtr<Transform> m_Father;
 };
