@@ -3,6 +3,8 @@
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "External/shaderlab/Library/program.h"
+#include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -272,6 +274,7 @@ void GfxDeviceGLES20::InvalidateState()
     if (GL().FrontFace != nullptr)
         GL().FrontFace(GL_CW);
     m_CurrentProgram = -1;
+    ForgetCurrentProgramGLES20();
     m_HasVertexColor = true;
     std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
     std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
@@ -740,12 +743,26 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identi
     UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::SetShaders(ShaderLab::SubProgram*, ShaderLab::SubProgram*,
+GpuProgram* GfxDeviceGLES20::CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                              ShaderErrorList* errors)
+{
+    if (text.compare(0, 6, "!!GLES") == 0)
+        return new GlslGpuProgramGLES20(owner, text.substr(6));
+    return GfxDevice::CreateGpuProgram(owner, text, errors);
+}
+
+void GfxDeviceGLES20::SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram*,
                                  const ShaderLab::PropertySheet* props)
 {
-    // GLSL programs are not bound by this device yet: every draw takes the
-    // fixed-function path.
+    // A GLSL program holds both stages: the vertex record carries it. Any
+    // other program (or none) takes the fixed-function path.
     m_CurrentSubProgram = nullptr;
+    if (vertex != nullptr)
+    {
+        const GpuProgram* program = vertex->GetGpuProgram();
+        if (program != nullptr && program->GetKind() == kGpuProgramKindGLSL && program->IsSupported())
+            m_CurrentSubProgram = vertex;
+    }
     m_CurrentSheet = props;
 }
 
@@ -1136,6 +1153,78 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     {
         const float* c = m_Units[unit].color;
         values.GetVectorParam(kShaderVecFFTextureEnvColor0 + unit) = Vector4f(c[0], c[1], c[2], c[3]);
+    }
+    if (m_CurrentSubProgram == nullptr)
+    {
+        // Whatever program is bound draws; it may have been bound outside
+        // the device.
+        ForgetCurrentProgramGLES20();
+        return;
+    }
+    auto* program = static_cast<GlslGpuProgramGLES20*>(m_CurrentSubProgram->GetGpuProgram());
+    const int variant = program->ApplyForDraw(m_CurrentSheet);
+    UploadStateMatrices(m_CurrentSubProgram->GetParameters(variant));
+}
+
+void GfxDeviceGLES20::UploadStateMatrices(const ProgramUniformTable& table)
+{
+    Matrix4x4f matrices[kStateMatrixCount];
+    bool computed[kStateMatrixCount] = {};
+    auto compute = [&](int index) -> const Matrix4x4f&
+    {
+        Matrix4x4f& m = matrices[index];
+        if (computed[index])
+            return m;
+        computed[index] = true;
+        switch (index)
+        {
+        case 0:
+            Multiply(m_DeviceProjection, m_WorldView, m);
+            break;
+        case 1:
+            m = m_WorldView;
+            break;
+        case 2:
+            m = m_World;
+            break;
+        case 3:
+            m = m_DeviceProjection;
+            break;
+        case 4:
+            if (!InvertGeneral(m_World, m))
+                m.SetIdentity();
+            break;
+        case 5:
+        case 6:
+        case 15:
+        {
+            Matrix4x4f source = m_WorldView;
+            if (index != 5 && !InvertGeneral(m_WorldView, source))
+                source.SetIdentity();
+            for (int r = 0; r < 4; ++r)
+                for (int c = 0; c < 4; ++c)
+                    m.GetPtr()[c * 4 + r] = source.GetPtr()[r * 4 + c];
+            break;
+        }
+        default:
+            m = m_Units[index - 7].matrix;
+            break;
+        }
+        return m;
+    };
+    for (int index = 0; index < kStateMatrixCount; ++index)
+    {
+        const ProgramUniformTable::MatrixBinding& binding = table.GetMatrixBinding(index);
+        if (binding.location < 0)
+            continue;
+        const float* s = compute(index).GetPtr();
+        if (binding.rowCount == 3 && binding.columnCount == 3)
+        {
+            const float upper[9] = {s[0], s[1], s[2], s[4], s[5], s[6], s[8], s[9], s[10]};
+            GL().UniformMatrix3fv(binding.location, 1, GL_FALSE, upper);
+        }
+        else
+            GL().UniformMatrix4fv(binding.location, 1, GL_FALSE, s);
     }
 }
 
