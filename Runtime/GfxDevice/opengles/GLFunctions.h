@@ -122,6 +122,7 @@
     X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog))           \
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                       \
     X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * source))            \
+    X(void, GetUniformfv, (GLuint program, GLint location, GLfloat * params))                                \
     X(void, GetUniformiv, (GLuint program, GLint location, GLint * params))                                  \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                                        \
     X(void, LinkProgram, (GLuint program))                                                                    \

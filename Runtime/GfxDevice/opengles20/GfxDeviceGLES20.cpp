@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
@@ -1166,65 +1167,130 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     UploadStateMatrices(m_CurrentSubProgram->GetParameters(variant));
 }
 
+namespace
+{
+Matrix4x4f Transposed(const Matrix4x4f& m)
+{
+    Matrix4x4f t;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            t.Get(r, c) = m.Get(c, r);
+    return t;
+}
+
+float ColumnLength(const Matrix4x4f& m, int column)
+{
+    return std::sqrt(m.Get(0, column) * m.Get(0, column) + m.Get(1, column) * m.Get(1, column) +
+                     m.Get(2, column) * m.Get(2, column));
+}
+
+void ClearTranslation(Matrix4x4f& m)
+{
+    m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
+}
+} // namespace
+
+Matrix4x4f GfxDeviceGLES20::TextureMatrixForDraw(int unit) const
+{
+    Matrix4x4f result(Matrix4x4f::kIdentity);
+    if (unit >= m_ActiveTextureCount)
+        return result;
+    const UnitState& state = m_Units[unit];
+    const Matrix4x4f unitMatrix = state.identityMatrix ? Matrix4x4f(Matrix4x4f::kIdentity) : state.matrix;
+    switch (state.texGen)
+    {
+    case kTexGenDisabled:
+    case kTexGenObject: result = unitMatrix; break;
+    case kTexGenEyeLinear: Multiply(unitMatrix, m_WorldView, result); break;
+    case kTexGenSphereMap:
+    {
+        Matrix4x4f m0 = m_WorldView;
+        ClearTranslation(m0);
+        const float length = ColumnLength(m_WorldView, 0);
+        const float k = length > 0.0f ? 0.5f / length : 0.0f;
+        Matrix4x4f scale(Matrix4x4f::kIdentity);
+        scale.Get(0, 0) = k;
+        scale.Get(1, 1) = k;
+        scale.Get(2, 2) = 0.0f;
+        scale.Get(0, 3) = 0.5f;
+        scale.Get(1, 3) = 0.5f;
+        Matrix4x4f sm0;
+        Multiply(scale, m0, sm0);
+        Multiply(unitMatrix, sm0, result);
+        break;
+    }
+    case kTexGenCubeReflect:
+    case kTexGenCubeNormal:
+    {
+        result = m_WorldView;
+        const float length = ColumnLength(m_World, 0);
+        const float k = length > 0.0f ? 1.0f / length : 0.0f;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 4; ++r)
+                result.Get(r, c) *= k;
+        ClearTranslation(result);
+        break;
+    }
+    default:
+    {
+        char message[64];
+        std::snprintf(message, sizeof message, "Unknown TexGen mode %d", state.texGen);
+        ErrorString(message);
+        break;
+    }
+    }
+    return result;
+}
+
 void GfxDeviceGLES20::UploadStateMatrices(const ProgramUniformTable& table)
 {
-    Matrix4x4f matrices[kStateMatrixCount];
-    bool computed[kStateMatrixCount] = {};
-    auto compute = [&](int index) -> const Matrix4x4f&
-    {
-        Matrix4x4f& m = matrices[index];
-        if (computed[index])
-            return m;
-        computed[index] = true;
-        switch (index)
-        {
-        case 0:
-            Multiply(m_DeviceProjection, m_WorldView, m);
-            break;
-        case 1:
-            m = m_WorldView;
-            break;
-        case 2:
-            m = m_World;
-            break;
-        case 3:
-            m = m_DeviceProjection;
-            break;
-        case 4:
-            if (!InvertGeneral(m_World, m))
-                m.SetIdentity();
-            break;
-        case 5:
-        case 6:
-        case 15:
-        {
-            Matrix4x4f source = m_WorldView;
-            if (index != 5 && !InvertGeneral(m_WorldView, source))
-                source.SetIdentity();
-            for (int r = 0; r < 4; ++r)
-                for (int c = 0; c < 4; ++c)
-                    m.GetPtr()[c * 4 + r] = source.GetPtr()[r * 4 + c];
-            break;
-        }
-        default:
-            m = m_Units[index - 7].matrix;
-            break;
-        }
-        return m;
-    };
+    const float scale = m_NormalizationMode == 2 ? m_BuiltinParamValues.GetVectorParam(kShaderVecScale).w : 1.0f;
     for (int index = 0; index < kStateMatrixCount; ++index)
     {
         const ProgramUniformTable::MatrixBinding& binding = table.GetMatrixBinding(index);
         if (binding.location < 0)
             continue;
-        const float* s = compute(index).GetPtr();
+        Matrix4x4f m;
+        switch (index)
+        {
+        case 0: Multiply(m_DeviceProjection, m_WorldView, m); break;
+        case 1: m = m_WorldView; break;
+        case 2: m = m_World; break;
+        case 3: m = m_DeviceProjection; break;
+        case 4:
+        {
+            Matrix4x4f world = m_World;
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    world.Get(r, c) *= scale;
+            InvertAffine(world, m);
+            break;
+        }
+        case 5: m = Transposed(m_WorldView); break;
+        case 6:
+        {
+            Matrix4x4f inverse;
+            InvertAffine(m_WorldView, inverse);
+            m = Transposed(inverse);
+            break;
+        }
+        case 15:
+            m = m_WorldView;
+            ClearTranslation(m);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    m.Get(r, c) *= scale;
+            break;
+        default: m = TextureMatrixForDraw(index - 7); break;
+        }
+        const float* v = m.GetPtr();
         if (binding.rowCount == 3 && binding.columnCount == 3)
         {
-            const float upper[9] = {s[0], s[1], s[2], s[4], s[5], s[6], s[8], s[9], s[10]};
+            const float upper[9] = {v[0], v[1], v[2], v[4], v[5], v[6], v[8], v[9], v[10]};
             GL().UniformMatrix3fv(binding.location, 1, GL_FALSE, upper);
         }
         else
-            GL().UniformMatrix4fv(binding.location, 1, GL_FALSE, s);
+            GL().UniformMatrix4fv(binding.location, 1, GL_FALSE, v);
     }
 }
 

@@ -221,6 +221,9 @@ private:
     void UpdateTexGenMasks(int unit);
     void UpdateWorldViewMatrix() const;
     void UploadStateMatrices(const ProgramUniformTable& table);
+    // glstate_matrix_texture<unit> for the unit's texgen mode (identity for
+    // an unknown mode, after its error).
+    Matrix4x4f TextureMatrixForDraw(int unit) const;
 
     unsigned m_Framebuffer = 0;
     int m_DepthFunc = -1;

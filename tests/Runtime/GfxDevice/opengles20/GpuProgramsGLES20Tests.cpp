@@ -308,3 +308,75 @@ TEST_F(GLES20DeviceTest, LinearFogVariantMixesHalfwayAtTheMiddleDistance)
     DrawQuad(*device, 5.0f);
     EXPECT_EQ(Calls("glLinkProgram"), links);
 }
+
+TEST_F(GLES20DeviceTest, StateMatricesFollowTheTransformsAndTexGenModes)
+{
+    const char* text =
+        "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_texture0;\n"
+        "uniform mat4 _World2Object;\nuniform mat3 _glesNormalMatrix;\nvarying vec4 v;\n"
+        "void main() { gl_Position = _glesVertex; v = glstate_matrix_texture0 * _World2Object *"
+        " vec4(_glesNormalMatrix * _glesVertex.xyz, 1.0); }\n#endif\n"
+        "#ifdef FRAGMENT\nvarying vec4 v;\nvoid main() { gl_FragColor = v; }\n#endif\n";
+    ShaderErrorList errors;
+    ShaderLab::SubProgram record(text, &errors);
+    auto* program = dynamic_cast<GlslGpuProgramGLES20*>(record.GetGpuProgram());
+    ASSERT_TRUE(program != nullptr && program->IsSupported());
+    const unsigned glProgram = program->GetGLProgram(0);
+    auto read = [&](const char* name, int count)
+    {
+        std::vector<float> values(16, 0.0f);
+        GL().GetUniformfv(glProgram, GL().GetUniformLocation(glProgram, name), values.data());
+        values.resize(size_t(count));
+        return values;
+    };
+    GLuint texture = 0;
+    GL().GenTextures(1, &texture);
+    device->SetTexture(0, TextureID(texture), kTexDim2D);
+
+    Matrix4x4f world(Matrix4x4f::kIdentity);
+    world.Get(0, 0) = 2.0f; // scale x by 2, move by (3, 0, 0)
+    world.Get(0, 3) = 3.0f;
+    Matrix4x4f view(Matrix4x4f::kIdentity);
+    view.Get(1, 3) = 5.0f;
+    device->SetViewMatrix(view.GetPtr());
+    device->SetWorldMatrix(world.GetPtr());
+    Matrix4x4f unitMatrix(Matrix4x4f::kIdentity);
+    unitMatrix.Get(2, 3) = 7.0f;
+
+    struct Case
+    {
+        int texGen;
+        std::vector<float> expected; // column-major
+        bool error;
+    };
+    // view x world = (2x + 3, y + 5, z)
+    const Case cases[] = {
+        {kTexGenDisabled, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 7, 1}, false},
+        {kTexGenEyeLinear, {2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 3, 5, 7, 1}, false},
+        {kTexGenCubeReflect, {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1}, false},
+        {kTexGenSphereMap, {0.5f, 0, 0, 0, 0, 0.25f, 0, 0, 0, 0, 0, 0, 0.5f, 0.5f, 7, 1}, false},
+        {9, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, true},
+    };
+    device->SetShaders(&record, &record, nullptr);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.texGen);
+        device->SetTextureTransform(0, kTexDim2D, c.texGen, false, unitMatrix.GetPtr());
+        std::string log = Captured([&] { device->BeforeDrawCall(false); });
+        EXPECT_EQ(log.find("Unknown TexGen mode 9") != std::string::npos, c.error) << log;
+        const std::vector<float> got = read("glstate_matrix_texture0", 16);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_NEAR(got[i], c.expected[i], 1e-5f) << i;
+    }
+    // Object space from world space: x' = (x - 3) / 2.
+    const std::vector<float> inverse = read("_World2Object", 16);
+    EXPECT_NEAR(inverse[0], 0.5f, 1e-5f);
+    EXPECT_NEAR(inverse[12], -1.5f, 1e-5f);
+    // The normal matrix is the upper 3x3 of view x world.
+    const std::vector<float> normal = read("_glesNormalMatrix", 9);
+    const std::vector<float> expectedNormal = {2, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(normal[i], expectedNormal[i], 1e-5f) << i;
+    device->SetShaders(nullptr, nullptr, nullptr);
+    GL().DeleteTextures(1, &texture);
+}
