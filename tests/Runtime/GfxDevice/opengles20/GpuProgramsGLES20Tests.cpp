@@ -380,3 +380,47 @@ TEST_F(GLES20DeviceTest, StateMatricesFollowTheTransformsAndTexGenModes)
     device->SetShaders(nullptr, nullptr, nullptr);
     GL().DeleteTextures(1, &texture);
 }
+
+TEST_F(GLES20DeviceTest, VertexAttributesBindTheirChannelsAndTheTangentSlot)
+{
+    const char* text =
+        "!!GLES\n#ifdef VERTEX\nattribute vec4 _glesVertex;\nattribute vec3 _glesNormal;\n"
+        "attribute vec4 _glesMultiTexCoord0;\n"
+        "attribute vec4 _glesTANGENT;\nvarying vec4 v;\n"
+        "void main() { gl_Position = _glesVertex; v = vec4(_glesNormal, 1.0) + _glesMultiTexCoord0 +"
+        " _glesTANGENT; }\n#endif\n"
+        "#ifdef FRAGMENT\nvarying vec4 v;\nvoid main() { gl_FragColor = v; }\n#endif\n";
+    ShaderErrorList errors;
+    {
+        ShaderLab::SubProgram record(text, &errors);
+        auto* program = dynamic_cast<GlslGpuProgramGLES20*>(record.GetGpuProgram());
+        ASSERT_TRUE(program != nullptr && program->IsSupported());
+        const VertexChannelBindings& channels = record.GetChannels();
+        EXPECT_EQ(channels.sourceForTarget[1], 0); // Vertex <- position
+        EXPECT_EQ(channels.sourceForTarget[3], 1); // Normal <- normal
+        EXPECT_EQ(channels.sourceForTarget[5], 3); // TexCoord0 <- first UV
+        EXPECT_EQ(channels.sourceForTarget[7], 5); // first free of 7..11 <- tangent
+        EXPECT_EQ(channels.sourceForTarget[2], -1);
+        const unsigned glProgram = program->GetGLProgram(0);
+        EXPECT_EQ(GL().GetAttribLocation(glProgram, "_glesNormal"), 2);
+        EXPECT_EQ(GL().GetAttribLocation(glProgram, "_glesMultiTexCoord0"), 3);
+        EXPECT_EQ(GL().GetAttribLocation(glProgram, "_glesTANGENT"), 5);
+    }
+    {
+        // One mention of TANGENT binds nothing for it.
+        ShaderLab::SubProgram record("!!GLES\n#ifdef VERTEX\n// TANGENT\nattribute vec4 _glesVertex;\n"
+                                     "void main() { gl_Position = _glesVertex; }\n#endif\n"
+                                     "#ifdef FRAGMENT\nvoid main() { gl_FragColor = vec4(1.0); }\n#endif\n",
+                                     &errors);
+        ASSERT_TRUE(record.GetGpuProgram() != nullptr && record.GetGpuProgram()->IsSupported());
+        for (int slot = 7; slot <= 11; ++slot)
+            EXPECT_EQ(record.GetChannels().sourceForTarget[slot], -1) << slot;
+    }
+    // Attribute locations at or above the limit fail the compile.
+    GetDeviceCaps().maxVertexAttribs = 3;
+    std::unique_ptr<ShaderLab::SubProgram> limited;
+    std::string log = Captured([&] { limited.reset(new ShaderLab::SubProgram(text, &errors)); });
+    ASSERT_NE(limited->GetGpuProgram(), nullptr);
+    EXPECT_FALSE(limited->GetGpuProgram()->IsSupported());
+    EXPECT_NE(log.find("Shader uses too many vertex attributes for this platform"), std::string::npos);
+}
