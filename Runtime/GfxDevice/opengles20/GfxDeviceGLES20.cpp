@@ -752,6 +752,13 @@ GpuProgram* GfxDeviceGLES20::CreateGpuProgram(ShaderLab::SubProgram& owner, cons
     return GfxDevice::CreateGpuProgram(owner, text, errors);
 }
 
+void GfxDeviceGLES20::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    if (subprogram == m_CurrentSubProgram)
+        m_CurrentSubProgram = nullptr;
+    delete subprogram;
+}
+
 void GfxDeviceGLES20::SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram*,
                                  const ShaderLab::PropertySheet* props)
 {

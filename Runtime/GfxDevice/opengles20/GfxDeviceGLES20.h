@@ -106,7 +106,7 @@ public:
     void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
                     const ShaderLab::PropertySheet* props) override;
     bool IsShaderActive() const override { return m_CurrentSubProgram != nullptr; }
-    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void DisableLights(int startLight) override;
     void SetLight(int light, const DeviceLightDesc& desc) override;
     void SetAmbient(const float ambient[4]) override;

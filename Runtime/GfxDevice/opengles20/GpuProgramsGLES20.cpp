@@ -665,3 +665,80 @@ int GlslGpuProgramGLES20::ApplyForDraw(const ShaderLab::PropertySheet* sheet)
     }
     return variant;
 }
+
+void CreateEmulationProgram(unsigned vertexShader, unsigned fragmentShader, EmulationProgramGLES20& out)
+{
+    out.program = 0;
+    out.uniforms.Clear();
+    if (!GetDeviceCaps().hasGLSL)
+        return;
+    GLuint program = GL().CreateProgram();
+    const int maxAttribs = GetDeviceCaps().maxVertexAttribs;
+    for (const AttributeSlot& attribute : kAttributes)
+        if (attribute.location >= 0 && attribute.location < maxAttribs)
+            GL().BindAttribLocation(program, GLuint(attribute.location), attribute.name);
+    GL().AttachShader(program, vertexShader);
+    GL().AttachShader(program, fragmentShader);
+    GL().LinkProgram(program);
+    GLint status = 0;
+    GL().GetProgramiv(program, GL_LINK_STATUS, &status);
+    if (status == 0)
+    {
+        PrintInfoLog(program, 1, nullptr);
+        GL().DeleteProgram(program);
+        return;
+    }
+    out.program = program;
+    UseProgramGLES20(program);
+    char name[32];
+    for (int unit = 0; unit < 8; ++unit)
+    {
+        std::snprintf(name, sizeof name, "u_sampler%d", unit);
+        const GLint location = GL().GetUniformLocation(program, name);
+        if (location >= 0)
+            GL().Uniform1i(location, unit);
+    }
+    GLint count = 0;
+    GL().GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    char nameBuffer[1024];
+    for (GLint index = 0; index < count; ++index)
+    {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GL().GetActiveUniform(program, GLuint(index), sizeof nameBuffer, &length, &size, &type, nameBuffer);
+        const std::string uniform(nameBuffer, size_t(std::max<GLsizei>(length, 0)));
+        const UniformAlias* alias = FindAlias(uniform);
+        const std::string registered = alias != nullptr ? alias->builtinName : uniform;
+        const GLint location = GL().GetUniformLocation(program, uniform.c_str());
+        switch (type)
+        {
+        case GL_FLOAT:
+            out.uniforms.AddVectorUniform(registered.c_str(), location, 1);
+            break;
+        case GL_FLOAT_VEC2:
+            out.uniforms.AddVectorUniform(registered.c_str(), location, 2);
+            break;
+        case GL_FLOAT_VEC3:
+            out.uniforms.AddVectorUniform(registered.c_str(), location, 3);
+            break;
+        case GL_FLOAT_VEC4:
+            out.uniforms.AddVectorUniform(registered.c_str(), location, 4);
+            break;
+        case GL_FLOAT_MAT3:
+            out.uniforms.AddMatrixUniform(registered.c_str(), location, 3, 3);
+            break;
+        case GL_FLOAT_MAT4:
+            out.uniforms.AddMatrixUniform(registered.c_str(), location, 4, 4);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void ApplyEmulationProgram(const EmulationProgramGLES20& program, const ShaderLab::PropertySheet* sheet)
+{
+    UseProgramGLES20(program.program);
+    UploadValueParametersGLES20(program.uniforms, sheet);
+}

@@ -55,3 +55,16 @@ void UseProgramGLES20(unsigned program);
 void ForgetCurrentProgramGLES20();
 // Uploads table's value parameters from sheet and the device's built-ins.
 void UploadValueParametersGLES20(const ProgramUniformTable& table, const ShaderLab::PropertySheet* sheet);
+
+// A fixed-function emulation program: two compiled shaders linked with the
+// standard attribute locations, samplers "u_sampler0".."u_sampler7" on units
+// 0..7, and its own uniform table (names through the alias table, "gl_"
+// names kept, arrays not split, samplers not registered).
+struct EmulationProgramGLES20
+{
+    unsigned program = 0; // 0 when it did not link
+    ProgramUniformTable uniforms;
+};
+void CreateEmulationProgram(unsigned vertexShader, unsigned fragmentShader, EmulationProgramGLES20& out);
+// Makes the program current and uploads its value parameters.
+void ApplyEmulationProgram(const EmulationProgramGLES20& program, const ShaderLab::PropertySheet* sheet);

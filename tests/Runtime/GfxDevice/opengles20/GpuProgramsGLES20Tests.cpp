@@ -424,3 +424,69 @@ TEST_F(GLES20DeviceTest, VertexAttributesBindTheirChannelsAndTheTangentSlot)
     EXPECT_FALSE(limited->GetGpuProgram()->IsSupported());
     EXPECT_NE(log.find("Shader uses too many vertex attributes for this platform"), std::string::npos);
 }
+
+TEST_F(GLES20DeviceTest, EmulationProgramRegistersBuiltinsAndNumbersItsSamplers)
+{
+    auto compile = [](GLenum stage, const char* source)
+    {
+        GLuint shader = GL().CreateShader(stage);
+        GL().ShaderSource(shader, 1, &source, nullptr);
+        GL().CompileShader(shader);
+        return shader;
+    };
+    GLuint vs = compile(GL_VERTEX_SHADER, "attribute vec4 _glesVertex;\n"
+                                          "uniform mat4 glstate_matrix_mvp;\nuniform vec4 _glesFFColor;\n"
+                                          "varying vec4 v;\n"
+                                          "void main() { gl_Position = glstate_matrix_mvp * _glesVertex; "
+                                          "v = _glesFFColor; }\n");
+    GLuint fs =
+        compile(GL_FRAGMENT_SHADER, "precision mediump float;\nvarying vec4 v;\n"
+                                    "uniform sampler2D u_sampler0;\nuniform sampler2D u_sampler1;\n"
+                                    "void main() { gl_FragColor = v * texture2D(u_sampler1, vec2(0.0)) +"
+                                    " texture2D(u_sampler0, vec2(0.0)); }\n");
+    EmulationProgramGLES20 program;
+    CreateEmulationProgram(vs, fs, program);
+    ASSERT_NE(program.program, 0u);
+    EXPECT_GE(program.uniforms.GetMatrixBinding(0).location, 0);
+    EXPECT_NE(program.uniforms.FindVectorUniform(FastPropertyName("_glesFFColor")), nullptr);
+    EXPECT_TRUE(program.uniforms.GetTextureParameters().empty());
+    for (int unit = 0; unit < 2; ++unit)
+    {
+        GLint value = -1;
+        const std::string name = "u_sampler" + std::to_string(unit);
+        GL().GetUniformiv(program.program, GL().GetUniformLocation(program.program, name.c_str()), &value);
+        EXPECT_EQ(value, unit);
+    }
+    device->GetBuiltinParamValues().GetVectorParam(kShaderVecFFColor) = Vector4f(0.25f, 0.5f, 0.75f, 1.0f);
+    ApplyEmulationProgram(program, nullptr);
+    float color[4] = {};
+    GL().GetUniformfv(program.program, GL().GetUniformLocation(program.program, "_glesFFColor"), color);
+    EXPECT_FLOAT_EQ(color[1], 0.5f);
+    EXPECT_FLOAT_EQ(color[2], 0.75f);
+
+    // A program that does not link keeps GL name 0 and prints its log.
+    GLuint broken = compile(GL_FRAGMENT_SHADER, "precision mediump float;\nvarying vec3 v;\n"
+                                                "void main() { gl_FragColor = vec4(v, 1.0); }\n");
+    EmulationProgramGLES20 failed;
+    std::string log = Captured([&] { CreateEmulationProgram(vs, broken, failed); });
+    EXPECT_EQ(failed.program, 0u);
+    EXPECT_NE(log.find("-------- GLSL error: "), std::string::npos);
+    GL().UseProgram(0);
+    GL().DeleteProgram(program.program);
+    GL().DeleteShader(vs);
+    GL().DeleteShader(fs);
+    GL().DeleteShader(broken);
+}
+
+TEST_F(GLES20DeviceTest, DestroyingTheCurrentRecordFreesItsGLObjects)
+{
+    ShaderErrorList errors;
+    auto* record = new ShaderLab::SubProgram(kTintProgram, &errors);
+    ASSERT_TRUE(record->GetGpuProgram() != nullptr && record->GetGpuProgram()->IsSupported());
+    device->SetShaders(record, record, nullptr);
+    Counting().ResetCounts();
+    device->DestroySubProgram(record);
+    EXPECT_FALSE(device->IsShaderActive());
+    EXPECT_EQ(Calls("glDeleteProgram"), 1);
+    EXPECT_EQ(Calls("glDeleteShader"), 2);
+}
