@@ -3,10 +3,13 @@
 #include "PlatformDependent/zEroziVidode/PlatformTime.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Utilities/Log.h"
+#include "External/shaderlab/Library/ParseTree.h"
 
 #include <GLES2/gl2.h>
 
 #include <atomic>
+#include <cstring>
 #include <cstddef>
 
 namespace
@@ -164,9 +167,71 @@ void GfxDevice::SetColorFromProperty(const ShaderLab::VectorVal& color, const Sh
     SetColor(values);
 }
 
-GpuProgram* GfxDevice::CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+namespace
+{
+bool StartsWith(const std::string& text, const char* prefix)
+{
+    return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// Headers of program kinds no device here runs, refused silently.
+bool IsRetiredGLHeader(const std::string& text)
+{
+    for (const char* header : {"!!ARBvp1.0", "3.0-!!ARBvp1.0", "!!ARBfp1.0", "3.0-!!ARBfp1.0", "!!GLSL"})
+        if (StartsWith(text, header))
+            return true;
+    return false;
+}
+
+bool IsOtherPlatformHeader(const std::string& text)
+{
+    for (const char* header : {"vs_1_1", "vs_2_0", "vs_3_0", "ps_2_0", "ps_3_0", "vs_dx11", "ps_dx11",
+                               "vs_360", "ps_360", "sce_vp_rsx", "sce_fp_rsx", "agal_vs", "agal_ps"})
+        if (StartsWith(text, header))
+            return true;
+    return false;
+}
+
+const char kATIfsMessage[] = "@TODO: found ATIfs1.0 shader; those are not supported anymore\n";
+} // namespace
+
+bool IsProgramSupported(const std::string& text)
+{
+    const int renderer = s_GfxDevice != nullptr ? s_GfxDevice->GetRenderer() : 0;
+    if (renderer == 4)
+        return true;
+    if (IsRetiredGLHeader(text))
+        return false;
+    if (StartsWith(text, "!!GLES"))
+        return renderer == 8 || renderer == 10;
+    if (StartsWith(text, "!!ATIfs1.0"))
+    {
+        PrintConsole(kATIfsMessage);
+        return false;
+    }
+    return !IsOtherPlatformHeader(text);
+}
+
+GpuProgram* GfxDevice::CreateGpuProgram(ShaderLab::SubProgram&, const std::string& text,
                                         ShaderErrorList* errors)
 {
+    // The devices that run "!!GLES" texts make those programs themselves.
+    if (IsRetiredGLHeader(text) || StartsWith(text, "!!GLES") || IsOtherPlatformHeader(text))
+        return nullptr;
+    if (StartsWith(text, "!!ATIfs1.0"))
+    {
+        PrintConsole(kATIfsMessage);
+        return nullptr;
+    }
+    if (text == "!!error")
+        PrintConsole("Shader had programs with errors, disabling subshader\n");
+    else if (text.empty())
+    {
+        if (errors != nullptr)
+            errors->Add("Empty program string", 0, false, true);
+    }
+    else if (errors != nullptr)
+        errors->Add("Unrecognized program string: " + text.substr(0, 10) + " ...", 0, false, true);
     return nullptr;
 }
 

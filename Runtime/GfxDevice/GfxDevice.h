@@ -329,6 +329,8 @@ private:
 
 // The current device (null before InitializeGfxDevice and after it failed).
 GfxDevice& GetGfxDevice();
+// Whether the current device can run a program text of this kind.
+bool IsProgramSupported(const std::string& text);
 GfxDevice* GetGfxDevicePtr();
 // The GPU-program factory's getter: an override device when one is set
 // (never in the player), else the current device.

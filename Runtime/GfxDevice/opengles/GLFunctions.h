@@ -121,6 +121,9 @@
     X(void, GetProgramiv, (GLuint program, GLenum pname, GLint * params))                                     \
     X(void, GetShaderInfoLog, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * infoLog))           \
     X(void, GetShaderiv, (GLuint shader, GLenum pname, GLint * params))                                       \
+    X(void, GetShaderSource, (GLuint shader, GLsizei bufSize, GLsizei * length, GLchar * source))            \
+    X(void, GetUniformfv, (GLuint program, GLint location, GLfloat * params))                                \
+    X(void, GetUniformiv, (GLuint program, GLint location, GLint * params))                                  \
     X(GLint, GetUniformLocation, (GLuint program, const GLchar* name))                                        \
     X(void, LinkProgram, (GLuint program))                                                                    \
     X(void, ShaderSource, (GLuint shader, GLsizei count, const GLchar* const* string, const GLint* length))    \
@@ -128,7 +131,10 @@
     X(void, StencilMaskSeparate, (GLenum face, GLuint mask))                                                  \
     X(void, StencilOpSeparate, (GLenum face, GLenum sfail, GLenum dpfail, GLenum dppass))                     \
     X(void, Uniform1f, (GLint location, GLfloat v0))                                                          \
+    X(void, Uniform1fv, (GLint location, GLsizei count, const GLfloat* value))                                \
     X(void, Uniform1i, (GLint location, GLint v0))                                                            \
+    X(void, Uniform2fv, (GLint location, GLsizei count, const GLfloat* value))                                \
+    X(void, Uniform3fv, (GLint location, GLsizei count, const GLfloat* value))                                \
     X(void, Uniform4fv, (GLint location, GLsizei count, const GLfloat* value))                                \
     X(void, UniformMatrix3fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))     \
     X(void, UniformMatrix4fv, (GLint location, GLsizei count, GLboolean transpose, const GLfloat* value))     \

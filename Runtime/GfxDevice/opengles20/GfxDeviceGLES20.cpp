@@ -3,6 +3,8 @@
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "External/shaderlab/Library/program.h"
+#include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/GfxDevice/opengles20/TexturesGLES20.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
@@ -272,6 +275,7 @@ void GfxDeviceGLES20::InvalidateState()
     if (GL().FrontFace != nullptr)
         GL().FrontFace(GL_CW);
     m_CurrentProgram = -1;
+    ForgetCurrentProgramGLES20();
     m_HasVertexColor = true;
     std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
     std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
@@ -740,12 +744,33 @@ void GfxDeviceGLES20::SetTextureTransform(int unit, int, int texGen, bool identi
     UpdateTexGenMasks(unit);
 }
 
-void GfxDeviceGLES20::SetShaders(ShaderLab::SubProgram*, ShaderLab::SubProgram*,
+GpuProgram* GfxDeviceGLES20::CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                              ShaderErrorList* errors)
+{
+    if (text.compare(0, 6, "!!GLES") == 0)
+        return new GlslGpuProgramGLES20(owner, text.substr(6));
+    return GfxDevice::CreateGpuProgram(owner, text, errors);
+}
+
+void GfxDeviceGLES20::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    if (subprogram == m_CurrentSubProgram)
+        m_CurrentSubProgram = nullptr;
+    delete subprogram;
+}
+
+void GfxDeviceGLES20::SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram*,
                                  const ShaderLab::PropertySheet* props)
 {
-    // GLSL programs are not bound by this device yet: every draw takes the
-    // fixed-function path.
+    // A GLSL program holds both stages: the vertex record carries it. Any
+    // other program (or none) takes the fixed-function path.
     m_CurrentSubProgram = nullptr;
+    if (vertex != nullptr)
+    {
+        const GpuProgram* program = vertex->GetGpuProgram();
+        if (program != nullptr && program->GetKind() == kGpuProgramKindGLSL && program->IsSupported())
+            m_CurrentSubProgram = vertex;
+    }
     m_CurrentSheet = props;
 }
 
@@ -1136,6 +1161,143 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     {
         const float* c = m_Units[unit].color;
         values.GetVectorParam(kShaderVecFFTextureEnvColor0 + unit) = Vector4f(c[0], c[1], c[2], c[3]);
+    }
+    if (m_CurrentSubProgram == nullptr)
+    {
+        // Whatever program is bound draws; it may have been bound outside
+        // the device.
+        ForgetCurrentProgramGLES20();
+        return;
+    }
+    auto* program = static_cast<GlslGpuProgramGLES20*>(m_CurrentSubProgram->GetGpuProgram());
+    const int variant = program->ApplyForDraw(m_CurrentSheet);
+    UploadStateMatrices(m_CurrentSubProgram->GetParameters(variant));
+}
+
+namespace
+{
+Matrix4x4f Transposed(const Matrix4x4f& m)
+{
+    Matrix4x4f t;
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            t.Get(r, c) = m.Get(c, r);
+    return t;
+}
+
+float ColumnLength(const Matrix4x4f& m, int column)
+{
+    return std::sqrt(m.Get(0, column) * m.Get(0, column) + m.Get(1, column) * m.Get(1, column) +
+                     m.Get(2, column) * m.Get(2, column));
+}
+
+void ClearTranslation(Matrix4x4f& m)
+{
+    m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
+}
+} // namespace
+
+Matrix4x4f GfxDeviceGLES20::TextureMatrixForDraw(int unit) const
+{
+    Matrix4x4f result(Matrix4x4f::kIdentity);
+    if (unit >= m_ActiveTextureCount)
+        return result;
+    const UnitState& state = m_Units[unit];
+    const Matrix4x4f unitMatrix = state.identityMatrix ? Matrix4x4f(Matrix4x4f::kIdentity) : state.matrix;
+    switch (state.texGen)
+    {
+    case kTexGenDisabled:
+    case kTexGenObject: result = unitMatrix; break;
+    case kTexGenEyeLinear: Multiply(unitMatrix, m_WorldView, result); break;
+    case kTexGenSphereMap:
+    {
+        Matrix4x4f m0 = m_WorldView;
+        ClearTranslation(m0);
+        const float length = ColumnLength(m_WorldView, 0);
+        const float k = length > 0.0f ? 0.5f / length : 0.0f;
+        Matrix4x4f scale(Matrix4x4f::kIdentity);
+        scale.Get(0, 0) = k;
+        scale.Get(1, 1) = k;
+        scale.Get(2, 2) = 0.0f;
+        scale.Get(0, 3) = 0.5f;
+        scale.Get(1, 3) = 0.5f;
+        Matrix4x4f sm0;
+        Multiply(scale, m0, sm0);
+        Multiply(unitMatrix, sm0, result);
+        break;
+    }
+    case kTexGenCubeReflect:
+    case kTexGenCubeNormal:
+    {
+        result = m_WorldView;
+        const float length = ColumnLength(m_World, 0);
+        const float k = length > 0.0f ? 1.0f / length : 0.0f;
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 4; ++r)
+                result.Get(r, c) *= k;
+        ClearTranslation(result);
+        break;
+    }
+    default:
+    {
+        char message[64];
+        std::snprintf(message, sizeof message, "Unknown TexGen mode %d", state.texGen);
+        ErrorString(message);
+        break;
+    }
+    }
+    return result;
+}
+
+void GfxDeviceGLES20::UploadStateMatrices(const ProgramUniformTable& table)
+{
+    const float scale = m_NormalizationMode == 2 ? m_BuiltinParamValues.GetVectorParam(kShaderVecScale).w : 1.0f;
+    for (int index = 0; index < kStateMatrixCount; ++index)
+    {
+        const ProgramUniformTable::MatrixBinding& binding = table.GetMatrixBinding(index);
+        if (binding.location < 0)
+            continue;
+        Matrix4x4f m;
+        switch (index)
+        {
+        case 0: Multiply(m_DeviceProjection, m_WorldView, m); break;
+        case 1: m = m_WorldView; break;
+        case 2: m = m_World; break;
+        case 3: m = m_DeviceProjection; break;
+        case 4:
+        {
+            Matrix4x4f world = m_World;
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    world.Get(r, c) *= scale;
+            InvertAffine(world, m);
+            break;
+        }
+        case 5: m = Transposed(m_WorldView); break;
+        case 6:
+        {
+            Matrix4x4f inverse;
+            InvertAffine(m_WorldView, inverse);
+            m = Transposed(inverse);
+            break;
+        }
+        case 15:
+            m = m_WorldView;
+            ClearTranslation(m);
+            for (int c = 0; c < 3; ++c)
+                for (int r = 0; r < 3; ++r)
+                    m.Get(r, c) *= scale;
+            break;
+        default: m = TextureMatrixForDraw(index - 7); break;
+        }
+        const float* v = m.GetPtr();
+        if (binding.rowCount == 3 && binding.columnCount == 3)
+        {
+            const float upper[9] = {v[0], v[1], v[2], v[4], v[5], v[6], v[8], v[9], v[10]};
+            GL().UniformMatrix3fv(binding.location, 1, GL_FALSE, upper);
+        }
+        else
+            GL().UniformMatrix4fv(binding.location, 1, GL_FALSE, v);
     }
 }
 

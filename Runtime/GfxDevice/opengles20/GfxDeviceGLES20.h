@@ -5,10 +5,11 @@
 // writes lights, material, fog and the fixed-function colour into the
 // built-in shader values, and forwards vertex buffers (VBOGLES20), render
 // surfaces (RenderTextureGLES20) and texture upload (TexturesGLES20) to
-// their own units. GPU-program binding and the fixed-function program
-// generator are not part of this device yet: BeforeDrawCall brings the
-// matrices and built-in vectors up to date and draws with whatever program
-// is bound.
+// their own units. "!!GLES" texts become GlslGpuProgramGLES20 programs;
+// SetShaders selects one and BeforeDrawCall applies it with its uniforms and
+// the built-in state matrices it declares. The fixed-function program
+// generator is not part of this device yet: without a GLSL program a draw
+// uses whatever program is bound.
 //
 // The capability step (FillDeviceCapsGLES20) runs before construction with
 // the context current; CreateGfxDeviceGLES20 does both. Presenting and the
@@ -24,6 +25,7 @@
 #include <vector>
 
 class DynamicGLES2VBO;
+class ProgramUniformTable;
 
 // What the device asks of the application shell.
 struct GLES20ShellHooks
@@ -99,10 +101,12 @@ public:
     void SetTextureBias(int unit, float bias) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
     void SetMaterialProperties(const MaterialPropertyBlock&) override {}
+    GpuProgram* CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
+                                 ShaderErrorList* errors) override;
     void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
                     const ShaderLab::PropertySheet* props) override;
     bool IsShaderActive() const override { return m_CurrentSubProgram != nullptr; }
-    void DestroySubProgram(ShaderLab::SubProgram*) override {}
+    void DestroySubProgram(ShaderLab::SubProgram* subprogram) override;
     void DisableLights(int startLight) override;
     void SetLight(int light, const DeviceLightDesc& desc) override;
     void SetAmbient(const float ambient[4]) override;
@@ -216,6 +220,10 @@ private:
     void ApplyFrontFace();
     void UpdateTexGenMasks(int unit);
     void UpdateWorldViewMatrix() const;
+    void UploadStateMatrices(const ProgramUniformTable& table);
+    // glstate_matrix_texture<unit> for the unit's texgen mode (identity for
+    // an unknown mode, after its error).
+    Matrix4x4f TextureMatrixForDraw(int unit) const;
 
     unsigned m_Framebuffer = 0;
     int m_DepthFunc = -1;

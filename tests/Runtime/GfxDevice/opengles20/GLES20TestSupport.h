@@ -1,8 +1,8 @@
 // The ES 2.0 device tests' fixture: a fresh GfxDeviceGLES20 over the kit's
 // headless context (made once per program), current while a test runs; a
 // small GLSL program (position and colour attributes) that the tests bind
-// with raw GL, since the device does not bind programs itself yet; console
-// and log capture.
+// with raw GL for draws without a GLSL program (the device generates no
+// fixed-function programs yet); console and log capture.
 #pragma once
 
 #include "HeadlessGLContext.h"
