@@ -54,6 +54,21 @@ void TransformChangedMessage(Object* receiver, int, MessageData& data)
 }
 } // namespace
 
+namespace
+{
+LocalAABBFunction g_LocalAABBFunction = nullptr;
+}
+
+void SetColliderLocalAABBFunction(LocalAABBFunction function)
+{
+    g_LocalAABBFunction = function;
+}
+
+bool CalculateColliderLocalAABB(GameObject& go, AABB& out)
+{
+    return g_LocalAABBFunction != nullptr && g_LocalAABBFunction(go, out);
+}
+
 Collider::Collider(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_Shape(nullptr), m_IsTrigger(false), m_Enabled(true)
 {
