@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
@@ -91,6 +92,8 @@ void Collider::InitializeClass()
     RegisterMessageCallback(kClassID, kOnLayersChanged, OnLayersChangedMessage, 0);
     RegisterMessageCallback(kClassID, kForceRecreateCollider, ForceRecreateMessage, 0);
     RegisterMessageCallback(kClassID, kOnTransformChanged, TransformChangedMessage, kMessageParameterInt);
+    // The colliders' events go out after every fixed step.
+    SetPhysicsEventDispatcher(DispatchPhysicsEvents);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)
