@@ -16,10 +16,13 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -105,7 +108,6 @@ const PlaceholderClass kPlaceholders[] = {
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
-    {65, "BoxCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<65, PlaceholderCollider>},
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
@@ -125,8 +127,6 @@ const PlaceholderClass kPlaceholders[] = {
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
-    {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<135, PlaceholderCollider>},
-    {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<136, PlaceholderCollider>},
     {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<143, PlaceholderCollider>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
@@ -241,6 +241,15 @@ void RegisterClassByID(int classID)
         return;
     case Collider::kClassID:
         Collider::RegisterClass();
+        return;
+    case BoxCollider::kClassID:
+        BoxCollider::RegisterClass();
+        return;
+    case SphereCollider::kClassID:
+        SphereCollider::RegisterClass();
+        return;
+    case CapsuleCollider::kClassID:
+        CapsuleCollider::RegisterClass();
         return;
     case NavMeshLayers::kClassID:
         NavMeshLayers::RegisterClass();

@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
@@ -54,6 +55,21 @@ void TransformChangedMessage(Object* receiver, int, MessageData& data)
 }
 } // namespace
 
+namespace
+{
+LocalAABBFunction g_LocalAABBFunction = nullptr;
+}
+
+void SetColliderLocalAABBFunction(LocalAABBFunction function)
+{
+    g_LocalAABBFunction = function;
+}
+
+bool CalculateColliderLocalAABB(GameObject& go, AABB& out)
+{
+    return g_LocalAABBFunction != nullptr && g_LocalAABBFunction(go, out);
+}
+
 Collider::Collider(MemoryLabel label, ObjectCreationMode mode)
     : Component(label, mode), m_Shape(nullptr), m_IsTrigger(false), m_Enabled(true)
 {
@@ -76,6 +92,8 @@ void Collider::InitializeClass()
     RegisterMessageCallback(kClassID, kOnLayersChanged, OnLayersChangedMessage, 0);
     RegisterMessageCallback(kClassID, kForceRecreateCollider, ForceRecreateMessage, 0);
     RegisterMessageCallback(kClassID, kOnTransformChanged, TransformChangedMessage, kMessageParameterInt);
+    // The colliders' events go out after every fixed step.
+    SetPhysicsEventDispatcher(DispatchPhysicsEvents);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Collider)

@@ -113,6 +113,13 @@ template <class TransferFunction> void Collider::Transfer(TransferFunction& tran
     transfer.Align();
 }
 
+// The object's renderer or mesh bounds in local space, which new colliders
+// size themselves from. The rendering side installs the calculation; without
+// one (or when it fails) colliders keep their reset sizes.
+typedef bool (*LocalAABBFunction)(GameObject& go, AABB& out);
+void SetColliderLocalAABBFunction(LocalAABBFunction function);
+bool CalculateColliderLocalAABB(GameObject& go, AABB& out);
+
 // The actor group that a game object's supported-message mask asks for: 2
 // when a script handles OnCollisionStay, 1 for OnCollisionEnter/Exit, else 0.
 inline uint16_t ActorGroupFromMessageMask(int mask)

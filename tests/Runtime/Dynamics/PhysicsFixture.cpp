@@ -1,9 +1,13 @@
 #include "PhysicsFixture.h"
 
+#include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+
+#include <cstring>
 
 void TestBoxCollider::RegisterClass()
 {
@@ -59,6 +63,67 @@ std::vector<std::string>& TransformListener::Heard()
     return heard;
 }
 
+namespace
+{
+void HearEvent(Object* receiver, int messageID, MessageData& data)
+{
+    EventReceiver& self = *static_cast<EventReceiver*>(receiver);
+    EventReceiver::Heard heard;
+    heard.object = self.GetGameObject().GetName();
+    heard.message = GetEngineMessageHandler().GetMessage(messageID).name;
+    if (data.type == Collider::kClassID)
+        heard.collider = reinterpret_cast<Collider*>(data.data);
+    else if (data.type == kMessageParameterCollision)
+    {
+        const ContactRecord& record = *reinterpret_cast<const ContactRecord*>(data.data);
+        heard.side = record.receiverSide;
+        heard.otherCollider = record.GetOtherCollider();
+        heard.otherBody = record.GetOtherBody();
+        heard.relativeVelocity = record.GetRelativeVelocity();
+    }
+    else if (data.type == kMessageParameterFloat)
+        std::memcpy(&heard.force, &data.data, sizeof(heard.force));
+    EventReceiver::Log().push_back(heard);
+    if (EventReceiver::Reaction() != nullptr)
+        EventReceiver::Reaction()(self);
+}
+} // namespace
+
+void EventReceiver::RegisterClass()
+{
+    Object::RegisterClass(kClassID, Component::kClassID, "EventReceiver", sizeof(EventReceiver),
+                          ProduceObject<EventReceiver>, false);
+}
+
+void EventReceiver::InitializeClass()
+{
+    using namespace EngineMessages;
+    RegisterMessageCallback(kClassID, kOnTriggerEnter, HearEvent, Collider::kClassID);
+    RegisterMessageCallback(kClassID, kOnTriggerExit, HearEvent, Collider::kClassID);
+    RegisterMessageCallback(kClassID, kOnTriggerStay, HearEvent, Collider::kClassID);
+    RegisterMessageCallback(kClassID, kOnCollisionEnter, HearEvent, kMessageParameterCollision);
+    RegisterMessageCallback(kClassID, kOnCollisionExit, HearEvent, kMessageParameterCollision);
+    RegisterMessageCallback(kClassID, kOnCollisionStay, HearEvent, kMessageParameterCollision);
+    RegisterMessageCallback(kClassID, kOnJointBreak, HearEvent, kMessageParameterFloat);
+}
+
+std::vector<EventReceiver::Heard>& EventReceiver::Log()
+{
+    static std::vector<Heard> heard;
+    return heard;
+}
+
+void (*&EventReceiver::Reaction())(EventReceiver&)
+{
+    static void (*reaction)(EventReceiver&) = nullptr;
+    return reaction;
+}
+
+EventReceiver& PhysicsTest::AddReceiver(GameObject& go)
+{
+    return *static_cast<EventReceiver*>(ProduceComponentAndAttach(go, EventReceiver::kClassID, nullptr, nullptr));
+}
+
 void PhysicsTest::SetUp()
 {
     Object::CleanupAllClasses();
@@ -66,12 +131,16 @@ void PhysicsTest::SetUp()
     RegisterClassCallbacks(TestBoxCollider::kClassID, TestBoxCollider::RegisterClass, nullptr, nullptr);
     RegisterClassCallbacks(TransformListener::kClassID, TransformListener::RegisterClass,
                            TransformListener::InitializeClass, nullptr);
+    RegisterClassCallbacks(EventReceiver::kClassID, EventReceiver::RegisterClass, EventReceiver::InitializeClass,
+                           nullptr);
     Object::InitializeAllClasses();
     InitializeEngineMessages();
     Object::CallInitializeClassCallbacks();
     BuildEngineMessageTables();
     RegisterDefaultTagsAndLayers();
     TransformListener::Heard().clear();
+    EventReceiver::Log().clear();
+    EventReceiver::Reaction() = nullptr;
 
     time = static_cast<TimeManager*>(
         Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

@@ -66,6 +66,36 @@ public:
     static std::vector<std::string>& Heard();
 };
 
+// Records every trigger, collision and joint-break message it receives, in
+// order, with what the argument says; optionally runs a reaction inside the
+// dispatch.
+class EventReceiver : public Component
+{
+public:
+    enum
+    {
+        kClassID = 212
+    };
+    struct Heard
+    {
+        std::string object;  // the receiving game object's name
+        std::string message; // "OnTriggerEnter" ...
+        Collider* collider = nullptr; // trigger messages: the argument
+        int side = -1;                // collision messages: the record's receiver side
+        Collider* otherCollider = nullptr;
+        Rigidbody* otherBody = nullptr;
+        Vector3f relativeVelocity{0.0f, 0.0f, 0.0f};
+        float force = 0.0f; // OnJointBreak
+    };
+    EventReceiver(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    static std::vector<Heard>& Log();
+    // Called after recording each message, with the receiver.
+    static void (*&Reaction())(EventReceiver&);
+};
+
 class PhysicsTest : public ::testing::Test
 {
 protected:
@@ -77,6 +107,7 @@ protected:
     Rigidbody& AddBody(GameObject& go);
     TestBoxCollider& AddBox(GameObject& go, const Vector3f& size = Vector3f(1.0f, 1.0f, 1.0f));
     TransformListener& AddListener(GameObject& go);
+    EventReceiver& AddReceiver(GameObject& go);
     PhysicMaterial& MakeMaterial();
     // Advances the frame time to t and runs the fixed steps that are due,
     // as the player loop does; returns how many ran.
