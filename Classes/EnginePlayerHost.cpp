@@ -241,6 +241,21 @@ void EnginePlayerHost::EngineHooks::ManagedFullCollect()
         mono_gc_collect(mono_gc_max_generation());
 }
 
+namespace
+{
+// GC.WaitForPendingFinalizers of the core library: returns once the
+// finalizer thread has run every finalizer that was due.
+void WaitForPendingFinalizers()
+{
+    MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
+    MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;
+    if (wait == nullptr)
+        return;
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(wait, nullptr, nullptr, &exception);
+}
+} // namespace
+
 void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
 {
     // Every object is destroyed by now, so the managed wrappers the scripts
@@ -251,6 +266,10 @@ void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
     if (GetMonoRuntimeState() == kMonoRuntimeRunning)
     {
         mono_gc_collect(mono_gc_max_generation());
+        // The runtime's finalizer thread may be running some of them at this
+        // moment; wait for it, so that their releases are queued before the
+        // queue is drained.
+        WaitForPendingFinalizers();
         mono_gc_invoke_finalizers();
         DrainMainThreadReleaseQueue();
     }
