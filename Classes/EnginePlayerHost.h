@@ -115,6 +115,10 @@ private:
         void InitShaderGlobals() override;
         void ClearGlobalShaderState() override;
         void CleanupShaderGlobals() override;
+        // The default shader is made at graphics start-up; every material
+        // drops its live sheet when the world is torn down.
+        void CreateDefaultShader() override;
+        void ReleaseMaterialCachedProperties() override;
         void CrowdUpdate() override;
         int width = 0;
         int height = 0;

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -166,6 +167,12 @@ void Material::Transfer(TransferFunction& transfer)
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Material)
+
+// ProceduralMaterial transfers these fields as its base.
+template void Material::Transfer(BinaryWriteTransfer&);
+template void Material::Transfer(BinaryReadTransfer&);
+template void Material::Transfer(PPtrRemapTransfer&);
+template void Material::Transfer(TypeTreeTransfer&);
 
 void Material::AfterLoad(int mode)
 {
@@ -410,9 +417,9 @@ void Material::SetMatrix(FastPropertyName name, const Matrix4x4f& matrix)
     GetProperties().SetMatrix(name, matrix);
 }
 
-Material* Material::NewFromCode()
+Material* Material::NewFromCode(int classID)
 {
-    Material* material = static_cast<Material*>(Object::Produce(kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Material* material = static_cast<Material*>(Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault));
     if (material == nullptr)
         return nullptr;
     material->Reset();
@@ -434,9 +441,12 @@ Material* Material::GetInstantiatedMaterial(Material* source, Object* renderer, 
                           "materials into the scene. You most likely want to use renderer.sharedMaterial instead.",
                           rendererID);
 
-    Material* copy = NewFromCode();
+    const bool procedural = source->GetClassID() == ProceduralMaterial::kClassID;
+    Material* copy = NewFromCode(procedural ? int(ProceduralMaterial::kClassID) : int(kClassID));
     if (copy == nullptr)
         return nullptr;
+    if (procedural)
+        static_cast<ProceduralMaterial*>(source)->CopyProceduralFieldsTo(*static_cast<ProceduralMaterial*>(copy));
     copy->ReleaseCachedProperties();
     std::string name = source->GetName();
     name += " (Instance)";

@@ -168,8 +168,11 @@ public:
     static Object* Produce(MemoryLabel label, ObjectCreationMode mode);
     static void RegisterClass();
 
+protected:
+    // A material of classID made from code: produced, reset, awake.
+    static Material* NewFromCode(int classID = kClassID);
+
 private:
-    static Material* NewFromCode();
     void LinkToShader(Shader* shader);
     void UnlinkFromShader();
 

@@ -299,6 +299,20 @@ void Shader::ReloadAll()
 
 void Shader::DeleteErrorRuntime()
 {
+    // Shaders that outlive it must not take the freed runtime for their own.
+    std::vector<Object*> shaders;
+    Object::FindAllDerivedObjectPointers(kClassID, shaders);
+    for (Object* object : shaders)
+    {
+        Shader* shader = static_cast<Shader*>(object);
+        if (shader->m_Shader != nullptr && shader->m_Shader == s_ErrorShader)
+        {
+            shader->m_Shader = nullptr;
+            shader->m_ShadowCasterPass = nullptr;
+            shader->m_ShadowCollectorPass = nullptr;
+            shader->m_NeedsParsing = true;
+        }
+    }
     delete s_ErrorShader;
     s_ErrorShader = nullptr;
     ShaderLab::SetShaderLookupFunction(nullptr);

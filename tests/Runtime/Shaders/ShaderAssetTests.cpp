@@ -12,6 +12,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ProceduralMaterial.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -37,6 +38,7 @@ void RegisterShaderClasses()
     RegisterClassCallbacks(Shader::kClassID, Shader::RegisterClass, nullptr, nullptr);
     RegisterClassCallbacks(Material::kClassID, Material::RegisterClass, nullptr, nullptr);
     RegisterClassCallbacks(ScriptMapper::kClassID, ScriptMapper::RegisterClass, nullptr, nullptr);
+    RegisterClassCallbacks(ProceduralMaterial::kClassID, ProceduralMaterial::RegisterClass, nullptr, nullptr);
     Object::InitializeAllClasses();
 }
 
@@ -342,5 +344,53 @@ TEST_F(ShaderAssetTest, InstantiatedMaterials)
     Material* fromSource = Material::CreateMaterial(*shared, 0);
     EXPECT_EQ(fromSource->GetSavedProperties().m_Floats.at(FastPropertyName("_Shine")), 0.125f);
     EXPECT_GT(fromSource->GetMemorySize(), sizeof(Material));
+}
+TEST_F(ShaderAssetTest, ProceduralMaterialDataSurvivesAReadAndAnInstanceCopy)
+{
+    Shader* colored = MakeShader(kColored);
+    ProceduralMaterial* source = static_cast<ProceduralMaterial*>(
+        Object::Produce(ProceduralMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    source->Reset();
+    source->SetShader(colored);
+    source->SetName("Rock");
+    EXPECT_EQ(source->m_Width, 9);
+    EXPECT_EQ(source->m_AnimationUpdateRate, 42);
+    source->m_Width = 9;
+    source->m_Height = 512;
+    source->m_Flags = 0xFF;
+    SubstanceInput input;
+    input.name = "roughness";
+    input.flags = 0xF5;
+    input.alteredTexturesUID = {7, 3};
+    input.enumValues.push_back({2, "two"});
+    source->m_Inputs.push_back(input);
+    source->m_Inputs.push_back(SubstanceInput());
+
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBytes(*source, bytes, 0);
+    ProceduralMaterial* read = static_cast<ProceduralMaterial*>(
+        Object::Produce(ProceduralMaterial::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    ReadObjectFromBytes(*read, bytes, 0);
+    EXPECT_EQ(read->m_Width, 9);
+    EXPECT_EQ(read->m_Height, 512);
+    EXPECT_STREQ(read->GetName(), "Rock");
+    EXPECT_EQ(read->GetShaderPPtr().GetInstanceID(), colored->GetInstanceID());
+    ASSERT_EQ(read->m_Inputs.size(), 2u);
+    EXPECT_EQ(read->m_Inputs[0].name, "roughness");
+    EXPECT_EQ(read->m_Inputs[0].flags, 0xF9u) << "bit 3 set, bit 2 cleared";
+    EXPECT_EQ(read->m_Inputs[1].flags, 8u);
+    EXPECT_EQ(read->m_Inputs[0].alteredTexturesUID, std::set<unsigned int>({3, 7}));
+    ASSERT_EQ(read->m_Inputs[0].enumValues.size(), 1u);
+    EXPECT_EQ(read->m_Inputs[0].enumValues[0].text, "two");
+    EXPECT_EQ(read->m_Inputs[1].minimum, -3.4028235e38f);
+
+    Object* renderer = MakeMaterial(nullptr);
+    Material* copy = Material::GetInstantiatedMaterial(source, renderer, true);
+    ASSERT_EQ(copy->GetClassID(), ProceduralMaterial::kClassID);
+    ProceduralMaterial* procedural = static_cast<ProceduralMaterial*>(copy);
+    EXPECT_EQ(procedural->m_Flags, 0xDDu);
+    EXPECT_EQ(procedural->m_Height, 512);
+    EXPECT_EQ(procedural->m_Inputs.size(), 2u);
+    EXPECT_STREQ(procedural->GetName(), "Rock (Instance)");
 }
 } // namespace
