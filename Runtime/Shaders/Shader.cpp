@@ -31,6 +31,10 @@ int CurrentRenderer()
 
 IntShader* ParseText(const char* text, size_t length, ShaderErrorList& errors)
 {
+    // Whether a sub-shader can run is asked of the device: without one,
+    // nothing is usable (and the error runtime is made once one exists).
+    if (GetGfxDevicePtr() == nullptr)
+        return nullptr;
     ShaderLab::ParsedShader* tree = nullptr;
     IntShader* shader = ShaderLab::ParseShader(text, int(length), tree, errors, CurrentRenderer());
     delete tree;
@@ -61,7 +65,7 @@ Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_Shader(nullptr), m_ShadowCasterPass(nullptr), m_ShadowCollectorPass(nullptr),
       m_NeedsParsing(false)
 {
-    if (s_ErrorShader == nullptr)
+    if (s_ErrorShader == nullptr && GetGfxDevicePtr() != nullptr)
     {
         CreateErrorRuntime();
         ShaderErrorList errors;

@@ -2,6 +2,7 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 
@@ -28,14 +29,26 @@ protected:
         SettingsTest::TearDown();
     }
 
-    // A resource file of zero-byte objects (classes whose placeholders read
-    // nothing) at the given (path ID, ClassID) pairs, mapped in as the
-    // engine's resource file.
+    // The fields of a new object of classID: nothing for classes whose
+    // placeholders read nothing, a material's empty fields for a material.
+    static std::vector<uint8_t> BytesOfEmptyObject(int classID)
+    {
+        if (classID != kMaterialClassID)
+            return {};
+        Object* material = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToBytes(*material, bytes, 0);
+        Object::DestroyObject(material);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+
+    // A resource file of objects without content at the given (path ID,
+    // ClassID) pairs, mapped in as the engine's resource file.
     void WriteResourceFile(const std::vector<std::pair<int, int>>& objects)
     {
         SerializedFileDescription description;
         for (const auto& [pathID, classID] : objects)
-            description.objects.push_back(MakeRecord(pathID, classID, {}));
+            description.objects.push_back(MakeRecord(pathID, classID, BytesOfEmptyObject(classID)));
         ASSERT_TRUE(CreateDirectoryRecursive(PathOf("Data")));
         WriteFile("Data/duzad default resources", BuildSerializedFile(description));
         manager->SetPathRemap(kDefaultResourcesPath, PathOf("Data/duzad default resources"));
