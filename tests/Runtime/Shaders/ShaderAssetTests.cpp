@@ -18,6 +18,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 using Duzad::Material;
 
@@ -392,5 +396,23 @@ TEST_F(ShaderAssetTest, ProceduralMaterialDataSurvivesAReadAndAnInstanceCopy)
     EXPECT_EQ(procedural->m_Height, 512);
     EXPECT_EQ(procedural->m_Inputs.size(), 2u);
     EXPECT_STREQ(procedural->GetName(), "Rock (Instance)");
+}
+TEST_F(ShaderAssetTest, EveryDataShaderIsUsableOnTheES20Device)
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DUZAD_DATA_SHADERS_DIR))
+    {
+        if (entry.path().extension() != ".shader")
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        Shader* shader = MakeShader(text.str());
+        EXPECT_TRUE(shader->IsUsable()) << entry.path();
+        EXPECT_GT(std::strlen(shader->GetName()), 0u) << entry.path();
+        ++count;
+    }
+    EXPECT_GE(count, 8);
+    EXPECT_EQ(Console().find("Unsupported:"), std::string::npos);
 }
 } // namespace
