@@ -125,6 +125,13 @@ public:
     // m_Shader, or the default shader when it resolves to null.
     Shader* GetShader() const;
     PPtr<Shader> GetShaderPPtr() const { return m_Shader; }
+    // Stores the reference only (the data builder names shaders it has not
+    // made yet); the sheet is rebuilt on next use.
+    void SetShaderReference(PPtr<Shader> shader)
+    {
+        ReleaseCachedProperties();
+        m_Shader = shader;
+    }
     void SetShader(Shader* shader);
     void BuildProperties();
     bool HasProperty(FastPropertyName name);

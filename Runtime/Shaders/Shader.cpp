@@ -120,6 +120,15 @@ void Shader::Parse(const char* text, size_t length)
 {
     m_NeedsParsing = false;
     FreeRuntime();
+    if (GetGfxDevicePtr() == nullptr)
+    {
+        // Nothing can be checked against a device yet: parsed on next need.
+        m_Shader = s_ErrorShader;
+        m_ShadowCasterPass = nullptr;
+        m_ShadowCollectorPass = nullptr;
+        m_NeedsParsing = true;
+        return;
+    }
 
     ShaderErrorList errors;
     m_Shader = ParseText(text, length, errors);

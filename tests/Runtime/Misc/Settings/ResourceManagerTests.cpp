@@ -3,6 +3,8 @@
 #include "Runtime/Misc/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 
@@ -159,6 +161,20 @@ TEST_F(BuiltinResourceTest, WrittenResourceFileOpensAsTheEngineResourceFile)
     for (const char* name : {"Sphere.fbx", "Cylinder.fbx", "Plane.fbx", "Capsule.fbx", "New-Cylinder.fbx",
                              "New-Sphere.fbx", "New-Capsule.fbx", "New-Plane.fbx"})
         EXPECT_NE(builtin.GetResource(Mesh::kClassID, name), nullptr) << name;
+
+    // The built-in shaders, and the font's material on "Font.shader".
+    for (const char* name : {"Internal-BlitCopy.shader", "Internal-GUITexture.shader", "Internal-Halo.shader",
+                             "Internal-Flare.shader", "Internal-GUITextureClip.shader",
+                             "Internal-GUITextureClipText.shader", "Internal-GUITextureBlit.shader", "Font.shader"})
+    {
+        Shader* shader = dynamic_pptr_cast<Shader>(builtin.GetResource(kShaderClassID, name));
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_NE(shader->GetScriptText().find("Shader \""), std::string::npos) << name;
+    }
+    Duzad::Material* font = dynamic_pptr_cast<Duzad::Material>(builtin.GetResource(kMaterialClassID, "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(static_cast<Shader*>(font->GetShaderPPtr()), builtin.GetResource(kShaderClassID, "Font.shader"));
+    EXPECT_EQ(font->GetSavedProperties().m_Colors.at(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
 }
 
 class ResourceManagerTest : public SettingsTest
