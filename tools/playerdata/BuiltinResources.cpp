@@ -67,6 +67,7 @@ struct BuiltinShaderSlot
 };
 
 const BuiltinShaderSlot kBuiltinShaders[] = {
+    {6, "Normal-VertexLit.shader"},
     {66, "Internal-BlitCopy.shader"},
     {102, "Internal-Flare.shader"},
     {105, "Internal-Halo.shader"},
