@@ -35,6 +35,8 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
@@ -344,7 +346,21 @@ void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
 
 void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
 {
-    ShaderLab::CleanupShaderLab();
+    // Frees the shared error runtime, then the shader language's state.
+    Shader::DeleteErrorRuntime();
+}
+
+void EnginePlayerHost::EngineHooks::CreateDefaultShader()
+{
+    Shader::GetDefault();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseMaterialCachedProperties()
+{
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjectPointers(Duzad::Material::kClassID, materials);
+    for (Object* material : materials)
+        static_cast<Duzad::Material*>(material)->ReleaseCachedProperties();
 }
 
 void EnginePlayerHost::EngineHooks::CrowdUpdate()
@@ -398,6 +414,7 @@ void EnginePlayerHost::InstallTextureHooks()
     GfxResourceReloadHooks reload;
     reload.reuploadAllTextures = &Texture::RestoreAllDeviceTextures;
     reload.releaseAllRenderTextures = &RenderTexture::DestroyAllSurfaces;
+    reload.rebuildAllShaderPrograms = &Shader::ReloadAll;
     SetGfxResourceReloadHooks(reload);
 }
 

@@ -141,6 +141,10 @@ private:
         void InitShaderGlobals() override;
         void ClearGlobalShaderState() override;
         void CleanupShaderGlobals() override;
+        // The default shader is made at graphics start-up; every material
+        // drops its live sheet when the world is torn down.
+        void CreateDefaultShader() override;
+        void ReleaseMaterialCachedProperties() override;
         void CrowdUpdate() override;
         void AudioFixedUpdate() override;
         void AudioUpdate() override;

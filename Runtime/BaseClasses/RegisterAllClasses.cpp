@@ -41,7 +41,11 @@
 #include "Runtime/Misc/Player/RenderManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 
 namespace
 {
@@ -98,13 +102,10 @@ struct PlaceholderClass
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
     {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
-    {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
     {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
     {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
-    {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
@@ -113,7 +114,6 @@ const PlaceholderClass kPlaceholders[] = {
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
-    {94, "ScriptMapper", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<94, GlobalGameManager>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
     {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
     {111, "Animation", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<111, PlaceholderBehaviour>},
@@ -271,6 +271,18 @@ void RegisterClassByID(int classID)
         return;
     case AudioClip::kClassID:
         AudioClip::RegisterClass();
+        return;
+    case TextAsset::kClassID:
+        TextAsset::RegisterClass();
+        return;
+    case Shader::kClassID:
+        Shader::RegisterClass();
+        return;
+    case Duzad::Material::kClassID:
+        Duzad::Material::RegisterClass();
+        return;
+    case ScriptMapper::kClassID:
+        ScriptMapper::RegisterClass();
         return;
     default:
         break;

@@ -3,6 +3,8 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PersistentManager.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tools/playerdata/BuiltinMeshes.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -46,12 +49,97 @@ Object* MakeSoftCookie(PlayerDataWriter& writer, int pathID)
     return texture;
 }
 
+struct ShaderSource
+{
+    const char* fileName;
+    const char* text;
+};
+
+const ShaderSource kShaderSources[] = {
+#include "BuiltinShaderSources.inc"
+};
+
+// The built-in shaders by path ID, with their files in data/shaders.
+struct BuiltinShaderSlot
+{
+    int pathID;
+    const char* fileName;
+};
+
+const BuiltinShaderSlot kBuiltinShaders[] = {
+    {6, "Normal-VertexLit.shader"},
+    {66, "Internal-BlitCopy.shader"},
+    {102, "Internal-Flare.shader"},
+    {105, "Internal-Halo.shader"},
+    {9000, "Internal-GUITextureClip.shader"},
+    {9001, "Internal-GUITextureClipText.shader"},
+    {9002, "Internal-GUITexture.shader"},
+    {9003, "Internal-GUITextureBlit.shader"},
+    {10101, "Font.shader"},
+};
+
+const int kFontShaderPathID = 10101;
+
+const char* SourceOfShader(int pathID)
+{
+    for (const BuiltinShaderSlot& slot : kBuiltinShaders)
+    {
+        if (slot.pathID != pathID)
+            continue;
+        for (const ShaderSource& source : kShaderSources)
+            if (std::strcmp(source.fileName, slot.fileName) == 0)
+                return source.text;
+    }
+    return nullptr;
+}
+
+// A shader asset: its text is stored as written (it is parsed when the
+// player loads it) and named after its file.
+Object* MakeShader(PlayerDataWriter& writer, int pathID)
+{
+    const char* text = SourceOfShader(pathID);
+    if (text == nullptr)
+        return nullptr;
+    Shader* shader = writer.Create<Shader>(pathID);
+    if (shader == nullptr)
+        return nullptr;
+    std::string name;
+    for (const BuiltinShaderSlot& slot : kBuiltinShaders)
+        if (slot.pathID == pathID)
+            name = slot.fileName;
+    name = name.substr(0, name.rfind('.'));
+    shader->SetName(name.c_str());
+    shader->StoreScriptText(text, true);
+    return shader;
+}
+
+// "Arial.ttf" as a material: the built-in font's material on "Font.shader",
+// white text; its _MainTex is the font texture, which comes with the fonts.
+Object* MakeFontMaterial(PlayerDataWriter& writer, int pathID)
+{
+    Duzad::Material* material = writer.Create<Duzad::Material>(pathID);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName("Font Material");
+    PPtr<Shader> shader;
+    shader.SetInstanceID(PlayerDataWriter::InstanceIDOf(writer.GetPathName(), kFontShaderPathID));
+    material->SetShaderReference(shader);
+    DuzadPropertySheet& saved = material->GetWritableSavedProperties();
+    saved = DuzadPropertySheet();
+    saved.m_Colors[FastPropertyName("_Color")] = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    saved.m_TexEnvs[FastPropertyName("_MainTex")] = DuzadTexEnv();
+    return material;
+}
+
 const std::vector<BuiltinAsset>& Assets()
 {
     static const std::vector<BuiltinAsset> assets = [] {
         std::vector<BuiltinAsset> rows;
         AppendBuiltinMeshAssets(rows);
         rows.push_back({10001, MakeSoftCookie});
+        for (const BuiltinShaderSlot& slot : kBuiltinShaders)
+            rows.push_back({slot.pathID, MakeShader});
+        rows.push_back({10100, MakeFontMaterial});
         std::sort(rows.begin(), rows.end(),
                   [](const BuiltinAsset& a, const BuiltinAsset& b) { return a.pathID < b.pathID; });
         return rows;

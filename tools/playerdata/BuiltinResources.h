@@ -18,9 +18,10 @@ struct BuiltinAsset
     BuiltinAssetMaker make;
 };
 
-// The assets written, in ascending path ID: the primitive meshes and the
-// spot cookie "Soft.psd" so far; the table's other classes (shaders,
-// materials, fonts, scripts) join as they exist.
+// The assets written, in ascending path ID: the primitive meshes, the spot
+// cookie "Soft.psd", the built-in shaders of data/shaders and the font's
+// material "Arial.ttf"; the table's other classes (fonts, scripts) join as
+// they exist.
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
 // Writes dataFolder/"duzad default resources" (making the folder). Needs a

@@ -156,6 +156,11 @@ const std::string& GetLastParsedShaderName()
     return g_LastParsedName;
 }
 
+void SetLastParsedShaderName(const std::string& name)
+{
+    g_LastParsedName = name;
+}
+
 ParserPass::~ParserPass()
 {
     for (ParsedProgramBlock*& block : programs)

@@ -233,6 +233,9 @@ struct ParsedShader
 ParsedShader* ParseShaderTree(const char* text, int length, int rendererKind, ShaderErrorList& errors);
 // The name of the last shader the front end parsed ("" before any).
 const std::string& GetLastParsedShaderName();
+// Puts back a saved last parsed name (a name lookup that parses another
+// shader on the way keeps the messages naming the shader being parsed).
+void SetLastParsedShaderName(const std::string& name);
 
 // Source channel named by text (compared in upper case): VERTEX 0, NORMAL 1,
 // COLOR 2, TEXCOORD 3, TEXCOORD1 4, TANGENT 5, else -1.

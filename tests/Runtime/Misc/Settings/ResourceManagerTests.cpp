@@ -2,6 +2,9 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Misc/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 
@@ -28,14 +31,26 @@ protected:
         SettingsTest::TearDown();
     }
 
-    // A resource file of zero-byte objects (classes whose placeholders read
-    // nothing) at the given (path ID, ClassID) pairs, mapped in as the
-    // engine's resource file.
+    // The fields of a new object of classID: nothing for classes whose
+    // placeholders read nothing, a material's empty fields for a material.
+    static std::vector<uint8_t> BytesOfEmptyObject(int classID)
+    {
+        if (classID != kMaterialClassID)
+            return {};
+        Object* material = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        dynamic_array<uint8_t> bytes;
+        WriteObjectToBytes(*material, bytes, 0);
+        Object::DestroyObject(material);
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    }
+
+    // A resource file of objects without content at the given (path ID,
+    // ClassID) pairs, mapped in as the engine's resource file.
     void WriteResourceFile(const std::vector<std::pair<int, int>>& objects)
     {
         SerializedFileDescription description;
         for (const auto& [pathID, classID] : objects)
-            description.objects.push_back(MakeRecord(pathID, classID, {}));
+            description.objects.push_back(MakeRecord(pathID, classID, BytesOfEmptyObject(classID)));
         ASSERT_TRUE(CreateDirectoryRecursive(PathOf("Data")));
         WriteFile("Data/duzad default resources", BuildSerializedFile(description));
         manager->SetPathRemap(kDefaultResourcesPath, PathOf("Data/duzad default resources"));
@@ -146,6 +161,20 @@ TEST_F(BuiltinResourceTest, WrittenResourceFileOpensAsTheEngineResourceFile)
     for (const char* name : {"Sphere.fbx", "Cylinder.fbx", "Plane.fbx", "Capsule.fbx", "New-Cylinder.fbx",
                              "New-Sphere.fbx", "New-Capsule.fbx", "New-Plane.fbx"})
         EXPECT_NE(builtin.GetResource(Mesh::kClassID, name), nullptr) << name;
+
+    // The built-in shaders, and the font's material on "Font.shader".
+    for (const char* name : {"Internal-BlitCopy.shader", "Internal-GUITexture.shader", "Internal-Halo.shader",
+                             "Internal-Flare.shader", "Internal-GUITextureClip.shader",
+                             "Internal-GUITextureClipText.shader", "Internal-GUITextureBlit.shader", "Font.shader"})
+    {
+        Shader* shader = dynamic_pptr_cast<Shader>(builtin.GetResource(kShaderClassID, name));
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_NE(shader->GetScriptText().find("Shader \""), std::string::npos) << name;
+    }
+    Duzad::Material* font = dynamic_pptr_cast<Duzad::Material>(builtin.GetResource(kMaterialClassID, "Arial.ttf"));
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(static_cast<Shader*>(font->GetShaderPPtr()), builtin.GetResource(kShaderClassID, "Font.shader"));
+    EXPECT_EQ(font->GetSavedProperties().m_Colors.at(FastPropertyName("_Color")), ColorRGBAf(1, 1, 1, 1));
 }
 
 class ResourceManagerTest : public SettingsTest

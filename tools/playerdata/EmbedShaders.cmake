@@ -1,0 +1,16 @@
+# Writes OUTPUT: one { "<file name>", R"(<text>)" } entry per shader in
+# SHADER_DIR, in file-name order, for the built-in resources.
+file(GLOB shaders ${SHADER_DIR}/*.shader)
+list(SORT shaders)
+set(content "// Generated from data/shaders by EmbedShaders.cmake.\n")
+foreach(shader ${shaders})
+    get_filename_component(name ${shader} NAME)
+    file(READ ${shader} text)
+    string(APPEND content "{\"${name}\", R\"duzad_shader(${text})duzad_shader\"},\n")
+endforeach()
+if(EXISTS ${OUTPUT})
+    file(READ ${OUTPUT} old)
+endif()
+if(NOT "${old}" STREQUAL "${content}")
+    file(WRITE ${OUTPUT} "${content}")
+endif()
