@@ -12,15 +12,18 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -78,6 +81,17 @@ Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
     return object;
 }
 
+// The renderer classes whose drawing is not built yet are renderers that
+// draw nothing.
+template <int ID>
+Object* ProduceNullDrawRenderer(MemoryLabel label, ObjectCreationMode mode)
+{
+    Object* object = ProduceObject<NullDrawRenderer>(label, mode);
+    if (object != nullptr)
+        static_cast<NullDrawRenderer*>(object)->m_NullClassID = ID;
+    return object;
+}
+
 struct PlaceholderClass
 {
     int classID;
@@ -93,9 +107,7 @@ const PlaceholderClass kPlaceholders[] = {
     {11, "AudioManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<11, GlobalGameManager>},
     {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
     {21, "Material", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<21, NamedObject>},
-    {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
-    {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
+    {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {48, "Shader", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<48, NamedObject>},
     {49, "TextAsset", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<49, NamedObject>},
@@ -117,7 +129,7 @@ const PlaceholderClass kPlaceholders[] = {
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<120, Component>},
+    {120, "LineRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<120>},
     {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
@@ -126,12 +138,11 @@ const PlaceholderClass kPlaceholders[] = {
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {135, "SphereCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<135, PlaceholderCollider>},
     {136, "CapsuleCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<136, PlaceholderCollider>},
-    {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
+    {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<143, PlaceholderCollider>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
-    {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
     {180, "AudioBehaviour", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
@@ -248,6 +259,15 @@ void RegisterClassByID(int classID)
     case PhysicMaterial::kClassID:
         PhysicMaterial::RegisterClass();
         return;
+    case Renderer::kClassID:
+        Renderer::RegisterClass();
+        return;
+    case Duzad::Scene::kClassID:
+        Duzad::Scene::RegisterClass();
+        return;
+    case LightmapSettings::kClassID:
+        LightmapSettings::RegisterClass();
+        return;
     case NavMeshSettings::kClassID:
         NavMeshSettings::RegisterClass();
         return;
@@ -284,7 +304,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(20, RegisterClassCallback<20>, nullptr, nullptr);
     RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
     RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
-    RegisterClassCallbacks(25, RegisterClassCallback<25>, nullptr, nullptr);
+    RegisterClassCallbacks(25, RegisterClassCallback<25>, Renderer::InitializeClass, nullptr);
     RegisterClassCallbacks(27, RegisterClassCallback<27>, nullptr, nullptr);
     RegisterClassCallbacks(28, RegisterClassCallback<28>, nullptr, nullptr);
     RegisterClassCallbacks(29, RegisterClassCallback<29>, nullptr, nullptr);
