@@ -64,6 +64,11 @@ Renderer* Scene::UnregisterRenderer(SceneHandle handle)
         if (entry.pendingRemoval == 0)
             m_PendingRemoval.push_back(handle);
         entry.pendingRemoval = 1;
+        // The renderer may be destroyed before the removal is applied (a
+        // script destroying it from a visibility callback): the entry keeps
+        // no pointer to it.
+        entry.renderer = nullptr;
+        entry.boundsDirty = 0;
         return renderer;
     }
     RemoveEntryNow(handle);

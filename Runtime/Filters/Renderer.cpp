@@ -135,7 +135,9 @@ void Renderer::RemoveFromScene()
     if (m_SceneHandle == kInvalidSceneHandle)
         return;
     Duzad::Scene* scene = GetScene();
-    const bool wasVisible = scene != nullptr && scene->IsVisible(m_SceneHandle);
+    // Visible as the renderer was told: one that never heard
+    // "OnBecameVisible" is not told it became invisible.
+    const bool wasVisible = m_SeenByCamera;
     if (scene != nullptr)
         scene->UnregisterRenderer(m_SceneHandle);
     m_SceneHandle = kInvalidSceneHandle;

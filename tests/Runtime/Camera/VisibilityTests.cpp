@@ -215,6 +215,28 @@ TEST_F(VisibilityTest, RendererEnabledInsideABecameVisibleCallbackJoinsOnItsNext
     EXPECT_EQ(late->GetSceneHandle(), 1);
 }
 
+TEST_F(VisibilityTest, RendererDestroyedInsideABecameVisibleCallbackLeavesAfterTheCull)
+{
+    static GameObject* victim = nullptr;
+    MakeRenderer("a", Vector3f(5, 0, 0));
+    TestRenderer& second = MakeRenderer("b", Vector3f(6, 0, 0));
+    victim = &second.GetGameObject();
+    Renderer::UpdateAllRenderers();
+    ASSERT_EQ(scene->GetEntryCount(), 2);
+    VisibilityListener::onVisible = [] {
+        VisibilityListener::onVisible = nullptr;
+        DestroyObjectImmediate(victim);
+    };
+    scene->CullEntries(params, nullptr, nullptr);
+    EXPECT_EQ(VisibilityListener::Log(), std::vector<std::string>{"a:Visible"}) << "the destroyed one is not told";
+    EXPECT_EQ(scene->GetEntryCount(), 2) << "removal waits for the end of the cull";
+    scene->ApplyDeferredRemovals();
+    EXPECT_EQ(scene->GetEntryCount(), 1);
+    scene->SendInvisibleNotices();
+    scene->CullEntries(params, nullptr, nullptr);
+    EXPECT_EQ(VisibilityListener::Log().size(), 1u);
+}
+
 TEST_F(VisibilityTest, RemovalSwapsTheLastEntryInAndIsDeferredWhileLocked)
 {
     std::vector<TestRenderer*> renderers;
@@ -234,6 +256,7 @@ TEST_F(VisibilityTest, RemovalSwapsTheLastEntryInAndIsDeferredWhileLocked)
     scene->UnregisterRenderer(5);
     EXPECT_EQ(scene->GetEntryCount(), 9) << "deferred while locked";
     EXPECT_TRUE(scene->GetEntry(5).pendingRemoval);
+    EXPECT_EQ(scene->GetEntry(5).renderer, nullptr) << "a pending entry holds no renderer";
     EXPECT_EQ(scene->RegisterRenderer(renderers[3]), kInvalidSceneHandle);
     scene->LockEntries(false);
     scene->ApplyDeferredRemovals();
