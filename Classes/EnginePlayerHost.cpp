@@ -353,6 +353,11 @@ void EnginePlayerHost::EngineHooks::DeletePendingObjects()
         scene->DeletePendingObjects();
 }
 
+void EnginePlayerHost::EngineHooks::CullerFlush()
+{
+    CullerFlushAllHook();
+}
+
 void EnginePlayerHost::EngineHooks::CreateRendererDefaultTransform()
 {
     ::CreateRendererDefaultTransform();

@@ -142,6 +142,7 @@ private:
         void UpdateAllRenderers() override;
         void NotifyBecameInvisible() override;
         void DeletePendingObjects() override;
+        void CullerFlush() override;
         void CreateRendererDefaultTransform() override;
         void ReleaseRendererDefaultTransform() override;
         int GetLightmapCount(Object* lightmapSettings) override;

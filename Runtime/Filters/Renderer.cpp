@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Culler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -41,6 +42,8 @@ Renderer::Renderer(MemoryLabel label, ObjectCreationMode mode, uint8_t rendererT
 
 Renderer::~Renderer()
 {
+    if (Culler::GetRenderingDepth() != 0)
+        Culler::ForgetRenderer(this);
     if (m_SceneHandle != kInvalidSceneHandle)
     {
         Duzad::Scene* scene = GetScene();
@@ -98,6 +101,15 @@ void Renderer::Deactivate(int operation)
     UpdateManagerState(false);
 }
 
+void Renderer::SupportedMessagesDidChange(int mask)
+{
+    Component::SupportedMessagesDidChange(mask);
+    if (m_SceneHandle == kInvalidSceneHandle)
+        return;
+    if (Duzad::Scene* scene = GetScene())
+        scene->SetWantsRenderCallback(m_SceneHandle, (mask & kSupportsWillRenderObject) != 0);
+}
+
 void Renderer::NotifyVisible()
 {
     BaseRenderer::NotifyVisible();
@@ -141,6 +153,8 @@ void Renderer::RemoveFromScene()
     if (scene != nullptr)
         scene->UnregisterRenderer(m_SceneHandle);
     m_SceneHandle = kInvalidSceneHandle;
+    if (Culler::GetRenderingDepth() != 0)
+        Culler::ForgetRenderer(this);
     if (wasVisible)
         NotifyInvisible();
 }
@@ -390,4 +404,9 @@ void SetRendererMaterialHook(Object* renderer, int index, Object* material)
 {
     if (Renderer* r = dynamic_pptr_cast<Renderer>(renderer))
         r->SetMaterial(index, material != nullptr ? material->GetInstanceID() : 0);
+}
+
+void CullerFlushAllHook()
+{
+    Culler::FlushAll();
 }

@@ -51,6 +51,7 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void Deactivate(int operation) override;
+    void SupportedMessagesDidChange(int mask) override;
 
     // BaseRenderer.
     void NotifyVisible() override;

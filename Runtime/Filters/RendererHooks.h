@@ -5,6 +5,7 @@
 class Object;
 
 void UpdateAllRenderersHook();
+void CullerFlushAllHook();
 // The renderer's lightmap index byte (255 none); -1 for anything else.
 int GetRendererLightmapIndexHook(Object* renderer);
 void SetRendererLightmapIndexHook(Object* renderer, int index);

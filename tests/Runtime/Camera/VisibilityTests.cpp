@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -55,6 +56,8 @@ public:
     };
     VisibilityListener(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
+    // Like a script with an "OnWillRenderObject" method.
+    int GetSupportedMessages() override { return kSupportsWillRenderObject; }
     static void RegisterClass()
     {
         Object::RegisterClass(kClassID, Component::kClassID, "VisibilityListener", sizeof(VisibilityListener),
@@ -64,7 +67,16 @@ public:
     {
         RegisterMessageCallback(kClassID, EngineMessages::kOnBecameVisible, Heard<true>, 0);
         RegisterMessageCallback(kClassID, EngineMessages::kOnBecameInvisible, Heard<false>, 0);
+        RegisterMessageCallback(kClassID, EngineMessages::kOnWillRenderObject, WillRender, 0);
     }
+    static void WillRender(Object* receiver, int, MessageData&)
+    {
+        Component* component = static_cast<Component*>(receiver);
+        Log().push_back(std::string(component->GetGameObject().GetName()) + ":WillRender");
+        if (onWillRender != nullptr)
+            onWillRender(component);
+    }
+    static inline void (*onWillRender)(Component*) = nullptr;
     template <bool visible>
     static void Heard(Object* receiver, int, MessageData&)
     {
@@ -98,6 +110,7 @@ protected:
         RegisterDefaultTagsAndLayers();
         VisibilityListener::Log().clear();
         VisibilityListener::onVisible = nullptr;
+        VisibilityListener::onWillRender = nullptr;
         scene = static_cast<Duzad::Scene*>(
             Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kScene, scene);
@@ -416,5 +429,112 @@ TEST_F(VisibilityTest, DeletePendingObjectsDestroysTheQueuedObjects)
     scene->DeletePendingObjects();
     EXPECT_EQ(ResolveInstanceID(id), nullptr);
     scene->DeletePendingObjects();
+}
+
+class CullerTest : public VisibilityTest
+{
+protected:
+    void SetUp() override
+    {
+        VisibilityTest::SetUp();
+        request.planes[0] = Plane(Vector3f(1, 0, 0), 0.0f);
+        request.planeCount = 1;
+    }
+    CullRequest request;
+    std::vector<VisibleItem> items;
+};
+
+TEST_F(CullerTest, VisibleItemsCarryFreshGeometryAndTheWillRenderCallback)
+{
+    TestRenderer& renderer = MakeRenderer("a", Vector3f(5, 0, 0));
+    MakeRenderer("behind", Vector3f(-5, 0, 0));
+    Renderer::UpdateAllRenderers();
+    Culler culler;
+    culler.Cull(request, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].renderer, static_cast<BaseRenderer*>(&renderer));
+    EXPECT_FLOAT_EQ(items[0].geometry.worldMatrix.GetPosition().x, 5.0f);
+    EXPECT_FLOAT_EQ(items[0].lodFade, 0.999f);
+    EXPECT_EQ(VisibilityListener::Log(), (std::vector<std::string>{"a:Visible", "a:WillRender"}));
+    EXPECT_EQ(Culler::GetRenderingDepth(), 0);
+
+    // Moved since: the item gets a fresh world matrix.
+    renderer.GetTransformPtr()->SetPosition(Vector3f(7, 0, 0));
+    items.clear();
+    culler.Cull(request, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_FLOAT_EQ(items[0].geometry.worldMatrix.GetPosition().x, 7.0f);
+
+    request.cullingMask = 0;
+    items.clear();
+    culler.Cull(request, items);
+    EXPECT_TRUE(items.empty());
+}
+
+TEST_F(CullerTest, RecursiveCullIsRefusedAndFlushWhileRenderingIsReported)
+{
+    MakeRenderer("a", Vector3f(5, 0, 0));
+    Renderer::UpdateAllRenderers();
+    static Culler* culler = nullptr;
+    static std::vector<VisibleItem>* list = nullptr;
+    static CullRequest* inner = nullptr;
+    static int depthBefore = -1;
+    static int depthAfter = -1;
+    static size_t sizeAfter = 0;
+    Culler c;
+    culler = &c;
+    list = &items;
+    inner = &request;
+    VisibilityListener::onWillRender = [](Component*) {
+        VisibilityListener::onWillRender = nullptr;
+        depthBefore = Culler::GetRenderingDepth();
+        culler->Cull(*inner, *list);
+        depthAfter = Culler::GetRenderingDepth();
+        sizeAfter = list->size();
+    };
+    LogRecorder log;
+    c.Cull(request, items);
+    EXPECT_EQ(log.Count("Recursive culling with the same camera is not possible"), 1);
+    EXPECT_EQ(depthBefore, 1);
+    EXPECT_EQ(depthAfter, 1);
+    EXPECT_EQ(sizeAfter, 1u);
+    ASSERT_EQ(items.size(), 1u);
+
+    const std::string flushMessage =
+        "Flushing Culler but we havent completed rendering. Are you setting material.shader inside of a Render call?";
+    Culler::EnterRendering();
+    c.Flush();
+    Culler::LeaveRendering();
+    EXPECT_EQ(log.Count(flushMessage), 1);
+    EXPECT_TRUE(items.empty()) << "emptied all the same";
+    Culler::FlushAll();
+    EXPECT_EQ(log.Count(flushMessage), 1) << "not rendering now";
+}
+
+TEST_F(CullerTest, RendererDestroyedInItsWillRenderCallbackLeavesItsItemEmpty)
+{
+    TestRenderer& doomed = MakeRenderer("doomed", Vector3f(5, 0, 0));
+    MakeRenderer("kept", Vector3f(6, 0, 0));
+    Renderer::UpdateAllRenderers();
+    (void)doomed;
+    VisibilityListener::onWillRender = [](Component* listener) {
+        if (std::string(listener->GetGameObject().GetName()) != "doomed")
+            return;
+        std::vector<Object*> renderers;
+        Object::FindAllDerivedObjectPointers(TestRenderer::kClassID, renderers);
+        for (Object* r : renderers)
+            if (static_cast<Component*>(r)->GetGameObjectPtr() == listener->GetGameObjectPtr())
+                DestroyObjectImmediate(r);
+    };
+    Culler culler;
+    culler.Cull(request, items);
+    ASSERT_EQ(items.size(), 2u);
+    int drawn = 0;
+    for (const VisibleItem& item : items)
+        if (item.renderer != nullptr)
+            ++drawn;
+    EXPECT_EQ(drawn, 1) << "the destroyed renderer's item has no renderer";
+    scene->ApplyDeferredRemovals();
+    EXPECT_EQ(scene->GetEntryCount(), 1);
 }
 } // namespace
