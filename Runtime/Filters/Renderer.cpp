@@ -206,15 +206,17 @@ void Renderer::UpdateManagerState(bool add)
 
 void Renderer::UpdateAllRenderers()
 {
-    std::vector<Renderer*> pending;
-    pending.swap(UpdateList());
-    for (Renderer* renderer : pending)
-        renderer->m_InUpdateList = false;
-    for (size_t i = 0; i < pending.size(); ++i)
+    // Taken one at a time from the list itself: a refresh can run scripts
+    // ("OnBecameInvisible") that destroy renderers still waiting, and a
+    // destroyed renderer unlinks itself. Renderers queued again meanwhile
+    // (a locked scene) wait for the next call.
+    std::vector<Renderer*>& list = UpdateList();
+    size_t remaining = list.size();
+    while (remaining-- > 0 && !list.empty())
     {
-        Renderer* renderer = pending[i];
-        if (renderer == nullptr)
-            continue;
+        Renderer* renderer = list.front();
+        list.erase(list.begin());
+        renderer->m_InUpdateList = false;
         renderer->PerFrameRefresh();
     }
 }
