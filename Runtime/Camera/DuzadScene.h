@@ -17,6 +17,14 @@
 
 class Renderer;
 
+// The occlusion portal's name for the reference's type
+// ("PPtr<OcclusionPortal>"); no class of this program makes portals.
+class OcclusionPortal
+{
+public:
+    static const char* GetTypeString() { return "OcclusionPortal"; }
+};
+
 typedef int SceneHandle;
 const SceneHandle kInvalidSceneHandle = -1;
 
@@ -124,6 +132,8 @@ private:
     // data sets, so the bytes are written back unchanged and every camera
     // uses the plane test.
     std::vector<uint8_t> m_PVSData;
+    std::vector<PPtr<Renderer>> m_PVSObjectsArray;
+    std::vector<PPtr<OcclusionPortal>> m_PVSPortalsArray;
     int m_QueryMode;
     int m_LockCount;
 };
@@ -137,4 +147,6 @@ template <class TransferFunction> void Duzad::Scene::Transfer(TransferFunction& 
     transfer.Transfer(m_PVSData, "m_PVSData");
     transfer.Align();
     transfer.Transfer(m_QueryMode, "m_QueryMode");
+    transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
+    transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");
 }

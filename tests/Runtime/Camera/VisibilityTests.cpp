@@ -391,6 +391,14 @@ TEST_F(VisibilityTest, SerializedFieldsInOrder)
                                                "m_LightmapsMode:int", "m_BakedColorSpace:int",
                                                "m_UseDualLightmapsInForward:bool"}));
     EXPECT_EQ(settings->m_LightmapsMode, 1);
+
+    TypeTree sceneTree;
+    BuildObjectTypeTree(*scene, sceneTree);
+    names.clear();
+    for (const TypeTree& field : sceneTree.m_Children)
+        names.push_back(field.m_Name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"m_PVSData", "m_QueryMode", "m_PVSObjectsArray", "m_PVSPortalsArray"}));
 }
 
 TEST_F(VisibilityTest, AppendingLightmapsStopsAtTheLimitButKeepsIndicesInTheTable)
