@@ -1,5 +1,9 @@
 #include "Classes/EnginePlayerHost.h"
 
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/RendererHooks.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+
 #include "Classes/EAGLSurface.h"
 #include "Classes/GfxDeviceFactory.h"
 #include "Classes/NativeEntryPoints.h"
@@ -396,6 +400,67 @@ void EnginePlayerHost::CloseSoundSystem()
 {
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->CloseSoundSystem();
+}
+
+void EnginePlayerHost::EngineHooks::UpdateAllRenderers()
+{
+    UpdateAllRenderersHook();
+}
+
+void EnginePlayerHost::EngineHooks::NotifyBecameInvisible()
+{
+    if (Duzad::Scene* scene = GetScene())
+        scene->SendInvisibleNotices();
+}
+
+void EnginePlayerHost::EngineHooks::DeletePendingObjects()
+{
+    if (Duzad::Scene* scene = GetScene())
+        scene->DeletePendingObjects();
+}
+
+void EnginePlayerHost::EngineHooks::CullerFlush()
+{
+    CullerFlushAllHook();
+}
+
+void EnginePlayerHost::EngineHooks::CreateRendererDefaultTransform()
+{
+    ::CreateRendererDefaultTransform();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseRendererDefaultTransform()
+{
+    ::ReleaseRendererDefaultTransform();
+}
+
+int EnginePlayerHost::EngineHooks::GetLightmapCount(Object* lightmapSettings)
+{
+    LightmapSettings* settings = dynamic_pptr_cast<LightmapSettings>(lightmapSettings);
+    return settings != nullptr ? int(settings->GetLightmaps().size()) : 0;
+}
+
+void EnginePlayerHost::EngineHooks::AppendLightmaps(Object* current, Object* loaded)
+{
+    LightmapSettings* into = dynamic_pptr_cast<LightmapSettings>(current);
+    LightmapSettings* from = dynamic_pptr_cast<LightmapSettings>(loaded);
+    if (into != nullptr && from != nullptr && into != from)
+        into->AddLightmapEntries(from->GetLightmaps());
+}
+
+int EnginePlayerHost::EngineHooks::GetRendererLightmapIndex(Object* renderer)
+{
+    return GetRendererLightmapIndexHook(renderer);
+}
+
+void EnginePlayerHost::EngineHooks::SetRendererLightmapIndex(Object* renderer, int index)
+{
+    SetRendererLightmapIndexHook(renderer, index);
+}
+
+void EnginePlayerHost::EngineHooks::SetMaterial(Object* renderer, int index, Object* material)
+{
+    SetRendererMaterialHook(renderer, index, material);
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

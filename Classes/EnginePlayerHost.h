@@ -149,6 +149,18 @@ private:
         void AudioFixedUpdate() override;
         void AudioUpdate() override;
         void AudioSetPause(bool paused) override;
+        // Renderers and the scene's visibility registry.
+        void UpdateAllRenderers() override;
+        void NotifyBecameInvisible() override;
+        void DeletePendingObjects() override;
+        void CullerFlush() override;
+        void CreateRendererDefaultTransform() override;
+        void ReleaseRendererDefaultTransform() override;
+        int GetLightmapCount(Object* lightmapSettings) override;
+        void AppendLightmaps(Object* current, Object* loaded) override;
+        int GetRendererLightmapIndex(Object* renderer) override;
+        void SetRendererLightmapIndex(Object* renderer, int index) override;
+        void SetMaterial(Object* renderer, int index, Object* material) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

@@ -16,6 +16,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -24,10 +25,12 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Graphics/CubemapTexture.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Graphics/Transform.h"
@@ -89,6 +92,17 @@ Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
     return object;
 }
 
+// The renderer classes whose drawing is not built yet are renderers that
+// draw nothing.
+template <int ID>
+Object* ProduceNullDrawRenderer(MemoryLabel label, ObjectCreationMode mode)
+{
+    Object* object = ProduceObject<NullDrawRenderer>(label, mode);
+    if (object != nullptr)
+        static_cast<NullDrawRenderer*>(object)->m_NullClassID = ID;
+    return object;
+}
+
 struct PlaceholderClass
 {
     int classID;
@@ -102,9 +116,7 @@ struct PlaceholderClass
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
     {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
-    {23, "MeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<23, Component>},
-    {25, "Renderer", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {29, "Scene", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<29, LevelGameManager>},
+    {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
@@ -120,19 +132,18 @@ const PlaceholderClass kPlaceholders[] = {
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {120, "LineRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<120, Component>},
+    {120, "LineRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<120>},
     {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
     {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
-    {137, "SkinnedMeshRenderer", 25, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<137, Component>},
+    {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
     {143, "CharacterController", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<143, PlaceholderCollider>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
-    {157, "LightmapSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<157, LevelGameManager>},
     {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
 
@@ -257,6 +268,15 @@ void RegisterClassByID(int classID)
     case PhysicMaterial::kClassID:
         PhysicMaterial::RegisterClass();
         return;
+    case Renderer::kClassID:
+        Renderer::RegisterClass();
+        return;
+    case Duzad::Scene::kClassID:
+        Duzad::Scene::RegisterClass();
+        return;
+    case LightmapSettings::kClassID:
+        LightmapSettings::RegisterClass();
+        return;
     case NavMeshSettings::kClassID:
         NavMeshSettings::RegisterClass();
         return;
@@ -317,7 +337,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(20, RegisterClassCallback<20>, nullptr, nullptr);
     RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
     RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
-    RegisterClassCallbacks(25, RegisterClassCallback<25>, nullptr, nullptr);
+    RegisterClassCallbacks(25, RegisterClassCallback<25>, Renderer::InitializeClass, nullptr);
     RegisterClassCallbacks(27, RegisterClassCallback<27>, nullptr, nullptr);
     RegisterClassCallbacks(28, RegisterClassCallback<28>, nullptr, nullptr);
     RegisterClassCallbacks(29, RegisterClassCallback<29>, nullptr, nullptr);

@@ -1,0 +1,152 @@
+// The registry of everything that can be seen: one entry per registered
+// renderer, addressed by its handle, with parallel arrays of world bounds and
+// visibility flags. Cameras cull the entries; the player loop sends the
+// became-invisible notices once per frame.
+//
+// Duzad::Scene: level manager, ClassID 29, manager-table slot 18. Main thread
+// only. While the lock counter is non-zero (culling, notifying) entries are
+// neither added (RegisterRenderer answers -1) nor moved (removals wait).
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Math/AABB.h"
+#include "Runtime/Serialize/SerializeObject.h"
+
+#include <cstdint>
+#include <vector>
+
+class Renderer;
+
+// The occlusion portal's name for the reference's type
+// ("PPtr<OcclusionPortal>"); no class of this program makes portals.
+class OcclusionPortal
+{
+public:
+    static const char* GetTypeString() { return "OcclusionPortal"; }
+};
+
+typedef int SceneHandle;
+const SceneHandle kInvalidSceneHandle = -1;
+
+struct SceneEntry
+{
+    Renderer* renderer = nullptr;
+    int32_t layer = 0;
+    int32_t pvsIndex = -1;
+    int32_t lodGroupIndex = 0;
+    uint32_t lodMask = 0;
+    uint8_t cullerFlag = 0;
+    uint8_t wantsRenderCallback = 0;
+    uint8_t boundsDirty = 0;
+    uint8_t pendingRemoval = 0;
+};
+
+// What a camera culls with.
+struct SceneCullingParameters
+{
+    const Plane* planes = nullptr;
+    int planeCount = 0;
+    uint32_t cullingMask = 0xffffffffu;
+    // 1 per-layer far plane, 2 spherical distance, anything else none.
+    int layerCullMode = 0;
+    float layerCullDistances[32] = {};
+    Vector3f position = Vector3f(0, 0, 0);
+    Plane farPlane;
+    // Per LOD group: the levels shown to this camera (null: every level).
+    const uint32_t* lodMasks = nullptr;
+    int lodMaskCount = 0;
+};
+
+// Called for every survivor of the filters; false drops it.
+typedef bool (*SceneAcceptFunction)(void* userData, const SceneEntry& entry, const AABB& bounds);
+
+namespace Duzad
+{
+class Scene : public LevelGameManager
+{
+public:
+    enum
+    {
+        kClassID = 29
+    };
+    enum VisibilityFlags
+    {
+        kVisibleThisFrame = 1,
+        kVisiblePreviousFrame = 2,
+        kBecameVisibleSent = 4,
+    };
+
+    Scene(MemoryLabel label, ObjectCreationMode mode);
+    ~Scene() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    DECLARE_OBJECT_SERIALIZE(Scene)
+
+    SceneHandle RegisterRenderer(Renderer* renderer);
+    // The entry's renderer; null (reported) for an invalid handle.
+    Renderer* UnregisterRenderer(SceneHandle handle);
+    void ApplyDeferredRemovals();
+    void LockEntries(bool on) { m_LockCount += on ? 1 : -1; }
+    bool IsLocked() const { return m_LockCount != 0; }
+
+    void CullEntries(SceneCullingParameters& params, SceneAcceptFunction accept, void* userData);
+    // Renderers visible in the previous frame and not since are told they
+    // became invisible; then each entry's visibility moves on one frame.
+    void SendInvisibleNotices();
+    void ClearVisibilityFlags();
+
+    // The entry's bounds are refetched before the next cull.
+    void SetDirty(SceneHandle handle);
+    void SetRendererLayer(SceneHandle handle, int layer);
+    void SetRendererLOD(SceneHandle handle, int lodGroupIndex, uint32_t lodMask);
+    void SetWantsRenderCallback(SceneHandle handle, bool wants);
+
+    int GetEntryCount() const { return int(m_Entries.size()); }
+    const SceneEntry& GetEntry(SceneHandle handle) const { return m_Entries[size_t(handle)]; }
+    const AABB& GetBounds(SceneHandle handle) const { return m_Bounds[size_t(handle)]; }
+    uint8_t GetVisibilityFlags(SceneHandle handle) const { return m_Flags[size_t(handle)]; }
+    bool IsVisible(SceneHandle handle) const
+    {
+        return handle >= 0 && handle < GetEntryCount() && (m_Flags[size_t(handle)] & kVisibleThisFrame) != 0;
+    }
+
+    // Objects queued for deletion at the end of the frame: DeletePendingObjects
+    // destroys them and empties the list.
+    void QueueObjectForDeletion(Object* object);
+    void DeletePendingObjects();
+
+    const std::vector<uint8_t>& GetPVSData() const { return m_PVSData; }
+
+private:
+    void RemoveEntryNow(SceneHandle handle);
+    void RefreshDirtyBounds();
+    bool IsDistanceCulled(const SceneCullingParameters& params, int layer, const AABB& bounds) const;
+
+    std::vector<SceneHandle> m_PendingRemoval;
+    std::vector<SceneEntry> m_Entries;
+    std::vector<AABB> m_Bounds;
+    std::vector<uint8_t> m_Flags;
+    std::vector<SceneHandle> m_DirtyList;
+    std::vector<int> m_PendingDeletion; // instance IDs
+    // The occlusion data kept as loaded: this program's occlusion kit has no
+    // data sets, so the bytes are written back unchanged and every camera
+    // uses the plane test.
+    std::vector<uint8_t> m_PVSData;
+    std::vector<PPtr<Renderer>> m_PVSObjectsArray;
+    std::vector<PPtr<OcclusionPortal>> m_PVSPortalsArray;
+    int m_QueryMode;
+    int m_LockCount;
+};
+} // namespace Duzad
+
+// The scene's registry (slot 18), or null.
+Duzad::Scene* GetScene();
+
+template <class TransferFunction> void Duzad::Scene::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_PVSData, "m_PVSData");
+    transfer.Align();
+    transfer.Transfer(m_QueryMode, "m_QueryMode");
+    transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
+    transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");
+}

@@ -1,0 +1,149 @@
+// The component that draws a game object: it serializes the materials and
+// lightmap settings, keeps a scene entry while it is enabled, active and has
+// something to draw, keeps its cached world matrix and bounds and sends
+// "OnBecameVisible" / "OnBecameInvisible".
+//
+// Renderer: abstract, ClassID 25, base Component. A renderer enters the scene
+// only through its per-frame update (UpdateAllRenderers), one frame step after
+// it becomes renderable. Main thread only.
+//
+// Materials are held by reference (instance IDs of "PPtr<Material>"); the
+// material class itself comes with the shaders and materials; until then a
+// renderer stores and serializes the references and resolves nothing of them.
+#pragma once
+
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/RendererHooks.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/SerializeObject.h"
+
+#include <vector>
+
+// The referenced type's name of the material references.
+class RendererMaterialRef
+{
+public:
+    enum
+    {
+        kClassID = 21
+    };
+    static const char* GetTypeString() { return "Material"; }
+};
+
+class Renderer : public Component, public BaseRenderer
+{
+public:
+    enum
+    {
+        kClassID = 25
+    };
+
+    Renderer(MemoryLabel label, ObjectCreationMode mode, uint8_t rendererType = 0);
+    ~Renderer() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    static void InitializeClass();
+    DECLARE_OBJECT_SERIALIZE(Renderer)
+
+    void AfterLoad(int mode) override;
+    void CheckConsistency() override;
+    void Reset() override;
+    void Deactivate(int operation) override;
+    void SupportedMessagesDidChange(int mask) override;
+
+    // BaseRenderer.
+    void NotifyVisible() override;
+    void NotifyInvisible() override;
+    int GetLayer() const override;
+    void RefreshGeometry() override;
+    int GetMaterialCount() const override { return int(m_Materials.size()); }
+    int GetMaterialInstanceID(int index) const override;
+    int GetSubMeshForMaterial(int index) const override;
+    // Subclasses fill m_CachedGeometry.localAABB.
+    virtual void RefreshLocalBounds() {}
+    virtual void PerFrameRefresh();
+
+    void SetMaterial(int index, int materialInstanceID);
+    void SetMaterialCount(int count);
+    const std::vector<uint32_t>& GetSubsetIndices() const { return m_SubsetIndices; }
+    void SetSubsetIndices(const std::vector<uint32_t>& indices);
+    void SetStaticBatchRoot(Transform* root) { m_StaticBatchRoot = PPtr<Transform>(root); }
+    void SetLightProbeAnchor(Transform* anchor) { m_LightProbeAnchor = PPtr<Transform>(anchor); }
+
+    bool GetEnabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    void SetHasContent(bool hasContent);
+    bool ShouldBeInScene();
+
+    void BoundsChanged();
+    void OnTransformChanged();
+    void OnLayersChanged();
+
+    // The transform the renderer draws with: the game object's, or for a
+    // statically batched renderer its batch root, else the hidden identity.
+    Transform* GetTransform();
+    // Position used for light-probe lookup; itemBounds may be null.
+    Vector3f LightProbeSamplePosition(const AABB* itemBounds);
+
+    SceneHandle GetSceneHandle() const { return m_SceneHandle; }
+    void SetSceneHandleInternal(SceneHandle handle) { m_SceneHandle = handle; }
+    bool IsSeenByCamera() const { return m_SceneHandle != kInvalidSceneHandle && m_SeenByCamera; }
+
+    // Adds (or removes) the renderer to the list of those that need their
+    // per-frame update.
+    void UpdateManagerState(bool add);
+    static void UpdateAllRenderers();
+
+    bool m_UseLightProbes;
+    int m_ProbeSearchHint;
+
+protected:
+    void RemoveFromScene();
+
+private:
+    void FixSubsetIndices();
+
+    SceneHandle m_SceneHandle;
+    bool m_InUpdateList;
+    std::vector<PPtr<RendererMaterialRef>> m_Materials;
+    std::vector<uint32_t> m_SubsetIndices;
+    PPtr<Transform> m_StaticBatchRoot;
+    bool m_Enabled;
+    bool m_HasDrawableContent;
+    PPtr<Transform> m_LightProbeAnchor;
+};
+
+template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
+{
+    Component::Transfer(transfer);
+    transfer.Transfer(m_Enabled, "m_Enabled", kMetaHidden);
+    transfer.Transfer(m_CastShadows, "m_CastShadows");
+    transfer.Transfer(m_ReceiveShadows, "m_ReceiveShadows");
+    transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kMetaHidden);
+    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", kMetaHidden);
+    transfer.Transfer(m_Materials, "m_Materials");
+    transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kMetaHidden);
+    transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kMetaHidden);
+    transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");
+    transfer.Align();
+    transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor");
+}
+
+// A renderer that draws nothing: the object of the renderer classes whose
+// drawing is not built yet, so that whatever asks for a Renderer by ClassID
+// gets one.
+class NullDrawRenderer : public Renderer
+{
+public:
+    NullDrawRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode), m_NullClassID(0) {}
+    int GetClassID() const override { return m_NullClassID; }
+    void Render(int, const void*) override {}
+    int m_NullClassID;
+};
+
+// The hidden identity transform of statically batched renderers without a
+// batch root; made at graphics start-up (CreateRendererDefaultTransform),
+// destroyed at shutdown (ReleaseRendererDefaultTransform).
+Transform* GetRendererDefaultTransform();

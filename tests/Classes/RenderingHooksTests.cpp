@@ -1,0 +1,123 @@
+// The program's player hooks for renderers, the scene's visibility registry
+// and lightmaps reach the real classes.
+#include "Classes/EnginePlayerHost.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace
+{
+class RenderingHooksTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Object::CleanupAllClasses();
+        RegisterAllClasses();
+        Object::InitializeAllClasses();
+        InitializeEngineMessages();
+        Object::CallInitializeClassCallbacks();
+        BuildEngineMessageTables();
+        RegisterDefaultTagsAndLayers();
+        host = new EnginePlayerHost();
+        scene = static_cast<Duzad::Scene*>(
+            Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kScene, scene);
+    }
+    void TearDown() override
+    {
+        GetPlayerHooks().ReleaseRendererDefaultTransform();
+        std::vector<Object*> objects;
+        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
+        for (Object* object : objects)
+            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        SetManagerByIndex(kScene, nullptr);
+        objects.clear();
+        Object::FindAllDerivedObjectPointers(0, objects);
+        for (Object* object : objects)
+            DeleteObjectWithLabel(object);
+        GameObject::ClearActiveLists();
+        delete host;
+        Object::CleanupAllClasses();
+    }
+
+    LightmapSettings* MakeLightmaps(int count)
+    {
+        LightmapSettings* settings = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        settings->SetLightmaps(std::vector<LightmapData>(size_t(count)));
+        return settings;
+    }
+
+    EnginePlayerHost* host = nullptr;
+    Duzad::Scene* scene = nullptr;
+};
+
+TEST_F(RenderingHooksTest, FrameHooksRegisterCullAndNotify)
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    GameObject* go = CreateGameObject("r", "Transform", nullptr);
+    go->GetTransformPtr()->SetPosition(Vector3f(5, 0, 0));
+    // MeshRenderer: a renderer that draws nothing until meshes are drawn.
+    Renderer* renderer = dynamic_pptr_cast<Renderer>(AddComponent(*go, 23));
+    ASSERT_NE(renderer, nullptr);
+    hooks.UpdateAllRenderers();
+    ASSERT_EQ(renderer->GetSceneHandle(), 0);
+
+    Plane plane(Vector3f(1, 0, 0), 0.0f);
+    SceneCullingParameters params;
+    params.planes = &plane;
+    params.planeCount = 1;
+    scene->CullEntries(params, nullptr, nullptr);
+    EXPECT_TRUE(renderer->IsSeenByCamera());
+    hooks.NotifyBecameInvisible(); // seen in the frame just ended
+    EXPECT_TRUE(renderer->IsSeenByCamera());
+    hooks.NotifyBecameInvisible(); // not seen since
+    EXPECT_FALSE(renderer->IsSeenByCamera());
+
+    GameObject* doomed = CreateGameObject("doomed", "Transform", nullptr);
+    const int doomedID = doomed->GetInstanceID();
+    scene->QueueObjectForDeletion(doomed);
+    hooks.DeletePendingObjects();
+    EXPECT_EQ(ResolveInstanceID(doomedID), nullptr);
+}
+
+TEST_F(RenderingHooksTest, LightmapMaterialAndTransformHooks)
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    LightmapSettings* current = MakeLightmaps(2);
+    LightmapSettings* loaded = MakeLightmaps(3);
+    EXPECT_EQ(hooks.GetLightmapCount(current), 2);
+    EXPECT_EQ(hooks.GetLightmapCount(scene), 0) << "not lightmap settings";
+    hooks.AppendLightmaps(current, loaded);
+    EXPECT_EQ(hooks.GetLightmapCount(current), 5);
+
+    GameObject* go = CreateGameObject("r", "Transform", nullptr);
+    Renderer* renderer = dynamic_pptr_cast<Renderer>(AddComponent(*go, 23));
+    ASSERT_NE(renderer, nullptr);
+    EXPECT_EQ(hooks.GetRendererLightmapIndex(renderer), 255);
+    EXPECT_EQ(hooks.GetRendererLightmapIndex(go), -1);
+    hooks.SetRendererLightmapIndex(renderer, 2 + 1);
+    EXPECT_EQ(renderer->GetLightmapIndex(), 3);
+
+    hooks.SetMaterial(renderer, 0, loaded);
+    EXPECT_EQ(renderer->GetMaterialCount(), 1);
+    EXPECT_EQ(renderer->GetMaterialInstanceID(0), loaded->GetInstanceID());
+
+    EXPECT_EQ(GetRendererDefaultTransform(), nullptr);
+    hooks.CreateRendererDefaultTransform();
+    ASSERT_NE(GetRendererDefaultTransform(), nullptr);
+    hooks.ReleaseRendererDefaultTransform();
+    EXPECT_EQ(GetRendererDefaultTransform(), nullptr);
+}
+} // namespace
