@@ -35,6 +35,36 @@ inline float Cubic(float x0, float x1, float x2, float x3, float t)
     return x1 + 0.5f * t * (x2 - x0 + t * (2.0f * x0 - 5.0f * x1 + 4.0f * x2 - x3 + t * (3.0f * (x1 - x2) + x3 - x0)));
 }
 
+// Adds `chunk` output frames resampled from `win` (frame 0 of the window is
+// one before the first interpolation point) at fractional window position `p`
+// advancing by `step`, each source channel spread over the outputs by the
+// voice's gains. A mono source takes the shorter path.
+void AddCubic(const Voice& v, const float* win, double p, double step, unsigned chunk, int srcCh, int outCh, float* o)
+{
+    if (srcCh == 1) {
+        const float* g = v.gains[0];
+        for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
+            const int64_t i = static_cast<int64_t>(p);
+            const float t = static_cast<float>(p - static_cast<double>(i));
+            const float* w = win + (i - 1);
+            const float y = Cubic(w[0], w[1], w[2], w[3], t);
+            for (int j = 0; j < outCh; ++j)
+                o[j] += y * g[j];
+        }
+        return;
+    }
+    for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
+        const int64_t i = static_cast<int64_t>(p);
+        const float t = static_cast<float>(p - static_cast<double>(i));
+        const float* w = win + (i - 1) * srcCh;
+        for (int c = 0; c < srcCh; ++c) {
+            const float y = Cubic(w[c], w[srcCh + c], w[2 * srcCh + c], w[3 * srcCh + c], t);
+            for (int j = 0; j < outCh; ++j)
+                o[j] += y * v.gains[c][j];
+        }
+    }
+}
+
 } // namespace
 
 // ---- gains --------------------------------------------------------------
@@ -382,30 +412,7 @@ bool SystemImpl::mixVoice(Voice& v, float* dst, unsigned frames)
         const unsigned count = static_cast<unsigned>(hi - lo + 1);
         float* win = window.data();
         fetch(v, lo, count, win);
-        float* o = dst + static_cast<size_t>(done) * outCh;
-        double p = p0 - static_cast<double>(lo);
-        if (srcCh == 1) {
-            const float* g = v.gains[0];
-            for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
-                const int64_t i = static_cast<int64_t>(p);
-                const float t = static_cast<float>(p - static_cast<double>(i));
-                const float* w = win + (i - 1);
-                const float y = Cubic(w[0], w[1], w[2], w[3], t);
-                for (int j = 0; j < outCh; ++j)
-                    o[j] += y * g[j];
-            }
-        } else {
-            for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
-                const int64_t i = static_cast<int64_t>(p);
-                const float t = static_cast<float>(p - static_cast<double>(i));
-                const float* w = win + (i - 1) * srcCh;
-                for (int c = 0; c < srcCh; ++c) {
-                    const float y = Cubic(w[c], w[srcCh + c], w[2 * srcCh + c], w[3 * srcCh + c], t);
-                    for (int j = 0; j < outCh; ++j)
-                        o[j] += y * v.gains[c][j];
-                }
-            }
-        }
+        AddCubic(v, win, p0 - static_cast<double>(lo), step, chunk, srcCh, outCh, dst + static_cast<size_t>(done) * outCh);
         v.position = p0 + step * chunk;
         if (v.loop) {
             v.position = std::fmod(v.position, length);
@@ -464,18 +471,7 @@ bool SystemImpl::mixStreamVoice(Voice& v, float* dst, unsigned frames)
         } else {
             stream->read(static_cast<uint64_t>(lo), count, win);
         }
-        float* o = dst + static_cast<size_t>(done) * outCh;
-        double p = p0 - static_cast<double>(lo);
-        for (unsigned k = 0; k < chunk; ++k, p += step, o += outCh) {
-            const int64_t i = static_cast<int64_t>(p);
-            const float t = static_cast<float>(p - static_cast<double>(i));
-            const float* w = win + (i - 1) * srcCh;
-            for (int c = 0; c < srcCh; ++c) {
-                const float y = Cubic(w[c], w[srcCh + c], w[2 * srcCh + c], w[3 * srcCh + c], t);
-                for (int j = 0; j < outCh; ++j)
-                    o[j] += y * v.gains[c][j];
-            }
-        }
+        AddCubic(v, win, p0 - static_cast<double>(lo), step, chunk, srcCh, outCh, dst + static_cast<size_t>(done) * outCh);
         v.position = p0 + step * chunk;
         done += chunk;
         if (ended && v.position >= static_cast<double>(available))

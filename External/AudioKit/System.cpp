@@ -38,58 +38,70 @@ struct StateLock {
     SystemImpl& s;
 };
 
-template <class F>
-Result WithVoice(uint64_t id, F f)
+// Resolves a handle to its system and runs `g` under the state lock; `g`
+// looks the object up and returns kErrInvalidHandle for a stale handle.
+template <class G>
+Result Locked(uint64_t id, G g)
 {
     SystemImpl* s = SystemImpl::FromId(id);
     if (!s)
         return kErrInvalidHandle;
     StateLock lock(*s);
-    Voice* v = s->voiceFromId(id);
-    if (!v)
-        return kErrInvalidHandle;
-    return f(*s, *v);
+    return g(*s);
+}
+
+template <class F>
+Result WithVoice(uint64_t id, F f)
+{
+    return Locked(id, [&](SystemImpl& s) -> Result {
+        Voice* v = s.voiceFromId(id);
+        return v ? f(s, *v) : kErrInvalidHandle;
+    });
 }
 
 template <class F>
 Result WithGroup(uint64_t id, F f)
 {
-    SystemImpl* s = SystemImpl::FromId(id);
-    if (!s)
-        return kErrInvalidHandle;
-    StateLock lock(*s);
-    int index = -1;
-    Group* g = s->groupFromId(id, &index);
-    if (!g)
-        return kErrInvalidHandle;
-    return f(*s, *g, index);
+    return Locked(id, [&](SystemImpl& s) -> Result {
+        int index = -1;
+        Group* g = s.groupFromId(id, &index);
+        return g ? f(s, *g, index) : kErrInvalidHandle;
+    });
 }
 
 template <class F>
 Result WithDsp(uint64_t id, F f)
 {
-    SystemImpl* s = SystemImpl::FromId(id);
-    if (!s)
-        return kErrInvalidHandle;
-    StateLock lock(*s);
-    int index = -1;
-    DspUnit* d = s->dspFromId(id, &index);
-    if (!d)
-        return kErrInvalidHandle;
-    return f(*s, *d, index);
+    return Locked(id, [&](SystemImpl& s) -> Result {
+        int index = -1;
+        DspUnit* d = s.dspFromId(id, &index);
+        return d ? f(s, *d, index) : kErrInvalidHandle;
+    });
 }
 
 template <class F>
 Result WithReverb(uint64_t id, F f)
 {
-    SystemImpl* s = SystemImpl::FromId(id);
-    if (!s)
-        return kErrInvalidHandle;
-    StateLock lock(*s);
-    ReverbSlot* r = s->reverbFromId(id);
-    if (!r)
-        return kErrInvalidHandle;
-    return f(*s, *r);
+    return Locked(id, [&](SystemImpl& s) -> Result {
+        ReverbSlot* r = s.reverbFromId(id);
+        return r ? f(s, *r) : kErrInvalidHandle;
+    });
+}
+
+// Finds the live entry of `items` that `id` names: the index must be in range,
+// the entry live (`live` member) and its generation the handle's.
+template <class T>
+T* LiveEntry(std::vector<T>& items, uint64_t id, bool T::*live, int* index)
+{
+    const size_t i = id & kIndexMask;
+    if (i >= items.size())
+        return nullptr;
+    T& item = items[i];
+    if (!(item.*live) || item.gen != ((id >> 20) & kGenMask))
+        return nullptr;
+    if (index)
+        *index = static_cast<int>(i);
+    return &item;
 }
 
 // Default parameters of the SFX reverb (dry, room, room HF, decay time, decay
@@ -120,46 +132,22 @@ SystemImpl* SystemImpl::FromId(uint64_t id)
 
 Voice* SystemImpl::voiceFromId(uint64_t id)
 {
-    const size_t index = id & kIndexMask;
-    if (index >= voices.size())
-        return nullptr;
-    Voice& v = voices[index];
-    return v.active && v.gen == ((id >> 20) & kGenMask) ? &v : nullptr;
+    return LiveEntry(voices, id, &Voice::active, nullptr);
 }
 
 Group* SystemImpl::groupFromId(uint64_t id, int* index)
 {
-    const size_t i = id & kIndexMask;
-    if (i >= groups.size())
-        return nullptr;
-    Group& g = groups[i];
-    if (!g.alive || g.gen != ((id >> 20) & kGenMask))
-        return nullptr;
-    if (index)
-        *index = static_cast<int>(i);
-    return &g;
+    return LiveEntry(groups, id, &Group::alive, index);
 }
 
 DspUnit* SystemImpl::dspFromId(uint64_t id, int* index)
 {
-    const size_t i = id & kIndexMask;
-    if (i >= dsps.size())
-        return nullptr;
-    DspUnit& d = dsps[i];
-    if (!d.alive || d.gen != ((id >> 20) & kGenMask))
-        return nullptr;
-    if (index)
-        *index = static_cast<int>(i);
-    return &d;
+    return LiveEntry(dsps, id, &DspUnit::alive, index);
 }
 
 ReverbSlot* SystemImpl::reverbFromId(uint64_t id)
 {
-    const size_t i = id & kIndexMask;
-    if (i >= reverbs.size())
-        return nullptr;
-    ReverbSlot& r = reverbs[i];
-    return r.alive && r.gen == ((id >> 20) & kGenMask) ? &r : nullptr;
+    return LiveEntry(reverbs, id, &ReverbSlot::alive, nullptr);
 }
 
 SystemImpl::~SystemImpl() = default;

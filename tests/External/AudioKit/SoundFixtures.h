@@ -47,36 +47,36 @@ inline std::vector<int16_t> TestSignal16(size_t frames, int channels)
     return s;
 }
 
+// Writes interleaved `samples` through libsndfile with `write` (one of the
+// sf_writef_* calls); returns the file's bytes (empty on failure).
+template <class T, class Write>
+std::vector<uint8_t> WriteSoundFrames(const std::string& path, int format, int channels, int rate,
+                                      const std::vector<T>& samples, Write write)
+{
+    SF_INFO info{};
+    info.format = format;
+    info.channels = channels;
+    info.samplerate = rate;
+    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
+    if (!f)
+        return {};
+    write(f, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels)));
+    sf_close(f);
+    return ReadBytes(path);
+}
+
 // Writes `samples` (16-bit values, or floats in [-1, 1) for float formats)
 // through libsndfile; returns the file's bytes (empty on failure).
 inline std::vector<uint8_t> WriteSoundFile(const std::string& path, int format, int channels, int rate,
                                            const std::vector<int16_t>& samples)
 {
-    SF_INFO info{};
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = rate;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f)
-        return {};
-    sf_writef_short(f, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels)));
-    sf_close(f);
-    return ReadBytes(path);
+    return WriteSoundFrames(path, format, channels, rate, samples, sf_writef_short);
 }
 
 inline std::vector<uint8_t> WriteSoundFileInt(const std::string& path, int format, int channels, int rate,
                                               const std::vector<int32_t>& samples)
 {
-    SF_INFO info{};
-    info.format = format;
-    info.channels = channels;
-    info.samplerate = rate;
-    SNDFILE* f = sf_open(path.c_str(), SFM_WRITE, &info);
-    if (!f)
-        return {};
-    sf_writef_int(f, samples.data(), static_cast<sf_count_t>(samples.size() / static_cast<size_t>(channels)));
-    sf_close(f);
-    return ReadBytes(path);
+    return WriteSoundFrames(path, format, channels, rate, samples, sf_writef_int);
 }
 
 // A ProTracker module: four channels, one pattern whose first row starts a
