@@ -54,9 +54,7 @@ void BoxCollider::ResetToContext()
 
 Vector3f BoxCollider::GetScaledHalfExtents()
 {
-    Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
-    return Abs(Scale(m_Size * 0.5f, scale));
+    return Abs(Scale(m_Size * 0.5f, GetAbsoluteWorldScale()));
 }
 
 void BoxCollider::Create(Rigidbody* skip)

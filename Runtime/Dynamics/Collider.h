@@ -92,6 +92,11 @@ protected:
     // frame without scale; false with "Invalid parameter ..." when not finite.
     static bool ComputeRelativePose(Transform& transform, Transform& bodyTransform, const Vector3f& centre,
                                     PhysicsKit::Pose& out);
+    // The same for a shape whose world rotation and centre are already known.
+    static bool ComputeRelativePose(Transform& bodyTransform, const Quaternionf& worldRotation,
+                                    const Vector3f& worldCentre, PhysicsKit::Pose& out);
+    // The absolute lossy world scale of the transform; (1, 1, 1) without one.
+    Vector3f GetAbsoluteWorldScale();
     // The shape's global pose from the transform and the centre.
     void SetGlobalPoseFromCentre(const Vector3f& centre);
 

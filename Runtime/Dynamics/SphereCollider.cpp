@@ -62,8 +62,7 @@ void SphereCollider::ResetToContext()
 
 float SphereCollider::GetScaledRadius()
 {
-    Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale = GetAbsoluteWorldScale();
     const float largest = std::max(scale.x, std::max(scale.y, scale.z));
     return std::max(std::fabs(m_Radius * largest), kMinimumSize);
 }
