@@ -88,13 +88,6 @@ void BoxCollider::SetGlobalPoseFromTransform()
     SetGlobalPoseFromCentre(m_Center);
 }
 
-PhysicsKit::CcdSkeleton* BoxCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
-}
-
 void BoxCollider::SetSize(const Vector3f& size)
 {
     if (size == m_Size)

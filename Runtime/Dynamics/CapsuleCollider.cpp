@@ -147,13 +147,6 @@ void CapsuleCollider::SetGlobalPoseFromTransform()
         m_Shape->setGlobalPose(GetWorldPose());
 }
 
-PhysicsKit::CcdSkeleton* CapsuleCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
-}
-
 AABB CapsuleCollider::GetBounds()
 {
     if (m_Shape == nullptr || GetTransformPtr() == nullptr)

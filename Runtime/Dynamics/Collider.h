@@ -7,9 +7,9 @@
 // transform, layer, material, trigger and enable changes.
 //
 // Each collider class supplies Create (build its shape description, then
-// FinishCreate), ScaleChanged, GetRelativeToParentPose,
-// SetGlobalPoseFromTransform and CreateCCDSkeleton; the box, sphere and
-// capsule classes finish TransformChanged with FollowTransformChange.
+// FinishCreate), ScaleChanged, GetRelativeToParentPose and
+// SetGlobalPoseFromTransform; the box, sphere and capsule classes finish
+// TransformChanged with FollowTransformChange.
 //
 // ClassID 56, abstract. Main thread only.
 #pragma once
@@ -63,7 +63,9 @@ public:
                                          PhysicsKit::Pose& out) = 0;
     virtual void TransformChanged(int flags);
     virtual void SetGlobalPoseFromTransform() = 0;
-    virtual PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float scale) = 0;
+    // The kit in this tree takes no skeleton meshes, so no collider makes one;
+    // continuous collision of a body runs on swept spheres without it.
+    virtual PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float) { return nullptr; }
 
     void CreateIfNeeded();
     void SetMaterial(PhysicMaterial* material);

@@ -98,13 +98,6 @@ void SphereCollider::SetGlobalPoseFromTransform()
     SetGlobalPoseFromCentre(m_Center);
 }
 
-PhysicsKit::CcdSkeleton* SphereCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
-}
-
 AABB SphereCollider::GetBounds()
 {
     Transform* transform = GetTransformPtr();
