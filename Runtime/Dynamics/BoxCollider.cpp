@@ -54,9 +54,7 @@ void BoxCollider::ResetToContext()
 
 Vector3f BoxCollider::GetScaledHalfExtents()
 {
-    Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
-    return Abs(Scale(m_Size * 0.5f, scale));
+    return Abs(Scale(m_Size * 0.5f, GetAbsoluteWorldScale()));
 }
 
 void BoxCollider::Create(Rigidbody* skip)
@@ -88,13 +86,6 @@ void BoxCollider::TransformChanged(int flags)
 void BoxCollider::SetGlobalPoseFromTransform()
 {
     SetGlobalPoseFromCentre(m_Center);
-}
-
-PhysicsKit::CcdSkeleton* BoxCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
 }
 
 void BoxCollider::SetSize(const Vector3f& size)

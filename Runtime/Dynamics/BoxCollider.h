@@ -31,7 +31,6 @@ public:
                                  PhysicsKit::Pose& out) override;
     void TransformChanged(int flags) override;
     void SetGlobalPoseFromTransform() override;
-    PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float scale) override;
 
     void SetSize(const Vector3f& size);
     const Vector3f& GetSize() const { return m_Size; }

@@ -3,7 +3,6 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Graphics/Transform.h"
-#include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,15 +12,6 @@ namespace
 const float kMinimumSize = 0.00001f;
 const float kHalfPi = 1.57079632679489661923f;
 const float kPi = 3.14159265358979323846f;
-
-bool IsFinite(const PhysicsKit::Pose& pose)
-{
-    const float values[7] = {pose.q.x, pose.q.y, pose.q.z, pose.q.w, pose.p.x, pose.p.y, pose.p.z};
-    for (float v : values)
-        if (!std::isfinite(v))
-            return false;
-    return true;
-}
 
 // The turn that lays the kit's Y-axis capsule along the collider's axis.
 Quaternionf DirectionTurn(int direction)
@@ -92,23 +82,15 @@ void CapsuleCollider::ResetToContext()
     }
 }
 
-namespace
-{
-Vector3f AbsoluteScale(Transform* transform)
-{
-    return transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
-}
-} // namespace
-
 float CapsuleCollider::GetScaledRadius()
 {
-    const Vector3f scale = AbsoluteScale(GetTransformPtr());
+    const Vector3f scale = GetAbsoluteWorldScale();
     return std::max(m_Radius * std::max(scale.x, scale.z), kMinimumSize);
 }
 
 float CapsuleCollider::GetScaledHeight()
 {
-    const Vector3f scale = AbsoluteScale(GetTransformPtr());
+    const Vector3f scale = GetAbsoluteWorldScale();
     const float r = m_Radius * std::max(scale.x, scale.z);
     const float full = std::max(std::fabs(m_Height * scale.y), kMinimumSize);
     return std::max(full - 2.0f * r, kMinimumSize);
@@ -149,19 +131,8 @@ void CapsuleCollider::ScaleChanged()
 bool CapsuleCollider::GetRelativeToParentPose(Transform& transform, Transform& bodyTransform,
                                               PhysicsKit::Pose& out)
 {
-    Vector3f bodyPosition;
-    Quaternionf bodyRotation;
-    bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
-    const Quaternionf inverse = Conjugate(NormalizeOrIdentity(bodyRotation));
-    const Quaternionf rotation = transform.GetRotation() * DirectionTurn(m_Direction);
-    const Vector3f worldCentre = transform.TransformPoint(m_Center);
-    out = MakePose(inverse * rotation, RotateVectorByQuat(inverse, worldCentre - bodyPosition));
-    if (!IsFinite(out))
-    {
-        ErrorString("Invalid parameter because it was infinity or nan.");
-        return false;
-    }
-    return true;
+    return ComputeRelativePose(bodyTransform, transform.GetRotation() * DirectionTurn(m_Direction),
+                               transform.TransformPoint(m_Center), out);
 }
 
 void CapsuleCollider::TransformChanged(int flags)
@@ -174,13 +145,6 @@ void CapsuleCollider::SetGlobalPoseFromTransform()
 {
     if (m_Shape != nullptr)
         m_Shape->setGlobalPose(GetWorldPose());
-}
-
-PhysicsKit::CcdSkeleton* CapsuleCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
 }
 
 AABB CapsuleCollider::GetBounds()

@@ -386,12 +386,17 @@ void Collider::FollowTransformChange(int flags)
 bool Collider::ComputeRelativePose(Transform& transform, Transform& bodyTransform, const Vector3f& centre,
                                    PhysicsKit::Pose& out)
 {
+    return ComputeRelativePose(bodyTransform, transform.GetRotation(), transform.TransformPoint(centre), out);
+}
+
+bool Collider::ComputeRelativePose(Transform& bodyTransform, const Quaternionf& worldRotation,
+                                   const Vector3f& worldCentre, PhysicsKit::Pose& out)
+{
     Vector3f bodyPosition;
     Quaternionf bodyRotation;
     bodyTransform.GetPositionAndRotation(bodyPosition, bodyRotation);
     const Quaternionf inverse = Conjugate(NormalizeOrIdentity(bodyRotation));
-    const Vector3f worldCentre = transform.TransformPoint(centre);
-    const Quaternionf rotation = inverse * transform.GetRotation();
+    const Quaternionf rotation = inverse * worldRotation;
     const Vector3f position = RotateVectorByQuat(inverse, worldCentre - bodyPosition);
     out = MakePose(rotation, position);
     if (!IsFinitePose(out))
@@ -400,6 +405,12 @@ bool Collider::ComputeRelativePose(Transform& transform, Transform& bodyTransfor
         return false;
     }
     return true;
+}
+
+Vector3f Collider::GetAbsoluteWorldScale()
+{
+    Transform* transform = GetTransformPtr();
+    return transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
 }
 
 void Collider::SetGlobalPoseFromCentre(const Vector3f& centre)

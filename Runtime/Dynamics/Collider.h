@@ -7,9 +7,9 @@
 // transform, layer, material, trigger and enable changes.
 //
 // Each collider class supplies Create (build its shape description, then
-// FinishCreate), ScaleChanged, GetRelativeToParentPose,
-// SetGlobalPoseFromTransform and CreateCCDSkeleton; the box, sphere and
-// capsule classes finish TransformChanged with FollowTransformChange.
+// FinishCreate), ScaleChanged, GetRelativeToParentPose and
+// SetGlobalPoseFromTransform; the box, sphere and capsule classes finish
+// TransformChanged with FollowTransformChange.
 //
 // ClassID 56, abstract. Main thread only.
 #pragma once
@@ -63,7 +63,9 @@ public:
                                          PhysicsKit::Pose& out) = 0;
     virtual void TransformChanged(int flags);
     virtual void SetGlobalPoseFromTransform() = 0;
-    virtual PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float scale) = 0;
+    // The kit in this tree takes no skeleton meshes, so no collider makes one;
+    // continuous collision of a body runs on swept spheres without it.
+    virtual PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float) { return nullptr; }
 
     void CreateIfNeeded();
     void SetMaterial(PhysicMaterial* material);
@@ -92,6 +94,11 @@ protected:
     // frame without scale; false with "Invalid parameter ..." when not finite.
     static bool ComputeRelativePose(Transform& transform, Transform& bodyTransform, const Vector3f& centre,
                                     PhysicsKit::Pose& out);
+    // The same for a shape whose world rotation and centre are already known.
+    static bool ComputeRelativePose(Transform& bodyTransform, const Quaternionf& worldRotation,
+                                    const Vector3f& worldCentre, PhysicsKit::Pose& out);
+    // The absolute lossy world scale of the transform; (1, 1, 1) without one.
+    Vector3f GetAbsoluteWorldScale();
     // The shape's global pose from the transform and the centre.
     void SetGlobalPoseFromCentre(const Vector3f& centre);
 

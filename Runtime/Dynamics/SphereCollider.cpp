@@ -62,8 +62,7 @@ void SphereCollider::ResetToContext()
 
 float SphereCollider::GetScaledRadius()
 {
-    Transform* transform = GetTransformPtr();
-    const Vector3f scale = transform != nullptr ? Abs(transform->GetWorldScaleLossy()) : Vector3f(1.0f, 1.0f, 1.0f);
+    const Vector3f scale = GetAbsoluteWorldScale();
     const float largest = std::max(scale.x, std::max(scale.y, scale.z));
     return std::max(std::fabs(m_Radius * largest), kMinimumSize);
 }
@@ -97,13 +96,6 @@ void SphereCollider::TransformChanged(int flags)
 void SphereCollider::SetGlobalPoseFromTransform()
 {
     SetGlobalPoseFromCentre(m_Center);
-}
-
-PhysicsKit::CcdSkeleton* SphereCollider::CreateCCDSkeleton(float)
-{
-    // The kit in this tree takes no skeleton meshes; continuous collision of
-    // a body runs on swept spheres without one.
-    return nullptr;
 }
 
 AABB SphereCollider::GetBounds()

@@ -30,7 +30,6 @@ public:
                                  PhysicsKit::Pose& out) override;
     void TransformChanged(int flags) override;
     void SetGlobalPoseFromTransform() override;
-    PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float scale) override;
     AABB GetBounds() override;
 
     void SetRadius(float radius);

@@ -121,10 +121,10 @@ struct World
     }
 };
 
-void BM_PhysicsStep(benchmark::State& state)
+// Times only the steps; every 25 steps the world is set back to its start
+// poses, untimed, so the stack keeps colliding instead of settling.
+void RunTimedSteps(benchmark::State& state, World& world, int count)
 {
-    int count = int(state.range(0));
-    World world(count);
     int stepsSinceReset = 0;
     double stepSeconds = 0;
     for (auto _ : state)
@@ -145,6 +145,13 @@ void BM_PhysicsStep(benchmark::State& state)
         state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
 }
 
+void BM_PhysicsStep(benchmark::State& state)
+{
+    int count = int(state.range(0));
+    World world(count);
+    RunTimedSteps(state, world, count);
+}
+
 void BM_PhysicsStepWithContactReports(benchmark::State& state)
 {
     int count = int(state.range(0));
@@ -152,24 +159,7 @@ void BM_PhysicsStepWithContactReports(benchmark::State& state)
     CountingReport report;
     world.scene->setUserContactReport(&report);
     world.scene->setActorGroupPairFlags(0, 0, kNotifyOnStartTouch | kNotifyOnEndTouch | kNotifyOnTouch);
-    int stepsSinceReset = 0;
-    double stepSeconds = 0;
-    for (auto _ : state)
-    {
-        if (stepsSinceReset == 25)
-        {
-            world.reset();
-            stepsSinceReset = 0;
-        }
-        auto start = std::chrono::steady_clock::now();
-        world.step();
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        state.SetIterationTime(seconds);
-        stepSeconds += seconds;
-        ++stepsSinceReset;
-    }
-    if (stepSeconds > 0)
-        state.counters["bodies_per_ms"] = double(count) * double(state.iterations()) / (stepSeconds * 1000);
+    RunTimedSteps(state, world, count);
     if (state.iterations() > 0)
         state.counters["pairs_per_step"] = double(report.pairs) / double(state.iterations());
 }

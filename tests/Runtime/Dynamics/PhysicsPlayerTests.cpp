@@ -1,6 +1,6 @@
 // The physics manager inside the player: the real class list, a "mainData"
 // with a PhysicsManager at path ID 11, frames over a fake clock.
-#include "Misc/Player/PlayerFixture.h"
+#include "PhysicsPlayerFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,19 +23,9 @@ int CountOf(const std::vector<std::string>& calls, const char* name)
 }
 } // namespace
 
-class PhysicsPlayerTest : public PlayerTest
+class PhysicsPlayerTest : public PhysicsPlayerFixture
 {
 protected:
-    void SetUp() override
-    {
-        PlayerTest::SetUp();
-        std::vector<ManagerEntry> managers = StandardManagers();
-        managers.push_back({55, 11});
-        WriteMainData(managers);
-        ASSERT_TRUE(StartUp());
-        PlayerLoadFirstLevelAndWait();
-    }
-
     Rigidbody& MakeBall(const char* name, float y)
     {
         GameObject* go = CreateGameObject(name, "Transform", "Rigidbody", nullptr);

@@ -1,7 +1,7 @@
 // Primitive colliders inside the player: objects made in code get real
 // colliders, and a ball made that way comes to rest on a cube floor through
 // the player's fixed steps.
-#include "Misc/Player/PlayerFixture.h"
+#include "PhysicsPlayerFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -15,18 +15,8 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
-class PrimitiveColliderPlayerTest : public PlayerTest
+class PrimitiveColliderPlayerTest : public PhysicsPlayerFixture
 {
-protected:
-    void SetUp() override
-    {
-        PlayerTest::SetUp();
-        std::vector<ManagerEntry> managers = StandardManagers();
-        managers.push_back({55, 11});
-        WriteMainData(managers);
-        ASSERT_TRUE(StartUp());
-        PlayerLoadFirstLevelAndWait();
-    }
 };
 
 TEST_F(PrimitiveColliderPlayerTest, PrimitivesGetCollidersAndABallRestsOnACube)
