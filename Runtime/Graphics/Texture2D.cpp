@@ -521,17 +521,26 @@ bool Texture2D::RequirePixelsInMemory(int imageIndex) const
     return false;
 }
 
+namespace
+{
+// False, with an error on the texture, when imageIndex names none of its imageCount images.
+bool RequireDefinedImage(int imageIndex, int imageCount, int instanceID)
+{
+    if (imageIndex >= 0 && imageIndex < imageCount)
+        return true;
+    ErrorStringObject(FormatString("SetPixel called on an undefined image (valid values are 0 - %d", imageCount - 1)
+                          .c_str(),
+                      instanceID);
+    return false;
+}
+} // namespace
+
 void Texture2D::SetPixel(int imageIndex, int x, int y, const ColorRGBAf& color)
 {
     if (!RequirePixelsInMemory(imageIndex))
         return;
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
-    {
-        ErrorStringObject(FormatString("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1)
-                              .c_str(),
-                          GetInstanceID());
+    if (!RequireDefinedImage(imageIndex, m_ImageCount, GetInstanceID()))
         return;
-    }
     ImageBuffer view;
     if (!LevelView(view, imageIndex, 0))
     {
@@ -555,13 +564,8 @@ void Texture2D::SetPixels(int x, int y, int width, int height, int colorCount, c
         ErrorStringObject("Invalid mip level", GetInstanceID());
         return;
     }
-    if (imageIndex < 0 || imageIndex >= m_ImageCount)
-    {
-        ErrorStringObject(FormatString("SetPixel called on an undefined image (valid values are 0 - %d", m_ImageCount - 1)
-                              .c_str(),
-                          GetInstanceID());
+    if (!RequireDefinedImage(imageIndex, m_ImageCount, GetInstanceID()))
         return;
-    }
     uint8_t* level = m_Data + size_t(imageIndex) * size_t(m_CompleteImageSize) +
                      MipLevelOffset(mipLevel, m_Width, m_Height, m_TextureFormat);
     ImageBuffer::WriteColorRect(level, LevelSide(m_Width, mipLevel), LevelSide(m_Height, mipLevel), m_TextureFormat, x, y,

@@ -345,6 +345,19 @@ void CompressedMesh::Compress(CompressedMesh& record, Mesh& mesh, int level)
 
 namespace
 {
+// Rebuilds a unit vector from its packed x and y: z is the positive root, or, when x and y
+// already lie outside the unit circle, the xy vector itself is normalized.
+Vector3f UnitFromXY(float x, float y)
+{
+    Vector3f v(x, y, 0.0f);
+    const float radicand = 1.0f - v.x * v.x - v.y * v.y;
+    if (radicand >= 0.0f)
+        v.z = std::sqrt(radicand);
+    else
+        v = Normalize(v);
+    return v;
+}
+
 bool DecompressInto(const CompressedMesh& record, Mesh& mesh, const char*& fault)
 {
     auto consistent = [](const PackedIntVector& v) {
@@ -461,12 +474,7 @@ bool DecompressInto(const CompressedMesh& record, Mesh& mesh, const char*& fault
         StrideIterator<Vector3f> normals = vertices.MakeNormalIterator();
         for (uint32_t i = 0; i < n; ++i)
         {
-            Vector3f v(xy[i * 2], xy[i * 2 + 1], 0.0f);
-            const float radicand = 1.0f - v.x * v.x - v.y * v.y;
-            if (radicand >= 0.0f)
-                v.z = std::sqrt(radicand);
-            else
-                v = Normalize(v);
+            Vector3f v = UnitFromXY(xy[i * 2], xy[i * 2 + 1]);
             if (normalSigns[i] == 0)
                 v.z = -v.z;
             normals[i] = v;
@@ -479,12 +487,7 @@ bool DecompressInto(const CompressedMesh& record, Mesh& mesh, const char*& fault
         StrideIterator<Vector4f> tangents = vertices.MakeTangentIterator();
         for (uint32_t i = 0; i < n; ++i)
         {
-            Vector3f v(xy[i * 2], xy[i * 2 + 1], 0.0f);
-            const float radicand = 1.0f - v.x * v.x - v.y * v.y;
-            if (radicand >= 0.0f)
-                v.z = std::sqrt(radicand);
-            else
-                v = Normalize(v);
+            Vector3f v = UnitFromXY(xy[i * 2], xy[i * 2 + 1]);
             if (tangentSigns[i * 2] == 0)
                 v.z = -v.z;
             tangents[i] = Vector4f(v.x, v.y, v.z, tangentSigns[i * 2 + 1] == 1 ? 1.0f : -1.0f);

@@ -301,6 +301,14 @@ void Mesh::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SubMeshes, "m_SubMeshes", kMetaHidden);
     transfer.Transfer(m_MeshCompression, "m_MeshCompression", kMetaHidden);
     transfer.Align();
+    // The index buffer, skin, bind poses and vertex data, in their stored order.
+    auto transferArrays = [&](auto& indexBuffer, auto& skin, auto& vertexData) {
+        transfer.Transfer(indexBuffer, "m_IndexBuffer", kMetaHidden);
+        transfer.Align();
+        transfer.Transfer(skin, "m_Skin", kMetaHidden);
+        transfer.Transfer(m_BindPose, "m_BindPose", kMetaHidden);
+        transfer.Transfer(vertexData, "m_VertexData", kMetaHidden);
+    };
     if constexpr (kReading || kWriting)
     {
         if (m_MeshCompression != 0)
@@ -310,19 +318,11 @@ void Mesh::Transfer(TransferFunction& transfer)
             dynamic_array<UInt8> indexBuffer(kMemVertexData);
             dynamic_array<BoneInfluence> skin(kMemGeometry);
             VertexData vertexData;
-            transfer.Transfer(indexBuffer, "m_IndexBuffer", kMetaHidden);
-            transfer.Align();
-            transfer.Transfer(skin, "m_Skin", kMetaHidden);
-            transfer.Transfer(m_BindPose, "m_BindPose", kMetaHidden);
-            transfer.Transfer(vertexData, "m_VertexData", kMetaHidden);
+            transferArrays(indexBuffer, skin, vertexData);
         }
         else
         {
-            transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kMetaHidden);
-            transfer.Align();
-            transfer.Transfer(m_Skin, "m_Skin", kMetaHidden);
-            transfer.Transfer(m_BindPose, "m_BindPose", kMetaHidden);
-            transfer.Transfer(m_VertexData, "m_VertexData", kMetaHidden);
+            transferArrays(m_IndexBuffer, m_Skin, m_VertexData);
         }
         transfer.Align();
         CompressedMesh compressed;
@@ -348,11 +348,7 @@ void Mesh::Transfer(TransferFunction& transfer)
     }
     else
     {
-        transfer.Transfer(m_IndexBuffer, "m_IndexBuffer", kMetaHidden);
-        transfer.Align();
-        transfer.Transfer(m_Skin, "m_Skin", kMetaHidden);
-        transfer.Transfer(m_BindPose, "m_BindPose", kMetaHidden);
-        transfer.Transfer(m_VertexData, "m_VertexData", kMetaHidden);
+        transferArrays(m_IndexBuffer, m_Skin, m_VertexData);
         transfer.Align();
         CompressedMesh compressed;
         transfer.Transfer(compressed, "m_CompressedMesh", kMetaHidden);

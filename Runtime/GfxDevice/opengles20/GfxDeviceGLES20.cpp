@@ -199,18 +199,7 @@ void GfxDeviceGLES20::UnitState::Reset()
 
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
-    m_QuadIndices.resize(size_t(kImmediateQuadCount) * 6);
-    for (int q = 0; q < kImmediateQuadCount; ++q)
-    {
-        uint16_t v = uint16_t(q * 4);
-        uint16_t* out = &m_QuadIndices[size_t(q) * 6];
-        out[0] = uint16_t(v + 1);
-        out[1] = uint16_t(v + 2);
-        out[2] = v;
-        out[3] = uint16_t(v + 2);
-        out[4] = uint16_t(v + 3);
-        out[5] = v;
-    }
+    BuildQuadIndicesGLES20(m_QuadIndices, kImmediateQuadCount);
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     ResetFrameStats();
     m_Renderer = kGfxRendererOpenGLES20;

@@ -300,6 +300,53 @@ const float* ReadVectorValue(FastPropertyName name, const ShaderLab::PropertyShe
     }
     return nullptr;
 }
+
+// Calls fn(name, size, type) for each active uniform of the linked program,
+// in the order GL reports them.
+template <class F>
+void ForEachActiveUniform(unsigned program, F fn)
+{
+    GLint count = 0;
+    GL().GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
+    char nameBuffer[1024];
+    for (GLint index = 0; index < count; ++index)
+    {
+        GLsizei length = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GL().GetActiveUniform(program, GLuint(index), sizeof nameBuffer, &length, &size, &type, nameBuffer);
+        fn(std::string(nameBuffer, size_t(std::max<GLsizei>(length, 0))), size, type);
+    }
+}
+
+// Adds a float, vector or matrix uniform to the table; false (nothing added)
+// for any other type.
+bool AddValueUniform(ProgramUniformTable& table, const char* name, GLint location, GLenum type)
+{
+    switch (type)
+    {
+    case GL_FLOAT:
+        table.AddVectorUniform(name, location, 1);
+        return true;
+    case GL_FLOAT_VEC2:
+        table.AddVectorUniform(name, location, 2);
+        return true;
+    case GL_FLOAT_VEC3:
+        table.AddVectorUniform(name, location, 3);
+        return true;
+    case GL_FLOAT_VEC4:
+        table.AddVectorUniform(name, location, 4);
+        return true;
+    case GL_FLOAT_MAT3:
+        table.AddMatrixUniform(name, location, 3, 3);
+        return true;
+    case GL_FLOAT_MAT4:
+        table.AddMatrixUniform(name, location, 4, 4);
+        return true;
+    default:
+        return false;
+    }
+}
 } // namespace
 
 void UseProgramGLES20(unsigned program)
@@ -394,21 +441,12 @@ bool PatchShaderFogGLES(std::string& vertex, std::string& fragment, int fogMode)
 void RegisterUniformsGLES20(unsigned program, ProgramUniformTable& table)
 {
     UseProgramGLES20(program);
-    GLint count = 0;
-    GL().GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    char nameBuffer[1024];
-    for (GLint index = 0; index < count; ++index)
-    {
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GL().GetActiveUniform(program, GLuint(index), sizeof nameBuffer, &length, &size, &type, nameBuffer);
-        const std::string name(nameBuffer, size_t(std::max<GLsizei>(length, 0)));
+    ForEachActiveUniform(program, [&](const std::string& name, GLint size, GLenum type) {
         if (name == "_duzad_FogParams" || name == "_duzad_FogColor")
-            continue;
+            return;
         const UniformAlias* alias = FindAlias(name);
         if (name.compare(0, 3, "gl_") == 0)
-            continue;
+            return;
         const bool endsInZero = name.size() >= 3 && name.compare(name.size() - 3, 3, "[0]") == 0;
         const std::string base = endsInZero ? name.substr(0, name.size() - 3) : name;
         if (size > 99)
@@ -434,36 +472,15 @@ void RegisterUniformsGLES20(unsigned program, ProgramUniformTable& table)
         for (const auto& entry : entries)
         {
             const char* entryName = entry.first.c_str();
-            switch (type)
+            if (AddValueUniform(table, entryName, entry.second, type))
+                continue;
+            if (type == GL_SAMPLER_2D || type == GL_SAMPLER_CUBE)
             {
-            case GL_FLOAT:
-                table.AddVectorUniform(entryName, entry.second, 1);
-                break;
-            case GL_FLOAT_VEC2:
-                table.AddVectorUniform(entryName, entry.second, 2);
-                break;
-            case GL_FLOAT_VEC3:
-                table.AddVectorUniform(entryName, entry.second, 3);
-                break;
-            case GL_FLOAT_VEC4:
-                table.AddVectorUniform(entryName, entry.second, 4);
-                break;
-            case GL_FLOAT_MAT3:
-                table.AddMatrixUniform(entryName, entry.second, 3, 3);
-                break;
-            case GL_FLOAT_MAT4:
-                table.AddMatrixUniform(entryName, entry.second, 4, 4);
-                break;
-            case GL_SAMPLER_2D:
-            case GL_SAMPLER_CUBE:
                 GL().Uniform1i(entry.second, GLint(table.GetTextureParameters().size()));
                 table.AddSamplerUniform(entryName, entry.second, type == GL_SAMPLER_2D ? 2 : 4);
-                break;
-            default:
-                break;
             }
         }
-    }
+    });
 }
 
 void UploadValueParametersGLES20(const ProgramUniformTable& table, const ShaderLab::PropertySheet* sheet)
@@ -698,43 +715,12 @@ void CreateEmulationProgram(unsigned vertexShader, unsigned fragmentShader, Emul
         if (location >= 0)
             GL().Uniform1i(location, unit);
     }
-    GLint count = 0;
-    GL().GetProgramiv(program, GL_ACTIVE_UNIFORMS, &count);
-    char nameBuffer[1024];
-    for (GLint index = 0; index < count; ++index)
-    {
-        GLsizei length = 0;
-        GLint size = 0;
-        GLenum type = 0;
-        GL().GetActiveUniform(program, GLuint(index), sizeof nameBuffer, &length, &size, &type, nameBuffer);
-        const std::string uniform(nameBuffer, size_t(std::max<GLsizei>(length, 0)));
+    ForEachActiveUniform(program, [&](const std::string& uniform, GLint, GLenum type) {
         const UniformAlias* alias = FindAlias(uniform);
         const std::string registered = alias != nullptr ? alias->builtinName : uniform;
         const GLint location = GL().GetUniformLocation(program, uniform.c_str());
-        switch (type)
-        {
-        case GL_FLOAT:
-            out.uniforms.AddVectorUniform(registered.c_str(), location, 1);
-            break;
-        case GL_FLOAT_VEC2:
-            out.uniforms.AddVectorUniform(registered.c_str(), location, 2);
-            break;
-        case GL_FLOAT_VEC3:
-            out.uniforms.AddVectorUniform(registered.c_str(), location, 3);
-            break;
-        case GL_FLOAT_VEC4:
-            out.uniforms.AddVectorUniform(registered.c_str(), location, 4);
-            break;
-        case GL_FLOAT_MAT3:
-            out.uniforms.AddMatrixUniform(registered.c_str(), location, 3, 3);
-            break;
-        case GL_FLOAT_MAT4:
-            out.uniforms.AddMatrixUniform(registered.c_str(), location, 4, 4);
-            break;
-        default:
-            break;
-        }
-    }
+        AddValueUniform(out.uniforms, registered.c_str(), location, type);
+    });
 }
 
 void ApplyEmulationProgram(const EmulationProgramGLES20& program, const ShaderLab::PropertySheet* sheet)

@@ -222,6 +222,22 @@ uint32_t GetEnabledVertexAttributesGLES20()
     return s_EnabledAttributes;
 }
 
+void BuildQuadIndicesGLES20(std::vector<uint16_t>& indices, int quadCount)
+{
+    indices.resize(size_t(quadCount) * 6);
+    for (int q = 0; q < quadCount; ++q)
+    {
+        uint16_t v = uint16_t(q * 4);
+        uint16_t* out = &indices[size_t(q) * 6];
+        out[0] = uint16_t(v + 1);
+        out[1] = uint16_t(v + 2);
+        out[2] = v;
+        out[3] = uint16_t(v + 2);
+        out[4] = uint16_t(v + 3);
+        out[5] = v;
+    }
+}
+
 void AddDrawStatistics(int triangles, int vertices, int primitives, int64_t drawTicks)
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -591,18 +607,7 @@ void DynamicGLES2VBO::DrawChunk(const VertexChannelBindings& channels, int trian
         }
         if (m_QuadTable.empty())
         {
-            m_QuadTable.resize(size_t(kQuadCount) * 6);
-            for (int q = 0; q < kQuadCount; ++q)
-            {
-                uint16_t v = uint16_t(q * 4);
-                uint16_t* out = &m_QuadTable[size_t(q) * 6];
-                out[0] = uint16_t(v + 1);
-                out[1] = uint16_t(v + 2);
-                out[2] = v;
-                out[3] = uint16_t(v + 2);
-                out[4] = uint16_t(v + 3);
-                out[5] = v;
-            }
+            BuildQuadIndicesGLES20(m_QuadTable, kQuadCount);
         }
         if (m_QuadBuffer == 0)
         {

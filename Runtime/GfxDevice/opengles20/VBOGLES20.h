@@ -48,6 +48,9 @@ void SetupVertexAttributesGLES20(const VertexChannelBindings& bindings, const Ch
 void ResetVertexAttributesGLES20();
 // The process-wide mask of enabled attributes (bit n: attribute n).
 uint32_t GetEnabledVertexAttributesGLES20();
+// Fills indices with two triangles per quad (v+1, v+2, v; v+2, v+3, v for the
+// quad starting at vertex v), quadCount quads in all.
+void BuildQuadIndicesGLES20(std::vector<uint16_t>& indices, int quadCount);
 
 // The draw and upload statistics of the current device.
 void AddDrawStatistics(int triangles, int vertices, int primitives, int64_t drawTicks);
