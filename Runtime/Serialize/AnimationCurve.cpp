@@ -213,61 +213,71 @@ void AnimationCurveTpl<T>::FindIndexForSampling(const CurveCacheTpl<T>& cache, f
     rhs = std::min(first, count - 1);
 }
 
+// Constrained to the float curve; clang still compiles the body when the
+// other curves are instantiated explicitly, so it stands in a branch that
+// exists for the float curve alone.
 template <class T> float AnimationCurveTpl<T>::Evaluate(float time) requires std::is_same_v<T, float>
 {
-    if (HitsCache(m_Cache, time))
-        return EvaluateCache(m_Cache, time);
-    const uint32_t count = m_Curve.size();
-    if (count == 0)
-        return 0.0f;
-    if (count == 1)
-        return m_Curve[0].value;
-
-    const float begin = m_Curve[0].time;
-    const float end = m_Curve[count - 1].time;
-    int wrap = -1;
-    if (time >= end)
-        wrap = m_PostInfinity;
-    else if (time < begin)
-        wrap = m_PreInfinity;
-
-    int lhs = 0;
-    int rhs = 0;
-    if (wrap == -1)
+    if constexpr (std::is_same_v<T, float>)
     {
-        FindIndexForSampling(m_Cache, time, lhs, rhs);
-        CalculateCacheData(m_Cache, lhs, rhs, 0.0f);
-        return EvaluateCache(m_Cache, time);
-    }
-    if (wrap == kClamp)
-    {
+        if (HitsCache(m_Cache, time))
+            return EvaluateCache(m_Cache, time);
+        const uint32_t count = m_Curve.size();
+        if (count == 0)
+            return 0.0f;
+        if (count == 1)
+            return m_Curve[0].value;
+
+        const float begin = m_Curve[0].time;
+        const float end = m_Curve[count - 1].time;
+        int wrap = -1;
         if (time >= end)
-            SetConstantCache(m_Cache, end, kInfinity, m_Curve[count - 1].value);
-        else
-            SetConstantCache(m_Cache, time - 1000.0f, begin, m_Curve[0].value);
-        return m_Cache.coeff[3];
-    }
-    if (wrap == kRepeat)
-    {
-        const float wrapped = begin + RepeatInRange(time - begin, end - begin);
-        FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
-        CalculateCacheData(m_Cache, lhs, rhs, time - wrapped);
-        return EvaluateCache(m_Cache, time);
-    }
+            wrap = m_PostInfinity;
+        else if (time < begin)
+            wrap = m_PreInfinity;
 
-    // Ping-pong: evaluated directly, the cache's index only as a hint.
-    const float wrapped = WrapTime(time);
-    FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
-    const Keyframe& left = m_Curve[uint32_t(lhs)];
-    const Keyframe& right = m_Curve[uint32_t(rhs)];
-    const float dx = right.time - left.time;
-    if (dx == 0.0f || left.outSlope == kInfinity || right.inSlope == kInfinity)
-        return left.value;
-    const float s = (wrapped - left.time) / dx;
-    const float s2 = s * s;
-    const float s3 = s2 * s;
-    return left.value * (2.0f * s3 - 3.0f * s2 + 1.0f) + dx * left.outSlope * (s3 - 2.0f * s2 + s) +
-           dx * right.inSlope * (s3 - s2) + right.value * (-2.0f * s3 + 3.0f * s2);
+        int lhs = 0;
+        int rhs = 0;
+        if (wrap == -1)
+        {
+            FindIndexForSampling(m_Cache, time, lhs, rhs);
+            CalculateCacheData(m_Cache, lhs, rhs, 0.0f);
+            return EvaluateCache(m_Cache, time);
+        }
+        if (wrap == kClamp)
+        {
+            if (time >= end)
+                SetConstantCache(m_Cache, end, kInfinity, m_Curve[count - 1].value);
+            else
+                SetConstantCache(m_Cache, time - 1000.0f, begin, m_Curve[0].value);
+            return m_Cache.coeff[3];
+        }
+        if (wrap == kRepeat)
+        {
+            const float wrapped = begin + RepeatInRange(time - begin, end - begin);
+            FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
+            CalculateCacheData(m_Cache, lhs, rhs, time - wrapped);
+            return EvaluateCache(m_Cache, time);
+        }
+
+        // Ping-pong: evaluated directly, the cache's index only as a hint.
+        const float wrapped = WrapTime(time);
+        FindIndexForSampling(m_Cache, wrapped, lhs, rhs);
+        const Keyframe& left = m_Curve[uint32_t(lhs)];
+        const Keyframe& right = m_Curve[uint32_t(rhs)];
+        const float dx = right.time - left.time;
+        if (dx == 0.0f || left.outSlope == kInfinity || right.inSlope == kInfinity)
+            return left.value;
+        const float s = (wrapped - left.time) / dx;
+        const float s2 = s * s;
+        const float s3 = s2 * s;
+        return left.value * (2.0f * s3 - 3.0f * s2 + 1.0f) + dx * left.outSlope * (s3 - 2.0f * s2 + s) +
+               dx * right.inSlope * (s3 - s2) + right.value * (-2.0f * s3 + 3.0f * s2);
+    }
+    else
+    {
+        return 0.0f;
+    }
 }
 
 template <class T> T AnimationCurveTpl<T>::EvaluateClamp(float time)
