@@ -69,10 +69,21 @@ public:
         SerializeTraits<T>::Transfer(data, *this);
     }
 
+    // A stored bool is one byte; any value but 0 reads as true, so a damaged
+    // byte never makes a bool that holds neither value.
     template <class T>
     void TransferBasicData(T& data)
     {
-        m_Cache.Read(data);
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            UInt8 byte = 0;
+            m_Cache.Read(byte);
+            data = byte != 0;
+        }
+        else
+        {
+            m_Cache.Read(data);
+        }
     }
 
     template <class Container>
