@@ -727,20 +727,6 @@ Result KitSound::getFormat(int* type, int* format, int* channels, int* bits)
     return kOk;
 }
 
-Result KitSound::getDefaults(float* frequency, float* volume, float* pan, int* priority)
-{
-    return Sound::getDefaults(frequency, volume, pan, priority);
-}
-
-Result KitSound::getLength(unsigned* length, unsigned timeUnit)
-{
-    if (timeUnit == kTimeUnitPcmBytes && length) {
-        *length = static_cast<unsigned>(std::min<uint64_t>(m_Frames * m_Channels * (m_Bits / 8), 0xFFFFFFFFu));
-        return kOk;
-    }
-    return Sound::getLength(length, timeUnit);
-}
-
 Result KitSound::getUserData(void** userData)
 {
     if (!userData)

@@ -84,8 +84,6 @@ public:
     Result setMode(unsigned mode) override;
     Result getMode(unsigned* mode) override;
     Result getFormat(int* type, int* format, int* channels, int* bits) override;
-    Result getDefaults(float* frequency, float* volume, float* pan, int* priority) override;
-    Result getLength(unsigned* length, unsigned timeUnit) override;
     Result getUserData(void** userData) override;
     Result release() override;
 
