@@ -127,28 +127,45 @@ void RenderManager::RemoveCamera(Camera* camera)
 {
     if (camera == nullptr)
         return;
-    const int id = camera->GetInstanceID();
+    RemoveCameraID(camera->GetInstanceID(), camera);
+}
+
+void RenderManager::RemoveCameraID(int id, Camera* camera)
+{
     EraseCamera(m_CamerasToAdd, id);
     EraseCamera(m_CamerasToRemove, id);
     if (m_InsideRenderLoop)
     {
-        m_CamerasToRemove.push_back(PPtr<Camera>(camera));
+        m_CamerasToRemove.push_back(PPtr<Camera>::FromInstanceID(id));
     }
     else
     {
         EraseCamera(m_OnscreenCameras, id);
         EraseCamera(m_OffscreenCameras, id);
     }
-    if (camera == m_CurrentCamera)
-        m_CurrentCamera = m_OnscreenCameras.empty() ? nullptr : m_OnscreenCameras.front().Resolve();
+    if (camera != nullptr && camera == m_CurrentCamera)
+    {
+        // The first on-screen camera, but never the one leaving (it may be
+        // on its way out of memory).
+        m_CurrentCamera = nullptr;
+        for (const PPtr<Camera>& entry : m_OnscreenCameras)
+        {
+            if (entry.GetInstanceID() == id)
+                continue;
+            m_CurrentCamera = entry.Resolve();
+            break;
+        }
+    }
 }
 
 void RenderManager::ApplyPendingChanges()
 {
+    // By instance ID: a camera destroyed while the list rendered still
+    // leaves the lists.
     CameraList removals;
     removals.swap(m_CamerasToRemove);
     for (const PPtr<Camera>& entry : removals)
-        RemoveCamera(entry.Resolve());
+        RemoveCameraID(entry.GetInstanceID(), entry.Resolve());
     m_CamerasToRemove.clear();
     CameraList additions;
     additions.swap(m_CamerasToAdd);

@@ -107,6 +107,7 @@ public:
 
 private:
     void RenderCameraList(CameraList& list, bool sceneSteps);
+    void RemoveCameraID(int id, Camera* camera);
     void ApplyPendingChanges();
 
     Camera* m_CurrentCamera;

@@ -24,6 +24,12 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/FileCache.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
+#include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
@@ -587,6 +593,69 @@ TEST_F(CameraTest, CameraOutsideItsTargetNeitherCullsNorRenders)
     EXPECT_EQ(CameraListener::Log(), (std::vector<std::string>{"main:PreCull", "main:PreRender", "main:PostRender"}));
 }
 
+TEST_F(CameraTest, SerializedFieldsRoundTripInTheirOrderWithVersion2)
+{
+    Camera& camera = MakeCamera("main");
+    camera.SetClearFlags(3);
+    camera.SetBackgroundColor(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    camera.SetViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.25f));
+    camera.SetNear(1.5f);
+    camera.SetFar(70.0f);
+    camera.SetFov(45.0f);
+    camera.SetOrthographic(true);
+    camera.SetOrthographicSize(7.0f);
+    camera.SetDepth(-2.0f);
+    camera.SetCullingMask(0x55u);
+    camera.SetRenderingPath(0);
+    camera.SetHDR(true);
+
+    TypeTree tree;
+    TypeTreeTransfer typeTransfer(tree, 0, nullptr, 0);
+    camera.BuildTypeTree(typeTransfer);
+    EXPECT_EQ(tree.m_Type, "Camera");
+    EXPECT_EQ(tree.m_Version, 2);
+    std::vector<std::string> names;
+    for (const TypeTree& child : tree.m_Children)
+        names.push_back(child.m_Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_ClearFlags", "m_BackGroundColor",
+                                               "m_NormalizedViewPortRect", "near clip plane", "far clip plane",
+                                               "field of view", "orthographic", "orthographic size", "m_Depth",
+                                               "m_CullingMask", "m_RenderingPath", "m_TargetTexture", "m_HDR"}));
+    const TypeTree* mask = FindTypeTreeChild(tree, "m_CullingMask.m_Bits");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_CullingMask")->m_Type, "BitField");
+    EXPECT_EQ(FindTypeTreeChild(tree, "m_NormalizedViewPortRect")->m_Type, "Rectf");
+    EXPECT_NE(FindTypeTreeChild(tree, "field of view")->m_MetaFlag & 2048u, 0u);
+    const std::set<std::string>* renames = GetFieldRenames("Camera", "orthographic");
+    ASSERT_NE(renames, nullptr);
+    EXPECT_EQ(renames->count("is ortho graphic"), 1u);
+
+    dynamic_array<uint8_t> bytes;
+    MemoryCacheWriter writer(bytes);
+    BinaryWriteTransfer write;
+    write.GetCachedWriter().BeginWrite(writer);
+    camera.WriteBinary(write);
+    ASSERT_TRUE(write.GetCachedWriter().FinishWriting());
+    Camera& copy = MakeCamera("copy");
+    MemoryCacheReader reader(bytes);
+    BinaryReadTransfer read;
+    read.GetCachedReader().BeginRead(reader, 0, bytes.size());
+    copy.ReadBinary(read);
+    EXPECT_EQ(read.GetCachedReader().EndRead(), bytes.size());
+    EXPECT_EQ(copy.GetClearFlags(), 3u);
+    EXPECT_EQ(copy.GetBackgroundColor(), ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(copy.GetNormalizedViewportRect(), Rectf(0.25f, 0.5f, 0.5f, 0.25f));
+    EXPECT_EQ(copy.GetNear(), 1.5f);
+    EXPECT_EQ(copy.GetFar(), 70.0f);
+    EXPECT_EQ(copy.GetFov(), 45.0f);
+    EXPECT_TRUE(copy.GetOrthographic());
+    EXPECT_EQ(copy.GetOrthographicSize(), 7.0f);
+    EXPECT_EQ(copy.GetDepth(), -2.0f);
+    EXPECT_EQ(copy.GetCullingMask(), 0x55u);
+    EXPECT_EQ(copy.GetRenderingPath(), 0);
+    EXPECT_TRUE(copy.GetHDR());
+}
+
 TEST_F(CameraTest, HDRWarningsAfterLoad)
 {
     Camera& camera = MakeCamera("main");
@@ -650,6 +719,25 @@ TEST_F(CameraTest, RemovingTheCurrentCameraWhileItRendersMakesTheFirstCurrent)
     EXPECT_EQ(currentAfterRemoval, &a);
     ASSERT_EQ(manager->GetOnscreenCameras().size(), 1u);
     EXPECT_EQ(manager->GetOnscreenCameras()[0].GetInstanceID(), a.GetInstanceID());
+}
+
+TEST_F(CameraTest, CameraDestroyedWhileTheListRendersLeavesTheList)
+{
+    MakeCamera("a", Vector3f(0, 0, -10), true);
+    Camera& b = MakeCamera("b", Vector3f(0, 0, -10), true);
+    b.SetDepth(1);
+    manager->AddCamera(&b);
+    GameObject* doomed = &b.GetGameObject();
+    CameraListener::action = [&doomed](const std::string& name, int kind) {
+        if (name == "a" && kind == 1 && doomed != nullptr)
+        {
+            DestroyObjectImmediate(doomed);
+            doomed = nullptr;
+        }
+    };
+    manager->RenderCameras();
+    EXPECT_EQ(CameraListener::Log(), (std::vector<std::string>{"a:PreCull", "a:PreRender", "a:PostRender"}));
+    EXPECT_EQ(manager->GetOnscreenCameras().size(), 1u);
 }
 
 TEST_F(CameraTest, CameraAddedDuringRenderingRendersFromTheNextFrame)
@@ -788,6 +876,15 @@ TEST_F(CameraTest, RenderItemsPerMaterialWithDistancesByProjection)
     manager->RenderCameras();
     for (const RenderItem& item : CapturedTransparent())
         EXPECT_FLOAT_EQ(item.distance, -item.viewDepth) << "the view depth for an orthographic camera";
+
+    // An item whose renderer left the scene during the frame makes none.
+    std::vector<VisibleItem> visible = camera.GetVisibleItems();
+    ASSERT_EQ(visible.size(), 2u);
+    visible[0].renderer = nullptr;
+    camera.GetRenderLoop().CaptureCameraState();
+    camera.GetRenderLoop().BuildRenderItems(visible);
+    EXPECT_EQ(camera.GetRenderLoop().GetTransparentObjects().size(),
+              visible[1].renderer->GetMaterialCount() == 3 ? 3u : 1u);
 }
 
 // A plain reference of the four orders: the keys as one list each.
