@@ -330,6 +330,19 @@ TEST_F(CameraTest, UnitOrthoMapsTheUnitSquareExactlyAndHalfTexelShiftsItOtherwis
     SetGfxDevice(&device);
 }
 
+TEST_F(CameraTest, WindowPixelSpaceMapsTheWindowRectangle)
+{
+    manager->SetWindowRect(Rectf(0, 0, 200.4f, 99.6f));
+    SetWindowPixelSpace();
+    int viewport[4];
+    device.GetViewport(viewport);
+    EXPECT_EQ(std::vector<int>(viewport, viewport + 4), (std::vector<int>{0, 0, 200, 100}));
+    const Matrix4x4f projection(device.GetProjectionMatrix());
+    ExpectNear3(projection.MultiplyPoint3(Vector3f(0, 0, 0)), Vector3f(-1, -1, projection[14]), 1e-6f, "origin");
+    ExpectNear3(projection.MultiplyPoint3(Vector3f(200, 100, 0)), Vector3f(1, 1, projection[14]), 1e-6f, "corner");
+    EXPECT_EQ(device.Calls().back().rfind("SetViewMatrix(", 0), 0u) << "the view is reset last";
+}
+
 TEST_F(CameraTest, SavedMatricesComeBackViewWorldProjectionInThatOrder)
 {
     Matrix4x4f world, view, projection;
