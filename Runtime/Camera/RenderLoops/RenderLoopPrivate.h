@@ -64,13 +64,10 @@ typedef std::vector<RenderPassRecord> RenderPassRecords;
 
 // Forward records: bits 0-7 pass index, 8-15 light mode, bit 24 first pass
 // of the object, bit 25 the object has two or more passes.
-enum
-{
-    kForwardFirstPassFlag = 1u << 24,
-    kForwardMultiPassFlag = 1u << 25,
-    kVertexLitFirstPassFlag = 1u << 16,
-    kVertexLitMultiPassFlag = 1u << 17,
-};
+constexpr uint32_t kForwardFirstPassFlag = 1u << 24;
+constexpr uint32_t kForwardMultiPassFlag = 1u << 25;
+constexpr uint32_t kVertexLitFirstPassFlag = 1u << 16;
+constexpr uint32_t kVertexLitMultiPassFlag = 1u << 17;
 uint32_t MakeForwardPassData(int pass, int lightMode, bool firstPass, bool multiPass);
 uint32_t MakeVertexLitPassData(int pass, bool firstPass, bool multiPass);
 inline int PassIndexOf(uint32_t data)
