@@ -793,7 +793,7 @@ TEST_F(CameraTest, OffscreenCamerasRenderIntoTheirTextureAndKeepTheViewport)
 TEST_F(CameraTest, ScreenSizeChangeThroughTheDeviceLayerRefreshesTheAspect)
 {
     ResetPlayerPrefsForTests();
-    SetPlayerPrefsPath(std::string(::testing::TempDir()) + "camera-prefs.json");
+    SetPlayerPrefsPath(std::string(::testing::TempDir()) + "camera-aspect-prefs.json");
     Camera& camera = MakeCamera("main");
     manager->SetWindowRect(Rectf(0, 0, 100, 100));
     EXPECT_FLOAT_EQ(camera.GetAspect(), 1.0f);
