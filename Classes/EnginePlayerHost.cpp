@@ -205,16 +205,19 @@ void EnginePlayerHost::EngineHooks::BeginFrame()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         device->BeginFrame();
-    // Nothing renders into the surface yet; clear it so each presented frame
-    // is a defined image.
-    const ShellGLFunctions& gl = ShellGL();
-    if (gl.BindFramebuffer != nullptr)
-        gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    if (gl.ClearColor != nullptr && gl.Clear != nullptr)
-    {
-        gl.ClearColor(0.12f, 0.10f, 0.22f, 1.0f);
-        gl.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
+}
+
+// The cameras' clear flags define the frame: nothing is cleared for them.
+void EnginePlayerHost::EngineHooks::RenderOffscreenCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderOffscreenCameras();
+}
+
+void EnginePlayerHost::EngineHooks::RenderCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras();
 }
 
 int EnginePlayerHost::EngineHooks::GetScreenWidth()

@@ -100,6 +100,8 @@ private:
         void PresentFrame() override;
         void ResetFrameStats() override;
         void BeginFrame() override;
+        void RenderOffscreenCameras() override;
+        void RenderCameras() override;
         void EndFrame() override;
         bool IsValidState() override;
         void HandleInvalidState() override;
