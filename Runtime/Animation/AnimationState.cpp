@@ -548,10 +548,12 @@ void AnimationState::ClipChanged(AnimationClip* clip, List<AnimationState>& user
 void AnimationState::InitializeClass()
 {
     AnimationClip::SetClipChangedFunction(ClipChanged);
+    SetAnimationMaterialAccess(&RendererMaterialAccess());
 }
 
 void AnimationState::CleanupClass()
 {
     AnimationClip::SetClipChangedFunction(nullptr);
+    SetAnimationMaterialAccess(nullptr);
     AnimationBinder::CleanupTypeTreeCache();
 }

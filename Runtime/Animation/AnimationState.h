@@ -116,8 +116,9 @@ public:
     void PrepareStoppedSample(float weight);
     void RestoreAfterSample();
 
-    // Registers the clip-changed hook with the clip class (at the clip
-    // class's initialisation); the cleanup also frees the binder's
+    // Registers the clip-changed hook with the clip class and installs the
+    // binder's access to real materials (at the clip class's
+    // initialisation); the cleanup undoes both and frees the binder's
     // type-tree cache.
     static void InitializeClass();
     static void CleanupClass();

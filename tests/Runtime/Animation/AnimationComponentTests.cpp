@@ -14,6 +14,7 @@
 #include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "tests/Runtime/Serialize/LogCapture.h"
 
@@ -445,5 +446,59 @@ TEST_F(AnimationComponentTest, SerializedFieldsInOrderWithTheirFlags)
         if (i >= 2)
             EXPECT_EQ((flags[i] & 0x800) != 0, flagged) << names[i];
     }
+}
+
+TEST_F(AnimationComponentTest, MaterialCurvesWriteIntoTheRenderersRealMaterials)
+{
+    SetAnimationMaterialAccess(&RendererMaterialAccess());
+    auto newMaterial = []()
+    {
+        return static_cast<Duzad::Material*>(
+            Object::Produce(Duzad::Material::kClassID, 0, kMemDefault, kCreateObjectDefault));
+    };
+    auto materialCurve = [](const char* attribute, float value)
+    {
+        FloatCurve curve;
+        curve.classID = 21;
+        curve.attribute = attribute;
+        curve.curve = MakeCurve({{0.0f, value}, {1.0f, value}});
+        return curve;
+    };
+    AnimationClip& clip = NewClip("glow");
+    clip.m_FloatCurves.push_back(materialCurve("[1]._Color.a", 0.25f));
+    clip.m_FloatCurves.push_back(materialCurve("_Glow", 0.75f));
+    clip.m_FloatCurves.push_back(materialCurve("_MainTex.offset.y", 0.5f));
+    clip.m_FloatCurves.push_back(materialCurve("_Tint.r", 0.125f));
+    clip.AfterLoad(0);
+
+    Duzad::Material* first = newMaterial();
+    Duzad::Material* second = newMaterial();
+    GameObject& two = MakeGameObject("two materials");
+    Renderer* renderer = static_cast<Renderer*>(AddComponent(two, 23));
+    renderer->SetMaterialCount(2);
+    renderer->SetMaterial(0, first->GetInstanceID());
+    renderer->SetMaterial(1, second->GetInstanceID());
+    Animation& animation = AnimationOn(two, {&clip});
+    animation.Play("glow", 0);
+    animation.Sample();
+    ASSERT_EQ(animation.GetBoundCurves().size(), 4u);
+    EXPECT_FLOAT_EQ(second->GetColor(FastPropertyName("_Color")).a, 0.25f) << "the second material's alpha";
+    EXPECT_FLOAT_EQ(first->GetColor(FastPropertyName("_Tint")).r, 0.125f) << "the first material's red";
+    EXPECT_EQ(animation.GetBoundCurves()[1].bindType & 0xF, uint32_t(kBindMaterialFloat));
+    EXPECT_EQ(animation.GetBoundCurves()[2].bindType & 0xF, uint32_t(kBindMaterialTexturePlacement));
+    EXPECT_EQ(animation.GetBoundCurves()[2].bindType >> 28, 3u);
+
+    // With one material, the curve of material 1 writes nothing.
+    Duzad::Material* only = newMaterial();
+    only->SetColor(FastPropertyName("_Color"), ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObject& one = MakeGameObject("one material");
+    Renderer* single = static_cast<Renderer*>(AddComponent(one, 23));
+    single->SetMaterialCount(1);
+    single->SetMaterial(0, only->GetInstanceID());
+    Animation& oneAnimation = AnimationOn(one, {&clip});
+    oneAnimation.Play("glow", 0);
+    oneAnimation.Sample();
+    EXPECT_FLOAT_EQ(only->GetColor(FastPropertyName("_Color")).a, 1.0f);
+    SetAnimationMaterialAccess(nullptr);
 }
 } // namespace
