@@ -249,7 +249,10 @@ Animation::~Animation()
         // An event handler destroyed this component during its update: the
         // states are still in use up the stack.
         for (AnimationState* state : m_States)
+        {
+            state->MarkOwnerDestroyed();
             s_StateGraveyard.push_back(state);
+        }
     }
     else
     {

@@ -116,8 +116,9 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
     AnimationClip* const clip = state.GetClip();
     for (int behaviourID : behaviours)
     {
-        // A handler destroyed the clip (and with it the record).
-        if (state.GetClip() != clip)
+        // A handler destroyed the clip (and with it the record), or the
+        // animation that owns the state.
+        if (state.GetClip() != clip || state.IsOwnerDestroyed())
             break;
         GameObject* owner = ResolveGameObject(goID);
         if (owner == nullptr || !owner->IsActive())

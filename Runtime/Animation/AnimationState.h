@@ -111,6 +111,11 @@ public:
             m_Flags |= kShouldDestroy;
     }
     bool IsQueuedCopy() const { return (m_Flags & kIsQueuedCopy) != 0; }
+    // The owning component was destroyed by an event handler while this
+    // state was being stepped: firing ends, and the state is freed once the
+    // update returns.
+    void MarkOwnerDestroyed() { m_OwnerDestroyed = true; }
+    bool IsOwnerDestroyed() const { return m_OwnerDestroyed; }
     // Re-enables a stopped state for one more sample at its last pose
     // (RestoreAfterSample undoes it).
     void PrepareStoppedSample(float weight);
@@ -194,6 +199,7 @@ private:
     double m_RestoreTime;
     const void** m_Curves;
     int m_CurveCount;
+    bool m_OwnerDestroyed;
     std::pair<float, float> m_Range;
     AnimationClip* m_Clip;
     ListNode<AnimationState> m_ClipUsersNode;

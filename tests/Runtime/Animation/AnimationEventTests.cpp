@@ -33,6 +33,11 @@ void EventHostDisableAnimation()
         animation->SetEnabled(false);
 }
 
+void EventHostDestroyAnimation()
+{
+    DestroyObjectImmediate(Object::IDToPointer(s_UpdatedAnimationID));
+}
+
 void EventHostSetNormalizedTime(float time)
 {
     if (s_SteppedState != nullptr)
@@ -56,6 +61,8 @@ protected:
              mono_add_internal_call("EventHost::SetSpeed", reinterpret_cast<const void*>(&EventHostSetSpeed)),
              mono_add_internal_call("EventHost::DisableAnimation",
                                     reinterpret_cast<const void*>(&EventHostDisableAnimation)),
+             mono_add_internal_call("EventHost::DestroyAnimation",
+                                    reinterpret_cast<const void*>(&EventHostDestroyAnimation)),
              true);
         (void)registered;
         AnimationState::InitializeClass();
@@ -373,6 +380,19 @@ TEST_F(AnimationComponentEventTest, AHandlerMayDestroyTheAnimatedGameObjectDurin
     EXPECT_EQ(Object::IDToPointer(animationID), nullptr);
     go = nullptr;
     EXPECT_TRUE(manager->GetAnimations().empty());
+    Update(1.0);
+}
+
+TEST_F(AnimationComponentEventTest, AHandlerMayDestroyTheAnimationComponentAlone)
+{
+    AddEvent(0.1f, "DestroyAnimation");
+    AddEvent(0.2f, "Hit");
+    Animation& animation = AnimationOn(*go);
+    s_UpdatedAnimationID = animation.GetInstanceID();
+    Update(0.5);
+    EXPECT_EQ(JoinedLog(), "DestroyAnimation") << "the state's firing ends with its component";
+    EXPECT_EQ(Object::IDToPointer(s_UpdatedAnimationID), nullptr);
+    EXPECT_NE(Object::IDToPointer(goID), nullptr);
     Update(1.0);
 }
 

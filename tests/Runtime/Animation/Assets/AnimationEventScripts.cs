@@ -14,6 +14,9 @@ public static class EventHost
     // Disables the Animation component being updated by the test.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void DisableAnimation();
+    // Destroys that component.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void DestroyAnimation();
 }
 
 // Stands in for the script-side animation state: the engine writes the
@@ -52,6 +55,7 @@ public class EventReceiver : MonoBehaviour
     }
     void DestroySelf() { TestLog.Write("DestroySelf"); TestLog.DestroyGameObjectOf(this); }
     void DisableAnimation() { TestLog.Write("DisableAnimation"); EventHost.DisableAnimation(); }
+    void DestroyAnimation() { TestLog.Write("DestroyAnimation"); EventHost.DestroyAnimation(); }
 }
 
 // A second component whose methods of the same names are valid.
