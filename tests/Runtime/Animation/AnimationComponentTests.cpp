@@ -13,7 +13,10 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GameCode/NotificationManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Serialize/PPtrRemapTransfer.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Serialize/TypeTree.h"
 #include "tests/Runtime/Serialize/LogCapture.h"
@@ -446,6 +449,65 @@ TEST_F(AnimationComponentTest, SerializedFieldsInOrderWithTheirFlags)
         if (i >= 2)
             EXPECT_EQ((flags[i] & 0x800) != 0, flagged) << names[i];
     }
+}
+
+namespace
+{
+class CountingFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t RemapInstanceID(int32_t instanceID, uint32_t) override
+    {
+        seen.push_back(instanceID);
+        return instanceID;
+    }
+    std::vector<int32_t> seen;
+};
+} // namespace
+
+TEST_F(AnimationComponentTest, SettingsSurviveAWriteAndReadAndOldNamesAreKnown)
+{
+    GameObject& go = MakeGameObject("saved");
+    AnimationClip& a = PositionClip("A", {0.0f, 0.0f}, {1.0f, 1.0f});
+    AnimationClip& b = PositionClip("B", {0.0f, 0.0f}, {1.0f, 1.0f});
+    Animation& animation = AnimationOn(go, {&a, &b});
+    animation.SetClip(&b);
+    animation.SetWrapMode(4);
+    animation.SetAnimatePhysics(true);
+    animation.SetCullingType(Animation::kCullByUserBounds);
+    animation.SetUserAABB(AABB(Vector3f(1.0f, 2.0f, 3.0f), Vector3f(4.0f, 5.0f, 6.0f)));
+    dynamic_array<uint8_t> bytes;
+    WriteObjectToBytes(animation, bytes, 0);
+    // 12 behaviour bytes, the default clip 8, two references 4 + 16, wrap
+    // mode 4, two bools and alignment 4, culling type 4 and the box 24.
+    EXPECT_EQ(bytes.size(), 76u);
+
+    GameObject& other = MakeGameObject("read");
+    Animation& read = Add<Animation>(other);
+    ReadObjectFromBytes(read, bytes, 0);
+    EXPECT_EQ(read.GetClip(), &b);
+    ASSERT_EQ(read.GetClipCount(), 2);
+    EXPECT_EQ(read.GetClipAtIndex(0), &a);
+    EXPECT_EQ(read.GetWrapMode(), 4);
+    EXPECT_FALSE(read.GetPlayAutomatically());
+    EXPECT_TRUE(read.GetAnimatePhysics());
+    EXPECT_EQ(read.GetCullingType(), Animation::kCullByUserBounds);
+    EXPECT_EQ(read.GetUserAABB().m_Extent, Vector3f(4.0f, 5.0f, 6.0f));
+
+    CountingFunctor functor;
+    PPtrRemapTransfer remap(0, true);
+    remap.SetGenerateIDFunctor(&functor);
+    read.RemapReferences(remap);
+    ASSERT_EQ(functor.seen.size(), 4u) << "the game object, then the clip references";
+    EXPECT_EQ(std::vector<int32_t>(functor.seen.begin() + 1, functor.seen.end()),
+              (std::vector<int32_t>{b.GetInstanceID(), a.GetInstanceID(), b.GetInstanceID()}));
+
+    const std::set<std::string>* physics = GetFieldRenames("Animation", "m_AnimatePhysics");
+    ASSERT_NE(physics, nullptr);
+    EXPECT_EQ(physics->count("m_PlayFixedFrameRate"), 1u);
+    const std::set<std::string>* visible = GetFieldRenames("Animation", "m_AnimateOnlyIfVisible");
+    ASSERT_NE(visible, nullptr);
+    EXPECT_EQ(visible->count("m_AnimateIfVisible"), 1u);
 }
 
 TEST_F(AnimationComponentTest, MaterialCurvesWriteIntoTheRenderersRealMaterials)
