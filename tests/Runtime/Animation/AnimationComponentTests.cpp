@@ -243,6 +243,39 @@ TEST_F(AnimationComponentTest, CrossFadeMovesWeightsAndStopsTheOthersOfTheLayer)
     EXPECT_FALSE(animation.IsPlaying());
 }
 
+TEST_F(AnimationComponentTest, AdditiveStatesAddTheirChangeFromTheFirstKeyOnTop)
+{
+    GameObject& go = MakeGameObject("additive");
+    AnimationClip& base = PositionClip("base", {0.0f, 1.0f}, {1.0f, 1.0f});
+    AnimationClip& bob = PositionClip("bob", {0.0f, 10.0f}, {1.0f, 14.0f});
+    AnimationClip& turn = NewClip("turn");
+    QuaternionCurve rotation;
+    const float s = std::sqrt(0.5f);
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{0.0f, Quaternionf(0, s, 0, s), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{1.0f, Quaternionf(0, 1, 0, 0), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
+    turn.m_RotationCurves.push_back(rotation);
+    turn.AfterLoad(0);
+    Animation& animation = AnimationOn(go, {&base, &bob, &turn});
+    animation.Play("base", 0);
+    for (const char* name : {"bob", "turn"})
+    {
+        AnimationState* state = animation.GetState(name);
+        state->SetBlendMode(1);
+        state->SetLayer(1);
+        state->SetEnabled(true);
+        state->SetWeight(2.0f); // clamped to 1
+        state->SetTime(1.0);
+    }
+    animation.GetState("bob")->SetWeight(0.5f);
+    animation.Sample();
+    EXPECT_NEAR(X(go), 1.0f + 0.5f * 4.0f, 1e-5f) << "base pose plus half the change since the first key";
+    // The rotation turns by the change from its first key (90 degrees about
+    // y) on top of the identity the base leaves.
+    const Quaternionf q = TransformOf(go).GetLocalRotation();
+    EXPECT_NEAR(std::fabs(q.y), s, 1e-4f);
+    EXPECT_NEAR(std::fabs(q.w), s, 1e-4f);
+}
+
 TEST_F(AnimationComponentTest, ClipBoundsAreTheUnionOfTheResolvedClips)
 {
     GameObject& go = MakeGameObject("bounds");
