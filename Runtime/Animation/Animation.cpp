@@ -195,8 +195,9 @@ struct BlendAccumulator
         {
         case kBindTransformRotation:
             rotation =
-                AddRotation(rotation, const_cast<AnimationCurveQuat*>(static_cast<const AnimationCurveQuat*>(curve))
-                                          ->EvaluateClamp(time),
+                AddRotation(rotation,
+                            const_cast<AnimationCurveQuat*>(static_cast<const AnimationCurveQuat*>(curve))
+                                ->EvaluateClamp(time),
                             weight);
             break;
         case kBindTransformPosition:
@@ -206,8 +207,9 @@ struct BlendAccumulator
                                   weight;
             break;
         default:
-            value += const_cast<AnimationCurve*>(static_cast<const AnimationCurve*>(curve))->EvaluateClamp(time) *
-                     weight;
+            value +=
+                const_cast<AnimationCurve*>(static_cast<const AnimationCurve*>(curve))->EvaluateClamp(time) *
+                weight;
             break;
         }
     }
@@ -265,8 +267,8 @@ Animation::~Animation()
 void Animation::RegisterClass()
 {
     EnsureBaseRegistered(Behaviour::kClassID);
-    Object::RegisterClass(kClassID, Behaviour::kClassID, "Animation", sizeof(Animation), ProduceObject<Animation>,
-                          false);
+    Object::RegisterClass(kClassID, Behaviour::kClassID, "Animation", sizeof(Animation),
+                          ProduceObject<Animation>, false);
     RegisterFieldRename("Animation", "m_PlayFixedFrameRate", "m_AnimatePhysics");
     // Old data's visibility switch is read into a field this class does not
     // have, so its value is ignored.
@@ -385,11 +387,12 @@ void LogNotFound(const std::string& name, int instanceID)
 
 void LogNotAttached(const std::string& name, int instanceID)
 {
-    ErrorStringObject(("The animation state " + name +
-                       " could not be played because it is not attached to the animation component!\nYou have "
-                       "to provide an animation state that is attached to the same animation component.")
-                          .c_str(),
-                      instanceID);
+    ErrorStringObject(
+        ("The animation state " + name +
+         " could not be played because it is not attached to the animation component!\nYou have "
+         "to provide an animation state that is attached to the same animation component.")
+            .c_str(),
+        instanceID);
 }
 } // namespace
 
@@ -502,7 +505,8 @@ bool Animation::IsPlaying()
     return false;
 }
 
-AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLength, bool playNow, int playMode)
+AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLength, bool playNow,
+                                          int playMode)
 {
     if (!OwnsState(&source))
     {
@@ -511,8 +515,8 @@ AnimationState* Animation::QueueCrossFade(AnimationState& source, float fadeLeng
     }
     TimeManager* time = GetTimeManager();
     AnimationState* copy = new AnimationState();
-    copy->Init(source.GetName() + kQueuedCloneSuffix, source.GetClip(), time != nullptr ? time->GetCurTime() : 0.0,
-               source.GetWrapMode(), true);
+    copy->Init(source.GetName() + kQueuedCloneSuffix, source.GetClip(),
+               time != nullptr ? time->GetCurTime() : 0.0, source.GetWrapMode(), true);
     copy->SetParentName(source.GetName());
     copy->SetLayer(source.GetLayer());
     copy->ShareCurves(source);
@@ -544,8 +548,8 @@ void Animation::PlayDefault(int playMode)
             return;
         }
     }
-    LogMessage("Default clip could not be found in attached animations list.", 0, __FILE__, __LINE__, kLogModeLog,
-               GetInstanceID(), 0);
+    LogMessage("Default clip could not be found in attached animations list.", 0, __FILE__, __LINE__,
+               kLogModeLog, GetInstanceID(), 0);
 }
 
 float Animation::QueueThreshold(const QueuedAnimation& entry) const
@@ -745,7 +749,8 @@ void Animation::SampleInternal()
             {
                 uint32_t mask = 0;
                 for (int i = 0; i < count; ++i)
-                    if (int(c) < m_ActiveStates[i]->GetCurveCount() && m_ActiveStates[i]->GetCurve(int(c)) != nullptr)
+                    if (int(c) < m_ActiveStates[i]->GetCurveCount() &&
+                        m_ActiveStates[i]->GetCurve(int(c)) != nullptr)
                         mask |= 1u << i;
                 m_BoundCurves[c].stateMask = mask;
             }
@@ -782,8 +787,8 @@ void Animation::FastBlend(int count)
         BlendAccumulator blend;
         for (int i = 0; i < count; ++i)
             if ((mask & (1u << i)) != 0)
-                blend.Add(bound.bindType, m_ActiveStates[i]->GetCurve(int(c)), m_ActiveStates[i]->GetWrappedTime(),
-                          weights[i]);
+                blend.Add(bound.bindType, m_ActiveStates[i]->GetCurve(int(c)),
+                          m_ActiveStates[i]->GetWrappedTime(), weights[i]);
         blend.Write(bound, m_RendererMaterials);
     }
     AnimationBinder::NotifyFloatTargets(m_BoundCurves);
@@ -800,13 +805,15 @@ void Animation::GeneralBlend()
         for (size_t i = 0; i < count; ++i)
         {
             const AnimationState& state = *m_States[i];
-            participates[i] = IsBlendable(state) && int(c) < state.GetCurveCount() && state.GetCurve(int(c)) != nullptr;
+            participates[i] =
+                IsBlendable(state) && int(c) < state.GetCurveCount() && state.GetCurve(int(c)) != nullptr;
         }
         CalculateWeights(m_States.data(), &participates[0], int(count), &weights[0]);
         BlendAccumulator blend;
         for (size_t i = 0; i < count; ++i)
             if (participates[i] && weights[i] > kWeightEpsilon)
-                blend.Add(bound.bindType, m_States[i]->GetCurve(int(c)), m_States[i]->GetWrappedTime(), weights[i]);
+                blend.Add(bound.bindType, m_States[i]->GetCurve(int(c)), m_States[i]->GetWrappedTime(),
+                          weights[i]);
         if (blend.contributed)
             blend.Write(bound, m_RendererMaterials);
     }
@@ -894,8 +901,7 @@ void Animation::TargetDestroyed(Object*, void* userData)
 
 namespace
 {
-template <class Curves>
-void AddTransformIdentities(Curves& curves, const char* attribute, CurveIDSet& set)
+template <class Curves> void AddTransformIdentities(Curves& curves, const char* attribute, CurveIDSet& set)
 {
     for (auto& record : curves)
     {
@@ -946,8 +952,8 @@ void Animation::RebuildStateForEverything()
 
     Transform* root = GetGameObjectPtr() != nullptr ? GetGameObjectPtr()->GetTransformPtr() : nullptr;
     if (root != nullptr)
-        AnimationBinder::BindCurves(m_CurveIDs, *root, m_BoundCurves, m_RendererMaterials, m_AffectedTransforms,
-                                    m_TransformMask);
+        AnimationBinder::BindCurves(m_CurveIDs, *root, m_BoundCurves, m_RendererMaterials,
+                                    m_AffectedTransforms, m_TransformMask);
     else
         m_CurveIDs.Clear();
 
@@ -1085,10 +1091,11 @@ void Animation::SetupRendererCulling()
         {
             m_CullingType = kCullAlways;
             ClearCullingRenderers();
-            LogMessageString("Multiple visibility culling animations in the same hierarchy, animation culling for "
-                             "animation component in " +
-                                 std::string(GetName()) + " will be turned off.",
-                             0, __FILE__, __LINE__, kLogModeLog, GetInstanceID(), 0);
+            LogMessageString(
+                "Multiple visibility culling animations in the same hierarchy, animation culling for "
+                "animation component in " +
+                    std::string(GetName()) + " will be turned off.",
+                0, __FILE__, __LINE__, kLogModeLog, GetInstanceID(), 0);
             AddToManager();
             return;
         }

@@ -3,7 +3,8 @@
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Input/TimeManager.h"
 
-AnimationManager::AnimationManager(MemoryLabel label, ObjectCreationMode mode) : GlobalGameManager(label, mode)
+AnimationManager::AnimationManager(MemoryLabel label, ObjectCreationMode mode)
+    : GlobalGameManager(label, mode)
 {
 }
 

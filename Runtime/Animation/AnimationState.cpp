@@ -58,9 +58,9 @@ AnimationState::AnimationState()
     : m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0), m_LastGlobalTime(0.0), m_Layer(0), m_Speed(1.0f),
       m_SyncedSpeed(1.0f), m_StopTime(std::numeric_limits<float>::infinity()), m_FadeOutLength(0.0f),
       m_TargetWeight(0.0f), m_Flags(0), m_EventFlags(0), m_EventIndex(-1), m_DirtyMask(3), m_WrapMode(0),
-      m_BlendMode(0), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f), m_RestoreWrappedTime(0.0f),
-      m_RestoreWeight(0.0f), m_RestoreTime(0.0), m_Curves(nullptr), m_CurveCount(0), m_OwnerDestroyed(false), m_Range(0.0f, 1.0f),
-      m_Clip(nullptr), m_ClipUsersNode(this)
+      m_BlendMode(0), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f),
+      m_RestoreWrappedTime(0.0f), m_RestoreWeight(0.0f), m_RestoreTime(0.0), m_Curves(nullptr),
+      m_CurveCount(0), m_OwnerDestroyed(false), m_Range(0.0f, 1.0f), m_Clip(nullptr), m_ClipUsersNode(this)
 {
     monoObjectHandle = 0;
 }

@@ -38,8 +38,8 @@ void StartEngineClasses()
 
 AnimationClip* MakeClip(int index)
 {
-    AnimationClip* clip =
-        static_cast<AnimationClip*>(Object::Produce(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+    AnimationClip* clip = static_cast<AnimationClip*>(
+        Object::Produce(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
     clip->SetName(("clip" + std::to_string(index)).c_str());
     clip->m_WrapMode = 2;
     for (int c = 0; c < kCurveCount; ++c)
@@ -70,7 +70,8 @@ void BlendStates(benchmark::State& state, int stateCount)
     std::vector<AnimationClip*> clips;
     for (int i = 0; i < stateCount; ++i)
         clips.push_back(MakeClip(i));
-    Animation* animation = static_cast<Animation*>(ProduceComponentAndAttach(*root, Animation::kClassID, nullptr, nullptr));
+    Animation* animation =
+        static_cast<Animation*>(ProduceComponentAndAttach(*root, Animation::kClassID, nullptr, nullptr));
     animation->SetPlayAutomatically(false);
     animation->SetClips(clips);
     for (int i = 0; i < animation->GetStateCount(); ++i)

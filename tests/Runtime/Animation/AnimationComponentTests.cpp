@@ -37,9 +37,10 @@ protected:
         manager = static_cast<AnimationManager*>(
             Object::Produce(AnimationManager::kClassID, 0, kMemDefault, kCreateObjectDefault));
         SetManagerByIndex(kAnimationManager, manager);
-        SetManagerByIndex(kNotificationManager,
-                          Object::Produce(NotificationManager::kClassID, 0, kMemDefault, kCreateObjectDefault));
-        SetManagerByIndex(kScene, Object::Produce(Duzad::Scene::kClassID, 0, kMemDefault, kCreateObjectDefault));
+        SetManagerByIndex(kNotificationManager, Object::Produce(NotificationManager::kClassID, 0, kMemDefault,
+                                                                kCreateObjectDefault));
+        SetManagerByIndex(kScene,
+                          Object::Produce(Duzad::Scene::kClassID, 0, kMemDefault, kCreateObjectDefault));
         time->SetTime(0.0);
     }
     void TearDown() override
@@ -59,7 +60,8 @@ protected:
         curve.path = path;
         const Vector3f slope((to.second - from.second) / (to.first - from.first), 0.0f, 0.0f);
         for (const auto& key : {from, to})
-            curve.curve.AddKey(KeyframeTpl<Vector3f>{key.first, Vector3f(key.second, 0.0f, 0.0f), slope, slope});
+            curve.curve.AddKey(
+                KeyframeTpl<Vector3f>{key.first, Vector3f(key.second, 0.0f, 0.0f), slope, slope});
         clip.m_PositionCurves.push_back(curve);
         clip.m_WrapMode = wrapMode;
         clip.AfterLoad(0);
@@ -135,7 +137,8 @@ TEST_F(AnimationComponentTest, TheGeneralBlendBeyond32StatesWeighsAsTheFastBlend
         std::snprintf(name, sizeof(name), "S%02d", i);
         AnimationClip& clip = NewClip(name);
         Vector3Curve curve;
-        const Vector3f value(i == 32 ? 0.0f : float(i), i % 3 == 0 ? 0.0f : float(100 - i), i == 32 ? 7.0f : 0.0f);
+        const Vector3f value(i == 32 ? 0.0f : float(i), i % 3 == 0 ? 0.0f : float(100 - i),
+                             i == 32 ? 7.0f : 0.0f);
         curve.curve.AddKey(KeyframeTpl<Vector3f>{0.0f, value, Vector3f(), Vector3f()});
         curve.curve.AddKey(KeyframeTpl<Vector3f>{1.0f, value, Vector3f(), Vector3f()});
         if (i == 32)
@@ -251,8 +254,10 @@ TEST_F(AnimationComponentTest, AdditiveStatesAddTheirChangeFromTheFirstKeyOnTop)
     AnimationClip& turn = NewClip("turn");
     QuaternionCurve rotation;
     const float s = std::sqrt(0.5f);
-    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{0.0f, Quaternionf(0, s, 0, s), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
-    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{1.0f, Quaternionf(0, 1, 0, 0), Quaternionf(0, 0, 0, 0), Quaternionf(0, 0, 0, 0)});
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{0.0f, Quaternionf(0, s, 0, s), Quaternionf(0, 0, 0, 0),
+                                                   Quaternionf(0, 0, 0, 0)});
+    rotation.curve.AddKey(KeyframeTpl<Quaternionf>{1.0f, Quaternionf(0, 1, 0, 0), Quaternionf(0, 0, 0, 0),
+                                                   Quaternionf(0, 0, 0, 0)});
     turn.m_RotationCurves.push_back(rotation);
     turn.AfterLoad(0);
     Animation& animation = AnimationOn(go, {&base, &bob, &turn});
@@ -293,7 +298,8 @@ TEST_F(AnimationComponentTest, ClipBoundsAreTheUnionOfTheResolvedClips)
     EXPECT_EQ(animation.GetClipBounds().m_Extent, Vector3f(0.0f, 0.0f, 0.0f)) << "no clips: the zero box";
     animation.SetClips({nullptr, nullptr});
     animation.RecomputeClipBounds();
-    EXPECT_EQ(animation.GetClipBounds().m_Center, Vector3f(0.0f, 0.0f, 0.0f)) << "only null clips: the zero box";
+    EXPECT_EQ(animation.GetClipBounds().m_Center, Vector3f(0.0f, 0.0f, 0.0f))
+        << "only null clips: the zero box";
     EXPECT_EQ(animation.GetClipBounds().m_Extent, Vector3f(0.0f, 0.0f, 0.0f));
 
     MinMaxBox box;
@@ -312,10 +318,11 @@ TEST_F(AnimationComponentTest, RefusalsAreLoggedWithTheirMessages)
     Animation& animation = AnimationOn(go, {&walk});
 
     EXPECT_TRUE(animation.Play("nope", 0));
-    EXPECT_EQ(log.Count("The animation state nope could not be played because it couldn't be found!\nPlease "
-                        "attach an animation clip with the name 'nope' or call this function only for existing "
-                        "animations."),
-              1);
+    EXPECT_EQ(
+        log.Count("The animation state nope could not be played because it couldn't be found!\nPlease "
+                  "attach an animation clip with the name 'nope' or call this function only for existing "
+                  "animations."),
+        1);
     animation.Blend("nope", 1.0f, 0.3f);
     EXPECT_EQ(log.CountContaining("The animation state nope could not be played"), 2);
 
@@ -326,10 +333,11 @@ TEST_F(AnimationComponentTest, RefusalsAreLoggedWithTheirMessages)
     GameObject& otherGo = MakeGameObject("Other");
     Animation& foreign = AnimationOn(otherGo, {&other});
     animation.CrossFade(*foreign.GetState("other"), 0.0f, 0, true);
-    EXPECT_EQ(log.Count("The animation state other could not be played because it is not attached to the "
-                        "animation component!\nYou have to provide an animation state that is attached to the "
-                        "same animation component."),
-              1);
+    EXPECT_EQ(
+        log.Count("The animation state other could not be played because it is not attached to the "
+                  "animation component!\nYou have to provide an animation state that is attached to the "
+                  "same animation component."),
+        1);
     EXPECT_EQ(animation.QueueCrossFade(*foreign.GetState("other"), 0.0f, false, 0), nullptr);
     EXPECT_FALSE(foreign.IsPlaying()) << "a foreign state is left alone";
 
@@ -470,8 +478,8 @@ TEST_F(AnimationComponentTest, SerializedFieldsInOrderWithTheirFlags)
         names.push_back(child.m_Name);
         flags.push_back(child.m_MetaFlag);
     }
-    const std::vector<std::string> expected = {"m_GameObject", "m_Enabled",         "m_Animation",
-                                               "m_Animations", "m_WrapMode",        "m_PlayAutomatically",
+    const std::vector<std::string> expected = {"m_GameObject",     "m_Enabled",     "m_Animation",
+                                               "m_Animations",     "m_WrapMode",    "m_PlayAutomatically",
                                                "m_AnimatePhysics", "m_CullingType", "m_UserAABB"};
     EXPECT_EQ(names, expected);
     EXPECT_EQ(root.m_Version, 3);

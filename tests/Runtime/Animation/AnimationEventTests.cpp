@@ -407,7 +407,8 @@ TEST_F(AnimationComponentEventTest, AComponentThatDisablesItselfLeavesTheListFor
     ASSERT_EQ(manager->GetAnimations().Size(), 2u);
 
     Update(0.3);
-    EXPECT_EQ(JoinedLog(), "DisableAnimation|DisableAnimation") << "the second component's handler finds it off";
+    EXPECT_EQ(JoinedLog(), "DisableAnimation|DisableAnimation")
+        << "the second component's handler finds it off";
     EXPECT_FALSE(animation.GetEnabled());
     EXPECT_FALSE(animation.GetManagerNode().IsInList());
     EXPECT_TRUE(otherAnimation.GetManagerNode().IsInList());

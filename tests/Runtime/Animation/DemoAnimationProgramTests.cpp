@@ -100,7 +100,8 @@ TEST(DemoAnimationProgram, CabinetATiltsItsScreenInAndKeepsTheLastPose)
             seen->playing = animation->IsPlaying("ScreenTilt");
             AnimationState* state = animation->GetState("ScreenTilt");
             AnimationClip* clip = state != nullptr ? state->GetClip() : nullptr;
-            if (clip != nullptr && !clip->m_RotationCurves.empty() && clip->m_RotationCurves[0].curve.GetKeyCount() > 0)
+            if (clip != nullptr && !clip->m_RotationCurves.empty() &&
+                clip->m_RotationCurves[0].curve.GetKeyCount() > 0)
             {
                 const AnimationCurveQuat& curve = clip->m_RotationCurves[0].curve;
                 seen->firstKey = curve.GetKey(0).value;
@@ -121,7 +122,8 @@ TEST(DemoAnimationProgram, CabinetATiltsItsScreenInAndKeepsTheLastPose)
     screen.windowHeight = 640;
     screen.scale = 1.0f;
     screen.infoInterfaceOrientation = "UIInterfaceOrientationLandscapeRight";
-    screen.infoSupportedOrientations = {"UIInterfaceOrientationLandscapeRight", "UIInterfaceOrientationLandscapeLeft"};
+    screen.infoSupportedOrientations = {"UIInterfaceOrientationLandscapeRight",
+                                        "UIInterfaceOrientationLandscapeLeft"};
     // Kept until the process ends (terminating its EGL display unloads
     // Mesa's driver while the driver's own allocations are still counted).
     static WindowBackend* backend = CreateHeadlessWindowBackend().release();
