@@ -27,6 +27,7 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -403,6 +404,12 @@ void EnginePlayerHost::EngineHooks::AudioUpdate()
 {
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->Update();
+}
+
+void EnginePlayerHost::EngineHooks::AnimationUpdate()
+{
+    if (AnimationManager* animation = GetAnimationManagerPtr())
+        animation->Update();
 }
 
 void EnginePlayerHost::EngineHooks::AudioSetPause(bool paused)

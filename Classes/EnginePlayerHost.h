@@ -150,6 +150,8 @@ private:
         void CrowdUpdate() override;
         void AudioFixedUpdate() override;
         void AudioUpdate() override;
+        // The animation manager's pass (it picks its list by the fixed-step flag).
+        void AnimationUpdate() override;
         void AudioSetPause(bool paused) override;
         // Renderers and the scene's visibility registry.
         void UpdateAllRenderers() override;

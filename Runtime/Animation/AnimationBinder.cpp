@@ -100,7 +100,10 @@ bool CalculateMaterialTarget(const char* attribute, void*& outPtr, uint32_t& out
             return false;
         }
     }
-    uint32_t nameID = uint32_t(s_MaterialAccess->propertyNameID(name.c_str())) & 0xFFFFF;
+    const int propertyID = s_MaterialAccess->propertyNameID(name.c_str());
+    if (propertyID < 0)
+        return false;
+    uint32_t nameID = uint32_t(propertyID) & 0xFFFFF;
     outBindType = (nameID << 4) | (uint32_t(component) << 28) | uint32_t(kind);
     outPtr = reinterpret_cast<void*>(intptr_t(materialIndex));
     return true;
@@ -418,7 +421,8 @@ void AnimationBinder::SetFloatValue(const BoundCurve& bound, float value,
         s_MaterialAccess->setColorComponent(renderer, target.first, nameID, component, value);
         break;
     case kBindMaterialTextureFloat:
-        s_MaterialAccess->setTexturePropertyFloat(renderer, target.first, nameID, value);
+        if (s_MaterialAccess->setTexturePropertyFloat != nullptr)
+            s_MaterialAccess->setTexturePropertyFloat(renderer, target.first, nameID, value);
         break;
     case kBindMaterialTexturePlacement:
         s_MaterialAccess->setTexturePlacementComponent(renderer, target.first, nameID, component, value);

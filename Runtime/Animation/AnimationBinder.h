@@ -5,9 +5,11 @@
 // or a material property of a renderer) that the samplers then write through
 // plain pointers.
 //
-// Material properties go through AnimationMaterialAccess, which the materials
-// code installs: it finds a game object's renderer, interns property names and
-// writes the values. Until it is installed, material curves stay unbound.
+// Material properties go through AnimationMaterialAccess: it finds a game
+// object's renderer, interns property names and writes the values. The
+// animation classes install the one over real renderers and materials
+// (RendererMaterialAccess) at start-up; without one, material curves stay
+// unbound.
 #pragma once
 
 #include "Runtime/Math/Quaternion.h"
@@ -124,7 +126,8 @@ struct AnimationMaterialAccess
 {
     // The game object's first renderer, or null.
     Component* (*findRenderer)(GameObject& go);
-    // The shader property name identifier of name.
+    // The shader property name identifier of name (0 to 0xFFFFF), or -1
+    // when it has none that fits the bind word.
     int (*propertyNameID)(const char* name);
     int (*materialCount)(Component& renderer);
     // The setters on the renderer's material at index (below the count).
@@ -136,6 +139,8 @@ struct AnimationMaterialAccess
 };
 // Installs (or with null removes) the material access.
 void SetAnimationMaterialAccess(const AnimationMaterialAccess* access);
+// The access over Renderer and Material.
+const AnimationMaterialAccess& RendererMaterialAccess();
 
 namespace AnimationBinder
 {

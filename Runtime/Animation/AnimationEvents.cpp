@@ -68,12 +68,23 @@ ArgumentKind ArgumentKindOf(MonoMethod* method, const CommonScriptingClasses& cl
     }
 }
 
-// Points a script AnimationEvent at a native record (null unbinds it).
+// Who owns the record behind a script AnimationEvent (its m_Source field).
+enum
+{
+    kEventRecordOwnedByScript = 0,
+    kEventRecordOfClip = 1,
+};
+
+// Points a script AnimationEvent at a clip's record (null unbinds it). The
+// record belongs to the clip, so the script object never frees it.
 void BindScriptEvent(MonoObject* scriptEvent, AnimationEvent* record)
 {
-    MonoClassField* field = mono_class_get_field_from_name(mono_object_get_class(scriptEvent), "m_Ptr");
-    if (field != nullptr)
+    MonoClass* klass = mono_object_get_class(scriptEvent);
+    if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Ptr"))
         mono_field_set_value(scriptEvent, field, &record);
+    int source = kEventRecordOfClip;
+    if (MonoClassField* field = mono_class_get_field_from_name(klass, "m_Source"))
+        mono_field_set_value(scriptEvent, field, &source);
 }
 
 GameObject* ResolveGameObject(int instanceID)
@@ -105,8 +116,9 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
     AnimationClip* const clip = state.GetClip();
     for (int behaviourID : behaviours)
     {
-        // A handler destroyed the clip (and with it the record).
-        if (state.GetClip() != clip)
+        // A handler destroyed the clip (and with it the record), or the
+        // animation that owns the state.
+        if (state.GetClip() != clip || state.IsOwnerDestroyed())
             break;
         GameObject* owner = ResolveGameObject(goID);
         if (owner == nullptr || !owner->IsActive())
@@ -181,4 +193,25 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
             behaviour->TryCreateAndRunCoroutine(method, result);
     }
     return true;
+}
+
+void DestroyScriptAnimationEvent(MonoObject* scriptEvent)
+{
+    if (scriptEvent == nullptr)
+        return;
+    MonoClass* klass = mono_object_get_class(scriptEvent);
+    MonoClassField* pointerField = mono_class_get_field_from_name(klass, "m_Ptr");
+    MonoClassField* sourceField = mono_class_get_field_from_name(klass, "m_Source");
+    if (pointerField == nullptr)
+        return;
+    AnimationEvent* record = nullptr;
+    mono_field_get_value(scriptEvent, pointerField, &record);
+    int source = kEventRecordOwnedByScript;
+    if (sourceField != nullptr)
+        mono_field_get_value(scriptEvent, sourceField, &source);
+    if (record == nullptr || source != kEventRecordOwnedByScript)
+        return;
+    delete record;
+    record = nullptr;
+    mono_field_set_value(scriptEvent, pointerField, &record);
 }

@@ -4,6 +4,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -56,14 +58,69 @@ AnimationState::AnimationState()
     : m_Weight(0.0f), m_WrappedTime(0.0f), m_Time(0.0), m_LastGlobalTime(0.0), m_Layer(0), m_Speed(1.0f),
       m_SyncedSpeed(1.0f), m_StopTime(std::numeric_limits<float>::infinity()), m_FadeOutLength(0.0f),
       m_TargetWeight(0.0f), m_Flags(0), m_EventFlags(0), m_EventIndex(-1), m_DirtyMask(3), m_WrapMode(0),
-      m_BlendMode(0), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f), m_Range(0.0f, 1.0f),
-      m_Clip(nullptr), m_ClipUsersNode(this)
+      m_BlendMode(0), m_FadeSpeed(0.0f), m_SavedWrappedTime(0.0f), m_SavedWeight(0.0f),
+      m_RestoreWrappedTime(0.0f), m_RestoreWeight(0.0f), m_RestoreTime(0.0), m_Curves(nullptr),
+      m_CurveCount(0), m_OwnerDestroyed(false), m_Range(0.0f, 1.0f), m_Clip(nullptr), m_ClipUsersNode(this)
 {
+    monoObjectHandle = 0;
 }
 
 AnimationState::~AnimationState()
 {
     m_ClipUsersNode.RemoveFromList();
+    if (OwnsCurves())
+        delete[] m_Curves;
+    ReleaseTrackedReference(this);
+}
+
+void AnimationState::AllocateCurves(int count)
+{
+    if (OwnsCurves())
+        delete[] m_Curves;
+    m_CurveCount = count > 0 ? count : 0;
+    m_Curves = new const void*[size_t(m_CurveCount) + 1]();
+    m_Flags |= kOwnsCurves;
+}
+
+void AnimationState::ShareCurves(const AnimationState& source)
+{
+    if (OwnsCurves())
+        delete[] m_Curves;
+    m_Curves = source.m_Curves;
+    m_CurveCount = source.m_CurveCount;
+    m_Flags &= ~kOwnsCurves;
+}
+
+MonoObject* AnimationState::GetManagedWrapper(MonoClass* klass)
+{
+    return GetTrackedReferenceWrapper(this, klass);
+}
+
+MonoObject* AnimationState::GetManagedWrapper()
+{
+    // The class is only needed when no live wrapper exists.
+    MonoClass* klass = nullptr;
+    if (MonoManager* manager = GetMonoManagerIfExists())
+        klass = manager->GetEngineClass("AnimationState", true);
+    return GetTrackedReferenceWrapper(this, klass);
+}
+
+void AnimationState::PrepareStoppedSample(float weight)
+{
+    m_RestoreWrappedTime = m_WrappedTime;
+    m_RestoreWeight = m_Weight;
+    m_RestoreTime = m_Time;
+    m_Flags |= kEnabled;
+    m_Weight = weight;
+    m_WrappedTime = m_SavedWrappedTime;
+}
+
+void AnimationState::RestoreAfterSample()
+{
+    m_Flags &= ~kEnabled;
+    m_Weight = m_RestoreWeight;
+    m_WrappedTime = m_RestoreWrappedTime;
+    m_Time = m_RestoreTime;
 }
 
 void AnimationState::Init(const std::string& name, AnimationClip* clip, double currentTime, int wrapMode,
@@ -356,7 +413,8 @@ bool AnimationState::FireEvents(float upTo, bool forward, int eventTargetID, flo
                 return false;
             FireAnimationEvent(event, *this, *target);
         }
-        if (m_Clip == nullptr || (eventTargetID != 0 && ResolveInstanceID(eventTargetID) == nullptr))
+        if (m_Clip == nullptr || m_OwnerDestroyed ||
+            (eventTargetID != 0 && ResolveInstanceID(eventTargetID) == nullptr))
             return false;
         if ((m_EventFlags & bothFlags) == kEventSearchIndex)
         {
@@ -491,10 +549,12 @@ void AnimationState::ClipChanged(AnimationClip* clip, List<AnimationState>& user
 void AnimationState::InitializeClass()
 {
     AnimationClip::SetClipChangedFunction(ClipChanged);
+    SetAnimationMaterialAccess(&RendererMaterialAccess());
 }
 
 void AnimationState::CleanupClass()
 {
     AnimationClip::SetClipChangedFunction(nullptr);
+    SetAnimationMaterialAccess(nullptr);
     AnimationBinder::CleanupTypeTreeCache();
 }

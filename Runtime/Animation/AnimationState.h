@@ -5,6 +5,7 @@
 // the scripts of the animated game object (AnimationEvents.cpp).
 #pragma once
 
+#include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Utilities/LinkedList.h"
 
 #include <cstdint>
@@ -15,8 +16,13 @@
 class AnimationClip;
 class GameObject;
 struct AnimationEvent;
+typedef struct _MonoClass MonoClass;
+typedef struct _MonoObject MonoObject;
 
-class AnimationState
+// The record begins with the weak handle of its script-side object
+// (TrackedReferenceBase): scripts reach a state through that object, whose
+// native pointer is cleared when the state goes away.
+class AnimationState : public TrackedReferenceBase
 {
 public:
     enum Flags
@@ -73,8 +79,51 @@ public:
     bool FireEvents(float upTo, bool forward, int eventTargetID, float rangeStart, double timeOffset,
                     bool negate);
 
-    // Registers the clip-changed hook with the clip class (at the clip
-    // class's initialisation); the cleanup also frees the binder's
+    // The script-side object of this state (of klass), made on the first
+    // request and again when the previous one was collected; null without a
+    // class or a runtime.
+    MonoObject* GetManagedWrapper(MonoClass* klass);
+    // The same with the engine's "DovedArizez.AnimationState" class.
+    MonoObject* GetManagedWrapper();
+
+    // Per bound curve of the owning component: the curve of this state's
+    // clip that drives it (an AnimationCurve, AnimationCurveVec3 or
+    // AnimationCurveQuat, by the binding's type), or null.
+    // AllocateCurves gives the state a fresh array of count nulls that it
+    // owns; ShareCurves points it at another state's array without owning it
+    // (a queued copy plays the curves of the state it was copied from).
+    void AllocateCurves(int count);
+    void ShareCurves(const AnimationState& source);
+    void SetCurve(int index, const void* curve) { m_Curves[index] = curve; }
+    const void* GetCurve(int index) const { return m_Curves[index]; }
+    const void* const* GetCurves() const { return m_Curves; }
+    int GetCurveCount() const { return m_CurveCount; }
+    bool OwnsCurves() const { return (m_Flags & kOwnsCurves) != 0; }
+
+    void SetBlendMode(int mode) { m_BlendMode = mode; }
+    void SetSyncedSpeed(float speed) { m_SyncedSpeed = speed; }
+    // Marks the state as a queued copy (a stop while enabled then marks it
+    // for destruction) and, with destroy, for destruction now.
+    void MarkQueuedCopy(bool destroy)
+    {
+        m_Flags |= kIsQueuedCopy;
+        if (destroy)
+            m_Flags |= kShouldDestroy;
+    }
+    bool IsQueuedCopy() const { return (m_Flags & kIsQueuedCopy) != 0; }
+    // The owning component was destroyed by an event handler while this
+    // state was being stepped: firing ends, and the state is freed once the
+    // update returns.
+    void MarkOwnerDestroyed() { m_OwnerDestroyed = true; }
+    bool IsOwnerDestroyed() const { return m_OwnerDestroyed; }
+    // Re-enables a stopped state for one more sample at its last pose
+    // (RestoreAfterSample undoes it).
+    void PrepareStoppedSample(float weight);
+    void RestoreAfterSample();
+
+    // Registers the clip-changed hook with the clip class and installs the
+    // binder's access to real materials (at the clip class's
+    // initialisation); the cleanup undoes both and frees the binder's
     // type-tree cache.
     static void InitializeClass();
     static void CleanupClass();
@@ -104,6 +153,7 @@ public:
     bool ShouldDestroy() const { return (m_Flags & kShouldDestroy) != 0; }
     double GetLastGlobalTime() const { return m_LastGlobalTime; }
     float GetSavedWrappedTime() const { return m_SavedWrappedTime; }
+    float GetSavedWeight() const { return m_SavedWeight; }
     std::pair<float, float> GetRange() const { return m_Range; }
     AnimationClip* GetClip() const { return m_Clip; }
     const std::string& GetName() const { return m_Name; }
@@ -143,6 +193,13 @@ private:
     float m_FadeSpeed;
     float m_SavedWrappedTime;
     float m_SavedWeight;
+    // What PrepareStoppedSample replaced.
+    float m_RestoreWrappedTime;
+    float m_RestoreWeight;
+    double m_RestoreTime;
+    const void** m_Curves;
+    int m_CurveCount;
+    bool m_OwnerDestroyed;
     std::pair<float, float> m_Range;
     AnimationClip* m_Clip;
     ListNode<AnimationState> m_ClipUsersNode;
@@ -153,3 +210,9 @@ private:
 // Delivers one event to every script component of go with a method of the
 // event's name; false when go is inactive.
 bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject& go);
+
+// What DovedArizez.AnimationEvent::Destroy does: frees the native record of
+// a script-made AnimationEvent (its strings and the record) and clears the
+// object's pointer; nothing for an object without a record or one bound to a
+// clip's record.
+void DestroyScriptAnimationEvent(MonoObject* scriptEvent);

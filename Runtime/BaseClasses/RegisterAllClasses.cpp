@@ -7,7 +7,9 @@
 // subsystem replaces its placeholders with its classes as they land.
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
@@ -121,14 +123,12 @@ const PlaceholderClass kPlaceholders[] = {
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
-    {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
     {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
-    {111, "Animation", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<111, PlaceholderBehaviour>},
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
@@ -246,6 +246,12 @@ void RegisterClassByID(int classID)
         return;
     case AnimationClip::kClassID:
         AnimationClip::RegisterClass();
+        return;
+    case AnimationManager::kClassID:
+        AnimationManager::RegisterClass();
+        return;
+    case Animation::kClassID:
+        Animation::RegisterClass();
         return;
     case Rigidbody::kClassID:
         Rigidbody::RegisterClass();

@@ -27,6 +27,12 @@ struct MinMaxBox
         m_Min = Min(m_Min, point);
         m_Max = Max(m_Max, point);
     }
+
+    // The inverted infinite box (min corner +infinity, max corner -infinity
+    // on every axis), which the first encapsulated point replaces.
+    void Init();
+    // Encapsulates the box's two corners, centre + extent then centre - extent.
+    void EncapsulateAABB(const struct AABB& box);
 };
 
 struct AABB
@@ -47,6 +53,30 @@ struct AABB
 
     static const AABB zero;
 };
+
+inline void MinMaxBox::Init()
+{
+    const float infinity = __builtin_huge_valf();
+    m_Min = Vector3f(infinity, infinity, infinity);
+    m_Max = Vector3f(-infinity, -infinity, -infinity);
+}
+
+inline void MinMaxBox::EncapsulateAABB(const AABB& box)
+{
+    // A component that compares neither way (NaN) leaves the corner as it is.
+    auto take = [this](const Vector3f& p)
+    {
+        for (int i = 0; i < 3; ++i)
+        {
+            if (p[i] < m_Min[i])
+                m_Min[i] = p[i];
+            if (p[i] > m_Max[i])
+                m_Max[i] = p[i];
+        }
+    };
+    take(box.m_Center + box.m_Extent);
+    take(box.m_Center - box.m_Extent);
+}
 
 static_assert(sizeof(AABB) == 24 && sizeof(MinMaxBox) == 24, "boxes are six packed floats");
 

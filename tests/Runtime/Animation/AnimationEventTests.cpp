@@ -3,10 +3,15 @@
 // destroy their game object, the argument kinds, the error for methods of an
 // unsupported signature, exceptions, coroutines and inactive game objects;
 // and float curves bound to the fields of script instances.
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationBinder.h"
+#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -20,6 +25,18 @@ using namespace scripttest;
 namespace
 {
 AnimationState* s_SteppedState = nullptr;
+int s_UpdatedAnimationID = 0;
+
+void EventHostDisableAnimation()
+{
+    if (Animation* animation = dynamic_cast<Animation*>(Object::IDToPointer(s_UpdatedAnimationID)))
+        animation->SetEnabled(false);
+}
+
+void EventHostDestroyAnimation()
+{
+    DestroyObjectImmediate(Object::IDToPointer(s_UpdatedAnimationID));
+}
 
 void EventHostSetNormalizedTime(float time)
 {
@@ -42,6 +59,10 @@ protected:
             (mono_add_internal_call("EventHost::SetNormalizedTime",
                                     reinterpret_cast<const void*>(&EventHostSetNormalizedTime)),
              mono_add_internal_call("EventHost::SetSpeed", reinterpret_cast<const void*>(&EventHostSetSpeed)),
+             mono_add_internal_call("EventHost::DisableAnimation",
+                                    reinterpret_cast<const void*>(&EventHostDisableAnimation)),
+             mono_add_internal_call("EventHost::DestroyAnimation",
+                                    reinterpret_cast<const void*>(&EventHostDestroyAnimation)),
              true);
         (void)registered;
         AnimationState::InitializeClass();
@@ -300,5 +321,149 @@ TEST_F(AnimationEventTest, FloatCurvesBindToScriptFieldsOfTheScriptOrADerivedOne
     mono_runtime_invoke(report, script->GetInstance(), nullptr, &exception);
     EXPECT_EQ(exception, nullptr);
     EXPECT_EQ(JoinedLog(), "speed 1.50 visible True|speed 1.50 visible False");
+}
+
+// Animation components whose events run scripts: the clip with its events
+// on a component of the receiver's game object.
+class AnimationComponentEventTest : public AnimationEventTest
+{
+protected:
+    void SetUp() override
+    {
+        AnimationEventTest::SetUp();
+        manager = static_cast<AnimationManager*>(
+            Object::Produce(AnimationManager::kClassID, 0, kMemDefault, kCreateObjectDefault));
+        SetManagerByIndex(kAnimationManager, manager);
+        GetTimeManager()->SetTime(0.0);
+        FloatCurve curve;
+        curve.classID = 1;
+        curve.attribute = "unused";
+        curve.curve.AddKey(Keyframe{0.0f, 0.0f, 0.0f, 0.0f});
+        curve.curve.AddKey(Keyframe{1.0f, 0.0f, 0.0f, 0.0f});
+        clip->m_FloatCurves.push_back(curve);
+        clip->m_WrapMode = 2;
+    }
+    void TearDown() override
+    {
+        s_UpdatedAnimationID = 0;
+        SetManagerByIndex(kAnimationManager, nullptr);
+        DestroyObjectImmediate(manager);
+        AnimationEventTest::TearDown();
+    }
+    Animation& AnimationOn(GameObject& target)
+    {
+        clip->AfterLoad(0);
+        Animation* animation = static_cast<Animation*>(AddComponent(target, Animation::kClassID));
+        animation->SetPlayAutomatically(false);
+        animation->SetClips({clip});
+        animation->Play("clip", 0);
+        return *animation;
+    }
+    void Update(double t)
+    {
+        GetTimeManager()->SetTime(t);
+        manager->Update();
+    }
+
+    AnimationManager* manager = nullptr;
+};
+
+TEST_F(AnimationComponentEventTest, AHandlerMayDestroyTheAnimatedGameObjectDuringTheUpdate)
+{
+    AddEvent(0.1f, "DestroySelf");
+    AddEvent(0.2f, "Hit");
+    Animation& animation = AnimationOn(*go);
+    const int animationID = animation.GetInstanceID();
+    Update(0.5);
+    EXPECT_EQ(JoinedLog(), "DestroySelf") << "firing ends with the game object";
+    EXPECT_EQ(Object::IDToPointer(goID), nullptr);
+    EXPECT_EQ(Object::IDToPointer(animationID), nullptr);
+    go = nullptr;
+    EXPECT_TRUE(manager->GetAnimations().empty());
+    Update(1.0);
+}
+
+TEST_F(AnimationComponentEventTest, AHandlerMayDestroyTheAnimationComponentAlone)
+{
+    AddEvent(0.1f, "DestroyAnimation");
+    AddEvent(0.2f, "Hit");
+    Animation& animation = AnimationOn(*go);
+    s_UpdatedAnimationID = animation.GetInstanceID();
+    Update(0.5);
+    EXPECT_EQ(JoinedLog(), "DestroyAnimation") << "the state's firing ends with its component";
+    EXPECT_EQ(Object::IDToPointer(s_UpdatedAnimationID), nullptr);
+    EXPECT_NE(Object::IDToPointer(goID), nullptr);
+    Update(1.0);
+}
+
+TEST_F(AnimationComponentEventTest, AComponentThatDisablesItselfLeavesTheListForTheRestOfThePass)
+{
+    AddEvent(0.1f, "DisableAnimation");
+    Animation& animation = AnimationOn(*go);
+    GameObject* other = nullptr;
+    AddScript(other, "EventReceiver", "Other");
+    Animation& otherAnimation = AnimationOn(*other);
+    s_UpdatedAnimationID = animation.GetInstanceID();
+    ASSERT_EQ(manager->GetAnimations().Size(), 2u);
+
+    Update(0.3);
+    EXPECT_EQ(JoinedLog(), "DisableAnimation|DisableAnimation")
+        << "the second component's handler finds it off";
+    EXPECT_FALSE(animation.GetEnabled());
+    EXPECT_FALSE(animation.GetManagerNode().IsInList());
+    EXPECT_TRUE(otherAnimation.GetManagerNode().IsInList());
+    const double stoppedAt = animation.GetState("clip")->GetTime();
+    ClearLog();
+    Update(0.6);
+    EXPECT_EQ(animation.GetState("clip")->GetTime(), stoppedAt) << "not updated again";
+    EXPECT_NEAR(otherAnimation.GetState("clip")->GetTime(), 0.6, 1e-5);
+}
+
+TEST_F(AnimationComponentEventTest, AStateGivesScriptsOneObjectThatForgetsItWhenTheStateGoes)
+{
+    MonoClass* handleClass = ScriptClass("StateHandle");
+    ASSERT_NE(handleClass, nullptr);
+    Animation& animation = AnimationOn(*go);
+    AnimationState* state = animation.GetState("clip");
+    MonoObject* wrapper = state->GetManagedWrapper(handleClass);
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(state->GetManagedWrapper(handleClass), wrapper) << "made once";
+    MonoClassField* field = mono_class_get_field_from_name(handleClass, "m_Ptr");
+    void* pointer = nullptr;
+    mono_field_get_value(wrapper, field, &pointer);
+    EXPECT_EQ(pointer, state);
+    const uint32_t pin = mono_gchandle_new(wrapper, 0);
+    DestroyObjectImmediate(&animation);
+    mono_field_get_value(wrapper, field, &pointer);
+    EXPECT_EQ(pointer, nullptr) << "detached with its state";
+    mono_gchandle_free(pin);
+}
+
+TEST_F(AnimationComponentEventTest, DestroyFreesOnlyARecordTheScriptObjectOwns)
+{
+    MonoClass* eventClass = GetMonoManager().GetEngineClass("AnimationEvent", false);
+    ASSERT_NE(eventClass, nullptr);
+    MonoObject* scriptEvent = mono_object_new(mono_domain_get(), eventClass);
+    MonoClassField* pointerField = mono_class_get_field_from_name(eventClass, "m_Ptr");
+    MonoClassField* sourceField = mono_class_get_field_from_name(eventClass, "m_Source");
+    AnimationEvent* owned = new AnimationEvent();
+    owned->functionName = "a name long enough to be allocated on the heap";
+    owned->data = "and data long enough to be allocated on the heap";
+    mono_field_set_value(scriptEvent, pointerField, &owned);
+    DestroyScriptAnimationEvent(scriptEvent);
+    void* pointer = &pointer;
+    mono_field_get_value(scriptEvent, pointerField, &pointer);
+    EXPECT_EQ(pointer, nullptr) << "freed (the sanitizer build sees a leak otherwise)";
+    DestroyScriptAnimationEvent(scriptEvent); // nothing left to free
+
+    AnimationEvent ofClip;
+    AnimationEvent* borrowed = &ofClip;
+    int source = 1;
+    mono_field_set_value(scriptEvent, pointerField, &borrowed);
+    mono_field_set_value(scriptEvent, sourceField, &source);
+    DestroyScriptAnimationEvent(scriptEvent);
+    mono_field_get_value(scriptEvent, pointerField, &pointer);
+    EXPECT_EQ(pointer, &ofClip) << "a clip's record is not the script object's to free";
+    DestroyScriptAnimationEvent(nullptr);
 }
 } // namespace

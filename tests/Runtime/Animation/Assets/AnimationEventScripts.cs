@@ -11,6 +11,21 @@ public static class EventHost
     // Sets the speed of that state.
     [MethodImpl(MethodImplOptions.InternalCall)]
     public static extern void SetSpeed(float speed);
+    // Disables the Animation component being updated by the test.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void DisableAnimation();
+    // Destroys that component.
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void DestroyAnimation();
+}
+
+// Stands in for the script-side animation state: the engine writes the
+// native state's address into its first field and clears it when the state
+// goes away.
+[System.Runtime.InteropServices.StructLayout(System.Runtime.InteropServices.LayoutKind.Sequential)]
+public class StateHandle
+{
+    internal System.IntPtr m_Ptr;
 }
 
 public enum Mood { Calm, Angry }
@@ -39,6 +54,8 @@ public class EventReceiver : MonoBehaviour
         TestLog.Write("Routine resumes");
     }
     void DestroySelf() { TestLog.Write("DestroySelf"); TestLog.DestroyGameObjectOf(this); }
+    void DisableAnimation() { TestLog.Write("DisableAnimation"); EventHost.DisableAnimation(); }
+    void DestroyAnimation() { TestLog.Write("DestroyAnimation"); EventHost.DestroyAnimation(); }
 }
 
 // A second component whose methods of the same names are valid.
