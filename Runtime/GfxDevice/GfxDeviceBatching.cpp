@@ -5,6 +5,7 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Math/InterleavedTransformKernels.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <chrono>
@@ -110,6 +111,50 @@ void TransformPoint(const Matrix4x4f& m, const float* in, float* out, bool trans
     const float x = in[0], y = in[1], z = in[2];
     for (int r = 0; r < 3; ++r)
         out[r] = v[r] * x + v[4 + r] * y + v[8 + r] * z + (translate ? v[12 + r] : 0.0f);
+}
+// An interleaved source (every channel of the mask in one stream, normal
+// right after the position, colour and UVs back to back) goes through the
+// vertex-transform kernels; false leaves the source to the channel loop.
+bool TransformInterleaved(const Matrix4x4f& world, const VertexBufferData& vertices, uint32_t mask,
+                          uint32_t firstVertex, uint32_t vertexCount, uint8_t* out)
+{
+    const VertexBufferData::Channel* c = vertices.channels;
+    if ((mask & 1u) == 0 || c[0].data == nullptr || c[0].stride == 0)
+        return false;
+    const uint32_t stride = c[0].stride;
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+        if ((mask & (1u << channel)) != 0 && (c[channel].data == nullptr || c[channel].stride != stride))
+            return false;
+    const bool normals = (mask & 2u) != 0;
+    const bool tangents = (mask & 32u) != 0;
+    if (tangents && !normals)
+        return false;
+    const uint8_t* position = static_cast<const uint8_t*>(c[0].data);
+    if (normals && static_cast<const uint8_t*>(c[1].data) != position + 12)
+        return false;
+    const uint8_t* tail = nullptr;
+    const uint8_t* next = nullptr;
+    uint32_t tailBytes = 0;
+    for (int channel = 2; channel <= 4; ++channel)
+    {
+        if ((mask & (1u << channel)) == 0)
+            continue;
+        const uint8_t* data = static_cast<const uint8_t*>(c[channel].data);
+        if (tail == nullptr)
+            tail = data;
+        else if (data != next)
+            return false;
+        next = data + GetChannelByteSize(channel);
+        tailBytes += uint32_t(GetChannelByteSize(channel));
+    }
+    const int group = tangents ? 2 : (normals ? 1 : 0);
+    const InterleavedTransformKernel kernel =
+        kInterleavedTransformKernels[group * kInterleavedTransformGroupSize + int(tailBytes / 4)];
+    const size_t start = size_t(firstVertex) * stride;
+    const uint8_t* source = position + start;
+    kernel(source, source + size_t(vertexCount) * stride, tail != nullptr ? tail + start : source, &world, out,
+           int32_t(stride), tangents ? static_cast<const uint8_t*>(c[5].data) + start : nullptr);
+    return true;
 }
 } // namespace
 
@@ -283,10 +328,13 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData
     const uint32_t written =
         AppendIndices(chunkIndices, s_Dynamic.indexCount, indices, indexCount, offset, s_Dynamic.strip, joins);
 
-    // Vertices, channel by channel into the interleaved chunk.
+    // Vertices: an interleaved source through the transform kernels, else
+    // channel by channel into the interleaved chunk.
     uint8_t* out = s_Dynamic.vertexWrite;
     uint32_t at = 0;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    const bool interleaved =
+        TransformInterleaved(world, vertices, s_Dynamic.channelMask, firstVertex, vertexCount, out);
+    for (int channel = 0; channel < kShaderChannelCount && !interleaved; ++channel)
     {
         if ((s_Dynamic.channelMask & (1u << channel)) == 0)
             continue;

@@ -250,6 +250,7 @@ TEST_F(BatchingTest, DynamicBatchWritesWorldSpaceVerticesIntoOneChunk)
 
     // Drawn once, in world space already.
     EXPECT_EQ(device.CountCalls("DrawChunk("), 1);
+    const std::vector<uint8_t> separateStreams = chunk.vertices;
     const float* world = device.GetWorldMatrix();
     EXPECT_FLOAT_EQ(world[12], 0.0f);
     EXPECT_FLOAT_EQ(world[0], 1.0f);
@@ -258,6 +259,29 @@ TEST_F(BatchingTest, DynamicBatchWritesWorldSpaceVerticesIntoOneChunk)
     EXPECT_EQ(stats.batchedDrawCalls, 2);
     EXPECT_EQ(stats.batchedTriangles, 2);
     EXPECT_EQ(stats.batchedVertices, 6);
+
+    // The same vertices interleaved in one stream (stride 36) give the same
+    // chunk.
+    std::vector<uint8_t> interleaved(3 * 36);
+    for (int i = 0; i < 3; ++i)
+    {
+        std::memcpy(&interleaved[i * 36], positions[i], 12);
+        std::memcpy(&interleaved[i * 36 + 12], normals[i], 12);
+        std::memcpy(&interleaved[i * 36 + 24], colors[i], 4);
+        std::memcpy(&interleaved[i * 36 + 28], uvs[i], 8);
+    }
+    VertexBufferData packed;
+    const int offsets[4] = {0, 12, 24, 28};
+    for (int channel = 0; channel < 4; ++channel)
+    {
+        packed.channels[channel].data = &interleaved[size_t(offsets[channel])];
+        packed.channels[channel].stride = 36;
+    }
+    ASSERT_TRUE(device.BeginDynamicBatching(channels, 0x0F, 16, 16, false));
+    device.DynamicBatchMesh(first, packed, 0, 3, indices, 0, 3);
+    device.DynamicBatchMesh(second, packed, 0, 3, indices, 0, 3);
+    device.EndDynamicBatching(0, 2);
+    EXPECT_EQ(device.GetRecordingDynamicVBO()->Chunks().back().vertices, separateStreams);
 }
 
 TEST_F(BatchingTest, DynamicStripsJoinAndMoveTheirIndices)
