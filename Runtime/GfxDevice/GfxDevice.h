@@ -374,6 +374,17 @@ GfxDevice& GetRealGfxDevice();
 // Replaces the current device (not owned).
 void SetGfxDevice(GfxDevice* device);
 
+// The combine mode of one stage of combiners the current device made: the
+// colour and alpha combiner words of the shader language's SetTexture stage
+// and its constant colour (the stage descriptions CreateTextureCombiners is
+// given carry neither). The back end installs what stores them; false when
+// none is installed or the stage is out of range.
+typedef bool (*TextureCombinerStageFunction)(TextureCombiners* combiners, int stage, uint32_t colorWord,
+                                             uint32_t alphaWord, const ShaderLab::VectorVal& constantColor);
+void SetTextureCombinerStageFunction(TextureCombinerStageFunction function);
+bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
+                             const ShaderLab::VectorVal& constantColor);
+
 // Device start-up over the device the shell's factory made: makes it current
 // (even when null), sets the active colour space to the player settings'
 // m_ActiveColorSpace when DeviceCaps::hasSRGB, else gamma, and answers

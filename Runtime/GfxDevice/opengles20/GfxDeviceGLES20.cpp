@@ -270,6 +270,7 @@ void GfxDeviceGLES20::UnitState::Reset()
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
     BuildQuadIndicesGLES20(m_QuadIndices, kImmediateQuadCount);
+    SetTextureCombinerStageFunction(&SetTextureCombinerStageGLES20);
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     ResetFrameStats();
     m_Renderer = kGfxRendererOpenGLES20;

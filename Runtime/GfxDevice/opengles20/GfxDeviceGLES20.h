@@ -57,7 +57,8 @@ struct TextureCombinersGLES20;
 // Gives stage of combiners made by the ES 2.0 device its colour and alpha
 // combiner words and its constant colour (resolved from the sheet when the
 // combiners are set). A stage not given words replaces colour and alpha
-// with the texture's. False for a null handle or a stage out of range.
+// with the texture's. False for a null handle or a stage out of range. The
+// device installs it as the SetTextureCombinerStage function.
 bool SetTextureCombinerStageGLES20(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
                                    const ShaderLab::VectorVal& constantColor);
 

@@ -162,7 +162,8 @@ protected:
     }
 
     // One stage on the texture with the given words.
-    void SetOneStage(TextureID texture, uint32_t colorWord, uint32_t alphaWord)
+    void SetOneStage(TextureID texture, uint32_t colorWord, uint32_t alphaWord,
+                     const ShaderLab::VectorVal& constant = ShaderLab::VectorVal(0, 0, 0, 0))
     {
         ShaderLab::TextureBinding binding;
         binding.texture = texture;
@@ -171,8 +172,8 @@ protected:
         TextureCombiners* combiners = device->CreateTextureCombiners(1, &binding, nullptr, true, false);
         ASSERT_NE(combiners, nullptr);
         m_Combiners.push_back(combiners);
-        ASSERT_TRUE(SetTextureCombinerStageGLES20(combiners, 0, colorWord, alphaWord,
-                                                  ShaderLab::VectorVal(0, 0, 0, 0)));
+        ASSERT_TRUE(SetTextureCombinerStage(combiners, 0, colorWord, alphaWord, constant));
+        EXPECT_FALSE(SetTextureCombinerStage(combiners, 1, colorWord, alphaWord, ShaderLab::VectorVal()));
         device->SetTextureCombiners(combiners, nullptr);
     }
 
@@ -393,6 +394,12 @@ TEST_F(FixedFunctionTest, TextureModulatedByTheColor)
     SetOneStage(m_Texture, kReplaceTexture, kReplaceTexture);
     DrawQuad();
     EXPECT_TRUE(Near(Pixel(32, 32), 200, 100, 50, 1)) << Show(Pixel(32, 32));
+
+    // The texture times the stage's constant colour.
+    const uint32_t modulateConstant = 0x01010102u;
+    SetOneStage(m_Texture, modulateConstant, modulateConstant, ShaderLab::VectorVal(0.5f, 0.25f, 1, 1));
+    DrawQuad();
+    EXPECT_TRUE(Near(Pixel(32, 32), 100, 25, 50, 1)) << Show(Pixel(32, 32));
 }
 
 TEST_F(FixedFunctionTest, LinearFogMixesHalfwayAtTheMiddleDistance)
