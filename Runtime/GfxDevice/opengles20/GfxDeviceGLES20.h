@@ -197,7 +197,8 @@ public:
     // Generates the render-target framebuffer name when there is none and
     // render textures are supported.
     void EnsureFramebuffer();
-    // Set by the vertex buffers before each draw.
+    // Set by the vertex buffers before each draw; immediate draws set it
+    // (their vertices always carry a colour).
     void SetHasVertexColor(bool has) { m_HasVertexColor = has; }
 
     // Shadow state, for the tests and the vertex buffers.
