@@ -63,8 +63,8 @@ DynamicBatch s_Dynamic;
 
 SkinningJobList s_Skinning;
 
-void AddBatchStatistics(FrameStats& stats, int meshCount, uint32_t indexCount, bool strip, uint32_t vertexCount,
-                        int64_t startTicks)
+void AddBatchStatistics(FrameStats& stats, int meshCount, uint32_t indexCount, bool strip,
+                        uint32_t vertexCount, int64_t startTicks)
 {
     stats.batches += 1;
     stats.batchedDrawCalls += meshCount;
@@ -152,8 +152,8 @@ bool TransformInterleaved(const Matrix4x4f& world, const VertexBufferData& verti
         kInterleavedTransformKernels[group * kInterleavedTransformGroupSize + int(tailBytes / 4)];
     const size_t start = size_t(firstVertex) * stride;
     const uint8_t* source = position + start;
-    kernel(source, source + size_t(vertexCount) * stride, tail != nullptr ? tail + start : source, &world, out,
-           int32_t(stride), tangents ? static_cast<const uint8_t*>(c[5].data) + start : nullptr);
+    kernel(source, source + size_t(vertexCount) * stride, tail != nullptr ? tail + start : source, &world,
+           out, int32_t(stride), tangents ? static_cast<const uint8_t*>(c[5].data) + start : nullptr);
     return true;
 }
 } // namespace
@@ -266,8 +266,8 @@ void GfxDevice::EndStaticBatching(VBO& vbo, const float world[16], int transform
         return;
     SetWorldMatrixAndType(world, transformType);
     vbo.DrawWithIndices(s_Static.channels, s_Static.scratch, s_Static.indexCount, s_Static.strip ? 1 : 0,
-                        triangleCount, s_Static.minVertex, s_Static.maxVertex, s_Static.vertexCount, missingChannels,
-                        channelMask);
+                        triangleCount, s_Static.minVertex, s_Static.maxVertex, s_Static.vertexCount,
+                        missingChannels, channelMask);
     AddBatchStatistics(m_Stats, s_Static.meshCount, s_Static.indexCount, s_Static.strip, s_Static.vertexCount,
                        s_Static.startTicks);
     s_Static.open = false;
@@ -299,13 +299,14 @@ bool GfxDevice::BeginDynamicBatching(const VertexChannelBindings& channels, uint
     s_Dynamic.indexWrite = static_cast<uint16_t*>(indices);
     s_Dynamic.open = true;
     if (!s_Dynamic.haveChunk)
-        ErrorString("Dynamic batching: the dynamic vertex buffer gave no chunk; the meshes are drawn one by one");
+        ErrorString(
+            "Dynamic batching: the dynamic vertex buffer gave no chunk; the meshes are drawn one by one");
     return s_Dynamic.haveChunk;
 }
 
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData& vertices, uint32_t firstVertex,
-                                 uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
-                                 uint32_t indexCount)
+void GfxDevice::DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData& vertices,
+                                 uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexData,
+                                 uint32_t firstIndexByte, uint32_t indexCount)
 {
     if (!s_Dynamic.open || !s_Dynamic.haveChunk)
         return;
@@ -325,8 +326,8 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData
     const int offset = int(s_Dynamic.vertexCount) - int(firstVertex);
     const uint16_t* indices = indexData + firstIndexByte / 2;
     uint16_t* chunkIndices = s_Dynamic.indexWrite - s_Dynamic.indexCount;
-    const uint32_t written =
-        AppendIndices(chunkIndices, s_Dynamic.indexCount, indices, indexCount, offset, s_Dynamic.strip, joins);
+    const uint32_t written = AppendIndices(chunkIndices, s_Dynamic.indexCount, indices, indexCount, offset,
+                                           s_Dynamic.strip, joins);
 
     // Vertices: an interleaved source through the transform kernels, else
     // channel by channel into the interleaved chunk.
@@ -341,9 +342,9 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData
         const uint32_t size = uint32_t(GetChannelByteSize(channel));
         const VertexBufferData::Channel& source = vertices.channels[channel];
         const uint32_t sourceStride = source.stride != 0 ? source.stride : size;
-        const uint8_t* in =
-            source.data != nullptr ? static_cast<const uint8_t*>(source.data) + size_t(firstVertex) * sourceStride
-                                   : nullptr;
+        const uint8_t* in = source.data != nullptr ? static_cast<const uint8_t*>(source.data) +
+                                                         size_t(firstVertex) * sourceStride
+                                                   : nullptr;
         for (uint32_t v = 0; v < vertexCount; ++v)
         {
             uint8_t* dst = out + size_t(v) * s_Dynamic.stride + at;
@@ -384,8 +385,8 @@ void GfxDevice::EndDynamicBatching(int transformType, int triangleCount)
     const Matrix4x4f identity(Matrix4x4f::kIdentity);
     SetWorldMatrixAndType(identity.GetPtr(), transformType);
     buffer.DrawChunk(s_Dynamic.channels, triangleCount);
-    AddBatchStatistics(m_Stats, s_Dynamic.meshCount, s_Dynamic.indexCount, s_Dynamic.strip, s_Dynamic.vertexCount,
-                       s_Dynamic.startTicks);
+    AddBatchStatistics(m_Stats, s_Dynamic.meshCount, s_Dynamic.indexCount, s_Dynamic.strip,
+                       s_Dynamic.vertexCount, s_Dynamic.startTicks);
 }
 
 void VBO::DrawWithIndices(const VertexChannelBindings&, const uint16_t*, uint32_t, int, uint32_t, uint32_t,

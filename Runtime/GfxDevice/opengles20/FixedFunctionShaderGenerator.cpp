@@ -16,8 +16,9 @@ std::string Num(int value)
 
 int UnitCount(const FixedFunctionKey& key)
 {
-    return key.unitCount < 0 ? 0 : (key.unitCount > FixedFunctionKey::kMaxUnits ? FixedFunctionKey::kMaxUnits
-                                                                                 : key.unitCount);
+    return key.unitCount < 0
+               ? 0
+               : (key.unitCount > FixedFunctionKey::kMaxUnits ? FixedFunctionKey::kMaxUnits : key.unitCount);
 }
 
 bool HasAlphaTest(int function)
@@ -82,10 +83,18 @@ std::string PrintArgument(const Argument& arg, Group group, int unit)
         text += "vec4(1.0) - ";
     switch (arg.source)
     {
-    case 0: text += "prev"; break;
-    case 1: text += "texture"; break;
-    case 2: text += "_glesTextureEnvColor" + Num(unit); break;
-    case 3: text += "v_color"; break;
+    case 0:
+        text += "prev";
+        break;
+    case 1:
+        text += "texture";
+        break;
+    case 2:
+        text += "_glesTextureEnvColor" + Num(unit);
+        break;
+    case 3:
+        text += "v_color";
+        break;
     default:
         PrintConsole("Error: Unsupported combiner source %d\n", arg.source);
         text += "vec4(1.0)";
@@ -95,9 +104,15 @@ std::string PrintArgument(const Argument& arg, Group group, int unit)
     const bool alpha = (arg.operand & 1) != 0;
     switch (group)
     {
-    case kGroupAll: text += alpha ? ".aaaa" : ".rgba"; break;
-    case kGroupRGB: text += alpha ? ".aaa" : ".rgb"; break;
-    case kGroupAlpha: text += ".a"; break;
+    case kGroupAll:
+        text += alpha ? ".aaaa" : ".rgba";
+        break;
+    case kGroupRGB:
+        text += alpha ? ".aaa" : ".rgb";
+        break;
+    case kGroupAlpha:
+        text += ".a";
+        break;
     }
     return text;
 }
@@ -141,14 +156,24 @@ std::string CombinerLine(uint32_t word, Group group, int unit)
     {
         switch (operation)
         {
-        case 0: line += A(group); break;
-        case 1: line += A(group) + " * " + B(group); break;
-        case 2: line += "(" + A(group) + " + " + B(group) + ")"; break;
-        case 3: line += "(" + A(group) + " + " + B(group) + " - " + GroupType(group) + "(0.5)" + ")"; break;
-        case 4: line += "(" + A(group) + " - " + B(group) + ")"; break;
+        case 0:
+            line += A(group);
+            break;
+        case 1:
+            line += A(group) + " * " + B(group);
+            break;
+        case 2:
+            line += "(" + A(group) + " + " + B(group) + ")";
+            break;
+        case 3:
+            line += "(" + A(group) + " + " + B(group) + " - " + GroupType(group) + "(0.5)" + ")";
+            break;
+        case 4:
+            line += "(" + A(group) + " - " + B(group) + ")";
+            break;
         case 6:
-            line += std::string("vec4") + "(vec3(4.0 * dot(" + A(kGroupRGB) + " - vec3(0.5), " + B(kGroupRGB) +
-                    " - vec3(0.5))), " + A(kGroupAlpha) + ")";
+            line += std::string("vec4") + "(vec3(4.0 * dot(" + A(kGroupRGB) + " - vec3(0.5), " +
+                    B(kGroupRGB) + " - vec3(0.5))), " + A(kGroupAlpha) + ")";
             break;
         case 7:
             line += std::string("vec4") + "(4.0 * dot(" + A(kGroupRGB) + " - vec3(0.5), " + B(kGroupRGB) +
@@ -170,8 +195,7 @@ std::string CombinerLine(uint32_t word, Group group, int unit)
     return line;
 }
 
-template <class T>
-int Compare(T a, T b)
+template <class T> int Compare(T a, T b)
 {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
@@ -229,7 +253,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKey& key)
     bool reflection = false;
     for (int unit = 0; unit < units; ++unit)
         reflection = reflection || key.texGen[unit] == 4;
-    const bool eyePosition = (key.lighting && lights > 0 && !key.allDirectional) || key.fogMode != 0 || reflection;
+    const bool eyePosition =
+        (key.lighting && lights > 0 && !key.allDirectional) || key.fogMode != 0 || reflection;
 
     std::string s;
     s += "uniform highp mat4 glstate_matrix_mvp;\n";
@@ -303,7 +328,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKey& key)
                 s += "    {\n";
                 s += "        vec3 h = normalize(dirToLight + vec3(0.0, 0.0, 1.0));\n";
                 s += "\t\tfloat HdotN = max(dot(eyeNormal, h), 0.0);\n";
-                s += "        color += pow(HdotN, _glesFrontMaterial.shininess) * _glesFrontMaterial.specular.rgb * "
+                s += "        color += pow(HdotN, _glesFrontMaterial.shininess) * "
+                     "_glesFrontMaterial.specular.rgb * "
                      "light.diffuse.rgb;\n";
                 s += "    }\n";
             }
@@ -316,8 +342,9 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKey& key)
             s += "    return clamp(computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, 1.0);\n";
             s += "}\n";
 
-            s += "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
-                 "vertexColor)\n";
+            s +=
+                "\nvec3 computeSpotLight(LightSourceParameters light, vec4 eyePosition, vec3 eyeNormal, vec4 "
+                "vertexColor)\n";
             s += "{\n";
             s += "    vec3 dirToLight = direction(eyePosition, light.position);\n";
             s += "    float distSqr = dot(dirToLight, dirToLight);\n";
@@ -326,7 +353,8 @@ std::string GenerateFixedFunctionVertexShader(const FixedFunctionKey& key)
             s += "    float rho = max(dot(dirToLight, light.spotDirection), 0.0);\n";
             s += "    float spotAtt = (rho - light.atten.x) * light.atten.y;\n";
             s += "    spotAtt = clamp(spotAtt, 0.0, 1.0);\n";
-            s += "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, vertexColor), 0.0, "
+            s += "    return clamp(att * spotAtt * computeLighting(light, dirToLight, eyeNormal, "
+                 "vertexColor), 0.0, "
                  "1.0);\n";
             s += "}\n";
         }
@@ -428,8 +456,8 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionKey& key)
     for (int i = 0; i < units; ++i)
     {
         s += std::string(CoordVarying(key, i)) + Num(i) + ";\n";
-        s += std::string(IsCube(key, i) ? "uniform samplerCube u_sampler" : "uniform sampler2D u_sampler") + Num(i) +
-             ";\n";
+        s += std::string(IsCube(key, i) ? "uniform samplerCube u_sampler" : "uniform sampler2D u_sampler") +
+             Num(i) + ";\n";
         s += "uniform mediump vec4 _glesTextureEnvColor" + Num(i) + ";\n";
     }
 
@@ -441,7 +469,8 @@ std::string GenerateFixedFunctionFragmentShader(const FixedFunctionKey& key)
         if (!IsCube(key, i) && key.texGen[i] == 2)
         {
             const std::string n = Num(i);
-            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n + ".w;\n";
+            s += "\thighp vec2 v_texCoord" + n + " = v_texGenObjCoord" + n + ".xy / v_texGenObjCoord" + n +
+                 ".w;\n";
         }
     }
     for (int i = 0; i < units; ++i)
@@ -569,8 +598,8 @@ bool ParseFixedFunctionKey(const std::string& text, FixedFunctionKey& key, std::
                 return false;
             key.texGen[unit] = int32_t(number);
         }
-        else if (name == "lighting" || name == "specular" || name == "directional" || name == "uniformcolor" ||
-                 name == "cmad" || name == "cme")
+        else if (name == "lighting" || name == "specular" || name == "directional" ||
+                 name == "uniformcolor" || name == "cmad" || name == "cme")
         {
             if (!ranged(1))
                 return false;

@@ -37,9 +37,9 @@ struct FixedFunctionKey
     uint8_t specular = 0;
     uint8_t allDirectional = 0;
     int8_t lightCount = 0;
-    int8_t fogMode = 0;   // 0 none, 1 linear, 2 exp, 3 exp2
-    int8_t alphaTest = 0; // 0 and 8 no test, 1 discard all, 2..7 compare
-    uint8_t uniformColor = 0;            // no vertex colours: _glesFFColor instead
+    int8_t fogMode = 0;       // 0 none, 1 linear, 2 exp, 3 exp2
+    int8_t alphaTest = 0;     // 0 and 8 no test, 1 discard all, 2..7 compare
+    uint8_t uniformColor = 0; // no vertex colours: _glesFFColor instead
     uint8_t colorMaterialAmbientDiffuse = 0;
     uint8_t colorMaterialEmission = 0;
 };

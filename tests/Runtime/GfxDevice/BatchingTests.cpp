@@ -41,9 +41,9 @@ public:
               uint32_t) override
     {
     }
-    void DrawWithIndices(const VertexChannelBindings&, const uint16_t* indices, uint32_t indexCount, int topology,
-                         uint32_t triangleCount, uint32_t rangeBegin, uint32_t rangeEnd, uint32_t vertexCount,
-                         uint32_t missingChannels, uint32_t channelMask) override
+    void DrawWithIndices(const VertexChannelBindings&, const uint16_t* indices, uint32_t indexCount,
+                         int topology, uint32_t triangleCount, uint32_t rangeBegin, uint32_t rangeEnd,
+                         uint32_t vertexCount, uint32_t missingChannels, uint32_t channelMask) override
     {
         drawn.assign(indices, indices + indexCount);
         this->topology = topology;

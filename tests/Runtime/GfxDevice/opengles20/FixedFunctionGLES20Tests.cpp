@@ -22,12 +22,9 @@
 namespace
 {
 // Combiner words: A texture (source 1), B vertex colour (source 3).
-const uint32_t kModulate = 0x01010103u;      // texture * colour
+const uint32_t kModulate = 0x01010103u;       // texture * colour
 const uint32_t kReplaceTexture = 0x01010000u; // texture
-const uint32_t kModulateAlpha = 0x01050107u; // texture alpha * colour alpha
-const uint32_t kLerpConstant = 0x01018702u;   // mix(constant, texture, colour alpha)
-const uint32_t kMultiplyAdd = 0x0101A300u;   // texture * colour alpha + previous
-const uint32_t kThreeArgumentCode2 = 0x0101C300u;
+const uint32_t kModulateAlpha = 0x01050107u;  // texture alpha * colour alpha
 
 struct GoldenKey
 {
@@ -61,8 +58,8 @@ const GoldenKey kGoldenKeys[] = {
 // The same layout as gles_probe --ff prints.
 std::string BothTexts(const FixedFunctionKey& key)
 {
-    return "-------- vertex shader\n" + GenerateFixedFunctionVertexShader(key) + "-------- fragment shader\n" +
-           GenerateFixedFunctionFragmentShader(key);
+    return "-------- vertex shader\n" + GenerateFixedFunctionVertexShader(key) +
+           "-------- fragment shader\n" + GenerateFixedFunctionFragmentShader(key);
 }
 
 std::string GoldenPath(const char* name)
@@ -249,16 +246,17 @@ TEST_F(FixedFunctionTest, TextsCarryTheExpectedLines)
         {"units=2 color0=01010103 color1=01018702", false,
          "        color = mix((_glesTextureEnvColor1).rgba, (texture).rgba, (v_color).a);\n", true},
         {"units=2 color0=01010103 color1=01018702", false, "        lowp vec4 prev = color;\n", true},
-        {"units=1 color0=0101A300", false, "        color = ((texture).rgba * (v_color).aaaa + (prev).rgba);\n",
-         true},
-        {"units=1 color0=0101E300", false, "        color = ((texture).rgba * (v_color).aaaa - (prev).rgba);\n",
-         true},
+        {"units=1 color0=0101A300", false,
+         "        color = ((texture).rgba * (v_color).aaaa + (prev).rgba);\n", true},
+        {"units=1 color0=0101E300", false,
+         "        color = ((texture).rgba * (v_color).aaaa - (prev).rgba);\n", true},
         {"units=1 color0=01090302", false,
          "        color = ((vec4(1.0) - texture).rgba + (_glesTextureEnvColor0).rgba - vec4(0.5));\n", true},
         {"units=1 color0=01010400", false, "        color = ((texture).rgba - (prev).rgba);\n", true},
         {"units=1 color0=01010200", false, "        color = ((texture).rgba + (prev).rgba);\n", true},
         {"units=1 cube0=1 texgen0=4", true,
-         "    v_texCoord0 = vec3(glstate_matrix_texture0 * _glesMultiTexCoord0);\n{\n    vec3 n = v_texCoord0.xyz;\n"
+         "    v_texCoord0 = vec3(glstate_matrix_texture0 * _glesMultiTexCoord0);\n{\n    vec3 n = "
+         "v_texCoord0.xyz;\n"
          "    v_texCoord0 = reflect(eyePosition.xyz * eyePosition.w, n);\n}\n",
          true},
         {"units=1 cube0=1 texgen0=4", false, "textureCube(u_sampler0, v_texCoord0)", true},
@@ -268,7 +266,8 @@ TEST_F(FixedFunctionTest, TextsCarryTheExpectedLines)
         {"fog=2", true, "\t_glesFogFactor = clamp(exp2(-_fogArg), 0.0, 1.0);\n", true},
         {"fog=1", false,
          "    gl_FragColor = vec4 (mix(_glesFogColor.rgb, color.rgb, _glesFogFactor), color.a);\n", true},
-        {"units=0", false, "\nvoid main()\n{\n    lowp vec4 color = v_color;\n    gl_FragColor = color;\n}\n", true},
+        {"units=0", false, "\nvoid main()\n{\n    lowp vec4 color = v_color;\n    gl_FragColor = color;\n}\n",
+         true},
         {"lighting=1 directional=1 lights=1", true, "    highp vec4 eyePosition  =", false},
         {"lighting=1 directional=1 lights=1", true,
          "    color += computeDirLight(light0, eyeNormal, vertexColor);\n", true},
@@ -304,7 +303,8 @@ TEST_F(FixedFunctionTest, UnsupportedWordsAreReportedAndReplaced)
     const Case cases[] = {
         {"units=1 color0=0101C300", "Combiner function not supported by OpenGLES, defaulting to LERP!",
          "        color = mix((prev).rgba, (texture).rgba, (v_color).a);\n"},
-        {"units=1 color0=01010503", "Error: Unsupported combiner operation 5", "        color = vec4(1.0);\n"},
+        {"units=1 color0=01010503", "Error: Unsupported combiner operation 5",
+         "        color = vec4(1.0);\n"},
         {"units=1 color0=01010903 alpha0=01050004", "Error: Unsupported combiner operation 9",
          "        color.rgb = vec3(1.0);\n"},
     };
@@ -358,7 +358,8 @@ TEST_F(FixedFunctionTest, KeyTextErrors)
 {
     FixedFunctionKey key;
     std::string error;
-    for (const char* bad : {"units=9", "nonsense=1", "fog", "color0=xyz", "lighting=2", "alphatest=-1", "texgen8=1"})
+    for (const char* bad :
+         {"units=9", "nonsense=1", "fog", "color0=xyz", "lighting=2", "alphatest=-1", "texgen8=1"})
     {
         EXPECT_FALSE(ParseFixedFunctionKey(bad, key, error)) << bad;
         EXPECT_FALSE(error.empty()) << bad;
