@@ -341,6 +341,23 @@ GfxDevice& GetRealGfxDevice()
     return *s_GfxDevice;
 }
 
+namespace
+{
+TextureCombinerStageFunction s_CombinerStageFunction = nullptr;
+}
+
+void SetTextureCombinerStageFunction(TextureCombinerStageFunction function)
+{
+    s_CombinerStageFunction = function;
+}
+
+bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
+                             const ShaderLab::VectorVal& constantColor)
+{
+    return s_CombinerStageFunction != nullptr &&
+           s_CombinerStageFunction(combiners, stage, colorWord, alphaWord, constantColor);
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;

@@ -10,9 +10,9 @@
 //
 // The virtual operations keep their declared order. "Base" comments say
 // what this class does itself; the others are each back end's. The batching
-// and skinning operations come with the code that supplies their base
-// behaviour; so does the GPU-program factory's (its base makes no program
-// until the GLSL programs exist).
+// and skinning operations have their base behaviour in GfxDeviceBatching.cpp
+// (one static batch, one dynamic batch and one skinning list at a time,
+// process-wide).
 //
 // All calls on the main thread, except CreateTextureID (any thread).
 #pragma once
@@ -42,6 +42,8 @@ class MaterialPropertyBlock;
 class RenderTexture;
 struct RenderSurfaceBase;
 struct TextureCombiners;
+struct SkinMeshJob;
+class SkinTarget;
 
 enum GfxRendererCode
 {
@@ -192,6 +194,40 @@ public:
     // Made on first use, one per device.
     virtual DynamicVBO& GetDynamicVBO() = 0;
 
+    // Base: makes room for jobCount jobs; the list is in progress.
+    virtual void BeginSkinning(int jobCount);
+    // Base: with a target, asks it for the output memory (false, job
+    // released, when it refuses); records the job, runs its skinning, tells
+    // the target, releases the job; true.
+    virtual bool SkinMesh(const SkinMeshJob& job, SkinTarget* target);
+    // Base: empties the list.
+    virtual void EndSkinning();
+    // Base: opens the static batch (the index scratch is allocated once).
+    virtual void BeginStaticBatching(const VertexChannelBindings& channels, bool strip);
+    // Base: adds a mesh's vertex range and its indices (indexData plus
+    // firstIndexByte), joining strips with degenerate triangles. False, with
+    // an error, when the indices would not fit the scratch.
+    virtual bool StaticBatchMesh(uint32_t firstVertex, uint32_t vertexCount, const uint16_t* indexData,
+                                 uint32_t firstIndexByte, uint32_t indexCount);
+    // Base: draws the collected indices from vbo in world space and adds the
+    // batch to the statistics; the last three values go to the buffer's
+    // DrawWithIndices.
+    virtual void EndStaticBatching(VBO& vbo, const float world[16], int transformType, uint32_t triangleCount,
+                                   uint32_t missingChannels, uint32_t channelMask);
+    // Base: opens the dynamic batch on a chunk of the dynamic buffer; false
+    // (with an error) when the buffer gives no chunk: the caller then draws
+    // the meshes one by one.
+    virtual bool BeginDynamicBatching(const VertexChannelBindings& channels, uint32_t channelMask,
+                                      uint32_t vertexCapacity, uint32_t indexCapacity, bool strip);
+    // Base: writes the mesh's vertices in world space and its indices into
+    // the chunk; nothing without a chunk or when the mesh does not fit.
+    virtual void DynamicBatchMesh(const Matrix4x4f& world, const VertexBufferData& vertices, uint32_t firstVertex,
+                                  uint32_t vertexCount, const uint16_t* indexData, uint32_t firstIndexByte,
+                                  uint32_t indexCount);
+    // Base: releases and draws the chunk with the identity world matrix and
+    // adds the batch to the statistics; triangleCount goes to DrawChunk.
+    virtual void EndDynamicBatching(int transformType, int triangleCount);
+
     // flags: bit 0 cubemap, bit 1 mipmaps, bit 2 sRGB.
     virtual RenderSurfaceBase* CreateRenderColorSurface(TextureID texture, int width, int height, int format,
                                                         unsigned flags) = 0;
@@ -337,6 +373,17 @@ GfxDevice* GetGfxDevicePtr();
 GfxDevice& GetRealGfxDevice();
 // Replaces the current device (not owned).
 void SetGfxDevice(GfxDevice* device);
+
+// The combine mode of one stage of combiners the current device made: the
+// colour and alpha combiner words of the shader language's SetTexture stage
+// and its constant colour (the stage descriptions CreateTextureCombiners is
+// given carry neither). The back end installs what stores them; false when
+// none is installed or the stage is out of range.
+typedef bool (*TextureCombinerStageFunction)(TextureCombiners* combiners, int stage, uint32_t colorWord,
+                                             uint32_t alphaWord, const ShaderLab::VectorVal& constantColor);
+void SetTextureCombinerStageFunction(TextureCombinerStageFunction function);
+bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
+                             const ShaderLab::VectorVal& constantColor);
 
 // Device start-up over the device the shell's factory made: makes it current
 // (even when null), sets the active colour space to the player settings'

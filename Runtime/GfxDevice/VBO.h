@@ -122,6 +122,14 @@ public:
     virtual void Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
                       int topology, uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount,
                       uint32_t missingChannels, uint32_t channelMask) = 0;
+    // Draws indexCount caller-owned 16-bit indices; the vertex range
+    // (begin, end) and channel mask are not used by the GLES buffers, the
+    // triangle and vertex counts feed the statistics. Base: an error, nothing
+    // drawn (for buffers that cannot draw outside indices).
+    virtual void DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices,
+                                 uint32_t indexCount, int topology, uint32_t triangleCount, uint32_t rangeBegin,
+                                 uint32_t rangeEnd, uint32_t vertexCount, uint32_t missingChannels,
+                                 uint32_t channelMask);
     // Makes the GL objects again after the context was lost. Base: nothing.
     virtual void Recreate() {}
     // Writes the vertex channels of the record into the buffer.

@@ -1,12 +1,16 @@
 // gles_probe --es2: the device lines (identification, extensions, the
 // device's creation line) and every field of DeviceCaps for the context the
 // shell makes headless. Exit status 0 when the device was made.
+// gles_probe --ff KEY...: the vertex and fragment shader texts the ES 2.0
+// device generates for a fixed-function key written as text (the items of
+// ParseFixedFunctionKey, in one or several arguments); no GL context needed.
 #include "Classes/DefaultPlayerHost.h"
 #include "Classes/GfxDeviceFactory.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "Classes/WindowBackends.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionShaderGenerator.h"
 
 #include <cstdio>
 #include <cstring>
@@ -95,13 +99,34 @@ void PrintCaps(const DeviceCaps& c)
 #undef FLOAT_FIELD
 #undef STRING_FIELD
 }
+
+int PrintFixedFunctionTexts(int argc, char** argv)
+{
+    std::string text;
+    for (int i = 2; i < argc; ++i)
+        text += std::string(i > 2 ? " " : "") + argv[i];
+    FixedFunctionKey key;
+    std::string error;
+    if (!ParseFixedFunctionKey(text, key, error))
+    {
+        std::fprintf(stderr, "gles_probe: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string vertex = GenerateFixedFunctionVertexShader(key);
+    const std::string fragment = GenerateFixedFunctionFragmentShader(key);
+    std::fflush(stdout);
+    std::printf("-------- vertex shader\n%s-------- fragment shader\n%s", vertex.c_str(), fragment.c_str());
+    return 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--ff") == 0)
+        return PrintFixedFunctionTexts(argc, argv);
     if (argc != 2 || std::strcmp(argv[1], "--es2") != 0)
     {
-        std::fprintf(stderr, "usage: gles_probe --es2\n");
+        std::fprintf(stderr, "usage: gles_probe --es2\n       gles_probe --ff KEY...\n");
         return 2;
     }
     std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();

@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 
+#include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
@@ -179,7 +181,75 @@ struct TextureCombinersGLES20
 {
     int count = 0;
     ShaderLab::TextureBinding stages[GfxDeviceGLES20::kMaxUnits];
+    // Until a stage is given its words: colour and alpha of the texture.
+    uint32_t colorCombiner[GfxDeviceGLES20::kMaxUnits] = {0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u,
+                                                          0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u};
+    uint32_t alphaCombiner[GfxDeviceGLES20::kMaxUnits] = {0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u,
+                                                          0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u};
+    ShaderLab::VectorVal constantColor[GfxDeviceGLES20::kMaxUnits];
 };
+
+bool SetTextureCombinerStageGLES20(TextureCombiners* handle, int stage, uint32_t colorWord, uint32_t alphaWord,
+                                   const ShaderLab::VectorVal& constantColor)
+{
+    TextureCombinersGLES20* combiners = reinterpret_cast<TextureCombinersGLES20*>(handle);
+    if (combiners == nullptr || stage < 0 || stage >= combiners->count)
+        return false;
+    combiners->colorCombiner[stage] = colorWord;
+    combiners->alphaCombiner[stage] = alphaWord;
+    combiners->constantColor[stage] = constantColor;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Fixed-function emulation caches: programs by full key, shaders by the part
+// of the key each stage reads, so programs share shaders. Process-wide and
+// main thread only; entries stay until the context is lost.
+
+namespace
+{
+struct CachedEmulationProgram
+{
+    unsigned vertexShader = 0;
+    unsigned fragmentShader = 0;
+    EmulationProgramGLES20 program;
+};
+
+struct FixedFunctionCaches
+{
+    std::map<FixedFunctionKey, CachedEmulationProgram, FixedFunctionProgramLess> programs;
+    std::map<FixedFunctionKey, unsigned, FixedFunctionVertexLess> vertexShaders;
+    std::map<FixedFunctionKey, unsigned, FixedFunctionFragmentLess> fragmentShaders;
+};
+
+FixedFunctionCaches& Caches()
+{
+    static FixedFunctionCaches caches;
+    return caches;
+}
+} // namespace
+
+FixedFunctionCacheSizes GetFixedFunctionCacheSizesGLES20()
+{
+    FixedFunctionCaches& c = Caches();
+    return {c.programs.size(), c.vertexShaders.size(), c.fragmentShaders.size()};
+}
+
+void ClearFixedFunctionCachesGLES20()
+{
+    FixedFunctionCaches& c = Caches();
+    for (auto& entry : c.programs)
+        if (entry.second.program.program != 0)
+            GL().DeleteProgram(entry.second.program.program);
+    for (auto& entry : c.vertexShaders)
+        GL().DeleteShader(entry.second);
+    for (auto& entry : c.fragmentShaders)
+        GL().DeleteShader(entry.second);
+    c.programs.clear();
+    c.vertexShaders.clear();
+    c.fragmentShaders.clear();
+    ForgetCurrentProgramGLES20();
+}
 
 void GfxDeviceGLES20::UnitState::Reset()
 {
@@ -200,6 +270,7 @@ void GfxDeviceGLES20::UnitState::Reset()
 GfxDeviceGLES20::GfxDeviceGLES20()
 {
     BuildQuadIndicesGLES20(m_QuadIndices, kImmediateQuadCount);
+    SetTextureCombinerStageFunction(&SetTextureCombinerStageGLES20);
     PrintConsole("Creating OpenGLES2.0 graphics device\n");
     ResetFrameStats();
     m_Renderer = kGfxRendererOpenGLES20;
@@ -632,7 +703,7 @@ void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombiners*& combiners)
     combiners = nullptr;
 }
 
-void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* handle, const ShaderLab::PropertySheet*)
+void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* handle, const ShaderLab::PropertySheet* props)
 {
     TextureCombinersGLES20* combiners = reinterpret_cast<TextureCombinersGLES20*>(handle);
     if (combiners == nullptr)
@@ -641,7 +712,13 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* handle, const Shader
     int count = std::min(combiners->count, limit);
     m_ActiveTextureCount = count;
     for (int i = 0; i < count; ++i)
+    {
         ShaderLab::TextureBinding::Apply(i, combiners->stages[i]);
+        UnitState& unit = m_Units[i];
+        unit.colorCombiner = int(combiners->colorCombiner[i]);
+        unit.alphaCombiner = int(combiners->alphaCombiner[i]);
+        combiners->constantColor[i].Evaluate(props, unit.color);
+    }
     m_ActiveTextureCount = count;
     for (int unit = count; unit < limit && unit < kMaxUnits; ++unit)
     {
@@ -1067,6 +1144,8 @@ void GfxDeviceGLES20::ImmediateEnd()
         GL().EnableVertexAttribArray(GLuint(unit + 3));
         GL().VertexAttribPointer(GLuint(unit + 3), 3, GL_FLOAT, GL_FALSE, stride, base + 28 + 12 * unit);
     }
+    // Immediate vertices always carry a colour.
+    m_HasVertexColor = true;
     BeforeDrawCall(true);
     GLsizei n = GLsizei(count);
     int primitives = 0;
@@ -1153,14 +1232,125 @@ void GfxDeviceGLES20::BeforeDrawCall(bool)
     }
     if (m_CurrentSubProgram == nullptr)
     {
-        // Whatever program is bound draws; it may have been bound outside
-        // the device.
-        ForgetCurrentProgramGLES20();
+        if (const ProgramUniformTable* table = ApplyFixedFunctionProgram())
+            UploadStateMatrices(*table);
+        m_PendingProperties.Clear();
         return;
     }
     auto* program = static_cast<GlslGpuProgramGLES20*>(m_CurrentSubProgram->GetGpuProgram());
     const int variant = program->ApplyForDraw(m_CurrentSheet);
-    UploadStateMatrices(m_CurrentSubProgram->GetParameters(variant));
+    ProgramUniformTable& table = m_CurrentSubProgram->GetParameters(variant);
+    UploadStateMatrices(table);
+    ApplyPendingProperties(table);
+    m_PendingProperties.Clear();
+}
+
+void GfxDeviceGLES20::SetMaterialProperties(const MaterialPropertyBlock& block)
+{
+    m_PendingProperties = block;
+}
+
+void GfxDeviceGLES20::ApplyPendingProperties(ProgramUniformTable& table)
+{
+    const std::vector<float>& values = m_PendingProperties.GetValues();
+    for (const MaterialPropertyBlock::Entry& entry : m_PendingProperties.GetEntries())
+    {
+        const size_t floats = entry.kind == MaterialPropertyBlock::kMatrix ? 16 : 4;
+        if (entry.offset < 0 || size_t(entry.offset) + floats > values.size())
+            continue;
+        const float* v = values.data() + entry.offset;
+        if (entry.kind == MaterialPropertyBlock::kVector)
+        {
+            const ProgramUniformTable::ValueParameter* p = table.FindVectorUniform(entry.name);
+            if (p == nullptr)
+                continue;
+            switch (p->columnCount)
+            {
+            case 1: GL().Uniform1fv(p->location, 1, v); break;
+            case 2: GL().Uniform2fv(p->location, 1, v); break;
+            case 3: GL().Uniform3fv(p->location, 1, v); break;
+            default: GL().Uniform4fv(p->location, 1, v); break;
+            }
+        }
+        else if (entry.kind == MaterialPropertyBlock::kMatrix)
+        {
+            const ProgramUniformTable::ValueParameter* p = table.FindMatrixUniform(entry.name);
+            if (p != nullptr)
+                GL().UniformMatrix4fv(p->location, 1, GL_FALSE, v);
+        }
+    }
+}
+
+FixedFunctionKey GfxDeviceGLES20::BuildFixedFunctionKey() const
+{
+    FixedFunctionKey key;
+    key.unitCount = std::clamp(m_ActiveTextureCount, 0, int(kMaxUnits));
+    for (int unit = 0; unit < key.unitCount; ++unit)
+    {
+        const UnitState& state = m_Units[unit];
+        key.colorCombiner[unit] = uint32_t(state.colorCombiner);
+        key.alphaCombiner[unit] = uint32_t(state.alphaCombiner);
+        key.cubeMap[unit] = state.dimension == kTexDimCube ? 1 : 0;
+        key.texGen[unit] = state.texGen;
+    }
+    key.lighting = m_Lighting ? 1 : 0;
+    key.specular = m_Lighting ? (m_SeparateSpecular ? 1 : 0) : 1;
+    if (m_Lighting)
+    {
+        bool allDirectional = true;
+        for (int light = 0; light < m_LightCount && light < kMaxUnits; ++light)
+            allDirectional = allDirectional && m_LightTypes[light] == 1; // 1: directional
+        key.allDirectional = allDirectional ? 1 : 0;
+        key.lightCount = int8_t(allDirectional ? m_LightCount : (m_LightCount + 3) / 4 * 4);
+    }
+    key.fogMode = int8_t(m_FogParams.mode > 0 ? m_FogParams.mode : 0);
+    key.alphaTest = int8_t(m_AlphaFunc == -1 || m_AlphaFunc == 0 || m_AlphaFunc == 1 || m_AlphaFunc == 8 ? 0
+                                                                                                           : m_AlphaFunc);
+    key.uniformColor = m_HasVertexColor ? 0 : 1;
+    switch (m_ColorMaterial)
+    {
+    case -1: // not set since the state was invalidated
+    case 0: break;
+    case 1: key.colorMaterialEmission = 1; break;
+    case 2: key.colorMaterialAmbientDiffuse = 1; break;
+    default: ErrorString("Unsupported color material mode"); break;
+    }
+    return key;
+}
+
+const ProgramUniformTable* GfxDeviceGLES20::ApplyFixedFunctionProgram()
+{
+    const FixedFunctionKey key = BuildFixedFunctionKey();
+    FixedFunctionCaches& caches = Caches();
+    auto found = caches.programs.find(key);
+    if (found == caches.programs.end())
+    {
+        CachedEmulationProgram entry;
+        auto vertex = caches.vertexShaders.find(key);
+        if (vertex == caches.vertexShaders.end())
+            vertex = caches.vertexShaders
+                         .emplace(key, CompileEmulationShaderGLES20(true, GenerateFixedFunctionVertexShader(key)))
+                         .first;
+        auto fragment = caches.fragmentShaders.find(key);
+        if (fragment == caches.fragmentShaders.end())
+            fragment =
+                caches.fragmentShaders
+                    .emplace(key, CompileEmulationShaderGLES20(false, GenerateFixedFunctionFragmentShader(key)))
+                    .first;
+        entry.vertexShader = vertex->second;
+        entry.fragmentShader = fragment->second;
+        CreateEmulationProgram(entry.vertexShader, entry.fragmentShader, entry.program);
+        found = caches.programs.emplace(key, std::move(entry)).first;
+    }
+    const EmulationProgramGLES20& program = found->second.program;
+    if (program.program == 0)
+    {
+        // It did not link: nothing draws with it.
+        UseProgramGLES20(0);
+        return nullptr;
+    }
+    ApplyEmulationProgram(program, m_CurrentSheet != nullptr ? m_CurrentSheet : &ShaderLab::GetGlobalProperties());
+    return &program.uniforms;
 }
 
 namespace
@@ -1321,6 +1511,9 @@ void GfxDeviceGLES20::RecreateAfterContextLoss()
     // forgotten before the resources reload: a texture the cache still
     // believes bound would otherwise upload into whatever the new context
     // has bound.
+    // The emulation programs and shaders go first, before the reload makes
+    // any new program or shader that could reuse one of their names.
+    ClearFixedFunctionCachesGLES20();
     ForgetGLExtensions();
     m_QuadElementBuffer = 0;
     m_Framebuffer = 0;

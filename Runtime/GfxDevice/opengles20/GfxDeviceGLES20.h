@@ -7,9 +7,11 @@
 // surfaces (RenderTextureGLES20) and texture upload (TexturesGLES20) to
 // their own units. "!!GLES" texts become GlslGpuProgramGLES20 programs;
 // SetShaders selects one and BeforeDrawCall applies it with its uniforms and
-// the built-in state matrices it declares. The fixed-function program
-// generator is not part of this device yet: without a GLSL program a draw
-// uses whatever program is bound.
+// the built-in state matrices it declares. Draws without a GLSL program are
+// drawn with programs generated from the fixed-function state
+// (FixedFunctionShaderGenerator), cached process-wide by key and shared
+// between programs stage by stage; the caches only grow and are emptied when
+// the context is lost.
 //
 // The capability step (FillDeviceCapsGLES20) runs before construction with
 // the context current; CreateGfxDeviceGLES20 does both. Presenting and the
@@ -20,6 +22,8 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/opengles20/FixedFunctionShaderGenerator.h"
 
 #include <cstdint>
 #include <vector>
@@ -49,6 +53,26 @@ void FillDeviceCapsGLES20(DeviceCaps& caps);
 GfxDevice* CreateGfxDeviceGLES20();
 
 struct TextureCombinersGLES20;
+
+// Gives stage of combiners made by the ES 2.0 device its colour and alpha
+// combiner words and its constant colour (resolved from the sheet when the
+// combiners are set). A stage not given words replaces colour and alpha
+// with the texture's. False for a null handle or a stage out of range. The
+// device installs it as the SetTextureCombinerStage function.
+bool SetTextureCombinerStageGLES20(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
+                                   const ShaderLab::VectorVal& constantColor);
+
+// The fixed-function emulation caches (shared by every ES 2.0 device of the
+// process): how many programs, vertex shaders and fragment shaders they hold.
+struct FixedFunctionCacheSizes
+{
+    size_t programs = 0;
+    size_t vertexShaders = 0;
+    size_t fragmentShaders = 0;
+};
+FixedFunctionCacheSizes GetFixedFunctionCacheSizesGLES20();
+// Deletes every cached emulation program and shader and empties the caches.
+void ClearFixedFunctionCachesGLES20();
 
 class GfxDeviceGLES20 : public GfxDevice
 {
@@ -100,7 +124,7 @@ public:
                           int colorSpace) override;
     void SetTextureBias(int unit, float bias) override;
     void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
-    void SetMaterialProperties(const MaterialPropertyBlock&) override {}
+    void SetMaterialProperties(const MaterialPropertyBlock& block) override;
     GpuProgram* CreateGpuProgram(ShaderLab::SubProgram& owner, const std::string& text,
                                  ShaderErrorList* errors) override;
     void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
@@ -173,7 +197,8 @@ public:
     // Generates the render-target framebuffer name when there is none and
     // render textures are supported.
     void EnsureFramebuffer();
-    // Set by the vertex buffers before each draw.
+    // Set by the vertex buffers before each draw; immediate draws set it
+    // (their vertices always carry a colour).
     void SetHasVertexColor(bool has) { m_HasVertexColor = has; }
 
     // Shadow state, for the tests and the vertex buffers.
@@ -183,6 +208,11 @@ public:
     TextureID GetUnitTexture(int unit) const { return m_Units[unit].texture; }
     unsigned GetFramebufferName() const { return m_Framebuffer; }
     bool GetHasVertexColor() const { return m_HasVertexColor; }
+    // The emulation key of the current fixed-function state (what the next
+    // draw without a GLSL program is generated from).
+    FixedFunctionKey BuildFixedFunctionKey() const;
+    // Entries waiting for the next draw.
+    const MaterialPropertyBlock& GetPendingProperties() const { return m_PendingProperties; }
 
     enum
     {
@@ -224,6 +254,10 @@ private:
     // glstate_matrix_texture<unit> for the unit's texgen mode (identity for
     // an unknown mode, after its error).
     Matrix4x4f TextureMatrixForDraw(int unit) const;
+    // Fixed-function path of BeforeDrawCall: the cached or new emulation
+    // program for the current key, applied; its uniform table.
+    const ProgramUniformTable* ApplyFixedFunctionProgram();
+    void ApplyPendingProperties(ProgramUniformTable& table);
 
     unsigned m_Framebuffer = 0;
     int m_DepthFunc = -1;
@@ -268,6 +302,8 @@ private:
     const DeviceRasterState* m_CurrentRaster = nullptr;
     int m_StencilRef = -1;
     int m_CurrentProgram = -1;
+
+    MaterialPropertyBlock m_PendingProperties;
 
     std::vector<ImmediateVertexData> m_ImmediateVertices;
     ImmediateVertexData m_ImmediateCurrent = {};

@@ -683,6 +683,13 @@ int GlslGpuProgramGLES20::ApplyForDraw(const ShaderLab::PropertySheet* sheet)
     return variant;
 }
 
+unsigned CompileEmulationShaderGLES20(bool vertexStage, const std::string& source)
+{
+    const GLuint shader = GL().CreateShader(vertexStage ? GL_VERTEX_SHADER : GL_FRAGMENT_SHADER);
+    CompileShader(shader, vertexStage ? source : "precision mediump float;\n" + source);
+    return shader;
+}
+
 void CreateEmulationProgram(unsigned vertexShader, unsigned fragmentShader, EmulationProgramGLES20& out)
 {
     out.program = 0;

@@ -65,6 +65,10 @@ struct EmulationProgramGLES20
     unsigned program = 0; // 0 when it did not link
     ProgramUniformTable uniforms;
 };
+// Creates a shader of the stage and compiles source into it (a fragment
+// source gets the default float precision first); compile errors are
+// printed with the source. The shader name, also when it did not compile.
+unsigned CompileEmulationShaderGLES20(bool vertexStage, const std::string& source);
 void CreateEmulationProgram(unsigned vertexShader, unsigned fragmentShader, EmulationProgramGLES20& out);
 // Makes the program current and uploads its value parameters.
 void ApplyEmulationProgram(const EmulationProgramGLES20& program, const ShaderLab::PropertySheet* sheet);

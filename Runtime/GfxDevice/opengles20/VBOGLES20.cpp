@@ -420,7 +420,8 @@ void GLES2VBO::Draw(const VertexChannelBindings& channels, uint32_t firstIndexBy
 }
 
 void GLES2VBO::DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices, uint32_t indexCount,
-                               int topology, uint32_t triangleCount, uint32_t vertexCount, uint32_t missingChannels)
+                               int topology, uint32_t triangleCount, uint32_t, uint32_t, uint32_t vertexCount,
+                               uint32_t missingChannels, uint32_t)
 {
     if (indices == nullptr)
         return;

@@ -66,7 +66,8 @@ public:
               uint32_t channelMask) override;
     // Draws caller-owned indices from client memory.
     void DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices, uint32_t indexCount,
-                         int topology, uint32_t triangleCount, uint32_t vertexCount, uint32_t missingChannels);
+                         int topology, uint32_t triangleCount, uint32_t rangeBegin, uint32_t rangeEnd,
+                         uint32_t vertexCount, uint32_t missingChannels, uint32_t channelMask) override;
     void Recreate() override;
     void UpdateVertexData(const VertexBufferData& data) override;
     void UpdateIndexData(const IndexBufferData& data) override;

@@ -60,6 +60,12 @@ TEST_F(GLES20DeviceTest, ContextLossRestoresBuffersTexturesAndState)
     depth.depthFunc = kFuncLess;
     const DeviceDepthState* less = device->CreateDepthState(depth);
     device->SetDepthState(less);
+    VertexChannelBindings bindings;
+    bindings.Bind(1, 0);
+    bindings.Bind(2, 2);
+    // A draw without a GLSL program fills the fixed-function caches.
+    vbo->Draw(bindings, 0, 6, 0, 2, 0, 4, 0, 0x05);
+    EXPECT_EQ(GetFixedFunctionCacheSizesGLES20().programs, 1u);
 
     // The context goes and a new one is made through the shell.
     ASSERT_TRUE(Context().Create(2)) << Context().LastError();
@@ -69,6 +75,8 @@ TEST_F(GLES20DeviceTest, ContextLossRestoresBuffersTexturesAndState)
     device->RecreateAfterContextLoss();
     EXPECT_EQ(s_RenderTexturesReleased, 1);
     EXPECT_FALSE(vbo->IsVertexBufferLost(1));
+    const FixedFunctionCacheSizes emptied = GetFixedFunctionCacheSizesGLES20();
+    EXPECT_EQ(emptied.programs + emptied.vertexShaders + emptied.fragmentShaders, 0u);
 
     Counting().ResetCounts();
     device->SetDepthState(less);
@@ -84,11 +92,9 @@ TEST_F(GLES20DeviceTest, ContextLossRestoresBuffersTexturesAndState)
     device->SetDepthState(device->CreateDepthState(always));
     const float black[4] = {0, 0, 0, 1};
     device->Clear(kGfxClearAll, black, 1, 0);
-    VertexChannelBindings bindings;
-    bindings.Bind(1, 0);
-    bindings.Bind(2, 2);
     vbo->Draw(bindings, 0, 6, 0, 2, 0, 4, 0, 0x05);
     EXPECT_TRUE(RegionHasColor(Context().ReadBack(), 0, 0, 64, 64, 0, 200, 100, 255, 1)) << "buffers re-created";
+    EXPECT_EQ(GetFixedFunctionCacheSizesGLES20().programs, 1u) << "the program was generated again";
 
     device->DeleteVBO(vbo);
     SetGfxResourceReloadHooks(GfxResourceReloadHooks());

@@ -71,6 +71,7 @@ void GLES20DeviceTest::SetUp()
 
 void GLES20DeviceTest::TearDown()
 {
+    ClearFixedFunctionCachesGLES20();
     GL().UseProgram(0);
     SetGfxDevice(nullptr);
     delete device;

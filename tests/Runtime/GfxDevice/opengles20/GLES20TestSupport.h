@@ -1,8 +1,9 @@
 // The ES 2.0 device tests' fixture: a fresh GfxDeviceGLES20 over the kit's
 // headless context (made once per program), current while a test runs; a
-// small GLSL program (position and colour attributes) that the tests bind
-// with raw GL for draws without a GLSL program (the device generates no
-// fixed-function programs yet); console and log capture.
+// small GLSL program (position and colour attributes) that tests bind with
+// raw GL (draws through the device replace it with the device's own
+// fixed-function program); console and log capture. The process-wide
+// fixed-function caches are emptied after each test.
 #pragma once
 
 #include "HeadlessGLContext.h"

@@ -180,7 +180,15 @@ TEST_F(GLES20DeviceTest, ImmediateTrianglesFlushAtWholePrimitives)
     device->ImmediateBegin(kPrimitiveTriangles);
     device->ImmediateColor(1, 0, 0, 1);
     for (int i = 0; i < 3000; ++i)
+    {
         device->ImmediateVertex(float(i % 3 == 1), float(i % 3 == 2), 0);
+        if (i == 2046)
+        {
+            // The first multiple of 3 above 2043 went out before this vertex.
+            EXPECT_EQ(device->GetFrameStats().drawCalls, 1);
+            EXPECT_EQ(device->GetFrameStats().vertices, 2046);
+        }
+    }
     device->ImmediateEnd();
     EXPECT_EQ(Calls("glDrawArrays"), 2);
     EXPECT_EQ(device->GetFrameStats().vertices, 3000);

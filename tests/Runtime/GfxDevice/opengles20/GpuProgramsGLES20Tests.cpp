@@ -11,7 +11,9 @@
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 
 #include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 
 namespace
 {
@@ -263,6 +265,47 @@ TEST_F(GLES20DeviceTest, FogPatchInsertsTheFogCode)
     {
         std::string v = bad.vertex, f = bad.fragment;
         EXPECT_FALSE(PatchShaderFogGLES(v, f, 1)) << bad.vertex << " / " << bad.fragment;
+    }
+}
+
+TEST_F(GLES20DeviceTest, FogPatchedProgramTextsEqualTheGoldenFiles)
+{
+    // The stage texts of a typical program: one gl_FragColor write, and two
+    // gl_FragData[0] writes. DUZAD_UPDATE_GOLDEN=1 rewrites the files.
+    struct Case
+    {
+        const char* name;
+        int mode;
+        const char* vertex;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"fragcolor_linear", 1,
+         "attribute vec4 _glesVertex;\nuniform mat4 glstate_matrix_mvp;\nvoid main()\n{\n"
+         "    gl_Position = glstate_matrix_mvp * _glesVertex;\n}\n",
+         "uniform lowp vec4 _Color;\nvoid main()\n{\n    gl_FragColor = _Color;\n}\n"},
+        {"fragdata_exp2", 3,
+         "attribute vec4 _glesVertex;\nvoid main()\n{\n    gl_Position = _glesVertex;\n\n    gl_PointSize = 1.0;\n}\n",
+         "uniform lowp vec4 _A;\nuniform lowp vec4 _B;\nvoid main()\n{\n    gl_FragData[0] = _A;\n"
+         "    gl_FragData[0] *= _B;\n}\n"},
+    };
+    const bool update = std::getenv("DUZAD_UPDATE_GOLDEN") != nullptr;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::string vertex = c.vertex, fragment = c.fragment;
+        ASSERT_TRUE(PatchShaderFogGLES(vertex, fragment, c.mode));
+        const std::string texts = "-------- vertex shader\n" + vertex + "-------- fragment shader\n" + fragment;
+        const std::string path = std::string(FF_GOLDEN_DIR) + "/fogpatch_" + c.name + ".txt";
+        if (update)
+            std::ofstream(path, std::ios::binary) << texts;
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream golden;
+        golden << in.rdbuf();
+        EXPECT_EQ(texts, golden.str());
+        // Both writes replaced; the mix follows the first statement only.
+        EXPECT_EQ(fragment.find("gl_FragData[0] *="), std::string::npos);
+        EXPECT_EQ(fragment.find("_duzad_FogVar); gl_"), fragment.rfind("_duzad_FogVar); gl_"));
     }
 }
 
