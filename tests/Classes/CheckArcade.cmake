@@ -44,6 +44,10 @@ endif()
 if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/DovedArizez.dll into Duzad Child Domain\n")
     message(FATAL_ERROR "the demo run did not load the engine interface assembly:\n${out}")
 endif()
+# Every shader the demo loads parses (the default shader among them).
+if(out MATCHES "Unsupported:" OR out MATCHES "Default Shader has errors")
+    message(FATAL_ERROR "a shader of the demo did not parse:\n${out}")
+endif()
 # The 960 x 640 window turns the screen manager to landscape, which stores the
 # resolution; the preferences are written when the player shuts down.
 file(READ ${WORK}/prefs.json prefs)
