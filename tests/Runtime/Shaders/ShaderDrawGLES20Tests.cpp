@@ -178,9 +178,10 @@ protected:
         device->SetWorldMatrix(identity.GetPtr());
     }
 
-    static ::testing::AssertionResult PixelIs(int x, int y, int r, int g, int b, int tolerance = 2)
+    static ::testing::AssertionResult PixelIs(int x, int y, int r, int g, int b, int a = 255,
+                                              int tolerance = 2)
     {
-        return RegionHasColor(HeadlessGLContext::Shared().ReadBack(), x, y, 1, 1, r, g, b, 255, tolerance);
+        return RegionHasColor(HeadlessGLContext::Shared().ReadBack(), x, y, 1, 1, r, g, b, a, tolerance);
     }
 
     Vector4f& BuiltinVector(int index) { return device->GetBuiltinParamValues().GetVectorParam(index); }
@@ -198,6 +199,8 @@ const int kMaterialClassID = 21;
 const int kTexture2DClassID = 28;
 const int kMatLightMatrix0 = 11; // _LightMatrix0
 const int kVecLightColor0 = 18;  // _LightColor0
+const int kVecLightmapST = 56;   // duzad_LightmapST
+const int kTexLightmap = 9;      // duzad_Lightmap
 
 TEST_F(ShaderDrawTest, BuiltinResourcesAreUsableOnTheES20Device)
 {
@@ -448,7 +451,50 @@ TEST_F(ShaderDrawTest, DiffuseLightsByTheActiveKeyword)
     DrawQuad();
     EXPECT_TRUE(PixelIs(32, 32, int(0.5f * lit * 255 + 0.5f), int(0.25f * lit * 255 + 0.5f),
                         int(0.25f * lit * 255 + 0.5f)));
+
+    // Base pass with a lightmap: the doubled lightmap colour instead of the
+    // lights, through the second texture coordinates and duzad_LightmapST.
+    GetActiveShaderKeywords().Reset();
+    GetActiveShaderKeywords().Enable(ShaderKeywords::Create("DIRECTIONAL"));
+    GetActiveShaderKeywords().Enable(ShaderKeywords::Create("LIGHTMAP_ON"));
+    Texture2D* lightmap = MakeColorTexture(64, 128, 32, 255);
+    device->GetBuiltinParamValues()
+        .GetTextureParam(kTexLightmap)
+        .SetTextureFromTexture(lightmap, nullptr, -1);
+    BuiltinVector(kVecLightmapST) = Vector4f(1, 1, 0, 0);
+    ClearTo(0, 0, 0);
+    material->SetPass(0);
+    DrawQuad();
+    EXPECT_TRUE(PixelIs(32, 32, 128, 255, 32));
     EXPECT_EQ(LogText().find("GLES20:"), std::string::npos) << LogText();
+}
+
+// "Transparent/Diffuse" blends its lit colour over the background by the
+// alpha of the texture times the colour, and sits in the transparent queue.
+TEST_F(ShaderDrawTest, TransparentDiffuseBlendsByItsAlpha)
+{
+    MakeNameMap();
+    MakeBuiltinTextureSet();
+    Shader* shader = MakeShader(ReadDataShader("Alpha-Diffuse.shader"));
+    ASSERT_TRUE(shader->IsUsable());
+    EXPECT_EQ(shader->GetShaderLabShader()->GetQueue(), 3000);
+    Material* material = Material::CreateMaterial(*shader, 0);
+    material->SetTexture(FastPropertyName("_MainTex"), MakeColorTexture(255, 255, 255, 128));
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0, 0, 1));
+    IdentityMatrices();
+    BuiltinVector(kVecLightColor0) = Vector4f(0.5f, 0.5f, 0.5f, 1);
+    BuiltinVector(kShaderVecLightModelAmbient) = Vector4f(0, 0, 0, 1);
+    BuiltinVector(kShaderVecWorldSpaceLightPos0) = Vector4f(0, 0, -1, 0);
+    GetActiveShaderKeywords().Enable(ShaderKeywords::Create("DIRECTIONAL"));
+    GetActiveShaderKeywords().Enable(ShaderKeywords::Create("LIGHTMAP_OFF"));
+    ClearTo(0, 0, 1);
+    material->SetPass(0);
+    DrawQuad();
+    // Red lit fully at alpha 128 / 255 over blue.
+    const float alpha = 128.0f / 255.0f;
+    // Alpha blends the same way: alpha * alpha over the cleared 1.
+    EXPECT_TRUE(PixelIs(32, 32, int(alpha * 255 + 0.5f), 0, int((1 - alpha) * 255 + 0.5f),
+                        int((alpha * alpha + (1 - alpha)) * 255 + 0.5f)));
 }
 
 // The skybox's six passes each draw their own face's texture, tinted by
