@@ -165,6 +165,11 @@ void SetShaderLookupFunction(ShaderLookupFunction lookup)
     g_Lookup = lookup;
 }
 
+ShaderLookupFunction GetShaderLookupFunction()
+{
+    return g_Lookup;
+}
+
 IntShader::IntShader()
 {
     for (int& entry : m_PathTable)
