@@ -528,6 +528,25 @@ TEST_F(ShaderDrawTest, SkyboxPassesDrawTheirFaces)
     EXPECT_TRUE(PixelIs(32, 32, 100, 0, 0));
 }
 
+// The cabinet screens' shader shows its texture times the tint, placed by
+// the texture's scale and offset.
+TEST_F(ShaderDrawTest, CabinetScreenShowsItsTextureTimesTheTint)
+{
+    MakeNameMap();
+    MakeBuiltinTextureSet();
+    Shader* shader = MakeShader(ReadDataShader("Unlit-Screen.shader"));
+    ASSERT_TRUE(shader->IsUsable());
+    ASSERT_EQ(shader->GetShaderLabShader()->GetSubShaders().size(), 2u);
+    Material* material = Material::CreateMaterial(*shader, 0);
+    material->SetTexture(FastPropertyName("_MainTex"), MakeColorTexture(200, 100, 50, 255));
+    material->SetColor(FastPropertyName("_Color"), ColorRGBAf(1, 0.5f, 1, 1));
+    IdentityMatrices();
+    ClearTo(0, 0, 0);
+    material->SetPass(0);
+    DrawQuad();
+    EXPECT_TRUE(PixelIs(32, 32, 200, 50, 50));
+}
+
 // A camera over the whole 64 x 64 surface with the identity projection.
 class TestCamera : public RenderTextureGrabServices
 {
