@@ -250,6 +250,17 @@ TEST_F(ShaderDrawTest, BuiltinResourcesAreUsableOnTheES20Device)
         ASSERT_EQ(runtime->GetSubShaders().size(), row.subShaders);
         EXPECT_EQ(runtime->GetSubShaders()[0]->GetPassCount(), row.firstPasses);
     }
+    // Every shader of the file is one of the rows above, and usable.
+    size_t assetCount = 0;
+    const BuiltinAsset* assets = GetBuiltinAssets(assetCount);
+    size_t shaders = 0;
+    for (size_t i = 0; i < assetCount; ++i)
+        if (Shader* shader = Load<Shader>(kDefaultResourcesPath, assets[i].pathID))
+        {
+            ++shaders;
+            EXPECT_TRUE(shader->IsUsable()) << assets[i].pathID;
+        }
+    EXPECT_EQ(shaders, std::size(rows));
     EXPECT_EQ(Console().find("Unsupported:"), std::string::npos) << Console();
     EXPECT_EQ(Console().find("not found"), std::string::npos) << Console();
     EXPECT_EQ(LogText().find("GLES20:"), std::string::npos) << LogText();
