@@ -1,11 +1,19 @@
 #include "Runtime/Shaders/RenderTextureGrab.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 
 namespace
 {
-RenderTextureGrabServices s_PlayerServices;
+CurrentCameraGrabServices s_PlayerServices;
+
+Camera* CurrentCamera()
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+}
 
 RenderTexture* AsRenderTexture(Texture* texture)
 {
@@ -77,6 +85,51 @@ void RenderTextureGrabServices::SetFlippedTexelSize(Texture* texture, bool flipp
 {
     if (RenderTexture* renderTexture = AsRenderTexture(texture))
         renderTexture->SetFlippedTexelSize(flipped);
+}
+
+bool CurrentCameraGrabServices::HasCurrentCamera()
+{
+    return CurrentCamera() != nullptr;
+}
+
+void CurrentCameraGrabServices::GetCameraPixelRect(float rect[4])
+{
+    Camera* camera = CurrentCamera();
+    if (camera == nullptr)
+        return ClearRect(rect);
+    const Rectf r = camera->GetPixelRect();
+    rect[0] = r.x, rect[1] = r.y, rect[2] = r.width, rect[3] = r.height;
+}
+
+bool CurrentCameraGrabServices::CameraUsesHDR()
+{
+    Camera* camera = CurrentCamera();
+    return camera != nullptr && camera->GetHDR() && camera->IsHDRCapable();
+}
+
+bool CurrentCameraGrabServices::GetCameraTargetSize(int& width, int& height)
+{
+    Camera* camera = CurrentCamera();
+    RenderTexture* target = camera != nullptr ? camera->GetTargetTexture() : nullptr;
+    if (target == nullptr)
+        return RenderTextureGrabServices::GetCameraTargetSize(width, height);
+    width = target->GetWidth();
+    height = target->GetHeight();
+    return true;
+}
+
+void CurrentCameraGrabServices::GetCameraScreenRect(float rect[4])
+{
+    // The window's origin is the screen's: the pixel rectangle is where the
+    // camera draws on the screen.
+    GetCameraPixelRect(rect);
+}
+
+Matrix4x4f CurrentCameraGrabServices::GetCameraProjection()
+{
+    Camera* camera = CurrentCamera();
+    return camera != nullptr ? camera->GetProjectionMatrix()
+                             : RenderTextureGrabServices::GetCameraProjection();
 }
 
 void InstallRenderTextureGrab(RenderTextureGrabServices* services)

@@ -3,12 +3,14 @@
 // (RenderBufferManager) and filled with RenderTexture::GrabPixels.
 //
 // The camera questions (is one rendering, its rectangles, projection and
-// high-dynamic-range flags) are virtual: this class answers "no current
-// camera", so grab passes draw nothing until the cameras answer them in a
-// class of their own (tests use a camera of their own the same way).
+// high-dynamic-range flags) are virtual: RenderTextureGrabServices answers
+// "no current camera"; CurrentCameraGrabServices answers for the render
+// manager's current camera, and tests use a camera of their own the same
+// way.
 //
-// The player installs one instance with InstallRenderTextureGrab when the
-// shader language starts and removes it when it shuts down. Main thread only.
+// The player installs the current-camera services with
+// InstallRenderTextureGrab when the shader language starts and removes them
+// when it shuts down. Main thread only.
 #pragma once
 
 #include "External/shaderlab/Library/pass.h"
@@ -35,8 +37,22 @@ public:
     void SetFlippedTexelSize(Texture* texture, bool flipped) final;
 };
 
-// Installs services for the grab passes (the player's no-camera instance
-// when null), replacing any installed before; grab textures taken through
+// The render manager's current camera (none without a render manager or
+// outside a camera's render): its pixel rectangle, target texture, both
+// high-dynamic-range flags and projection.
+class CurrentCameraGrabServices : public RenderTextureGrabServices
+{
+public:
+    bool HasCurrentCamera() override;
+    void GetCameraPixelRect(float rect[4]) override;
+    bool CameraUsesHDR() override;
+    bool GetCameraTargetSize(int& width, int& height) override;
+    void GetCameraScreenRect(float rect[4]) override;
+    Matrix4x4f GetCameraProjection() override;
+};
+
+// Installs services for the grab passes (the player's current-camera
+// instance when null), replacing any installed before; grab textures taken through
 // the old ones are returned to the pool first.
 void InstallRenderTextureGrab(RenderTextureGrabServices* services = nullptr);
 // Returns the grab textures to the pool and removes the services.

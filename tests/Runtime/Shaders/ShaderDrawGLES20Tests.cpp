@@ -7,6 +7,8 @@
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/pass.h"
 #include "External/shaderlab/Library/properties.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
@@ -669,5 +671,53 @@ TEST_F(ShaderDrawTest, GrabPassWithoutACameraDoesNothing)
     shader->ApplyPass(0, 0, nullptr);
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
     EXPECT_EQ(ShaderLab::GetGlobalProperties().FindTextureEnvironment(FastPropertyName("_Named")), nullptr);
+}
+// The player's services answer for the render manager's current camera: a
+// grab pass during its render copies the camera's pixel rectangle into a
+// texture of that size, and nothing outside a camera's render.
+TEST_F(ShaderDrawTest, ThePlayersGrabServicesFollowTheCurrentCamera)
+{
+    MakeNameMap();
+    InitializeRenderBufferManager();
+    RenderManager* renderManager = static_cast<RenderManager*>(
+        Object::Produce(RenderManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerByIndex(kRenderManager, renderManager);
+    renderManager->SetWindowRect(Rectf(0, 0, 64, 64));
+    Camera* camera =
+        static_cast<Camera*>(Object::Produce(Camera::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    camera->SetViewportRect(Rectf(0.5f, 0, 0.5f, 1));
+
+    CurrentCameraGrabServices services;
+    EXPECT_FALSE(services.HasCurrentCamera());
+    renderManager->SetCurrentCamera(camera);
+    ASSERT_TRUE(services.HasCurrentCamera());
+    float rect[4];
+    services.GetCameraPixelRect(rect);
+    EXPECT_EQ(std::vector<float>(rect, rect + 4), std::vector<float>({32, 0, 32, 64}));
+    int width = 0, height = 0;
+    EXPECT_FALSE(services.GetCameraTargetSize(width, height)) << "it draws on the screen";
+    EXPECT_EQ(services.CameraUsesHDR(), camera->GetHDR() && camera->IsHDRCapable());
+    const Matrix4x4f projection = services.GetCameraProjection();
+    EXPECT_EQ(std::vector<float>(projection.GetPtr(), projection.GetPtr() + 16),
+              std::vector<float>(camera->GetProjectionMatrix().GetPtr(),
+                                 camera->GetProjectionMatrix().GetPtr() + 16));
+
+    InstallRenderTextureGrab();
+    Shader* shader = MakeShader("Shader \"Test/Grab\" { SubShader { GrabPass { } Pass { } } }");
+    ASSERT_TRUE(shader->IsUsable());
+    shader->ApplyPass(0, 0, nullptr);
+    std::vector<Object*> textures;
+    Object::FindAllDerivedObjectPointers(RenderTexture::kClassID, textures);
+    ASSERT_EQ(textures.size(), 1u);
+    EXPECT_EQ(static_cast<RenderTexture*>(textures[0])->GetWidth(), 32);
+    EXPECT_EQ(static_cast<RenderTexture*>(textures[0])->GetHeight(), 64);
+    ShaderLab::CleanupGrabPasses();
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+
+    // Outside a camera's render nothing is borrowed.
+    renderManager->SetCurrentCamera(nullptr);
+    shader->ApplyPass(0, 0, nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+    SetManagerByIndex(kRenderManager, nullptr);
 }
 } // namespace
