@@ -42,6 +42,7 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/RenderTextureGrab.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
@@ -362,7 +363,8 @@ void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
 
 void EnginePlayerHost::EngineHooks::InitShaderGlobals()
 {
-    ShaderLab::InitShaderLab();
+    Shader::InitializeShaderSystem();
+    InstallRenderTextureGrab();
 }
 
 void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
@@ -372,7 +374,9 @@ void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
 
 void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
 {
-    // Frees the shared error runtime, then the shader language's state.
+    // Grab textures go back to the pool; then the shared error runtime and
+    // the shader language's state are freed.
+    RemoveRenderTextureGrab();
     Shader::DeleteErrorRuntime();
 }
 

@@ -56,10 +56,15 @@ void CreateErrorRuntime()
 {
     if (Shader::GetErrorRuntime() != nullptr)
         return;
+    Shader::InitializeShaderSystem();
+}
+} // namespace
+
+void Shader::InitializeShaderSystem()
+{
     ShaderLab::InitShaderLab();
     ShaderLab::SetShaderLookupFunction(LookupThroughNameMap);
 }
-} // namespace
 
 Shader::Shader(MemoryLabel label, ObjectCreationMode mode)
     : TextAsset(label, mode), m_Shader(nullptr), m_ShadowCasterPass(nullptr), m_ShadowCollectorPass(nullptr),

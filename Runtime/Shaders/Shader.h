@@ -73,6 +73,10 @@ public:
     static void ReloadAll();
     // Frees the shared error runtime and the shader language's state.
     static void DeleteErrorRuntime();
+    // Starts the shader language (once per process) and makes Fallback,
+    // Dependency and UsePass find their shaders through the name map. The
+    // first shader made with a device does it too.
+    static void InitializeShaderSystem();
     static ShaderLab::IntShader* GetErrorRuntime() { return s_ErrorShader; }
 
     static Object* Produce(MemoryLabel label, ObjectCreationMode mode);

@@ -44,6 +44,13 @@ endif()
 if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/DovedArizez.dll into Duzad Child Domain\n")
     message(FATAL_ERROR "the demo run did not load the engine interface assembly:\n${out}")
 endif()
+# Every shader the demo preloads parses for the device, its programs compile
+# and its fallback is found through the name map (the default shader too).
+set(all "${out}${err}")
+if(all MATCHES "Unsupported:" OR all MATCHES "Default Shader has errors" OR all MATCHES "GLSL error"
+   OR all MATCHES "' not found\n")
+    message(FATAL_ERROR "a shader of the demo did not parse:\n${all}")
+endif()
 # The 960 x 640 window turns the screen manager to landscape, which stores the
 # resolution; the preferences are written when the player shuts down.
 file(READ ${WORK}/prefs.json prefs)

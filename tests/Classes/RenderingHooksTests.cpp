@@ -13,7 +13,21 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
+
+// The shader language's installed services (External/shaderlab/Library
+// intshader.h and pass.h, whose device types clash with Transform.h here).
+namespace ShaderLab
+{
+class IntShader;
+class GrabPassServices;
+typedef IntShader* (*ShaderLookupFunction)(const std::string& name, int* outInstanceID);
+void SetShaderLookupFunction(ShaderLookupFunction lookup);
+ShaderLookupFunction GetShaderLookupFunction();
+void SetGrabPassServices(GrabPassServices* services);
+GrabPassServices* GetGrabPassServices();
+} // namespace ShaderLab
 
 namespace
 {
@@ -119,5 +133,22 @@ TEST_F(RenderingHooksTest, LightmapMaterialAndTransformHooks)
     ASSERT_NE(GetRendererDefaultTransform(), nullptr);
     hooks.ReleaseRendererDefaultTransform();
     EXPECT_EQ(GetRendererDefaultTransform(), nullptr);
+}
+// The shader hooks start the shader language with the name-map lookup for
+// Fallback, Dependency and UsePass and the render-texture services for grab
+// passes, and take both away again at shutdown.
+TEST_F(RenderingHooksTest, ShaderHooksInstallTheLookupAndTheGrabServices)
+{
+    ShaderLab::SetShaderLookupFunction(nullptr);
+    ShaderLab::SetGrabPassServices(nullptr);
+    GetPlayerHooks().InitShaderGlobals();
+    EXPECT_NE(ShaderLab::GetShaderLookupFunction(), nullptr);
+    EXPECT_NE(ShaderLab::GetGrabPassServices(), nullptr);
+    int instanceID = -1;
+    EXPECT_EQ(ShaderLab::GetShaderLookupFunction()("VertexLit", &instanceID), nullptr) << "no name map";
+    EXPECT_EQ(instanceID, 0);
+    GetPlayerHooks().CleanupShaderGlobals();
+    EXPECT_EQ(ShaderLab::GetShaderLookupFunction(), nullptr);
+    EXPECT_EQ(ShaderLab::GetGrabPassServices(), nullptr);
 }
 } // namespace

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tools/playerdata/BuiltinMeshes.h"
+#include "tools/playerdata/BuiltinSkin.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 
 #include <algorithm>
@@ -68,8 +69,11 @@ struct BuiltinShaderSlot
 
 const BuiltinShaderSlot kBuiltinShaders[] = {
     {6, "Normal-VertexLit.shader"},
+    {7, "Normal-Diffuse.shader"},
+    {30, "Alpha-Diffuse.shader"},
     {66, "Internal-BlitCopy.shader"},
     {102, "Internal-Flare.shader"},
+    {104, "skybox.shader"},
     {105, "Internal-Halo.shader"},
     {9000, "Internal-GUITextureClip.shader"},
     {9001, "Internal-GUITextureClipText.shader"},
@@ -79,6 +83,7 @@ const BuiltinShaderSlot kBuiltinShaders[] = {
 };
 
 const int kFontShaderPathID = 10101;
+const int kDiffuseShaderPathID = 7;
 
 const char* SourceOfShader(int pathID)
 {
@@ -94,7 +99,7 @@ const char* SourceOfShader(int pathID)
 }
 
 // A shader asset: its text is stored as written (it is parsed when the
-// player loads it) and named after its file.
+// player loads it), named after its file and with the file name as its path.
 Object* MakeShader(PlayerDataWriter& writer, int pathID)
 {
     const char* text = SourceOfShader(pathID);
@@ -103,12 +108,12 @@ Object* MakeShader(PlayerDataWriter& writer, int pathID)
     Shader* shader = writer.Create<Shader>(pathID);
     if (shader == nullptr)
         return nullptr;
-    std::string name;
+    std::string fileName;
     for (const BuiltinShaderSlot& slot : kBuiltinShaders)
         if (slot.pathID == pathID)
-            name = slot.fileName;
-    name = name.substr(0, name.rfind('.'));
-    shader->SetName(name.c_str());
+            fileName = slot.fileName;
+    shader->SetName(fileName.substr(0, fileName.rfind('.')).c_str());
+    shader->SetPathName(fileName);
     shader->StoreScriptText(text, true);
     return shader;
 }
@@ -131,6 +136,24 @@ Object* MakeFontMaterial(PlayerDataWriter& writer, int pathID)
     return material;
 }
 
+// "Default-Diffuse.mat": the material of new renderers and of instances made
+// from no material, white on "Diffuse" with no texture of its own.
+Object* MakeDefaultDiffuseMaterial(PlayerDataWriter& writer, int pathID)
+{
+    Duzad::Material* material = writer.Create<Duzad::Material>(pathID);
+    if (material == nullptr)
+        return nullptr;
+    material->SetName("Default-Diffuse");
+    PPtr<Shader> shader;
+    shader.SetInstanceID(PlayerDataWriter::InstanceIDOf(writer.GetPathName(), kDiffuseShaderPathID));
+    material->SetShaderReference(shader);
+    DuzadPropertySheet& saved = material->GetWritableSavedProperties();
+    saved = DuzadPropertySheet();
+    saved.m_Colors[FastPropertyName("_Color")] = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    saved.m_TexEnvs[FastPropertyName("_MainTex")] = DuzadTexEnv();
+    return material;
+}
+
 const std::vector<BuiltinAsset>& Assets()
 {
     static const std::vector<BuiltinAsset> assets = [] {
@@ -140,6 +163,8 @@ const std::vector<BuiltinAsset>& Assets()
         for (const BuiltinShaderSlot& slot : kBuiltinShaders)
             rows.push_back({slot.pathID, MakeShader});
         rows.push_back({10100, MakeFontMaterial});
+        rows.push_back({10302, MakeDefaultDiffuseMaterial});
+        AppendBuiltinSkinAssets(rows);
         std::sort(rows.begin(), rows.end(),
                   [](const BuiltinAsset& a, const BuiltinAsset& b) { return a.pathID < b.pathID; });
         return rows;

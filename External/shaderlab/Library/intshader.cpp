@@ -54,6 +54,10 @@ Program* BuildProgram(const ParsedProgramBlock& block, ShaderErrorList& errors)
     Program* program = new Program(int(block.subPrograms.size()));
     for (const ParsedSubProgram& parsed : block.subPrograms)
     {
+        // A kind of program the device does not run gets no program object
+        // (the ES 1.1 device leaves out "!!GLES" texts this way).
+        if (!IsProgramSupported(parsed.text))
+            continue;
         SubProgram* sub = new SubProgram(parsed.text, &errors);
         if (sub->GetGpuProgram() == nullptr)
         {
@@ -163,6 +167,11 @@ SubShader* ConvertSubShader(const ParsedSubShader& parsed, IntShader& shader, Sh
 void SetShaderLookupFunction(ShaderLookupFunction lookup)
 {
     g_Lookup = lookup;
+}
+
+ShaderLookupFunction GetShaderLookupFunction()
+{
+    return g_Lookup;
 }
 
 IntShader::IntShader()

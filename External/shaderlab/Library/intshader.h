@@ -25,6 +25,8 @@ class IntShader;
 // outInstanceID receives the shader's instance ID (0 for none).
 typedef IntShader* (*ShaderLookupFunction)(const std::string& name, int* outInstanceID);
 void SetShaderLookupFunction(ShaderLookupFunction lookup);
+// The installed lookup, or null.
+ShaderLookupFunction GetShaderLookupFunction();
 
 enum
 {

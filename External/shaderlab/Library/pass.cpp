@@ -65,6 +65,11 @@ void SetGrabPassServices(GrabPassServices* services)
     g_GrabServices = services;
 }
 
+GrabPassServices* GetGrabPassServices()
+{
+    return g_GrabServices;
+}
+
 void CleanupGrabPasses()
 {
     if (g_GrabServices != nullptr)

@@ -64,6 +64,8 @@ public:
     virtual void SetFlippedTexelSize(Texture* texture, bool flipped) = 0;
 };
 void SetGrabPassServices(GrabPassServices* services);
+// The installed services, or null.
+GrabPassServices* GetGrabPassServices();
 // Returns the default grab texture and every named one to the pool (the end
 // of each camera's render).
 void CleanupGrabPasses();

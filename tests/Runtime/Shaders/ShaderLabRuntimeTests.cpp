@@ -507,3 +507,36 @@ TEST_F(ShaderLabRuntimeTest, GrabPassesFillTexturesForLaterPasses)
     GetGlobalProperties().SetTexture(grabName, nullptr);
     GetGlobalProperties().SetTexture(FastPropertyName("_Named"), nullptr);
 }
+
+// A device that does not run a program kind gets no program object for it:
+// on the ES 1.1 device a pass whose only programs are "!!GLES" texts cannot
+// run, so its sub-shader gives way to the fixed-function one after it, while
+// the ES 2.0 device keeps both.
+TEST_F(ShaderLabRuntimeTest, ProgramKindsTheDeviceDoesNotRunAreLeftOut)
+{
+    const char* text = R"SL(Shader "Kinds" {
+SubShader { Pass { Program "vp" { SubProgram "gles " { "!!GLES text" } } } }
+SubShader { Pass { SetTexture [_MainTex] { combine texture } } }
+})SL";
+    struct Case
+    {
+        int renderer;
+        size_t subShaders;
+        int glesPrograms;
+    };
+    const Case cases[] = {{kGfxRendererOpenGLES20, 2, 1}, {kGfxRendererOpenGLES, 1, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.renderer);
+        RecordingGfxDevice kind(c.renderer);
+        SetGfxDevice(&kind);
+        IntShader* shader = Load(text, c.renderer);
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->GetSubShaders().size(), c.subShaders);
+        EXPECT_EQ(kind.CountCalls("CreateGpuProgram(!!GLES text)"), c.glesPrograms);
+        for (IntShader* made : m_Shaders)
+            delete made;
+        m_Shaders.clear();
+        SetGfxDevice(&device);
+    }
+}
