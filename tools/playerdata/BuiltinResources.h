@@ -19,9 +19,9 @@ struct BuiltinAsset
 };
 
 // The assets written, in ascending path ID: the primitive meshes, the spot
-// cookie "Soft.psd", the built-in shaders of data/shaders and the font's
-// material "Arial.ttf"; the table's other classes (fonts, scripts) join as
-// they exist.
+// cookie "Soft.psd", the built-in shaders of data/shaders and the built-in
+// font "Arial.ttf" (its material, the font and its texture); the table's
+// other classes (scripts) join as they exist.
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
 // Writes dataFolder/"duzad default resources" (making the folder). Needs a
