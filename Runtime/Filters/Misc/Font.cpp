@@ -150,13 +150,19 @@ template <class TransferFunction>
 void Font::Transfer(TransferFunction& transfer)
 {
     constexpr bool kReading = std::is_same_v<TransferFunction, BinaryReadTransfer>;
-    constexpr bool kWriting = std::is_same_v<TransferFunction, BinaryWriteTransfer>;
     if constexpr (std::is_same_v<TransferFunction, PPtrRemapTransfer>)
     {
         // Only the material and the texture are references.
         transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
         transfer.Transfer(m_Texture, "m_Texture");
         return;
+    }
+    if constexpr (kReading)
+    {
+        // The lookup points into the glyph table about to be replaced; it is
+        // rebuilt by the after-load.
+        std::fill(std::begin(m_FastTable), std::end(m_FastTable), -1);
+        m_SortedRecords.clear();
     }
     transfer.SetVersion(3);
     transfer.Transfer(m_Name, "m_Name");
@@ -193,7 +199,6 @@ void Font::Transfer(TransferFunction& transfer)
         // Truncated toward zero; a value no int can hold reads as 0.
         m_FontSize = std::isfinite(fontSize) && std::fabs(fontSize) < 2147483520.0f ? int(fontSize) : 0;
     }
-    (void)kWriting;
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
     transfer.Transfer(m_FontNames, "m_FontNames", 1);

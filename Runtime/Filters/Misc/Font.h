@@ -35,26 +35,6 @@ namespace Duzad
 class Material;
 }
 
-template <>
-struct SerializeTraits<Rectf>
-{
-    static const char* GetTypeString() { return "Rectf"; }
-    static constexpr bool kIsBasic = false;
-    static constexpr bool kIsPlainMemory = true;
-    static constexpr bool kMayHoldReferences = false;
-    static constexpr bool kIsCompactValue = false;
-    static constexpr unsigned kMinimumSize = sizeof(Rectf);
-    template <class TransferFunction>
-    static void Transfer(Rectf& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.width, "width");
-        transfer.Transfer(data.height, "height");
-    }
-};
-static_assert(sizeof(Rectf) == 16, "a rectangle is four floats");
-
 // One glyph record. Only index, uv, vert and width are stored; the rest is
 // the glyph cache's bookkeeping.
 struct CharacterInfo

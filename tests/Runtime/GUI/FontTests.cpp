@@ -229,11 +229,17 @@ TEST_F(FontTest, TransferStoresTheSizeAsAFloat)
     for (const TypeTree& child : tree.m_Children)
     {
         if (child.m_Name == "m_FontSize")
+        {
             EXPECT_EQ(child.m_Type, "float");
-        if (child.m_Name == "m_PerCharacterKerning")
+        }
+        else if (child.m_Name == "m_PerCharacterKerning")
+        {
             EXPECT_EQ(child.m_MetaFlag & 262144u, 262144u);
-        if (child.m_Name == "m_KerningValues")
+        }
+        else if (child.m_Name == "m_KerningValues")
+        {
             EXPECT_EQ(child.m_Type, "map");
+        }
     }
 }
 
