@@ -79,8 +79,13 @@ TextMeshGenerator2::TextMeshGenerator2(const UTF16String& text, int fontInstance
 
 TextMeshGenerator2::~TextMeshGenerator2()
 {
-    if (m_Mesh != nullptr)
-        Object::DestroyObject(m_Mesh);
+    if (Mesh* mesh = GetMesh())
+        Object::DestroyObject(mesh);
+}
+
+Mesh* TextMeshGenerator2::GetMesh() const
+{
+    return m_MeshID != 0 ? dynamic_pptr_cast<Mesh>(Object::IDToPointer(m_MeshID)) : nullptr;
 }
 
 Font* TextMeshGenerator2::GetFont() const
@@ -133,10 +138,14 @@ void TextMeshGenerator2::Generate()
     if (font != nullptr && count > 0)
         font->CacheFontForText(text, count, m_FontSize, m_FontStyle);
 
-    if (m_Mesh == nullptr)
-        m_Mesh = NewGeneratedMesh();
+    Mesh* mesh = GetMesh();
+    if (mesh == nullptr)
+    {
+        mesh = NewGeneratedMesh();
+        m_MeshID = mesh != nullptr ? mesh->GetInstanceID() : 0;
+    }
     else
-        m_Mesh->Clear(true);
+        mesh->Clear(true);
     const uint32_t vertexCount = uint32_t(4 * (count + 1));
     std::vector<Vector3f> positions(vertexCount, Vector3f(0.0f, 0.0f, 0.0f));
     std::vector<Vector2f> uvs(vertexCount, Vector2f(0.0f, 0.0f));
@@ -313,10 +322,10 @@ void TextMeshGenerator2::Generate()
     else
         m_Rect = Rectf(0.0f, 0.0f, width, y);
 
-    if (m_Mesh == nullptr)
+    if (mesh == nullptr)
         return;
-    m_Mesh->ResizeVertices(vertexCount, kChannelMaskVertex | kChannelMaskTexCoord0);
-    VertexData& data = m_Mesh->GetVertexData();
+    mesh->ResizeVertices(vertexCount, kChannelMaskVertex | kChannelMaskTexCoord0);
+    VertexData& data = mesh->GetVertexData();
     StrideIterator<Vector3f> position = data.MakeVertexIterator();
     StrideIterator<Vector2f> texcoord = data.MakeUVIterator(0);
     for (uint32_t v = 0; v < vertexCount; ++v)
@@ -324,12 +333,12 @@ void TextMeshGenerator2::Generate()
         position[v] = positions[v];
         texcoord[v] = uvs[v];
     }
-    if (m_Mesh->GetSubMeshCount() == 0)
-        m_Mesh->SetSubMeshCount(1);
+    if (mesh->GetSubMeshCount() == 0)
+        mesh->SetSubMeshCount(1);
     const UInt16 none = 0;
-    m_Mesh->SetIndices(indices.empty() ? &none : indices.data(), uint32_t(indices.size()), 0,
+    mesh->SetIndices(indices.empty() ? &none : indices.data(), uint32_t(indices.size()), 0,
                        Mesh::kIndicesSource16Bit);
-    m_Mesh->SetChannelsDirty(m_Mesh->GetAvailableChannels(), true);
+    mesh->SetChannelsDirty(mesh->GetAvailableChannels(), true);
 }
 
 Vector2f TextMeshGenerator2::GetTextOffset(const Rectf& rect) const
@@ -405,8 +414,8 @@ int TextMeshGenerator2::GetCursorIndexAtPosition(const Rectf& rect, const Vector
 
 void TextMeshGenerator2::Render(const VertexChannelBindings& channels)
 {
-    if (m_Mesh != nullptr)
-        DrawSubMesh(channels, *m_Mesh, 0);
+    if (Mesh* mesh = GetMesh())
+        DrawSubMesh(channels, *mesh, 0);
     m_LastUsedFrame = CurrentFrame();
 }
 

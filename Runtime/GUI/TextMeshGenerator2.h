@@ -54,7 +54,8 @@ public:
     // x, y, width, height of the laid-out text; width and height are its
     // content size.
     const Rectf& GetTextRect() const { return m_Rect; }
-    Mesh* GetMesh() const { return m_Mesh; }
+    // The laid-out mesh; null when it was destroyed from outside.
+    Mesh* GetMesh() const;
     const std::vector<Vector2f>& GetCursorPositions() const { return m_CursorPositions; }
     int GetAnchor() const { return m_Anchor; }
     int GetLastUsedFrame() const { return m_LastUsedFrame; }
@@ -87,7 +88,9 @@ private:
     int m_FontStyle;
     Rectf m_Rect;
     UTF16String m_Text;
-    Mesh* m_Mesh = nullptr;
+    // The owned mesh, held by instance ID so a mesh destroyed elsewhere (an
+    // unload of everything) is never used or freed twice.
+    int m_MeshID = 0;
     std::vector<Vector2f> m_CursorPositions;
     int m_LastUsedFrame = 0;
 };

@@ -254,8 +254,8 @@ TextMesh::TextMesh(MemoryLabel label, ObjectCreationMode mode) : Component(label
 
 TextMesh::~TextMesh()
 {
-    if (m_Mesh != nullptr)
-        Object::DestroyObject(m_Mesh);
+    if (Mesh* mesh = dynamic_pptr_cast<Mesh>(Object::IDToPointer(m_MeshID)))
+        Object::DestroyObject(mesh);
 }
 
 Object* TextMesh::Produce(MemoryLabel label, ObjectCreationMode mode)
@@ -282,17 +282,18 @@ void TextMesh::SetFont(Font* font)
 
 Mesh* TextMesh::GetMesh()
 {
-    if (m_Mesh == nullptr)
-    {
-        m_Mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemGeometry, kCreateObjectDefault));
-        if (m_Mesh != nullptr)
-        {
-            m_Mesh->Reset();
-            m_Mesh->AfterLoad(kInstantiateOrCreateFromCode);
-            m_Mesh->SetHideFlags(13);
-        }
-    }
-    return m_Mesh;
+    if (m_MeshID != 0)
+        if (Mesh* mesh = dynamic_pptr_cast<Mesh>(Object::IDToPointer(m_MeshID)))
+            return mesh;
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemGeometry, kCreateObjectDefault));
+    m_MeshID = 0;
+    if (mesh == nullptr)
+        return nullptr;
+    mesh->Reset();
+    mesh->AfterLoad(kInstantiateOrCreateFromCode);
+    mesh->SetHideFlags(13);
+    m_MeshID = mesh->GetInstanceID();
+    return mesh;
 }
 
 Font* TextMesh::GetFont() const

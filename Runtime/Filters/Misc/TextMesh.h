@@ -140,5 +140,5 @@ private:
     float m_TabSize = 4.0f;
     int m_FontSize = 0;
     int m_FontStyle = 0;
-    Mesh* m_Mesh = nullptr;
+    int m_MeshID = 0; // the owned mesh, by instance ID (it may be destroyed elsewhere)
 };

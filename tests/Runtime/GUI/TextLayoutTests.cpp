@@ -192,6 +192,18 @@ TEST_F(TextLayoutTest, RenderDrawsTheMeshAndMarksItUsed)
     EXPECT_EQ(device.CountCalls("VBO::Draw("), 1);
 }
 
+TEST_F(TextLayoutTest, MeshDestroyedElsewhereIsNeitherDrawnNorFreedTwice)
+{
+    TextMeshGenerator2& g = Layout("ab");
+    Object::DestroyObject(g.GetMesh());
+    EXPECT_EQ(g.GetMesh(), nullptr);
+    device.ClearCalls();
+    g.Render(VertexChannelBindings());
+    EXPECT_EQ(device.CountCalls("VBO::Draw("), 0);
+    TextMeshGenerator2::Flush();
+    EXPECT_TRUE(TextMeshGenerator2::GetCache().empty());
+}
+
 TEST(UTF16StringTest, CopiesOwnAndViewsDoNot)
 {
     const UInt16 codes[3] = {'x', 0x263A, 'y'};
