@@ -3,6 +3,8 @@
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
 #include "Classes/EAGLSurface.h"
@@ -201,6 +203,21 @@ void EnginePlayerHost::EngineHooks::RenderTextureReleaseAll()
 {
     if (GetGfxDevicePtr() != nullptr)
         RenderTexture::DestroyAllSurfaces();
+}
+
+void EnginePlayerHost::EngineHooks::TextMeshGarbageCollect()
+{
+    TextMeshGenerator2::GarbageCollect();
+}
+
+void EnginePlayerHost::EngineHooks::TextMeshFlush()
+{
+    TextMeshGenerator2::Flush();
+}
+
+void EnginePlayerHost::EngineHooks::AdvanceFontFrame()
+{
+    AdvanceRenderedFrameCounter();
 }
 
 void EnginePlayerHost::EngineHooks::BeginFrame()

@@ -148,6 +148,11 @@ private:
         void CreateDefaultShader() override;
         void ReleaseMaterialCachedProperties() override;
         void CrowdUpdate() override;
+        // Text: the layout cache's collection and flush, the glyph cache's
+        // frame counter.
+        void TextMeshGarbageCollect() override;
+        void TextMeshFlush() override;
+        void AdvanceFontFrame() override;
         void AudioFixedUpdate() override;
         void AudioUpdate() override;
         // The animation manager's pass (it picks its list by the fixed-step flag).

@@ -29,6 +29,7 @@
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -135,7 +136,6 @@ const PlaceholderClass kPlaceholders[] = {
     {120, "LineRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<120>},
     {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
     {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
-    {128, "Font", 130, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<128, NamedObject>},
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
@@ -243,6 +243,9 @@ void RegisterClassByID(int classID)
         return;
     case Mesh::kClassID:
         Mesh::RegisterClass();
+        return;
+    case Font::kClassID:
+        Font::RegisterClass();
         return;
     case AnimationClip::kClassID:
         AnimationClip::RegisterClass();

@@ -25,6 +25,7 @@
 #include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Rect.h"
 #include "Runtime/Math/Vector2.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Math/Vector4.h"
@@ -120,10 +121,13 @@ DUZAD_FLOAT_COMPOUND_TRAITS(ColorRGBAf, "ColorRGBA", true,
 DUZAD_FLOAT_COMPOUND_TRAITS(AABB, "AABB", false,
                             transfer.Transfer(data.m_Center, "m_Center");
                             transfer.Transfer(data.m_Extent, "m_Extent");)
+DUZAD_FLOAT_COMPOUND_TRAITS(Rectf, "Rectf", false,
+                            transfer.Transfer(data.x, "x"); transfer.Transfer(data.y, "y");
+                            transfer.Transfer(data.width, "width"); transfer.Transfer(data.height, "height");)
 #undef DUZAD_FLOAT_COMPOUND_TRAITS
 
 static_assert(sizeof(Vector2f) == 8 && sizeof(Vector3f) == 12 && sizeof(Vector4f) == 16, "packed float vectors");
-static_assert(sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 && sizeof(AABB) == 24,
+static_assert(sizeof(Quaternionf) == 16 && sizeof(ColorRGBAf) == 16 && sizeof(AABB) == 24 && sizeof(Rectf) == 16,
               "packed float compounds");
 
 // Text: a count, the bytes, padding to 4.

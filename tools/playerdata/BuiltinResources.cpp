@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/BuiltinFont.h"
 #include "tools/playerdata/BuiltinMeshes.h"
 #include "tools/playerdata/BuiltinSkin.h"
 #include "tools/playerdata/PlayerDataWriter.h"
@@ -84,6 +85,10 @@ const BuiltinShaderSlot kBuiltinShaders[] = {
 
 const int kFontShaderPathID = 10101;
 const int kDiffuseShaderPathID = 7;
+// The built-in font "Arial.ttf": its material, the font and its texture.
+const int kFontMaterialPathID = 10100;
+const int kFontPathID = 10102;
+const int kFontTexturePathID = 10103;
 
 const char* SourceOfShader(int pathID)
 {
@@ -119,7 +124,7 @@ Object* MakeShader(PlayerDataWriter& writer, int pathID)
 }
 
 // "Arial.ttf" as a material: the built-in font's material on "Font.shader",
-// white text; its _MainTex is the font texture, which comes with the fonts.
+// white text drawn from the font's texture.
 Object* MakeFontMaterial(PlayerDataWriter& writer, int pathID)
 {
     Duzad::Material* material = writer.Create<Duzad::Material>(pathID);
@@ -132,7 +137,9 @@ Object* MakeFontMaterial(PlayerDataWriter& writer, int pathID)
     DuzadPropertySheet& saved = material->GetWritableSavedProperties();
     saved = DuzadPropertySheet();
     saved.m_Colors[FastPropertyName("_Color")] = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    saved.m_TexEnvs[FastPropertyName("_MainTex")] = DuzadTexEnv();
+    DuzadTexEnv mainTex;
+    mainTex.m_Texture.SetInstanceID(PlayerDataWriter::InstanceIDOf(writer.GetPathName(), kFontTexturePathID));
+    saved.m_TexEnvs[FastPropertyName("_MainTex")] = mainTex;
     return material;
 }
 
@@ -154,6 +161,11 @@ Object* MakeDefaultDiffuseMaterial(PlayerDataWriter& writer, int pathID)
     return material;
 }
 
+Object* MakeFont(PlayerDataWriter& writer, int pathID)
+{
+    return MakeBuiltinFont(writer, pathID, kFontMaterialPathID, kFontTexturePathID);
+}
+
 const std::vector<BuiltinAsset>& Assets()
 {
     static const std::vector<BuiltinAsset> assets = [] {
@@ -162,7 +174,9 @@ const std::vector<BuiltinAsset>& Assets()
         rows.push_back({10001, MakeSoftCookie});
         for (const BuiltinShaderSlot& slot : kBuiltinShaders)
             rows.push_back({slot.pathID, MakeShader});
-        rows.push_back({10100, MakeFontMaterial});
+        rows.push_back({kFontMaterialPathID, MakeFontMaterial});
+        rows.push_back({kFontPathID, MakeFont});
+        rows.push_back({kFontTexturePathID, MakeBuiltinFontTexture});
         rows.push_back({10302, MakeDefaultDiffuseMaterial});
         AppendBuiltinSkinAssets(rows);
         std::sort(rows.begin(), rows.end(),

@@ -20,8 +20,9 @@ struct BuiltinAsset
 
 // The assets written, in ascending path ID: the primitive meshes, the spot
 // cookie "Soft.psd", the built-in shaders of data/shaders, the font's
-// material "Arial.ttf", "Default-Diffuse.mat" and the default skin's images;
-// the table's other classes (fonts, scripts) join as they exist.
+// material "Arial.ttf", the font and its texture, "Default-Diffuse.mat" and
+// the default skin's images; the table's other classes (scripts) join as
+// they exist.
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
 // Writes dataFolder/"duzad default resources" (making the folder). Needs a

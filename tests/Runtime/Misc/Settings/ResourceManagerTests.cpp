@@ -32,15 +32,18 @@ protected:
     }
 
     // The fields of a new object of classID: nothing for classes whose
-    // placeholders read nothing, a material's empty fields for a material.
+    // placeholders read nothing, a new object's fields for a material or a
+    // font.
     static std::vector<uint8_t> BytesOfEmptyObject(int classID)
     {
-        if (classID != kMaterialClassID)
+        if (classID != kMaterialClassID && classID != kFontClassID)
             return {};
-        Object* material = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        Object* object = Object::Produce(classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (classID == kFontClassID)
+            object->Reset();
         dynamic_array<uint8_t> bytes;
-        WriteObjectToBytes(*material, bytes, 0);
-        Object::DestroyObject(material);
+        WriteObjectToBytes(*object, bytes, 0);
+        Object::DestroyObject(object);
         return std::vector<uint8_t>(bytes.begin(), bytes.end());
     }
 

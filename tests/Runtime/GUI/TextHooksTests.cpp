@@ -1,0 +1,69 @@
+// The program's player hooks for text reach the layout cache and the glyph
+// cache's frame counter.
+#include "Classes/EnginePlayerHost.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "TextTestFixture.h"
+
+namespace
+{
+class TextHooksTest : public TextTest
+{
+protected:
+    void SetUp() override
+    {
+        TextTest::SetUp();
+        host = new EnginePlayerHost();
+        time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kTimeManager, time);
+        time->ResetTime();
+    }
+    void TearDown() override
+    {
+        SetManagerByIndex(kTimeManager, nullptr);
+        delete host;
+        TextTest::TearDown();
+    }
+    TextMeshGenerator2& Layout(Font* font, const std::vector<UInt16>& text)
+    {
+        return TextMeshGenerator2::Get(UTF16String(text.data(), int(text.size())), font, 0, 0, 16, 0, 0);
+    }
+
+    EnginePlayerHost* host = nullptr;
+    TimeManager* time = nullptr;
+};
+
+TEST_F(TextHooksTest, UnusedGeneratorsGoAtTheSixthFrame)
+{
+    PlayerHooks& hooks = GetPlayerHooks();
+    Font* font = NewLayoutFont();
+    const std::vector<UInt16> unused = Codes("ab"), drawn = Codes("cd");
+    Layout(font, unused);
+    TextMeshGenerator2& kept = Layout(font, drawn);
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        time->Update();
+        kept.Render(VertexChannelBindings());
+        hooks.TextMeshGarbageCollect();
+        EXPECT_EQ(TextMeshGenerator2::GetCache().size(), 2u) << "frame " << time->GetFrameCount();
+    }
+    time->Update();
+    ASSERT_EQ(time->GetFrameCount(), 6);
+    hooks.TextMeshGarbageCollect();
+    ASSERT_EQ(TextMeshGenerator2::GetCache().size(), 1u);
+    EXPECT_EQ(TextMeshGenerator2::GetCache()[0], &kept) << "the drawn one stays";
+
+    hooks.TextMeshFlush();
+    EXPECT_TRUE(TextMeshGenerator2::GetCache().empty());
+}
+
+TEST_F(TextHooksTest, FontFrameAdvancesOncePerCall)
+{
+    const UInt32 before = GetRenderedFrameCounter();
+    GetPlayerHooks().AdvanceFontFrame();
+    GetPlayerHooks().AdvanceFontFrame();
+    EXPECT_EQ(GetRenderedFrameCounter(), before + 2);
+}
+} // namespace
