@@ -142,6 +142,22 @@ TEST_F(AudioProgramTest, CabinetSoundReplayStartsAndStopsWhereTheTraceSays)
         EXPECT_GT(spans[i].second + block, expected[i].end) << "span " << i;
     }
 
+    // The tracker tune and the spoken greeting decode and are heard.
+    for (const char* clip : {"AttractTune", "Welcome"})
+    {
+        std::ofstream(work + "/other.txt") << "0 " << clip << " play\n60 end\n";
+        ASSERT_EQ(RunCommand("'" DUZAD_TEST_SOUND_REPLAY "' --data '" + work + "/Data' '" + work + "/other.txt' '" +
+                             work + "/other.wav' > '" + work + "/other.log' 2>&1"),
+                  0)
+            << ReadText(work + "/other.log");
+        Wav other;
+        ASSERT_TRUE(ReadWav(work + "/other.wav", other));
+        double sum = 0.0;
+        for (float s : other.samples)
+            sum += double(s) * s;
+        EXPECT_GT(std::sqrt(sum / double(other.samples.size())), 0.01) << clip;
+    }
+
     // A trace naming a clip the data do not hold is refused.
     std::ofstream(work + "/bad.txt") << "10 NoSuchClip play\n";
     EXPECT_EQ(RunCommand("'" DUZAD_TEST_SOUND_REPLAY "' --data '" + work + "/Data' '" + work + "/bad.txt' '" + work +

@@ -435,6 +435,18 @@ TEST_F(AudioSourceTest, PlaybackStatesThroughTheManagersLists)
     EXPECT_EQ(source->GetOneShotCount(), 0u);
     EXPECT_EQ(audio->GetSources().Size(), 0u);
 
+    // A level change's deactivation leaves the source alone; a script's
+    // deactivation stops it and releases its groups.
+    source->Play();
+    audio->Update();
+    source->Deactivate(kWillUnloadSceneDeactivate);
+    EXPECT_FALSE(source->GetWetGroup().isNull());
+    EXPECT_TRUE(source->IsPlaying());
+    source->GetGameObject().Deactivate(kNormalDeactivate);
+    EXPECT_TRUE(source->GetWetGroup().isNull());
+    EXPECT_TRUE(source->GetMainChannel().isNull());
+    source->GetGameObject().Activate();
+
     // Disabling stops the main channel and every one-shot.
     source->Play();
     source->PlayOneShot(*clip, 1.0f);
@@ -708,4 +720,103 @@ TEST_F(AudioSourceTest, ScheduledStartsCountFromTheUpdatesClockReading)
         DeleteObjectWithLabel(&source->GetGameObject());
         DeleteObjectWithLabel(clip);
     }
+}
+
+namespace
+{
+// A stand-in of the filter components: a component's DSP from a table, and
+// a script filter recognised by its DSP's user data.
+struct FakeScriptFilter
+{
+    AudioSource* playing = nullptr;
+};
+std::vector<std::pair<Component*, AudioKit::DSP>> gSourceFilters;
+FakeScriptFilter gScriptFilter;
+
+AudioKit::DSP FilterOf(Component& component, bool)
+{
+    for (auto& entry : gSourceFilters)
+        if (entry.first == &component)
+            return entry.second;
+    return AudioKit::DSP();
+}
+
+bool SetPlayingSource(void* userData, AudioSource* source)
+{
+    if (userData != &gScriptFilter)
+        return false;
+    gScriptFilter.playing = source;
+    return true;
+}
+
+const AudioSource::FilterHooks kTestFilterHooks = {FilterOf, SetPlayingSource, nullptr};
+
+// A script filter's output: a constant level whatever comes in.
+AudioKit::Result WriteLevel(AudioKit::DSPState*, float*, float* out, unsigned length, int, int channels)
+{
+    for (unsigned i = 0; i < length * unsigned(channels); ++i)
+        out[i] = 0.25f;
+    return AudioKit::kOk;
+}
+
+// A built-in filter that passes its input through.
+AudioKit::Result PassThrough(AudioKit::DSPState*, float*, float*, unsigned, int, int)
+{
+    return AudioKit::kOk;
+}
+} // namespace
+
+TEST_F(AudioSourceTest, WithoutAClipTheFirstFilterPlaysWhenItIsAScriptFilter)
+{
+    StartManual(44100);
+    gSourceFilters.clear();
+    gScriptFilter = FakeScriptFilter();
+    AudioSource::SetFilterHooks(&kTestFilterHooks);
+    AudioSource* source = MakeSource("Filtered", nullptr);
+    GameObject& go = source->GetGameObject();
+
+    // No clip and no filter: nothing plays and nothing is said.
+    source->Play();
+    EXPECT_TRUE(source->GetMainChannel().isNull());
+    EXPECT_TRUE(s_Entries.empty());
+
+    // A built-in filter first: the warning names the game object.
+    AudioKit::DSPDescription description{};
+    std::snprintf(description.name, sizeof description.name, "level");
+    description.read = WriteLevel;
+    AudioKit::DSP builtIn, script;
+    ASSERT_EQ(Kit().createDSP(&description, &script), AudioKit::kOk);
+    description.read = PassThrough;
+    ASSERT_EQ(Kit().createDSP(&description, &builtIn), AudioKit::kOk);
+    script.setUserData(&gScriptFilter);
+    Component* first = AddComponent(go, 65);
+    Component* second = AddComponent(go, 54);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    gSourceFilters = {{first, builtIn}, {second, script}};
+    source->Play();
+    EXPECT_TRUE(source->GetMainChannel().isNull());
+    ASSERT_EQ(s_Entries.size(), 1u);
+    EXPECT_EQ(s_Entries[0].message, "Only custom filters can be played. Please add a custom filter or an audioclip to "
+                                    "the audiosource (Filtered).");
+    EXPECT_EQ(s_Entries[0].mode, kLogTypeWarning);
+
+    // A script filter on the first component: its DSP becomes the main
+    // channel's sound (the walk follows the components, not the table).
+    s_Entries.clear();
+    gSourceFilters = {{second, builtIn}, {first, script}};
+    source->Play();
+    ASSERT_FALSE(source->GetMainChannel().isNull()) << (s_Entries.empty() ? "" : s_Entries.front().message);
+    EXPECT_EQ(gScriptFilter.playing, source);
+    audio->Update();
+    Step(4096);
+    source->Stop();
+    EXPECT_EQ(gScriptFilter.playing, nullptr) << "Stop lets go of the played filter";
+    audio->Update();
+    Step(4096);
+    AudioSource::SetFilterHooks(nullptr);
+    const std::vector<float> samples = Finish();
+    EXPECT_GT(Rms(samples, 0, 1024, 2048), 0.05);
+    EXPECT_EQ(Rms(samples, 0, 4096 + 1024, 2048), 0.0);
+    EXPECT_TRUE(s_Entries.empty()) << s_Entries.front().message;
 }
