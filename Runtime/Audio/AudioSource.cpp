@@ -632,7 +632,10 @@ void AudioSource::ScriptPlay(uint64_t delayAt44100)
         AudioManager* manager = GetAudioManagerPtr();
         if (manager != nullptr && manager->GetSystem() != nullptr)
             manager->GetSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delay = uint64_t(double(delayAt44100) * (double(rate) / 44100.0));
+        // Truncated; a product past the 64-bit range (a script's absurd
+        // delay) saturates instead of overflowing the conversion.
+        const double converted = double(delayAt44100) * (double(rate) / 44100.0);
+        delay = converted >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(converted);
     }
     Play(delay);
 }

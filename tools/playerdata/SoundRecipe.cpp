@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -193,9 +194,13 @@ bool RenderSoundRecipe(const std::string& recipe, std::string& bytes, std::strin
     while (std::getline(lines, line))
     {
         ++number;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos)
-            line.erase(hash);
+        // A comment starts at a '#' that begins a word (note names hold one).
+        for (size_t hash = line.find('#'); hash != std::string::npos; hash = line.find('#', hash + 1))
+            if (hash == 0 || std::isspace(static_cast<unsigned char>(line[hash - 1])))
+            {
+                line.erase(hash);
+                break;
+            }
         std::istringstream words(line);
         std::string keyword;
         if (!(words >> keyword))

@@ -2,7 +2,7 @@
 // rendered into the bytes of an audio file (WAV, Ogg Vorbis or MP3, through
 // libsndfile) when the player data are written.
 //
-// Recipe lines (# starts a comment):
+// Recipe lines (a word that starts with # starts a comment):
 //   format wav|ogg|mp3|mod container and codec (default wav, 16-bit PCM)
 //   rate <Hz>              sample rate (default 22050)
 //   length <seconds>       duration (default 1)

@@ -720,6 +720,16 @@ TEST_F(AudioSourceTest, ScheduledStartsCountFromTheUpdatesClockReading)
         DeleteObjectWithLabel(&source->GetGameObject());
         DeleteObjectWithLabel(clip);
     }
+
+    // A delay whose conversion passes the 64-bit range saturates.
+    StartManual(48000, false);
+    AudioClip* clip = ConstantClip(16000, 4410, false);
+    AudioSource* source = MakeSource("Source", clip);
+    source->ScriptPlay(UINT64_MAX);
+    EXPECT_EQ(source->GetScheduledDelay(), UINT64_MAX);
+    source->Stop();
+    source->ScriptPlay(1000);
+    EXPECT_EQ(source->GetScheduledDelay(), 1088u) << "1000 x 48000 / 44100, truncated";
 }
 
 namespace
