@@ -625,6 +625,13 @@ TEST_F(AudioSourceTest, PositioningByVelocityModePanLevelAndSpread)
     EXPECT_EQ(p.y, 3.0f);
     EXPECT_EQ(v.z, 7.0f);
     AudioSource::SetBodyVelocityHook(nullptr);
+
+    // A load from disk, or a creation, takes the current place as the last one.
+    body->QueryComponent<Transform>()->SetPosition(Vector3f(4, 0, 0));
+    onBody->AfterLoad(kDefaultAwakeFromLoad);
+    EXPECT_EQ(onBody->GetLastPosition().x, 0.0f);
+    onBody->AfterLoad(kDidLoadFromDisk);
+    EXPECT_EQ(onBody->GetLastPosition().x, 4.0f);
 }
 
 TEST_F(AudioSourceTest, OneShotLevelsOnTheWavOutput)
@@ -813,12 +820,22 @@ TEST_F(AudioSourceTest, WithoutAClipTheFirstFilterPlaysWhenItIsAScriptFilter)
 
     // A script filter on the first component: its DSP becomes the main
     // channel's sound (the walk follows the components, not the table).
+    // With a listener the channel gets its pan level, but no spread without a clip.
     s_Entries.clear();
+    CreateGameObject("Ear", "Transform", "AudioListener", nullptr);
+    const Keyframe half = Key(0, 0.5f);
+    source->GetPanLevelCurve().Assign(&half, &half + 1);
+    source->GetSpreadCurve().Assign(&half, &half + 1);
     gSourceFilters = {{second, builtIn}, {first, script}};
     source->Play();
     ASSERT_FALSE(source->GetMainChannel().isNull()) << (s_Entries.empty() ? "" : s_Entries.front().message);
     EXPECT_EQ(gScriptFilter.playing, source);
     audio->Update();
+    float level = 0, spread = -1;
+    source->GetMainChannel().get3DPanLevel(&level);
+    source->GetMainChannel().get3DSpread(&spread);
+    EXPECT_EQ(level, 0.5f);
+    EXPECT_NE(spread, 180.0f);
     Step(4096);
     source->Stop();
     EXPECT_EQ(gScriptFilter.playing, nullptr) << "Stop lets go of the played filter";
