@@ -1,6 +1,7 @@
 #include "Classes/EnginePlayerHost.h"
 
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
@@ -85,6 +86,21 @@ void DetachLoadingThread(void*)
         mono_thread_detach(t_LoadingThreadAttachment);
     t_LoadingThreadAttachment = nullptr;
 }
+// The render window's rectangle, from the device layer's screen manager and
+// from the shell: the render manager sizes its cameras from it, the
+// screenshots read it.
+void SetRenderWindowRectEverywhere(int x, int y, int width, int height)
+{
+    SetShellRenderWindowRect(x, y, width, height);
+    SetRenderManagerWindowRect(x, y, width, height);
+}
+
+void SetRenderObjectListHook(void (*hook)(ListNode<MonoBehaviour>&))
+{
+    ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.addToRenderObjectList = hook;
+    SetScriptComponentHooks(hooks);
+}
 // A script's AnimationCurve field moves the engine curve it points at.
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
@@ -95,10 +111,12 @@ EnginePlayerHost::EnginePlayerHost()
     SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
     SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
+    SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
+    SetRenderObjectListHook(nullptr);
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
     SetScriptCurveTransferFunctions(nullptr);
@@ -215,7 +233,7 @@ void EnginePlayerHost::EngineHooks::CreateScreenManager()
 {
     ::CreateScreenManager();
     SetStatusBarSyncHook(&SyncStatusBarOrientation);
-    SetWindowRectHook(&SetShellRenderWindowRect);
+    SetWindowRectHook(&SetRenderWindowRectEverywhere);
 }
 
 void EnginePlayerHost::EngineHooks::ReleaseScreenManager()
@@ -720,7 +738,7 @@ bool EnginePlayerHost::IsGLExtensionSupported(const char* name)
 
 void EnginePlayerHost::SetRenderWindowRect(int width, int height)
 {
-    SetShellRenderWindowRect(0, 0, width, height);
+    SetRenderWindowRectEverywhere(0, 0, width, height);
 }
 
 void EnginePlayerHost::CreateKeyboardDelegate()

@@ -17,7 +17,9 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/Collider.h"
@@ -42,7 +44,6 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/ResourceManager.h"
-#include "Runtime/Misc/Player/RenderManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Mono/TextAsset.h"
@@ -116,7 +117,6 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {20, "Camera", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<20, PlaceholderBehaviour>},
     {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
@@ -222,6 +222,9 @@ void RegisterClassByID(int classID)
         return;
     case RenderManager::kClassID:
         RenderManager::RegisterClass();
+        return;
+    case Camera::kClassID:
+        Camera::RegisterClass();
         return;
     case Texture::kClassID:
         Texture::RegisterClass();
@@ -349,7 +352,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(8, RegisterClassCallback<8>, Behaviour::InitializeClass, Behaviour::CleanupClass);
     RegisterClassCallbacks(9, RegisterClassCallback<9>, nullptr, nullptr);
     RegisterClassCallbacks(18, RegisterClassCallback<18>, nullptr, nullptr);
-    RegisterClassCallbacks(20, RegisterClassCallback<20>, nullptr, nullptr);
+    RegisterClassCallbacks(20, RegisterClassCallback<20>, Camera::InitializeClass, Camera::CleanupClass);
     RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
     RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
     RegisterClassCallbacks(25, RegisterClassCallback<25>, Renderer::InitializeClass, nullptr);
@@ -395,7 +398,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(5, RegisterClassCallback<5>, nullptr, nullptr);
     RegisterClassCallbacks(11, RegisterClassCallback<11>, nullptr, nullptr);
     RegisterClassCallbacks(13, RegisterClassCallback<13>, nullptr, nullptr);
-    RegisterClassCallbacks(30, RegisterClassCallback<30>, nullptr, nullptr);
+    RegisterClassCallbacks(30, RegisterClassCallback<30>, RenderManager::InitializeClass, nullptr);
     RegisterClassCallbacks(47, RegisterClassCallback<47>, nullptr, nullptr);
     RegisterClassCallbacks(52, RegisterClassCallback<52>, nullptr, nullptr);
     RegisterClassCallbacks(71, RegisterClassCallback<71>, nullptr, nullptr);

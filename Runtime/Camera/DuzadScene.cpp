@@ -1,5 +1,7 @@
 #include "Runtime/Camera/DuzadScene.h"
 
+#include "Runtime/Camera/CullingAnimation.h"
+
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Utilities/Log.h"
@@ -238,6 +240,53 @@ void Scene::SendInvisibleNotices()
 void Scene::ClearVisibilityFlags()
 {
     std::fill(m_Flags.begin(), m_Flags.end(), uint8_t(0));
+}
+
+void Scene::AddCulledAnimation(CullingAnimation* animation)
+{
+    if (animation == nullptr)
+        return;
+    for (const CulledAnimationEntry& entry : m_CulledAnimations)
+        if (entry.animation == animation)
+            return;
+    m_CulledAnimations.push_back(CulledAnimationEntry{animation, 0});
+}
+
+void Scene::RemoveCulledAnimation(CullingAnimation* animation)
+{
+    m_CulledAnimations.erase(std::remove_if(m_CulledAnimations.begin(), m_CulledAnimations.end(),
+                                            [animation](const CulledAnimationEntry& entry) {
+                                                return entry.animation == animation;
+                                            }),
+                             m_CulledAnimations.end());
+}
+
+void Scene::CullAnimations(const SceneCullingParameters& params)
+{
+    // By index: an animation told it is visible may add others.
+    for (size_t i = 0; i < m_CulledAnimations.size(); ++i)
+    {
+        if (m_CulledAnimations[i].seenThisFrame != 0)
+            continue;
+        CullingAnimation* animation = m_CulledAnimations[i].animation;
+        if ((params.cullingMask & (1u << (animation->GetCullingLayer() & 31))) == 0)
+            continue;
+        if (!IntersectAABBPlanes(animation->GetCullingBounds(), params.planes, params.planeCount))
+            continue;
+        m_CulledAnimations[i].seenThisFrame = 1;
+        animation->SetVisible(true);
+    }
+}
+
+void Scene::EndAnimationCullingFrame()
+{
+    for (size_t i = 0; i < m_CulledAnimations.size(); ++i)
+    {
+        if (m_CulledAnimations[i].seenThisFrame == 0)
+            m_CulledAnimations[i].animation->SetVisible(false);
+        if (i < m_CulledAnimations.size())
+            m_CulledAnimations[i].seenThisFrame = 0;
+    }
 }
 
 void Scene::QueueObjectForDeletion(Object* object)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class Renderer;
+class CullingAnimation;
 
 // The occlusion portal's name for the reference's type
 // ("PPtr<OcclusionPortal>"); no class of this program makes portals.
@@ -117,7 +118,22 @@ public:
 
     const std::vector<uint8_t>& GetPVSData() const { return m_PVSData; }
 
+    // Animations culled by their own bounds. Each camera's culling marks
+    // those whose box it sees on a layer it draws (SetVisible(true) once per
+    // frame); the end of the frame tells the unseen ones SetVisible(false).
+    void AddCulledAnimation(CullingAnimation* animation);
+    void RemoveCulledAnimation(CullingAnimation* animation);
+    void CullAnimations(const SceneCullingParameters& params);
+    void EndAnimationCullingFrame();
+    int GetCulledAnimationCount() const { return int(m_CulledAnimations.size()); }
+
 private:
+    struct CulledAnimationEntry
+    {
+        CullingAnimation* animation;
+        uint8_t seenThisFrame;
+    };
+
     void RemoveEntryNow(SceneHandle handle);
     void RefreshDirtyBounds();
     bool IsDistanceCulled(const SceneCullingParameters& params, int layer, const AABB& bounds) const;
@@ -131,6 +147,7 @@ private:
     // The occlusion data kept as loaded: this program's occlusion kit has no
     // data sets, so the bytes are written back unchanged and every camera
     // uses the plane test.
+    std::vector<CulledAnimationEntry> m_CulledAnimations;
     std::vector<uint8_t> m_PVSData;
     std::vector<PPtr<Renderer>> m_PVSObjectsArray;
     std::vector<PPtr<OcclusionPortal>> m_PVSPortalsArray;

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/CullingAnimation.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +53,8 @@ Renderer::~Renderer()
         m_SceneHandle = kInvalidSceneHandle;
     }
     UpdateManagerState(false);
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RendererDestroyed(*this);
 }
 
 void Renderer::RegisterClass()
@@ -115,6 +118,8 @@ void Renderer::NotifyVisible()
     BaseRenderer::NotifyVisible();
     MessageData data;
     SendEngineMessage(EngineMessages::kOnBecameVisible, data);
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RendererVisibilityChanged();
 }
 
 void Renderer::NotifyInvisible()
@@ -122,6 +127,8 @@ void Renderer::NotifyInvisible()
     BaseRenderer::NotifyInvisible();
     MessageData data;
     SendEngineMessage(EngineMessages::kOnBecameInvisible, data);
+    if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RendererVisibilityChanged();
 }
 
 int Renderer::GetLayer() const
@@ -157,6 +164,8 @@ void Renderer::RemoveFromScene()
         Culler::ForgetRenderer(this);
     if (wasVisible)
         NotifyInvisible();
+    else if (m_CullingAnimation != nullptr)
+        m_CullingAnimation->RendererVisibilityChanged();
 }
 
 void Renderer::PerFrameRefresh()

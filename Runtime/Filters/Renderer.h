@@ -22,6 +22,7 @@
 #include <vector>
 
 // The referenced type's name of the material references.
+class CullingAnimation;
 class RendererMaterialRef
 {
 public:
@@ -91,6 +92,11 @@ public:
     void SetSceneHandleInternal(SceneHandle handle) { m_SceneHandle = handle; }
     bool IsSeenByCamera() const { return m_SceneHandle != kInvalidSceneHandle && m_SeenByCamera; }
 
+    // The animation that animates only while this renderer is seen (null for
+    // none); it is told of every visibility change and of the destruction.
+    void SetCullingAnimation(CullingAnimation* animation) { m_CullingAnimation = animation; }
+    CullingAnimation* GetCullingAnimation() const { return m_CullingAnimation; }
+
     // Adds (or removes) the renderer to the list of those that need their
     // per-frame update.
     void UpdateManagerState(bool add);
@@ -106,6 +112,7 @@ private:
     void FixSubsetIndices();
 
     SceneHandle m_SceneHandle;
+    CullingAnimation* m_CullingAnimation = nullptr;
     bool m_InUpdateList;
     std::vector<PPtr<RendererMaterialRef>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;

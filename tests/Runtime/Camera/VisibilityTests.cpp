@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/CullingAnimation.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -288,6 +289,65 @@ TEST_F(VisibilityTest, RemovalSwapsTheLastEntryInAndIsDeferredWhileLocked)
     EXPECT_EQ(scene->UnregisterRenderer(7), nullptr);
     EXPECT_EQ(scene->UnregisterRenderer(-1), nullptr);
     EXPECT_EQ(log.Count("Invalid SceneHandle"), 2);
+}
+
+// Stands in for an animation component that culls by visibility.
+class RecordingCullingAnimation : public CullingAnimation
+{
+public:
+    void RendererVisibilityChanged() override { log.push_back("changed"); }
+    void RendererDestroyed(Renderer&) override { log.push_back("destroyed"); }
+    void SetVisible(bool visible) override { log.push_back(visible ? "visible" : "invisible"); }
+    AABB GetCullingBounds() override { return bounds; }
+    int GetCullingLayer() const override { return layer; }
+
+    AABB bounds = AABB(Vector3f(5, 0, 0), Vector3f(1, 1, 1));
+    int layer = 0;
+    std::vector<std::string> log;
+};
+
+TEST_F(VisibilityTest, LinkedAnimationHearsEveryVisibilityChangeAndTheDestruction)
+{
+    RecordingCullingAnimation animation;
+    TestRenderer& renderer = MakeRenderer("a", Vector3f(5, 0, 0), false);
+    renderer.SetCullingAnimation(&animation);
+    Frame();
+    EXPECT_EQ(animation.log, std::vector<std::string>{"changed"});
+    renderer.GetTransformPtr()->SetPosition(Vector3f(-5, 0, 0));
+    Frame();
+    scene->SendInvisibleNotices();
+    EXPECT_EQ(animation.log, (std::vector<std::string>{"changed", "changed"}));
+    // Leaving the scene while unseen still makes the animation look again.
+    renderer.SetEnabled(false);
+    EXPECT_EQ(animation.log.size(), 3u);
+    DestroyObjectImmediate(&renderer, true);
+    EXPECT_EQ(animation.log.back(), "destroyed");
+}
+
+TEST_F(VisibilityTest, BoundsCulledAnimationsAreSeenOncePerFrameByMaskAndPlanes)
+{
+    RecordingCullingAnimation seen, behind, otherLayer;
+    behind.bounds = AABB(Vector3f(-5, 0, 0), Vector3f(1, 1, 1));
+    otherLayer.layer = 3;
+    scene->AddCulledAnimation(&seen);
+    scene->AddCulledAnimation(&seen);
+    scene->AddCulledAnimation(&behind);
+    scene->AddCulledAnimation(&otherLayer);
+    EXPECT_EQ(scene->GetCulledAnimationCount(), 3) << "added once";
+    params.cullingMask = 1u; // layer 0 only
+    scene->CullAnimations(params);
+    scene->CullAnimations(params); // a second camera in the same frame
+    scene->EndAnimationCullingFrame();
+    EXPECT_EQ(seen.log, std::vector<std::string>{"visible"});
+    EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
+    EXPECT_EQ(otherLayer.log, std::vector<std::string>{"invisible"});
+    // The next frame starts unseen again.
+    scene->EndAnimationCullingFrame();
+    EXPECT_EQ(seen.log, (std::vector<std::string>{"visible", "invisible"}));
+    const size_t heard = behind.log.size();
+    scene->RemoveCulledAnimation(&behind);
+    scene->EndAnimationCullingFrame();
+    EXPECT_EQ(behind.log.size(), heard) << "a removed animation hears nothing more";
 }
 
 TEST_F(VisibilityTest, LightmapIndexRangeAndMeaning)

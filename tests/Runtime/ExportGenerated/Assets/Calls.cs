@@ -15,6 +15,7 @@ namespace BindingTestValues
     {
         public float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
     }
+    [StructLayout(LayoutKind.Sequential)] public struct R { public V3 origin, direction; }
     [StructLayout(LayoutKind.Sequential)] public struct TouchRecord { public int fingerId; public V2 position, deltaPosition; public float deltaTime; public int tapCount, phase; }
 }
 
@@ -176,6 +177,25 @@ namespace DovedArizez
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object get_main();
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_nearClipPlane(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_nearClipPlane(object self, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_farClipPlane(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_farClipPlane(object self, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_orthographicSize(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_orthographicSize(object self, float value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_orthographic(object self, bool value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_pixelWidth(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern float get_pixelHeight(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_projectionMatrix(object self, out M value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_projectionMatrix(object self, ref M value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ResetProjectionMatrix(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_worldToCameraMatrix(object self, out M value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ResetWorldToCameraMatrix(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ResetAspect(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_WorldToScreenPoint(object self, ref V3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_WorldToViewportPoint(object self, ref V3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ScreenToWorldPoint(object self, ref V3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ViewportToWorldPoint(object self, ref V3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern R INTERNAL_CALL_ScreenPointToRay(object self, ref V3 position);
     }
 
     public static class Mesh

@@ -243,4 +243,72 @@ public static class Checks
         PlayerPrefs.Save();
         return s + PlayerPrefs.HasKey("score") + "|" + LayerMask.NameToLayer("Water") + "|" + LayerMask.NameToLayer("water");
     }
+
+    static string V3Text(V3 v) { return F(v.x) + "," + F(v.y) + "," + F(v.z); }
+
+    public static string CameraMain()
+    {
+        object main = Camera.get_main();
+        return main == null ? "null" : Object.get_name(main);
+    }
+
+    public static string CameraSettings(object camera)
+    {
+        M before, after;
+        Camera.INTERNAL_get_projectionMatrix(camera, out before);
+        Camera.set_nearClipPlane(camera, 2);
+        Camera.INTERNAL_get_projectionMatrix(camera, out after);
+        string s = F(Camera.get_nearClipPlane(camera)) + "|" + (before.m22 != after.m22) + "|";
+        Camera.set_farClipPlane(camera, 50);
+        Camera.set_orthographicSize(camera, 3);
+        s += F(Camera.get_farClipPlane(camera)) + "|" + F(Camera.get_orthographicSize(camera)) + "|";
+        s += F(Camera.get_pixelWidth(camera)) + "x" + F(Camera.get_pixelHeight(camera)) + "|";
+        M computed;
+        Camera.INTERNAL_get_projectionMatrix(camera, out computed);
+        M custom = computed;
+        custom.m00 = 7;
+        Camera.INTERNAL_set_projectionMatrix(camera, ref custom);
+        Camera.set_nearClipPlane(camera, 1);
+        M stored;
+        Camera.INTERNAL_get_projectionMatrix(camera, out stored);
+        s += F(stored.m00) + "|";
+        Camera.set_nearClipPlane(camera, 2);
+        Camera.INTERNAL_CALL_ResetProjectionMatrix(camera);
+        M reset;
+        Camera.INTERNAL_get_projectionMatrix(camera, out reset);
+        s += (reset.m00 == computed.m00 && reset.m22 == computed.m22 && reset.m23 == computed.m23) + "|";
+        Camera.set_orthographic(camera, true);
+        M ortho;
+        Camera.INTERNAL_get_projectionMatrix(camera, out ortho);
+        s += F(ortho.m33) + "|";
+        Camera.set_orthographic(camera, false);
+        M view;
+        Camera.INTERNAL_get_worldToCameraMatrix(camera, out view);
+        Camera.INTERNAL_CALL_ResetWorldToCameraMatrix(camera);
+        Camera.INTERNAL_CALL_ResetAspect(camera);
+        return s + F(view.m23);
+    }
+
+    public static string CameraConversions(object camera)
+    {
+        V3 origin = new V3(0, 0, 0);
+        V3 screen = Camera.INTERNAL_CALL_WorldToScreenPoint(camera, ref origin);
+        V3 viewport = Camera.INTERNAL_CALL_WorldToViewportPoint(camera, ref origin);
+        V3 back = Camera.INTERNAL_CALL_ScreenToWorldPoint(camera, ref screen);
+        V3 fromViewport = Camera.INTERNAL_CALL_ViewportToWorldPoint(camera, ref viewport);
+        V3 near = new V3(240, 160, 0), far = new V3(240, 160, 500);
+        R a = Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref near);
+        R b = Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref far);
+        return V3Text(screen) + "|" + V3Text(viewport) + "|" + V3Text(back) + "|" + V3Text(fromViewport) + "|" +
+               V3Text(a.origin) + ";" + V3Text(a.direction) + "|" + (V3Text(a.origin) == V3Text(b.origin));
+    }
+
+    public static string CameraReceivers(object destroyed)
+    {
+        V3 p = new V3(0, 0, 0);
+        return Probe.Run(() => Camera.get_nearClipPlane(destroyed)) + "|" +
+               Probe.Run(() => { Camera.set_orthographic(destroyed, true); return "set"; }) + "|" +
+               Probe.Run(() => Camera.INTERNAL_CALL_ScreenPointToRay(destroyed, ref p).origin.x) + "|" +
+               Probe.Run(() => Camera.get_farClipPlane(null));
+    }
 }
