@@ -668,12 +668,20 @@ void AudioSource::UpdateChannels()
 {
     if (!GetEnabled() || !IsGameObjectActive())
         return;
+    // Every channel of the pass measures its velocity from the same last
+    // place: the first channel's update must not leave the others at rest.
+    const Vector3f previous = m_LastPosition;
     for (size_t i = 0; i < m_OneShots.size();)
     {
         OneShot& shot = *m_OneShots[i];
         bool playing = true;
         shot.channel.isPlaying(&playing);
-        if (playing && UpdateChannel3D(shot.channel))
+        const Vector3f reached = m_LastPosition;
+        m_LastPosition = previous;
+        const bool updated = playing && UpdateChannel3D(shot.channel);
+        if (!updated)
+            m_LastPosition = reached;
+        if (updated)
         {
             ++i;
             continue;
@@ -688,7 +696,12 @@ void AudioSource::UpdateChannels()
         if (result == AudioKit::kErrInvalidHandle)
             m_Channel = AudioKit::Channel();
         else if (!paused)
-            UpdateChannel3D(m_Channel);
+        {
+            const Vector3f reached = m_LastPosition;
+            m_LastPosition = previous;
+            if (!UpdateChannel3D(m_Channel))
+                m_LastPosition = reached;
+        }
     }
 }
 

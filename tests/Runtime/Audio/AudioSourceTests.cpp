@@ -576,6 +576,7 @@ TEST_F(AudioSourceTest, PositioningByVelocityModePanLevelAndSpread)
     AudioSource* source = MakeSource("Source", clip);
     source->Play();
     audio->Update();
+    source->PlayOneShot(*clip, 1.0f);
     Transform& transform = *source->GetGameObject().QueryComponent<Transform>();
     transform.SetPosition(Vector3f(0.2f, 0, 0));
     clock.Advance(0.02);
@@ -586,6 +587,11 @@ TEST_F(AudioSourceTest, PositioningByVelocityModePanLevelAndSpread)
     source->GetMainChannel().get3DAttributes(&p, &v);
     EXPECT_FLOAT_EQ(p.x, 0.2f);
     EXPECT_NEAR(v.x, 10.0f, 1e-3);
+    // The one-shot, updated first in the same pass, moves as fast.
+    ASSERT_EQ(source->GetOneShotCount(), 1u);
+    source->GetOneShotChannel(0).get3DAttributes(&p, &v);
+    EXPECT_NEAR(v.x, 10.0f, 1e-3);
+    EXPECT_FLOAT_EQ(source->GetLastPosition().x, 0.2f);
     float level = -1;
     source->GetMainChannel().get3DPanLevel(&level);
     const float kitDefaultLevel = level;
