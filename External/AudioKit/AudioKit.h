@@ -519,4 +519,12 @@ private:
 Result System_Create(System** system);
 Result Debug_SetLevel(unsigned level);
 
+// Test hook: every later call of the named start-up operation answers
+// `result` without doing anything, until the hook is set again (a null name
+// or result 0 clears it). Names: "System_Create", "setOutput",
+// "getNumDrivers", "getDriver", "getDriverCaps", "setSpeakerMode",
+// "setDSPBufferSize", "init", "setStreamBufferSize", "setCallback",
+// "set3DRolloffCallback", "getMasterChannelGroup", "createChannelGroup".
+void Debug_FailOperation(const char* operation, Result result);
+
 } // namespace AudioKit

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace AudioKit {
 
@@ -152,10 +154,41 @@ ReverbSlot* SystemImpl::reverbFromId(uint64_t id)
 
 SystemImpl::~SystemImpl() = default;
 
+// ---- fault hook -------------------------------------------------------------
+
+namespace {
+std::mutex g_FaultMutex;
+std::string g_FaultOperation;
+Result g_FaultResult = kOk;
+
+// The injected answer for operation, or kOk to run it.
+Result InjectedFault(const char* operation)
+{
+    std::lock_guard<std::mutex> lock(g_FaultMutex);
+    if (g_FaultResult == kOk || g_FaultOperation != operation)
+        return kOk;
+    return g_FaultResult;
+}
+} // namespace
+
+void Debug_FailOperation(const char* operation, Result result)
+{
+    std::lock_guard<std::mutex> lock(g_FaultMutex);
+    g_FaultOperation = operation != nullptr ? operation : "";
+    g_FaultResult = operation != nullptr ? result : kOk;
+}
+
+#define AUDIOKIT_FAULT(name)                           \
+    do {                                               \
+        if (const Result fault = InjectedFault(name))  \
+            return fault;                              \
+    } while (0)
+
 // ---- creation ---------------------------------------------------------------
 
 Result System_Create(System** system)
 {
+    AUDIOKIT_FAULT("System_Create");
     if (!system)
         return kErrInvalidParam;
     *system = nullptr;
@@ -258,6 +291,7 @@ void SystemImpl::queueDeviceEvent()
 
 Result System::setOutput(int output)
 {
+    AUDIOKIT_FAULT("setOutput");
     if (m_Impl->initialised)
         return kErrInitialized;
     switch (output) {
@@ -280,6 +314,7 @@ Result System::getOutput(int* output)
 
 Result System::getNumDrivers(int* count)
 {
+    AUDIOKIT_FAULT("getNumDrivers");
     if (!count)
         return kErrInvalidParam;
     const int type = m_Impl->outputType;
@@ -298,6 +333,7 @@ Result System::getNumDrivers(int* count)
 
 Result System::getDriver(int* driver)
 {
+    AUDIOKIT_FAULT("getDriver");
     if (!driver)
         return kErrInvalidParam;
     *driver = m_Impl->driver;
@@ -322,6 +358,7 @@ Result System::setDriver(int driver)
 
 Result System::getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, int* speakerMode)
 {
+    AUDIOKIT_FAULT("getDriverCaps");
     if (driver < 0)
         return kErrInvalidParam;
     if (caps)
@@ -342,6 +379,7 @@ Result System::getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, 
 
 Result System::setSpeakerMode(int speakerMode)
 {
+    AUDIOKIT_FAULT("setSpeakerMode");
     if (m_Impl->initialised)
         return kErrInitialized;
     if (speakerMode < kSpeakerRaw || speakerMode > kSpeakerPrologic)
@@ -360,6 +398,7 @@ Result System::getSpeakerMode(int* speakerMode)
 
 Result System::setDSPBufferSize(unsigned length, int numBuffers)
 {
+    AUDIOKIT_FAULT("setDSPBufferSize");
     // The buffer count is ignored: the block length is also SDL's sample count.
     if (m_Impl->initialised)
         return kErrInitialized;
@@ -411,6 +450,7 @@ Result System::getSoftwareFormat(int* sampleRate, int* format, int* outputChanne
 
 Result System::setStreamBufferSize(unsigned size, unsigned timeUnit)
 {
+    AUDIOKIT_FAULT("setStreamBufferSize");
     if (size == 0)
         return kErrInvalidParam;
     m_Impl->streamBufferSize = size;
@@ -516,6 +556,7 @@ void SystemImpl::ensureBuffers()
 
 Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
 {
+    AUDIOKIT_FAULT("init");
     SystemImpl* s = m_Impl;
     if (s->initialised)
         return kErrInitialized;
@@ -603,12 +644,14 @@ Result System::update()
 
 Result System::setCallback(SystemCallback callback)
 {
+    AUDIOKIT_FAULT("setCallback");
     m_Impl->systemCallback = callback;
     return kOk;
 }
 
 Result System::set3DRolloffCallback(Rolloff3DCallback callback)
 {
+    AUDIOKIT_FAULT("set3DRolloffCallback");
     StateLock lock(*m_Impl);
     m_Impl->rolloffCallback = callback;
     return kOk;
@@ -1266,6 +1309,7 @@ bool SystemImpl::isAncestor(int ancestor, int group) const
 
 Result System::getMasterChannelGroup(ChannelGroup* group)
 {
+    AUDIOKIT_FAULT("getMasterChannelGroup");
     if (!group)
         return kErrInvalidParam;
     StateLock lock(*m_Impl);
@@ -1277,6 +1321,7 @@ Result System::getMasterChannelGroup(ChannelGroup* group)
 
 Result System::createChannelGroup(const char* name, ChannelGroup* group)
 {
+    AUDIOKIT_FAULT("createChannelGroup");
     if (!group)
         return kErrInvalidParam;
     *group = ChannelGroup();

@@ -1,6 +1,7 @@
 #include "Runtime/Audio/AudioClip.h"
 
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
@@ -249,7 +250,10 @@ AudioKit::Channel AudioClip::CreateChannel()
             instance.channel.getPaused(&paused);
             if (playing || paused)
                 continue;
-            // The ended channel is replaced by a new one on the same instance.
+            // The ended channel is replaced by a new one on the same instance;
+            // the source that played it lets go of its channels first.
+            if (AudioSource* owner = AudioSource::GetSourceFromChannel(instance.channel))
+                owner->Stop();
             instance.channel = manager->PlaySound(instance.sound, true);
             if (!instance.channel.isNull())
             {

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/SerializeObject.h"
@@ -41,7 +42,7 @@ std::vector<Object*> LiveObjects(int classID)
 AudioManager::AudioManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_Volume(1.0f), m_RolloffScale(1.0f), m_SpeedOfSound(347.0f),
       m_DopplerFactor(1.0f), m_DefaultSpeakerMode(AudioKit::kSpeakerStereo), m_DSPBufferSize(0),
-      m_AppliedVolume(1.0f), m_IsPaused(false), m_System(nullptr), m_Started(false),
+      m_AppliedVolume(1.0f), m_IsPaused(false), m_System(nullptr), m_Started(false), m_Running(false),
       m_ActiveSpeakerMode(AudioKit::kSpeakerStereo), m_DriverCaps(0), m_DriverSpeakerMode(AudioKit::kSpeakerStereo),
       m_LastError(AudioKit::kOk), m_DSPBufferLength(0), m_ScriptReaderCapacity(0), m_ScriptFilterCapacity(0)
 {
@@ -54,6 +55,10 @@ AudioManager::~AudioManager()
         m_System->release();
     m_System = nullptr;
     m_Listeners.Clear();
+    m_Sources.Clear();
+    m_PausedSources.Clear();
+    m_ScheduledSources.Clear();
+    m_ReverbZones.Clear();
 }
 
 void AudioManager::RegisterClass()
@@ -65,8 +70,6 @@ void AudioManager::RegisterClass()
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(AudioManager)
-
-AudioKit::Rolloff3DCallback AudioManager::s_RolloffCallback = nullptr;
 
 // The kit's text is named in parentheses: the log header defines a macro
 // ErrorString.
@@ -87,6 +90,13 @@ bool AudioManager::CheckStartStep(AudioKit::Result result, const char* message)
 
 bool AudioManager::StartSoundSystem()
 {
+    // A start that failed after the kit was initialised left it open: close
+    // it, so this start can initialise it again.
+    if (m_System != nullptr && m_Started && !m_Running)
+    {
+        m_System->close();
+        m_Started = false;
+    }
     AudioKit::Debug_SetLevel(0);
     if (m_System == nullptr)
     {
@@ -103,7 +113,7 @@ bool AudioManager::StartSoundSystem()
         return false;
     if (!CheckStartStep(m_System->setCallback(OnDeviceListChanged), "FMOD failed to setup system callbacks ... "))
         return false;
-    if (!CheckStartStep(m_System->set3DRolloffCallback(s_RolloffCallback),
+    if (!CheckStartStep(m_System->set3DRolloffCallback(AudioSource::RolloffCallback),
                         "FMOD failed to setup channel callbacks ... "))
         return false;
     if (!CheckStartStep(m_System->getMasterChannelGroup(&m_MasterGroup), "FMOD failed to setup channel groups ... "))
@@ -124,6 +134,7 @@ bool AudioManager::StartSoundSystem()
     m_DSPBufferLength = blockLength;
     m_ScriptReaderCapacity = kScriptReaderCapacity;
     m_ScriptFilterCapacity = int(blockLength) * std::max(outputChannels, maxInputChannels);
+    m_Running = true;
     return true;
 }
 
@@ -199,11 +210,47 @@ void AudioManager::Update()
 {
     if (!IsSoundSystemRunning())
         return;
-    // The listeners feed the kit's listener, then the kit runs its 3D stage
-    // and delivers its callbacks.
+    // Scheduled starts, with one clock reading for all of them under the DSP
+    // lock, so sources started in the same frame stay sample-aligned.
+    m_System->lockDSP();
+    unsigned clockHigh = 0, clockLow = 0;
+    m_System->getDSPClock(&clockHigh, &clockLow);
+    for (List<AudioSource>::Node* node = m_ScheduledSources.begin(); node != m_ScheduledSources.end();)
+    {
+        List<AudioSource>::Node* next = node->GetNext();
+        AudioSource& source = *node->GetData();
+        AudioKit::Channel channel = source.GetMainChannel();
+        const uint64_t delay = source.GetScheduledDelay();
+        if (delay != 0)
+        {
+            const uint64_t start = ((uint64_t(clockHigh) << 32) | clockLow) + delay;
+            channel.setDelay(AudioKit::kDelayDspClockStart, unsigned(start >> 32), unsigned(start & 0xFFFFFFFFu));
+        }
+        channel.setPaused(source.IsPausedByScript());
+        m_Sources.PushBack(&source.GetManagerNode());
+        node = next;
+    }
+    m_System->unlockDSP();
+    while (!m_ScheduledSources.empty())
+        m_ScheduledSources.front()->RemoveFromList();
+
+    // The listeners feed the kit's listener, then the sources and zones place
+    // their channels, then the kit runs its 3D stage and delivers callbacks.
     for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end();)
     {
         List<AudioListener>::Node* next = node->GetNext();
+        node->GetData()->Update();
+        node = next;
+    }
+    for (List<AudioSource>::Node* node = m_Sources.begin(); node != m_Sources.end();)
+    {
+        List<AudioSource>::Node* next = node->GetNext();
+        node->GetData()->Update();
+        node = next;
+    }
+    for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end();)
+    {
+        List<Behaviour>::Node* next = node->GetNext();
         node->GetData()->Update();
         node = next;
     }
@@ -220,17 +267,50 @@ void AudioManager::FixedUpdate()
         node->GetData()->FixedUpdate();
         node = next;
     }
+    for (List<AudioSource>::Node* node = m_Sources.begin(); node != m_Sources.end();)
+    {
+        List<AudioSource>::Node* next = node->GetNext();
+        node->GetData()->FixedUpdate();
+        node = next;
+    }
 }
 
 void AudioManager::SetPaused(bool paused)
 {
     m_IsPaused = paused;
+    if (paused)
+    {
+        for (List<AudioSource>::Node* node = m_Sources.begin(); node != m_Sources.end();)
+        {
+            List<AudioSource>::Node* next = node->GetNext();
+            AudioSource& source = *node->GetData();
+            if (source.IsPlaying())
+            {
+                source.Pause();
+                m_PausedSources.PushBack(&source.GetManagerNode());
+            }
+            source.SetOneShotsPaused(true);
+            node = next;
+        }
+        return;
+    }
+    // Play puts each source back into the active list.
+    for (List<AudioSource>::Node* node = m_PausedSources.begin(); node != m_PausedSources.end();)
+    {
+        List<AudioSource>::Node* next = node->GetNext();
+        node->GetData()->Play(0);
+        node = next;
+    }
+    for (List<AudioSource>::Node* node = m_Sources.begin(); node != m_Sources.end(); node = node->GetNext())
+        node->GetData()->SetOneShotsPaused(false);
 }
 
 void AudioManager::CloseSoundSystem()
 {
     if (m_System != nullptr && m_Started)
     {
+        for (Object* object : LiveObjects(AudioSource::kClassID))
+            static_cast<AudioSource*>(object)->Cleanup();
         for (Object* object : LiveObjects(AudioListener::kClassID))
             static_cast<AudioListener*>(object)->ReleaseFilters();
         if (!m_AdditionalGroup.isNull())
@@ -243,6 +323,7 @@ void AudioManager::CloseSoundSystem()
         m_System->close();
         m_Started = false;
     }
+    m_Running = false;
     m_DSPBufferLength = 0;
     m_ScriptReaderCapacity = 0;
     m_ScriptFilterCapacity = 0;
@@ -254,6 +335,8 @@ void AudioManager::RestartSoundSystem()
     StartSoundSystem();
     for (Object* object : LiveObjects(AudioClip::kClassID))
         static_cast<AudioClip*>(object)->ReloadAfterRestart();
+    for (Object* object : LiveObjects(AudioSource::kClassID))
+        static_cast<AudioSource*>(object)->AfterLoad(0);
     for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
 }
@@ -266,6 +349,24 @@ void AudioManager::AddListener(AudioListener& listener)
 void AudioManager::RemoveListener(AudioListener& listener)
 {
     listener.GetManagerNode().RemoveFromList();
+}
+
+void AudioManager::AddSource(AudioSource& source)
+{
+    m_Sources.PushBack(&source.GetManagerNode());
+}
+
+void AudioManager::RemoveSource(AudioSource& source)
+{
+    source.GetManagerNode().RemoveFromList();
+    source.GetScheduledNode().RemoveFromList();
+}
+
+void AudioManager::ScheduleSource(AudioSource& source, uint32_t delayLow, uint32_t delayHigh, uint32_t extra)
+{
+    source.GetManagerNode().RemoveFromList();
+    source.SetScheduled((uint64_t(delayHigh) << 32) | delayLow, extra);
+    m_ScheduledSources.PushBack(&source.GetScheduledNode());
 }
 
 AudioListener* AudioManager::GetActiveListener() const

@@ -3,7 +3,12 @@
 // runs the per-frame and per-fixed-step audio passes.
 //
 // Global manager, ClassID 11, manager-table slot 3. Main thread only; the
-// kit enters OnDeviceListChanged from System::update on the same thread.
+// kit enters OnDeviceListChanged and the sources' rolloff callback from
+// System::update on the same thread.
+//
+// The registries are intrusive lists whose links live in the listeners,
+// sources and reverb zones: registering, scheduling and moving an entry
+// between lists never allocates.
 #pragma once
 
 #include "External/AudioKit/AudioKit.h"
@@ -14,6 +19,8 @@
 #include <string>
 
 class AudioListener;
+class AudioSource;
+class Behaviour;
 class GameObject;
 
 class AudioManager : public GlobalGameManager
@@ -53,6 +60,19 @@ public:
     void SetListenerAttributes(const Vector3f& position, const Vector3f& velocity, const Vector3f& forward,
                                const Vector3f& up);
 
+    // Source registry: the active list; Schedule moves a source's first link
+    // out and its second link, with the start delay, into the scheduled list.
+    void AddSource(AudioSource& source);
+    void RemoveSource(AudioSource& source);
+    void ScheduleSource(AudioSource& source, uint32_t delayLow, uint32_t delayHigh, uint32_t extra);
+    const List<AudioSource>& GetSources() const { return m_Sources; }
+    const List<AudioSource>& GetPausedSources() const { return m_PausedSources; }
+    const List<AudioSource>& GetScheduledSources() const { return m_ScheduledSources; }
+    // Reverb zones: updated after the sources in each frame's pass.
+    void AddReverbZone(ListNode<Behaviour>& zone) { m_ReverbZones.PushBack(&zone); }
+    void RemoveReverbZone(ListNode<Behaviour>& zone) { zone.RemoveFromList(); }
+    const List<Behaviour>& GetReverbZones() const { return m_ReverbZones; }
+
     // 1: the object or an ancestor has a Rigidbody (update in FixedUpdate);
     // 2: none has (update in Update).
     static int GetVelocityUpdateMode(GameObject& gameObject);
@@ -66,12 +86,8 @@ public:
     // Called by the kit: re-selects driver 0 when the device list changed.
     static AudioKit::Result OnDeviceListChanged(AudioKit::System* system, int type, void* data1, void* data2);
 
-    // The distance rolloff of 3D channels, registered at start-up; set by the
-    // audio sources, which own the rolloff settings (null: the kit's own).
-    static void SetRolloffCallback(AudioKit::Rolloff3DCallback callback) { s_RolloffCallback = callback; }
-
     AudioKit::System* GetSystem() const { return m_System; }
-    bool IsSoundSystemRunning() const { return m_System != nullptr && m_Started; }
+    bool IsSoundSystemRunning() const { return m_System != nullptr && m_Running; }
     AudioKit::ChannelGroup GetMasterGroup() const { return m_MasterGroup; }
     AudioKit::ChannelGroup GetAdditionalGroup() const { return m_AdditionalGroup; }
     int GetActiveSpeakerMode() const { return m_ActiveSpeakerMode; }
@@ -94,7 +110,6 @@ public:
     int m_DSPBufferSize;
 
 private:
-    static AudioKit::Rolloff3DCallback s_RolloffCallback;
     bool CheckStartStep(AudioKit::Result result, const char* message);
     void StoreError(AudioKit::Result result);
     void ApplySettings();
@@ -102,8 +117,15 @@ private:
     float m_AppliedVolume;
     bool m_IsPaused;
     List<AudioListener> m_Listeners;
+    List<AudioSource> m_Sources;
+    List<AudioSource> m_PausedSources;
+    List<AudioSource> m_ScheduledSources;
+    List<Behaviour> m_ReverbZones;
     AudioKit::System* m_System;
+    // The kit system is initialised (and must be closed) / every start-up
+    // step succeeded (the passes run only then).
     bool m_Started;
+    bool m_Running;
     AudioKit::ChannelGroup m_MasterGroup;
     AudioKit::ChannelGroup m_AdditionalGroup;
     int m_ActiveSpeakerMode;

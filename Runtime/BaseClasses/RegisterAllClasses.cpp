@@ -14,6 +14,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -125,7 +126,6 @@ const PlaceholderClass kPlaceholders[] = {
     {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
     {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
-    {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
@@ -298,6 +298,9 @@ void RegisterClassByID(int classID)
     case AudioBehaviour::kClassID:
         AudioBehaviour::RegisterClass();
         return;
+    case AudioSource::kClassID:
+        AudioSource::RegisterClass();
+        return;
     case AudioListener::kClassID:
         AudioListener::RegisterClass();
         return;
@@ -327,6 +330,18 @@ void RegisterClassByID(int classID)
             return;
         }
     }
+}
+
+// A source on a body takes the body's velocity for doppler.
+Vector3f BodyVelocity(Component& body)
+{
+    return static_cast<Rigidbody&>(body).GetVelocity();
+}
+
+void InitializeAudioSource()
+{
+    AudioSource::InitializeClass();
+    AudioSource::SetBodyVelocityHook(BodyVelocity);
 }
 
 template <int ID>
@@ -363,7 +378,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
     RegisterClassCallbacks(74, RegisterClassCallback<74>, AnimationState::InitializeClass, AnimationState::CleanupClass);
     RegisterClassCallbacks(81, RegisterClassCallback<81>, AudioListener::InitializeClass, nullptr);
-    RegisterClassCallbacks(82, RegisterClassCallback<82>, nullptr, nullptr);
+    RegisterClassCallbacks(82, RegisterClassCallback<82>, InitializeAudioSource, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);
     RegisterClassCallbacks(92, RegisterClassCallback<92>, nullptr, nullptr);
     RegisterClassCallbacks(104, RegisterClassCallback<104>, nullptr, nullptr);

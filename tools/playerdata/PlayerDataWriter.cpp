@@ -1,5 +1,6 @@
 #include "tools/playerdata/PlayerDataWriter.h"
 
+#include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -8,6 +9,39 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
+#include <cstring>
+
+namespace
+{
+void PutUInt32(std::vector<uint8_t>& bytes, uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(uint8_t(value >> (8 * i)));
+}
+
+// The clip's bytes end with its audio data array (count, bytes, alignment
+// to 4): they become the pair ("ri_size", "ri_offset") into the streamed
+// image, where the data are appended at a 16-byte boundary.
+bool MoveToStreamedResource(const AudioClip& clip, std::vector<uint8_t>& bytes, std::vector<uint8_t>& image)
+{
+    const std::vector<UInt8>& data = clip.GetAudioData();
+    const size_t padded = (data.size() + 3) & ~size_t(3);
+    if (bytes.size() < 4 + padded)
+        return false;
+    const size_t start = bytes.size() - 4 - padded;
+    uint32_t count = 0;
+    std::memcpy(&count, &bytes[start], 4);
+    if (count != data.size() || std::memcmp(&bytes[start + 4], data.data(), data.size()) != 0)
+        return false;
+    image.resize((image.size() + 15) & ~size_t(15), 0);
+    const uint32_t offset = uint32_t(image.size());
+    image.insert(image.end(), data.begin(), data.end());
+    bytes.resize(start);
+    PutUInt32(bytes, uint32_t(data.size()));
+    PutUInt32(bytes, offset);
+    return true;
+}
+} // namespace
 
 PlayerDataWriter::PlayerDataWriter(const std::string& pathName) : m_PathName(pathName) {}
 
@@ -81,6 +115,7 @@ bool PlayerDataWriter::Describe(SerializedFileDescription& description)
 
     description.objects.clear();
     description.externals.clear();
+    m_StreamedResource.clear();
     for (const Numbered& entry : numbered)
     {
         SerializedObjectRecord record;
@@ -90,6 +125,15 @@ bool PlayerDataWriter::Describe(SerializedFileDescription& description)
         dynamic_array<uint8_t> bytes(kMemSerializationTemp);
         WriteObjectToBytes(*entry.object, bytes, kTransferFileReferences);
         record.bytes.assign(bytes.begin(), bytes.end());
+        const AudioClip* clip = dynamic_pptr_cast<AudioClip>(entry.object);
+        if (clip != nullptr && clip->m_Stream == AudioClip::kStreamFromResource && !clip->GetAudioData().empty() &&
+            !MoveToStreamedResource(*clip, record.bytes, m_StreamedResource))
+        {
+            ErrorString(("The audio clip '" + std::string(clip->GetName()) +
+                         "' could not be moved into the streamed resource file.")
+                            .c_str());
+            ok = false;
+        }
         description.objects.push_back(std::move(record));
     }
     for (size_t k = 0; k < file->GetExternalCount(); ++k)
@@ -105,6 +149,8 @@ bool PlayerDataWriter::WriteTo(const std::string& outputPath)
 {
     SerializedFileDescription description;
     if (!Describe(description))
+        return false;
+    if (!m_StreamedResource.empty() && !WriteBytesToPath(m_StreamedResource, outputPath + ".resS"))
         return false;
     return WriteBytesToPath(BuildSerializedFile(description), outputPath);
 }

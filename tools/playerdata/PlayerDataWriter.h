@@ -51,13 +51,20 @@ public:
 
     // Writes every object and fills the tables; the header fields keep the
     // description's values. False when an object could not be written.
+    // An audio clip that streams from the resource file (m_Stream 2) has its
+    // bytes moved into the streamed resource image and refers to them with
+    // its "ri_size" and "ri_offset".
     bool Describe(SerializedFileDescription& description);
-    // Describe, lay out and write to outputPath.
+    // The streamed resource image the last Describe gathered (empty: none).
+    const std::vector<uint8_t>& GetStreamedResource() const { return m_StreamedResource; }
+    // Describe, lay out and write to outputPath, with the streamed resource
+    // image beside it as "<outputPath>.resS" when there is one.
     bool WriteTo(const std::string& outputPath);
 
 private:
     std::string m_PathName;
     std::vector<Object*> m_Objects;
+    std::vector<uint8_t> m_StreamedResource;
 };
 
 bool WriteBytesToPath(const std::vector<uint8_t>& bytes, const std::string& path);

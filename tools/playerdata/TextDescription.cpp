@@ -19,6 +19,7 @@
 #include "tools/playerdata/MeshSourceFile.h"
 #include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
+#include "tools/playerdata/SoundRecipe.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -443,6 +444,8 @@ public:
             return false;
         if (word == "file")
             return FileContent(value);
+        if (word == "sound")
+            return SoundContent(value);
         if (word == "null")
         {
             value.kind = Value::kReference;
@@ -486,6 +489,19 @@ public:
         value.path = m_Folder.empty() ? relative : m_Folder + "/" + relative;
         if (!ReadWholeFile(value.path, value.text))
             return Fail("cannot read the file '" + value.path + "'");
+        return true;
+    }
+
+    // sound "recipe": the bytes of the audio file a sound recipe beside the
+    // description renders (SoundRecipe.h).
+    bool SoundContent(Value& value)
+    {
+        if (!FileContent(value))
+            return false;
+        std::string bytes, message;
+        if (!RenderSoundRecipe(value.text, bytes, message))
+            return Fail("sound \"" + value.path + "\": " + message);
+        value.text = std::move(bytes);
         return true;
     }
 

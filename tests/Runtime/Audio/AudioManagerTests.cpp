@@ -3,6 +3,8 @@
 #include "tests/Runtime/Audio/AudioTestFixture.h"
 #include "tests/External/AudioKit/SoundFixtures.h"
 
+#include <SDL.h>
+
 #include <cstdlib>
 
 using namespace AudioKitTest;
@@ -217,4 +219,95 @@ TEST_F(AudioTest, StartUpFailuresLogTheStepsMessageWithTheKitsText)
     EXPECT_EQ(s_Entries[0].message,
               "FMOD failed to set speaker mode ... The speaker mode is not one of the supported modes. ");
     EXPECT_EQ(s_Entries[0].mode, kLogTypeWarning);
+}
+
+TEST_F(AudioTest, EachStartUpStepFailingLogsItsMessageWithTheKitsText)
+{
+    struct Case
+    {
+        const char* operation;
+        const char* message;
+        bool noDriver;
+    };
+    const Case cases[] = {
+        {"System_Create", "FMOD failed to initialize ... ", false},
+        {"getNumDrivers", "FMOD failed to getting number of drivers fails ... ", false},
+        {"setOutput", "FMOD failed to initialize nosound device... ", true},
+        {"getDriver", "FMOD failed to get driver capabilities ... ", false},
+        {"getDriverCaps", "FMOD failed to get driver capabilities ... ", false},
+        {"setDSPBufferSize", "FMOD failed to set DSP Buffer size ... ", false},
+        {"init", "FMOD failed to initialize ... ", false},
+        {"setStreamBufferSize", "FMOD failed to initialize ... ", false},
+        {"setCallback", "FMOD failed to setup system callbacks ... ", false},
+        {"set3DRolloffCallback", "FMOD failed to setup channel callbacks ... ", false},
+        {"getMasterChannelGroup", "FMOD failed to setup channel groups ... ", false},
+        {"createChannelGroup", "FMOD failed to setup channel groups ... ", false},
+    };
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = previous != nullptr ? previous : "";
+    for (const Case& c : cases)
+    {
+        // A fresh manager each time, so that System_Create runs.
+        SetManagerByIndex(kAudioManager, nullptr);
+        DeleteObjectWithLabel(audio);
+        audio = static_cast<AudioManager*>(
+            Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kAudioManager, audio);
+        audio->m_DSPBufferSize = 1024;
+        if (c.noDriver)
+            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+        s_Entries.clear();
+        AudioKit::Debug_FailOperation(c.operation, AudioKit::kErrInvalidHandle);
+        EXPECT_FALSE(audio->StartSoundSystem()) << c.operation;
+        AudioKit::Debug_FailOperation(nullptr, AudioKit::kOk);
+        if (previous != nullptr)
+            setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+        EXPECT_FALSE(audio->IsSoundSystemRunning()) << c.operation;
+        ASSERT_EQ(s_Entries.size(), 1u) << c.operation;
+        EXPECT_EQ(s_Entries[0].message, std::string(c.message) + "An invalid object handle was used. ") << c.operation;
+        EXPECT_EQ(s_Entries[0].mode, kLogTypeError);
+        EXPECT_EQ(audio->GetLastError(), AudioKit::kErrInvalidHandle);
+        // The passes do nothing on a failed start; a later start succeeds.
+        audio->Update();
+        audio->FixedUpdate();
+        s_Entries.clear();
+        EXPECT_TRUE(audio->StartSoundSystem()) << c.operation;
+        EXPECT_TRUE(audio->IsSoundSystemRunning());
+        EXPECT_TRUE(s_Entries.empty()) << c.operation << ": " << s_Entries.front().message;
+    }
+
+    // The speaker mode only warns, and start-up goes on.
+    audio->CloseSoundSystem();
+    s_Entries.clear();
+    AudioKit::Debug_FailOperation("setSpeakerMode", AudioKit::kErrInvalidHandle);
+    EXPECT_TRUE(audio->StartSoundSystem());
+    AudioKit::Debug_FailOperation(nullptr, AudioKit::kOk);
+    ASSERT_EQ(s_Entries.size(), 1u);
+    EXPECT_EQ(s_Entries[0].message, "FMOD failed to set speaker mode ... An invalid object handle was used. ");
+    EXPECT_EQ(s_Entries[0].mode, kLogTypeWarning);
+}
+
+TEST_F(AudioTest, AnAudioDeviceAddedEventReselectsTheFirstDriverAtTheNextUpdate)
+{
+    audio->AfterLoad(0);
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    AudioKit::System* system = audio->GetSystem();
+    ASSERT_EQ(system->setDriver(3), AudioKit::kOk);
+    int driver = -1;
+    system->getDriver(&driver);
+    ASSERT_EQ(driver, 3);
+
+    SDL_Event event{};
+    event.type = SDL_AUDIODEVICEADDED;
+    event.adevice.which = 0;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    system->getDriver(&driver);
+    EXPECT_EQ(driver, 3) << "the event is delivered by the update";
+    audio->Update();
+    system->getDriver(&driver);
+    EXPECT_EQ(driver, 0);
+    EXPECT_TRUE(s_Entries.empty());
+    SDL_FlushEvent(SDL_AUDIODEVICEADDED);
 }
