@@ -271,3 +271,23 @@ TEST_F(CharacterControllerTest, TransformMovesTeleportAndTheUpdateKeepsTheFlags)
     EXPECT_EQ(walker.GetKitController(), nullptr);
     EXPECT_EQ(walker.Move(Vector3f(1, 0, 0)), 0);
 }
+
+TEST_F(CharacterControllerTest, TriggersAndRaysSeeTheControllersCapsule)
+{
+    MakeFloor();
+    CharacterController& walker = MakeWalker(Vector3f(0, kStandingY, 0));
+    BoxCollider& zone = MakeBox("zone", Vector3f(0, 1, 3), Vector3f(2, 2, 2));
+    zone.SetIsTrigger(true);
+    AddReceiver(zone.GetGameObject());
+    NextFrame();
+    EXPECT_TRUE(EventReceiver::Log().empty());
+    walker.Move(Vector3f(0, -0.1f, 3));
+    NextFrame();
+    ASSERT_FALSE(EventReceiver::Log().empty()) << "walking into the zone";
+    EXPECT_EQ(EventReceiver::Log()[0].message, "OnTriggerEnter");
+    EXPECT_EQ(EventReceiver::Log()[0].collider, &walker);
+
+    RaycastHit hit;
+    ASSERT_TRUE(Physics_Raycast(Vector3f(0, 5, 3), Vector3f(0, -1, 0), hit, 100, -1));
+    EXPECT_EQ(hit.collider, &walker) << "its top, above the zone";
+}
