@@ -210,3 +210,47 @@ TEST_F(JointForceTest, ConstantForcePushesEveryFixedStepBeforeDefaultScripts)
     other.Activate();
     EXPECT_NEAR(steadyBody.GetVelocity().z, 0.0f, 1e-4f) << "nothing while inactive";
 }
+
+TEST_F(JointForceTest, ConnectedHingesKeepTheirFramesAndRefreshAnchors)
+{
+    GameObject& frame = MakeObject("frame", Vector3f(0, 0, 0));
+    Rigidbody& frameBody = *static_cast<Rigidbody*>(AddComponent(frame, Rigidbody::kClassID));
+    frameBody.SetIsKinematic(true);
+    AddComponent(frame, BoxCollider::kClassID);
+    GameObject& door = MakeObject("door", Vector3f(2, 0, 0));
+    AddComponent(door, BoxCollider::kClassID);
+    Duzad::HingeJoint& hinge = AddHinge(door);
+    hinge.SetConnectedBody(&frameBody);
+    hinge.SetAnchor(Vector3f(-1, 0, 0));
+    hinge.SetAxis(Vector3f(0, 1, 0));
+    hinge.AfterLoad(kDefaultAwakeFromLoad);
+    PhysicsKit::Joint* kit = hinge.GetKitJoint();
+    ASSERT_NE(kit, nullptr);
+    PhysicsKit::Actor* actors[2] = {};
+    kit->getActors(&actors[0], &actors[1]);
+    EXPECT_EQ(actors[0], door.QueryComponent<Rigidbody>()->GetActor());
+    EXPECT_EQ(actors[1], frameBody.GetActor());
+    PhysicsKit::RevoluteJointDesc desc;
+    kit->isRevoluteJoint()->saveToDesc(desc);
+    EXPECT_NEAR(desc.localAnchor[1].x, 1.0f, 1e-5f) << "the anchor in the frame's space";
+
+    // Moving the objects and creating again keeps the joint and its frames.
+    door.GetTransformPtr()->SetPosition(Vector3f(5, 0, 0));
+    hinge.Create();
+    EXPECT_EQ(hinge.GetKitJoint(), kit);
+    kit->isRevoluteJoint()->saveToDesc(desc);
+    EXPECT_NEAR(desc.localAnchor[1].x, 1.0f, 1e-5f);
+    // A new anchor is taken into the frames of the same joint.
+    hinge.SetAnchor(Vector3f(-2, 0, 0));
+    EXPECT_EQ(hinge.GetKitJoint(), kit);
+    kit->isRevoluteJoint()->saveToDesc(desc);
+    EXPECT_NEAR(desc.localAnchor[1].x, 3.0f, 1e-5f);
+    EXPECT_NEAR(desc.localAnchor[0].x, -2.0f, 1e-5f);
+
+    // An inactive connected body counts as none: actor 1 is the world.
+    frame.Deactivate(kNormalDeactivate);
+    hinge.Create();
+    ASSERT_NE(hinge.GetKitJoint(), nullptr);
+    hinge.GetKitJoint()->getActors(&actors[0], &actors[1]);
+    EXPECT_EQ(actors[1], nullptr);
+}

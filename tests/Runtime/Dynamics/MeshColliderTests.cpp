@@ -179,3 +179,46 @@ TEST_F(PhysicsTest, ABallDroppedOnAMeshFloorRestsOnIt)
     DestroyObjectImmediate(&floor);
     DeleteObjectWithLabel(&mesh);
 }
+
+TEST_F(PhysicsTest, CookedDataKeptForSavingBecomesKitMeshesAfterLoading)
+{
+    Mesh& mesh = MakeFloorMesh();
+    CollisionMeshData& data = mesh.GetCollisionMeshData();
+    data.PrepareForSave(mesh, 4);
+    ASSERT_NE(data.triangleStream, nullptr) << "usage flag 4: a cooked triangle mesh";
+    EXPECT_EQ(data.convexStream, nullptr);
+    EXPECT_GT(data.triangleStream->GetWritePosition(), 0u);
+    EXPECT_EQ(data.triangleMesh, nullptr);
+
+    data.AfterLoad(2);
+    EXPECT_EQ(data.triangleStream, nullptr) << "the stream is gone";
+    ASSERT_NE(data.triangleMesh, nullptr);
+    EXPECT_EQ(data.triangleMesh->getNbTriangles(), 2u);
+    EXPECT_TRUE(data.IsStale()) << "mode bit 0 clear with data present";
+    EXPECT_EQ(mesh.GetSharedTriangleMesh(), data.triangleMesh) << "the loaded mesh is the shared one";
+    DeleteObjectWithLabel(&mesh);
+}
+
+TEST_F(PhysicsTest, MeshShapesOnBodies)
+{
+    Mesh& mesh = MakeFloorMesh(1.0f);
+    GameObject& crate = MakeObject("crate", Vector3f(0, 5, 0));
+    AddBody(crate);
+    MeshCollider& collider = AddMeshCollider(crate, mesh);
+    EXPECT_EQ(collider.GetShape(), nullptr) << "a simulated body takes no triangle mesh";
+    EXPECT_EQ(log.Count("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
+                        "fix it."),
+              1);
+    crate.QueryComponent<Rigidbody>()->SetIsKinematic(true);
+    collider.ReCreate();
+    collider.Create(nullptr);
+    ASSERT_NE(collider.GetShape(), nullptr) << "a kinematic one does";
+    EXPECT_EQ(collider.GetAttachedRigidbody(), crate.QueryComponent<Rigidbody>());
+    // Re-creating on the same kit mesh cooks nothing new.
+    PhysicsKit::TriangleMesh* before = collider.GetKitMesh().triangles;
+    collider.ReCreate();
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetKitMesh().triangles, before);
+    DestroyObjectImmediate(&crate);
+    DeleteObjectWithLabel(&mesh);
+}
