@@ -1005,7 +1005,7 @@ struct CapsuleControllerDesc
 {
     ExtendedVec3 position;
     float radius = 0.5f;
-    float height = 1.0f; // between the cap centres
+    float height = 1.0f;       // between the cap centres
     float slopeLimit = 0.707f; // cosine; 0 takes every slope
     float skinWidth = 0.1f;
     float stepOffset = 0.5f;

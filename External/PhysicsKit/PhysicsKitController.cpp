@@ -37,10 +37,10 @@ class CapsuleControllerImpl final : public Controller
 {
 public:
     CapsuleControllerImpl(ControllerManagerImpl& manager, SceneImpl& scene, const CapsuleControllerDesc& desc)
-        : m_manager(manager), m_scene(scene), m_position(desc.position), m_radius(std::fmax(desc.radius, kMinClamp)),
-          m_height(std::fmax(desc.height, kMinClamp)), m_slopeLimit(std::fmax(desc.slopeLimit, 0.0f)),
-          m_skinWidth(desc.skinWidth), m_stepOffset(desc.stepOffset), m_interaction(desc.interactionFlag),
-          m_callback(desc.callback)
+        : m_manager(manager), m_scene(scene), m_position(desc.position),
+          m_radius(std::fmax(desc.radius, kMinClamp)), m_height(std::fmax(desc.height, kMinClamp)),
+          m_slopeLimit(std::fmax(desc.slopeLimit, 0.0f)), m_skinWidth(desc.skinWidth),
+          m_stepOffset(desc.stepOffset), m_interaction(desc.interactionFlag), m_callback(desc.callback)
     {
         userData = desc.userData;
     }
@@ -156,8 +156,24 @@ private:
     UserControllerHitReport* m_callback;
     bool m_collision = true;
     uint32_t m_groups = 0xffffffffu;
-    // The touches of the move in progress; each shape reported once.
-    btAlignedObjectArray<Touch> m_touches;
+    // The touches of the move in progress; each shape reported once. A move
+    // makes at most three passes of kMaxSlideIterations sweeps (and a
+    // probe), so the list is held inline: the controller library takes no
+    // memory of the SDK's allocator.
+    static constexpr int kMaxTouches = 3 * kMaxSlideIterations + 1;
+    struct TouchList
+    {
+        Touch items[kMaxTouches];
+        int count = 0;
+        int size() const { return count; }
+        const Touch& operator[](int i) const { return items[i]; }
+        void clear() { count = 0; }
+        void push_back(const Touch& touch)
+        {
+            if (count < kMaxTouches)
+                items[count++] = touch;
+        }
+    } m_touches;
     // The inflated capsule's lowest point when the move started, and the
     // step offset of the current attempt.
     btScalar m_moveBottom = 0;
@@ -182,7 +198,8 @@ public:
         if (m_count == m_capacity)
         {
             const int capacity = m_capacity == 0 ? 4 : m_capacity * 2;
-            void* grown = m_allocator.realloc(m_controllers, size_t(capacity) * sizeof(CapsuleControllerImpl*));
+            void* grown =
+                m_allocator.realloc(m_controllers, size_t(capacity) * sizeof(CapsuleControllerImpl*));
             if (grown == nullptr)
                 return nullptr;
             m_controllers = static_cast<CapsuleControllerImpl**>(grown);
@@ -277,9 +294,8 @@ btVector3 CapsuleControllerImpl::slide(btVector3 position, btVector3 motion, Pas
         ShapeImpl* shape = nullptr;
         float t = 1.0f;
         btVector3 point, normal;
-        if (!m_collision ||
-            !m_scene.sweepUprightCapsule(radius, m_height, position, motion, m_groups, m_actor, shape, t, point,
-                                         normal))
+        if (!m_collision || !m_scene.sweepUprightCapsule(radius, m_height, position, motion, m_groups,
+                                                         m_actor, shape, t, point, normal))
         {
             if (!probe)
                 position += motion;
@@ -370,8 +386,8 @@ btVector3 CapsuleControllerImpl::runMove(const btVector3& start, const btVector3
     return position;
 }
 
-bool CapsuleControllerImpl::move(const Vec3& disp, uint32_t activeGroups, float minDist, uint32_t& collisionFlags,
-                                 float, const void*)
+bool CapsuleControllerImpl::move(const Vec3& disp, uint32_t activeGroups, float minDist,
+                                 uint32_t& collisionFlags, float, const void*)
 {
     collisionFlags = 0;
     if (m_actor == nullptr || !finite(disp.x) || !finite(disp.y) || !finite(disp.z))

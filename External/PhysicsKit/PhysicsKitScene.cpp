@@ -590,8 +590,9 @@ struct ApproachingSweepResult final : btCollisionWorld::ConvexResultCallback
     btVector3 point, normal;
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
     {
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         if (n.length2() <= 0)
             return m_closestHitFraction;
         n.normalize();
@@ -610,9 +611,10 @@ struct ApproachingSweepResult final : btCollisionWorld::ConvexResultCallback
 };
 } // namespace
 
-bool SceneImpl::sweepUprightCapsule(float radius, float height, const btVector3& from, const btVector3& motion,
-                                    uint32_t groups, const ActorImpl* ignore, ShapeImpl*& r_shape, float& r_t,
-                                    btVector3& r_point, btVector3& r_normal) const
+bool SceneImpl::sweepUprightCapsule(float radius, float height, const btVector3& from,
+                                    const btVector3& motion, uint32_t groups, const ActorImpl* ignore,
+                                    ShapeImpl*& r_shape, float& r_t, btVector3& r_point,
+                                    btVector3& r_normal) const
 {
     if (m_world == nullptr || !(radius > 0) || !(height >= 0) || motion.length2() <= 0)
         return false;
@@ -638,9 +640,9 @@ bool SceneImpl::sweepUprightCapsule(float radius, float height, const btVector3&
                              return false;
                          ApproachingSweepResult result(motion);
                          result.m_closestHitFraction = found ? r_t : 1.0f;
-                         btCollisionWorld::objectQuerySingle(&cast, start, end,
-                                                             const_cast<btCollisionObject*>(object),
-                                                             shape.geometry(), shape.worldTransform(), result, 0);
+                         btCollisionWorld::objectQuerySingle(
+                             &cast, start, end, const_cast<btCollisionObject*>(object), shape.geometry(),
+                             shape.worldTransform(), result, 0);
                          if (result.hit && (!found || result.m_closestHitFraction < r_t))
                          {
                              found = true;

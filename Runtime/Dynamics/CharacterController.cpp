@@ -123,9 +123,9 @@ void SetManagedControllerHitFunction(ManagedControllerHitFunction function)
 }
 
 CharacterController::CharacterController(MemoryLabel label, ObjectCreationMode mode)
-    : Collider(label, mode), m_Controller(nullptr), m_MinMoveDistance(0.0f), m_SkinWidth(0.08f), m_SlopeLimit(45.0f),
-      m_StepOffset(0.3f), m_Height(2.0f), m_Radius(0.3f), m_Center(0.0f, 0.0f, 0.0f), m_DetectCollisions(true),
-      m_Velocity(0.0f, 0.0f, 0.0f), m_CollisionFlags(0), m_ControllerNode(this)
+    : Collider(label, mode), m_Controller(nullptr), m_MinMoveDistance(0.0f), m_SkinWidth(0.08f),
+      m_SlopeLimit(45.0f), m_StepOffset(0.3f), m_Height(2.0f), m_Radius(0.3f), m_Center(0.0f, 0.0f, 0.0f),
+      m_DetectCollisions(true), m_Velocity(0.0f, 0.0f, 0.0f), m_CollisionFlags(0), m_ControllerNode(this)
 {
 }
 
@@ -314,8 +314,8 @@ int CharacterController::Move(const Vector3f& motion)
     const PhysicsKit::ExtendedVec3 start = m_Controller->getDebugPosition();
     m_Controller->reportSceneChanged();
     uint32_t flags = 0;
-    m_Controller->move(ToKit(motion), CollisionMaskOfLayer(go != nullptr ? go->GetLayer() : 0), m_MinMoveDistance,
-                       flags, 1.0f, nullptr);
+    m_Controller->move(ToKit(motion), CollisionMaskOfLayer(go != nullptr ? go->GetLayer() : 0),
+                       m_MinMoveDistance, flags, 1.0f, nullptr);
 
     const bool disabled = GetDisableImmediateDestruction();
     SetDisableImmediateDestruction(true);

@@ -133,5 +133,6 @@ template <class TransferFunction> void CharacterController::Transfer(TransferFun
 // The managed hit handed to scripts: made by the scripting side once it
 // declares the managed class; without it "OnControllerColliderHit" carries
 // null and no managed object is made.
-typedef void* (*ManagedControllerHitFunction)(CharacterController& controller, const ControllerHitRecord& hit);
+typedef void* (*ManagedControllerHitFunction)(CharacterController& controller,
+                                              const ControllerHitRecord& hit);
 void SetManagedControllerHitFunction(ManagedControllerHitFunction function);

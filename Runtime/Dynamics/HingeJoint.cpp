@@ -243,8 +243,8 @@ HingeJoint::HingeJoint(MemoryLabel label, ObjectCreationMode mode)
 void HingeJoint::RegisterClass()
 {
     EnsureBaseRegistered(Joint::kClassID);
-    Object::RegisterClass(kClassID, Joint::kClassID, "HingeJoint", sizeof(HingeJoint), ProduceObject<HingeJoint>,
-                          false);
+    Object::RegisterClass(kClassID, Joint::kClassID, "HingeJoint", sizeof(HingeJoint),
+                          ProduceObject<HingeJoint>, false);
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(HingeJoint)

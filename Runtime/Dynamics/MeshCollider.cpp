@@ -62,8 +62,8 @@ void MeshCollider::AfterLoad(int mode)
 {
     if (m_Shape != nullptr && m_Convex != (m_Shape->getType() == PhysicsKit::kShapeConvex))
         SetConvex(m_Convex);
-    if (m_Shape != nullptr &&
-        m_SmoothSphereCollisions != ((m_Shape->getMeshFlags() & PhysicsKit::kMeshSmoothSphereCollisions) != 0))
+    if (m_Shape != nullptr && m_SmoothSphereCollisions !=
+                                  ((m_Shape->getMeshFlags() & PhysicsKit::kMeshSmoothSphereCollisions) != 0))
         SetSmoothSphereCollisions(m_SmoothSphereCollisions);
     SetSharedMesh(m_Mesh.Resolve());
     Collider::AfterLoad(mode);
@@ -139,7 +139,8 @@ void MeshCollider::Create(Rigidbody* skip)
 
     Transform* transform = GetTransformPtr();
     Matrix4x4f scaleAndSkew = Matrix4x4f::identity;
-    const int type = transform != nullptr ? transform->GetWorldScaleMatrix(scaleAndSkew) : int(kNoScaleTransform);
+    const int type =
+        transform != nullptr ? transform->GetWorldScaleMatrix(scaleAndSkew) : int(kNoScaleTransform);
     KitCollisionMesh kitMesh;
     if ((type & (kUniformScaleTransform | kNonUniformScaleTransform)) != 0 ||
         mesh->GetCollisionMeshData().IsStale())
@@ -220,7 +221,8 @@ void MeshCollider::ScaleChanged()
     Create(nullptr);
 }
 
-bool MeshCollider::GetRelativeToParentPose(Transform& transform, Transform& bodyTransform, PhysicsKit::Pose& out)
+bool MeshCollider::GetRelativeToParentPose(Transform& transform, Transform& bodyTransform,
+                                           PhysicsKit::Pose& out)
 {
     if (&transform == &bodyTransform)
     {

@@ -65,11 +65,11 @@ void SendContact(ContactRecord& record, const MessageIdentifier& message)
 {
     MessageData data(kMessageParameterCollision, reinterpret_cast<intptr_t>(&record));
     record.receiverSide = 0;
-    SendToObjectOf(record.body0 != nullptr ? static_cast<Component*>(record.body0) : record.collider0, message,
-                   data);
+    SendToObjectOf(record.body0 != nullptr ? static_cast<Component*>(record.body0) : record.collider0,
+                   message, data);
     record.receiverSide = 1;
-    SendToObjectOf(record.body1 != nullptr ? static_cast<Component*>(record.body1) : record.collider1, message,
-                   data);
+    SendToObjectOf(record.body1 != nullptr ? static_cast<Component*>(record.body1) : record.collider1,
+                   message, data);
 }
 
 void DispatchContacts(std::vector<ContactRecord>& contacts)
@@ -141,7 +141,8 @@ Vector3f VelocityOf(const PhysicsKit::Actor* actor)
 }
 } // namespace
 
-void TriggerMessage::onTrigger(PhysicsKit::Shape& triggerShape, PhysicsKit::Shape& otherShape, uint32_t status)
+void TriggerMessage::onTrigger(PhysicsKit::Shape& triggerShape, PhysicsKit::Shape& otherShape,
+                               uint32_t status)
 {
     RecordTrigger(ColliderOf(&triggerShape), ColliderOf(&otherShape), int(status));
 }

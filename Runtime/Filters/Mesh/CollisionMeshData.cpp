@@ -6,8 +6,8 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/VertexWelding.h"
 
-bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
-                          dynamic_array<int>& remap)
+bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions,
+                          dynamic_array<uint16_t>& indices, dynamic_array<int>& remap)
 {
     const uint32_t count = mesh.GetVertexCount();
     const StrideIterator<Vector3f> source = mesh.GetVertexData().MakeVertexIterator();
@@ -95,7 +95,8 @@ bool CookCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, 
     return CookPoints(positions, indices, convex, transformType, stream);
 }
 
-KitCollisionMesh CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformType)
+KitCollisionMesh CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                     int transformType)
 {
     if (PhysicsKit::getSdk() == nullptr)
         return KitCollisionMesh();

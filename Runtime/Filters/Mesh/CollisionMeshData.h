@@ -28,8 +28,8 @@ class Stream;
 
 // False for a mesh without vertices. remap receives each input vertex's
 // index among the welded positions.
-bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions, dynamic_array<uint16_t>& indices,
-                          dynamic_array<int>& remap);
+bool ExtractCollisionData(const Mesh& mesh, dynamic_array<Vector3f>& positions,
+                          dynamic_array<uint16_t>& indices, dynamic_array<int>& remap);
 
 // Cooks the mesh into stream: as a convex hull of its points, or as a
 // triangle mesh. transformType holds TransformType bits: with a scale (2 or
@@ -50,7 +50,8 @@ struct KitCollisionMesh
 
 // Cooks through a temporary stream and has the kit make the mesh from it.
 // The caller owns the result. Empty without a kit.
-KitCollisionMesh CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix, int transformType);
+KitCollisionMesh CreateCollisionMesh(const Mesh& mesh, bool convex, const Matrix4x4f& matrix,
+                                     int transformType);
 // Releases a mesh made by CreateCollisionMesh (nothing for an empty one).
 void ReleaseCollisionMesh(const KitCollisionMesh& mesh);
 

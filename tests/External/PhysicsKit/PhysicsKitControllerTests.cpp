@@ -170,7 +170,8 @@ TEST_F(PhysicsKitControllers, ClimbsStepsBelowTheOffsetAndSlopesBelowTheLimit)
             ActorDesc actor;
             actor.shapes[actor.shapeCount++] = &box;
             // The top face rises from (1, 0) along +x.
-            actor.globalPose.p = {1 + 5 * std::cos(a) + 0.1f * std::sin(a), 5 * std::sin(a) - 0.1f * std::cos(a), z};
+            actor.globalPose.p = {1 + 5 * std::cos(a) + 0.1f * std::sin(a),
+                                  5 * std::sin(a) - 0.1f * std::cos(a), z};
             actor.globalPose.q = axisAngle({0, 0, 1}, a);
             ASSERT_NE(scene->createActor(actor), nullptr);
         }
@@ -231,5 +232,6 @@ TEST_F(PhysicsKitControllers, DescriptionsSizesActorsAndOtherControllers)
     EXPECT_EQ(hits.controllers[0], a);
     EXPECT_NEAR(b->getPosition().x, 0.5 + kRadius + kSkin, 0.005);
     EXPECT_EQ(manager->getNbControllers(), 2);
+    EXPECT_GE(userAllocator.live, 3) << "the manager and its controllers live in the caller's allocator";
 }
 } // namespace PhysicsKitTest

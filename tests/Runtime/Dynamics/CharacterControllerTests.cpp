@@ -45,7 +45,8 @@ protected:
         m_Time += kFrame;
         AdvanceTo(m_Time);
     }
-    BoxCollider& MakeBox(const char* name, const Vector3f& centre, const Vector3f& size, float turnZDegrees = 0)
+    BoxCollider& MakeBox(const char* name, const Vector3f& centre, const Vector3f& size,
+                         float turnZDegrees = 0)
     {
         GameObject& go = MakeObject(name, centre);
         if (turnZDegrees != 0)
@@ -95,8 +96,8 @@ TEST_F(CharacterControllerTest, KitCapsuleSizesFollowTheScale)
     {
         GameObject& go = MakeObject("scaled");
         go.GetTransformPtr()->SetLocalScale(c.scale);
-        CharacterController& controller =
-            *static_cast<CharacterController*>(ProduceComponentAndAttach(go, CharacterController::kClassID, nullptr, nullptr));
+        CharacterController& controller = *static_cast<CharacterController*>(
+            ProduceComponentAndAttach(go, CharacterController::kClassID, nullptr, nullptr));
         controller.Reset();
         controller.SetRadius(c.radius);
         controller.SetHeight(c.height);
@@ -110,14 +111,15 @@ TEST_F(CharacterControllerTest, KitCapsuleSizesFollowTheScale)
         EXPECT_FLOAT_EQ(kit->getStepOffset(), 0.3f);
         EXPECT_FLOAT_EQ(kit->getSkinWidth(), 0.08f);
         ASSERT_NE(controller.GetShape(), nullptr);
-        EXPECT_EQ(controller.GetShape()->userData, &controller) << "ray casts and contacts find the component";
+        EXPECT_EQ(controller.GetShape()->userData, &controller)
+            << "ray casts and contacts find the component";
         DestroyObjectImmediate(&go);
     }
 
     // A negative skin width is refused: no kit controller, one error, Move gives 0.
     GameObject& go = MakeObject("bad");
-    CharacterController& bad =
-        *static_cast<CharacterController*>(ProduceComponentAndAttach(go, CharacterController::kClassID, nullptr, nullptr));
+    CharacterController& bad = *static_cast<CharacterController*>(
+        ProduceComponentAndAttach(go, CharacterController::kClassID, nullptr, nullptr));
     bad.Reset();
     bad.SetSkinWidth(-0.1f);
     bad.AfterLoad(kDefaultAwakeFromLoad);
@@ -184,8 +186,10 @@ TEST_F(CharacterControllerTest, ClimbsStepsUpToTheStepOffsetAndSlopesUpToTheLimi
         {
             const float a = c.rampDegrees / 180.0f * 3.1415927f;
             // The ramp's top face rises from (1, 0) along +x.
-            MakeBox("ramp", Vector3f(1 + 5 * std::cos(a) + 0.1f * std::sin(a), 5 * std::sin(a) - 0.1f * std::cos(a), z),
-                    Vector3f(10, 0.2f, 6), c.rampDegrees);
+            MakeBox(
+                "ramp",
+                Vector3f(1 + 5 * std::cos(a) + 0.1f * std::sin(a), 5 * std::sin(a) - 0.1f * std::cos(a), z),
+                Vector3f(10, 0.2f, 6), c.rampDegrees);
         }
         CharacterController& walker = MakeWalker(Vector3f(-1, kStandingY, z));
         Walk(walker, Vector3f(0.05f, 0, 0), 80);

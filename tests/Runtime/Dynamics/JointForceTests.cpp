@@ -102,7 +102,7 @@ TEST_F(JointForceTest, WorldAxesFollowTheOrthonormalisationRules)
         Vector3f worldAxis, worldNormal;
     };
     const Case cases[] = {
-        {Vector3f(0, 1, 0), Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)}, // zero axis acts as X
+        {Vector3f(0, 1, 0), Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1)},  // zero axis acts as X
         {Vector3f(2, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)},  // anchor on the axis
         {Vector3f(0, 0, 3), Vector3f(0, 0, 2), Vector3f(0, 0, 1), Vector3f(0, -1, 0)}, // |axis.z| > 0.7071
     };
@@ -113,7 +113,8 @@ TEST_F(JointForceTest, WorldAxesFollowTheOrthonormalisationRules)
         Vector3f anchor, axis, normal;
         hinge.GetWorldAnchorAndAxes(anchor, axis, normal);
         EXPECT_TRUE(CompareApproximately(anchor, c.anchor + Vector3f(1, 2, 3), 1e-5f));
-        EXPECT_TRUE(CompareApproximately(axis, c.worldAxis, 1e-5f)) << axis.x << "," << axis.y << "," << axis.z;
+        EXPECT_TRUE(CompareApproximately(axis, c.worldAxis, 1e-5f))
+            << axis.x << "," << axis.y << "," << axis.z;
         EXPECT_TRUE(CompareApproximately(normal, c.worldNormal, 1e-5f))
             << normal.x << "," << normal.y << "," << normal.z;
     }

@@ -23,8 +23,8 @@ Mesh& MakeMesh()
 Mesh& MakeFloorMesh(float half = 10.0f)
 {
     Mesh& mesh = MakeMesh();
-    const Vector3f vertices[4] = {Vector3f(-half, 0, -half), Vector3f(half, 0, -half), Vector3f(half, 0, half),
-                                  Vector3f(-half, 0, half)};
+    const Vector3f vertices[4] = {Vector3f(-half, 0, -half), Vector3f(half, 0, -half),
+                                  Vector3f(half, 0, half), Vector3f(-half, 0, half)};
     EXPECT_TRUE(mesh.SetVertices(vertices, 4));
     const uint16_t triangles[6] = {0, 2, 1, 0, 3, 2};
     EXPECT_TRUE(mesh.SetIndices(triangles, 6, 0, Mesh::kIndicesSource16Bit));
@@ -103,8 +103,8 @@ TEST_F(PhysicsTest, UnscaledMeshCollidersShareTheCookedMeshAndScaledOnesCookThei
     second.SetConvex(true);
     EXPECT_EQ(second.GetShape(), nullptr);
     Mesh& pyramid = MakeMesh();
-    const Vector3f points[5] = {Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0, 1), Vector3f(-1, 0, 1),
-                                Vector3f(0, 1, 0)};
+    const Vector3f points[5] = {Vector3f(-1, 0, -1), Vector3f(1, 0, -1), Vector3f(1, 0, 1),
+                                Vector3f(-1, 0, 1), Vector3f(0, 1, 0)};
     ASSERT_TRUE(pyramid.SetVertices(points, 5));
     const uint16_t sides[18] = {0, 2, 1, 0, 3, 2, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4};
     ASSERT_TRUE(pyramid.SetIndices(sides, 18, 0, Mesh::kIndicesSource16Bit));
@@ -126,7 +126,8 @@ TEST_F(PhysicsTest, EditedMeshesKeepTheirSharedKitMeshAndNewCollidersCookTheirOw
     ASSERT_NE(shared, nullptr);
     EXPECT_FALSE(mesh.GetCollisionMeshData().IsStale());
 
-    const Vector3f moved[4] = {Vector3f(-1, 5, -1), Vector3f(1, 5, -1), Vector3f(1, 5, 1), Vector3f(-1, 5, 1)};
+    const Vector3f moved[4] = {Vector3f(-1, 5, -1), Vector3f(1, 5, -1), Vector3f(1, 5, 1),
+                               Vector3f(-1, 5, 1)};
     ASSERT_TRUE(mesh.SetVertices(moved, 4));
     EXPECT_TRUE(mesh.GetCollisionMeshData().IsStale());
     EXPECT_EQ(mesh.GetSharedTriangleMesh(), shared) << "not cooked again";
@@ -206,9 +207,10 @@ TEST_F(PhysicsTest, MeshShapesOnBodies)
     AddBody(crate);
     MeshCollider& collider = AddMeshCollider(crate, mesh);
     EXPECT_EQ(collider.GetShape(), nullptr) << "a simulated body takes no triangle mesh";
-    EXPECT_EQ(log.Count("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
-                        "fix it."),
-              1);
+    EXPECT_EQ(
+        log.Count("This collider has some illegal parameters. Choose 'Reset' in the component popup menu to "
+                  "fix it."),
+        1);
     crate.QueryComponent<Rigidbody>()->SetIsKinematic(true);
     collider.ReCreate();
     collider.Create(nullptr);

@@ -45,11 +45,12 @@ class PhysicsScriptEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Folder.Create("duzad-physics-scripts", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_PHYSICS_SCRIPTS_DLL}));
+        ASSERT_TRUE(m_Folder.Create("duzad-physics-scripts",
+                                    {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_PHYSICS_SCRIPTS_DLL}));
         SetBaseDirectory(m_Folder.DataFolder());
         managedtest::InitializeScriptHostClasses();
-        TimeManager* time =
-            static_cast<TimeManager*>(Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        TimeManager* time = static_cast<TimeManager*>(
+            Object::Produce(TimeManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kTimeManager, time);
         time->SetTime(0.0);
         auto* physics = static_cast<PhysicsManager*>(
@@ -100,7 +101,8 @@ TEST(PhysicsScripts, OnTriggerEnterReceivesTheOtherCollidersWrapper)
     trigger->SetIsTrigger(true);
     trigger->SetSize(Vector3f(4, 4, 4));
     std::string error;
-    ASSERT_NE(AddComponent(*zone, MonoBehaviour::kClassID, ScriptFor("TriggerWatcher"), &error), nullptr) << error;
+    ASSERT_NE(AddComponent(*zone, MonoBehaviour::kClassID, ScriptFor("TriggerWatcher"), &error), nullptr)
+        << error;
 
     GameObject* ball = CreateGameObject("ball", "Transform", nullptr);
     ball->GetTransformPtr()->SetPosition(Vector3f(0, 1, 0));
