@@ -295,3 +295,37 @@ TEST_F(CharacterControllerTest, TriggersAndRaysSeeTheControllersCapsule)
     ASSERT_TRUE(Physics_Raycast(Vector3f(0, 5, 3), Vector3f(0, -1, 0), hit, 100, -1));
     EXPECT_EQ(hit.collider, &walker) << "its top, above the zone";
 }
+
+namespace
+{
+bool TallNarrowBounds(GameObject&, AABB& out)
+{
+    out = AABB(Vector3f(0, 1, 0), Vector3f(0.4f, 1, 0.2f));
+    return true;
+}
+} // namespace
+
+TEST_F(CharacterControllerTest, SmartResetAndBounds)
+{
+    SetColliderLocalAABBFunction(TallNarrowBounds);
+    CharacterController& sized = MakeWalker(Vector3f(0, 0, 0), "sized");
+    SetColliderLocalAABBFunction(nullptr);
+    EXPECT_FLOAT_EQ(sized.GetRadius(), 0.4f) << "the larger of the bounds' top corner x and z";
+    EXPECT_FLOAT_EQ(sized.GetHeight(), 4.0f) << "twice its y";
+    ASSERT_NE(sized.GetKitController(), nullptr);
+    EXPECT_FLOAT_EQ(sized.GetKitController()->getRadius(), 0.4f);
+
+    // Bounds: a cube around the world centre, the radius times the largest
+    // scale; the height does not enter.
+    GameObject& go = MakeObject("scaled", Vector3f(1, 2, 3));
+    go.GetTransformPtr()->SetLocalScale(Vector3f(2, 1, 3));
+    CharacterController& scaled =
+        *static_cast<CharacterController*>(AddComponent(go, CharacterController::kClassID));
+    scaled.SetRadius(0.3f);
+    scaled.SetCenter(Vector3f(0, 1, 0));
+    const AABB bounds = scaled.GetBounds();
+    EXPECT_TRUE(CompareApproximately(bounds.m_Center, Vector3f(1, 3, 3), 1e-5f));
+    EXPECT_TRUE(CompareApproximately(bounds.m_Extent, Vector3f(0.9f, 0.9f, 0.9f), 1e-5f));
+    go.Deactivate(kNormalDeactivate);
+    EXPECT_EQ(scaled.GetBounds().m_Extent, Vector3f(0, 0, 0)) << "without a shape: the base's";
+}
