@@ -11,7 +11,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed: ${status}")
 endif()
 foreach(row "11 +55  PhysicsManager " "18 +126  NavMeshLayers " "26 +196  NavMeshSettings "
-            "29 +65  BoxCollider " "32 +65  BoxCollider " "35 +65  BoxCollider " "38 +143  CharacterController ")
+            "42 +65  BoxCollider " "45 +65  BoxCollider " "48 +65  BoxCollider " "51 +143  CharacterController ")
     if(NOT listing MATCHES "\n +${row}")
         message(FATAL_ERROR "no row '${row}' in:\n${listing}")
     endif()
