@@ -19,12 +19,7 @@ void MeshDeletedMessage(Object* receiver, int, MessageData&)
 
 bool MeshHasTriangles(const Mesh& mesh)
 {
-    if (mesh.GetVertexCount() == 0)
-        return false;
-    for (int i = 0; i < mesh.GetSubMeshCount(); ++i)
-        if (mesh.GetSubMesh(i).indexCount != 0)
-            return true;
-    return false;
+    return mesh.GetVertexCount() != 0 && mesh.GetPrimitiveCount() > 0;
 }
 } // namespace
 

@@ -329,3 +329,26 @@ TEST_F(CharacterControllerTest, SmartResetAndBounds)
     go.Deactivate(kNormalDeactivate);
     EXPECT_EQ(scaled.GetBounds().m_Extent, Vector3f(0, 0, 0)) << "without a shape: the base's";
 }
+
+TEST_F(CharacterControllerTest, TheUpdateSendsNoTransformMovesBackToTheKit)
+{
+    MakeFloor();
+    CharacterController& parent = MakeWalker(Vector3f(0, kStandingY, 0), "parent");
+    GameObject& childObject = MakeObject("child", Vector3f(2, kStandingY, 0), parent.GetTransformPtr());
+    CharacterController& child =
+        *static_cast<CharacterController*>(AddComponent(childObject, CharacterController::kClassID));
+    ASSERT_NEAR(child.GetKitController()->getPosition().x, 2.0, 1e-5);
+
+    // Moving the parent's transform outside the update drags the child's
+    // kit controller along.
+    parent.GetTransformPtr()->SetPosition(Vector3f(1, kStandingY, 0));
+    EXPECT_NEAR(child.GetKitController()->getPosition().x, 3.0, 1e-5);
+
+    // Inside it, the parent's placement moves the child's transform but not
+    // its kit controller; the child is then placed back at its kit position.
+    parent.GetKitController()->setPosition({5.0, double(kStandingY), 0.0});
+    CharacterController::UpdateControllers();
+    EXPECT_NEAR(parent.GetTransformPtr()->GetPosition().x, 5.0f, 1e-5f);
+    EXPECT_NEAR(child.GetKitController()->getPosition().x, 3.0, 1e-5);
+    EXPECT_NEAR(childObject.GetTransformPtr()->GetPosition().x, 3.0f, 1e-5f);
+}
