@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Ray.h"
@@ -140,6 +141,11 @@ void ForgetKitObjects()
     Object::FindAllDerivedObjectPointers(Rigidbody::kClassID, objects);
     for (Object* object : objects)
         static_cast<Rigidbody*>(object)->ForgetActor();
+    // Cooked meshes go with the kit too; a later kit cooks them again.
+    objects.clear();
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, objects);
+    for (Object* object : objects)
+        static_cast<Mesh*>(object)->GetCollisionMeshData().ForgetKitMeshes();
 }
 
 void FillHit(const PhysicsKit::RaycastHit& kitHit, RaycastHit& hit)

@@ -87,6 +87,12 @@ struct CollisionMeshData
     void PrepareForSave(const Mesh& mesh, int usageFlags);
     // Releases both kit meshes and any cooked streams.
     void Cleanup();
+    // The kit went away with its meshes: forget them without releasing.
+    void ForgetKitMeshes()
+    {
+        convexMesh = nullptr;
+        triangleMesh = nullptr;
+    }
 
     PhysicsKit::ConvexMesh* GetSharedConvexMesh(const Mesh& mesh);
     PhysicsKit::TriangleMesh* GetSharedTriangleMesh(const Mesh& mesh);

@@ -224,3 +224,20 @@ TEST_F(PhysicsTest, MeshShapesOnBodies)
     DestroyObjectImmediate(&crate);
     DeleteObjectWithLabel(&mesh);
 }
+
+TEST_F(PhysicsTest, MeshesForgetTheirKitMeshesWhenTheKitGoes)
+{
+    Mesh& mesh = MakeFloorMesh();
+    GameObject& floor = MakeObject("floor");
+    MeshCollider& collider = AddMeshCollider(floor, mesh);
+    ASSERT_NE(mesh.GetCollisionMeshData().triangleMesh, nullptr);
+    PhysicsManager::CleanupPhysics();
+    EXPECT_EQ(mesh.GetCollisionMeshData().triangleMesh, nullptr) << "nothing left pointing into the old kit";
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    PhysicsManager::InitializePhysics();
+    PhysicsKit::TriangleMesh* again = mesh.GetSharedTriangleMesh();
+    ASSERT_NE(again, nullptr) << "cooked again in the new kit";
+    EXPECT_EQ(again->getNbTriangles(), 2u);
+    DestroyObjectImmediate(&floor);
+    DeleteObjectWithLabel(&mesh);
+}
