@@ -3,16 +3,28 @@
 #include "PhysicsFixture.h"
 
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Serialize/TypeTree.h"
 
 #include <cfloat>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
+const TypeTree& Child(const TypeTree& tree, size_t index)
+{
+    auto it = tree.m_Children.begin();
+    std::advance(it, index);
+    return *it;
+}
+
 const float kDegree = 3.1415927f / 180.0f;
 
 bool TwoByFourByTwo(GameObject&, AABB& out)
@@ -254,4 +266,98 @@ TEST_F(JointForceTest, ConnectedHingesKeepTheirFramesAndRefreshAnchors)
     ASSERT_NE(hinge.GetKitJoint(), nullptr);
     hinge.GetKitJoint()->getActors(&actors[0], &actors[1]);
     EXPECT_EQ(actors[1], nullptr);
+}
+
+TEST_F(JointForceTest, SerializedFormsOfTheNewComponents)
+{
+    struct Field
+    {
+        const char* name;
+        uint32_t metaFlags; // the bits of 2048 and 256 that the form sets
+    };
+    struct Case
+    {
+        int classID;
+        const char* type;
+        int version;
+        std::vector<Field> fields;
+    };
+    const Case cases[] = {
+        {CharacterController::kClassID,
+         "CharacterController",
+         2,
+         {{"m_GameObject", 0},
+          {"m_Height", 2048},
+          {"m_Radius", 2048},
+          {"m_SlopeLimit", 2048},
+          {"m_StepOffset", 2048},
+          {"m_SkinWidth", 2048},
+          {"m_MinMoveDistance", 0},
+          {"m_Center", 0}}},
+        {Duzad::HingeJoint::kClassID,
+         "HingeJoint",
+         1,
+         {{"m_GameObject", 0},
+          {"m_ConnectedBody", 2048},
+          {"m_Anchor", 2048},
+          {"m_Axis", 2048},
+          {"m_UseSpring", 0},
+          {"m_Spring", 0},
+          {"m_UseMotor", 0},
+          {"m_Motor", 0},
+          {"m_UseLimits", 0},
+          {"m_Limits", 0},
+          {"m_BreakForce", 0},
+          {"m_BreakTorque", 0}}},
+        {ConstantForce::kClassID,
+         "ConstantForce",
+         1,
+         {{"m_GameObject", 0},
+          {"m_Enabled", 0},
+          {"m_Force", 0},
+          {"m_RelativeForce", 0},
+          {"m_Torque", 0},
+          {"m_RelativeTorque", 0}}},
+        {MeshCollider::kClassID,
+         "MeshCollider",
+         2,
+         {{"m_GameObject", 0},
+          {"m_Material", 0},
+          {"m_IsTrigger", 0},
+          {"m_Enabled", 0},
+          {"m_SmoothSphereCollisions", 0},
+          {"m_Convex", 0},
+          {"m_Mesh", 0}}},
+    };
+    for (const Case& c : cases)
+    {
+        Object* object = Object::Produce(c.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        ASSERT_NE(object, nullptr) << c.type;
+        TypeTree tree;
+        BuildObjectTypeTree(*object, tree);
+        EXPECT_EQ(tree.m_Type, c.type);
+        EXPECT_EQ(tree.m_Version, c.version) << c.type;
+        ASSERT_EQ(tree.m_Children.size(), c.fields.size()) << c.type;
+        for (size_t i = 0; i < c.fields.size(); ++i)
+        {
+            EXPECT_EQ(Child(tree, i).m_Name, c.fields[i].name) << c.type;
+            EXPECT_EQ(Child(tree, i).m_MetaFlag & 2048u, c.fields[i].metaFlags)
+                << c.type << " " << c.fields[i].name;
+        }
+        DeleteObjectWithLabel(object);
+    }
+
+    // The motor's parts: freeSpin carries 256.
+    Object* hinge = Object::Produce(Duzad::HingeJoint::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    TypeTree tree;
+    BuildObjectTypeTree(*hinge, tree);
+    const TypeTree& motor = Child(tree, 7);
+    ASSERT_EQ(motor.m_Children.size(), 3u);
+    EXPECT_EQ(motor.m_Type, "JointMotor");
+    EXPECT_EQ(Child(motor, 2).m_Name, "freeSpin");
+    EXPECT_EQ(Child(motor, 2).m_MetaFlag & 256u, 256u);
+    const TypeTree& limits = Child(tree, 9);
+    ASSERT_EQ(limits.m_Children.size(), 4u) << "the hardness values are not serialized";
+    EXPECT_EQ(Child(limits, 1).m_Name, "max");
+    DeleteObjectWithLabel(hinge);
 }
