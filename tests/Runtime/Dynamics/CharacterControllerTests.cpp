@@ -352,3 +352,20 @@ TEST_F(CharacterControllerTest, TheUpdateSendsNoTransformMovesBackToTheKit)
     EXPECT_NEAR(child.GetKitController()->getPosition().x, 3.0, 1e-5);
     EXPECT_NEAR(childObject.GetTransformPtr()->GetPosition().x, 3.0f, 1e-5f);
 }
+
+TEST_F(CharacterControllerTest, ImmediateDestructionIsRefusedDuringHits)
+{
+    MakeFloor();
+    CharacterController& walker = MakeWalker(Vector3f(0, kStandingY, 0));
+    EventReceiver& receiver = AddReceiver(walker.GetGameObject());
+    const int receiverID = receiver.GetInstanceID();
+    EventReceiver::Reaction() = [](EventReceiver& self) { DestroyObjectImmediate(&self); };
+    NextFrame();
+    walker.Move(Vector3f(0, -0.1f, 0));
+    EventReceiver::Reaction() = nullptr;
+    EXPECT_EQ(log.Count("Destroying object immediately is not permitted during physics trigger and contact "
+                        "callbacks. You must use Destroy instead."),
+              1);
+    EXPECT_EQ(Object::IDToPointer(receiverID), &receiver);
+    EXPECT_FALSE(GetDisableImmediateDestruction()) << "the flag is restored after the move";
+}
