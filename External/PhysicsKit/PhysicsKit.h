@@ -935,11 +935,165 @@ protected:
     ~Sdk() = default;
 };
 
+// ---------------------------------------------------------------- walking
+//
+// Capsule controllers move by collide-and-slide instead of by forces: each
+// move sweeps the capsule (grown by the skin width) through the scene in
+// three passes: up by the step offset (when there is sideways motion) and the
+// motion's upward part, sideways, then down by the step offset and the
+// motion's downward part. Each pass slides along what it touches, at most
+// four times. Contacts whose normal's y is below the slope limit (a cosine)
+// act as walls; a move that climbed onto such a contact is made again
+// without the step offset. The controller owns a kinematic actor with one
+// capsule shape that other objects collide with and ray-cast; its position
+// is the capsule's centre in double precision, and the up direction is +Y.
+
+struct ExtendedVec3
+{
+    double x = 0, y = 0, z = 0;
+};
+
+enum ControllerCollisionFlag : uint32_t
+{
+    kControllerCollisionSides = 1,
+    kControllerCollisionUp = 2,
+    kControllerCollisionDown = 4,
+};
+
+enum ControllerAction : int
+{
+    kControllerActionNone = 0,
+    kControllerActionPush = 1,
+};
+
+enum ControllerInteraction : int
+{
+    kInteractionInclude = 0,
+    kInteractionExclude = 1,
+    kInteractionUseFilter = 2,
+};
+
+class Controller;
+
+struct ControllerShapeHit
+{
+    Controller* controller = nullptr;
+    Shape* shape = nullptr;
+    ExtendedVec3 worldPos; // the contact point
+    Vec3 worldNormal;      // the touched surface's normal, towards the capsule
+    Vec3 dir;              // the direction of the pass that touched it
+    float length = 0;      // the length of that pass
+};
+
+struct ControllersHit
+{
+    Controller* controller = nullptr;
+    Controller* other = nullptr;
+};
+
+// Called during move, once per shape (or controller) a move touches, in the
+// order they are touched.
+class UserControllerHitReport
+{
+public:
+    virtual ~UserControllerHitReport() = default;
+    virtual ControllerAction onShapeHit(const ControllerShapeHit& hit) = 0;
+    virtual ControllerAction onControllerHit(const ControllersHit& hit) = 0;
+};
+
+struct CapsuleControllerDesc
+{
+    ExtendedVec3 position;
+    float radius = 0.5f;
+    float height = 1.0f;       // between the cap centres
+    float slopeLimit = 0.707f; // cosine; 0 takes every slope
+    float skinWidth = 0.1f;
+    float stepOffset = 0.5f;
+    int interactionFlag = kInteractionInclude;
+    UserControllerHitReport* callback = nullptr;
+    void* userData = nullptr;
+    // A negative skin width or step offset, or a non-finite value, is
+    // refused; radius and height are clamped to at least 0.00001.
+    bool isValid() const;
+};
+
+class Controller
+{
+public:
+    // Moves by disp against the shapes whose group bit is set in
+    // activeGroups; collisionFlags gets the ControllerCollisionFlag bits.
+    // Sideways motion shorter than minDist is skipped. sharpness and the
+    // groups mask are accepted for the interface; the position is not
+    // filtered. False when the move could not run.
+    virtual bool move(const Vec3& disp, uint32_t activeGroups, float minDist, uint32_t& collisionFlags,
+                      float sharpness = 1.0f, const void* groupsMask = nullptr) = 0;
+    virtual bool setPosition(const ExtendedVec3& position) = 0;
+    virtual const ExtendedVec3& getPosition() const = 0;
+    virtual const ExtendedVec3& getFilteredPosition() const = 0;
+    virtual const ExtendedVec3& getDebugPosition() const = 0;
+    virtual Actor* getActor() const = 0;
+    virtual void setCollision(bool enabled) = 0;
+    virtual void reportSceneChanged() = 0;
+    virtual bool setRadius(float radius) = 0;
+    virtual float getRadius() const = 0;
+    virtual bool setHeight(float height) = 0;
+    virtual float getHeight() const = 0;
+    virtual float getSkinWidth() const = 0;
+    virtual float getStepOffset() const = 0;
+    virtual float getSlopeLimit() const = 0;
+
+    void* userData = nullptr;
+
+protected:
+    ~Controller() = default;
+};
+
+// The controller library's memory comes from this, never from the SDK's
+// allocator.
+class UserAllocator
+{
+public:
+    virtual ~UserAllocator() = default;
+    virtual void* mallocDebug(size_t size, const char* fileName, int line) = 0;
+    virtual void* mallocDebug(size_t size, const char* fileName, int line, const char* className,
+                              int memoryType) = 0;
+    virtual void* malloc(size_t size) = 0;
+    virtual void* malloc(size_t size, int memoryType) = 0;
+    virtual void* realloc(void* memory, size_t size) = 0;
+    virtual void free(void* memory) = 0;
+    virtual void check() {}
+};
+
+class ControllerManager
+{
+public:
+    // Null for a refused description or a scene that is not simulated. The
+    // controller's actor is made in scene.
+    virtual Controller* createController(Scene* scene, const CapsuleControllerDesc& desc) = 0;
+    virtual void releaseController(Controller& controller) = 0;
+    virtual int getNbControllers() const = 0;
+    virtual Controller* getController(int index) const = 0;
+    // The per-frame update: with unfiltered positions there is nothing to
+    // smooth, so it changes no position.
+    virtual void updateControllers() = 0;
+
+protected:
+    ~ControllerManager() = default;
+};
+
+// Null without an allocator. Release every controller's scene after the
+// manager, or release the manager first.
+ControllerManager* createControllerManager(UserAllocator* allocator);
+void releaseControllerManager(ControllerManager* manager);
+
 // Null when the version is not kSdkVersion, the allocator is missing or an SDK
 // already exists. The allocator and the stream must outlive the SDK.
 Sdk* createSdk(uint32_t version, Allocator* allocator, OutputStream* stream);
 // Releases the SDK with every scene left in it; Bullet goes back to its own allocator.
 void releaseSdk(Sdk* sdk);
+// The SDK createSdk made, or null: for code that makes meshes without
+// holding the SDK itself.
+Sdk* getSdk();
 
 // The cooking library. Starting it always succeeds; the allocator may be null
 // (cooked data is written to the caller's streams).

@@ -143,6 +143,14 @@ public:
     bool raycastAnyShape(const Ray& ray, QueryShapes shapes, uint32_t groups, float maxDist) const override;
     bool linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, QueryShapes shapes, SweepHit& hit,
                             uint32_t groups) const override;
+    // The controllers' sweep: the nearest contact that an upright capsule
+    // centred at from and moved by motion runs into, among the non-trigger
+    // shapes of groups other than ignore's. Contacts the motion leaves or
+    // slides along do not count, so a capsule resting on a surface moves
+    // away from it and along it freely.
+    bool sweepUprightCapsule(float radius, float height, const btVector3& from, const btVector3& motion,
+                             uint32_t groups, const ActorImpl* ignore, ShapeImpl*& shape, float& t,
+                             btVector3& point, btVector3& normal) const;
     void setUserTriggerReport(UserTriggerReport* report) override { m_triggerReport = report; }
     UserTriggerReport* getUserTriggerReport() const override { return m_triggerReport; }
     void setUserContactReport(UserContactReport* report) override { m_contactReport = report; }

@@ -580,4 +580,81 @@ bool SceneImpl::linearCapsuleSweep(const Capsule& capsule, const Vec3& motion, Q
     return found;
 }
 
+namespace
+{
+// The nearest contact of a convex sweep that the motion approaches.
+struct ApproachingSweepResult final : btCollisionWorld::ConvexResultCallback
+{
+    explicit ApproachingSweepResult(const btVector3& motion) : m_motion(motion) {}
+    bool hit = false;
+    btVector3 point, normal;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override
+    {
+        btVector3 n = normalInWorldSpace
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        if (n.length2() <= 0)
+            return m_closestHitFraction;
+        n.normalize();
+        const btScalar length = m_motion.length();
+        if (length <= 0 || n.dot(m_motion) >= -1e-4f * length)
+            return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction)
+            return m_closestHitFraction;
+        hit = true;
+        m_closestHitFraction = r.m_hitFraction;
+        point = r.m_hitPointLocal;
+        normal = n;
+        return r.m_hitFraction;
+    }
+    btVector3 m_motion;
+};
+} // namespace
+
+bool SceneImpl::sweepUprightCapsule(float radius, float height, const btVector3& from,
+                                    const btVector3& motion, uint32_t groups, const ActorImpl* ignore,
+                                    ShapeImpl*& r_shape, float& r_t, btVector3& r_point,
+                                    btVector3& r_normal) const
+{
+    if (m_world == nullptr || !(radius > 0) || !(height >= 0) || motion.length2() <= 0)
+        return false;
+    btCapsuleShape cast(radius, height);
+    btTransform start(btQuaternion::getIdentity(), from);
+    btTransform end(btQuaternion::getIdentity(), from + motion);
+    btVector3 minA, maxA, minB, maxB;
+    cast.getAabb(start, minA, maxA);
+    cast.getAabb(end, minB, maxB);
+    minA.setMin(minB);
+    maxA.setMax(maxB);
+    BoxCandidates candidates;
+    m_broadphase->aabbTest(minA, maxA, candidates);
+
+    bool found = false;
+    for (int i = 0; i < candidates.objects.size(); ++i)
+    {
+        const btCollisionObject* object = candidates.objects[i];
+        forEachShape(object, kAllShapes, groups,
+                     [&](ShapeImpl& shape)
+                     {
+                         if (shape.isTrigger() || &shape.actor() == ignore)
+                             return false;
+                         ApproachingSweepResult result(motion);
+                         result.m_closestHitFraction = found ? r_t : 1.0f;
+                         btCollisionWorld::objectQuerySingle(
+                             &cast, start, end, const_cast<btCollisionObject*>(object), shape.geometry(),
+                             shape.worldTransform(), result, 0);
+                         if (result.hit && (!found || result.m_closestHitFraction < r_t))
+                         {
+                             found = true;
+                             r_shape = &shape;
+                             r_t = result.m_closestHitFraction;
+                             r_point = result.point;
+                             r_normal = result.normal;
+                         }
+                         return false;
+                     });
+    }
+    return found;
+}
+
 } // namespace PhysicsKit

@@ -60,6 +60,11 @@ SdkImpl* currentSdk()
     return g_sdk;
 }
 
+Sdk* getSdk()
+{
+    return g_sdk;
+}
+
 // ---------------------------------------------------------------- conversions
 
 btVector3 toBt(const Vec3& v)

@@ -24,6 +24,10 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/Dynamics/HingeJoint.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
@@ -122,10 +126,6 @@ struct PlaceholderClass
 const PlaceholderClass kPlaceholders[] = {
     {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {57, "Joint", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
-    {59, "HingeJoint", 57, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<59, Component>},
-    {64, "MeshCollider", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<64, PlaceholderCollider>},
-    {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
@@ -140,7 +140,6 @@ const PlaceholderClass kPlaceholders[] = {
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
-    {143, "CharacterController", 56, false, sizeof(PlaceholderObject<PlaceholderCollider>), ProducePlaceholder<143, PlaceholderCollider>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
@@ -274,6 +273,21 @@ void RegisterClassByID(int classID)
     case CapsuleCollider::kClassID:
         CapsuleCollider::RegisterClass();
         return;
+    case MeshCollider::kClassID:
+        MeshCollider::RegisterClass();
+        return;
+    case Duzad::Joint::kClassID:
+        Duzad::Joint::RegisterClass();
+        return;
+    case Duzad::HingeJoint::kClassID:
+        Duzad::HingeJoint::RegisterClass();
+        return;
+    case ConstantForce::kClassID:
+        ConstantForce::RegisterClass();
+        return;
+    case CharacterController::kClassID:
+        CharacterController::RegisterClass();
+        return;
     case NavMeshLayers::kClassID:
         NavMeshLayers::RegisterClass();
         return;
@@ -374,7 +388,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(49, RegisterClassCallback<49>, nullptr, nullptr);
     RegisterClassCallbacks(54, RegisterClassCallback<54>, Rigidbody::InitializeClass, nullptr);
     RegisterClassCallbacks(56, RegisterClassCallback<56>, Collider::InitializeClass, nullptr);
-    RegisterClassCallbacks(64, RegisterClassCallback<64>, nullptr, nullptr);
+    RegisterClassCallbacks(64, RegisterClassCallback<64>, MeshCollider::InitializeClass, nullptr);
     RegisterClassCallbacks(65, RegisterClassCallback<65>, nullptr, nullptr);
     RegisterClassCallbacks(74, RegisterClassCallback<74>, AnimationState::InitializeClass, AnimationState::CleanupClass);
     RegisterClassCallbacks(81, RegisterClassCallback<81>, AudioListener::InitializeClass, nullptr);

@@ -57,8 +57,8 @@ void PhysicMaterial::AfterLoad(int mode)
     desc.dynamicFriction = dynamicFriction;
     desc.staticFriction = staticFriction;
     desc.restitution = std::clamp(std::isnan(bounciness) ? 0.0f : bounciness, 0.0f, 1.0f);
-    desc.frictionCombineMode = frictionCombine;
-    desc.restitutionCombineMode = bounceCombine;
+    desc.frictionCombineMode = PhysicsKit::CombineMode(frictionCombine);
+    desc.restitutionCombineMode = PhysicsKit::CombineMode(bounceCombine);
     desc.dynamicFrictionV = dynamicFriction2;
     desc.staticFrictionV = staticFriction2;
     if (m_Material != nullptr)
@@ -78,15 +78,20 @@ void PhysicMaterial::AfterLoad(int mode)
 
 void PhysicMaterial::ApplyAnisotropy()
 {
+    KitMaterialDesc desc;
+    m_Material->saveToDesc(desc);
     const float length = Magnitude(frictionDirection2);
     if (!(length >= 0.1f))
     {
-        m_Material->setDirOfAnisotropy({0.0f, 0.0f, 0.0f});
-        m_Material->setFlags(m_Material->getFlags() & ~uint32_t(kMaterialAnisotropic));
-        return;
+        desc.dirOfAnisotropy = {0.0f, 0.0f, 0.0f};
+        desc.flags &= ~uint32_t(kMaterialAnisotropic);
     }
-    m_Material->setDirOfAnisotropy(ToKit(frictionDirection2 / length));
-    m_Material->setFlags(m_Material->getFlags() | kMaterialAnisotropic);
+    else
+    {
+        desc.dirOfAnisotropy = ToKit(frictionDirection2 / length);
+        desc.flags |= kMaterialAnisotropic;
+    }
+    m_Material->loadFromDesc(desc);
 }
 
 void PhysicMaterial::CopyToDefault()

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/HingeJoint.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 
@@ -64,11 +65,11 @@ void SendContact(ContactRecord& record, const MessageIdentifier& message)
 {
     MessageData data(kMessageParameterCollision, reinterpret_cast<intptr_t>(&record));
     record.receiverSide = 0;
-    SendToObjectOf(record.body0 != nullptr ? static_cast<Component*>(record.body0) : record.collider0, message,
-                   data);
+    SendToObjectOf(record.body0 != nullptr ? static_cast<Component*>(record.body0) : record.collider0,
+                   message, data);
     record.receiverSide = 1;
-    SendToObjectOf(record.body1 != nullptr ? static_cast<Component*>(record.body1) : record.collider1, message,
-                   data);
+    SendToObjectOf(record.body1 != nullptr ? static_cast<Component*>(record.body1) : record.collider1,
+                   message, data);
 }
 
 void DispatchContacts(std::vector<ContactRecord>& contacts)
@@ -119,6 +120,69 @@ void DispatchBrokenJoints(std::vector<BrokenJointRecord>& joints)
     }
 }
 } // namespace
+
+namespace
+{
+Collider* ColliderOf(const PhysicsKit::Shape* shape)
+{
+    return shape != nullptr ? static_cast<Collider*>(shape->userData) : nullptr;
+}
+
+Collider* FirstColliderOf(const PhysicsKit::Actor* actor)
+{
+    if (actor == nullptr || actor->getNbShapes() == 0)
+        return nullptr;
+    return ColliderOf(actor->getShapes()[0]);
+}
+
+Vector3f VelocityOf(const PhysicsKit::Actor* actor)
+{
+    return actor != nullptr && actor->isDynamic() ? FromKit(actor->getLinearVelocity()) : Vector3f(0, 0, 0);
+}
+} // namespace
+
+void TriggerMessage::onTrigger(PhysicsKit::Shape& triggerShape, PhysicsKit::Shape& otherShape,
+                               uint32_t status)
+{
+    RecordTrigger(ColliderOf(&triggerShape), ColliderOf(&otherShape), int(status));
+}
+
+void ContactMessage::onContactNotify(PhysicsKit::ContactPair& pair, uint32_t events)
+{
+    ContactRecord record;
+    record.events = events;
+    record.body0 = pair.actors[0] != nullptr ? static_cast<Rigidbody*>(pair.actors[0]->userData) : nullptr;
+    record.body1 = pair.actors[1] != nullptr ? static_cast<Rigidbody*>(pair.actors[1]->userData) : nullptr;
+    record.collider0 = FirstColliderOf(pair.actors[0]);
+    record.collider1 = FirstColliderOf(pair.actors[1]);
+    record.normalForce = FromKit(pair.sumNormalForce);
+    record.frictionForce = FromKit(pair.sumFrictionForce);
+    record.relativeVelocity = VelocityOf(pair.actors[0]) - VelocityOf(pair.actors[1]);
+    PhysicsKit::ContactStreamIterator it(pair.stream);
+    while (it.goNextPair())
+    {
+        const uint32_t flags = it.getShapeFlags();
+        Collider* first = (flags & PhysicsKit::kShapeDeleted0) != 0 ? nullptr : ColliderOf(it.getShape(0));
+        Collider* second = (flags & PhysicsKit::kShapeDeleted1) != 0 ? nullptr : ColliderOf(it.getShape(1));
+        while (it.goNextPatch())
+        {
+            const Vector3f normal = FromKit(it.getPatchNormal());
+            while (it.goNextPoint())
+                record.points.push_back({first, second, FromKit(it.getPoint()), normal});
+        }
+    }
+    RecordContact(std::move(record));
+}
+
+bool BrokenJointMessage::onJointBreak(float breakingForce, PhysicsKit::Joint& brokenJoint)
+{
+    Duzad::Joint* joint = static_cast<Duzad::Joint*>(brokenJoint.userData);
+    if (joint == nullptr)
+        return true;
+    joint->ForgetKitJoint();
+    RecordBrokenJoint(breakingForce, joint->GetInstanceID());
+    return true;
+}
 
 void RecordTrigger(Collider* trigger, Collider* other, int status)
 {

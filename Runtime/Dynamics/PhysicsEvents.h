@@ -12,6 +12,7 @@
 // Main thread only.
 #pragma once
 
+#include "External/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Math/Vector3.h"
 
 #include <cstdint>
@@ -92,6 +93,30 @@ struct BrokenJointRecord
 void RecordTrigger(Collider* trigger, Collider* other, int status);
 void RecordContact(ContactRecord record);
 void RecordBrokenJoint(float force, int jointInstanceID);
+
+// The report objects the physics manager installs on its main scene
+// (PhysicsManager::InstallReports): they turn the kit's reports into records.
+class TriggerMessage : public PhysicsKit::UserTriggerReport
+{
+public:
+    void onTrigger(PhysicsKit::Shape& triggerShape, PhysicsKit::Shape& otherShape, uint32_t status) override;
+};
+
+class ContactMessage : public PhysicsKit::UserContactReport
+{
+public:
+    void onContactNotify(PhysicsKit::ContactPair& pair, uint32_t events) override;
+};
+
+// Clears the broken joint component's kit joint (the kit releases it) and
+// records the component by instance ID.
+class BrokenJointMessage : public PhysicsKit::UserNotify
+{
+public:
+    bool onJointBreak(float breakingForce, PhysicsKit::Joint& brokenJoint) override;
+    void onWake(PhysicsKit::Actor**, uint32_t) override {}
+    void onSleep(PhysicsKit::Actor**, uint32_t) override {}
+};
 
 // The records not yet dispatched.
 const std::vector<TriggerRecord>& GetPendingTriggerRecords();

@@ -4,10 +4,13 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitMaterials.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
+#include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Ray.h"
@@ -92,10 +95,10 @@ void CreateScenes()
             scene.setActorGroupPairFlags(a, b, groupFlags[a] | groupFlags[b]);
     scene.setGroupCollisionFlag(3, 3, false);
 
-    kit.materials = new KitMaterialTable();
+    kit.materials = new KitMaterialTable(scene);
     KitMaterialDesc material;
     kit.materials->createMaterial(material);
-    material.flags |= kMaterialDisableStrongFriction;
+    material.flags |= kSecondExtraMaterialFlag;
     kit.materials->createMaterial(material);
 }
 
@@ -138,6 +141,11 @@ void ForgetKitObjects()
     Object::FindAllDerivedObjectPointers(Rigidbody::kClassID, objects);
     for (Object* object : objects)
         static_cast<Rigidbody*>(object)->ForgetActor();
+    // Cooked meshes go with the kit too; a later kit cooks them again.
+    objects.clear();
+    Object::FindAllDerivedObjectPointers(Mesh::kClassID, objects);
+    for (Object* object : objects)
+        static_cast<Mesh*>(object)->GetCollisionMeshData().ForgetKitMeshes();
 }
 
 void FillHit(const PhysicsKit::RaycastHit& kitHit, RaycastHit& hit)
@@ -242,7 +250,7 @@ void PhysicsManager::InitializePhysics()
         FatalErrorString("Couldn't load physics ");
     kit.sdk->setParameter(PhysicsKit::kParamReserved98, 0.0f);
     CreateScenes();
-    // The character-controller manager comes with the character controller.
+    CharacterController::CreateControllerManager();
 }
 
 void PhysicsManager::CleanupPhysics()
@@ -250,8 +258,10 @@ void PhysicsManager::CleanupPhysics()
     KitState& kit = Kit();
     if (kit.sdk == nullptr)
         return;
+    CharacterController::ReleaseControllerManager();
     SaveAndReleaseMaterials();
     ForgetKitObjects();
+    RemoveReports();
     ReleaseMainScene();
     if (kit.inactiveScene != nullptr)
         kit.sdk->releaseScene(*kit.inactiveScene);
@@ -261,6 +271,33 @@ void PhysicsManager::CleanupPhysics()
     kit.cooking = nullptr;
     PhysicsKit::releaseSdk(kit.sdk);
     kit.sdk = nullptr;
+}
+
+void PhysicsManager::InstallReports()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    RemoveReports();
+    scene->setUserTriggerReport(new TriggerMessage());
+    scene->setUserContactReport(new ContactMessage());
+    scene->setUserNotify(new BrokenJointMessage());
+}
+
+void PhysicsManager::RemoveReports()
+{
+    PhysicsKit::Scene* scene = GetDynamicsScene();
+    if (scene == nullptr)
+        return;
+    PhysicsKit::UserTriggerReport* triggers = scene->getUserTriggerReport();
+    scene->setUserTriggerReport(nullptr);
+    delete triggers;
+    PhysicsKit::UserContactReport* contacts = scene->getUserContactReport();
+    scene->setUserContactReport(nullptr);
+    delete contacts;
+    PhysicsKit::UserNotify* notify = scene->getUserNotify();
+    scene->setUserNotify(nullptr);
+    delete notify;
 }
 
 // ------------------------------------------------------------------ object
@@ -277,6 +314,7 @@ PhysicsManager::PhysicsManager(MemoryLabel label, ObjectCreationMode mode)
     sdk->setParameter(PhysicsKit::kParamContinuousCollision, 1.0f);
     sdk->setParameter(PhysicsKit::kParamCcdEpsilon, 0.01f);
     ApplyDefaultMaterial();
+    InstallReports();
     Object::ListDerivedClassIDs(Collider::kClassID, m_ColliderClassIDs, true);
 }
 
@@ -518,8 +556,7 @@ void PhysicsManager::UpdateCloth()
 
 void PhysicsManager::UpdateCharacterControllers()
 {
-    // The character controllers' per-frame update comes with the character
-    // controller; until then no controller exists to update.
+    CharacterController::UpdateControllers();
 }
 
 void PhysicsManager::RecreateScene()
@@ -530,8 +567,10 @@ void PhysicsManager::RecreateScene()
     if (kit.mainScene->getNbActors() != 0 || kit.mainScene->getNbStaticShapes() != 0)
         return;
     const std::vector<PhysicMaterial*> materials = SaveAndReleaseMaterials();
+    RemoveReports();
     ReleaseMainScene();
     CreateScenes();
+    InstallReports();
     for (PhysicMaterial* material : materials)
     {
         material->RecreateSaved();

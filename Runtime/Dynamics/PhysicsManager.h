@@ -76,6 +76,10 @@ public:
 
     void RestoreInterpolatedPoses();
     void RecreateScene();
+    // The trigger, contact and joint-break report objects of the main scene:
+    // installed (replacing any installed before) and removed with deletion.
+    static void InstallReports();
+    static void RemoveReports();
 
     const Vector3f& GetGravity() const { return m_Gravity; }
     void SetGravity(const Vector3f& gravity);

@@ -14,10 +14,10 @@ uint8_t* AllocateBuffer(size_t size)
     return static_cast<uint8_t*>(MallocAlignedWithLabel(size, 16, kMemPhysics, 0, __FILE__, __LINE__));
 }
 
-template <class T> T ReadValue(MemoryStream& stream)
+template <class T> T ReadValue(const MemoryStream& stream)
 {
     T value{};
-    if (!stream.readBuffer(&value, sizeof(value)))
+    if (!stream.Read(&value, sizeof(value)))
         return T(0);
     return value;
 }
@@ -41,7 +41,7 @@ MemoryStream::~MemoryStream()
         FreeWithLabel(m_Buffer, kMemPhysics);
 }
 
-bool MemoryStream::readBuffer(void* destination, size_t size)
+bool MemoryStream::Read(void* destination, size_t size) const
 {
     const size_t available = m_Owned ? m_WritePosition : m_Capacity;
     if (m_ReadPosition > available || size > available - m_ReadPosition)
@@ -52,23 +52,23 @@ bool MemoryStream::readBuffer(void* destination, size_t size)
     return true;
 }
 
-uint8_t MemoryStream::readByte()
+uint8_t MemoryStream::readByte() const
 {
     return ReadValue<uint8_t>(*this);
 }
-uint16_t MemoryStream::readWord()
+uint16_t MemoryStream::readWord() const
 {
     return ReadValue<uint16_t>(*this);
 }
-uint32_t MemoryStream::readDword()
+uint32_t MemoryStream::readDword() const
 {
     return ReadValue<uint32_t>(*this);
 }
-float MemoryStream::readFloat()
+float MemoryStream::readFloat() const
 {
     return ReadValue<float>(*this);
 }
-double MemoryStream::readDouble()
+double MemoryStream::readDouble() const
 {
     return ReadValue<double>(*this);
 }
@@ -92,7 +92,7 @@ bool MemoryStream::Grow(size_t size)
     return true;
 }
 
-bool MemoryStream::storeBuffer(const void* data, size_t size)
+bool MemoryStream::Write(const void* data, size_t size)
 {
     if (size > SIZE_MAX - m_WritePosition)
         return false;
@@ -106,26 +106,26 @@ bool MemoryStream::storeBuffer(const void* data, size_t size)
 
 MemoryStream& MemoryStream::storeByte(uint8_t value)
 {
-    storeBuffer(&value, sizeof(value));
+    Write(&value, sizeof(value));
     return *this;
 }
 MemoryStream& MemoryStream::storeWord(uint16_t value)
 {
-    storeBuffer(&value, sizeof(value));
+    Write(&value, sizeof(value));
     return *this;
 }
 MemoryStream& MemoryStream::storeDword(uint32_t value)
 {
-    storeBuffer(&value, sizeof(value));
+    Write(&value, sizeof(value));
     return *this;
 }
 MemoryStream& MemoryStream::storeFloat(float value)
 {
-    storeBuffer(&value, sizeof(value));
+    Write(&value, sizeof(value));
     return *this;
 }
 MemoryStream& MemoryStream::storeDouble(double value)
 {
-    storeBuffer(&value, sizeof(value));
+    Write(&value, sizeof(value));
     return *this;
 }

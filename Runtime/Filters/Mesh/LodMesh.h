@@ -11,6 +11,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 #include "Runtime/Filters/Mesh/SubMesh.h"
 #include "Runtime/Filters/Mesh/VertexData.h"
@@ -69,17 +70,6 @@ struct SerializeTraits<BoneInfluence>
         transfer.Transfer(data.boneIndex[2], "boneIndex[2]");
         transfer.Transfer(data.boneIndex[3], "boneIndex[3]");
     }
-};
-
-// The cooked collision data of a mesh. Cooking comes with the colliders;
-// until then the record only keeps its stale flag.
-struct CollisionMeshData
-{
-    bool stale = true;
-    void Clear() { stale = true; }
-    void SetStale() { stale = true; }
-    void AfterLoad(int mode) {}
-    void Cleanup() { stale = true; }
 };
 
 // A one-off draw of a mesh: the mesh clears the reference when it dies.
@@ -252,6 +242,10 @@ public:
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = UInt8(level); }
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    // The collision side: the shared kit meshes cooked on first use.
+    CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
+    PhysicsKit::ConvexMesh* GetSharedConvexMesh() { return m_CollisionMesh.GetSharedConvexMesh(*this); }
+    PhysicsKit::TriangleMesh* GetSharedTriangleMesh() { return m_CollisionMesh.GetSharedTriangleMesh(*this); }
     int GetOwner() const { return m_Owner; }
     void SetOwner(int instanceID) { m_Owner = instanceID; }
     VBO* GetVertexBuffer() const { return m_VertexBuffer; }

@@ -1,6 +1,7 @@
 # Builds the demo data and checks that "mainData" holds the physics manager
-# and the navigation layers at their slots' path IDs (slot + 1), and the
-# hall's navigation settings.
+# and the navigation layers at their slots' path IDs (slot + 1), the hall's
+# navigation settings, the colliders of its floor and walls and its walker's
+# character controller.
 execute_process(COMMAND ${PLAYERDATA} demo ${OUTPUT} RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata demo failed: ${status}")
@@ -9,7 +10,8 @@ execute_process(COMMAND ${PLAYERDATA} list ${OUTPUT}/mainData RESULT_VARIABLE st
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed: ${status}")
 endif()
-foreach(row "11 +55  PhysicsManager " "18 +126  NavMeshLayers " "26 +196  NavMeshSettings ")
+foreach(row "11 +55  PhysicsManager " "18 +126  NavMeshLayers " "26 +196  NavMeshSettings "
+            "42 +65  BoxCollider " "45 +65  BoxCollider " "48 +65  BoxCollider " "51 +143  CharacterController ")
     if(NOT listing MATCHES "\n +${row}")
         message(FATAL_ERROR "no row '${row}' in:\n${listing}")
     endif()

@@ -44,7 +44,7 @@ TEST(MemoryStream, ReadsThatCannotBeServedGiveZeroAndKeepThePosition)
     EXPECT_EQ(owned.readWord(), 7);
     EXPECT_EQ(owned.readByte(), 0);
     uint8_t untouched = 0x5A;
-    EXPECT_FALSE(owned.readBuffer(&untouched, 1));
+    EXPECT_FALSE(owned.Read(&untouched, 1));
     EXPECT_EQ(untouched, 0x5A) << "nothing copied";
 }
 
@@ -72,8 +72,8 @@ TEST(MemoryStream, GrowsBeforeAWriteReachesTheCapacity)
         for (size_t i = 0; i < data.size(); ++i)
             data[i] = uint8_t(i * 7 + 1);
         if (c.first > 0)
-            ASSERT_TRUE(stream.storeBuffer(data.data(), c.first));
-        ASSERT_TRUE(stream.storeBuffer(data.data() + c.first, c.size));
+            ASSERT_TRUE(stream.Write(data.data(), c.first));
+        ASSERT_TRUE(stream.Write(data.data() + c.first, c.size));
         EXPECT_EQ(stream.GetCapacity(), c.after) << "capacity " << c.capacity << ", write " << c.size;
         EXPECT_EQ(stream.GetWritePosition(), data.size());
         ASSERT_EQ(std::memcmp(stream.GetBuffer(), data.data(), data.size()), 0) << "bytes kept across growth";

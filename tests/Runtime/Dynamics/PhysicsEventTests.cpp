@@ -52,7 +52,8 @@ TEST_F(PhysicsEventTest, TriggersMessageTheTriggerAndTheOtherBodysObject)
     GameObject& wheel = MakeObject("wheel", Vector3f(1, 0, 0), car.GetTransformPtr());
     SphereCollider& wheelCollider = Add<SphereCollider>(wheel);
     AddReceiver(wheel);
-    GameObject& zone = MakeObject("zone", Vector3f(1, 0, 0));
+    // Nothing overlaps here: only the records made by hand are dispatched.
+    GameObject& zone = MakeObject("zone", Vector3f(20, 0, 0));
     BoxCollider& zoneCollider = Add<BoxCollider>(zone);
     zoneCollider.SetIsTrigger(true);
     AddReceiver(zone);
@@ -89,9 +90,10 @@ TEST_F(PhysicsEventTest, ContactsGoToBothSidesInEventOrderWithSideRelativeReadin
     Rigidbody& ballBody = AddBody(ball);
     SphereCollider& ballCollider = Add<SphereCollider>(ball);
     AddReceiver(ball);
-    GameObject& wall = MakeObject("wall", Vector3f(1, 0, 0));
+    GameObject& wall = MakeObject("wall", Vector3f(5, 0, 0)); // apart: only the records below
     BoxCollider& wallCollider = Add<BoxCollider>(wall);
     AddReceiver(wall);
+    ballBody.SetUseGravity(false);
 
     ContactRecord record;
     record.events = kContactStartTouch | kContactTouch;
@@ -215,4 +217,78 @@ TEST_F(PhysicsEventTest, RecordsOfAZeroStepWaitForTheNextFixedStep)
     EXPECT_TRUE(EventReceiver::Log().empty());
     Step();
     EXPECT_EQ(Sequence(), std::vector<std::string>{"zone:OnTriggerEnter"});
+}
+
+// The kit's own reports, made during the step, become the same messages.
+TEST_F(PhysicsEventTest, KitTriggerReportsReachTheTriggerAndTheBodysObject)
+{
+    GameObject& car = MakeObject("car", Vector3f(0, 0, 0));
+    Rigidbody& body = AddBody(car);
+    body.SetUseGravity(false);
+    AddReceiver(car);
+    GameObject& wheel = MakeObject("wheel", Vector3f(10, 0, 0), car.GetTransformPtr());
+    SphereCollider& wheelCollider = Add<SphereCollider>(wheel);
+    AddReceiver(wheel);
+    GameObject& zone = MakeObject("zone", Vector3f(10, 0, 0));
+    BoxCollider& zoneCollider = Add<BoxCollider>(zone);
+    zoneCollider.SetIsTrigger(true);
+    AddReceiver(zone);
+
+    Step();
+    ASSERT_EQ(Sequence(), (std::vector<std::string>{"zone:OnTriggerEnter", "car:OnTriggerEnter"}));
+    EXPECT_EQ(EventReceiver::Log()[0].collider, &wheelCollider);
+    EXPECT_EQ(EventReceiver::Log()[1].collider, &zoneCollider);
+
+    EventReceiver::Log().clear();
+    car.GetTransformPtr()->SetPosition(Vector3f(0, 30, 0)); // the wheel leaves the zone
+    Step();
+    Step();
+    const std::vector<std::string> heard = Sequence();
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard.back(), "car:OnTriggerExit");
+}
+
+TEST_F(PhysicsEventTest, KitContactReportsGiveEnterToBothSidesWithTheBallsVelocityFromTheWall)
+{
+    GameObject& ball = MakeObject("ball", Vector3f(0, 0, 0));
+    Rigidbody& ballBody = AddBody(ball);
+    ballBody.SetUseGravity(false);
+    SphereCollider& ballCollider = Add<SphereCollider>(ball);
+    AddReceiver(ball);
+    GameObject& wall = MakeObject("wall", Vector3f(2, 0, 0));
+    BoxCollider& wallCollider = Add<BoxCollider>(wall);
+    AddReceiver(wall);
+    ballBody.SetVelocity(Vector3f(10, 0, 0));
+
+    std::vector<EventReceiver::Heard> enters;
+    for (int i = 0; i < 20 && enters.empty(); ++i)
+    {
+        Step();
+        for (const EventReceiver::Heard& heard : EventReceiver::Log())
+            if (heard.message == "OnCollisionEnter")
+                enters.push_back(heard);
+    }
+    ASSERT_EQ(enters.size(), 2u) << "one enter to each side";
+    // The first touching step reports start and touch together: Enter, then Stay, each to both sides.
+    {
+        const std::vector<EventReceiver::Heard>& heard = EventReceiver::Log();
+        ASSERT_GE(heard.size(), 4u);
+        const std::string messages[4] = {heard[0].message, heard[1].message, heard[2].message, heard[3].message};
+        EXPECT_EQ(messages[0], "OnCollisionEnter");
+        EXPECT_EQ(messages[1], "OnCollisionEnter");
+        EXPECT_EQ(messages[2], "OnCollisionStay");
+        EXPECT_EQ(messages[3], "OnCollisionStay");
+        EXPECT_NE(heard[0].object, heard[1].object) << "each message to both sides";
+    }
+    const EventReceiver::Heard& atBall = enters[0].object == "ball" ? enters[0] : enters[1];
+    const EventReceiver::Heard& atWall = enters[0].object == "wall" ? enters[0] : enters[1];
+    EXPECT_EQ(atBall.object, "ball");
+    EXPECT_EQ(atWall.object, "wall") << "a static wall's own object";
+    EXPECT_EQ(atBall.otherCollider, &wallCollider);
+    EXPECT_EQ(atBall.otherBody, nullptr);
+    EXPECT_EQ(atWall.otherCollider, &ballCollider);
+    EXPECT_EQ(atWall.otherBody, &ballBody);
+    const Vector3f velocity = ballBody.GetVelocity();
+    EXPECT_NEAR(atWall.relativeVelocity.x, velocity.x, 1e-4f) << "from the wall: the ball's velocity";
+    EXPECT_NEAR(atBall.relativeVelocity.x, -velocity.x, 1e-4f);
 }

@@ -2,6 +2,9 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "Runtime/Dynamics/ConstantForce.h"
+#include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
@@ -83,6 +86,11 @@ void HearEvent(Object* receiver, int messageID, MessageData& data)
     }
     else if (data.type == kMessageParameterFloat)
         std::memcpy(&heard.force, &data.data, sizeof(heard.force));
+    else if (data.type == kMessageParameterManagedObject && CharacterController::GetCurrentHit() != nullptr)
+    {
+        heard.collider = CharacterController::GetCurrentHit()->collider;
+        heard.relativeVelocity = CharacterController::GetCurrentHit()->normal;
+    }
     EventReceiver::Log().push_back(heard);
     if (EventReceiver::Reaction() != nullptr)
         EventReceiver::Reaction()(self);
@@ -105,6 +113,7 @@ void EventReceiver::InitializeClass()
     RegisterMessageCallback(kClassID, kOnCollisionExit, HearEvent, kMessageParameterCollision);
     RegisterMessageCallback(kClassID, kOnCollisionStay, HearEvent, kMessageParameterCollision);
     RegisterMessageCallback(kClassID, kOnJointBreak, HearEvent, kMessageParameterFloat);
+    RegisterMessageCallback(kClassID, kOnControllerColliderHit, HearEvent, kMessageParameterManagedObject);
 }
 
 std::vector<EventReceiver::Heard>& EventReceiver::Log()
@@ -117,6 +126,23 @@ void (*&EventReceiver::Reaction())(EventReceiver&)
 {
     static void (*reaction)(EventReceiver&) = nullptr;
     return reaction;
+}
+
+void OrderProbe::RegisterClass()
+{
+    Object::RegisterClass(kClassID, Behaviour::kClassID, "OrderProbe", sizeof(OrderProbe), ProduceObject<OrderProbe>,
+                          false);
+}
+
+void OrderProbe::FixedUpdate()
+{
+    if (ConstantForce* force = GetGameObject().QueryComponent<ConstantForce>())
+        force->m_Force = Vector3f(0, 0, 0);
+}
+
+void OrderProbe::AddToManager()
+{
+    GetFixedBehaviourManager()->AddBehaviour(m_Node, 0);
 }
 
 EventReceiver& PhysicsTest::AddReceiver(GameObject& go)
@@ -133,6 +159,7 @@ void PhysicsTest::SetUp()
                            TransformListener::InitializeClass, nullptr);
     RegisterClassCallbacks(EventReceiver::kClassID, EventReceiver::RegisterClass, EventReceiver::InitializeClass,
                            nullptr);
+    RegisterClassCallbacks(OrderProbe::kClassID, OrderProbe::RegisterClass, nullptr, nullptr);
     Object::InitializeAllClasses();
     InitializeEngineMessages();
     Object::CallInitializeClassCallbacks();

@@ -8,6 +8,7 @@
 #include "Misc/LogRecorder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -80,20 +81,43 @@ public:
     {
         std::string object;  // the receiving game object's name
         std::string message; // "OnTriggerEnter" ...
-        Collider* collider = nullptr; // trigger messages: the argument
+        Collider* collider = nullptr; // trigger messages: the argument; controller hits: the hit collider
         int side = -1;                // collision messages: the record's receiver side
         Collider* otherCollider = nullptr;
         Rigidbody* otherBody = nullptr;
-        Vector3f relativeVelocity{0.0f, 0.0f, 0.0f};
+        Vector3f relativeVelocity{0.0f, 0.0f, 0.0f}; // controller hits: the hit normal
         float force = 0.0f; // OnJointBreak
     };
     EventReceiver(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
     int GetClassID() const override { return kClassID; }
+    // As a script handling every collision message: the kit reports its
+    // object's contacts.
+    int GetSupportedMessages() override { return kSupportsCollisionEnterExit | kSupportsCollisionStay; }
     static void RegisterClass();
     static void InitializeClass();
     static std::vector<Heard>& Log();
     // Called after recording each message, with the receiver.
     static void (*&Reaction())(EventReceiver&);
+};
+
+// A default-order fixed behaviour that turns its object's ConstantForce off
+// the first time it runs: the force of that step shows which ran first.
+class OrderProbe : public Behaviour
+{
+public:
+    enum
+    {
+        kClassID = 214
+    };
+    OrderProbe(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode), m_Node(this) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+    void FixedUpdate() override;
+    void AddToManager() override;
+    void RemoveFromManager() override { m_Node.RemoveFromList(); }
+
+private:
+    ListNode<Behaviour> m_Node;
 };
 
 class PhysicsTest : public ::testing::Test

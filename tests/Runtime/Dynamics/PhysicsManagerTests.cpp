@@ -142,8 +142,9 @@ TEST_F(PhysicsTest, SceneCreationSetsGroupsTimingAndMaterials)
     EXPECT_TRUE(table == 1 || (table % 4 == 0 && table <= 32)) << table;
     KitMaterialTable& materials = *GetKitMaterialTable();
     EXPECT_EQ(materials.getNbMaterials(), 3);
-    EXPECT_EQ(materials.getMaterialFromIndex(2)->getFlags() & kMaterialDisableStrongFriction,
-              uint32_t(kMaterialDisableStrongFriction));
+    KitMaterialDesc extra;
+    materials.getMaterialFromIndex(2)->saveToDesc(extra);
+    EXPECT_EQ(extra.flags & kSecondExtraMaterialFlag, kSecondExtraMaterialFlag);
     KitMaterialDesc material0;
     materials.getMaterialFromIndex(0)->saveToDesc(material0);
     EXPECT_FLOAT_EQ(material0.dynamicFriction, 0.6f) << "no default material: friction 0.6";

@@ -6,6 +6,8 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
+#include "Runtime/Dynamics/CharacterController.h"
+#include "External/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
@@ -52,4 +54,29 @@ TEST_F(PrimitiveColliderPlayerTest, PrimitivesGetCollidersAndABallRestsOnACube)
     }
     EXPECT_NEAR(ball->GetTransformPtr()->GetPosition().y, 0.5f, 0.03f) << "resting on the cube";
     EXPECT_NEAR(body->GetVelocity().y, 0.0f, 0.05f);
+}
+
+// The player's frame runs the character controllers' update (after the
+// frame's Update): the walker's transform follows its kit controller.
+TEST_F(PrimitiveColliderPlayerTest, FramesPlaceControllersAtTheirKitPositions)
+{
+    GameObject* floor = CreatePrimitive(3);
+    ASSERT_NE(floor, nullptr);
+    floor->GetTransformPtr()->SetLocalScale(Vector3f(20.0f, 1.0f, 20.0f));
+    floor->GetTransformPtr()->SetPosition(Vector3f(0.0f, -0.5f, 0.0f));
+    GameObject* walker = CreateGameObject("Walker", "Transform", nullptr);
+    walker->GetTransformPtr()->SetPosition(Vector3f(0.0f, 1.08f, 0.0f));
+    CharacterController* controller =
+        static_cast<CharacterController*>(AddComponent(*walker, CharacterController::kClassID));
+    ASSERT_NE(controller, nullptr);
+    ASSERT_NE(controller->GetKitController(), nullptr);
+    EXPECT_EQ(controller->GetShape()->getGroup(), 0);
+
+    PlayerLoop();
+    EXPECT_EQ(controller->Move(Vector3f(0.0f, -0.1f, 0.0f)), 4) << "standing on the cube";
+    controller->GetKitController()->setPosition({3.0, 1.08, 0.0});
+    clock.now += 0.02;
+    PlayerLoop();
+    EXPECT_NEAR(walker->GetTransformPtr()->GetPosition().x, 3.0f, 1e-5f);
+    EXPECT_TRUE(controller->IsGrounded());
 }
