@@ -11,7 +11,7 @@ if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed: ${status}")
 endif()
 foreach(row "11 +55  PhysicsManager " "18 +126  NavMeshLayers " "26 +196  NavMeshSettings "
-            "42 +65  BoxCollider " "45 +65  BoxCollider " "48 +65  BoxCollider " "51 +143  CharacterController ")
+            "62 +65  BoxCollider " "65 +65  BoxCollider " "68 +65  BoxCollider " "71 +143  CharacterController ")
     if(NOT listing MATCHES "\n +${row}")
         message(FATAL_ERROR "no row '${row}' in:\n${listing}")
     endif()
