@@ -237,6 +237,9 @@ void EnginePlayerHost::EngineHooks::RenderCameras()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RenderCameras();
+    // Every camera of the frame has culled: animations none of them saw stop.
+    if (Duzad::Scene* scene = GetScene())
+        scene->EndAnimationCullingFrame();
 }
 
 int EnginePlayerHost::EngineHooks::GetScreenWidth()

@@ -89,6 +89,8 @@ void Culler::Cull(const CullRequest& request, std::vector<VisibleItem>& output)
         if (request.planeCount >= 6)
             params.farPlane = request.planes[5];
         scene->CullEntries(params, AcceptEntry, this);
+        // Animations culled by their own bounds are seen by the same planes.
+        scene->CullAnimations(params);
     }
 
     if (scene != nullptr)

@@ -512,6 +512,26 @@ protected:
     std::vector<VisibleItem> items;
 };
 
+TEST_F(CullerTest, ACameraCullSeesBoundsCulledAnimationsInFrontOfIt)
+{
+    RecordingCullingAnimation front, behind;
+    behind.bounds = AABB(Vector3f(-5, 0, 0), Vector3f(1, 1, 1));
+    scene->AddCulledAnimation(&front);
+    scene->AddCulledAnimation(&behind);
+    Culler culler;
+    culler.Cull(request, items);
+    scene->EndAnimationCullingFrame();
+    EXPECT_EQ(front.log, std::vector<std::string>{"visible"});
+    EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
+    // A camera that draws no layer sees none of them.
+    request.cullingMask = 0;
+    culler.Cull(request, items);
+    scene->EndAnimationCullingFrame();
+    EXPECT_EQ(front.log, (std::vector<std::string>{"visible", "invisible"}));
+    scene->RemoveCulledAnimation(&front);
+    scene->RemoveCulledAnimation(&behind);
+}
+
 TEST_F(CullerTest, VisibleItemsCarryFreshGeometryAndTheWillRenderCallback)
 {
     TestRenderer& renderer = MakeRenderer("a", Vector3f(5, 0, 0));
