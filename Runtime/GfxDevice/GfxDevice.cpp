@@ -352,10 +352,10 @@ void SetTextureCombinerStageFunction(TextureCombinerStageFunction function)
 }
 
 bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
-                             const ShaderLab::VectorVal& constantColor)
+                             const ShaderLab::VectorVal& constantColor, int textureName, int matrixName)
 {
     return s_CombinerStageFunction != nullptr &&
-           s_CombinerStageFunction(combiners, stage, colorWord, alphaWord, constantColor);
+           s_CombinerStageFunction(combiners, stage, colorWord, alphaWord, constantColor, textureName, matrixName);
 }
 
 void SetGfxDevice(GfxDevice* device)

@@ -375,15 +375,18 @@ GfxDevice& GetRealGfxDevice();
 void SetGfxDevice(GfxDevice* device);
 
 // The combine mode of one stage of combiners the current device made: the
-// colour and alpha combiner words of the shader language's SetTexture stage
-// and its constant colour (the stage descriptions CreateTextureCombiners is
-// given carry neither). The back end installs what stores them; false when
-// none is installed or the stage is out of range.
+// colour and alpha combiner words of the shader language's SetTexture stage,
+// its constant colour, and the property names of its texture and matrix (-1
+// for none) that SetTextureCombiners looks up in each sheet it is given (the
+// stage descriptions CreateTextureCombiners is given carry none of these).
+// The back end installs what stores them; false when none is installed or
+// the stage is out of range.
 typedef bool (*TextureCombinerStageFunction)(TextureCombiners* combiners, int stage, uint32_t colorWord,
-                                             uint32_t alphaWord, const ShaderLab::VectorVal& constantColor);
+                                             uint32_t alphaWord, const ShaderLab::VectorVal& constantColor,
+                                             int textureName, int matrixName);
 void SetTextureCombinerStageFunction(TextureCombinerStageFunction function);
 bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
-                             const ShaderLab::VectorVal& constantColor);
+                             const ShaderLab::VectorVal& constantColor, int textureName = -1, int matrixName = -1);
 
 // Device start-up over the device the shell's factory made: makes it current
 // (even when null), sets the active colour space to the player settings'

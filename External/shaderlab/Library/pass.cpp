@@ -254,24 +254,18 @@ bool Pass::CanRun(const PropertySheet* props)
         return true;
     std::vector<TextureBinding> bindings(m_Stages.size());
     for (size_t i = 0; i < m_Stages.size(); ++i)
-    {
-        FastPropertyName name;
-        name.index = m_Stages[i].textureName;
-        const TextureEnvironment& env = LookupTexture(props, name, kTexDimAny, nullptr);
-        TextureBinding::Prepare(env, 0, props, bindings[i]);
-        if (m_Stages[i].matrixName != -1)
-        {
-            FastPropertyName matrix;
-            matrix.index = m_Stages[i].matrixName;
-            const Matrix4x4f value = LookupMatrix(props, matrix, nullptr);
-            std::memcpy(bindings[i].matrix, value.GetPtr(), sizeof(bindings[i].matrix));
-            bindings[i].flags &= ~1u;
-        }
-    }
+        TextureBinding::PrepareForStage(m_Stages[i].textureName, m_Stages[i].matrixName, props, bindings[i]);
     const bool vertexColorOrLighting = m_Lighting || hasVertex || m_Channels.sourceForTarget[2] != -1 ||
                                        m_ColorMaterial != 0;
     m_Combiners = GetGfxDevice().CreateTextureCombiners(int(bindings.size()), bindings.data(), props,
                                                         vertexColorOrLighting, m_SeparateSpecular);
+    // The stage descriptions carry no combine mode: each stage's combiner
+    // words, constant colour and property names go to the device's
+    // combiners after them.
+    if (m_Combiners != nullptr)
+        for (size_t i = 0; i < m_Stages.size(); ++i)
+            SetTextureCombinerStage(m_Combiners, int(i), m_Stages[i].colorCombiner, m_Stages[i].alphaCombiner,
+                                    m_Stages[i].constantColor, m_Stages[i].textureName, m_Stages[i].matrixName);
     return m_Combiners != nullptr;
 }
 
@@ -324,6 +318,22 @@ int Pass::GetChannelMask(const PropertySheet* props)
     // The source mask stays the union of what was ever bound.
     UpdateDeviceChannels();
     return m_ExtraChannelMask | int(m_Channels.sourceMask);
+}
+
+void TextureBinding::PrepareForStage(int textureName, int matrixName, const PropertySheet* props, TextureBinding& out)
+{
+    FastPropertyName name;
+    name.index = textureName;
+    const TextureEnvironment& env = LookupTexture(props, name, kTexDimAny, nullptr);
+    Prepare(env, 0, props, out);
+    if (matrixName != -1)
+    {
+        FastPropertyName matrix;
+        matrix.index = matrixName;
+        const Matrix4x4f value = LookupMatrix(props, matrix, nullptr);
+        std::memcpy(out.matrix, value.GetPtr(), sizeof(out.matrix));
+        out.flags &= ~1u;
+    }
 }
 
 const VertexChannelBindings* Pass::ApplyPass(const PropertySheet* props)

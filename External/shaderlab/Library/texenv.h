@@ -163,6 +163,11 @@ struct TextureBinding
     // the matrix property's value from props, with the UV scale folded into
     // rows 0 and 1.
     static void Prepare(const TextureEnvironment& env, int value, const PropertySheet* props, TextureBinding& out);
+    // Prepare for a SetTexture stage: the environment of the texture
+    // property textureName in props (any dimension, with the lookup's
+    // fallbacks), and when matrixName is not -1 that matrix property's value
+    // as the stage's matrix.
+    static void PrepareForStage(int textureName, int matrixName, const PropertySheet* props, TextureBinding& out);
     // SetTexture, SetTextureTransform (stages 0 to 7 only), SetTextureBias
     // on the current device.
     static void Apply(int stage, const TextureBinding& binding);

@@ -187,10 +187,15 @@ struct TextureCombinersGLES20
     uint32_t alphaCombiner[GfxDeviceGLES20::kMaxUnits] = {0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u,
                                                           0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u};
     ShaderLab::VectorVal constantColor[GfxDeviceGLES20::kMaxUnits];
+    // The stage's texture and matrix property names, looked up in the sheet
+    // each time the combiners are set; -1 keeps the binding they were made
+    // with.
+    int textureName[GfxDeviceGLES20::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int matrixName[GfxDeviceGLES20::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 bool SetTextureCombinerStageGLES20(TextureCombiners* handle, int stage, uint32_t colorWord, uint32_t alphaWord,
-                                   const ShaderLab::VectorVal& constantColor)
+                                   const ShaderLab::VectorVal& constantColor, int textureName, int matrixName)
 {
     TextureCombinersGLES20* combiners = reinterpret_cast<TextureCombinersGLES20*>(handle);
     if (combiners == nullptr || stage < 0 || stage >= combiners->count)
@@ -198,6 +203,8 @@ bool SetTextureCombinerStageGLES20(TextureCombiners* handle, int stage, uint32_t
     combiners->colorCombiner[stage] = colorWord;
     combiners->alphaCombiner[stage] = alphaWord;
     combiners->constantColor[stage] = constantColor;
+    combiners->textureName[stage] = textureName;
+    combiners->matrixName[stage] = matrixName;
     return true;
 }
 
@@ -713,6 +720,11 @@ void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* handle, const Shader
     m_ActiveTextureCount = count;
     for (int i = 0; i < count; ++i)
     {
+        // The texture comes from this sheet: the combiners are shared by
+        // every material drawing the pass.
+        if (combiners->textureName[i] != -1)
+            ShaderLab::TextureBinding::PrepareForStage(combiners->textureName[i], combiners->matrixName[i], props,
+                                                       combiners->stages[i]);
         ShaderLab::TextureBinding::Apply(i, combiners->stages[i]);
         UnitState& unit = m_Units[i];
         unit.colorCombiner = int(combiners->colorCombiner[i]);

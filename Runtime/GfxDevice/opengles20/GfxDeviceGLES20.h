@@ -60,7 +60,7 @@ struct TextureCombinersGLES20;
 // with the texture's. False for a null handle or a stage out of range. The
 // device installs it as the SetTextureCombinerStage function.
 bool SetTextureCombinerStageGLES20(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
-                                   const ShaderLab::VectorVal& constantColor);
+                                   const ShaderLab::VectorVal& constantColor, int textureName, int matrixName);
 
 // The fixed-function emulation caches (shared by every ES 2.0 device of the
 // process): how many programs, vertex shaders and fragment shaders they hold.

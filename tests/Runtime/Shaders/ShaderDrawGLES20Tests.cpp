@@ -560,6 +560,37 @@ TEST_F(ShaderDrawTest, CabinetScreenShowsItsTextureTimesTheTint)
     EXPECT_TRUE(PixelIs(32, 32, 200, 50, 50));
 }
 
+TEST_F(ShaderDrawTest, FixedFunctionStagesCombineAsTheirSetTextureSays)
+{
+    MakeNameMap();
+    MakeBuiltinTextureSet();
+    struct Case
+    {
+        const char* combine;
+        int r, g, b;
+    };
+    const Case cases[] = {
+        {"combine texture", 200, 100, 50},
+        {"constantColor (0,1,0,1) combine constant", 0, 255, 0},
+        {"constantColor (1,0.5,0,1) combine texture * constant", 200, 50, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.combine);
+        Shader* shader = MakeShader(std::string("Shader \"Test/Combine\" { Properties { _MainTex (\"Base\", 2D) = "
+                                                "\"white\" {} } SubShader { Pass { SetTexture [_MainTex] { ") +
+                                    c.combine + " } } } }");
+        ASSERT_TRUE(shader->IsUsable());
+        Material* material = Material::CreateMaterial(*shader, 0);
+        material->SetTexture(FastPropertyName("_MainTex"), MakeColorTexture(200, 100, 50, 255));
+        IdentityMatrices();
+        ClearTo(0, 0, 0);
+        material->SetPass(0);
+        DrawQuad();
+        EXPECT_TRUE(PixelIs(32, 32, c.r, c.g, c.b));
+    }
+}
+
 // A camera over the whole 64 x 64 surface with the identity projection.
 class TestCamera : public RenderTextureGrabServices
 {
