@@ -45,6 +45,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
@@ -124,7 +125,6 @@ const PlaceholderClass kPlaceholders[] = {
     {71, "AnimationManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<71, GlobalGameManager>},
     {75, "ConstantForce", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<75, PlaceholderBehaviour>},
     {82, "AudioSource", 180, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<82, PlaceholderBehaviour>},
-    {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
     {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
@@ -306,6 +306,9 @@ void RegisterClassByID(int classID)
         return;
     case ScriptMapper::kClassID:
         ScriptMapper::RegisterClass();
+        return;
+    case ParticleEmitter::kClassID:
+        ParticleEmitter::RegisterClass();
         return;
     default:
         break;
