@@ -481,7 +481,7 @@ void ParticleSystem::EnableBirthEmitFractions()
     particles.birthEmitFraction.resize_initialized(particles.Count(), 0.0f);
 }
 
-void ParticleSystem::PrepareRenderData(ParticleRenderData& data) const
+void ParticleSystem::PrepareRenderData(const ParticleArrays& particles, ParticleRenderData& data) const
 {
     const uint32_t count = particles.Count();
     data.color.assign(particles.color.begin(), particles.color.end());

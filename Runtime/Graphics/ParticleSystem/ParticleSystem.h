@@ -107,8 +107,10 @@ public:
     void ProcessSubEmissions();
     void StartAsSubEmitter();
 
-    // The render-time copies of colours, sizes and frames.
-    void PrepareRenderData(ParticleRenderData& data) const;
+    // The render-time copies of colours, sizes and frames of particles (the
+    // system's own or a combined set), with this system's draw modules.
+    void PrepareRenderData(const ParticleArrays& particles, ParticleRenderData& data) const;
+    void PrepareRenderData(ParticleRenderData& data) const { PrepareRenderData(particles, data); }
 
     ParticleArrays particles;
     ParticleSystemSettings settings;
