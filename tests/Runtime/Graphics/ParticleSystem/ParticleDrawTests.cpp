@@ -145,5 +145,5 @@ TEST_F(ParticleDrawTest, SizeCapSheetFramesAndMeshChunkSizes)
     // Mode 4 without a mesh draws nothing.
     params.renderMode = 4;
     DrawParticles(*system, params, system->particles, VertexChannelBindings());
-    EXPECT_TRUE(device.GetRecordingDynamicVBO()->Chunks().empty());
+    EXPECT_EQ(device.CountCalls("GetChunk("), 0);
 }
