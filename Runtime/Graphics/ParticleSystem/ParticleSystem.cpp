@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 
+#include "Runtime/Graphics/ParticleSystem/ParticleRendererLink.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Quaternion.h"
@@ -70,6 +71,12 @@ void ParticleSystem::Play()
     if (Transform* transform = GetGameObjectPtr() != nullptr ? GetTransformPtr() : nullptr)
         state.previousEmitterPosition = transform->GetPosition();
     AddToPlayingList();
+}
+
+Matrix4x4f GetWorldToLocalNoScale(Component& component)
+{
+    Transform* transform = component.GetGameObjectPtr() != nullptr ? component.GetTransformPtr() : nullptr;
+    return transform != nullptr ? transform->GetWorldToLocalMatrixNoScale() : Matrix4x4f(Matrix4x4f::kIdentity);
 }
 
 float ParticleSystem::ComputeSubstep(float scaled)
@@ -162,8 +169,13 @@ bool ParticleSystem::PrepareFrame(float dt)
     }
     if (collisionPlanes.enabled)
         collisionPlanes.UpdatePlanes(settings, state);
-    // The particle renderer's sort and mesh modes are read here once the
-    // renderer exists; without one the sort mode stays as set.
+    int sortMode = 0, renderMode = 0;
+    if (GetParticleRendererModes(*this, sortMode, renderMode))
+    {
+        state.sortMode = sortMode;
+        if (renderMode == 4)
+            EnableRotationAxes(true);
+    }
     if (subEmitters.enabled && !subEmitters.emitters[SubEmission::kBirth].IsNull())
         EnableBirthEmitFractions();
     return true;
@@ -448,15 +460,28 @@ void ParticleSystem::FinishFrame()
         state.playing = false;
         m_ListNode.RemoveFromList();
     }
-    // The bounds go to the particle renderer once it exists; the box is
-    // kept in the run state meanwhile.
+    if (HasOwnParticleRenderer(*this))
+    {
+        Vector3f centre = (state.boundsMin + state.boundsMax) * 0.5f;
+        Vector3f extent = (state.boundsMax - state.boundsMin) * 0.5f;
+        if (settings.simulateInLocalSpace && GetGameObjectPtr() != nullptr && GetTransformPtr() != nullptr)
+        {
+            const Matrix4x4f m = GetTransformPtr()->GetLocalToWorldMatrixNoScale();
+            const Vector3f e = extent;
+            centre = m.MultiplyPoint3(centre);
+            for (int r = 0; r < 3; ++r)
+                extent[r] = std::fabs(m.Get(r, 0)) * e.x + std::fabs(m.Get(r, 1)) * e.y + std::fabs(m.Get(r, 2)) * e.z;
+        }
+        SetParticleRendererBounds(*this, AABB(centre, extent));
+    }
 }
 
 void ParticleSystem::EnableRotationAxes(bool force)
 {
-    // No particle renderer exists yet, so no system stops the walk for
-    // having its own. Sub-emitters are visited when this call turned the
-    // axes on or was forced, which also ends the walk on a cycle of systems.
+    if (!force && HasOwnParticleRenderer(*this))
+        return;
+    // Sub-emitters are visited when this call turned the axes on or was
+    // forced, which also ends the walk on a cycle of systems.
     const bool turnedOn = !particles.hasRotationAxes;
     if (turnedOn)
     {

@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemDraw.h"
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Mesh/TriStripper.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -291,6 +293,22 @@ void DrawMeshes(const ParticleRenderParams& params, const ParticleArrays& partic
     }
 }
 } // namespace
+
+void FillViewAndCameraParams(ParticleRenderParams& params)
+{
+    params.view = Matrix4x4f(GetGfxDevice().GetViewMatrix());
+    RenderManager* manager = GetRenderManagerPtr();
+    Camera* camera = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    if (camera == nullptr)
+        return;
+    params.cameraVelocity = camera->GetVelocity();
+    params.nearClip = camera->GetNear();
+    params.orthographic = camera->GetOrthographic();
+    const Rectf rect = camera->GetPixelRect();
+    const Vector3f left = camera->ScreenToWorldPoint(Vector3f(rect.x, rect.y, params.nearClip));
+    const Vector3f right = camera->ScreenToWorldPoint(Vector3f(rect.x + rect.width, rect.y, params.nearClip));
+    params.viewWidth = Magnitude(right - left);
+}
 
 void DrawParticles(const ParticleSystem& system, const ParticleRenderParams& params, const ParticleArrays& particles,
                    const VertexChannelBindings& channels)

@@ -76,6 +76,10 @@ uint32_t MeshParticlesPerChunk(uint32_t vertexCount, uint32_t indexCount);
 void BuildBillboardVertices(const ParticleRenderParams& params, const ParticleArrays& particles,
                             const ParticleRenderData& data, uint32_t begin, uint32_t end, ParticleVertex* out);
 
+// The device's view matrix and the current camera's velocity, near plane,
+// projection and view width (defaults without a camera).
+void FillViewAndCameraParams(ParticleRenderParams& params);
+
 // The render data of system for particles, then the chunks to the device.
 void DrawParticles(const ParticleSystem& system, const ParticleRenderParams& params, const ParticleArrays& particles,
                    const VertexChannelBindings& channels);

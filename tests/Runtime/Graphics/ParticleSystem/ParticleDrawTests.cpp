@@ -147,3 +147,22 @@ TEST_F(ParticleDrawTest, SizeCapSheetFramesAndMeshChunkSizes)
     DrawParticles(*system, params, system->particles, VertexChannelBindings());
     EXPECT_EQ(device.CountCalls("GetChunk("), 0);
 }
+
+// For the renderer's tests, whose unit cannot include the device's headers
+// beside the transform's.
+RecordingGfxDevice* s_SharedDevice = nullptr;
+void InstallRecordingDevice()
+{
+    s_SharedDevice = new RecordingGfxDevice();
+    SetGfxDevice(s_SharedDevice);
+}
+void RemoveRecordingDevice()
+{
+    SetGfxDevice(nullptr);
+    delete s_SharedDevice;
+    s_SharedDevice = nullptr;
+}
+int CountRecordedCalls(const char* prefix)
+{
+    return s_SharedDevice->CountCalls(prefix);
+}
