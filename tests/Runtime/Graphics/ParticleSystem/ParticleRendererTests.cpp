@@ -5,6 +5,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Threads/JobScheduler.h"
 
@@ -106,4 +107,73 @@ TEST_F(ParticleRendererTest, RendererDefaultsBoundsAndDrawing)
     renderer->m_RenderMode = 0;
     renderer->Render(0, &channels);
     EXPECT_EQ(CountRecordedCalls("GetChunk(47, 12, 0, 2)"), 1);
+}
+
+TEST_F(ParticleRendererTest, MeshModeNeedsOneSubMeshAndUnrollsStrips)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    const Vector3f quad[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(1, 1, 0), Vector3f(0, 1, 0)};
+    ASSERT_TRUE(mesh->SetVertices(quad, 4));
+    const uint16_t strip[4] = {0, 1, 3, 2};
+    ASSERT_TRUE(mesh->SetIndices(strip, 4, 0, Mesh::kIndicesSource16Bit | Mesh::kIndicesTriangleStrip));
+
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        ProduceComponentAndAttach(system->GetGameObject(), ParticleSystemRenderer::kClassID, nullptr, nullptr));
+    renderer->m_RenderMode = ParticleSystemRenderer::kMesh;
+    renderer->SetMesh(mesh);
+    ASSERT_EQ(renderer->GetCachedMesh(), mesh);
+    EXPECT_EQ(renderer->GetCachedIndices().size(), 6u) << "two strip triangles as a list";
+
+    Fill(2);
+    VertexChannelBindings channels;
+    renderer->Render(0, &channels);
+    // Two copies of 4 vertices and 6 indices, drawn as 4 triangles; no UVs draw at (0, 0).
+    EXPECT_EQ(CountRecordedCalls("GetChunk(47, 8, 12, 0)"), 1);
+    EXPECT_EQ(CountRecordedCalls("ReleaseChunk(8, 12)"), 1);
+
+    mesh->SetSubMeshCount(2);
+    const uint16_t tri[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(tri, 3, 1, Mesh::kIndicesSource16Bit));
+    renderer->UpdateMeshCache();
+    EXPECT_EQ(renderer->GetCachedMesh(), nullptr);
+    EXPECT_TRUE(renderer->GetCachedIndices().empty());
+    renderer->Render(0, &channels);
+    EXPECT_EQ(CountRecordedCalls("GetChunk("), 1) << "a mesh with two sub-meshes is not drawn";
+    DestroyObjectImmediate(mesh);
+}
+
+TEST_F(ParticleRendererTest, DepthSortDrawsSubEmittersInOneSet)
+{
+    GameObject* other = CreateGameObject("child", "Transform", nullptr);
+    auto* child = static_cast<ParticleSystem*>(
+        ProduceComponentAndAttach(*other, ParticleSystem::kClassID, nullptr, nullptr));
+    child->particles.Resize(3);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        child->particles.position[i] = Vector3f(0, 0, -20.0f + float(i));
+        child->particles.velocity[i] = child->particles.moduleVelocity[i] = Vector3f(0, 0, 0);
+        child->particles.rotation[i] = child->particles.spinSpeed[i] = 0.0f;
+        child->particles.size[i] = 1.0f;
+        child->particles.color[i] = ColorRGBA(1, 2, 3, 4);
+        child->particles.randomValue[i] = 0.5f;
+        child->particles.lifetime[i] = child->particles.initialLifetime[i] = 1.0f;
+    }
+    system->subEmitters.enabled = true;
+    system->subEmitters.emitters[SubEmission::kDeath] = child;
+    system->subEmitters.emitters[SubEmission::kCollision] = child; // visited once
+    Fill(2);
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        ProduceComponentAndAttach(system->GetGameObject(), ParticleSystemRenderer::kClassID, nullptr, nullptr));
+    VertexChannelBindings channels;
+
+    renderer->m_SortMode = 0;
+    renderer->Render(0, &channels);
+    EXPECT_EQ(CountRecordedCalls("GetChunk(47, 8, 0, 2)"), 1);
+    EXPECT_EQ(CountRecordedCalls("GetChunk(47, 12, 0, 2)"), 1);
+
+    renderer->m_SortMode = 1;
+    renderer->Render(0, &channels);
+    EXPECT_EQ(CountRecordedCalls("GetChunk(47, 20, 0, 2)"), 1) << "one depth-sorted set of five";
+    EXPECT_EQ(system->particles.Count(), 2u);
+    EXPECT_EQ(child->particles.Count(), 3u);
 }
