@@ -5,6 +5,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleCurves.h"
@@ -349,4 +350,31 @@ void WorldParticleCollider::UpdateCollider(LegacyParticleArray& particles, Legac
         state.boundsMax = Max(state.boundsMax, p.position);
         ++i;
     }
+}
+
+void MeshSurfaceEmitter::SetMesh(MeshSurfaceEmitter& emitter, Mesh* mesh)
+{
+    emitter.m_Mesh = PPtr<Mesh>(mesh);
+}
+
+void MeshSurfaceEmitter::SetMeshOfGameObject(GameObject& go, Mesh* mesh)
+{
+    if (!Object::IsClassRegistered(kClassID))
+        return;
+    if (auto* emitter = static_cast<MeshSurfaceEmitter*>(go.QueryComponentDerivedFrom(kClassID)))
+        SetMesh(*emitter, mesh);
+}
+
+Mesh* MeshSurfaceEmitter::GetMesh() const
+{
+    return m_Mesh.Resolve();
+}
+
+void MeshSurfaceEmitter::RegisterClass()
+{
+    if (!Object::IsClassRegistered(ParticleEmitter::kClassID))
+        ParticleEmitter::RegisterClass();
+    if (!Object::IsClassRegistered(kClassID))
+        Object::RegisterClass(kClassID, ParticleEmitter::kClassID, "MeshParticleEmitter", sizeof(MeshSurfaceEmitter),
+                              nullptr, true);
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Matrix3x3.h"
 #include "Runtime/Math/Vector3.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Utilities/LinkedList.h"
 #include "Runtime/Utilities/dynamic_array.h"
 
@@ -142,4 +143,30 @@ public:
     float lifeLossPerHit = 0.0f;
     int32_t hitLayers = -1;
     bool notifyHits = false;
+};
+
+class Mesh;
+
+// The emitter that places particles on a mesh. Its placement is not part of
+// this engine, so the class stays abstract; the mesh filter hands it its mesh
+// through SetMeshOfGameObject once the mesh filter exists.
+class MeshSurfaceEmitter : public ParticleEmitter
+{
+public:
+    enum { kClassID = 87 };
+    static const char* GetTypeString() { return "MeshParticleEmitter"; }
+    MeshSurfaceEmitter(MemoryLabel label, ObjectCreationMode mode) : ParticleEmitter(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    // Abstract, without a factory; the engine's class list does not call it.
+    static void RegisterClass();
+
+    // Stores the mesh reference of the mesh emitter.
+    static void SetMesh(MeshSurfaceEmitter& emitter, Mesh* mesh);
+    // The call a mesh filter makes when its mesh changes: the game object's
+    // mesh emitter, if it has one, takes the mesh.
+    static void SetMeshOfGameObject(GameObject& go, Mesh* mesh);
+    Mesh* GetMesh() const;
+
+private:
+    PPtr<Mesh> m_Mesh;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Utilities/EngineRandom.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +39,21 @@ public:
     }
 };
 
+class TestMeshEmitter : public MeshSurfaceEmitter
+{
+public:
+    enum { kClassID = 217 };
+    TestMeshEmitter(MemoryLabel label, ObjectCreationMode mode) : MeshSurfaceEmitter(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass()
+    {
+        MeshSurfaceEmitter::RegisterClass();
+        Object::RegisterClass(kClassID, MeshSurfaceEmitter::kClassID, "TestMeshEmitter", sizeof(TestMeshEmitter),
+                              ProduceObject<TestMeshEmitter>, false);
+    }
+    void SetupParticles(LegacyParticleArray&, const Vector3f&, const Matrix3x3f&, uint32_t) override {}
+};
+
 class LegacyParticleTest : public PhysicsTest
 {
 protected:
@@ -48,6 +64,7 @@ protected:
         RegisterClassCallbacks(TestBoxCollider::kClassID, TestBoxCollider::RegisterClass, nullptr, nullptr);
         // Test-only: the engine's class list has only the abstract emitter.
         RegisterClassCallbacks(TestEmitter::kClassID, TestEmitter::RegisterClass, nullptr, nullptr);
+        RegisterClassCallbacks(TestMeshEmitter::kClassID, TestMeshEmitter::RegisterClass, nullptr, nullptr);
         RegisterClassCallbacks(ParticleAnimator::kClassID, ParticleAnimator::RegisterClass, nullptr, nullptr);
         RegisterClassCallbacks(WorldParticleCollider::kClassID, WorldParticleCollider::RegisterClass, nullptr,
                                nullptr);
@@ -175,4 +192,18 @@ TEST_F(LegacyParticleTest, WorldColliderReboundsAndRemovesSlowParticles)
         EXPECT_TRUE(CompareApproximately(emitter.particles[0].velocity, Vector3f(-10, 0, 0), 1e-3f));
         EXPECT_NEAR(emitter.particles[0].position.x, 1.5f - 0.51f * 0.2f, 1e-3f);
     }
+}
+
+TEST_F(LegacyParticleTest, TheMeshFiltersCallReachesTheMeshEmitter)
+{
+    GameObject& go = MakeObject("mesh emitter");
+    TestMeshEmitter& emitter = Add<TestMeshEmitter>(go);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    MeshSurfaceEmitter::SetMeshOfGameObject(go, mesh);
+    EXPECT_EQ(emitter.GetMesh(), mesh);
+    MeshSurfaceEmitter::SetMeshOfGameObject(go, nullptr);
+    EXPECT_EQ(emitter.GetMesh(), nullptr);
+    GameObject& plain = MakeObject("plain");
+    MeshSurfaceEmitter::SetMeshOfGameObject(plain, mesh); // no emitter: nothing happens
+    DestroyObjectImmediate(mesh);
 }
