@@ -332,3 +332,40 @@ TEST_F(ParticleSystemTest, RemoveDuplicatesKeepsTheLastSlot)
     EXPECT_EQ(slots[1], &b);
     EXPECT_EQ(slots[2], &a);
 }
+
+TEST_F(ParticleSystemTest, RotationAxesReachSubEmittersAndStopOnACycle)
+{
+    ParticleSystem& a = MakeSystem("a");
+    ParticleSystem& b = MakeSystem("b");
+    AddParticle(b, Vector3f(0, 0, 0), Vector3f(0, 0, 0));
+    a.subEmitters.emitters[SubEmission::kBirth] = &b;
+    b.subEmitters.emitters[SubEmission::kDeath] = &a; // a cycle of systems
+    a.EnableRotationAxes(true);
+    EXPECT_TRUE(a.particles.hasRotationAxes);
+    ASSERT_TRUE(b.particles.hasRotationAxes);
+    EXPECT_EQ(b.particles.rotationAxis[0], Vector3f(0, 1, 0)) << "existing particles get +Y";
+}
+
+TEST_F(ParticleSystemTest, MapOntoLaysTheArraysEndToEnd)
+{
+    ParticleSystem& system = MakeSystem("ps");
+    system.particles.hasRotationAxes = true;
+    AddParticle(system, Vector3f(1, 2, 3), Vector3f(4, 5, 6), 7.0f);
+    AddParticle(system, Vector3f(-1, -2, -3), Vector3f(0, 0, 0), 2.0f);
+    system.particles.rotationAxis[1] = Vector3f(1, 0, 0);
+    std::vector<uint8_t> block(ParticleArrays::kMaxBytesPerParticle * 3);
+    ParticleArrays mapped;
+    mapped.hasRotationAxes = true;
+    mapped.MapOnto(block.data(), 3);
+    EXPECT_EQ(mapped.BytesPerParticle(), 80u - 4u);
+    EXPECT_EQ(static_cast<void*>(mapped.position.data()), static_cast<void*>(block.data()));
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(mapped.rotation.data()), block.data() + 3 * 36);
+    EXPECT_EQ(reinterpret_cast<uint8_t*>(mapped.rotationAxis.data()), block.data() + 3 * 64);
+    mapped.CopyFrom(system.particles, 1);
+    EXPECT_EQ(mapped.position[1], Vector3f(1, 2, 3));
+    EXPECT_EQ(mapped.lifetime[2], 2.0f);
+    EXPECT_EQ(mapped.rotationAxis[2], Vector3f(1, 0, 0));
+    mapped.Swap(1, 2);
+    EXPECT_EQ(mapped.position[1], Vector3f(-1, -2, -3));
+    EXPECT_EQ(mapped.initialLifetime[2], 7.0f);
+}
