@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Utilities/EngineRandom.h"
 #include "Runtime/Utilities/RandomHelpers.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,18 @@ TEST(ParticleWiring, ThePlayerHostsHooksRunBothParticleUpdates)
     hooks.ParticleEmitterUpdateAll();
     EXPECT_EQ(system->particles.Count(), 10u);
     EXPECT_EQ(emitter->particles.size(), 2u);
+
+    // After a level load the emitter's generator (seed 5) starts over: a
+    // rate range of 0 to 100 then draws what a fresh generator draws.
+    hooks.ReseedRandomGenerators();
+    emitter->rateRange[0] = 0.0f;
+    emitter->rateRange[1] = 100.0f;
+    emitter->emissionFraction = 0.0f;
+    emitter->particles.clear();
+    Xorshift128 fresh(5);
+    const float rate = fresh.RangeFloat(0.0f, 100.0f);
+    hooks.ParticleEmitterUpdateAll();
+    EXPECT_EQ(emitter->particles.size(), uint32_t(0.1f * rate));
 
     hooks.DestroyJobScheduler();
     DeleteGameObjectAndComponents(*go);
