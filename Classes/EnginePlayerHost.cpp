@@ -1,5 +1,7 @@
 #include "Classes/EnginePlayerHost.h"
 
+#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
@@ -374,6 +376,16 @@ void EnginePlayerHost::EngineHooks::CreateJobScheduler()
 void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
 {
     ::DestroyJobScheduler();
+}
+
+void EnginePlayerHost::EngineHooks::ParticleSystemUpdateAll()
+{
+    ParticleSystem::UpdateAll();
+}
+
+void EnginePlayerHost::EngineHooks::ParticleEmitterUpdateAll()
+{
+    ParticleEmitter::UpdateAll();
 }
 
 void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()

@@ -125,6 +125,8 @@ private:
         void ShutdownDeviceLayer() override;
         Object* GetScriptOf(Object* behaviour) override;
         void UpdateVideoTextures() override;
+        void ParticleSystemUpdateAll() override;
+        void ParticleEmitterUpdateAll() override;
         void PauseVideoTextures() override;
         void StopVideoTextures() override;
         void WaitForScreenshotWriter() override;

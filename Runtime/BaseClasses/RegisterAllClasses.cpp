@@ -53,6 +53,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Shaders/Material.h"
@@ -126,7 +127,6 @@ struct PlaceholderClass
 const PlaceholderClass kPlaceholders[] = {
     {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {88, "ParticleEmitter", 2, true, sizeof(PlaceholderObject<Component>), nullptr},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
     {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
@@ -332,6 +332,9 @@ void RegisterClassByID(int classID)
         return;
     case ScriptMapper::kClassID:
         ScriptMapper::RegisterClass();
+        return;
+    case ParticleEmitter::kClassID:
+        ParticleEmitter::RegisterClass();
         return;
     default:
         break;

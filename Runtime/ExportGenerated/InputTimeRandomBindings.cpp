@@ -6,6 +6,7 @@
 #include "Runtime/ExportGenerated/BindingUnits.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Utilities/RandomHelpers.h"
 #include "Runtime/Utilities/Xorshift128.h"
 
 #include <cmath>
@@ -27,14 +28,9 @@ void RecordInputException(const char* message)
     RecordDuzadException(message);
 }
 
-// u in [0, 1], both ends included: 23 random bits times the float just
-// above 2^-23, so that all bits set give 1.
 float NextUnit()
 {
-    const uint32_t bits = 0x34000001u;
-    float scale;
-    std::memcpy(&scale, &bits, sizeof scale);
-    return float(s_Random.Next() & 0x7FFFFF) * scale;
+    return RandomUnitFloat(s_Random);
 }
 
 Vector3f Input_get_mousePosition_Binding()
@@ -171,18 +167,12 @@ float Random_Range(float min, float max)
 
 int Random_RandomRangeInt(int min, int max)
 {
-    if (min < max)
-        return int(uint32_t(min) + s_Random.Next() % (uint32_t(max) - uint32_t(min)));
-    if (max < min)
-        return int(uint32_t(min) - s_Random.Next() % (uint32_t(min) - uint32_t(max)));
-    return min;
+    return RangedRandomInt(s_Random, min, max);
 }
 
 Vector2f Random_GetRandomUnitCircle()
 {
-    const float angle = 6.2831855f * (1.0f - NextUnit());
-    const float radius = std::pow(1.0f - NextUnit(), 0.5f);
-    return Vector2f(radius * std::cos(angle), radius * std::sin(angle));
+    return RandomInsideUnitCircle(s_Random);
 }
 
 } // namespace
