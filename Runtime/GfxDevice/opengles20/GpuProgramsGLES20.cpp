@@ -1,5 +1,6 @@
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 
+#include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/program.h"
 #include "External/shaderlab/Library/properties.h"
 #include "External/shaderlab/Library/texenv.h"
@@ -649,15 +650,13 @@ int GlslGpuProgramGLES20::ApplyForDraw(const ShaderLab::PropertySheet* sheet)
     const auto& textures = table.GetTextureParameters();
     for (int unit = 0; unit < int(textures.size()); ++unit)
     {
-        ShaderLab::TextureEnvironment* env = nullptr;
-        if (textures[unit].name.IsBuiltinTexture())
-            env = &device.GetBuiltinParamValues().GetTextureParam(textures[unit].name.BuiltinIndex());
-        else if (sheet != nullptr)
-            env = sheet->FindTextureEnvironment(textures[unit].name);
-        if (env == nullptr)
-            continue;
+        // With the lookup's fallbacks: a built-in's slot, the sheet, the
+        // global sheet (where grab passes and scripts put theirs), then the
+        // default texture of the dimension.
+        const ShaderLab::TextureEnvironment& env =
+            ShaderLab::LookupTexture(sheet, textures[unit].name, textures[unit].dimension, nullptr);
         ShaderLab::TextureBinding binding;
-        ShaderLab::TextureBinding::Prepare(*env, 0, sheet, binding);
+        ShaderLab::TextureBinding::Prepare(env, 0, sheet, binding);
         ShaderLab::TextureBinding::Apply(unit, binding);
     }
     if (variant > 0)

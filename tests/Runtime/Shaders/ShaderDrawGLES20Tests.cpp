@@ -591,6 +591,40 @@ TEST_F(ShaderDrawTest, FixedFunctionStagesCombineAsTheirSetTextureSays)
     }
 }
 
+TEST_F(ShaderDrawTest, GlslTexturesFallBackToTheGlobalSheet)
+{
+    MakeNameMap();
+    MakeBuiltinTextureSet();
+    const char* text = R"SL(Shader "Test/GlobalTexture" {
+SubShader { Pass { Cull Off
+  Program "vp" {
+    SubProgram "gles " { "!!GLES
+#ifdef VERTEX
+attribute vec4 _glesVertex;
+void main() { gl_Position = _glesVertex; }
+#endif
+#ifdef FRAGMENT
+uniform sampler2D _SharedTex;
+void main() { gl_FragColor = texture2D(_SharedTex, vec2(0.5, 0.5)); }
+#endif
+" }
+  }
+} } })SL";
+    Shader* shader = MakeShader(text);
+    ASSERT_TRUE(shader->IsUsable());
+    Material* material = Material::CreateMaterial(*shader, 0);
+    Texture2D* shared = MakeColorTexture(10, 200, 90, 255);
+    ShaderLab::GetGlobalProperties().SetTexture(FastPropertyName("_SharedTex"), shared);
+    // Uploaded last, so it is what unit 0 holds unless the draw binds another.
+    MakeColorTexture(255, 0, 255, 255);
+    IdentityMatrices();
+    ClearTo(0, 0, 0);
+    material->SetPass(0);
+    DrawQuad();
+    EXPECT_TRUE(PixelIs(32, 32, 10, 200, 90)) << "the material has no _SharedTex of its own";
+    ShaderLab::GetGlobalProperties().SetTexture(FastPropertyName("_SharedTex"), nullptr);
+}
+
 // A camera over the whole 64 x 64 surface with the identity projection.
 class TestCamera : public RenderTextureGrabServices
 {
