@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 
+#include "External/shaderlab/Library/pass.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
@@ -137,6 +138,8 @@ void RenderBufferManager::DestroyAll()
     for (int id : m_Taken)
         Destroy(id);
     m_Taken.clear();
+    // Grab passes hold borrowed buffers until their camera ends.
+    ShaderLab::ForgetGrabTextures();
 }
 
 void InitializeRenderBufferManager()

@@ -708,10 +708,8 @@ void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }
     EXPECT_GT(grabbed->GetTextureID(), 0);
 
     ClearTo(0, 0, 0);
-    // The device's GLSL programs find their textures in the sheet they are
-    // given only, so the sampling pass is applied with the global sheet,
-    // where the grab pass put its texture.
-    shader->ApplyPass(0, 1, &ShaderLab::GetGlobalProperties());
+    // The sampling pass finds the grab texture in the global sheet.
+    material->SetPass(1);
     DrawQuad();
     EXPECT_TRUE(PixelIs(16, 16, 255, 0, 0));
     EXPECT_TRUE(PixelIs(48, 16, 0, 0, 255));
@@ -721,6 +719,15 @@ void main() { gl_FragColor = vec4(1.0, 0.0, 0.0, 1.0); }
     ShaderLab::CleanupGrabPasses(); // the end of the camera
     EXPECT_EQ(pool.GetTakenCount(), 0u);
     EXPECT_EQ(pool.GetFreeCount(), 1u);
+
+    // Emptying the pool while a grab texture is out forgets it: the camera's
+    // end returns nothing it no longer has.
+    material->SetPass(0);
+    EXPECT_EQ(pool.GetTakenCount(), 1u);
+    pool.DestroyAll();
+    ShaderLab::CleanupGrabPasses();
+    EXPECT_EQ(pool.GetTakenCount(), 0u);
+    EXPECT_EQ(pool.GetFreeCount(), 0u);
 }
 
 // Without a camera (what the player has until cameras render) a grab pass
