@@ -3,26 +3,29 @@
 // buffer the main surface has bound when it presents, and renders again
 // through the player's rendering hooks when it supersamples.
 //
-// The window rectangle is the one the shell gives the render manager
-// (CreateGfxDevice, and the screen manager on every resolution change); it
-// is kept here until the render manager keeps it. No camera or texture
-// exists in this program yet, so a supersampled capture changes no camera
-// or texture settings. Main thread only.
+// The window rectangle, the on-screen cameras and their settings are the
+// render manager's (the rectangle the shell last gave it is kept here for
+// when no render manager exists); the textures are every live texture, and
+// the anisotropy range is the textures' global one. Main thread only.
 #pragma once
 
 #include "Runtime/Misc/ScreenshotServices.h"
 
+#include <memory>
+
 class ShellScreenshotServices : public ScreenshotServices
 {
 public:
-    Rectf GetWindowRect() override { return m_WindowRect; }
+    Rectf GetWindowRect() override;
     // False when the bound frame buffer is not complete or the context reads
     // no pixels.
     bool ReadFramePixels(int x, int y, int width, int height, uint8_t* destination) override;
-    void GetOnScreenCameras(std::vector<int>& instanceIDs) override { instanceIDs.clear(); }
-    ScreenshotCamera* FindCamera(int) override { return nullptr; }
-    void GetTextures(std::vector<int>& instanceIDs) override { instanceIDs.clear(); }
-    ScreenshotTexture* FindTexture(int) override { return nullptr; }
+    void GetOnScreenCameras(std::vector<int>& instanceIDs) override;
+    // The answer stays valid until the next FindCamera.
+    ScreenshotCamera* FindCamera(int instanceID) override;
+    void GetTextures(std::vector<int>& instanceIDs) override;
+    // The answer stays valid until the next FindTexture.
+    ScreenshotTexture* FindTexture(int instanceID) override;
     void GetAnisotropyRange(int& minimum, int& maximum) override;
     void SetAnisotropyRange(int minimum, int maximum) override;
     void RenderCameras() override;
@@ -32,8 +35,8 @@ public:
 
 private:
     Rectf m_WindowRect;
-    int m_AnisotropyMinimum = 1;
-    int m_AnisotropyMaximum = 16;
+    std::unique_ptr<ScreenshotCamera> m_Camera;
+    std::unique_ptr<ScreenshotTexture> m_Texture;
 };
 
 // The process's services, installed with SetScreenshotServices by the host.

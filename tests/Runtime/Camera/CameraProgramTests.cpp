@@ -20,6 +20,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/ScreenshotServices.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/Log.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -88,11 +90,37 @@ TEST(CameraProgram, DemoCamerasJoinTheRenderManagerAndRenderInsideAFrame)
     bool hookIsTheManagers = false;
     bool attractTextureMade = false;
     int errorsWhileRendering = -1;
+    // What the screenshot capture sees of them.
+    Rectf shotWindow, shotPixels;
+    std::vector<int> shotCameras;
+    bool shotProjectionSet = false, shotTexturesListed = false;
     host.beforeFrame = [&](int frame) {
         if (frame != 2)
             return;
         RenderManager* manager = GetRenderManagerPtr();
         ASSERT_NE(manager, nullptr);
+        ScreenshotServices* shots = GetScreenshotServices();
+        ASSERT_NE(shots, nullptr);
+        shotWindow = shots->GetWindowRect();
+        shots->GetOnScreenCameras(shotCameras);
+        if (ScreenshotCamera* camera = shotCameras.empty() ? nullptr : shots->FindCamera(shotCameras[0]))
+        {
+            shotPixels = camera->GetPixelRect();
+            Matrix4x4f scaled = camera->GetProjectionMatrix();
+            scaled.Get(0, 0) *= 2.0f;
+            camera->SetProjectionMatrix(scaled);
+            shotProjectionSet = camera->GetProjectionMatrix().Get(0, 0) == scaled.Get(0, 0);
+            camera->SetAutomaticProjection();
+        }
+        std::vector<int> textures;
+        shots->GetTextures(textures);
+        if (!manager->GetOffscreenCameras().empty())
+        {
+            RenderTexture* target = manager->GetOffscreenCameras()[0].Resolve()->GetTargetTexture();
+            shotTexturesListed = target != nullptr &&
+                                 std::find(textures.begin(), textures.end(), target->GetInstanceID()) != textures.end() &&
+                                 shots->FindTexture(target->GetInstanceID()) != nullptr;
+        }
         for (const PPtr<Camera>& entry : manager->GetOnscreenCameras())
             onscreen.push_back(CameraName(entry));
         for (const PPtr<Camera>& entry : manager->GetOffscreenCameras())
@@ -149,5 +177,10 @@ TEST(CameraProgram, DemoCamerasJoinTheRenderManagerAndRenderInsideAFrame)
     EXPECT_TRUE(hookIsTheManagers);
     EXPECT_EQ(errorsWhileRendering, 0) << (Errors().empty() ? "" : Errors()[0]);
     EXPECT_TRUE(attractTextureMade) << "the attract camera rendered into its texture";
+    EXPECT_EQ(shotWindow, Rectf(0, 0, 960, 640));
+    ASSERT_EQ(shotCameras.size(), 1u);
+    EXPECT_EQ(shotPixels, Rectf(0, 0, 960, 640));
+    EXPECT_TRUE(shotProjectionSet);
+    EXPECT_TRUE(shotTexturesListed);
 }
 } // namespace
