@@ -17,6 +17,7 @@
 
 class Renderer;
 class CullingAnimation;
+struct LODSelectionCamera;
 
 // The occlusion portal's name for the reference's type
 // ("PPtr<OcclusionPortal>"); no class of this program makes portals.
@@ -53,8 +54,12 @@ struct SceneCullingParameters
     float layerCullDistances[32] = {};
     Vector3f position = Vector3f(0, 0, 0);
     Plane farPlane;
-    // Per LOD group: the levels shown to this camera (null: every level).
-    const uint32_t* lodMasks = nullptr;
+    // The camera the level-of-detail groups select their levels for; null
+    // selects nothing and shows every level.
+    const LODSelectionCamera* lodCamera = nullptr;
+    // Per LOD group: the levels shown to this camera (set by the cull from
+    // lodCamera; null: every level).
+    const uint8_t* lodMasks = nullptr;
     int lodMaskCount = 0;
 };
 
@@ -91,6 +96,10 @@ public:
     bool IsLocked() const { return m_LockCount != 0; }
 
     void CullEntries(SceneCullingParameters& params, SceneAcceptFunction accept, void* userData);
+    // Before each camera renders: the bounds-culled animations unseen since
+    // the previous camera are told they are not visible, and every mark is
+    // cleared for this camera's cull.
+    void PrepareForCamera();
     // Renderers visible in the previous frame and not since are told they
     // became invisible; then each entry's visibility moves on one frame.
     void SendInvisibleNotices();
