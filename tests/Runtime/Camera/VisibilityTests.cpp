@@ -721,6 +721,52 @@ TEST_F(VisibilityTest, LightmapEntriesAreReadFromTheResourceImage)
     EXPECT_EQ(target->m_LightmapsMode, 7);
 }
 
+// A renderer's subset indices in a file with a resource image: the count
+// and offset stand where the array would.
+TEST_F(VisibilityTest, SubsetIndicesAreReadFromTheResourceImage)
+{
+    TestRenderer& source = MakeRenderer("source", Vector3f(0, 0, 0), false);
+    source.SetMaterialCount(0);
+    dynamic_array<uint8_t> written;
+    {
+        MemoryCacheWriter writer(written);
+        BinaryWriteTransfer transfer;
+        transfer.GetCachedWriter().BeginWrite(writer);
+        source.WriteBinary(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().FinishWriting());
+    }
+    // After the empty array: the batch root, the probe switch with its
+    // padding and the probe anchor (references are 8 bytes).
+    const size_t tail = 8 + 4 + 8;
+    ASSERT_GE(written.size(), tail + 4);
+    std::vector<uint8_t> stream(written.begin(), written.end() - (tail + 4));
+    const int32_t pair[2] = {3, 8}; // ri_size, ri_offset
+    const uint8_t* pairBytes = reinterpret_cast<const uint8_t*>(pair);
+    stream.insert(stream.end(), pairBytes, pairBytes + 8);
+    stream.insert(stream.end(), written.end() - tail, written.end());
+
+    const uint32_t image[] = {0, 0, 4, 5, 6};
+    char path[] = "/tmp/subset_imageXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, image, sizeof(image)), ssize_t(sizeof(image)));
+    close(fd);
+    {
+        ResourceImage normal(path, false);
+        TestRenderer& target = MakeRenderer("target", Vector3f(0, 0, 0), false);
+        dynamic_array<uint8_t> input;
+        input.assign(stream.data(), stream.data() + stream.size());
+        MemoryCacheReader reader(input);
+        BinaryReadTransfer transfer;
+        transfer.SetResourceImages(nullptr, &normal, nullptr);
+        transfer.GetCachedReader().BeginRead(reader, 0, input.size());
+        target.ReadBinary(transfer);
+        EXPECT_EQ(transfer.GetCachedReader().EndRead(), stream.size());
+        EXPECT_EQ(target.GetSubsetIndices(), std::vector<uint32_t>({4, 5, 6}));
+    }
+    std::remove(path);
+}
+
 // Level-of-detail groups: one group at the origin with the default levels
 // (heights 0.6, 0.3, 0.1, size 1: distances 1.667, 3.333, 10 in screen
 // units). A field of view of 2 atan(0.5) makes the screen factor 1, so a
