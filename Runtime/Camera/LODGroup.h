@@ -122,8 +122,10 @@ public:
     DECLARE_OBJECT_SERIALIZE(LODGroup)
 
     void Reset() override;
-    // Three empty levels at heights 0.6, 0.3 and 0.1.
+    // Three empty levels at heights 0.6, 0.3 and 0.1: what a group added
+    // to a game object starts with.
     void ResetDefaultLOD();
+    void ResetToContext() override { ResetDefaultLOD(); }
     void CheckConsistency() override;
     void AfterLoad(int mode) override;
     void Deactivate(int operation) override;

@@ -783,9 +783,7 @@ protected:
     LODGroup& MakeGroup(const char* name)
     {
         GameObject* go = CreateGameObject(name, "Transform", nullptr);
-        LODGroup* group =
-            static_cast<LODGroup*>(ProduceComponentAndAttach(*go, LODGroup::kClassID, nullptr, nullptr));
-        group->ResetDefaultLOD();
+        LODGroup* group = static_cast<LODGroup*>(AddComponent(*go, LODGroup::kClassID));
         return *group;
     }
     static void List(LODGroup& group, int level, Renderer& renderer)
@@ -810,8 +808,10 @@ protected:
 TEST_F(LODTest, LevelsByDistanceWithMaximumLevelAndOrthographicCameras)
 {
     LODGroup& group = MakeGroup("group");
+    ASSERT_EQ(group.GetLODs().size(), 3u) << "a group added to a game object starts with the default levels";
+    EXPECT_EQ(group.GetLODs()[1].screenRelativeHeight, 0.3f);
+    ASSERT_GE(group.GetTableIndex(), 1) << "registered when added";
     Reregister(group);
-    ASSERT_GE(group.GetTableIndex(), 1);
     const LODGroupEntry& entry = GetLODGroupTablePtr()->GetEntry(group.GetTableIndex());
     EXPECT_NEAR(entry.distances[0], 1.6667f, 1e-3f);
     EXPECT_NEAR(entry.distances[1], 3.3333f, 1e-3f);
