@@ -22,6 +22,8 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Serialize/SerializationNameRegistry.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -209,6 +211,47 @@ TEST_F(LightingTest, NumbersOfAttenuationClampsFogAndCullData)
     EXPECT_FALSE(KeywordOn("SHADOWS_SCREEN"));
     EXPECT_EQ(GetShadowKeyword(0) + 6, GetShadowKeyword(6)) << "registered in order";
     EXPECT_EQ(TriangleNormal(Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 3, 0)), Vector3f(0, 0, 6));
+}
+
+// Field names, types and the 2048 meta flags of the light and the render
+// settings; the old ambient name is kept for type-tree readers.
+TEST_F(LightingTest, SerializedFieldsInOrder)
+{
+    Light& light = MakeLight(kLightPoint, Vector3f(0, 0, 0));
+    TypeTree tree;
+    BuildObjectTypeTree(light, tree);
+    std::vector<std::string> names;
+    std::vector<uint32_t> flags;
+    for (const TypeTree& field : tree.m_Children)
+    {
+        names.push_back(field.m_Name + ":" + field.m_Type);
+        flags.push_back(field.m_MetaFlag & 2048);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{
+                         "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Type:int", "m_Color:ColorRGBA",
+                         "m_Intensity:float", "m_Range:float", "m_SpotAngle:float", "m_CookieSize:float",
+                         "m_Shadows:ShadowSettings", "m_Cookie:PPtr<Texture>", "m_DrawHalo:bool",
+                         "m_ActuallyLightmapped:bool", "m_Flare:PPtr<Flare>", "m_RenderMode:int",
+                         "m_CullingMask:BitField", "m_Lightmapping:int"}));
+    EXPECT_EQ(flags, (std::vector<uint32_t>{0, 0, 2048, 2048, 0, 2048, 2048, 0, 0, 0, 2048, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(tree.m_Version, 3);
+
+    TypeTree settingsTree;
+    BuildObjectTypeTree(*settings, settingsTree);
+    names.clear();
+    flags.clear();
+    for (const TypeTree& field : settingsTree.m_Children)
+    {
+        names.push_back(field.m_Name);
+        flags.push_back(field.m_MetaFlag & 2048);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity", "m_LinearFogStart",
+                                               "m_LinearFogEnd", "m_AmbientLight", "m_SkyboxMaterial",
+                                               "m_HaloStrength", "m_FlareStrength", "m_HaloTexture", "m_SpotCookie"}));
+    EXPECT_EQ(flags, (std::vector<uint32_t>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 0, 0, 0, 0}));
+    const std::set<std::string>* renames = GetFieldRenames("RenderSettings", "m_AmbientLight");
+    ASSERT_NE(renames, nullptr);
+    EXPECT_EQ(renames->count("m_Ambient"), 1u);
 }
 
 TEST_F(LightingTest, PrecalcConsistencyAndTheDeviceLight)
