@@ -72,6 +72,24 @@ void SetBuiltinTexture(const char* name, TextureID texture)
         device->GetBuiltinParamValues().GetTextureParam(index).SetTexture(texture, kTexDim2D);
 }
 
+// A list of light pointers in storage the caller sized.
+struct LightPointerList
+{
+    Light** data;
+    int count;
+    int size() const { return count; }
+    bool empty() const { return count == 0; }
+    void push_back(Light* light) { data[count++] = light; }
+    void popBack() { --count; }
+    void insertFirst(Light* light)
+    {
+        for (int i = count; i > 0; --i)
+            data[i] = data[i - 1];
+        data[0] = light;
+        ++count;
+    }
+};
+
 Vector3f Backward(const Light& light)
 {
     const Vector3f f = light.GetForward();
@@ -378,7 +396,13 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
 
     const size_t scratchStart = scratch.GetUsed();
     int count = 0;
-    LightCandidate* candidates = GatherCandidates(object, lightmapped || probesExcludeAutomatic, scratch, count);
+    GatherCandidates(object, lightmapped || probesExcludeAutomatic, scratch, count);
+    // The two light lists live in the scratch block after the candidates:
+    // at most every candidate per pixel, at most eight per vertex.
+    const size_t listsOffset = scratch.Append(size_t(count + 8) * sizeof(Light*));
+    LightCandidate* candidates = reinterpret_cast<LightCandidate*>(scratch.At(scratchStart));
+    LightPointerList addLights{reinterpret_cast<Light**>(scratch.At(listsOffset)), 0};
+    LightPointerList vertexLights{addLights.data + count, 0};
 
     ObjectLightSet header;
     std::fill(header.sh, header.sh + 27, 0.0f);
@@ -387,8 +411,6 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
     header.vertexLightCount = 0;
     header.lastAddLightFade = 1.0f;
     header.lastVertexLightFade = 1.0f;
-    std::vector<Light*> addLights;
-    std::vector<Light*> vertexLights;
 
     if (vertexLightsOnly)
     {
@@ -465,10 +487,10 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
                     AccumulateLightSH(object, *light, header.sh, 1.0f - fade);
                 else
                 {
-                    vertexLights.insert(vertexLights.begin(), light);
+                    vertexLights.insertFirst(light);
                     if (vertexLights.size() == 5)
                     {
-                        vertexLights.pop_back();
+                        vertexLights.popBack();
                         --vertexFadeIndex;
                     }
                 }
@@ -487,15 +509,15 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
                 header.sh[k] += probeSH[k];
         }
     }
-    scratch.SetUsed(scratchStart);
-
     header.addLightCount = int32_t(addLights.size());
     header.vertexLightCount = int32_t(vertexLights.size());
-    const size_t offset = outBlock.Append(sizeof(ObjectLightSet) + (addLights.size() + vertexLights.size()) * sizeof(Light*));
+    const size_t offset =
+        outBlock.Append(sizeof(ObjectLightSet) + size_t(addLights.size() + vertexLights.size()) * sizeof(Light*));
     std::memcpy(outBlock.At(offset), &header, sizeof(header));
     Light** pointers = reinterpret_cast<Light**>(outBlock.At(offset + sizeof(ObjectLightSet)));
-    std::copy(addLights.begin(), addLights.end(), pointers);
-    std::copy(vertexLights.begin(), vertexLights.end(), pointers + addLights.size());
+    std::copy(addLights.data, addLights.data + addLights.size(), pointers);
+    std::copy(vertexLights.data, vertexLights.data + vertexLights.size(), pointers + addLights.size());
+    scratch.SetUsed(scratchStart);
     return offset;
 }
 
