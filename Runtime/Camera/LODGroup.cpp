@@ -77,8 +77,9 @@ void LODGroupTable::RemoveGroup(int index)
 
 const uint8_t* LODGroupTable::SelectLODLevels(const LODSelectionCamera& camera)
 {
-    float k = camera.isOrthographic ? 2.0f * camera.orthoSize
-                                    : 2.0f * std::tan(camera.fieldOfView * 0.5f * (2.0f * float(M_PI) / 360.0f));
+    float k = camera.isOrthographic
+                  ? 2.0f * camera.orthoSize
+                  : 2.0f * std::tan(camera.fieldOfView * 0.5f * (2.0f * float(M_PI) / 360.0f));
     if (lodBias != 0.0f)
         k /= lodBias;
     const int m = maximumLODLevel;
@@ -146,8 +147,8 @@ float LODGroupTable::LODFadeFor(int index, uint32_t rendererMask) const
 }
 
 LODGroup::LODGroup(MemoryLabel label, ObjectCreationMode mode)
-    : Component(label, mode), m_LocalReferencePoint(0, 0, 0), m_Size(1.0f), m_ScreenRelativeTransitionHeight(0.0f),
-      m_TableIndex(-1), m_Enabled(true)
+    : Component(label, mode), m_LocalReferencePoint(0, 0, 0), m_Size(1.0f),
+      m_ScreenRelativeTransitionHeight(0.0f), m_TableIndex(-1), m_Enabled(true)
 {
 }
 
@@ -159,8 +160,8 @@ LODGroup::~LODGroup()
 void LODGroup::RegisterClass()
 {
     EnsureBaseRegistered(Component::kClassID);
-    Object::RegisterClass(kClassID, Component::kClassID, "LODGroup", sizeof(LODGroup), ProduceObject<LODGroup>,
-                          false);
+    Object::RegisterClass(kClassID, Component::kClassID, "LODGroup", sizeof(LODGroup),
+                          ProduceObject<LODGroup>, false);
 }
 
 void LODGroup::InitializeClass()
@@ -289,7 +290,8 @@ void LODGroup::Register()
                 std::snprintf(message, sizeof(message),
                               "Renderer '%s' is registered with more than one LODGroup ('%s' and '%s').",
                               renderer->GetName(), GetName(), owner->GetName());
-                LogMessage(message, 0, "Runtime/Camera/LODGroup", 0, kLogModeWarning, renderer->GetInstanceID(), 0);
+                LogMessage(message, 0, "Runtime/Camera/LODGroup", 0, kLogModeWarning,
+                           renderer->GetInstanceID(), 0);
             }
         }
     }
@@ -356,7 +358,8 @@ void LODGroup::OnTransformChanged(int mask)
         return;
     }
     if (Transform* transform = GetTransformPtr())
-        g_LODGroupTable->GetEntry(m_TableIndex).worldReferencePoint = transform->TransformPoint(m_LocalReferencePoint);
+        g_LODGroupTable->GetEntry(m_TableIndex).worldReferencePoint =
+            transform->TransformPoint(m_LocalReferencePoint);
 }
 
 void LODGroup::LODMembership(const Renderer* renderer, int& index, uint32_t& mask) const
@@ -365,7 +368,8 @@ void LODGroup::LODMembership(const Renderer* renderer, int& index, uint32_t& mas
     mask = 0;
     for (size_t i = 0; i < m_LODs.size() && i < size_t(LODGroupTable::kMaxLODs); ++i)
         for (const LODRenderer& listed : m_LODs[i].renderers)
-            if (listed.renderer.GetInstanceID() != 0 && listed.renderer.GetInstanceID() == renderer->GetInstanceID())
+            if (listed.renderer.GetInstanceID() != 0 &&
+                listed.renderer.GetInstanceID() == renderer->GetInstanceID())
                 mask |= 1u << i;
 }
 

@@ -25,8 +25,7 @@ struct LODRenderer
     PPtr<Renderer> renderer;
 
     static const char* GetTypeString() { return "LODRenderer"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(renderer, "renderer");
     }
@@ -38,8 +37,7 @@ struct LOD
     std::vector<LODRenderer> renderers;
 
     static const char* GetTypeString() { return "LOD"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(screenRelativeHeight, "screenRelativeHeight");
         transfer.Transfer(renderers, "renderers");

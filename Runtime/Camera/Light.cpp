@@ -57,8 +57,9 @@ Light::Light(MemoryLabel label, ObjectCreationMode mode)
     : Behaviour(label, mode), m_Type(kLightPoint), m_Color(1, 1, 1, 1), m_Intensity(1.0f), m_Range(10.0f),
       m_SpotAngle(30.0f), m_CookieSize(10.0f), m_DrawHalo(false), m_ActuallyLightmapped(false),
       m_RenderMode(kLightRenderAuto), m_Lightmapping(kLightmappingAuto), m_FinalColor(1, 1, 1, 1),
-      m_CotanHalfSpotAngle(0.0f), m_InvCosHalfSpotAngle(1.0f), m_TextureKind(kLightTextureNone), m_KeywordIndex(1),
-      m_HaloHandle(0), m_FlareHandle(-1), m_CachedDesc(new DeviceLightDesc()), m_CachedDescValid(false)
+      m_CotanHalfSpotAngle(0.0f), m_InvCosHalfSpotAngle(1.0f), m_TextureKind(kLightTextureNone),
+      m_KeywordIndex(1), m_HaloHandle(0), m_FlareHandle(-1), m_CachedDesc(new DeviceLightDesc()),
+      m_CachedDescValid(false)
 {
 }
 
@@ -120,8 +121,8 @@ void Light::CheckConsistency()
         }
         else if (m_Type == kLightSpot && cookie->ContentWidth() != cookie->ContentHeight())
         {
-            LogMessage("Spotlight cookies must be square (width and height must be equal)", 0, "Runtime/Camera/Light",
-                       0, kLogModeError, GetInstanceID(), 0);
+            LogMessage("Spotlight cookies must be square (width and height must be equal)", 0,
+                       "Runtime/Camera/Light", 0, kLogModeError, GetInstanceID(), 0);
             m_Cookie = PPtr<Texture>();
         }
     }
@@ -268,7 +269,8 @@ void Light::Precalc()
         m_KeywordIndex = cookie != nullptr ? 2 : 1;
         break;
     case kLightPoint:
-        m_LightTexture = PPtr<Texture>(cookie != nullptr ? cookie : static_cast<Texture*>(AttenuationLookupTexture()));
+        m_LightTexture =
+            PPtr<Texture>(cookie != nullptr ? cookie : static_cast<Texture*>(AttenuationLookupTexture()));
         m_TextureKind = kLightTexturePointRange;
         m_KeywordIndex = cookie != nullptr ? 4 : 3;
         break;
@@ -383,7 +385,8 @@ void Light::UpdateFlare()
     // only to an object of a registered "Flare" class.
     Object* flare = ResolveInstanceID(m_Flare.GetInstanceID());
     const int flareClass = Object::ClassIDOfName("Flare");
-    const bool resolves = flare != nullptr && flareClass >= 0 && Object::DerivesFromClassID(flare, flareClass);
+    const bool resolves =
+        flare != nullptr && flareClass >= 0 && Object::DerivesFromClassID(flare, flareClass);
     if (resolves && IsActiveAndEnabled())
     {
         if (m_FlareHandle == -1)

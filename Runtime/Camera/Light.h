@@ -63,8 +63,7 @@ struct ShadowSettings
     float m_SoftnessFade = 1.0f;
 
     static const char* GetTypeString() { return "ShadowSettings"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Type, "m_Type", 2048);
         transfer.Transfer(m_Resolution, "m_Resolution");
@@ -80,8 +79,7 @@ struct LightCullingMask
     uint32_t m_Bits = 0xffffffffu;
 
     static const char* GetTypeString() { return "BitField"; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
+    template <class TransferFunction> void Transfer(TransferFunction& transfer)
     {
         transfer.Transfer(m_Bits, "m_Bits");
     }

@@ -37,7 +37,8 @@ double SolveQuadratic(double a, double b, double c)
     return (std::sqrt(d) - b) / (2.0 * a);
 }
 
-void OuterCellWeights(const LightProbeSet& set, const LightProbeTetrahedron& cell, const Vector3f& p, float w[4])
+void OuterCellWeights(const LightProbeSet& set, const LightProbeTetrahedron& cell, const Vector3f& p,
+                      float w[4])
 {
     const Vector3f& a = set.positions[size_t(cell.indices[0])];
     const Vector3f& b = set.positions[size_t(cell.indices[1])];
@@ -150,7 +151,8 @@ int InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, i
     return cell;
 }
 
-void InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, Renderer* renderer, float sh[27])
+void InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, Renderer* renderer,
+                            float sh[27])
 {
     const int hint = renderer != nullptr ? renderer->m_ProbeSearchHint : -1;
     const int cell = InterpolateLightProbes(set, position, hint, sh);
@@ -164,8 +166,8 @@ bool RendererUsesLightProbes(BaseRenderer* renderer)
     return r != nullptr && r->m_UseLightProbes;
 }
 
-void InterpolateLightProbesForRenderer(const LightProbeSet& set, BaseRenderer* renderer, const AABB& itemBounds,
-                                       float sh[27])
+void InterpolateLightProbesForRenderer(const LightProbeSet& set, BaseRenderer* renderer,
+                                       const AABB& itemBounds, float sh[27])
 {
     Renderer* r = dynamic_cast<Renderer*>(renderer);
     if (r == nullptr)

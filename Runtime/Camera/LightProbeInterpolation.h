@@ -32,15 +32,17 @@ struct LightProbeSet
 };
 
 // The four weights of position in cell tetrahedron.
-void GetLightProbeWeights(const LightProbeSet& set, int tetrahedron, const Vector3f& position, float outWeights[4]);
+void GetLightProbeWeights(const LightProbeSet& set, int tetrahedron, const Vector3f& position,
+                          float outWeights[4]);
 // Fills sh (27 floats) at position, starting from the renderer's search
 // hint (may be null: cell 0) and remembering the cell found.
-void InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, Renderer* renderer, float sh[27]);
+void InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, Renderer* renderer,
+                            float sh[27]);
 // Whether a drawn object is a Renderer that uses light probes.
 bool RendererUsesLightProbes(BaseRenderer* renderer);
 // The SH at the renderer's probe position (its anchor, else the centre of
 // the item's bounds), through the renderer's search hint.
-void InterpolateLightProbesForRenderer(const LightProbeSet& set, BaseRenderer* renderer, const AABB& itemBounds,
-                                       float sh[27]);
+void InterpolateLightProbesForRenderer(const LightProbeSet& set, BaseRenderer* renderer,
+                                       const AABB& itemBounds, float sh[27]);
 // The same with an explicit hint; the cell used.
 int InterpolateLightProbes(const LightProbeSet& set, const Vector3f& position, int hint, float sh[27]);

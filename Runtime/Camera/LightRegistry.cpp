@@ -125,15 +125,16 @@ ColorRGBAf GammaToActiveColorSpace(const ColorRGBAf& color)
 {
     if (GetActiveColorSpace() != kLinearColorSpace)
         return color;
-    return ColorRGBAf(MaterialGammaToLinear(color.r), MaterialGammaToLinear(color.g), MaterialGammaToLinear(color.b),
-                      color.a);
+    return ColorRGBAf(MaterialGammaToLinear(color.r), MaterialGammaToLinear(color.g),
+                      MaterialGammaToLinear(color.b), color.a);
 }
 
 const LightKeywords& GetLightKeywords()
 {
-    static LightKeywords keywords = {ShaderKeywords::Create("VERTEXLIGHT_ON"), ShaderKeywords::Create("LIGHTMAP_OFF"),
-                                     ShaderKeywords::Create("LIGHTMAP_ON"), ShaderKeywords::Create("DIRLIGHTMAP_OFF"),
-                                     ShaderKeywords::Create("DIRLIGHTMAP_ON")};
+    static LightKeywords keywords = {
+        ShaderKeywords::Create("VERTEXLIGHT_ON"), ShaderKeywords::Create("LIGHTMAP_OFF"),
+        ShaderKeywords::Create("LIGHTMAP_ON"), ShaderKeywords::Create("DIRLIGHTMAP_OFF"),
+        ShaderKeywords::Create("DIRLIGHTMAP_ON")};
     return keywords;
 }
 
@@ -257,7 +258,8 @@ void LightRegistry::PrepareCameraLights(const CameraCullData& cull)
     m_CameraLights.clear();
     const Vector3f& v = cull.viewDirection;
     const Plane nearPlane(v, -Dot(v, cull.position));
-    const float farClip = cull.camera != nullptr ? cull.camera->farClip : std::numeric_limits<float>::infinity();
+    const float farClip =
+        cull.camera != nullptr ? cull.camera->farClip : std::numeric_limits<float>::infinity();
     for (Light* light = m_First; light != nullptr; light = light->m_ListNext)
     {
         if (light->GetLightmappingForRender() == kLightmappingBakedOnly || light->GetCullingMask() == 0)
@@ -275,7 +277,8 @@ void LightRegistry::PrepareCameraLights(const CameraCullData& cull)
         if (type != kLightPoint && type != kLightSpot)
             continue;
         const Vector3f& position = light->GetWorldPosition();
-        const float radius = type == kLightPoint ? light->GetRange() : light->GetRange() * light->GetInvCosHalfSpotAngle();
+        const float radius =
+            type == kLightPoint ? light->GetRange() : light->GetRange() * light->GetInvCosHalfSpotAngle();
         record.viewDistance = nearPlane.GetDistanceToPoint(position);
         record.visible = IntersectSpherePlanes(position, radius, cull.cullingPlanes, 6) ? 1 : 0;
         if (type == kLightSpot)
@@ -315,8 +318,8 @@ void LightRegistry::ReleaseCameraLights()
     m_CameraLights.shrink_to_fit();
 }
 
-LightCandidate* LightRegistry::GatherCandidates(const LitObject& object, bool skipAutomatic, MemoryBlock& scratch,
-                                                int& count)
+LightCandidate* LightRegistry::GatherCandidates(const LitObject& object, bool skipAutomatic,
+                                                MemoryBlock& scratch, int& count)
 {
     const size_t start = scratch.GetUsed();
     count = 0;
@@ -338,11 +341,13 @@ LightCandidate* LightRegistry::GatherCandidates(const LitObject& object, bool sk
             if (!IntersectAABBAABB(g.worldAABB, cameraLight.bounds))
                 continue;
             Matrix4x4f projection;
-            projection.SetPerspectiveCotan(light->GetCotanHalfSpotAngle(), std::max(range * 0.00001f, 0.0001f), range);
+            projection.SetPerspectiveCotan(light->GetCotanHalfSpotAngle(),
+                                           std::max(range * 0.00001f, 0.0001f), range);
             Matrix4x4f flip;
             flip.SetScale(Vector3f(1, 1, -1));
             const Matrix4x4f m = MultiplyMatrices(
-                MultiplyMatrices(MultiplyMatrices(projection, flip), light->GetWorldToLocalMatrix()), g.worldMatrix);
+                MultiplyMatrices(MultiplyMatrices(projection, flip), light->GetWorldToLocalMatrix()),
+                g.worldMatrix);
             Plane planes[6];
             ExtractFrustumPlanes(m, planes);
             if (!IntersectAABBPlanes(g.localAABB, planes, 6))
@@ -368,7 +373,8 @@ LightCandidate* LightRegistry::GatherCandidates(const LitObject& object, bool sk
         }
         else
         {
-            importance *= LightAttenuation(range, SqrMagnitude(g.worldAABB.m_Center - light->GetWorldPosition()));
+            importance *=
+                LightAttenuation(range, SqrMagnitude(g.worldAABB.m_Center - light->GetWorldPosition()));
         }
         importance += RenderModeBias(light->GetRenderMode());
         const size_t offset = scratch.Append(sizeof(LightCandidate));
@@ -380,14 +386,16 @@ LightCandidate* LightRegistry::GatherCandidates(const LitObject& object, bool sk
     // Highest first; equal importances keep registry order so that results
     // repeat.
     std::stable_sort(candidates, candidates + count,
-                     [](const LightCandidate& a, const LightCandidate& b) { return a.importance > b.importance; });
+                     [](const LightCandidate& a, const LightCandidate& b)
+                     { return a.importance > b.importance; });
     return candidates;
 }
 
 size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmapped, bool dualLightmaps,
                                           bool vertexLightsOnly, int pixelLightLimit, bool noAddPass,
-                                          const ColorRGBAf& ambient, MemoryBlock& outBlock, MemoryBlock& scratch,
-                                          int deviceLightLimit, const LightProbeSet* probes)
+                                          const ColorRGBAf& ambient, MemoryBlock& outBlock,
+                                          MemoryBlock& scratch, int deviceLightLimit,
+                                          const LightProbeSet* probes)
 {
     const bool useProbes = object.renderer != nullptr && object.renderer->GetRendererType() != 7 &&
                            RendererUsesLightProbes(object.renderer) && probes != nullptr &&
@@ -499,7 +507,8 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
         if (!vertexLights.empty())
         {
             float vertexFade = 1.0f;
-            header.lastVertexLightFade = LightFade(candidates, count, vertexFadeIndex, vertexFade) ? vertexFade : 1.0f;
+            header.lastVertexLightFade =
+                LightFade(candidates, count, vertexFadeIndex, vertexFade) ? vertexFade : 1.0f;
         }
         if (useProbes)
         {
@@ -511,8 +520,8 @@ size_t LightRegistry::ChooseForwardLights(const LitObject& object, bool lightmap
     }
     header.addLightCount = int32_t(addLights.size());
     header.vertexLightCount = int32_t(vertexLights.size());
-    const size_t offset =
-        outBlock.Append(sizeof(ObjectLightSet) + size_t(addLights.size() + vertexLights.size()) * sizeof(Light*));
+    const size_t offset = outBlock.Append(sizeof(ObjectLightSet) +
+                                          size_t(addLights.size() + vertexLights.size()) * sizeof(Light*));
     std::memcpy(outBlock.At(offset), &header, sizeof(header));
     Light** pointers = reinterpret_cast<Light**>(outBlock.At(offset + sizeof(ObjectLightSet)));
     std::copy(addLights.data, addLights.data + addLights.size(), pointers);
@@ -558,13 +567,20 @@ void LightRegistry::AccumulateLightSH(const LitObject& object, const Light& ligh
         const float range2 = light.GetRange() * light.GetRange();
         if (r2 > range2)
             i *= range2 / r2;
-        i *= LightAttenuation(light.GetRange(), std::max(r2, SqrMagnitude(light.GetWorldPosition() - center)));
+        i *=
+            LightAttenuation(light.GetRange(), std::max(r2, SqrMagnitude(light.GetWorldPosition() - center)));
     }
     c = ColorRGBAf(color.r * i, color.g * i, color.b * i, color.a * i);
     const float x = d.x, y = d.y, z = d.z;
-    const float basis[9] = {0.2820948f,         -0.48860252f * y,      0.48860252f * z,
-                            -0.48860252f * x,   1.0925485f * x * y,    -1.0925485f * y * z,
-                            0.9461747f * (z * z - 0.33333334f), -1.0925485f * x * z, 0.54627424f * (x * x - y * y)};
+    const float basis[9] = {0.2820948f,
+                            -0.48860252f * y,
+                            0.48860252f * z,
+                            -0.48860252f * x,
+                            1.0925485f * x * y,
+                            -1.0925485f * y * z,
+                            0.9461747f * (z * z - 0.33333334f),
+                            -1.0925485f * x * z,
+                            0.54627424f * (x * x - y * y)};
     const float channels[3] = {c.r, c.g, c.b};
     for (int k = 0; k < 9; ++k)
         for (int ch = 0; ch < 3; ++ch)
@@ -578,12 +594,14 @@ void LightRegistry::ApplySHVectors(const float sh[27])
     const char* const bNames[3] = {"duzad_SHBr", "duzad_SHBg", "duzad_SHBb"};
     for (int ch = 0; ch < 3; ++ch)
     {
-        SetVector(aNames[ch], Vector4f(-0.32573497f * s(3, ch), -0.32573497f * s(1, ch), 0.32573497f * s(2, ch),
-                                       0.28209478f * s(0, ch) - 0.07884789f * s(6, ch)));
+        SetVector(aNames[ch],
+                  Vector4f(-0.32573497f * s(3, ch), -0.32573497f * s(1, ch), 0.32573497f * s(2, ch),
+                           0.28209478f * s(0, ch) - 0.07884789f * s(6, ch)));
         SetVector(bNames[ch], Vector4f(0.2731371f * s(4, ch), -0.2731371f * s(5, ch), 0.23654369f * s(6, ch),
                                        -0.2731371f * s(7, ch)));
     }
-    SetVector("duzad_SHC", Vector4f(0.13656855f * s(8, 0), 0.13656855f * s(8, 1), 0.13656855f * s(8, 2), 1.0f));
+    SetVector("duzad_SHC",
+              Vector4f(0.13656855f * s(8, 0), 0.13656855f * s(8, 1), 0.13656855f * s(8, 2), 1.0f));
 }
 
 Matrix4x4f LightRegistry::LightTextureMatrix(const Light& light)

@@ -124,16 +124,18 @@ public:
     // Appends the object's ObjectLightSet to outBlock; its offset.
     // deviceLightLimit is the device's fixed-function light count; probes
     // (may be null) is the scene's light-probe set.
-    size_t ChooseForwardLights(const LitObject& object, bool lightmapped, bool dualLightmaps, bool vertexLightsOnly,
-                               int pixelLightLimit, bool noAddPass, const ColorRGBAf& ambient, MemoryBlock& outBlock,
-                               MemoryBlock& scratch, int deviceLightLimit = 8, const LightProbeSet* probes = nullptr);
+    size_t ChooseForwardLights(const LitObject& object, bool lightmapped, bool dualLightmaps,
+                               bool vertexLightsOnly, int pixelLightLimit, bool noAddPass,
+                               const ColorRGBAf& ambient, MemoryBlock& outBlock, MemoryBlock& scratch,
+                               int deviceLightLimit = 8, const LightProbeSet* probes = nullptr);
     // Appends (int32 count, count light pointers); its offset.
-    size_t ChooseVertexLights(const LitObject& object, bool lightmapped, MemoryBlock& outBlock, MemoryBlock& scratch,
-                              int deviceLightLimit = 8);
+    size_t ChooseVertexLights(const LitObject& object, bool lightmapped, MemoryBlock& outBlock,
+                              MemoryBlock& scratch, int deviceLightLimit = 8);
 
     // The candidates of one object, sorted by importance (highest first,
     // equal importances in registry order). Appended to scratch; count out.
-    LightCandidate* GatherCandidates(const LitObject& object, bool skipAutomatic, MemoryBlock& scratch, int& count);
+    LightCandidate* GatherCandidates(const LitObject& object, bool skipAutomatic, MemoryBlock& scratch,
+                                     int& count);
 
     static void AccumulateLightSH(const LitObject& object, const Light& light, float sh[27], float weight);
     static void ApplySHVectors(const float sh[27]);

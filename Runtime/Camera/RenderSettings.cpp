@@ -42,8 +42,8 @@ int GetSpotCookieLookupCount()
 
 RenderSettings::RenderSettings(MemoryLabel label, ObjectCreationMode mode)
     : LevelGameManager(label, mode), m_AmbientLight(0.2f, 0.2f, 0.2f, 1.0f), m_HaloStrength(0.5f),
-      m_FlareStrength(1.0f), m_Fog(false), m_FogMode(3), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f), m_LinearFogStart(0.0f),
-      m_LinearFogEnd(300.0f), m_FogDensity(0.01f), m_Unused(0)
+      m_FlareStrength(1.0f), m_Fog(false), m_FogMode(3), m_FogColor(0.5f, 0.5f, 0.5f, 1.0f),
+      m_LinearFogStart(0.0f), m_LinearFogEnd(300.0f), m_FogDensity(0.01f), m_Unused(0)
 {
 }
 
@@ -118,8 +118,10 @@ void RenderSettings::AfterLoad(int mode)
 
 void RenderSettings::ApplyFog()
 {
-    SetBuiltinVector("duzad_FogStart", Vector4f(m_LinearFogStart, m_LinearFogStart, m_LinearFogStart, m_LinearFogStart));
-    SetBuiltinVector("duzad_FogEnd", Vector4f(m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd));
+    SetBuiltinVector("duzad_FogStart",
+                     Vector4f(m_LinearFogStart, m_LinearFogStart, m_LinearFogStart, m_LinearFogStart));
+    SetBuiltinVector("duzad_FogEnd",
+                     Vector4f(m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd, m_LinearFogEnd));
     SetBuiltinVector("duzad_FogDensity", Vector4f(m_FogDensity, m_FogDensity, m_FogDensity, m_FogDensity));
     const ColorRGBAf color = GammaToActiveColorSpace(m_FogColor);
     SetBuiltinVector("duzad_FogColor", Vector4f(color.r, color.g, color.b, color.a));

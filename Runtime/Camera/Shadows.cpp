@@ -9,8 +9,9 @@
 
 namespace
 {
-const char* const kShadowKeywordNames[7] = {"SHADOWS_OFF",  "SHADOWS_DEPTH",         "SHADOWS_SCREEN", "SHADOWS_CUBE",
-                                            "SHADOWS_SOFT", "SHADOWS_SPLIT_SPHERES", "SHADOWS_NATIVE"};
+const char* const kShadowKeywordNames[7] = {"SHADOWS_OFF",   "SHADOWS_DEPTH", "SHADOWS_SCREEN",
+                                            "SHADOWS_CUBE",  "SHADOWS_SOFT",  "SHADOWS_SPLIT_SPHERES",
+                                            "SHADOWS_NATIVE"};
 int g_ShadowKeywords[7] = {-1, -1, -1, -1, -1, -1, -1};
 
 Plane NormalizedPlane(float a, float b, float c, float d)
@@ -68,8 +69,8 @@ Matrix4x4f CullingCameraView::StandardProjection(float zNear, float zFar) const
 {
     Matrix4x4f m;
     if (orthographic)
-        m.SetOrtho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize, zNear,
-                   zFar);
+        m.SetOrtho(-orthographicSize * aspect, orthographicSize * aspect, -orthographicSize, orthographicSize,
+                   zNear, zFar);
     else
         m.SetPerspective(fieldOfView, aspect, zNear, zFar);
     return m;
@@ -106,7 +107,8 @@ void BuildCameraCullData(const CullingCameraView& camera, const Vector3f& camera
     if (!InvertGeneral(out.worldToClip, out.clipToWorld))
         out.clipToWorld.SetIdentity();
     out.position = cameraPosition;
-    out.viewDirection = Vector3f(-camera.cameraToWorld[8], -camera.cameraToWorld[9], -camera.cameraToWorld[10]);
+    out.viewDirection =
+        Vector3f(-camera.cameraToWorld[8], -camera.cameraToWorld[9], -camera.cameraToWorld[10]);
     out.viewWidth = camera.pixelWidth;
     out.viewHeight = camera.pixelHeight;
 
@@ -140,8 +142,8 @@ void BuildCameraCullData(const CullingCameraView& camera, const Vector3f& camera
         }
         if (skewed)
         {
-            out.worldToClip =
-                MultiplyMatrices(camera.StandardProjection(camera.nearClip, camera.farClip), camera.worldToCamera);
+            out.worldToClip = MultiplyMatrices(camera.StandardProjection(camera.nearClip, camera.farClip),
+                                               camera.worldToCamera);
             if (!InvertGeneral(out.worldToClip, out.clipToWorld))
                 out.clipToWorld.SetIdentity();
         }

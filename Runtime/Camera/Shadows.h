@@ -75,7 +75,8 @@ void ResetShadowKeywords();
 int GetShadowKeyword(int i); // 0 "SHADOWS_OFF" .. 6 "SHADOWS_NATIVE"
 
 float CameraShadowDistance(const CullingCameraView& camera);
-void BuildCameraCullData(const CullingCameraView& camera, const Vector3f& cameraPosition, CameraCullData& out);
+void BuildCameraCullData(const CullingCameraView& camera, const Vector3f& cameraPosition,
+                         CameraCullData& out);
 // Apex, then the four far corners of the spot's pyramid in world space.
 void SpotLightCorners(const Light& light, const Matrix4x4f& lightToWorld, Vector3f outCorners[5]);
 Vector3f TriangleNormal(const Vector3f& a, const Vector3f& b, const Vector3f& c);

@@ -124,7 +124,8 @@ TEST_F(LightingProgramTest, TheDemoLevelsLightsAndRenderSettingsAreLiveAndSpotLi
     WatchedHost host;
     host.SetFrameLimit(600); // a bound only
     Seen seen;
-    host.beforeFrame = [&](int frame) {
+    host.beforeFrame = [&](int frame)
+    {
         if (frame != 3)
             return;
         RenderSettings* settings = GetRenderSettings();
@@ -149,8 +150,9 @@ TEST_F(LightingProgramTest, TheDemoLevelsLightsAndRenderSettingsAreLiveAndSpotLi
             seen.spotCookieB = b->GetLightTexture()->GetName();
         seen.spotsShareTheCookie = a->GetLightTexture() == b->GetLightTexture();
         seen.cookieLookups = GetSpotCookieLookupCount();
-        seen.cookieIsTheResource = a->GetLightTexture() != nullptr &&
-                                   a->GetLightTexture() == GetBuiltinResourceManager().GetResource(28, "Soft.psd");
+        seen.cookieIsTheResource =
+            a->GetLightTexture() != nullptr &&
+            a->GetLightTexture() == GetBuiltinResourceManager().GetResource(28, "Soft.psd");
         host.SetFrameLimit(frame + 1);
     };
     testing::internal::CaptureStdout();

@@ -129,13 +129,19 @@ protected:
     {
         LitObject object;
         object.geometry = &geometry;
-        const size_t offset = settings->GetLights().ChooseForwardLights(object, lightmapped, false, false, pixelLimit,
-                                                                        noAddPass, ambient, block, scratch);
+        const size_t offset = settings->GetLights().ChooseForwardLights(
+            object, lightmapped, false, false, pixelLimit, noAddPass, ambient, block, scratch);
         return *reinterpret_cast<const ObjectLightSet*>(block.At(offset));
     }
 
-    Vector4f BuiltinVector(const char* name) { return device.GetBuiltinParamValues().GetVectorParam(FindBuiltinVector(name)); }
-    bool KeywordOn(const char* name) { return GetActiveShaderKeywords().IsEnabled(ShaderKeywords::Create(name)); }
+    Vector4f BuiltinVector(const char* name)
+    {
+        return device.GetBuiltinParamValues().GetVectorParam(FindBuiltinVector(name));
+    }
+    bool KeywordOn(const char* name)
+    {
+        return GetActiveShaderKeywords().IsEnabled(ShaderKeywords::Create(name));
+    }
 
     RecordingGfxDevice device;
     RenderSettings* settings = nullptr;
@@ -150,7 +156,8 @@ TEST_F(LightingTest, NumbersOfAttenuationClampsFogAndCullData)
     const struct
     {
         float x, n;
-    } attenuation[] = {{0.0f, 1.0f}, {0.64f, 1.0f / 17.0f}, {1.0f, 0.0f}, {1.5f, 0.0f}, {0.25f, 1.0f / 7.25f}};
+    } attenuation[] = {
+        {0.0f, 1.0f}, {0.64f, 1.0f / 17.0f}, {1.0f, 0.0f}, {1.5f, 0.0f}, {0.25f, 1.0f / 7.25f}};
     for (const auto& c : attenuation)
         EXPECT_NEAR(LightNormalizedAttenuation(c.x), c.n, 1e-5f) << c.x;
 
@@ -190,9 +197,11 @@ TEST_F(LightingTest, NumbersOfAttenuationClampsFogAndCullData)
     BuildCameraCullData(camera, camera.position, cull);
     EXPECT_EQ(cull.shadowDistance, 150.0f);
     EXPECT_EQ(CameraShadowDistance(camera), 150.0f);
-    EXPECT_GT(cull.cullingPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 999)), 0.0f) << "culling reaches the far clip";
+    EXPECT_GT(cull.cullingPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 999)), 0.0f)
+        << "culling reaches the far clip";
     EXPECT_LT(cull.cullingPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 1001)), 0.0f);
-    EXPECT_LT(cull.shadowCullPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 151)), 0.0f) << "shadows stop at 150";
+    EXPECT_LT(cull.shadowCullPlanes[5].GetDistanceToPoint(Vector3f(0, 0, 151)), 0.0f)
+        << "shadows stop at 150";
     EXPECT_LT(cull.cullingPlanes[4].GetDistanceToPoint(Vector3f(0, 0, 0.2f)), 0.0f) << "near plane at 0.3";
     const float c = (1.0f - 60.0f / 180.0f) * 0.4f;
     EXPECT_NEAR(c, 0.2667f, 1e-4f);
@@ -228,11 +237,11 @@ TEST_F(LightingTest, SerializedFieldsInOrder)
         flags.push_back(field.m_MetaFlag & 2048);
     }
     EXPECT_EQ(names, (std::vector<std::string>{
-                         "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Type:int", "m_Color:ColorRGBA",
-                         "m_Intensity:float", "m_Range:float", "m_SpotAngle:float", "m_CookieSize:float",
-                         "m_Shadows:ShadowSettings", "m_Cookie:PPtr<Texture>", "m_DrawHalo:bool",
-                         "m_ActuallyLightmapped:bool", "m_Flare:PPtr<Flare>", "m_RenderMode:int",
-                         "m_CullingMask:BitField", "m_Lightmapping:int"}));
+                         "m_GameObject:PPtr<GameObject>", "m_Enabled:UInt8", "m_Type:int",
+                         "m_Color:ColorRGBA", "m_Intensity:float", "m_Range:float", "m_SpotAngle:float",
+                         "m_CookieSize:float", "m_Shadows:ShadowSettings", "m_Cookie:PPtr<Texture>",
+                         "m_DrawHalo:bool", "m_ActuallyLightmapped:bool", "m_Flare:PPtr<Flare>",
+                         "m_RenderMode:int", "m_CullingMask:BitField", "m_Lightmapping:int"}));
     EXPECT_EQ(flags, (std::vector<uint32_t>{0, 0, 2048, 2048, 0, 2048, 2048, 0, 0, 0, 2048, 0, 0, 0, 0, 0}));
     EXPECT_EQ(tree.m_Version, 3);
 
@@ -245,9 +254,10 @@ TEST_F(LightingTest, SerializedFieldsInOrder)
         names.push_back(field.m_Name);
         flags.push_back(field.m_MetaFlag & 2048);
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity", "m_LinearFogStart",
-                                               "m_LinearFogEnd", "m_AmbientLight", "m_SkyboxMaterial",
-                                               "m_HaloStrength", "m_FlareStrength", "m_HaloTexture", "m_SpotCookie"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"m_Fog", "m_FogColor", "m_FogMode", "m_FogDensity",
+                                               "m_LinearFogStart", "m_LinearFogEnd", "m_AmbientLight",
+                                               "m_SkyboxMaterial", "m_HaloStrength", "m_FlareStrength",
+                                               "m_HaloTexture", "m_SpotCookie"}));
     EXPECT_EQ(flags, (std::vector<uint32_t>{2048, 2048, 2048, 2048, 2048, 2048, 2048, 2048, 0, 0, 0, 0}));
     const std::set<std::string>* renames = GetFieldRenames("RenderSettings", "m_AmbientLight");
     ASSERT_NE(renames, nullptr);
@@ -271,7 +281,8 @@ TEST_F(LightingTest, PrecalcConsistencyAndTheDeviceLight)
     EXPECT_EQ(directional.GetCachedDeviceLight().position, Vector4f(0, 0, 1, 0)) << "the forward direction";
 
     // Cookies of the wrong kind go; a non-square spot cookie is reported.
-    Texture2D* flat = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* flat =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     flat->AllocatePixels(8, 4, 4, 0, 1);
     Light& spot = MakeLight(kLightSpot, Vector3f(0, 0, 0));
     LogRecorder log;
@@ -312,7 +323,8 @@ TEST_F(LightingTest, MainLightIsTheBrightestDirectionalLight)
 
     // With a cookie a directional light is never the base pass's light; it
     // is drawn per pixel.
-    Texture2D* cookie = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* cookie =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     cookie->AllocatePixels(4, 4, 4, 0, 1);
     bright.SetCookie(cookie);
     shadowed.SetEnabled(false);
@@ -343,7 +355,8 @@ TEST_F(LightingTest, ForwardLightSetsByTier)
     // rest into the SH.
     std::vector<Light*> points;
     for (int i = 0; i < 6; ++i)
-        points.push_back(&MakeLight(kLightPoint, Vector3f(float(i + 1), 0, 5), ColorRGBAf(1, 1, 1, 1), 1.0f, 20.0f));
+        points.push_back(
+            &MakeLight(kLightPoint, Vector3f(float(i + 1), 0, 5), ColorRGBAf(1, 1, 1, 1), 1.0f, 20.0f));
     CullLights();
     block.SetUsed(0);
     {
@@ -444,7 +457,8 @@ TEST_F(LightingTest, CrossFadeAtThePixelLimit)
     {
         const ObjectLightSet& set = Choose(box, false, 2);
         ASSERT_EQ(set.addLightCount, 2);
-        EXPECT_FLOAT_EQ(set.lastAddLightFade, 1.0f) << "the neighbours' importances 1003 and 1 are 1000 apart";
+        EXPECT_FLOAT_EQ(set.lastAddLightFade, 1.0f)
+            << "the neighbours' importances 1003 and 1 are 1000 apart";
     }
 }
 
@@ -524,8 +538,10 @@ TEST_F(LightingTest, LightmapsByIndexNeverReadPastTheTable)
 {
     LightmapSettings* lightmaps = static_cast<LightmapSettings*>(
         Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-    Texture2D* first = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
-    Texture2D* second = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* first =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* second =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     std::vector<LightmapData> data(2);
     data[0].m_Lightmap = PPtr<Texture2D>(first);
     data[1].m_Lightmap = PPtr<Texture2D>(second);
@@ -546,7 +562,8 @@ TEST_F(LightingTest, LightmapsByIndexNeverReadPastTheTable)
     EXPECT_FALSE(KeywordOn("LIGHTMAP_OFF"));
     EXPECT_TRUE(KeywordOn("DIRLIGHTMAP_OFF")) << "mode 1 is not directional";
     BuiltinValueStore& values = device.GetBuiltinParamValues();
-    EXPECT_EQ(values.GetTextureParam(FindBuiltinTexture("duzad_Lightmap")).GetTextureID(), second->GetTextureID());
+    EXPECT_EQ(values.GetTextureParam(FindBuiltinTexture("duzad_Lightmap")).GetTextureID(),
+              second->GetTextureID());
     EXPECT_EQ(BuiltinVector("duzad_LightmapST"), st);
     const Matrix4x4f& m = values.GetMatrixParam(FindBuiltinMatrix("duzad_LightmapMatrix"));
     EXPECT_EQ(m[0], 0.5f);
@@ -582,7 +599,8 @@ TEST_F(LightingTest, HalosFollowTheLight)
 
 TEST_F(LightingTest, SpotLightsFallBackOnTheSceneCookieOrTheBuiltinOne)
 {
-    Texture2D* own = static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    Texture2D* own =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
     settings->m_SpotCookie = PPtr<Texture2D>(own);
     Light& spot = MakeLight(kLightSpot, Vector3f(0, 0, 0));
     EXPECT_EQ(spot.GetLightTexture(), own);
@@ -604,7 +622,8 @@ protected:
         for (int i = 0; i < passes; ++i)
             text += "Pass { } ";
         text += "} }";
-        Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        Shader* shader =
+            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         shader->SetScript(text);
         Duzad::Material* material = static_cast<Duzad::Material*>(
             Object::Produce(Duzad::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -728,7 +747,8 @@ TEST(LightProbeInterpolation, InnerCellsOuterCellsAndTheWalk)
     EXPECT_EQ(w[1], 0.0f);
     EXPECT_EQ(w[2], 0.0f);
     EXPECT_EQ(w[3], -1.0f);
-    EXPECT_EQ(InterpolateLightProbes(set, Vector3f(0.2f, 0.2f, 0.2f), 1, sh), 0) << "the walk moves across face 3";
+    EXPECT_EQ(InterpolateLightProbes(set, Vector3f(0.2f, 0.2f, 0.2f), 1, sh), 0)
+        << "the walk moves across face 3";
     EXPECT_NEAR(sh[0], 0.2f * 100 + 0.2f * 200 + 0.2f * 300, 1e-3f);
 
     // Below the hull face: the outer cell, its triangle pushed down to the

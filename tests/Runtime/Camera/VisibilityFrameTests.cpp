@@ -45,8 +45,7 @@ public:
         RegisterMessageCallback(kClassID, EngineMessages::kOnBecameVisible, Heard<true>, 0);
         RegisterMessageCallback(kClassID, EngineMessages::kOnBecameInvisible, Heard<false>, 0);
     }
-    template <bool visible>
-    static void Heard(Object*, int, MessageData&)
+    template <bool visible> static void Heard(Object*, int, MessageData&)
     {
         Log().push_back(std::string(visible ? "Visible" : "Invisible") + "@" + std::to_string(frame) +
                         (inPlayerLoop ? " in the loop" : " in the cull"));
@@ -68,8 +67,8 @@ protected:
         ResetPlayerStateForTests();
         Object::CleanupAllClasses();
         RegisterAllClasses();
-        RegisterClassCallbacks(FrameListener::kClassID, FrameListener::RegisterClass, FrameListener::InitializeClass,
-                               nullptr);
+        RegisterClassCallbacks(FrameListener::kClassID, FrameListener::RegisterClass,
+                               FrameListener::InitializeClass, nullptr);
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
@@ -147,7 +146,8 @@ TEST_F(VisibilityFrameTest, PlayerLoopSendsBecameInvisibleAtTheStartOfTheFrameAf
     EXPECT_EQ(FrameListener::Log(), std::vector<std::string>({"Visible@1 in the cull"}))
         << "the loop's renderer update registered it in frame 1; frame 3 saw it not";
     Frame(false);
-    EXPECT_EQ(FrameListener::Log(), std::vector<std::string>({"Visible@1 in the cull", "Invisible@4 in the loop"}));
+    EXPECT_EQ(FrameListener::Log(),
+              std::vector<std::string>({"Visible@1 in the cull", "Invisible@4 in the loop"}));
     Frame(false);
     EXPECT_EQ(FrameListener::Log().size(), 2u) << "told once";
 
