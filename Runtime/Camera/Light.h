@@ -141,6 +141,12 @@ public:
     void SetDrawHalo(bool draw);
     void SetShadowType(int type) { m_Shadows.m_Type = type; }
     void SetRenderMode(int mode) { m_RenderMode = mode; }
+    // The flare asset (any object; only one of a "Flare" class resolves).
+    void SetFlare(Object* flare)
+    {
+        m_Flare.SetInstanceID(flare != nullptr ? flare->GetInstanceID() : 0);
+        UpdateFlare();
+    }
     void SetCullingMask(uint32_t mask) { m_CullingMask.m_Bits = mask; }
     // Whether the light was baked, and how it then takes part (0 realtime
     // only, 1 automatic, 2 baked only).

@@ -129,13 +129,25 @@ ColorRGBAf GammaToActiveColorSpace(const ColorRGBAf& color)
                       MaterialGammaToLinear(color.b), color.a);
 }
 
+namespace
+{
+LightKeywords g_LightKeywords = {-1, -1, -1, -1, -1};
+}
+
+void RegisterLightKeywords()
+{
+    // Create answers the index a name already has, so registering again
+    // (a registry made anew) is harmless.
+    g_LightKeywords = {ShaderKeywords::Create("VERTEXLIGHT_ON"), ShaderKeywords::Create("LIGHTMAP_OFF"),
+                       ShaderKeywords::Create("LIGHTMAP_ON"), ShaderKeywords::Create("DIRLIGHTMAP_OFF"),
+                       ShaderKeywords::Create("DIRLIGHTMAP_ON")};
+}
+
 const LightKeywords& GetLightKeywords()
 {
-    static LightKeywords keywords = {
-        ShaderKeywords::Create("VERTEXLIGHT_ON"), ShaderKeywords::Create("LIGHTMAP_OFF"),
-        ShaderKeywords::Create("LIGHTMAP_ON"), ShaderKeywords::Create("DIRLIGHTMAP_OFF"),
-        ShaderKeywords::Create("DIRLIGHTMAP_ON")};
-    return keywords;
+    if (g_LightKeywords.vertexLightOn < 0)
+        RegisterLightKeywords();
+    return g_LightKeywords;
 }
 
 bool LightFade(const LightCandidate* candidates, int count, int i, float& fade)

@@ -98,6 +98,8 @@ struct LightKeywords
     int vertexLightOn, lightmapOff, lightmapOn, dirLightmapOff, dirLightmapOn;
 };
 const LightKeywords& GetLightKeywords();
+// Registers them (again, after the registry was made anew).
+void RegisterLightKeywords();
 
 class LightRegistry
 {

@@ -3,6 +3,8 @@
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/Shadows.h"
+#include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
@@ -59,6 +61,11 @@ void RenderSettings::RegisterClass()
 void RenderSettings::InitializeClass()
 {
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
+    // The lighting and shadow keywords take their registry places at
+    // start-up, after the built-ins.
+    ShaderKeywords::RegisterBuiltins();
+    RegisterLightKeywords();
+    RegisterShadowKeywords();
     if (GetGfxDevicePtr() != nullptr)
         MakeBuiltinTextureSet();
 }

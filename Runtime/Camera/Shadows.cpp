@@ -25,21 +25,23 @@ Plane NormalizedPlane(float a, float b, float c, float d)
 
 void RegisterShadowKeywords()
 {
-    if (g_ShadowKeywords[0] >= 0)
-        return;
+    // Create answers the index a name already has: registering again after
+    // the registry was made anew gives the current indices.
     for (int i = 0; i < 7; ++i)
         g_ShadowKeywords[i] = ShaderKeywords::Create(kShadowKeywordNames[i]);
 }
 
 int GetShadowKeyword(int i)
 {
-    RegisterShadowKeywords();
+    if (g_ShadowKeywords[0] < 0)
+        RegisterShadowKeywords();
     return i >= 0 && i < 7 ? g_ShadowKeywords[i] : -1;
 }
 
 void ResetShadowKeywords()
 {
-    RegisterShadowKeywords();
+    if (g_ShadowKeywords[0] < 0)
+        RegisterShadowKeywords();
     ShaderKeywordSet& keywords = GetActiveShaderKeywords();
     keywords.Enable(g_ShadowKeywords[0]);
     for (int i = 1; i < 7; ++i)

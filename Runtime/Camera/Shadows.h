@@ -68,7 +68,8 @@ struct CameraCullData
     float shadowDistanceOverFar = 0.0f;
 };
 
-// Registers the seven shadow keywords in their order (once).
+// Registers the seven shadow keywords in their order (at start-up; again
+// after the keyword registry was made anew).
 void RegisterShadowKeywords();
 // "SHADOWS_OFF" on, the six others off.
 void ResetShadowKeywords();

@@ -36,6 +36,23 @@
 
 namespace
 {
+// A flare asset class for the tests: the program has none.
+class TestFlare : public NamedObject
+{
+public:
+    enum
+    {
+        kClassID = 121
+    };
+    TestFlare(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassID, NamedObject::kClassID, "Flare", sizeof(TestFlare), ProduceObject<TestFlare>,
+                              false);
+    }
+};
+
 class LightingTest : public ::testing::Test
 {
 protected:
@@ -46,6 +63,7 @@ protected:
         SetActiveColorSpace(kGammaColorSpace);
         Object::CleanupAllClasses();
         RegisterAllClasses();
+        RegisterClassCallbacks(TestFlare::kClassID, TestFlare::RegisterClass, nullptr, nullptr);
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
@@ -609,6 +627,65 @@ TEST_F(LightingTest, SpotLightsFallBackOnTheSceneCookieOrTheBuiltinOne)
     spot.Precalc();
     MakeLight(kLightSpot, Vector3f(0, 0, 0));
     EXPECT_EQ(GetSpotCookieLookupCount(), 1) << "looked up once for any number of spot lights";
+}
+
+TEST_F(LightingTest, FlaresFollowTheLightWhenTheAssetResolves)
+{
+    Light& sun = MakeLight(kLightDirectional, Vector3f(0, 5, 0), ColorRGBAf(1, 1, 1, 1), 0.5f);
+    Light& lamp = MakeLight(kLightPoint, Vector3f(1, 2, 3));
+    Texture2D* notAFlare =
+        static_cast<Texture2D*>(Object::Produce(Texture2D::kClassID, 0, kMemTexture, kCreateObjectDefault));
+    lamp.SetFlare(notAFlare);
+    EXPECT_EQ(lamp.GetFlareHandle(), -1) << "only a flare asset resolves";
+
+    Object* flare = Object::Produce(TestFlare::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(flare, nullptr);
+    settings->m_FlareStrength = 0.75f;
+    lamp.SetFlare(flare);
+    sun.SetFlare(flare);
+    ASSERT_NE(lamp.GetFlareHandle(), -1);
+    ASSERT_EQ(FlareRegistry::GetSlots().size(), 2u);
+    const FlareSlot& point = FlareRegistry::GetSlots().at(lamp.GetFlareHandle());
+    EXPECT_EQ(point.position, Vector3f(1, 2, 3));
+    EXPECT_FALSE(point.directional);
+    EXPECT_EQ(point.brightness, 0.75f);
+    EXPECT_EQ(point.ignoreLayers, 6u);
+    EXPECT_EQ(point.flareInstanceID, flare->GetInstanceID());
+    const FlareSlot& directional = FlareRegistry::GetSlots().at(sun.GetFlareHandle());
+    EXPECT_TRUE(directional.directional);
+    EXPECT_EQ(directional.position, Vector3f(0, 0, 1)) << "the direction, not the position";
+    EXPECT_EQ(directional.color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    lamp.SetEnabled(false);
+    EXPECT_EQ(lamp.GetFlareHandle(), -1);
+    EXPECT_EQ(FlareRegistry::GetSlots().size(), 1u);
+    sun.SetFlare(nullptr);
+    EXPECT_TRUE(FlareRegistry::GetSlots().empty());
+}
+
+TEST_F(LightingTest, CustomProjectionsCullWithTheirOwnPlanesUnlessSkewed)
+{
+    camera.nearClip = 1.0f;
+    camera.farClip = 100.0f;
+    camera.PlaceUnrotated(Vector3f(0, 0, 0));
+    // A hand-set frustum of the same shape with other clip planes: its own
+    // near and far count.
+    camera.projection.SetPerspective(60.0f, 1.0f, 2.0f, 50.0f);
+    camera.implicitProjection = false;
+    BuildCameraCullData(camera, camera.position, cull);
+    EXPECT_NEAR(cull.projectionNear, 2.0f, 1e-3f);
+    EXPECT_NEAR(cull.projectionFar, 50.0f, 1e-2f);
+    const Matrix4x4f own = MultiplyMatrices(camera.projection, camera.worldToCamera);
+    EXPECT_TRUE(CompareApproximately(cull.worldToClip, own, 1e-5f)) << "kept";
+
+    // An oblique projection (depth tilted with x, so the far face is no
+    // scaled copy of the near face) is replaced by the camera's standard one
+    // for culling.
+    Matrix4x4f oblique = camera.projection;
+    oblique[2] = 0.5f;
+    camera.projection = oblique;
+    BuildCameraCullData(camera, camera.position, cull);
+    const Matrix4x4f standard = MultiplyMatrices(camera.StandardProjection(1.0f, 100.0f), camera.worldToCamera);
+    EXPECT_TRUE(CompareApproximately(cull.worldToClip, standard, 1e-5f)) << "rebuilt";
 }
 
 // Skyboxes: a shader with six passes draws one quad per face, any other
