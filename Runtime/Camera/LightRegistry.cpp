@@ -2,6 +2,7 @@
 
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Camera/Shadows.h"

@@ -3,6 +3,7 @@
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -66,6 +67,7 @@ void RenderSettings::InitializeClass()
     ShaderKeywords::RegisterBuiltins();
     RegisterLightKeywords();
     RegisterShadowKeywords();
+    InstallCameraLightingHooks();
     if (GetGfxDevicePtr() != nullptr)
         MakeBuiltinTextureSet();
 }

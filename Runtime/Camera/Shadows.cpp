@@ -1,5 +1,6 @@
 #include "Runtime/Camera/Shadows.h"
 
+#include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -13,14 +14,6 @@ const char* const kShadowKeywordNames[7] = {"SHADOWS_OFF",   "SHADOWS_DEPTH", "S
                                             "SHADOWS_CUBE",  "SHADOWS_SOFT",  "SHADOWS_SPLIT_SPHERES",
                                             "SHADOWS_NATIVE"};
 int g_ShadowKeywords[7] = {-1, -1, -1, -1, -1, -1, -1};
-
-Plane NormalizedPlane(float a, float b, float c, float d)
-{
-    const float length = std::sqrt(a * a + b * b + c * c);
-    if (length <= 0.0f)
-        return Plane(Vector3f(a, b, c), d);
-    return Plane(Vector3f(a / length, b / length, c / length), d / length);
-}
 } // namespace
 
 void RegisterShadowKeywords()
@@ -53,18 +46,6 @@ Matrix4x4f MultiplyMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
     Matrix4x4f product = a;
     product *= b;
     return product;
-}
-
-void ExtractFrustumPlanes(const Matrix4x4f& m, Plane out[6])
-{
-    auto row = [&m](int r, int c) { return m.Get(r, c); };
-    for (int i = 0; i < 3; ++i)
-    {
-        out[i * 2 + 0] = NormalizedPlane(row(3, 0) + row(i, 0), row(3, 1) + row(i, 1), row(3, 2) + row(i, 2),
-                                         row(3, 3) + row(i, 3));
-        out[i * 2 + 1] = NormalizedPlane(row(3, 0) - row(i, 0), row(3, 1) - row(i, 1), row(3, 2) - row(i, 2),
-                                         row(3, 3) - row(i, 3));
-    }
 }
 
 Matrix4x4f CullingCameraView::StandardProjection(float zNear, float zFar) const

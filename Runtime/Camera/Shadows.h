@@ -82,8 +82,5 @@ void BuildCameraCullData(const CullingCameraView& camera, const Vector3f& camera
 void SpotLightCorners(const Light& light, const Matrix4x4f& lightToWorld, Vector3f outCorners[5]);
 Vector3f TriangleNormal(const Vector3f& a, const Vector3f& b, const Vector3f& c);
 
-// The six planes of a world-to-clip matrix (left, right, bottom, top, near,
-// far), normals pointing inside and normalized.
-void ExtractFrustumPlanes(const Matrix4x4f& worldToClip, Plane outPlanes[6]);
 // a * b.
 Matrix4x4f MultiplyMatrices(const Matrix4x4f& a, const Matrix4x4f& b);
