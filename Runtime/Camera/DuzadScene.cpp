@@ -215,7 +215,6 @@ void Scene::CullEntries(SceneCullingParameters& params, SceneAcceptFunction acce
             continue;
         m_Flags[size_t(i)] |= kVisibleThisFrame;
     }
-    CullAnimations(params);
     // The masks belong to the table and change with the next camera.
     params.lodMasks = nullptr;
     params.lodMaskCount = 0;
@@ -298,14 +297,6 @@ void Scene::EndAnimationCullingFrame()
         if (i < m_CulledAnimations.size())
             m_CulledAnimations[i].seenThisFrame = 0;
     }
-}
-
-void Scene::PrepareForCamera()
-{
-    // This program's occlusion kit loads no data sets, so there is no
-    // portal set-up to finish: what remains is the bounds-culled
-    // animations, those no camera saw since the last camera are told so.
-    EndAnimationCullingFrame();
 }
 
 void Scene::QueueObjectForDeletion(Object* object)

@@ -96,10 +96,6 @@ public:
     bool IsLocked() const { return m_LockCount != 0; }
 
     void CullEntries(SceneCullingParameters& params, SceneAcceptFunction accept, void* userData);
-    // Before each camera renders: the bounds-culled animations unseen since
-    // the previous camera are told they are not visible, and every mark is
-    // cleared for this camera's cull.
-    void PrepareForCamera();
     // Renderers visible in the previous frame and not since are told they
     // became invisible; then each entry's visibility moves on one frame.
     void SendInvisibleNotices();
