@@ -21,7 +21,10 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/LODGroup.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"
@@ -128,8 +131,6 @@ const PlaceholderClass kPlaceholders[] = {
     {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
-    {104, "RenderSettings", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<104, LevelGameManager>},
-    {108, "Light", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<108, PlaceholderBehaviour>},
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
@@ -143,7 +144,6 @@ const PlaceholderClass kPlaceholders[] = {
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
-    {205, "LODGroup", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<205, Component>},
 };
 
 void RegisterClassByID(int classID);
@@ -303,6 +303,15 @@ void RegisterClassByID(int classID)
     case LightmapSettings::kClassID:
         LightmapSettings::RegisterClass();
         return;
+    case LODGroup::kClassID:
+        LODGroup::RegisterClass();
+        return;
+    case RenderSettings::kClassID:
+        RenderSettings::RegisterClass();
+        return;
+    case Light::kClassID:
+        Light::RegisterClass();
+        return;
     case NavMeshSettings::kClassID:
         NavMeshSettings::RegisterClass();
         return;
@@ -398,8 +407,8 @@ void RegisterAllClasses()
     RegisterClassCallbacks(82, RegisterClassCallback<82>, InitializeAudioSource, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);
     RegisterClassCallbacks(92, RegisterClassCallback<92>, nullptr, nullptr);
-    RegisterClassCallbacks(104, RegisterClassCallback<104>, nullptr, nullptr);
-    RegisterClassCallbacks(108, RegisterClassCallback<108>, nullptr, nullptr);
+    RegisterClassCallbacks(104, RegisterClassCallback<104>, RenderSettings::InitializeClass, nullptr);
+    RegisterClassCallbacks(108, RegisterClassCallback<108>, Light::InitializeClass, nullptr);
     RegisterClassCallbacks(111, RegisterClassCallback<111>, nullptr, nullptr);
     RegisterClassCallbacks(114, RegisterClassCallback<114>, nullptr, nullptr);
     RegisterClassCallbacks(115, RegisterClassCallback<115>, nullptr, nullptr);
@@ -418,7 +427,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(196, RegisterClassCallback<196>, NavMeshSettings::InitializeClass, NavMeshSettings::CleanupClass);
     RegisterClassCallbacks(150, RegisterClassCallback<150>, nullptr, nullptr);
     RegisterClassCallbacks(89, RegisterClassCallback<89>, nullptr, nullptr);
-    RegisterClassCallbacks(205, RegisterClassCallback<205>, nullptr, nullptr);
+    RegisterClassCallbacks(205, RegisterClassCallback<205>, LODGroup::InitializeClass, LODGroup::CleanupClass);
     RegisterClassCallbacks(55, RegisterClassCallback<55>, PhysicsManager::InitializePhysics, PhysicsManager::CleanupPhysics);
     RegisterClassCallbacks(84, RegisterClassCallback<84>, nullptr, nullptr);
     RegisterClassCallbacks(5, RegisterClassCallback<5>, nullptr, nullptr);

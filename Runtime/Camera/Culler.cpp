@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -56,8 +57,8 @@ bool Culler::AcceptEntry(void* userData, const SceneEntry& entry, const AABB&)
         culler.m_WillRenderObjects.push_back(entry.renderer);
     VisibleItem item;
     item.renderer = entry.renderer;
-    // No level-of-detail groups exist yet, so nothing fades.
-    item.lodFade = 0.999f;
+    const LODGroupTable* table = GetLODGroupTablePtr();
+    item.lodFade = table != nullptr && entry.lodMask != 0 ? table->LODFadeFor(entry.lodGroupIndex, entry.lodMask) : 0.999f;
     culler.m_Output->push_back(item);
     return true;
 }
@@ -88,6 +89,12 @@ void Culler::Cull(const CullRequest& request, std::vector<VisibleItem>& output)
         params.position = request.cullPosition;
         if (request.planeCount >= 6)
             params.farPlane = request.planes[5];
+        LODSelectionCamera lodCamera;
+        lodCamera.position = request.lodOrigin;
+        lodCamera.fieldOfView = request.fieldOfView;
+        lodCamera.orthoSize = request.orthoSize;
+        lodCamera.isOrthographic = request.isOrthographic;
+        params.lodCamera = &lodCamera;
         scene->CullEntries(params, AcceptEntry, this);
         // Animations culled by their own bounds are seen by the same planes.
         scene->CullAnimations(params);

@@ -1,6 +1,7 @@
 #include "Runtime/Camera/DuzadScene.h"
 
 #include "Runtime/Camera/CullingAnimation.h"
+#include "Runtime/Camera/LODGroup.h"
 
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -184,6 +185,12 @@ bool Scene::IsDistanceCulled(const SceneCullingParameters& params, int layer, co
 
 void Scene::CullEntries(SceneCullingParameters& params, SceneAcceptFunction accept, void* userData)
 {
+    LODGroupTable* lodTable = GetLODGroupTablePtr();
+    if (params.lodCamera != nullptr && lodTable != nullptr)
+    {
+        params.lodMasks = lodTable->SelectLODLevels(*params.lodCamera);
+        params.lodMaskCount = lodTable->GetGroupCount();
+    }
     RefreshDirtyBounds();
     const int count = GetEntryCount();
     for (int i = 0; i < count; ++i)
@@ -208,6 +215,9 @@ void Scene::CullEntries(SceneCullingParameters& params, SceneAcceptFunction acce
             continue;
         m_Flags[size_t(i)] |= kVisibleThisFrame;
     }
+    // The masks belong to the table and change with the next camera.
+    params.lodMasks = nullptr;
+    params.lodMaskCount = 0;
 
     // Became visible: seen now, not in the previous frame and not yet told.
     LockEntries(true);

@@ -17,6 +17,7 @@
 
 class Renderer;
 class CullingAnimation;
+struct LODSelectionCamera;
 
 // The occlusion portal's name for the reference's type
 // ("PPtr<OcclusionPortal>"); no class of this program makes portals.
@@ -53,8 +54,12 @@ struct SceneCullingParameters
     float layerCullDistances[32] = {};
     Vector3f position = Vector3f(0, 0, 0);
     Plane farPlane;
-    // Per LOD group: the levels shown to this camera (null: every level).
-    const uint32_t* lodMasks = nullptr;
+    // The camera the level-of-detail groups select their levels for; null
+    // selects nothing and shows every level.
+    const LODSelectionCamera* lodCamera = nullptr;
+    // Per LOD group: the levels shown to this camera (set by the cull from
+    // lodCamera; null: every level).
+    const uint8_t* lodMasks = nullptr;
     int lodMaskCount = 0;
 };
 

@@ -1,6 +1,8 @@
-// DovedArizez.MonoBehaviour's constructor and DovedArizez.Camera. The other
-// script component calls live with the script components (scripting_mono).
+// DovedArizez.MonoBehaviour's constructor, DovedArizez.Camera and the
+// light's colour. The other script component calls live with the script
+// components (scripting_mono).
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/ExportGenerated/BindingHelpers.h"
 #include "Runtime/ExportGenerated/BindingUnits.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -114,6 +116,19 @@ ScriptRay Camera_ScreenPointToRay(MonoObject* self, const Vector3f* position)
     return ScriptRay{ray.origin, ray.direction};
 }
 
+// The colour as the script set it (before colour space and intensity).
+void Light_get_color(MonoObject* self, ColorRGBAf* out)
+{
+    Light* light = GetNativeOrRaiseNull<Light>(self);
+    *out = light->GetColor();
+}
+
+void Light_set_color(MonoObject* self, const ColorRGBAf* value)
+{
+    Light* light = GetNativeOrRaiseNull<Light>(self);
+    light->SetColor(*value);
+}
+
 } // namespace
 
 void AppendBehaviourBindings(std::vector<InternalCallBinding>& out)
@@ -140,4 +155,6 @@ void AppendBehaviourBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Camera", "INTERNAL_CALL_ScreenToWorldPoint", &Camera_ScreenToWorldPoint));
     out.push_back(Bind("Camera", "INTERNAL_CALL_ViewportToWorldPoint", &Camera_ViewportToWorldPoint));
     out.push_back(Bind("Camera", "INTERNAL_CALL_ScreenPointToRay", &Camera_ScreenPointToRay));
+    out.push_back(Bind("Light", "INTERNAL_get_color", &Light_get_color));
+    out.push_back(Bind("Light", "INTERNAL_set_color", &Light_set_color));
 }

@@ -4,6 +4,7 @@
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Texture.h"
 #include "Runtime/Misc/SettingsServices.h"
@@ -38,6 +39,18 @@ public:
     void SetAnisoLimit(int mode) override { Texture::SetAnisotropyMode(mode); }
     // The live textures reload with the new number of top mips skipped.
     void SetMasterTextureLimit(int limit) override { Texture::SetTopMipSkip(limit, true); }
+    // The level-of-detail table exists once its class is initialised.
+    bool HasLODManager() override { return GetLODGroupTablePtr() != nullptr; }
+    void SetLODBias(float bias) override
+    {
+        if (LODGroupTable* table = GetLODGroupTablePtr())
+            table->lodBias = bias;
+    }
+    void SetMaximumLODLevel(int level) override
+    {
+        if (LODGroupTable* table = GetLODGroupTablePtr())
+            table->maximumLODLevel = uint8_t(level < 0 ? 0 : (level > 255 ? 255 : level));
+    }
 };
 
 DevicePreferenceServices s_Services;

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CullingAnimation.h"
+#include "Runtime/Camera/LODGroup.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +56,8 @@ Renderer::~Renderer()
     UpdateManagerState(false);
     if (m_CullingAnimation != nullptr)
         m_CullingAnimation->RendererDestroyed(*this);
+    if (m_LODGroup != nullptr)
+        m_LODGroup->RemoveRendererFromGroup(this);
 }
 
 void Renderer::RegisterClass()
@@ -195,7 +198,11 @@ void Renderer::PerFrameRefresh()
     scene->SetWantsRenderCallback(m_SceneHandle,
                                   go != nullptr && (go->GetSupportedMessages() & kSupportsWillRenderObject) != 0);
     scene->SetRendererLayer(m_SceneHandle, GetLayer());
-    scene->SetRendererLOD(m_SceneHandle, 0, 0);
+    int lodIndex = 0;
+    uint32_t lodMask = 0;
+    if (m_LODGroup != nullptr)
+        m_LODGroup->LODMembership(this, lodIndex, lodMask);
+    scene->SetRendererLOD(m_SceneHandle, lodIndex, lodMask);
 }
 
 void Renderer::UpdateManagerState(bool add)

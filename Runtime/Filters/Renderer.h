@@ -17,12 +17,15 @@
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/Graphics/Transform.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
+#include <type_traits>
 #include <vector>
 
 // The referenced type's name of the material references.
 class CullingAnimation;
+class LODGroup;
 class RendererMaterialRef
 {
 public:
@@ -97,6 +100,10 @@ public:
     void SetCullingAnimation(CullingAnimation* animation) { m_CullingAnimation = animation; }
     CullingAnimation* GetCullingAnimation() const { return m_CullingAnimation; }
 
+    // The level-of-detail group that claimed this renderer (null for none).
+    LODGroup* GetLODGroup() const { return m_LODGroup; }
+    void SetLODGroup(LODGroup* group) { m_LODGroup = group; }
+
     // Adds (or removes) the renderer to the list of those that need their
     // per-frame update.
     void UpdateManagerState(bool add);
@@ -113,6 +120,7 @@ private:
 
     SceneHandle m_SceneHandle;
     CullingAnimation* m_CullingAnimation = nullptr;
+    LODGroup* m_LODGroup = nullptr;
     bool m_InUpdateList;
     std::vector<PPtr<RendererMaterialRef>> m_Materials;
     std::vector<uint32_t> m_SubsetIndices;
@@ -131,6 +139,10 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kMetaHidden);
     transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", kMetaHidden);
     transfer.Transfer(m_Materials, "m_Materials");
+    // A file with a resource image may keep the subset indices there.
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+        if (transfer.HasResourceImage(kResourceImageNormal))
+            transfer.ArmResourceImage(kResourceImageNormal);
     transfer.Transfer(m_SubsetIndices, "m_SubsetIndices", kMetaHidden);
     transfer.Transfer(m_StaticBatchRoot, "m_StaticBatchRoot", kMetaHidden);
     transfer.Transfer(m_UseLightProbes, "m_UseLightProbes");

@@ -3,6 +3,7 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
+#include <cstring>
 
 LightmapSettings::LightmapSettings(MemoryLabel label, ObjectCreationMode mode)
     : LevelGameManager(label, mode), m_LightmapsMode(1), m_BakedColorSpace(0), m_UseDualLightmapsInForward(false),
@@ -55,6 +56,25 @@ void LightmapSettings::RefreshLightmapIDTable()
         }
     }
     m_IDTableCount = count;
+}
+
+void LightmapSettings::ReadLightmapsFromResourceImage(BinaryReadTransfer& transfer)
+{
+    transfer.ArmResourceImage(kResourceImageNormal);
+    uint32_t count = 0;
+    const uint8_t* elements = transfer.ReadResourceImageElements(count, 12);
+    m_Lightmaps.clear();
+    if (elements == nullptr)
+        return;
+    m_Lightmaps.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        int32_t ids[3];
+        std::memcpy(ids, elements + size_t(i) * 12, sizeof(ids));
+        m_Lightmaps[i].m_Lightmap.SetInstanceID(ids[0]);
+        m_Lightmaps[i].m_IndirectLightmap.SetInstanceID(ids[1]);
+        // The third slot is never filled in this player.
+    }
 }
 
 void LightmapSettings::SetLightmaps(const std::vector<LightmapData>& lightmaps)

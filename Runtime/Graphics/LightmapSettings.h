@@ -7,7 +7,10 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/SerializeObject.h"
+
+#include <type_traits>
 
 #include <vector>
 
@@ -75,6 +78,8 @@ public:
     bool m_UseDualLightmapsInForward;
 
 private:
+    void ReadLightmapsFromResourceImage(BinaryReadTransfer& transfer);
+
     TextureID* m_IDTable;
     int m_IDTableCount;
     PPtr<LightProbes> m_LightProbes;
@@ -84,7 +89,20 @@ private:
 template <class TransferFunction> void LightmapSettings::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_LightProbes, "m_LightProbes");
-    transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    // A file with a resource image keeps the entries there: "ri_size" and
+    // "ri_offset" stand in the object's data, each entry 12 bytes (the
+    // instance IDs of the lightmap, the indirect and the third lightmap).
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        if (transfer.HasResourceImage(kResourceImageNormal))
+            ReadLightmapsFromResourceImage(transfer);
+        else
+            transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    }
+    else
+    {
+        transfer.Transfer(m_Lightmaps, "m_Lightmaps");
+    }
     transfer.Transfer(m_LightmapsMode, "m_LightmapsMode");
     transfer.Transfer(m_BakedColorSpace, "m_BakedColorSpace");
     transfer.Transfer(m_UseDualLightmapsInForward, "m_UseDualLightmapsInForward");

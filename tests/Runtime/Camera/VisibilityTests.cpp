@@ -6,14 +6,27 @@
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CullingAnimation.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Serialize/BinaryReadTransfer.h"
+#include "Runtime/Serialize/BinaryWriteTransfer.h"
+#include "Runtime/Serialize/CacheWrap.h"
 #include "Runtime/Serialize/TypeTree.h"
+#ifdef DUZAD_VISIBILITY_WITH_DEVICE_SERVICES
+#include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/Misc/QualitySettings.h"
+#include "Runtime/Misc/SettingsServices.h"
+#endif
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -625,4 +638,347 @@ TEST_F(CullerTest, RendererDestroyedInItsWillRenderCallbackLeavesItsItemEmpty)
     scene->ApplyDeferredRemovals();
     EXPECT_EQ(scene->GetEntryCount(), 1);
 }
+
+// Lightmap entries of a file with a resource image: the count and offset
+// stand where the array would, each entry 12 bytes in the image.
+TEST_F(VisibilityTest, LightmapEntriesAreReadFromTheResourceImage)
+{
+    LightmapSettings* source = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    source->m_LightmapsMode = 7;
+    source->m_UseDualLightmapsInForward = true;
+    dynamic_array<uint8_t> written;
+    {
+        MemoryCacheWriter writer(written);
+        BinaryWriteTransfer transfer;
+        transfer.GetCachedWriter().BeginWrite(writer);
+        source->WriteBinary(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().FinishWriting());
+    }
+    // The empty array's count sits before the mode, the colour space and the
+    // padded bool.
+    ASSERT_GE(written.size(), 16u);
+    std::vector<uint8_t> stream(written.begin(), written.end() - 16);
+    auto append = [&stream](int32_t value) {
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
+        stream.insert(stream.end(), bytes, bytes + 4);
+    };
+    append(2); // ri_size
+    append(4); // ri_offset
+    stream.insert(stream.end(), written.end() - 12, written.end());
+
+    const int32_t image[] = {0, 101, 102, 103, 201, 0, 0};
+    char path[] = "/tmp/lightmap_imageXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, image, sizeof(image)), ssize_t(sizeof(image)));
+    close(fd);
+
+    auto read = [&](const std::vector<uint8_t>& bytes, ResourceImage* normal, LightmapSettings& into) {
+        dynamic_array<uint8_t> input;
+        input.assign(bytes.data(), bytes.data() + bytes.size());
+        MemoryCacheReader reader(input);
+        BinaryReadTransfer transfer;
+        transfer.SetResourceImages(nullptr, normal, nullptr);
+        transfer.GetCachedReader().BeginRead(reader, 0, input.size());
+        into.ReadBinary(transfer);
+        return transfer.GetCachedReader().EndRead();
+    };
+    {
+        ResourceImage normal(path, false);
+        LightmapSettings* target = static_cast<LightmapSettings*>(
+            Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        EXPECT_EQ(read(stream, &normal, *target), stream.size());
+        ASSERT_EQ(target->GetLightmaps().size(), 2u);
+        EXPECT_EQ(target->GetLightmaps()[0].m_Lightmap.GetInstanceID(), 101);
+        EXPECT_EQ(target->GetLightmaps()[0].m_IndirectLightmap.GetInstanceID(), 102);
+        EXPECT_EQ(target->GetLightmaps()[0].m_ThirdLightmap.GetInstanceID(), 0) << "never filled";
+        EXPECT_EQ(target->GetLightmaps()[1].m_Lightmap.GetInstanceID(), 201);
+        EXPECT_EQ(target->m_LightmapsMode, 7);
+        EXPECT_TRUE(target->m_UseDualLightmapsInForward);
+
+        // Entries that reach past the image are refused with a report.
+        std::vector<uint8_t> past = stream;
+        const int32_t tooMany = 3;
+        std::memcpy(past.data() + (written.size() - 16), &tooMany, 4);
+        LogRecorder log;
+        EXPECT_EQ(read(past, &normal, *target), past.size());
+        EXPECT_TRUE(target->GetLightmaps().empty());
+        const std::vector<std::string> reports = log.Get();
+        EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                                [](const std::string& m) { return m.find("couldn't be loaded!") != std::string::npos; }),
+                  1);
+        EXPECT_EQ(target->m_LightmapsMode, 7) << "the fields after it are still read";
+    }
+    std::remove(path);
+
+    // Without an image the plain array form is read.
+    std::vector<uint8_t> plain(written.begin(), written.end());
+    LightmapSettings* target = static_cast<LightmapSettings*>(
+        Object::Produce(LightmapSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    EXPECT_EQ(read(plain, nullptr, *target), plain.size());
+    EXPECT_TRUE(target->GetLightmaps().empty());
+    EXPECT_EQ(target->m_LightmapsMode, 7);
+}
+
+// A renderer's subset indices in a file with a resource image: the count
+// and offset stand where the array would.
+TEST_F(VisibilityTest, SubsetIndicesAreReadFromTheResourceImage)
+{
+    TestRenderer& source = MakeRenderer("source", Vector3f(0, 0, 0), false);
+    source.SetMaterialCount(0);
+    dynamic_array<uint8_t> written;
+    {
+        MemoryCacheWriter writer(written);
+        BinaryWriteTransfer transfer;
+        transfer.GetCachedWriter().BeginWrite(writer);
+        source.WriteBinary(transfer);
+        ASSERT_TRUE(transfer.GetCachedWriter().FinishWriting());
+    }
+    // After the empty array: the batch root, the probe switch with its
+    // padding and the probe anchor (references are 8 bytes).
+    const size_t tail = 8 + 4 + 8;
+    ASSERT_GE(written.size(), tail + 4);
+    std::vector<uint8_t> stream(written.begin(), written.end() - (tail + 4));
+    const int32_t pair[2] = {3, 8}; // ri_size, ri_offset
+    const uint8_t* pairBytes = reinterpret_cast<const uint8_t*>(pair);
+    stream.insert(stream.end(), pairBytes, pairBytes + 8);
+    stream.insert(stream.end(), written.end() - tail, written.end());
+
+    const uint32_t image[] = {0, 0, 4, 5, 6};
+    char path[] = "/tmp/subset_imageXXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, image, sizeof(image)), ssize_t(sizeof(image)));
+    close(fd);
+    {
+        ResourceImage normal(path, false);
+        TestRenderer& target = MakeRenderer("target", Vector3f(0, 0, 0), false);
+        dynamic_array<uint8_t> input;
+        input.assign(stream.data(), stream.data() + stream.size());
+        MemoryCacheReader reader(input);
+        BinaryReadTransfer transfer;
+        transfer.SetResourceImages(nullptr, &normal, nullptr);
+        transfer.GetCachedReader().BeginRead(reader, 0, input.size());
+        target.ReadBinary(transfer);
+        EXPECT_EQ(transfer.GetCachedReader().EndRead(), stream.size());
+        EXPECT_EQ(target.GetSubsetIndices(), std::vector<uint32_t>({4, 5, 6}));
+    }
+    std::remove(path);
+}
+
+// Level-of-detail groups: one group at the origin with the default levels
+// (heights 0.6, 0.3, 0.1, size 1: distances 1.667, 3.333, 10 in screen
+// units). A field of view of 2 atan(0.5) makes the screen factor 1, so a
+// camera at distance d measures d.
+class LODTest : public CullerTest
+{
+protected:
+    void SetUp() override
+    {
+        CullerTest::SetUp();
+        ASSERT_NE(GetLODGroupTablePtr(), nullptr) << "the table is made when the class is initialised";
+        camera.fieldOfView = 2.0f * std::atan(0.5f) * 180.0f / float(M_PI);
+    }
+    LODGroup& MakeGroup(const char* name)
+    {
+        GameObject* go = CreateGameObject(name, "Transform", nullptr);
+        LODGroup* group = static_cast<LODGroup*>(AddComponent(*go, LODGroup::kClassID));
+        return *group;
+    }
+    static void List(LODGroup& group, int level, Renderer& renderer)
+    {
+        LODRenderer listed;
+        listed.renderer = PPtr<Renderer>(&renderer);
+        group.GetLODs()[size_t(level)].renderers.push_back(listed);
+    }
+    static void Reregister(LODGroup& group)
+    {
+        group.Unregister();
+        group.Register();
+    }
+    uint8_t MaskAt(const LODGroup& group, float distance)
+    {
+        camera.position = Vector3f(0, 0, -distance);
+        return GetLODGroupTablePtr()->SelectLODLevels(camera)[group.GetTableIndex()];
+    }
+    LODSelectionCamera camera;
+};
+
+TEST_F(LODTest, LevelsByDistanceWithMaximumLevelAndOrthographicCameras)
+{
+    LODGroup& group = MakeGroup("group");
+    ASSERT_EQ(group.GetLODs().size(), 3u) << "a group added to a game object starts with the default levels";
+    EXPECT_EQ(group.GetLODs()[1].screenRelativeHeight, 0.3f);
+    ASSERT_GE(group.GetTableIndex(), 1) << "registered when added";
+    Reregister(group);
+    const LODGroupEntry& entry = GetLODGroupTablePtr()->GetEntry(group.GetTableIndex());
+    EXPECT_NEAR(entry.distances[0], 1.6667f, 1e-3f);
+    EXPECT_NEAR(entry.distances[1], 3.3333f, 1e-3f);
+    EXPECT_NEAR(entry.distances[2], 10.0f, 1e-3f);
+    EXPECT_EQ(entry.fadeDistance, 0.0f) << "no transition height";
+
+    struct Case
+    {
+        float distance;
+        int maximumLevel;
+        uint8_t mask;
+    };
+    const Case cases[] = {{1.0f, 0, 0b001}, {2.0f, 0, 0b010}, {5.0f, 0, 0b100}, {11.0f, 0, 0},
+                          {1.0f, 1, 0b010}, {5.0f, 1, 0b100}, {1.0f, 2, 0b100}, {1.0f, 8, 0}};
+    for (const Case& c : cases)
+    {
+        GetLODGroupTablePtr()->maximumLODLevel = uint8_t(c.maximumLevel);
+        EXPECT_EQ(MaskAt(group, c.distance), c.mask) << "distance " << c.distance << ", maximum " << c.maximumLevel;
+    }
+    GetLODGroupTablePtr()->maximumLODLevel = 0;
+
+    // Orthographic: the screen factor 2 x size decides, wherever the camera is.
+    camera.isOrthographic = true;
+    camera.orthoSize = 1.0f; // factor 2: beyond LOD 0, inside LOD 1
+    EXPECT_EQ(MaskAt(group, 100.0f), 0b010);
+    camera.orthoSize = 6.0f;
+    EXPECT_EQ(MaskAt(group, 0.0f), 0) << "factor 12 is beyond the last level";
+}
+
+TEST_F(LODTest, TransitionFadesBetweenTheFinerAndTheCoarserLevel)
+{
+    LODGroup& group = MakeGroup("group");
+    group.m_ScreenRelativeTransitionHeight = 0.05f;
+    Reregister(group);
+    const LODGroupTable& table = *GetLODGroupTablePtr();
+    const float fadeDistance = table.GetEntry(group.GetTableIndex()).fadeDistance;
+    EXPECT_NEAR(fadeDistance, 1.0f / 0.55f - 1.0f / 0.6f, 1e-4f);
+    EXPECT_NEAR(fadeDistance, 0.1515f, 1e-4f);
+
+    EXPECT_EQ(MaskAt(group, 1.6f), 0b011) << "inside the fade both levels show";
+    const float fade = (1.0f / 0.6f - 1.6f) / fadeDistance;
+    EXPECT_NEAR(table.GetFade(group.GetTableIndex()), fade, 1e-4f);
+    EXPECT_NEAR(table.LODFadeFor(group.GetTableIndex(), 0b001), fade, 1e-4f) << "the finer level";
+    EXPECT_NEAR(table.LODFadeFor(group.GetTableIndex(), 0b010), 1.0f - fade, 1e-4f) << "the coarser level";
+    EXPECT_FLOAT_EQ(table.LODFadeFor(group.GetTableIndex(), 0b011), 0.999f) << "in both levels: no fade";
+    EXPECT_FLOAT_EQ(table.LODFadeFor(group.GetTableIndex(), 0), 0.999f);
+
+    EXPECT_EQ(MaskAt(group, 1.0f), 0b001) << "before the fade";
+    EXPECT_FLOAT_EQ(table.LODFadeFor(group.GetTableIndex(), 0b001), 0.999f);
+}
+
+TEST_F(LODTest, MembershipClaimsAndDisabledGroups)
+{
+    TestRenderer& near = MakeRenderer("near", Vector3f(1, 0, 0), false);
+    TestRenderer& far = MakeRenderer("far", Vector3f(2, 0, 0), false);
+    Frame();
+    LODGroup& group = MakeGroup("group");
+    List(group, 0, near);
+    List(group, 2, near);
+    List(group, 1, far);
+    Reregister(group);
+    EXPECT_EQ(near.GetLODGroup(), &group);
+    EXPECT_EQ(scene->GetEntry(near.GetSceneHandle()).lodMask, 0b101u);
+    EXPECT_EQ(scene->GetEntry(far.GetSceneHandle()).lodMask, 0b010u);
+    EXPECT_EQ(scene->GetEntry(far.GetSceneHandle()).lodGroupIndex, group.GetTableIndex());
+
+    // A second group may not take them.
+    LODGroup& other = MakeGroup("other");
+    List(other, 0, near);
+    LogRecorder log;
+    Reregister(other);
+    EXPECT_EQ(log.Count("Renderer 'near' is registered with more than one LODGroup ('other' and 'group')."), 1);
+    EXPECT_EQ(near.GetLODGroup(), &group);
+
+    // A culling camera close to the group sees only the finest level.
+    request.lodOrigin = Vector3f(0, 0, -1);
+    request.fieldOfView = camera.fieldOfView;
+    Culler culler;
+    culler.Cull(request, items);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].renderer, static_cast<BaseRenderer*>(&near));
+
+    // Disabled: the renderers point at the dummy entry and are never shown.
+    group.SetEnabled(false);
+    EXPECT_EQ(group.GetTableIndex(), 0);
+    EXPECT_EQ(scene->GetEntry(near.GetSceneHandle()).lodGroupIndex, 0);
+    for (float distance : {1.0f, 2.0f, 5.0f})
+    {
+        request.lodOrigin = Vector3f(0, 0, -distance);
+        items.clear();
+        culler.Cull(request, items);
+        EXPECT_TRUE(items.empty()) << distance;
+    }
+
+    // Leaving the group frees the renderers; a renderer that goes away
+    // leaves the group's list.
+    group.Unregister();
+    EXPECT_EQ(near.GetLODGroup(), nullptr);
+    EXPECT_EQ(scene->GetEntry(near.GetSceneHandle()).lodMask, 0u);
+    Reregister(other);
+    EXPECT_EQ(near.GetLODGroup(), &other);
+    DestroyObjectImmediate(&near.GetGameObject());
+    EXPECT_TRUE(other.GetRegisteredRenderers().empty());
+}
+
+TEST_F(LODTest, RemovingAGroupMovesTheLastRecordIntoItsPlace)
+{
+    LODGroup& first = MakeGroup("first");
+    LODGroup& second = MakeGroup("second");
+    TestRenderer& renderer = MakeRenderer("r", Vector3f(1, 0, 0), false);
+    List(second, 1, renderer);
+    Reregister(first);
+    Reregister(second);
+    Frame();
+    const int firstIndex = first.GetTableIndex();
+    ASSERT_GT(second.GetTableIndex(), firstIndex);
+    EXPECT_EQ(scene->GetEntry(renderer.GetSceneHandle()).lodGroupIndex, second.GetTableIndex())
+        << "a renderer joining the scene takes its group's membership";
+    first.Unregister();
+    EXPECT_EQ(second.GetTableIndex(), firstIndex);
+    EXPECT_EQ(scene->GetEntry(renderer.GetSceneHandle()).lodGroupIndex, firstIndex);
+    EXPECT_EQ(GetLODGroupTablePtr()->GetEntry(firstIndex).group, &second);
+}
+
+TEST_F(LODTest, ConsistencyCutsANinthLevelAndScaleChangesRefreshTheRecord)
+{
+    LODGroup& group = MakeGroup("group");
+    group.GetLODs().resize(9);
+    group.CheckConsistency();
+    EXPECT_EQ(group.GetLODs().size(), 8u);
+
+    group.GetLODs().resize(3);
+    Reregister(group);
+    Transform& transform = *group.GetGameObject().GetTransformPtr();
+    transform.SetPosition(Vector3f(0, 0, 4));
+    EXPECT_EQ(GetLODGroupTablePtr()->GetEntry(group.GetTableIndex()).worldReferencePoint, Vector3f(0, 0, 4));
+    transform.SetLocalScale(Vector3f(1, -3, 2));
+    EXPECT_NEAR(GetLODGroupTablePtr()->GetEntry(group.GetTableIndex()).distances[0], 3.0f / 0.6f, 1e-4f)
+        << "world size is the size times the largest absolute scale";
+}
+
+#ifdef DUZAD_VISIBILITY_WITH_DEVICE_SERVICES
+TEST_F(LODTest, QualityLevelsReachTheTableThroughTheInstalledServices)
+{
+    QualitySettings::RegisterClass();
+    QualitySettings* quality = static_cast<QualitySettings*>(
+        Object::Produce(QualitySettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    InstallDeviceLayerBindings();
+    EXPECT_TRUE(GetSettingsServices().HasLODManager());
+    QualitySetting level = QualitySettings::DefaultLevel(3);
+    level.lodBias = 2.0f;
+    level.maximumLODLevel = 1;
+    quality->m_QualitySettings = {level};
+    quality->m_CurrentQuality = 0;
+    quality->ApplySettings(-1, false);
+    UninstallDeviceLayerBindings();
+    EXPECT_FLOAT_EQ(GetLODGroupTablePtr()->lodBias, 2.0f);
+    EXPECT_EQ(GetLODGroupTablePtr()->maximumLODLevel, 1);
+
+    GetLODGroupTablePtr()->maximumLODLevel = 0;
+    LODGroup& group = MakeGroup("group");
+    Reregister(group);
+    // The screen factor is halved: at distance 3 the group measures 1.5.
+    EXPECT_EQ(MaskAt(group, 3.0f), 0b001);
+    EXPECT_EQ(MaskAt(group, 4.0f), 0b010);
+    GetLODGroupTablePtr()->lodBias = 1.0f;
+    EXPECT_EQ(MaskAt(group, 3.0f), 0b010);
+}
+#endif
 } // namespace

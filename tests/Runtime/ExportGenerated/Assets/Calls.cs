@@ -16,6 +16,7 @@ namespace BindingTestValues
         public float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
     }
     [StructLayout(LayoutKind.Sequential)] public struct R { public V3 origin, direction; }
+    [StructLayout(LayoutKind.Sequential)] public struct C { public float r, g, b, a; public C(float x, float y, float z, float w) { r = x; g = y; b = z; a = w; } }
     [StructLayout(LayoutKind.Sequential)] public struct TouchRecord { public int fingerId; public V2 position, deltaPosition; public float deltaTime; public int tapCount, phase; }
 }
 
@@ -196,6 +197,12 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ScreenToWorldPoint(object self, ref V3 position);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ViewportToWorldPoint(object self, ref V3 position);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern R INTERNAL_CALL_ScreenPointToRay(object self, ref V3 position);
+    }
+
+    public static class Light
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_color(object self, out C value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_color(object self, ref C value);
     }
 
     public static class Mesh

@@ -311,4 +311,20 @@ public static class Checks
                Probe.Run(() => Camera.INTERNAL_CALL_ScreenPointToRay(destroyed, ref p).origin.x) + "|" +
                Probe.Run(() => Camera.get_farClipPlane(null));
     }
+
+    // Sets the colour to red and reads it back; then the same calls on a
+    // second, destroyed light.
+    public static string LightColors(object light, object destroyed)
+    {
+        C red = new C(1, 0, 0, 1);
+        Light.INTERNAL_set_color(light, ref red);
+        C read;
+        Light.INTERNAL_get_color(light, out read);
+        C other = new C(0, 1, 0, 1);
+        C ignored = new C();
+        return F(read.r) + "," + F(read.g) + "," + F(read.b) + "," + F(read.a) + "|" +
+               Probe.Run(() => { Light.INTERNAL_set_color(destroyed, ref other); return "set"; }) + "|" +
+               Probe.Run(() => { Light.INTERNAL_get_color(destroyed, out ignored); return "read"; }) + "|" +
+               Probe.Run(() => { Light.INTERNAL_get_color(null, out ignored); return "read"; });
+    }
 }
