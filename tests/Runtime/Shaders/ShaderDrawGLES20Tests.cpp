@@ -560,6 +560,32 @@ TEST_F(ShaderDrawTest, CabinetScreenShowsItsTextureTimesTheTint)
     EXPECT_TRUE(PixelIs(32, 32, 200, 50, 50));
 }
 
+// The error shader's one fixed-function pass draws through a generated
+// program: a material without a shader and one on a broken shader both
+// cover the surface in magenta.
+TEST_F(ShaderDrawTest, MaterialsWithoutAUsableShaderDrawMagenta)
+{
+    MakeNameMap();
+    MakeBuiltinTextureSet();
+    Material* noShader =
+        static_cast<Material*>(Object::Produce(kMaterialClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* broken = MakeShader("Shader \"Broken\" { SubShader { Pass { Cull Sideways } } }");
+    EXPECT_FALSE(broken->IsUsable());
+    EXPECT_NE(Console().find("Unsupported: Broken\n"), std::string::npos);
+    Material* onBroken = Material::CreateMaterial(*broken, 0);
+    EXPECT_EQ(onBroken->GetRenderQueue(), 2000);
+    IdentityMatrices();
+    for (Material* material : {noShader, onBroken})
+    {
+        ClearTo(0, 0, 0);
+        material->SetPass(0);
+        DrawQuad();
+        EXPECT_TRUE(PixelIs(1, 1, 255, 0, 255));
+        EXPECT_TRUE(PixelIs(32, 32, 255, 0, 255));
+        EXPECT_TRUE(PixelIs(62, 62, 255, 0, 255));
+    }
+}
+
 TEST_F(ShaderDrawTest, FixedFunctionStagesCombineAsTheirSetTextureSays)
 {
     MakeNameMap();
