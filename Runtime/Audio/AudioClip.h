@@ -79,6 +79,21 @@ public:
         m_SoundIsCurrent = false;
     }
 
+    // Script-made clips: the samples come from the clip's managed reader
+    // callback. False (logged, no sound) for bad sizes.
+    bool InitFromScript(const std::string& name, int sampleCount, int channels, int frequency, bool threeD,
+                        bool stream);
+    void CacheScriptCallbacks();
+    bool IsScriptCreated() const { return m_ScriptCreated; }
+    // Kit callbacks of script-made clips; run on any thread.
+    static AudioKit::Result ReadFromScript(AudioKit::Sound* sound, void* data, unsigned bytes);
+    static AudioKit::Result SetPositionFromScript(AudioKit::Sound* sound, int subSound, unsigned position,
+                                                  unsigned timeUnit);
+    // Script sample access (main thread): frameCount interleaved frames from
+    // or into samples, starting offset frames into the clip.
+    void SetData(const float* samples, int frameCount, unsigned offset);
+    void GetData(float* samples, int frameCount, unsigned offset);
+
     SInt32 m_Format;
     SInt32 m_Type;
     bool m_3D;
@@ -110,6 +125,13 @@ private:
     // The sound was made from the current fields and nothing changed since:
     // a second load hook keeps it.
     bool m_SoundIsCurrent;
+    // Script-made clips.
+    bool m_ScriptCreated;
+    bool m_ScriptStream;
+    unsigned m_ScriptSampleCount;
+    void* m_ScriptDomain;
+    void* m_ReaderMethod;
+    void* m_SetPositionMethod;
 };
 
 template <class TransferFunction>

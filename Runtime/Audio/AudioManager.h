@@ -12,6 +12,7 @@
 #pragma once
 
 #include "External/AudioKit/AudioKit.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -100,6 +101,8 @@ public:
     unsigned GetDSPBufferLength() const { return m_DSPBufferLength; }
     int GetScriptFilterCapacity() const { return m_ScriptFilterCapacity; }
     int GetScriptReaderCapacity() const { return m_ScriptReaderCapacity; }
+    // The managed arrays of script readers and script filters.
+    ScriptAudioBuffers& GetScriptBuffers() { return m_ScriptBuffers; }
 
     // Settings.
     float m_Volume;
@@ -136,6 +139,7 @@ private:
     unsigned m_DSPBufferLength;
     int m_ScriptReaderCapacity;
     int m_ScriptFilterCapacity;
+    ScriptAudioBuffers m_ScriptBuffers;
 };
 
 template <class TransferFunction>
