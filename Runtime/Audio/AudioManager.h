@@ -22,6 +22,7 @@
 class AudioListener;
 class AudioSource;
 class Behaviour;
+class WWW;
 class GameObject;
 
 class AudioManager : public GlobalGameManager
@@ -81,6 +82,11 @@ public:
     // Makes a kit sound; null (with the last kit error kept) on failure.
     AudioKit::Sound* CreateSound(const char* nameOrData, AudioKit::CreateSoundExInfo info, unsigned mode,
                                  bool useHardware);
+    // A kit sound reading a download through the file callbacks (a stream
+    // while it arrives, else a sample of the complete bytes); null (with the
+    // last kit error kept) on failure.
+    AudioKit::Sound* CreateSoundFromWWW(WWW* www, bool threeD, int type, int format, int frequency, int channels,
+                                        bool streaming);
     // A channel playing sound (paused when asked); null without a system or on failure.
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
 
