@@ -6,8 +6,11 @@
 
 #include "Runtime/Audio/WWWAudioCallbacks.h"
 #include "Runtime/Export/WWW/WWW.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "tests/support/http/LoopbackHttpServer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 
 namespace
@@ -217,4 +220,46 @@ TEST_F(AudioTest, FileCallbacksEstimateRefuseSeeksRideOutUnderRunsAndEndAtTheRea
     EXPECT_EQ(WWWAudioSeek(handle, 10, record), AudioKit::kErrFileCouldNotSeek);
     EXPECT_EQ(WWWAudioClose(nullptr, record), AudioKit::kErrInvalidParam);
     EXPECT_EQ(WWWAudioClose(handle, record), AudioKit::kOk);
+}
+
+// A real download from the loopback server: the pump appends to the bytes
+// while the kit's stream thread reads them through the file callbacks.
+TEST_F(AudioTest, StreamedClipOverARealDownloadReadsWhileTheBytesArrive)
+{
+    const std::vector<uint8_t> wav = WavBytes("real_download.wav", 22050 * 20);
+    LoopbackHttpServer server;
+    server.Route("/sound.wav", Respond(200, std::string(wav.begin(), wav.end())));
+    ASSERT_TRUE(server.Start());
+    audio->AfterLoad(0);
+    WWW* www = WWW::Create(server.Url("/sound.wav").c_str(), nullptr, -1, WWWHeaders());
+    ASSERT_NE(www, nullptr);
+    www->Retain();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    auto pump = [&] {
+        PumpWebDownloads();
+        WaitForWebDownloads(2);
+        audio->GetSystem()->update();
+    };
+    while (www->GetPartialSize() == 0 && std::chrono::steady_clock::now() < deadline)
+        pump();
+    AudioClip* clip = AudioClip::CreateFromWWW(www, false, true, 0);
+    ASSERT_NE(clip, nullptr);
+    AudioKit::Channel channel;
+    while (!clip->IsReadyToPlay() && std::chrono::steady_clock::now() < deadline)
+        pump();
+    ASSERT_TRUE(clip->IsReadyToPlay()) << audio->GetLastErrorString();
+    channel = clip->CreateChannel();
+    ASSERT_FALSE(channel.isNull());
+    channel.setPaused(false);
+    while (!www->IsDone() && std::chrono::steady_clock::now() < deadline)
+        pump();
+    ASSERT_TRUE(www->IsDone());
+    EXPECT_EQ(www->GetSize(), wav.size());
+    EXPECT_EQ(www->GetError(), nullptr);
+    bool playing = false;
+    channel.isPlaying(&playing);
+    EXPECT_TRUE(playing);
+    DeleteObjectWithLabel(clip);
+    EXPECT_EQ(www->GetAudioClip(), nullptr);
+    www->Release();
 }
