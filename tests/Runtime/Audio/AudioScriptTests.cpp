@@ -298,3 +298,48 @@ TEST_F(AudioScriptTest, StreamedScriptClipIsReadOnTheStreamThreadWhileAttached)
     // Each call dropped the attachment it took.
     EXPECT_EQ(GetManagedThreadSlotsInUse(), 0);
 }
+
+// The device's mixer thread and the kit's stream thread call script filters
+// and a streamed script reader while the main thread enables, disables and
+// destroys them; the attachments are all given back, and restarts do not
+// pile up pinned arrays.
+TEST_F(AudioScriptTest, FiltersAndReadersComeAndGoWhileTheKitThreadsCallThem)
+{
+    audio->AfterLoad(0);
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    PlayConstant(8000);
+    for (int round = 0; round < 40; ++round)
+    {
+        MonoBehaviour* behaviour = nullptr;
+        AudioKit::DSP dsp = AddFilter(round % 3 == 0 ? "ThrowingFilter" : "HalvingFilter", behaviour);
+        ASSERT_FALSE(dsp.isNull());
+        AudioClip* clip = NewClip();
+        MonoObject* reader = NewReader(round % 4 == 0);
+        Object::SetScriptingObjectWeak(clip, reader);
+        ASSERT_TRUE(clip->InitFromScript("stress", 4410, 1, 44100, false, true));
+        AudioKit::Channel channel = clip->CreateChannel();
+        channel.setPaused(false);
+        for (int step = 0; step < 3; ++step)
+        {
+            audio->GetSystem()->update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            behaviour->SetEnabled(step % 2 == 1);
+        }
+        if (round % 2 == 0)
+            DestroyObjectImmediate(behaviour->GetGameObjectPtr());
+        channel.stop();
+        clip->ReleaseSounds();
+    }
+    DestroyEverything();
+    EXPECT_EQ(GetManagedThreadSlotsInUse(), 0);
+    EXPECT_GT(audio->GetScriptBuffers().GetHandleCount(), 0u);
+    for (AudioClip* clip : clips)
+        DeleteObjectWithLabel(clip);
+    clips.clear();
+
+    audio->RestartSoundSystem();
+    const size_t afterOne = audio->GetScriptBuffers().GetHandleCount();
+    audio->RestartSoundSystem();
+    EXPECT_EQ(audio->GetScriptBuffers().GetHandleCount(), afterOne);
+    EXPECT_EQ(afterOne, 0u) << "closing the sound system frees the pinned arrays";
+}
