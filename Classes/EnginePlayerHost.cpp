@@ -32,6 +32,7 @@
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -595,6 +596,9 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
     // when the engine's graphics start.
     MonoBehaviour::InitializeClass();
     s_MonoBehaviourClassInitialized = true;
+    // Script filters (OnAudioFilterRead) and built-in filters reach the
+    // sources and listeners through these hooks.
+    InstallAudioFilterHooks();
     InstallDeviceLayerBindings();
     PreloadManagerHooks preload = GetPreloadManagerHooks();
     preload.captureScriptingDomain = &CaptureScriptingDomain;

@@ -2,6 +2,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Export/WWW/WWW.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
@@ -38,13 +39,21 @@ bool CompressedSampleType(int type)
 AudioClip::AudioClip(MemoryLabel label, ObjectCreationMode mode)
     : NamedObject(label, mode), m_Format(0), m_Type(0), m_3D(true), m_UseHardware(false), m_Stream(0), m_Frequency(0),
       m_Channels(0), m_BitsPerSample(0), m_ResourceOffset(0), m_ResourceSize(0), m_Sound(nullptr), m_NotReady(3),
-      m_SoundIsCurrent(false)
+      m_SoundIsCurrent(false), m_ScriptCreated(false), m_ScriptStream(false), m_ScriptSampleCount(0),
+      m_ScriptDomain(nullptr), m_ReaderMethod(nullptr), m_SetPositionMethod(nullptr), m_WWW(nullptr),
+      m_WWWStreaming(false), m_Downloaded(false)
 {
 }
 
 AudioClip::~AudioClip()
 {
     ReleaseSounds();
+    if (m_WWW != nullptr)
+    {
+        m_WWW->SetAudioClip(nullptr);
+        m_WWW->Release();
+        m_WWW = nullptr;
+    }
 }
 
 void AudioClip::RegisterClass()
@@ -86,7 +95,11 @@ unsigned AudioClip::GetSoundMode() const
 {
     unsigned mode = AudioKit::kMode3DCustomRolloff | AudioKit::kModeMpegSearch | AudioKit::kModeLoopNormal |
                     (m_3D ? AudioKit::kMode3D : AudioKit::kMode2D);
-    if (!m_ResourcePath.empty())
+    if (m_WWW != nullptr)
+        mode |= AudioKit::kModeSoftware | AudioKit::kModeCreateStream;
+    else if (m_ScriptCreated)
+        mode |= AudioKit::kModeSoftware | AudioKit::kModeOpenUser | (m_ScriptStream ? AudioKit::kModeCreateStream : 0);
+    else if (!m_ResourcePath.empty())
         mode |= AudioKit::kModeSoftware | AudioKit::kModeCreateStream;
     else if (m_Stream == kCompressedInMemory && CompressedSampleType(m_Type))
         mode |= AudioKit::kModeSoftware | AudioKit::kModeOpenMemory | AudioKit::kModeCreateCompressedSample;
@@ -108,7 +121,15 @@ AudioKit::CreateSoundExInfo AudioClip::GetSoundInfo()
     info.defaultFrequency = m_Frequency;
     info.numChannels = m_Channels;
     info.userData = this;
-    if (!m_ResourcePath.empty())
+    if (m_ScriptCreated)
+    {
+        // InitFromScript checked that this fits 32 bits.
+        info.length = unsigned(uint64_t(m_Channels) * m_ScriptSampleCount * 4u);
+        info.format = AudioKit::kSoundFormatPcmFloat;
+        info.pcmReadCallback = ReadFromScript;
+        info.pcmSetPosCallback = SetPositionFromScript;
+    }
+    else if (!m_ResourcePath.empty())
     {
         info.length = m_ResourceSize;
         info.fileOffset = m_ResourceOffset;
@@ -136,6 +157,15 @@ AudioKit::Sound* AudioClip::CreateSound()
     AudioKit::Sound* sound = nullptr;
     if (manager == nullptr)
         sound = nullptr;
+    else if (m_WWW != nullptr)
+    {
+        // A sample waits for the whole download; a stream starts at once.
+        if (m_WWWStreaming || m_WWW->GetProgress() == 1.0f)
+            sound = manager->CreateSoundFromWWW(m_WWW, m_3D, m_Type, m_Format, m_Frequency, m_Channels,
+                                                m_WWWStreaming);
+    }
+    else if (m_ScriptCreated)
+        sound = manager->CreateSound(GetName(), GetSoundInfo(), GetSoundMode(), m_UseHardware);
     else if (m_ResourcePath.empty())
     {
         if (m_AudioData.empty())
@@ -284,8 +314,12 @@ AudioKit::Channel AudioClip::CreateChannel()
 
 bool AudioClip::IsReadyToPlay()
 {
-    // Only downloaded clips wait for their data, and no clip here is a download.
-    return true;
+    // Only downloaded clips wait for their data: each query tries again.
+    if (m_WWW == nullptr)
+        return true;
+    if (m_Sound == nullptr && m_StreamInstances.empty())
+        LoadSound();
+    return m_Sound != nullptr || !m_StreamInstances.empty();
 }
 
 void AudioClip::ReloadAfterRestart()

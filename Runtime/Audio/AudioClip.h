@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+class WWW;
+
 class AudioClip : public NamedObject
 {
 public:
@@ -79,6 +81,35 @@ public:
         m_SoundIsCurrent = false;
     }
 
+    // Script-made clips: the samples come from the clip's managed reader
+    // callback. False (logged, no sound) for bad sizes.
+    bool InitFromScript(const std::string& name, int sampleCount, int channels, int frequency, bool threeD,
+                        bool stream);
+    void CacheScriptCallbacks();
+    bool IsScriptCreated() const { return m_ScriptCreated; }
+    // Kit callbacks of script-made clips; run on any thread.
+    static AudioKit::Result ReadFromScript(AudioKit::Sound* sound, void* data, unsigned bytes);
+    static AudioKit::Result SetPositionFromScript(AudioKit::Sound* sound, int subSound, unsigned position,
+                                                  unsigned timeUnit);
+    // Script sample access (main thread): frameCount interleaved frames from
+    // or into samples, starting offset frames into the clip.
+    void SetData(const float* samples, int frameCount, unsigned offset);
+    void GetData(float* samples, int frameCount, unsigned offset);
+
+    // Clips from downloads: the sound reads the download's bytes, as a
+    // stream while they arrive or as a sample once all are there. False
+    // (logged) when no audio type is given and the URL does not tell one.
+    bool InitFromWWW(WWW* www, bool stream, int audioType);
+    // The audio type of a URL's extension (lower-cased); 0 when unknown.
+    static int AudioTypeFromURL(const std::string& url);
+    // The native side of the script's WWW.GetAudioClip: a new clip over the
+    // download, or null (a null download is a disposed one: the caller
+    // raises kDisposedWWWMessage).
+    static AudioClip* CreateFromWWW(WWW* www, bool threeD, bool stream, int audioType);
+    static constexpr const char* kDisposedWWWMessage = "WWW class has already been disposed.";
+    WWW* GetWWW() const { return m_WWW; }
+    bool IsWWWStreaming() const { return m_WWWStreaming; }
+
     SInt32 m_Format;
     SInt32 m_Type;
     bool m_3D;
@@ -110,6 +141,17 @@ private:
     // The sound was made from the current fields and nothing changed since:
     // a second load hook keeps it.
     bool m_SoundIsCurrent;
+    // Script-made clips.
+    bool m_ScriptCreated;
+    bool m_ScriptStream;
+    unsigned m_ScriptSampleCount;
+    void* m_ScriptDomain;
+    void* m_ReaderMethod;
+    void* m_SetPositionMethod;
+    // Clips from downloads (the clip holds one reference on the download).
+    WWW* m_WWW;
+    bool m_WWWStreaming;
+    bool m_Downloaded;
 };
 
 template <class TransferFunction>

@@ -1,5 +1,8 @@
 #include "Runtime/Audio/AudioManager.h"
 
+#include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioReverbZone.h"
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -313,6 +316,14 @@ void AudioManager::CloseSoundSystem()
             static_cast<AudioSource*>(object)->Cleanup();
         for (Object* object : LiveObjects(AudioListener::kClassID))
             static_cast<AudioListener*>(object)->ReleaseFilters();
+        // Script filters and reverb zones let go of their kit objects before
+        // the kit frees them; the restart makes them again.
+        for (Object* object : LiveObjects(MonoBehaviour::kClassID))
+            if (AudioCustomFilterDSP* filter =
+                    dynamic_cast<AudioCustomFilterDSP*>(static_cast<MonoBehaviour*>(object)->GetAudioCustomFilter()))
+                filter->Cleanup();
+        for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end(); node = node->GetNext())
+            static_cast<AudioReverbZone*>(node->GetData())->Cleanup();
         if (!m_AdditionalGroup.isNull())
             m_AdditionalGroup.release();
         m_AdditionalGroup = AudioKit::ChannelGroup();
@@ -323,6 +334,7 @@ void AudioManager::CloseSoundSystem()
         m_System->close();
         m_Started = false;
     }
+    m_ScriptBuffers.Release();
     m_Running = false;
     m_DSPBufferLength = 0;
     m_ScriptReaderCapacity = 0;
@@ -337,6 +349,12 @@ void AudioManager::RestartSoundSystem()
         static_cast<AudioClip*>(object)->ReloadAfterRestart();
     for (Object* object : LiveObjects(AudioSource::kClassID))
         static_cast<AudioSource*>(object)->AfterLoad(0);
+    for (Object* object : LiveObjects(MonoBehaviour::kClassID))
+        if (AudioCustomFilterDSP* filter =
+                dynamic_cast<AudioCustomFilterDSP*>(static_cast<MonoBehaviour*>(object)->GetAudioCustomFilter()))
+            filter->GetOrCreateDSP();
+    for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end(); node = node->GetNext())
+        static_cast<AudioReverbZone*>(node->GetData())->Init();
     for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "External/AudioKit/AudioKit.h"
+#include "Runtime/Audio/ScriptAudioBuffers.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/LinkedList.h"
@@ -21,6 +22,7 @@
 class AudioListener;
 class AudioSource;
 class Behaviour;
+class WWW;
 class GameObject;
 
 class AudioManager : public GlobalGameManager
@@ -80,6 +82,11 @@ public:
     // Makes a kit sound; null (with the last kit error kept) on failure.
     AudioKit::Sound* CreateSound(const char* nameOrData, AudioKit::CreateSoundExInfo info, unsigned mode,
                                  bool useHardware);
+    // A kit sound reading a download through the file callbacks (a stream
+    // while it arrives, else a sample of the complete bytes); null (with the
+    // last kit error kept) on failure.
+    AudioKit::Sound* CreateSoundFromWWW(WWW* www, bool threeD, int type, int format, int frequency, int channels,
+                                        bool streaming);
     // A channel playing sound (paused when asked); null without a system or on failure.
     AudioKit::Channel PlaySound(AudioKit::Sound* sound, bool paused);
 
@@ -100,6 +107,8 @@ public:
     unsigned GetDSPBufferLength() const { return m_DSPBufferLength; }
     int GetScriptFilterCapacity() const { return m_ScriptFilterCapacity; }
     int GetScriptReaderCapacity() const { return m_ScriptReaderCapacity; }
+    // The managed arrays of script readers and script filters.
+    ScriptAudioBuffers& GetScriptBuffers() { return m_ScriptBuffers; }
 
     // Settings.
     float m_Volume;
@@ -136,6 +145,7 @@ private:
     unsigned m_DSPBufferLength;
     int m_ScriptReaderCapacity;
     int m_ScriptFilterCapacity;
+    ScriptAudioBuffers m_ScriptBuffers;
 };
 
 template <class TransferFunction>

@@ -339,6 +339,7 @@ bool ConnectionDelegate::ParseUserAndPassword(const char* url)
 
 void ConnectionDelegate::DidReceiveResponse(int64_t expectedLength)
 {
+    MutexLock lock(dataMutex);
     if (expectedLength > 0)
         estimated_size = size_t(expectedLength);
     uploadFinished = 1;
@@ -348,7 +349,10 @@ void ConnectionDelegate::Fail(const char* text)
 {
     std::free(error);
     error = CopyText(text);
-    finished = 1;
+    {
+        MutexLock lock(dataMutex);
+        finished = 1;
+    }
     // A stream made from the first bytes must learn that no more will come.
     if (www != nullptr)
         www->FeedDuzadWebStream(true);
@@ -358,22 +362,25 @@ bool ConnectionDelegate::DidReceiveData(const uint8_t* bytes, size_t length)
 {
     if (bytes == nullptr || length == 0)
         return true;
-    if (length > alloc_size - size)
     {
-        const size_t expected = www != nullptr ? www->GetExpectedSize() : estimated_size;
-        const size_t capacity = GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
-        uint8_t* grown = capacity != 0 ? static_cast<uint8_t*>(std::realloc(data, capacity)) : nullptr;
-        if (grown == nullptr)
+        MutexLock lock(dataMutex);
+        if (length > alloc_size - size)
         {
-            ErrorString(kOutOfMemory);
-            Fail(kOutOfMemory);
-            return false;
+            const size_t expected = www != nullptr ? www->GetExpectedSize() : estimated_size;
+            const size_t capacity = GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
+            uint8_t* grown = capacity != 0 ? static_cast<uint8_t*>(std::realloc(data, capacity)) : nullptr;
+            if (grown == nullptr)
+            {
+                ErrorString(kOutOfMemory);
+                Fail(kOutOfMemory);
+                return false;
+            }
+            data = grown;
+            alloc_size = capacity;
         }
-        data = grown;
-        alloc_size = capacity;
+        std::memcpy(data + size, bytes, length);
+        size += length;
     }
-    std::memcpy(data + size, bytes, length);
-    size += length;
 
     const size_t remaining = estimated_size > size ? estimated_size - size : 0;
     double elapsed = PlatformGetTimeSinceStartup() - startTime;
@@ -393,7 +400,10 @@ void ConnectionDelegate::DidFailWithError(const char* description)
 
 void ConnectionDelegate::DidFinishLoading()
 {
-    finished = 1;
+    {
+        MutexLock lock(dataMutex);
+        finished = 1;
+    }
     if (www != nullptr)
         www->FeedDuzadWebStream(true);
 }

@@ -73,6 +73,10 @@ public:
     uint8_t* data;
     size_t size;
     char* error;
+    // Guards data, size, alloc_size, estimated_size and finished: readers on
+    // other threads (the audio kit's stream thread reading a downloaded clip)
+    // take it through iPhoneWWW::LockPartialData while the pump appends.
+    Mutex dataMutex;
 
 private:
     ~ConnectionDelegate();
@@ -93,8 +97,8 @@ public:
     size_t GetSize() override { return m_Delegate->size; }
     size_t GetPartialSize() override { return m_Delegate->size; }
     double GetETA() override { return m_Delegate->GetETA(); }
-    void LockPartialData() override {}
-    void UnlockPartialData() override {}
+    void LockPartialData() override { m_Delegate->dataMutex.Lock(); }
+    void UnlockPartialData() override { m_Delegate->dataMutex.Unlock(); }
     void Cancel() override;
     bool IsDone() override;
     float GetProgress() override { return m_Delegate->GetProgress(); }
