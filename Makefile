@@ -11,6 +11,10 @@ FUZZ_TIMEOUT ?= 5
 # Parallel build and test jobs.
 JOBS ?= $(shell nproc)
 export CCACHE_DIR ?= $(HOME)/.cache/duzad-ccache
+# Paths below the checkout are hashed relative to it, so every clone of the
+# repository shares the compile cache.
+export CCACHE_BASEDIR ?= $(CURDIR)
+export CCACHE_NOHASHDIR ?= 1
 CMAKE_FLAGS ?=
 
 .PHONY: all deps configure build test sanitize tsan bench fuzz run clean
