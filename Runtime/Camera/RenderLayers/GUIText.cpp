@@ -117,6 +117,11 @@ void GUIText::ResolveFontAndMaterial(Font*& outFont, Material*& outMaterial)
     outMaterial = material;
 }
 
+Material* GUIText::GetStoredMaterial() const
+{
+    return m_Material.Resolve();
+}
+
 Font* GUIText::ResolveFont()
 {
     if (Font* font = m_Font.Resolve())
@@ -272,6 +277,12 @@ void GUIText::Render(const Rectf& cameraRect)
 Material* GUIText_Get_Custom_PropMaterial(GUIText& text)
 {
     Material* material = text.ResolveMaterial();
+    // Without a default font the resolution gives no material even when the
+    // text holds one; the text's own material (the copy an earlier call
+    // stored) is kept then, so repeated calls do not make a copy each.
+    if (material == nullptr)
+        material = text.GetStoredMaterial();
+    // "Font.mat": the built-in font's material, listed under the font's key.
     if (material == nullptr)
         material = GetBuiltinResource<Material>("Arial.ttf");
     if (material == nullptr)

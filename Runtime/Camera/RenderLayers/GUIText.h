@@ -45,6 +45,8 @@ public:
     Font* ResolveFont();
     Duzad::Material* ResolveMaterial();
     void StoreMaterial(Duzad::Material* material);
+    // m_Material as it resolves (no font fallback).
+    Duzad::Material* GetStoredMaterial() const;
 
     const std::string& GetText() const { return m_Text; }
     void SetText(const std::string& text)

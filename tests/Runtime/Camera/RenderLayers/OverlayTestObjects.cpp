@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 
@@ -50,4 +51,23 @@ void DestroyOverlayObjects()
     Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
     for (Object* object : objects)
         DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+}
+
+Component* MakeLineObject(const char* name, const Vector3f& position, bool worldSpace,
+                          const std::vector<Vector3f>& points)
+{
+    LineRenderer* line = static_cast<LineRenderer*>(MakeOverlayObject(name, LineRenderer::kClassID, position));
+    line->SetUseWorldSpace(worldSpace);
+    line->SetPositions(points);
+    return line;
+}
+
+void RenderLine(Component& line, const void* channels)
+{
+    static_cast<LineRenderer&>(line).Render(0, channels);
+}
+
+AABB LineWorldBounds(Component& line)
+{
+    return static_cast<LineRenderer&>(line).GetWorldBounds();
 }

@@ -3,7 +3,10 @@
 // transform-type bits, so no test unit includes both.
 #pragma once
 
+#include "Runtime/Math/AABB.h"
 #include "Runtime/Math/Vector3.h"
+
+#include <vector>
 
 class Camera;
 class Component;
@@ -22,3 +25,11 @@ void SetOverlayLayer(Component& component, int layer);
 Component* AddOverlayComponent(Component& component, int classID);
 // Destroys every game object with its components.
 void DestroyOverlayObjects();
+
+// A game object at position with a line renderer through points (world or
+// local space); returns the renderer.
+Component* MakeLineObject(const char* name, const Vector3f& position, bool worldSpace,
+                          const std::vector<Vector3f>& points);
+// The renderer's draw with the pass's channel bindings (a VertexChannelBindings).
+void RenderLine(Component& line, const void* channels);
+AABB LineWorldBounds(Component& line);

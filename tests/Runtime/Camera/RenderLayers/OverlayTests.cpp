@@ -22,6 +22,7 @@
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/LineRendererDraw.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Math/Ray.h"
@@ -31,6 +32,7 @@
 #include "tests/Runtime/Serialize/LogCapture.h"
 #include "tests/Runtime/Serialize/PersistentFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
+#include "tools/playerdata/PlayerDataWriter.h"
 
 #include <cmath>
 #include <cstring>
@@ -478,6 +480,37 @@ TEST_F(OverlayTest, TheLineStripInterpolatesWidthAndColourAlongThePoints)
     }
 }
 
+TEST_F(OverlayTest, ALocalSpaceLineFollowsItsTransformAndDrawsFacingTheCamera)
+{
+    Component& line = *MakeLineObject("Line", Vector3f(5, 0, 0), false, {Vector3f(0, 0, 0), Vector3f(0, 0, 1)});
+    const AABB bounds = LineWorldBounds(line);
+    EXPECT_EQ(bounds.m_Center, Vector3f(5, 0, 0.5f));
+    EXPECT_EQ(bounds.m_Extent, Vector3f(0, 0, 0.5f));
+
+    Camera& camera = MakeOverlayCamera("Camera", Vector3f(0, 0, 0));
+    renderManager->SetCurrentCamera(&camera);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1, 2, 3));
+    device.SetViewMatrix(view.GetPtr());
+    VertexChannelBindings channels;
+    channels.Bind(1, 0);
+    RenderLine(line, &channels);
+    renderManager->SetCurrentCamera(nullptr);
+    ASSERT_FALSE(Chunks().empty());
+    EXPECT_EQ(Chunks().back().renderMode, 1) << "a triangle strip";
+    const std::vector<Vertex24> v = VerticesOf(Chunks().back());
+    ASSERT_EQ(v.size(), 4u);
+    // Seen from the origin the line runs away from the camera at x 5: the
+    // ribbon spreads in y by half its width (1).
+    EXPECT_FLOAT_EQ(v[0].x, 5.0f);
+    EXPECT_FLOAT_EQ(std::fabs(v[0].y), 0.5f);
+    EXPECT_FLOAT_EQ(v[1].y, -v[0].y);
+    EXPECT_FLOAT_EQ(v[2].z, -1.0f) << "view space";
+    EXPECT_EQ(v[0].color, ColorRGBA(255, 255, 255, 255)) << "the reset colours";
+    EXPECT_EQ(LastDraw(), "DrawChunk(1, 2)");
+    EXPECT_EQ(std::memcmp(device.GetViewMatrix(), view.GetPtr(), sizeof(float) * 16), 0) << "the view matrix is restored";
+}
+
 // GUI text on a bitmap font
 
 Font* MakeTestFont(float advance = 8.0f)
@@ -545,6 +578,46 @@ TEST_F(OverlayTest, ALongTextDrawsItsFirst16383CharactersWithOneLog)
     EXPECT_EQ(Chunks()[0].indices.size(), 6u * 16383u);
     EXPECT_EQ(log->CountContaining("only the first 16383 are drawn"), 1);
     EXPECT_EQ(LastDraw(), "DrawChunk(13, 32766)") << "two triangles per character";
+}
+
+TEST_F(OverlayTest, WithoutTheBuiltinFontTextLogsAndTheScriptMaterialIsACopyOfTheFontMaterial)
+{
+    // Resources with the built-in font's material (path ID 10100) but no font.
+    RestartManager();
+    GetBuiltinResourceManager().Clear();
+    {
+        PlayerDataWriter writer(kDefaultResourcesPath);
+        size_t count = 0;
+        const BuiltinAsset* assets = GetBuiltinAssets(count);
+        for (size_t i = 0; i < count; ++i)
+            if (assets[i].pathID != 10102)
+                ASSERT_NE(assets[i].make(writer, assets[i].pathID), nullptr) << assets[i].pathID;
+        ASSERT_TRUE(CreateDirectoryRecursive(PathOf("Lean")));
+        ASSERT_TRUE(writer.WriteTo(PathOf("Lean/duzad default resources")));
+    }
+    RestartManager();
+    manager->SetPathRemap(kDefaultResourcesPath, PathOf("Lean/duzad default resources"));
+    GetBuiltinResourceManager().InitializeResources();
+    renderManager = Produce<RenderManager>();
+    SetManagerByIndex(kRenderManager, renderManager);
+    ASSERT_EQ(GetBuiltinResource<Font>("Arial.ttf"), nullptr);
+    Material* fontMaterial = GetBuiltinResource<Material>("Arial.ttf");
+    ASSERT_NE(fontMaterial, nullptr);
+
+    GUIText& text = *static_cast<GUIText*>(MakeOverlayObject("Text", GUIText::kClassID, Vector3f(0, 0, 0)));
+    text.SetText("a");
+    log->Clear();
+    text.Render(Rectf(0, 0, 480, 320));
+    text.Render(Rectf(0, 0, 480, 320));
+    EXPECT_EQ(log->Count("Couldn't load default font!"), 2) << "on every attempt";
+    EXPECT_EQ(device.CountCalls("DrawChunk("), 0);
+
+    Material* copy = GUIText_Get_Custom_PropMaterial(text);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, fontMaterial);
+    EXPECT_EQ(std::string(copy->GetName()), std::string(fontMaterial->GetName()) + " (Instance)");
+    EXPECT_EQ(copy->GetShader(), fontMaterial->GetShader());
+    EXPECT_EQ(GUIText_Get_Custom_PropMaterial(text), copy) << "the stored copy again";
 }
 
 // Flares
