@@ -62,6 +62,12 @@ public:
     void SetAlignment(int alignment) { m_Alignment = SInt16(alignment); }
     void SetLineSpacing(float spacing) { m_LineSpacing = spacing; }
     void SetTabSize(float size) { m_TabSize = size; }
+    int GetAnchor() const { return m_Anchor; }
+    int GetAlignment() const { return m_Alignment; }
+    const Vector2f& GetPixelOffset() const { return m_PixelOffset; }
+    float GetLineSpacing() const { return m_LineSpacing; }
+    float GetTabSize() const { return m_TabSize; }
+    bool GetPixelCorrect() const { return m_PixelCorrect; }
     int GetFontSize() const { return m_FontSize; }
     void SetFontSize(int size) { m_FontSize = size; }
     int GetFontStyle() const { return m_FontStyle; }
