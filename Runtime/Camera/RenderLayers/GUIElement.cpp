@@ -103,7 +103,9 @@ void QueueAdd(int instanceID)
 
 void QueueRemove(int instanceID)
 {
-    GetRegistry().pending.push_back(PendingChange{false, instanceID});
+    // Elements destroyed after the class clean-up have nothing to leave.
+    if (s_Registry != nullptr)
+        s_Registry->pending.push_back(PendingChange{false, instanceID});
 }
 
 void ApplyPending(std::vector<int>& outIDs)

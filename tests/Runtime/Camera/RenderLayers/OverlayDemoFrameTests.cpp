@@ -2,7 +2,8 @@
 // at 160 x 120 and writes the screenshot of frame 60; the title panel (a
 // bordered GUI texture on the main camera's GUI layer) and the two cabinet
 // lights' halos match the golden picture within 2 per channel on the flat
-// regions named below.
+// regions named below, and the title label (a GUI text) is drawn over the
+// panel.
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,14 +20,16 @@ struct Region
 };
 
 // The panel is 100 x 20 pixels centred at (80, 108): white 4-pixel corner
-// marks, an 8-pixel orange frame, a dark blue middle. The halos are centred
-// where the lights project, (50, 73) and (110, 73).
+// marks, an 8-pixel orange frame, a dark blue middle; the label covers its
+// centre. The halos are centred where the lights project, (50, 73) and
+// (110, 73).
 const Region kRegions[] = {
     {"panel's lower-left corner mark", 30, 98, 4, 4},
     {"panel's upper-right corner mark", 126, 114, 4, 4},
     {"panel's left frame", 34, 104, 4, 8},
-    {"panel's top frame", 40, 110, 80, 8},
-    {"panel's middle", 38, 106, 84, 4},
+    {"panel's top frame", 38, 110, 6, 8},
+    {"panel's middle", 38, 106, 6, 4},
+    {"panel's middle, right of the label", 116, 106, 6, 4},
     {"left halo's centre", 47, 70, 6, 6},
     {"right halo's centre", 107, 70, 6, 6},
 };
@@ -75,7 +78,16 @@ TEST(OverlayDemoFrame, TheTitlePanelAndTheHalosAreDrawn)
     // (5-6-5) display buffer.
     EXPECT_TRUE(RegionHasColor(actual, 30, 98, 4, 4, 255, 255, 255, 255, 8));
     EXPECT_TRUE(RegionHasColor(actual, 34, 104, 4, 8, 230, 140, 30, 255, 8));
-    EXPECT_TRUE(RegionHasColor(actual, 38, 106, 84, 4, 30, 40, 80, 255, 8));
+    EXPECT_TRUE(RegionHasColor(actual, 38, 106, 6, 4, 30, 40, 80, 255, 8));
+    // The label's glyphs: near-white pixels where the panel has none.
+    int glyphPixels = 0;
+    for (int y = 98; y < 120; ++y)
+        for (int x = 45; x < 115; ++x)
+        {
+            const uint8_t* p = actual.At(x, y);
+            glyphPixels += p[0] > 200 && p[1] > 200 && p[2] > 200 ? 1 : 0;
+        }
+    EXPECT_GE(glyphPixels, 20) << "the title label is drawn";
     // The halos brighten the sky behind them (additive).
     const uint8_t* centre = actual.At(50, 73);
     const uint8_t* outside = actual.At(80, 20);
