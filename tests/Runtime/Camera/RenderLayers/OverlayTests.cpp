@@ -740,4 +740,30 @@ TEST_F(FlareTest, AVisibleFlareDrawsItsElementsAsQuads)
     EXPECT_EQ(Chunks().back().vertices.size(), 4u * 24u);
     EXPECT_EQ(LastDraw(), "DrawChunk(13, 2)");
 }
+TEST_F(FlareTest, ElementsSitAlongTheLineThroughTheScreenCentre)
+{
+    Flare* flare = Produce<Flare>();
+    flare->m_UseFog = false;
+    FlareElement atCentre;
+    atCentre.m_Position = 1.0f;
+    atCentre.m_Zoom = false;
+    FlareElement mirrored = atCentre;
+    mirrored.m_Position = 2.0f;
+    mirrored.m_Color = ColorRGBAf(1, 0.5f, 0, 1);
+    mirrored.m_UseLightColor = false;
+    flare->m_Elements = {atCentre, mirrored};
+    VertexChannelBindings channels;
+    channels.Bind(1, 0);
+    flare->DrawElements(Vector3f(2, 1, 10), 0.5f, ColorRGBAf(1, 1, 1, 1), channels);
+    ASSERT_FALSE(Chunks().empty());
+    const std::vector<Vertex24> v = VerticesOf(Chunks().back());
+    ASSERT_EQ(v.size(), 8u);
+    // Half size 0.5 * 10 * 0.01 without zoom.
+    EXPECT_FLOAT_EQ(v[0].x, -0.05f) << "at the centre of the view";
+    EXPECT_FLOAT_EQ(v[0].y, -0.05f);
+    EXPECT_FLOAT_EQ(v[4].x, -2.05f) << "mirrored through the centre";
+    EXPECT_FLOAT_EQ(v[4].y, -1.05f);
+    EXPECT_EQ(v[4].color, ColorRGBA(128, 64, 0, 128)) << "the element colour times the brightness";
+    EXPECT_EQ(LastDraw(), "DrawChunk(1, 4)");
+}
 } // namespace
