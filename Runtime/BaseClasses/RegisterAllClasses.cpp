@@ -21,8 +21,14 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LODGroup.h"
 #include "Runtime/Camera/Light.h"
+#include "Runtime/Camera/RenderLayers/GUIElement.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Dynamics/BoxCollider.h"
@@ -38,6 +44,7 @@
 #include "Runtime/Dynamics/SphereCollider.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -130,16 +137,9 @@ struct PlaceholderClass
 const PlaceholderClass kPlaceholders[] = {
     {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
     {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
-    {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {120, "LineRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<120>},
-    {124, "FlareLayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<124, PlaceholderBehaviour>},
-    {127, "HaloManager", 3, false, sizeof(PlaceholderObject<LevelGameManager>), ProducePlaceholder<127, LevelGameManager>},
-    {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
-    {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
-    {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
     {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
@@ -345,6 +345,27 @@ void RegisterClassByID(int classID)
     case ParticleEmitter::kClassID:
         ParticleEmitter::RegisterClass();
         return;
+    case FlareLayer::kClassID:
+        FlareLayer::RegisterClass();
+        return;
+    case HaloManager::kClassID:
+        HaloManager::RegisterClass();
+        return;
+    case LineRenderer::kClassID:
+        LineRenderer::RegisterClass();
+        return;
+    case GUIElement::kClassID:
+        GUIElement::RegisterClass();
+        return;
+    case GUILayer::kClassID:
+        GUILayer::RegisterClass();
+        return;
+    case GUIText::kClassID:
+        GUIText::RegisterClass();
+        return;
+    case GUITexture::kClassID:
+        GUITexture::RegisterClass();
+        return;
     default:
         break;
     }
@@ -406,17 +427,17 @@ void RegisterAllClasses()
     RegisterClassCallbacks(81, RegisterClassCallback<81>, AudioListener::InitializeClass, nullptr);
     RegisterClassCallbacks(82, RegisterClassCallback<82>, InitializeAudioSource, nullptr);
     RegisterClassCallbacks(83, RegisterClassCallback<83>, nullptr, nullptr);
-    RegisterClassCallbacks(92, RegisterClassCallback<92>, nullptr, nullptr);
+    RegisterClassCallbacks(92, RegisterClassCallback<92>, GUILayer::InitializeClass, GUILayer::CleanupClass);
     RegisterClassCallbacks(104, RegisterClassCallback<104>, RenderSettings::InitializeClass, nullptr);
     RegisterClassCallbacks(108, RegisterClassCallback<108>, Light::InitializeClass, nullptr);
     RegisterClassCallbacks(111, RegisterClassCallback<111>, nullptr, nullptr);
     RegisterClassCallbacks(114, RegisterClassCallback<114>, nullptr, nullptr);
     RegisterClassCallbacks(115, RegisterClassCallback<115>, nullptr, nullptr);
-    RegisterClassCallbacks(120, RegisterClassCallback<120>, nullptr, nullptr);
-    RegisterClassCallbacks(124, RegisterClassCallback<124>, nullptr, nullptr);
-    RegisterClassCallbacks(127, RegisterClassCallback<127>, nullptr, nullptr);
+    RegisterClassCallbacks(120, RegisterClassCallback<120>, LineRenderer::InitializeClass, nullptr);
+    RegisterClassCallbacks(124, RegisterClassCallback<124>, FlareLayer::InitializeClass, FlareLayer::CleanupClass);
+    RegisterClassCallbacks(127, RegisterClassCallback<127>, nullptr, HaloManager::CleanupClass);
     RegisterClassCallbacks(130, RegisterClassCallback<130>, nullptr, nullptr);
-    RegisterClassCallbacks(131, RegisterClassCallback<131>, nullptr, nullptr);
+    RegisterClassCallbacks(131, RegisterClassCallback<131>, nullptr, GUITexture::CleanupClass);
     RegisterClassCallbacks(133, RegisterClassCallback<133>, nullptr, nullptr);
     RegisterClassCallbacks(134, RegisterClassCallback<134>, PhysicMaterial::InitializeClass, nullptr);
     RegisterClassCallbacks(135, RegisterClassCallback<135>, nullptr, nullptr);
@@ -449,7 +470,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(142, RegisterClassCallback<142>, nullptr, nullptr);
     RegisterClassCallbacks(75, RegisterClassCallback<75>, nullptr, nullptr);
     RegisterClassCallbacks(128, RegisterClassCallback<128>, nullptr, nullptr);
-    RegisterClassCallbacks(132, RegisterClassCallback<132>, nullptr, nullptr);
+    RegisterClassCallbacks(132, RegisterClassCallback<132>, nullptr, GUIText::CleanupClass);
     RegisterClassCallbacks(59, RegisterClassCallback<59>, nullptr, nullptr);
     RegisterClassCallbacks(57, RegisterClassCallback<57>, nullptr, nullptr);
     RegisterClassCallbacks(148, RegisterClassCallback<148>, nullptr, nullptr);

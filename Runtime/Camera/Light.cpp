@@ -2,7 +2,8 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/LightOverlays.h"
+#include "Runtime/Camera/HaloManager.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"
@@ -68,9 +69,10 @@ Light::~Light()
     if (m_ListOwner != nullptr)
         m_ListOwner->UnregisterLight(*this);
     if (m_HaloHandle != 0)
-        HaloManager::EraseEntry(m_HaloHandle);
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->EraseEntry(m_HaloHandle);
     if (m_FlareHandle != -1)
-        FlareRegistry::ReleaseSlot(m_FlareHandle);
+        GetFlareRegistry().ReleaseSlot(m_FlareHandle);
 }
 
 void Light::RegisterClass()
@@ -169,12 +171,13 @@ void Light::RemoveFromManager()
         m_ListOwner->UnregisterLight(*this);
     if (m_HaloHandle != 0)
     {
-        HaloManager::EraseEntry(m_HaloHandle);
+        if (HaloManager* halos = GetHaloManagerPtr())
+            halos->EraseEntry(m_HaloHandle);
         m_HaloHandle = 0;
     }
     if (m_FlareHandle != -1)
     {
-        FlareRegistry::ReleaseSlot(m_FlareHandle);
+        GetFlareRegistry().ReleaseSlot(m_FlareHandle);
         m_FlareHandle = -1;
     }
 }
@@ -356,25 +359,26 @@ const DeviceLightDesc& Light::GetCachedDeviceLight()
 
 void Light::UpdateHalo()
 {
-    if (m_DrawHalo && IsActiveAndEnabled())
+    // Halos live in the scene's halo manager; without one there is nothing
+    // to draw them, and the light asks again at its next update.
+    HaloManager* halos = GetHaloManagerPtr();
+    if (m_DrawHalo && IsActiveAndEnabled() && halos != nullptr)
     {
         RenderSettings* settings = GetRenderSettings();
         const float s = settings != nullptr ? settings->m_HaloStrength : 0.5f;
         if (m_HaloHandle == 0)
-            m_HaloHandle = HaloManager::AcquireEntry();
+            m_HaloHandle = halos->AcquireEntry();
         const float scale = s * m_Intensity * m_Color.a;
-        HaloEntry entry;
-        entry.position = m_WorldPosition;
-        entry.color = ColorRGBA::FromColorRGBAf(
+        const ColorRGBA color = ColorRGBA::FromColorRGBAf(
             ColorRGBAf(m_Color.r * scale, m_Color.g * scale, m_Color.b * scale, m_Color.a * scale));
-        entry.size = s * m_Range;
         GameObject* go = GetGameObjectPtr();
-        entry.layerMask = 1u << ((go != nullptr ? go->GetLayer() : 0) & 31);
-        HaloManager::SetEntry(m_HaloHandle, entry);
+        const uint32_t layerMask = 1u << ((go != nullptr ? go->GetLayer() : 0) & 31);
+        halos->SetEntry(m_HaloHandle, m_WorldPosition, color, s * m_Range, layerMask);
     }
     else if (m_HaloHandle != 0)
     {
-        HaloManager::EraseEntry(m_HaloHandle);
+        if (halos != nullptr)
+            halos->EraseEntry(m_HaloHandle);
         m_HaloHandle = 0;
     }
 }
@@ -390,22 +394,18 @@ void Light::UpdateFlare()
     if (resolves && IsActiveAndEnabled())
     {
         if (m_FlareHandle == -1)
-            m_FlareHandle = FlareRegistry::AcquireSlot();
-        FlareSlot slot;
-        slot.flareInstanceID = flare->GetInstanceID();
-        slot.directional = m_Type == kLightDirectional;
-        slot.position = slot.directional ? GetForward() : m_WorldPosition;
+            m_FlareHandle = GetFlareRegistry().AcquireSlot();
+        const bool directional = m_Type == kLightDirectional;
         RenderSettings* settings = GetRenderSettings();
-        slot.brightness = settings != nullptr ? settings->m_FlareStrength : 1.0f;
-        slot.color = m_FinalColor;
         GameObject* go = GetGameObjectPtr();
-        slot.layerMask = 1u << ((go != nullptr ? go->GetLayer() : 0) & 31);
-        slot.ignoreLayers = 6;
-        FlareRegistry::SetSlot(m_FlareHandle, slot);
+        GetFlareRegistry().SetSlot(m_FlareHandle, flare,
+                                   directional ? GetForward() : m_WorldPosition, directional,
+                                   settings != nullptr ? settings->m_FlareStrength : 1.0f, m_FinalColor,
+                                   1u << ((go != nullptr ? go->GetLayer() : 0) & 31), 6);
     }
     else if (m_FlareHandle != -1)
     {
-        FlareRegistry::ReleaseSlot(m_FlareHandle);
+        GetFlareRegistry().ReleaseSlot(m_FlareHandle);
         m_FlareHandle = -1;
     }
 }

@@ -1,5 +1,6 @@
 Shader "Hidden/Internal-Halo" {
-    Properties { _HaloFalloff ("Falloff", 2D) = "white" {} }
+    // No property of its own: the falloff is the render settings' global
+    // "_HaloFalloff" texture, which a material default would hide.
     SubShader {
         Tags { "RenderType" = "Overlay" }
         Lighting Off

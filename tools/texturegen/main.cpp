@@ -5,6 +5,8 @@
 // checker.png   64 x 64 RGB, 8-pixel squares of two blues (a floor tile)
 // stripes.png   128 x 32 RGB, diagonal marquee stripes in red and yellow
 // glow.png      64 x 64 RGBA, a white glow fading to transparent at the rim
+// panel.png     32 x 32 RGBA, a dark blue panel in an 8-pixel orange frame
+//               with white 4-pixel corner marks (a bordered GUI texture)
 // The pictures are fixed: running it again writes the same files.
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
@@ -67,6 +69,14 @@ int main(int argc, char** argv)
         const float a = r >= 1.0f ? 0.0f : (1.0f - r) * (1.0f - r);
         p[0] = p[1] = p[2] = 255;
         p[3] = uint8_t(a * 255.0f + 0.5f);
+    });
+    ok = ok && Draw(JoinPath(folder, "panel.png"), 32, 32, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        const bool corner = (x < 4 || x >= 28) && (y < 4 || y >= 28);
+        const bool frame = x < 8 || x >= 24 || y < 8 || y >= 24;
+        p[0] = corner ? 255 : frame ? 230 : 30;
+        p[1] = corner ? 255 : frame ? 140 : 40;
+        p[2] = corner ? 255 : frame ? 30 : 80;
+        p[3] = 255;
     });
     if (!ok)
     {

@@ -13,7 +13,7 @@
 #include "Classes/WindowBackends.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightOverlays.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -140,7 +140,8 @@ TEST_F(LightingProgramTest, TheDemoLevelsLightsAndRenderSettingsAreLiveAndSpotLi
         seen.lights = lights.GetLightCount();
         if (Light* main = lights.GetMainLight())
             seen.mainLight = main->GetGameObject().GetName();
-        seen.halos = int(HaloManager::GetEntries().size());
+        if (HaloManager* halos = GetHaloManagerPtr())
+            seen.halos = int(halos->GetEntries().size());
         ResetSpotCookieCache();
         Light* a = AddSpotLight("Spot A");
         Light* b = AddSpotLight("Spot B");

@@ -11,7 +11,8 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightOverlays.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/HaloManager.h"
 #include "Runtime/Camera/LightProbeInterpolation.h"
 #include "Runtime/Camera/LightRegistry.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -37,22 +38,6 @@
 namespace
 {
 // A flare asset class for the tests: the program has none.
-class TestFlare : public NamedObject
-{
-public:
-    enum
-    {
-        kClassID = 121
-    };
-    TestFlare(MemoryLabel label, ObjectCreationMode mode) : NamedObject(label, mode) {}
-    int GetClassID() const override { return kClassID; }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kClassID, NamedObject::kClassID, "Flare", sizeof(TestFlare), ProduceObject<TestFlare>,
-                              false);
-    }
-};
-
 class LightingTest : public ::testing::Test
 {
 protected:
@@ -63,15 +48,17 @@ protected:
         SetActiveColorSpace(kGammaColorSpace);
         Object::CleanupAllClasses();
         RegisterAllClasses();
-        RegisterClassCallbacks(TestFlare::kClassID, TestFlare::RegisterClass, nullptr, nullptr);
+        RegisterClassCallbacks(Flare::kClassID, Flare::RegisterClass, nullptr, nullptr);
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
         BuildEngineMessageTables();
         RegisterDefaultTagsAndLayers();
         ShaderKeywords::RegisterBuiltins();
-        HaloManager::ResetEntries();
-        FlareRegistry::ResetSlots();
+        GetFlareRegistry().Clear();
+        halos = static_cast<HaloManager*>(
+            Object::Produce(HaloManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(kHaloManager, halos);
         ResetSpotCookieCache();
         settings = static_cast<RenderSettings*>(
             Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -86,6 +73,8 @@ protected:
             DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
         SetManagerByIndex(kRenderSettings, nullptr);
         SetManagerByIndex(kQualitySettings, nullptr);
+        SetManagerByIndex(kHaloManager, nullptr);
+        GetFlareRegistry().Clear();
         objects.clear();
         Object::FindAllDerivedObjectPointers(0, objects);
         for (Object* object : objects)
@@ -163,6 +152,7 @@ protected:
 
     RecordingGfxDevice device;
     RenderSettings* settings = nullptr;
+    HaloManager* halos = nullptr;
     CullingCameraView camera;
     CameraCullData cull;
     MemoryBlock block;
@@ -597,22 +587,23 @@ TEST_F(LightingTest, HalosFollowTheLight)
 {
     settings->m_HaloStrength = 0.5f;
     Light& lamp = MakeLight(kLightPoint, Vector3f(1, 2, 3), ColorRGBAf(1, 0.5f, 0, 0.8f), 2.0f, 4.0f);
-    EXPECT_TRUE(HaloManager::GetEntries().empty());
+    EXPECT_TRUE(halos->GetEntries().empty());
     lamp.SetDrawHalo(true);
-    ASSERT_EQ(HaloManager::GetEntries().size(), 1u);
+    ASSERT_EQ(halos->GetEntries().size(), 1u);
     ASSERT_NE(lamp.GetHaloHandle(), 0);
-    const HaloEntry& halo = HaloManager::GetEntries().at(lamp.GetHaloHandle());
+    const HaloEntry& halo = halos->GetEntries()[0];
+    EXPECT_EQ(halo.handle, lamp.GetHaloHandle());
     // s * intensity * a = 0.5 * 2 * 0.8 = 0.8.
     EXPECT_EQ(halo.color, ColorRGBA::FromColorRGBAf(ColorRGBAf(0.8f, 0.4f, 0.0f, 0.64f)));
     EXPECT_FLOAT_EQ(halo.size, 2.0f);
     EXPECT_EQ(halo.position, Vector3f(1, 2, 3));
     EXPECT_EQ(halo.layerMask, 1u);
     lamp.SetEnabled(false);
-    EXPECT_TRUE(HaloManager::GetEntries().empty());
+    EXPECT_TRUE(halos->GetEntries().empty());
     EXPECT_EQ(lamp.GetHaloHandle(), 0);
     lamp.SetEnabled(true);
-    EXPECT_EQ(HaloManager::GetEntries().size(), 1u);
-    EXPECT_TRUE(FlareRegistry::GetSlots().empty()) << "no flare asset";
+    EXPECT_EQ(halos->GetEntries().size(), 1u);
+    EXPECT_TRUE(GetFlareRegistry().GetSlots().empty()) << "no flare asset";
 }
 
 TEST_F(LightingTest, SpotLightsFallBackOnTheSceneCookieOrTheBuiltinOne)
@@ -638,28 +629,33 @@ TEST_F(LightingTest, FlaresFollowTheLightWhenTheAssetResolves)
     lamp.SetFlare(notAFlare);
     EXPECT_EQ(lamp.GetFlareHandle(), -1) << "only a flare asset resolves";
 
-    Object* flare = Object::Produce(TestFlare::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    Object* flare = Object::Produce(Flare::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
     ASSERT_NE(flare, nullptr);
     settings->m_FlareStrength = 0.75f;
     lamp.SetFlare(flare);
     sun.SetFlare(flare);
     ASSERT_NE(lamp.GetFlareHandle(), -1);
-    ASSERT_EQ(FlareRegistry::GetSlots().size(), 2u);
-    const FlareSlot& point = FlareRegistry::GetSlots().at(lamp.GetFlareHandle());
+    const std::vector<FlareSlot>& slots = GetFlareRegistry().GetSlots();
+    ASSERT_EQ(slots.size(), 2u);
+    const FlareSlot& point = slots.at(size_t(lamp.GetFlareHandle()));
     EXPECT_EQ(point.position, Vector3f(1, 2, 3));
     EXPECT_FALSE(point.directional);
     EXPECT_EQ(point.brightness, 0.75f);
     EXPECT_EQ(point.ignoreLayers, 6u);
     EXPECT_EQ(point.flareInstanceID, flare->GetInstanceID());
-    const FlareSlot& directional = FlareRegistry::GetSlots().at(sun.GetFlareHandle());
+    const FlareSlot& directional = slots.at(size_t(sun.GetFlareHandle()));
     EXPECT_TRUE(directional.directional);
     EXPECT_EQ(directional.position, Vector3f(0, 0, 1)) << "the direction, not the position";
     EXPECT_EQ(directional.color, ColorRGBAf(0.5f, 0.5f, 0.5f, 0.5f));
+    const int lampSlot = lamp.GetFlareHandle();
     lamp.SetEnabled(false);
     EXPECT_EQ(lamp.GetFlareHandle(), -1);
-    EXPECT_EQ(FlareRegistry::GetSlots().size(), 1u);
+    EXPECT_FALSE(slots.at(size_t(lampSlot)).used) << "released slots stay for reuse";
+    EXPECT_TRUE(slots.at(size_t(sun.GetFlareHandle())).used);
     sun.SetFlare(nullptr);
-    EXPECT_TRUE(FlareRegistry::GetSlots().empty());
+    EXPECT_EQ(sun.GetFlareHandle(), -1);
+    EXPECT_FALSE(slots[0].used);
+    EXPECT_FALSE(slots[1].used);
 }
 
 TEST_F(LightingTest, CustomProjectionsCullWithTheirOwnPlanesUnlessSkewed)
