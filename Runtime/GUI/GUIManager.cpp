@@ -123,7 +123,7 @@ const GUIManagedCalls& GetGUIManagedCalls()
 GUIManager::GUIManager()
     : m_Depth(0), m_MouseUsed(false), m_WindowsUsedLastEvent(false), m_InRepaint(false),
       m_HasKeyboardControl(false), m_KeyboardDirection(0), m_MouseButtonsDown(0), m_LastInputTime(0.0f),
-      m_KeyboardScript(0), m_CurrentScript(nullptr)
+      m_KeyboardScript(0), m_CurrentScript(0)
 {
 }
 
@@ -146,7 +146,12 @@ void GUIManager::SetMouseUsed(bool used)
 
 bool GUIManager::CurrentScriptHasKeyboardFocus() const
 {
-    return m_CurrentScript != nullptr && m_CurrentScript->GetInstanceID() == m_KeyboardScript;
+    return GetCurrentScript() != nullptr && m_CurrentScript == m_KeyboardScript;
+}
+
+MonoBehaviour* GUIManager::GetCurrentScript() const
+{
+    return m_CurrentScript != 0 ? ResolveScript(m_CurrentScript) : nullptr;
 }
 
 void GUIManager::QueueEvent(const InputEvent& event)
@@ -282,7 +287,7 @@ bool GUIManager::DoGUIEvent(InputEvent& event, GUIPass pass)
                 MonoBehaviour* script = ResolveScript(entry.instanceID);
                 if (script == nullptr)
                     continue;
-                m_CurrentScript = script;
+                m_CurrentScript = entry.instanceID;
                 used = CallScriptGUI(*script, event, windowPoint);
             }
             if (originalType == kMouseDown && !used && s_Calls->setKeyboardControl != nullptr)
@@ -308,7 +313,7 @@ bool GUIManager::DoGUIEvent(InputEvent& event, GUIPass pass)
                 MonoBehaviour* script = ResolveScript(m_SortedScripts[index].instanceID);
                 if (script == nullptr)
                     continue;
-                m_CurrentScript = script;
+                m_CurrentScript = m_SortedScripts[index].instanceID;
                 CallScriptGUI(*script, event, windowPoint);
             }
             m_InRepaint = false;

@@ -109,7 +109,8 @@ public:
     const InputEvent& GetCurrentEvent() const { return m_CurrentEvent; }
     size_t GetQueuedEventCount() const { return m_EventQueue.size(); }
     const std::vector<SortedScript>& GetSortedScripts() const { return m_SortedScripts; }
-    MonoBehaviour* GetCurrentScript() const { return m_CurrentScript; }
+    // Null when none was called yet or it was destroyed since.
+    MonoBehaviour* GetCurrentScript() const;
 
 private:
     List<MonoBehaviour> m_GUIScripts;
@@ -125,7 +126,7 @@ private:
     float m_LastInputTime;
     InputEvent m_CurrentEvent;
     int m_KeyboardScript;
-    MonoBehaviour* m_CurrentScript;
+    int m_CurrentScript; // instance ID, 0 for none
 };
 
 // Null outside the engine's lifetime.
