@@ -56,7 +56,8 @@ Vector2f GUIClipState::Clip(const Vector2f& point) const
         return Vector2f(0.0f, 0.0f);
     const GUIClipRecord& top = m_Stack.back();
     const Vector3f q = m_InverseMatrix.MultiplyPoint3(Vector3f(point.x, point.y, 0.0f));
-    return Vector2f(q.x - top.physicalRect.x - top.scrollOffset.x, q.y - top.physicalRect.y - top.scrollOffset.y);
+    return Vector2f(q.x - top.physicalRect.x - top.scrollOffset.x,
+                    q.y - top.physicalRect.y - top.scrollOffset.y);
 }
 
 Vector2f GUIClipState::Unclip(const Vector2f& point) const
@@ -65,7 +66,8 @@ Vector2f GUIClipState::Unclip(const Vector2f& point) const
         return Vector2f(0.0f, 0.0f);
     const GUIClipRecord& top = m_Stack.back();
     const Vector3f q = m_Matrix.MultiplyPoint3(Vector3f(point.x, point.y, 0.0f));
-    return Vector2f(q.x + top.physicalRect.x + top.scrollOffset.x, q.y + top.physicalRect.y + top.scrollOffset.y);
+    return Vector2f(q.x + top.physicalRect.x + top.scrollOffset.x,
+                    q.y + top.physicalRect.y + top.scrollOffset.y);
 }
 
 Rectf GUIClipState::Unclip(const Rectf& rect) const
@@ -73,8 +75,8 @@ Rectf GUIClipState::Unclip(const Rectf& rect) const
     if (m_Stack.empty())
         return Rectf();
     const GUIClipRecord& top = m_Stack.back();
-    return Rectf(rect.x + top.physicalRect.x + top.scrollOffset.x, rect.y + top.physicalRect.y + top.scrollOffset.y,
-                 rect.width, rect.height);
+    return Rectf(rect.x + top.physicalRect.x + top.scrollOffset.x,
+                 rect.y + top.physicalRect.y + top.scrollOffset.y, rect.width, rect.height);
 }
 
 void GUIClipState::Begin(InputEvent& event, int type)
@@ -157,18 +159,20 @@ void GUIClipState::End(int type)
     char text[256];
     if (m_Stack.size() > 1)
     {
-        std::snprintf(text, sizeof(text),
-                      "GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced "
-                      "(type:%d)",
-                      type);
+        std::snprintf(
+            text, sizeof(text),
+            "GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced "
+            "(type:%d)",
+            type);
         ErrorString(text);
         m_Stack.pop_back();
         return;
     }
-    std::snprintf(text, sizeof(text),
-                  "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced "
-                  "(type:%d)",
-                  type);
+    std::snprintf(
+        text, sizeof(text),
+        "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced "
+        "(type:%d)",
+        type);
     ErrorString(text);
 }
 
@@ -182,8 +186,9 @@ void GUIClipState::SetMatrix(InputEvent& event, int type, const Matrix4x4f& matr
     Matrix4x4f inverse;
     if (!InvertGeneral(matrix, inverse))
     {
-        ErrorString("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
-                    "scale by 0 on Z-axis?");
+        ErrorString(
+            "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
+            "scale by 0 on Z-axis?");
         return;
     }
     m_Matrix = matrix;
@@ -241,7 +246,8 @@ void GUIClipState::LoadDeviceForRepaint(const GUIClipRecord& top)
     Matrix4x4f combined = placement;
     combined *= m_Matrix;
 
-    const Vector3f scrolled = m_Matrix.MultiplyPoint3(Vector3f(-top.scrollOffset.x, -top.scrollOffset.y, 0.0f));
+    const Vector3f scrolled =
+        m_Matrix.MultiplyPoint3(Vector3f(-top.scrollOffset.x, -top.scrollOffset.y, 0.0f));
     const float qx = scrolled.x * scale.x;
     const float qy = scrolled.y * scale.y;
     const float width = std::floor(r.width + 0.5f);
@@ -283,7 +289,8 @@ Texture2D* InitializeGUIClipTexture()
     const ClassRegistration* registration = Object::GetClassRegistration(Texture2D::kClassID);
     if (registration == nullptr || registration->factory == nullptr || GetGfxDevicePtr() == nullptr)
         return nullptr;
-    Texture2D* texture = dynamic_pptr_cast<Texture2D>(registration->factory(kMemTexture, kCreateObjectDefault));
+    Texture2D* texture =
+        dynamic_pptr_cast<Texture2D>(registration->factory(kMemTexture, kCreateObjectDefault));
     if (texture == nullptr)
         return nullptr;
     Object::AllocateInstanceID(texture);

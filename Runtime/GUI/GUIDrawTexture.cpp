@@ -13,11 +13,12 @@ void SetGUIDrawTextureFunction(GUIDrawTextureFunction function)
 namespace GUIDraw
 {
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
-                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color, Duzad::Material* material)
+                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color,
+                    Duzad::Material* material)
 {
     if (s_DrawFunction != nullptr)
-        s_DrawFunction(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder, color,
-                       material);
+        s_DrawFunction(screenRect, texture, sourceRect, leftBorder, rightBorder, topBorder, bottomBorder,
+                       color, material);
 }
 
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,

@@ -19,10 +19,12 @@ class Material;
 namespace GUIDraw
 {
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect, int leftBorder,
-                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color, Duzad::Material* material = nullptr);
+                    int rightBorder, int topBorder, int bottomBorder, ColorRGBA color,
+                    Duzad::Material* material = nullptr);
 void DrawGUITexture(const Rectf& screenRect, Texture* texture, int leftBorder, int rightBorder, int topBorder,
                     int bottomBorder, ColorRGBA color, Duzad::Material* material = nullptr);
-void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA color, Duzad::Material* material = nullptr);
+void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA color,
+                    Duzad::Material* material = nullptr);
 } // namespace GUIDraw
 
 // The drawing function behind all three forms: the whole texture is the

@@ -226,7 +226,8 @@ bool GUIManager::DoGUIEvent(InputEvent& event, GUIPass pass)
     if (dialog != nullptr)
         collected.push_back(dialog->GetInstanceID());
     else
-        for (ListNode<MonoBehaviour>* node = m_GUIScripts.begin(); node != m_GUIScripts.end(); node = node->GetNext())
+        for (ListNode<MonoBehaviour>* node = m_GUIScripts.begin(); node != m_GUIScripts.end();
+             node = node->GetNext())
             collected.push_back(node->GetData()->GetInstanceID());
 
     bool used = false;
@@ -255,10 +256,10 @@ bool GUIManager::DoGUIEvent(InputEvent& event, GUIPass pass)
 
         if (!m_SortedScripts.empty())
         {
-            const bool keyboardScriptListed =
-                std::any_of(m_SortedScripts.begin(), m_SortedScripts.end(),
-                            [&](const SortedScript& entry) { return entry.instanceID == m_KeyboardScript; }) &&
-                ResolveScript(m_KeyboardScript) != nullptr;
+            const bool keyboardScriptListed = std::any_of(m_SortedScripts.begin(), m_SortedScripts.end(),
+                                                          [&](const SortedScript& entry)
+                                                          { return entry.instanceID == m_KeyboardScript; }) &&
+                                              ResolveScript(m_KeyboardScript) != nullptr;
             if (!keyboardScriptListed)
                 m_KeyboardScript = ResolveScript(m_SortedScripts.front().instanceID) != nullptr
                                        ? m_SortedScripts.front().instanceID

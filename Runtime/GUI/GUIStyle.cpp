@@ -347,8 +347,8 @@ void GUIStyle::CalcMinMaxWidth(const UTF16String& text, Texture* image, float& o
         return;
     }
     const bool ownFont = GetOwnFont() != nullptr;
-    const float tw = TextMeshGenerator2::Get(text, GetFont(), m_Alignment, 0.0f, kTabSize, ownFont ? m_FontSize : 0,
-                                             ownFont ? m_FontStyle : 0)
+    const float tw = TextMeshGenerator2::Get(text, GetFont(), m_Alignment, 0.0f, kTabSize,
+                                             ownFont ? m_FontSize : 0, ownFont ? m_FontStyle : 0)
                          .GetTextRect()
                          .width;
     outMax = tw;
@@ -384,7 +384,8 @@ int GUIStyle::GetCursorStringIndex(const Rectf& rect, const UTF16String& text, T
     TextMeshGenerator2* generator = GetGenerator(rect, text, image);
     if (generator == nullptr)
         return 0;
-    const Vector2f local(point.x - (m_ContentOffset.x + m_ClipOffset.x), point.y - (m_ContentOffset.y + m_ClipOffset.y));
+    const Vector2f local(point.x - (m_ContentOffset.x + m_ClipOffset.x),
+                         point.y - (m_ContentOffset.y + m_ClipOffset.y));
     return generator->GetCursorIndexAtPosition(GetPaddedRect(rect), local);
 }
 
@@ -395,7 +396,8 @@ Vector2f GUIStyle::GetCursorPixelPosition(const Rectf& rect, const UTF16String& 
     if (generator == nullptr)
         return Vector2f(0.0f, 0.0f);
     const Vector2f position = generator->GetCursorPosition(GetPaddedRect(rect), index);
-    return Vector2f(position.x + m_ContentOffset.x + m_ClipOffset.x, position.y + m_ContentOffset.y + m_ClipOffset.y);
+    return Vector2f(position.x + m_ContentOffset.x + m_ClipOffset.x,
+                    position.y + m_ContentOffset.y + m_ClipOffset.y);
 }
 
 void GUIStyle::ApplyFixedSize(Rectf& rect) const
@@ -406,8 +408,8 @@ void GUIStyle::ApplyFixedSize(Rectf& rect) const
         rect.height = m_FixedHeight;
 }
 
-void GUIStyle::Draw(const Rectf& rect, const UTF16String& text, Texture* image, bool hover, bool active, bool on,
-                    bool hasKeyboardFocus) const
+void GUIStyle::Draw(const Rectf& rect, const UTF16String& text, Texture* image, bool hover, bool active,
+                    bool on, bool hasKeyboardFocus) const
 {
     Rectf r = rect;
     ApplyFixedSize(r);
@@ -423,9 +425,9 @@ void GUIStyle::Draw(const Rectf& rect, const UTF16String& text, Texture* image, 
 }
 
 void GUIStyle::DrawWithTextSelection(const Rectf& rect, const UTF16String& text, Texture* image, bool hover,
-                                     bool active, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
-                                     int firstSelected, int lastSelected, const ColorRGBAf& cursorColor,
-                                     const ColorRGBAf& selectionColor) const
+                                     bool active, bool on, bool hasKeyboardFocus,
+                                     bool drawSelectionAsComposition, int firstSelected, int lastSelected,
+                                     const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const
 {
     Rectf r = rect;
     ApplyFixedSize(r);
@@ -448,7 +450,8 @@ void GUIStyle::DrawWithTextSelection(const Rectf& rect, const UTF16String& text,
 
 void GUIStyle::DrawBackground(const Rectf& r, const GUIStyleState& state) const
 {
-    Texture* background = state.background != 0 ? dynamic_instanceID_cast<Texture>(state.background) : nullptr;
+    Texture* background =
+        state.background != 0 ? dynamic_instanceID_cast<Texture>(state.background) : nullptr;
     if (background == nullptr)
         return;
     const ColorRGBAf color = HalfAlphaWhenDisabled(Multiply(s_Globals.color, s_Globals.backgroundColor));
@@ -459,7 +462,8 @@ void GUIStyle::DrawBackground(const Rectf& r, const GUIStyleState& state) const
                             ToBytes(color), GetGUIBlendMaterial());
 }
 
-void GUIStyle::DrawContent(const Rectf& r, const UTF16String& text, Texture* image, const GUIStyleState& state) const
+void GUIStyle::DrawContent(const Rectf& r, const UTF16String& text, Texture* image,
+                           const GUIStyleState& state) const
 {
     const Rectf p = GetPaddedRect(r);
     TextMeshGenerator2* generator = nullptr;
@@ -478,7 +482,8 @@ void GUIStyle::DrawContent(const Rectf& r, const UTF16String& text, Texture* ima
         ImageSize(image, iw, ih);
 
     float blockWidth = 0.0f, blockHeight = 0.0f;
-    auto scaleImage = [&](float scale) {
+    auto scaleImage = [&](float scale)
+    {
         if (iw > 0.0f)
         {
             iw = std::floor(iw * scale + 0.5f);
@@ -547,8 +552,8 @@ void GUIStyle::DrawContent(const Rectf& r, const UTF16String& text, Texture* ima
     if (m_TextClipping != 0 && (blockWidth > p.width || blockHeight > p.height))
     {
         savedClip = GetGUIClipRect();
-        Rectf clip(p.x + m_ContentOffset.x + m_ClipOffset.x, p.y + m_ContentOffset.y + m_ClipOffset.y, p.width,
-                   p.height);
+        Rectf clip(p.x + m_ContentOffset.x + m_ClipOffset.x, p.y + m_ContentOffset.y + m_ClipOffset.y,
+                   p.width, p.height);
         clip.Intersect(savedClip);
         SetGUIClipRect(clip);
         clipped = true;
@@ -584,9 +589,10 @@ void GUIStyle::DrawText(const Rectf& rect, TextMeshGenerator2& generator, const 
     world[13] = offset.y;
     device->SetWorldMatrix(world.GetPtr());
 
+    // The text mesh holds positions and one UV set; the text shader takes
+    // its colour from "_Color".
     VertexChannelBindings channels;
     channels.Bind(1, 0); // Vertex <- position
-    channels.Bind(2, 2); // Color <- colour
     channels.Bind(4, 3); // TexCoord <- first UV
     channels.Bind(5, 3); // TexCoord0 <- first UV
     const int passes = material->GetPassCount();
@@ -669,8 +675,8 @@ void GUIStyle::DrawCursorOrSelection(const Rectf& rect, const UTF16String& text,
         SetGUIClipRect(savedClip);
 }
 
-void GUIStyle::DrawComposition(const Rectf& rect, const UTF16String& text, Texture* image, int first, int last,
-                               const GUIStyleState& state) const
+void GUIStyle::DrawComposition(const Rectf& rect, const UTF16String& text, Texture* image, int first,
+                               int last, const GUIStyleState& state) const
 {
     if (!s_Globals.enabled)
         return;

@@ -75,14 +75,16 @@ public:
     Vector2f CalcSize(const UTF16String& text, Texture* image) const;
     float CalcHeight(const UTF16String& text, Texture* image, float width) const;
     void CalcMinMaxWidth(const UTF16String& text, Texture* image, float& outMin, float& outMax) const;
-    int GetCursorStringIndex(const Rectf& rect, const UTF16String& text, Texture* image, const Vector2f& point) const;
-    Vector2f GetCursorPixelPosition(const Rectf& rect, const UTF16String& text, Texture* image, int index) const;
+    int GetCursorStringIndex(const Rectf& rect, const UTF16String& text, Texture* image,
+                             const Vector2f& point) const;
+    Vector2f GetCursorPixelPosition(const Rectf& rect, const UTF16String& text, Texture* image,
+                                    int index) const;
 
     void Draw(const Rectf& rect, const UTF16String& text, Texture* image, bool hover, bool active, bool on,
               bool hasKeyboardFocus) const;
-    void DrawWithTextSelection(const Rectf& rect, const UTF16String& text, Texture* image, bool hover, bool active,
-                               bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition, int firstSelected,
-                               int lastSelected, const ColorRGBAf& cursorColor,
+    void DrawWithTextSelection(const Rectf& rect, const UTF16String& text, Texture* image, bool hover,
+                               bool active, bool on, bool hasKeyboardFocus, bool drawSelectionAsComposition,
+                               int firstSelected, int lastSelected, const ColorRGBAf& cursorColor,
                                const ColorRGBAf& selectionColor) const;
     void DrawCursor(const Rectf& rect, const UTF16String& text, Texture* image, int index,
                     const ColorRGBAf& cursorColor) const;
@@ -106,10 +108,12 @@ private:
     Font* GetOwnFont() const;
     void ApplyFixedSize(Rectf& rect) const;
     void DrawBackground(const Rectf& rect, const GUIStyleState& state) const;
-    void DrawContent(const Rectf& rect, const UTF16String& text, Texture* image, const GUIStyleState& state) const;
+    void DrawContent(const Rectf& rect, const UTF16String& text, Texture* image,
+                     const GUIStyleState& state) const;
     void DrawText(const Rectf& rect, TextMeshGenerator2& generator, const ColorRGBAf& color) const;
-    void DrawCursorOrSelection(const Rectf& rect, const UTF16String& text, Texture* image, int first, int last,
-                               const ColorRGBAf& cursorColor, const ColorRGBAf& selectionColor) const;
+    void DrawCursorOrSelection(const Rectf& rect, const UTF16String& text, Texture* image, int first,
+                               int last, const ColorRGBAf& cursorColor,
+                               const ColorRGBAf& selectionColor) const;
     void DrawComposition(const Rectf& rect, const UTF16String& text, Texture* image, int first, int last,
                          const GUIStyleState& state) const;
     // The padded rect clipped as a text field's cursor and selection are

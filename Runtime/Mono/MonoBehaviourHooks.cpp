@@ -26,7 +26,8 @@ void CopyEventIn(MonoObject* managedEvent, const InputEvent& event)
 
 void CopyEventOut(MonoObject* managedEvent, InputEvent& event)
 {
-    std::memcpy(static_cast<void*>(&event), reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), kInputEventManagedBytes);
+    std::memcpy(static_cast<void*>(&event), reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject),
+                kInputEventManagedBytes);
 }
 
 bool IsAlive(MonoObject* instance)

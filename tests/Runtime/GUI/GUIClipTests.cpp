@@ -99,16 +99,20 @@ TEST_F(GUIClipTest, UnbalancedUseIsLoggedAndRepaired)
 
     clip().Push(event, 7, Rectf(0, 0, 10, 10), Vector2f(), Vector2f(), false);
     clip().End(7);
-    EXPECT_EQ(log->Count("GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced "
-                         "(type:7)"),
-              1);
+    EXPECT_EQ(
+        log->Count(
+            "GUI Error: You are pushing more GUIClips than you are popping. Make sure they are balanced "
+            "(type:7)"),
+        1);
     EXPECT_EQ(clip().GetStack().size(), 1u) << "one record removed";
     clip().End(7);
     EXPECT_TRUE(clip().GetStack().empty());
     clip().End(3);
-    EXPECT_EQ(log->Count("GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced "
-                         "(type:3)"),
-              1);
+    EXPECT_EQ(
+        log->Count(
+            "GUI Error: You are popping more GUIClips than you are pushing. Make sure they are balanced "
+            "(type:3)"),
+        1);
 
     // Used and ignored events close quietly.
     log->Clear();
@@ -141,9 +145,11 @@ TEST_F(GUIClipTest, SingularMatrixIsRefused)
         flat.SetScale(Vector3f(axis == 0 ? 0.0f : 1.0f, axis == 1 ? 0.0f : 1.0f, axis == 2 ? 0.0f : 1.0f));
         clip().SetMatrix(event, 0, flat);
     }
-    EXPECT_EQ(log->Count("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
-                         "scale by 0 on Z-axis?"),
-              3);
+    EXPECT_EQ(
+        log->Count(
+            "Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be invertible. Did you "
+            "scale by 0 on Z-axis?"),
+        3);
     EXPECT_EQ(clip().GetMatrix()[0], 2.0f) << "the previous matrix stays";
     EXPECT_EQ(clip().GetInverseMatrix()[0], 0.5f);
 }

@@ -101,8 +101,8 @@ TEST_F(GUIHooksTest, HostInstallsTheGUIHooksAndKeepsTheOthers)
 
     // Before the manager exists a script joins nothing; afterwards it is
     // appended.
-    FakeGUIScript* early = static_cast<FakeGUIScript*>(ProduceObject<FakeGUIScript>(kMemBaseObject,
-                                                                                     kCreateObjectDefault));
+    FakeGUIScript* early =
+        static_cast<FakeGUIScript*>(ProduceObject<FakeGUIScript>(kMemBaseObject, kCreateObjectDefault));
     Object::AllocateInstanceID(early);
     hooks.addToGUIManager(early->GetGUINode());
     EXPECT_FALSE(early->GetGUINode().IsInList());

@@ -127,10 +127,8 @@ TEST_F(GUIManagerTest, DepthsOrderInputFrontToBackAndRepaintBackToFront)
         const char* input;   // the input pass after the layout pass
         const char* repaint; // the repaint pass after its layout and windows
     } cases[] = {
-        {0, 5, "A 0, windows 0, B 0*", "B 7*, A 7"},
-        {5, 0, "B 0, windows 0, A 0*", "A 7*, B 7"},
-        {3, 7, "windows 0, A 0*, B 0", "B 7, A 7*"},
-        {0, 0, "A 0, windows 0, B 0*", "B 7*, A 7"},
+        {0, 5, "A 0, windows 0, B 0*", "B 7*, A 7"},  {5, 0, "B 0, windows 0, A 0*", "A 7*, B 7"},
+        {3, 7, "windows 0, A 0*, B 0", "B 7, A 7*"},  {0, 0, "A 0, windows 0, B 0*", "B 7*, A 7"},
         {-2, 0, "A 0, windows 0, B 0*", "B 7*, A 7"},
     };
     for (const Case& c : cases)
@@ -269,8 +267,9 @@ TEST_F(GUIManagerTest, QueuedEventsTrackButtonsAndDispatchInOrder)
     EXPECT_EQ(manager.GetCurrentEvent().type, 1) << "the last queued event is current";
     EXPECT_EQ(manager.GetQueuedEventCount(), 3u);
     manager.ProcessInputEvents();
-    EXPECT_EQ(GUICalls().Joined(), "windows 8, A 8*, windows 0, A 0*, Internal_SetKeyboardControl 0, windows 8, A 8*, "
-                                   "windows 0, A 0*, Internal_SetKeyboardControl 0, windows 8, A 8*, windows 1, A 1*");
+    EXPECT_EQ(GUICalls().Joined(),
+              "windows 8, A 8*, windows 0, A 0*, Internal_SetKeyboardControl 0, windows 8, A 8*, "
+              "windows 0, A 0*, Internal_SetKeyboardControl 0, windows 8, A 8*, windows 1, A 1*");
 }
 
 TEST_F(GUIManagerTest, KeyboardFocusGoesToTheFrontMostScript)
@@ -278,11 +277,13 @@ TEST_F(GUIManagerTest, KeyboardFocusGoesToTheFrontMostScript)
     FakeGUIScript* back = AddFakeScript("back", 4);
     FakeGUIScript* front = AddFakeScript("front", -1);
     bool frontHadFocus = false, backHadFocus = true;
-    front->onGUI = [&](InputEvent& event) {
+    front->onGUI = [&](InputEvent& event)
+    {
         if (event.type == 7)
             frontHadFocus = GetGUIManager().CurrentScriptHasKeyboardFocus();
     };
-    back->onGUI = [&](InputEvent& event) {
+    back->onGUI = [&](InputEvent& event)
+    {
         if (event.type == 7)
             backHadFocus = GetGUIManager().CurrentScriptHasKeyboardFocus();
     };
@@ -305,7 +306,8 @@ TEST_F(GUIManagerTest, ScriptDestroyedDuringTheLayoutIsSkipped)
     FakeGUIScript* first = AddFakeScript("A");
     FakeGUIScript* second = AddFakeScript("B");
     bool destroyed = false;
-    first->onGUI = [&](InputEvent& event) {
+    first->onGUI = [&](InputEvent& event)
+    {
         if (event.type == 0 && !destroyed)
         {
             destroyed = true;
@@ -323,7 +325,8 @@ TEST_F(GUIManagerTest, MouseUsedIsSetOnlyWhileRepainting)
     FakeGUIScript* script = AddFakeScript("A");
     GetGUIManager().SetMouseUsed(true);
     EXPECT_FALSE(GetGUIManager().GetMouseUsed()) << "ignored outside a repaint";
-    script->onGUI = [](InputEvent& event) {
+    script->onGUI = [](InputEvent& event)
+    {
         if (event.type == 7)
             GetGUIManager().SetMouseUsed(true);
     };

@@ -45,7 +45,8 @@ TEST_F(GUIStyleTest, StateFallsBackToTheUsableOne)
     on.m_OnHover.background = Background();
     GUIStyle onWithoutBackground = style;
 
-    EXPECT_EQ(Pick(style, true, false, false, false), &style.m_Normal) << "hovered without a hover background";
+    EXPECT_EQ(Pick(style, true, false, false, false), &style.m_Normal)
+        << "hovered without a hover background";
     EXPECT_EQ(Pick(withHover, false, false, false, true), &withHover.m_Hover)
         << "focused without a focused background uses hover, the mouse elsewhere";
     EXPECT_EQ(Pick(withHover, true, true, false, false), &withHover.m_Active);
@@ -144,8 +145,8 @@ TEST_F(GUIStyleTest, DrawSnapsEdgesAndSelectionRoundsTheSize)
     EXPECT_EQ(drawn[0].color, ColorRGBA(255, 255, 255, 255));
 
     drawn.clear();
-    style.DrawWithTextSelection(Rectf(10.4f, 20.6f, 30.3f, 10.2f), UTF16String(), nullptr, false, false, false,
-                                false, false, 0, 0, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    style.DrawWithTextSelection(Rectf(10.4f, 20.6f, 30.3f, 10.2f), UTF16String(), nullptr, false, false,
+                                false, false, false, 0, 0, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
     ASSERT_EQ(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].rect, Rectf(10, 21, 30, 10));
 
@@ -214,8 +215,8 @@ TEST_F(GUIStyleTest, DisabledGUIHalvesAlphaAndDrawsNoCursor)
     drawn.clear();
     style.m_ImagePosition = GUIStyle::kTextOnly;
     style.DrawCursor(Rectf(0, 0, 50, 20), Text("ab"), nullptr, 1, ColorRGBAf(1, 1, 1, 1));
-    style.DrawWithTextSelection(Rectf(0, 0, 50, 20), Text("ab"), nullptr, false, false, false, true, false, 0, 2,
-                                ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    style.DrawWithTextSelection(Rectf(0, 0, 50, 20), Text("ab"), nullptr, false, false, false, true, false, 0,
+                                2, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
     ASSERT_EQ(drawn.size(), 1u) << "only the background; no cursor or selection";
 }
 
@@ -256,8 +257,8 @@ TEST_F(GUIStyleTest, SelectionOverLines)
     ASSERT_GT(b.y, a.y + 12.0f) << "three lines";
     ASSERT_EQ(lineStart.x, 0.0f);
 
-    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 1, 7, ColorRGBAf(1, 0, 0, 1),
-                                ColorRGBAf(0, 0, 1, 1));
+    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 1, 7,
+                                ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1));
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(drawn[0].rect, Rectf(a.x, a.y, 100 - a.x, 12));
     EXPECT_EQ(drawn[1].rect, Rectf(0, a.y + 12, 100, b.y - a.y - 12));
@@ -265,13 +266,13 @@ TEST_F(GUIStyleTest, SelectionOverLines)
     EXPECT_EQ(drawn[2].color, ColorRGBA(0, 0, 255, 255));
 
     drawn.clear();
-    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 1, 6, ColorRGBAf(1, 0, 0, 1),
-                                ColorRGBAf(0, 0, 1, 1));
+    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 1, 6,
+                                ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1));
     EXPECT_EQ(drawn.size(), 2u) << "ending at the start of its last line";
 
     drawn.clear();
-    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 0, 2, ColorRGBAf(1, 0, 0, 1),
-                                ColorRGBAf(0, 0, 1, 1));
+    style.DrawWithTextSelection(rect, text, nullptr, false, false, false, true, false, 0, 2,
+                                ColorRGBAf(1, 0, 0, 1), ColorRGBAf(0, 0, 1, 1));
     ASSERT_EQ(drawn.size(), 1u) << "one line";
     EXPECT_EQ(drawn[0].rect, Rectf(0, 0, 17, 12));
 }
@@ -310,10 +311,12 @@ TEST_F(GUIStyleTest, TextClippingNarrowsTheClipRectAndRestoresIt)
     // current one.
     SetGUIClipRect(Rectf(15, 0, 200, 100));
     style.m_ClipOffset = Vector2f(2, 0);
-    SetGUIDrawTextureFunction([](const Rectf&, Texture*, const Rectf&, int, int, int, int, ColorRGBA,
-                                 Duzad::Material*) { s_Drawn->push_back(DrawnRect{GetGUIClipRect(), nullptr, {}, {}, nullptr}); });
-    style.DrawWithTextSelection(Rectf(10, 5, 20, 30), Text("dddd"), nullptr, false, false, false, true, false, 1, 1,
-                                ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
+    SetGUIDrawTextureFunction(
+        [](const Rectf&, Texture*, const Rectf&, int, int, int, int, ColorRGBA, Duzad::Material*) {
+            s_Drawn->push_back(DrawnRect{GetGUIClipRect(), nullptr, {}, {}, nullptr});
+        });
+    style.DrawWithTextSelection(Rectf(10, 5, 20, 30), Text("dddd"), nullptr, false, false, false, true, false,
+                                1, 1, ColorRGBAf(1, 1, 1, 1), ColorRGBAf(1, 1, 1, 1));
     ASSERT_GE(drawn.size(), 1u);
     EXPECT_EQ(drawn[0].rect, Rectf(17, 5, 15, 30)) << "cut at the current clip, moved by the clip offset";
     EXPECT_EQ(GetGUIClipRect(), Rectf(15, 0, 200, 100));

@@ -103,8 +103,8 @@ protected:
     // A fake script joined to the GUI manager's list, as enabling does.
     FakeGUIScript* AddFakeScript(const std::string& name, int depth = 0)
     {
-        FakeGUIScript* script = static_cast<FakeGUIScript*>(ProduceObject<FakeGUIScript>(kMemBaseObject,
-                                                                                        kCreateObjectDefault));
+        FakeGUIScript* script =
+            static_cast<FakeGUIScript*>(ProduceObject<FakeGUIScript>(kMemBaseObject, kCreateObjectDefault));
         Object::AllocateInstanceID(script);
         script->name = name;
         script->depth = depth;
@@ -140,8 +140,8 @@ protected:
         ColorRGBA color;
         Duzad::Material* material;
     };
-    static void RecordDraw(const Rectf& screenRect, Texture* texture, const Rectf&, int left, int right, int top,
-                           int bottom, ColorRGBA color, Duzad::Material* material)
+    static void RecordDraw(const Rectf& screenRect, Texture* texture, const Rectf&, int left, int right,
+                           int top, int bottom, ColorRGBA color, Duzad::Material* material)
     {
         if (s_Drawn != nullptr)
             s_Drawn->push_back(DrawnRect{screenRect, texture, {left, right, top, bottom}, color, material});
