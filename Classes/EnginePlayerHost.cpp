@@ -6,6 +6,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/IDList.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 
@@ -55,6 +58,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/AnimationCurve.h"
@@ -108,6 +112,46 @@ void SetRenderObjectListHook(void (*hook)(ListNode<MonoBehaviour>&))
     hooks.addToRenderObjectList = hook;
     SetScriptComponentHooks(hooks);
 }
+// The GUI manager's side of the script components, the device layer and
+// the managed runtime: scripts with OnGUI join its list, touch-made mouse
+// events join its queue, and the global managed IDList points at the
+// global GUI state.
+void AddToGUIManager(ListNode<MonoBehaviour>& node)
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->AddGUIScript(node);
+}
+
+void QueueDeviceMouseEvent(const InputMouseEvent& mouse)
+{
+    GUIManager* manager = GetGUIManagerPtr();
+    if (manager == nullptr)
+        return;
+    InputEvent event;
+    event.type = mouse.type;
+    event.button = mouse.button;
+    event.mousePositionX = mouse.mousePosition.x;
+    event.mousePositionY = mouse.mousePosition.y;
+    event.clickCount = mouse.clickCount;
+    event.pressure = 1.0f;
+    manager->QueueEvent(event);
+}
+
+void* GlobalGUIStateAddress()
+{
+    return &GetGlobalGUIState();
+}
+
+void InstallGUIHooks(bool install)
+{
+    ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.addToGUIManager = install ? &AddToGUIManager : nullptr;
+    SetScriptComponentHooks(hooks);
+    MonoManagerHooks managerHooks = GetMonoManagerHooks();
+    managerHooks.getGlobalGUIState = install ? &GlobalGUIStateAddress : nullptr;
+    SetMonoManagerHooks(managerHooks);
+    SetGUIEventQueueHook(install ? &QueueDeviceMouseEvent : nullptr);
+}
 // A script's AnimationCurve field moves the engine curve it points at.
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
@@ -119,10 +163,12 @@ EnginePlayerHost::EnginePlayerHost()
     SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
     SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
+    InstallGUIHooks(true);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
+    InstallGUIHooks(false);
     SetRenderObjectListHook(nullptr);
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
@@ -571,6 +617,38 @@ void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
 void EnginePlayerHost::EngineHooks::RecomputeFrameInterval()
 {
     SetDisplayLinkFrameInterval(::GetTargetFrameRate());
+}
+
+void EnginePlayerHost::EngineHooks::CreateGUIManager()
+{
+    ::CreateGUIManager();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseGUIManager()
+{
+    ::ReleaseGUIManager();
+}
+
+void EnginePlayerHost::EngineHooks::CreateGUIClipState()
+{
+    ::CreateGUIClipState();
+}
+
+void EnginePlayerHost::EngineHooks::ReleaseGUIClipState()
+{
+    ::ReleaseGUIClipState();
+}
+
+void EnginePlayerHost::EngineHooks::GUIProcessQueuedEvents()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->ProcessInputEvents();
+}
+
+void EnginePlayerHost::EngineHooks::GUIRepaint()
+{
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->Repaint();
 }
 
 void EnginePlayerHost::EngineHooks::HideOnScreenKeyboard()

@@ -150,6 +150,15 @@ private:
         void CreateDefaultShader() override;
         void ReleaseMaterialCachedProperties() override;
         void CrowdUpdate() override;
+        // The immediate-mode GUI: its manager and clip state live from the
+        // start-up without graphics to shutdown; queued events are
+        // dispatched once a frame and the GUI repaints after the cameras.
+        void CreateGUIManager() override;
+        void ReleaseGUIManager() override;
+        void CreateGUIClipState() override;
+        void ReleaseGUIClipState() override;
+        void GUIProcessQueuedEvents() override;
+        void GUIRepaint() override;
         // Text: the layout cache's collection and flush, the glyph cache's
         // frame counter.
         void TextMeshGarbageCollect() override;

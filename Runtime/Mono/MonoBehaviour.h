@@ -40,11 +40,26 @@ struct InputEvent;
 class AudioCustomFilter;
 class MonoBehaviour;
 
+// The native part of a managed IDList: the control IDs a GUI pass hands out,
+// by the hint each was asked with, and the position this pass has reached.
+// The GUI (Runtime/GUI/IDList.h) works on it.
+struct IDList
+{
+    struct Entry
+    {
+        int32_t hint;
+        int32_t controlID;
+    };
+    uint32_t idx = 0;
+    std::vector<Entry> ids;
+};
+
 // The per-behaviour GUI record: the native control-ID list and a weak handle
 // of the managed IDList that wraps it (its native-pointer field points here).
+// The engine's global GUI state has the same form.
 struct MonoBehaviourGUIState
 {
-    std::vector<int> controlIDs;
+    IDList idList;
     uint32_t idListHandle = 0;
 };
 

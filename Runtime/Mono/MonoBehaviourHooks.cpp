@@ -21,12 +21,13 @@ void*& IDListNativePointer(MonoObject* idList)
 
 void CopyEventIn(MonoObject* managedEvent, const InputEvent& event)
 {
-    std::memcpy(reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), &event, sizeof(InputEvent));
+    std::memcpy(reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), &event, kInputEventManagedBytes);
 }
 
 void CopyEventOut(MonoObject* managedEvent, InputEvent& event)
 {
-    std::memcpy(&event, reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), sizeof(InputEvent));
+    std::memcpy(static_cast<void*>(&event), reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject),
+                kInputEventManagedBytes);
 }
 
 bool IsAlive(MonoObject* instance)
@@ -34,6 +35,74 @@ bool IsAlive(MonoObject* instance)
     return instance != nullptr && WrapperNativePointer(instance) != nullptr;
 }
 } // namespace
+
+InputEvent::InputEvent()
+    : type(11), button(0), modifiers(0), clickCount(0), mousePositionX(0.0f), mousePositionY(0.0f), deltaX(0.0f),
+      deltaY(0.0f), character(0), keyCode(0), pressure(0.0f), commandName(nullptr)
+{
+}
+
+InputEvent::InputEvent(const InputEvent& other)
+    : type(other.type), button(other.button), modifiers(other.modifiers), clickCount(other.clickCount),
+      mousePositionX(other.mousePositionX), mousePositionY(other.mousePositionY), deltaX(other.deltaX),
+      deltaY(other.deltaY), character(other.character), keyCode(other.keyCode), pressure(other.pressure),
+      commandName(nullptr)
+{
+    SetCommandName(other.commandName);
+}
+
+InputEvent& InputEvent::operator=(const InputEvent& other)
+{
+    if (this == &other)
+        return *this;
+    type = other.type;
+    button = other.button;
+    modifiers = other.modifiers;
+    clickCount = other.clickCount;
+    mousePositionX = other.mousePositionX;
+    mousePositionY = other.mousePositionY;
+    deltaX = other.deltaX;
+    deltaY = other.deltaY;
+    character = other.character;
+    keyCode = other.keyCode;
+    pressure = other.pressure;
+    SetCommandName(other.commandName);
+    return *this;
+}
+
+InputEvent::~InputEvent()
+{
+    delete[] commandName;
+}
+
+void InputEvent::SetCommandName(const char* name)
+{
+    char* copy = nullptr;
+    if (name != nullptr)
+    {
+        const size_t length = std::strlen(name);
+        copy = new char[length + 1];
+        std::memcpy(copy, name, length + 1);
+    }
+    delete[] commandName;
+    commandName = copy;
+}
+
+MonoObject* CreateManagedEvent(const InputEvent& event)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    MonoObject* managedEvent =
+        manager != nullptr ? manager->NewManagedObject(manager->GetCommonClasses().event) : nullptr;
+    if (managedEvent != nullptr)
+        CopyEventIn(managedEvent, event);
+    return managedEvent;
+}
+
+void CopyManagedEventOut(MonoObject* managedEvent, InputEvent& event)
+{
+    if (managedEvent != nullptr)
+        CopyEventOut(managedEvent, event);
+}
 
 MonoObject* MonoBehaviour::GetGUIIDList()
 {

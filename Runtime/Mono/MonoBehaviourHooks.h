@@ -13,13 +13,21 @@
 // Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 typedef struct _MonoMethod MonoMethod;
+typedef struct _MonoObject MonoObject;
 class MonoBehaviour;
 class Object;
 
-// The native input event as the managed Event holds it, field for field.
+// One GUI event. The block from type to keyCode is what the managed Event
+// holds, field for field; CallGUIMethod copies exactly that block in and out
+// (kInputEventManagedBytes). Pressure and the owned command name follow it.
+//
+// A fresh event has type 11 (ignore), every other field 0 and no command
+// name. Copies own a private copy of the command name; destroying an event
+// frees its own.
 struct InputEvent
 {
     int32_t type;
@@ -32,8 +40,21 @@ struct InputEvent
     float deltaY;
     int32_t character;
     int32_t keyCode;
+    float pressure;
+    char* commandName;
+
+    InputEvent();
+    InputEvent(const InputEvent& other);
+    InputEvent& operator=(const InputEvent& other);
+    ~InputEvent();
+
+    // Replaces the command name by a private copy of name (null: none).
+    void SetCommandName(const char* name);
 };
-static_assert(sizeof(InputEvent) == 40, "the managed Event mirrors this layout");
+enum { kInputEventManagedBytes = 40 };
+static_assert(offsetof(InputEvent, keyCode) + sizeof(int32_t) == kInputEventManagedBytes,
+              "the managed Event mirrors the first 40 bytes");
+static_assert(offsetof(InputEvent, pressure) == kInputEventManagedBytes, "pressure follows the managed block");
 
 enum { kInputEventUsed = 12 };
 
@@ -42,6 +63,12 @@ enum { kInputEventUsed = 12 };
 // used.
 bool CallGUIMethod(MonoBehaviour* behaviour, MonoMethod* method, InputEvent& event, int skinMode, void** arguments,
                    int layoutFlag, int endFlag1, int endFlag2);
+
+// A new managed Event holding a copy of the mirrored block of event; null
+// without a loaded engine assembly.
+MonoObject* CreateManagedEvent(const InputEvent& event);
+// Copies the mirrored block back from a managed Event (null: no change).
+void CopyManagedEventOut(MonoObject* managedEvent, InputEvent& event);
 
 // The camera's image filter: OnRenderImage (source, destination).
 void RenderImageFilter(Object* behaviour, Object* source, Object* destination);
