@@ -1,8 +1,7 @@
 // GUIDrawTexture: how the GUI styles draw one textured rectangle in the
 // current GUI coordinates. The three forms have the overlay layer's
-// DrawGUITexture signatures (in their own namespace, so both can link into
-// one library); they forward to the installed drawing function, and do
-// nothing while none is installed.
+// DrawGUITexture signatures (in their own namespace) and forward to the
+// drawing function, which is that routine unless a test installs a recorder.
 //
 // Main thread only.
 #pragma once
@@ -32,5 +31,5 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, ColorRGBA color,
 typedef void (*GUIDrawTextureFunction)(const Rectf& screenRect, Texture* texture, const Rectf& sourceRect,
                                        int leftBorder, int rightBorder, int topBorder, int bottomBorder,
                                        ColorRGBA color, Duzad::Material* material);
-// Null restores the default, which draws nothing.
+// Null restores the overlay layer's DrawGUITexture.
 void SetGUIDrawTextureFunction(GUIDrawTextureFunction function);
