@@ -19,7 +19,12 @@
 
 namespace
 {
-const FastPropertyName kMainTexName("_MainTex");
+// Interned on each blit: the shader language's shutdown forgets the name
+// table, and a name kept from before would no longer match the shaders'.
+FastPropertyName MainTexName()
+{
+    return FastPropertyName("_MainTex");
+}
 
 Duzad::Material* s_BlitCopyMaterial = nullptr;
 bool s_InImageFilter = false;
@@ -361,8 +366,9 @@ void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination, Duzad
     bool flipV = false;
     if (source != nullptr)
     {
-        if (material->HasProperty(kMainTexName))
-            material->SetTexture(kMainTexName, source);
+        const FastPropertyName mainTex = MainTexName();
+        if (material->HasProperty(mainTex))
+            material->SetTexture(mainTex, source);
         flipV = source->GetTexelSizeY() < 0.0f;
     }
 

@@ -18,8 +18,15 @@ namespace
 {
 const auto* kGL = ::testing::AddGlobalTestEnvironment(new HeadlessGLEnvironment(2));
 
-const FastPropertyName kMainTex("_MainTex");
-const FastPropertyName kColor("_Color");
+// Interned per use: each test's teardown shuts the shader language down.
+FastPropertyName MainTex()
+{
+    return FastPropertyName("_MainTex");
+}
+FastPropertyName ColorName()
+{
+    return FastPropertyName("_Color");
+}
 
 // Unlit passes of constant colour by light mode; "Queue" puts the object in
 // the transparent pass when the case reads its records.
@@ -74,8 +81,8 @@ TEST_F(ForwardRenderLoopTest, DiffuseForwardBasePassReadsTheComputedNDotLColour)
     Shader* diffuse = DataShader("Normal-Diffuse.shader");
     ASSERT_TRUE(diffuse->IsUsable());
     Duzad::Material* material = MakeMaterial(*diffuse);
-    material->SetTexture(kMainTex, MakeColorTexture(255, 255, 255, 255));
-    material->SetColor(kColor, ColorRGBAf(1, 1, 1, 1));
+    material->SetTexture(MainTex(), MakeColorTexture(255, 255, 255, 255));
+    material->SetColor(ColorName(), ColorRGBAf(1, 1, 1, 1));
     MakeCamera();
     // 60 degrees off the quad's normal: N.L = 0.5; the base pass doubles.
     const ColorRGBAf light(0.5f, 0.25f, 0.125f, 1);
@@ -177,8 +184,8 @@ TEST_F(ForwardRenderLoopTest, BoxesSharingAMaterialShareOneSetupAndDrawTheSameFr
     Texture2D* white = MakeColorTexture(255, 255, 255, 255);
     auto material = [&](const ColorRGBAf& color) {
         Duzad::Material* m = MakeMaterial(*shader);
-        m->SetTexture(kMainTex, white);
-        m->SetColor(kColor, color);
+        m->SetTexture(MainTex(), white);
+        m->SetColor(ColorName(), color);
         return m;
     };
     Camera& camera = MakeCamera(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));

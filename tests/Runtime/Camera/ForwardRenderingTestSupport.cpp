@@ -195,6 +195,7 @@ void ForwardRenderingTest::LoadBuiltinResources()
 
 RGBAImage ForwardRenderingTest::Frame()
 {
+    UpdateTestRenderers();
     device->BeginFrame();
     manager->RenderOffscreenCameras();
     manager->RenderCameras();

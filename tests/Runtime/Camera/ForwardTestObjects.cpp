@@ -96,3 +96,8 @@ void SetBoxMaterial(BaseRenderer& box, int materialID)
 {
     static_cast<BoxTestRenderer&>(box).SetMaterial(0, materialID);
 }
+
+void UpdateTestRenderers()
+{
+    Renderer::UpdateAllRenderers();
+}

@@ -35,5 +35,7 @@ void SetTestPosition(Component& component, const Vector3f& position);
 void SetTestRotation(Component& component, const Quaternionf& rotation);
 // Adds a filter stand-in behaviour to the game object of component.
 Component& AddFilterBehaviour(Component& component);
+// Renderer::UpdateAllRenderers, as the player loop runs it before rendering.
+void UpdateTestRenderers();
 // The draw of the box renderer (ForwardTestDraw.cpp).
 void DrawTestBox(bool faceOnly, const void* channels);

@@ -43,7 +43,8 @@ void InvertFilter(Object* component, Object* source, Object* destination)
                        s_InvertMaterial, -1, true);
 }
 
-// Pass 0 copies _MainTex; pass 1 turns what is there into 1 - it.
+// Pass 0 copies _MainTex; pass 1 turns what is there into 1 - it (alpha
+// too: an opaque picture comes out with alpha 0).
 const char* kInvertShader = R"(Shader "Test/Invert" {
 Properties { _MainTex ("Base", 2D) = "white" {} }
 SubShader {
@@ -153,7 +154,7 @@ TEST_F(ImageFiltersTest, AnInvertingFilterInvertsThePicture)
     camera.AttachImageEffect(*AddBehaviours(camera, 1)[0], InvertFilter, false, false);
     const RGBAImage image = Frame();
     ASSERT_EQ(FilterCalls().size(), 1u);
-    EXPECT_TRUE(RegionHasColor(image, 0, 0, 64, 64, 0, 255 - Byte(0.25f), 255, 255, 2));
+    EXPECT_TRUE(RegionHasColor(image, 0, 0, 64, 64, 0, 255 - Byte(0.25f), 255, 0, 2));
     EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
 }
 
@@ -170,7 +171,7 @@ TEST_F(ImageFiltersTest, WithATextureTargetAndOnlyAnOpaqueFilterTheCameraTexture
     ImageFilters& filters = camera.GetRenderLoop().GetImageFilters();
     EXPECT_EQ(filters.GetLastWrittenTarget(), target);
     // Green inverted by the opaque filter, copied into the camera's texture.
-    EXPECT_TRUE(RegionHasColor(ReadTexture(*target), 0, 0, 32, 32, 255, 0, 255, 255, 2));
+    EXPECT_TRUE(RegionHasColor(ReadTexture(*target), 0, 0, 32, 32, 255, 0, 255, 0, 2));
     EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
 }
 
@@ -186,7 +187,7 @@ TEST_F(ImageFiltersTest, BlitDrawsEveryPassForMinusOneAndRefusesAPassBeyondTheLa
 
     ImageFilters::Blit(source, destination, invert, -1, true);
     EXPECT_TRUE(RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, 255 - Byte(0.25f), 255 - Byte(0.5f), 0,
-                               255, 2))
+                               0, 2))
         << "copied by pass 0, inverted by pass 1";
     ImageFilters::Blit(source, destination, invert, 0, true);
     EXPECT_TRUE(RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, Byte(0.25f), Byte(0.5f), 255, 255, 2));
