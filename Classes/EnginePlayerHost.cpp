@@ -2,7 +2,7 @@
 
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
-#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
@@ -109,28 +109,6 @@ void SetRenderObjectListHook(void (*hook)(ListNode<MonoBehaviour>&))
     hooks.addToRenderObjectList = hook;
     SetScriptComponentHooks(hooks);
 }
-// Script components with "OnRenderImage" on a camera's game object become
-// that camera's image filters.
-void AttachScriptImageFilter(Component& camera, MonoBehaviour& behaviour, ImageFilterFunction filter, bool opaque,
-                             bool transformsToLDR)
-{
-    if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
-        target->AttachImageEffect(behaviour, filter, opaque, transformsToLDR);
-}
-
-void DetachScriptImageFilter(Component& camera, MonoBehaviour& behaviour, ImageFilterFunction filter, bool, bool)
-{
-    if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
-        target->DetachImageEffect(behaviour, filter);
-}
-
-void SetImageFilterHooks(bool installed)
-{
-    ScriptComponentHooks hooks = GetScriptComponentHooks();
-    hooks.addImageFilter = installed ? &AttachScriptImageFilter : nullptr;
-    hooks.removeImageFilter = installed ? &DetachScriptImageFilter : nullptr;
-    SetScriptComponentHooks(hooks);
-}
 // A script's AnimationCurve field moves the engine curve it points at.
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
@@ -142,12 +120,12 @@ EnginePlayerHost::EnginePlayerHost()
     SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
     SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
-    SetImageFilterHooks(true);
+    InstallScriptImageFilterHooks(true);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
-    SetImageFilterHooks(false);
+    InstallScriptImageFilterHooks(false);
     SetRenderObjectListHook(nullptr);
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);

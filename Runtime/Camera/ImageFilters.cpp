@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
@@ -103,6 +104,19 @@ RenderTexture* HookPostOpaqueTarget(Camera& camera)
     ImageFilters& filters = GetCameraImageFilters(camera);
     const bool composite = filters.HasAny() && camera.RendersToScreenDirectly();
     return filters.GetPostOpaqueTarget(camera.ImageEffectsNeedBuffer(), composite);
+}
+
+void AttachScriptFilter(Component& camera, MonoBehaviour& behaviour, ImageFilterFunction filter, bool opaque,
+                        bool transformsToLDR)
+{
+    if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
+        target->AttachImageEffect(behaviour, filter, opaque, transformsToLDR);
+}
+
+void DetachScriptFilter(Component& camera, MonoBehaviour& behaviour, ImageFilterFunction filter, bool, bool)
+{
+    if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
+        target->DetachImageEffect(behaviour, filter);
 }
 
 void HookRun(Camera& camera, RenderTexture* target, bool needsBuffer, bool afterOpaque, bool grab, bool hdr)
@@ -438,4 +452,12 @@ void InstallImageFilterHooks()
     hooks.getPostOpaqueTarget = HookPostOpaqueTarget;
     hooks.runImageEffects = HookRun;
     SetCameraRenderHooks(hooks);
+}
+
+void InstallScriptImageFilterHooks(bool installed)
+{
+    ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.addImageFilter = installed ? &AttachScriptFilter : nullptr;
+    hooks.removeImageFilter = installed ? &DetachScriptFilter : nullptr;
+    SetScriptComponentHooks(hooks);
 }

@@ -102,3 +102,7 @@ bool IsInsideImageFilter();
 // gives the camera's attach and detach calls their list.
 void InstallImageFilterHooks();
 ImageFilters& GetCameraImageFilters(Camera& camera);
+// Sets (or clears) the script components' addImageFilter and
+// removeImageFilter hooks, keeping the others: a script component with
+// "OnRenderImage" on a camera's game object becomes that camera's filter.
+void InstallScriptImageFilterHooks(bool installed);
