@@ -640,6 +640,11 @@ void EnginePlayerHost::PlayerLoop()
         std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
         QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
     }
+    // A run limited to a number of frames stops before the next pass would
+    // present this frame: it is presented now, so that a screenshot asked for
+    // it (the 60th of --frames 60) is still taken.
+    if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
+        m_Hooks.PresentFrame();
 }
 
 void EnginePlayerHost::PausePlayer(int state)
