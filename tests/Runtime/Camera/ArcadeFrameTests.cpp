@@ -17,38 +17,6 @@ std::string TempFolder()
     return made != nullptr ? made : "";
 }
 
-// Every pixel of the golden whose 3 x 3 neighbourhood is flat (within
-// tolerance of it) matches the image within tolerance; edges between the
-// sky's squares are left out.
-::testing::AssertionResult FlatRegionsMatch(const RGBAImage& image, const RGBAImage& golden, int tolerance)
-{
-    if (image.width != golden.width || image.height != golden.height)
-        return ::testing::AssertionFailure() << "size " << image.width << " x " << image.height << " against "
-                                             << golden.width << " x " << golden.height;
-    int flat = 0;
-    for (int y = 1; y + 1 < golden.height; ++y)
-        for (int x = 1; x + 1 < golden.width; ++x)
-        {
-            bool isFlat = true;
-            for (int dy = -1; dy <= 1 && isFlat; ++dy)
-                for (int dx = -1; dx <= 1 && isFlat; ++dx)
-                    for (int c = 0; c < 3; ++c)
-                        if (std::abs(int(golden.At(x + dx, y + dy)[c]) - int(golden.At(x, y)[c])) > tolerance)
-                            isFlat = false;
-            if (!isFlat)
-                continue;
-            ++flat;
-            for (int c = 0; c < 3; ++c)
-                if (std::abs(int(image.At(x, y)[c]) - int(golden.At(x, y)[c])) > tolerance)
-                    return ::testing::AssertionFailure()
-                           << "pixel (" << x << ", " << y << ") channel " << c << ": " << int(image.At(x, y)[c])
-                           << " against " << int(golden.At(x, y)[c]);
-        }
-    if (flat < golden.width * golden.height / 2)
-        return ::testing::AssertionFailure() << "only " << flat << " flat pixels to compare";
-    return ::testing::AssertionSuccess();
-}
-
 TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoSkybox)
 {
     const std::string folder = TempFolder();
@@ -61,9 +29,7 @@ TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoSkybox)
 
     RGBAImage frame;
     ASSERT_TRUE(ReadPNG(folder + "/shots/frame-000060.png", frame));
-    RGBAImage golden;
-    ASSERT_TRUE(ReadPNG(DUZAD_TEST_GOLDEN_FRAME, golden));
-    EXPECT_TRUE(FlatRegionsMatch(frame, golden, 2));
+    EXPECT_TRUE(MatchesGoldenOnFlatRegions(frame, DUZAD_TEST_GOLDEN_FRAME, "arcade-frame-60", 2));
     for (int y = 0; y < frame.height; ++y)
         for (int x = 0; x < frame.width; ++x)
         {

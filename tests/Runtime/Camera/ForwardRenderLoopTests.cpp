@@ -8,11 +8,13 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "External/shaderlab/Library/pass.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -206,5 +208,19 @@ TEST_F(ForwardRenderLoopTest, BoxesSharingAMaterialShareOneSetupAndDrawTheSameFr
     const RGBAImage single = Frame();
     EXPECT_EQ(loop.GetMaterialSetupCount(), 50);
     EXPECT_TRUE(ImagesMatch(batched, single, 1));
+}
+// The code-built demo scene in a 160 x 120 texture against its reviewed
+// picture (DUZAD_UPDATE_GOLDEN=1 writes it anew).
+TEST_F(ForwardRenderLoopTest, TheCodeBuiltDemoSceneMatchesItsReviewedPicture)
+{
+    RenderTexture* target = nullptr;
+    BuildDemoScene(160, 120, target);
+    Frame();
+    const RGBAImage image = ReadTexture(*target);
+    const std::string golden = std::string(DUZAD_CAMERA_TEST_ASSETS) + "/demo-scene-160x120.png";
+    if (std::getenv("DUZAD_UPDATE_GOLDEN") != nullptr)
+        ASSERT_TRUE(WritePNG(golden, image));
+    EXPECT_TRUE(MatchesGoldenOnFlatRegions(image, golden, "demo-scene", 2));
+    EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
 }
 } // namespace

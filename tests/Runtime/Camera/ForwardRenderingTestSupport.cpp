@@ -5,6 +5,8 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -41,6 +43,22 @@ void RecordTestLog(const char* message, const char*, int)
 }
 
 std::string s_OldBase;
+
+Duzad::Material* s_DemoInvert = nullptr;
+
+// The demo scene's filter: copies the picture and inverts it.
+void InvertingFilter(Object*, Object* source, Object* destination)
+{
+    ImageFilters::Blit(static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination), s_DemoInvert,
+                       -1, true);
+}
+
+const char* kDemoInvertShader = R"(Shader "Hidden/Demo/Invert" {
+Properties { _MainTex ("Base", 2D) = "white" {} }
+SubShader {
+  Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off } SetTexture [_MainTex] { combine texture } }
+  Pass { ZTest Always Cull Off ZWrite Off Fog { Mode Off } Blend OneMinusDstColor Zero Color (1,1,1,1) }
+} })";
 } // namespace
 
 void ForwardRenderingTest::SetUp()
@@ -232,4 +250,69 @@ std::string ForwardRenderingTest::Logged() const
                            << "pixel (" << x << ", " << y << ") channel " << c << ": " << int(a.At(x, y)[c])
                            << " against " << int(b.At(x, y)[c]);
     return ::testing::AssertionSuccess();
+}
+
+Camera& ForwardRenderingTest::BuildDemoScene(int width, int height, RenderTexture*& target)
+{
+    Shader* vertexLit = DataShader("Normal-VertexLit.shader");
+    Shader* diffuse = DataShader("Normal-Diffuse.shader");
+    Shader* transparent = DataShader("Alpha-Diffuse.shader");
+    Shader* screen = DataShader("Unlit-Screen.shader");
+    Shader* sky = DataShader("skybox.shader");
+
+    const FastPropertyName mainTex("_MainTex");
+    const FastPropertyName color("_Color");
+    auto make = [&](Shader* shader, Texture2D* texture, const ColorRGBAf& tint) {
+        Duzad::Material* material = MakeMaterial(*shader);
+        material->SetTexture(mainTex, texture);
+        material->SetColor(color, tint);
+        return material;
+    };
+    Texture2D* white = MakeColorTexture(255, 255, 255, 255);
+    Texture2D* half = MakeColorTexture(255, 255, 255, 128);
+    Texture2D* picture = MakeColorTexture(40, 200, 90, 255);
+    Duzad::Material* materials[4] = {
+        make(diffuse, white, ColorRGBAf(0.9f, 0.5f, 0.3f, 1)),
+        make(vertexLit, white, ColorRGBAf(0.3f, 0.6f, 0.9f, 1)),
+        make(transparent, half, ColorRGBAf(1.0f, 1.0f, 0.4f, 1)),
+        make(screen, picture, ColorRGBAf(1, 1, 1, 1)),
+    };
+
+    Duzad::Material* skybox = MakeMaterial(*sky);
+    const char* faces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
+    const uint8_t shades[6][3] = {{200, 60, 60}, {60, 200, 60}, {60, 60, 200}, {200, 200, 60}, {60, 200, 200},
+                                  {200, 60, 200}};
+    for (int i = 0; i < 6; ++i)
+        skybox->SetTexture(FastPropertyName(faces[i]), MakeColorTexture(shades[i][0], shades[i][1], shades[i][2], 255));
+    settings->SetSkyboxMaterial(skybox);
+    settings->m_AmbientLight = ColorRGBAf(0.2f, 0.2f, 0.25f, 1);
+
+    // A 20 x 10 wall of boxes in front of the camera, materials in turn.
+    for (int i = 0; i < 200; ++i)
+    {
+        const int column = i % 20;
+        const int row = i / 20;
+        MakeBox("box", Vector3f(-9.5f + float(column), -4.5f + float(row), 6.0f + float((column + row) % 3)),
+                materials[i % 4]->GetInstanceID(), false, 0.7f);
+    }
+    MakeTestLight(kLightDirectional, Vector3f(0, 5, -5),
+                  AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.5f), ColorRGBAf(0.8f, 0.8f, 0.7f, 1));
+    const Vector3f points[4] = {Vector3f(-5, 0, 3), Vector3f(5, 0, 3), Vector3f(-3, 3, 4), Vector3f(3, -3, 4)};
+    const ColorRGBAf pointColors[4] = {ColorRGBAf(1, 0.3f, 0.3f, 1), ColorRGBAf(0.3f, 1, 0.3f, 1),
+                                       ColorRGBAf(0.3f, 0.3f, 1, 1), ColorRGBAf(1, 1, 0.3f, 1)};
+    for (int i = 0; i < 4; ++i)
+        MakeTestLight(kLightPoint, points[i], Quaternionf::identity(), pointColors[i], 1.0f, 8.0f)
+            .SetRenderMode(i < 2 ? kLightRenderImportant : kLightRenderNotImportant);
+
+    Camera& camera = MakeCamera();
+    camera.SetClearFlags(Camera::kClearSkybox);
+    target = MakeRenderTexture(width, height);
+    camera.SetTargetTexture(target);
+    // Into the render manager's off-screen list.
+    camera.SetEnabled(false);
+    camera.SetEnabled(true);
+    Shader* invert = MakeShader(kDemoInvertShader);
+    s_DemoInvert = MakeMaterial(*invert);
+    camera.AttachImageEffect(AddFilterBehaviour(camera), InvertingFilter, false, false);
+    return camera;
 }

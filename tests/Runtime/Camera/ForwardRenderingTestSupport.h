@@ -46,6 +46,13 @@ protected:
     // material).
     void LoadBuiltinResources();
 
+    // The code-built demo scene: about 200 boxes with the demo materials
+    // ("Diffuse", "VertexLit", "Transparent/Diffuse" and the cabinet screen
+    // shader with a texture), one directional and four point lights (two
+    // of them per pixel), the six-pass skybox and an inverting image filter
+    // on the camera, which renders into a width x height texture.
+    Camera& BuildDemoScene(int width, int height, RenderTexture*& target);
+
     // One player frame of every camera; the back buffer read back.
     RGBAImage Frame();
     // A render texture's pixels (rows bottom-up).
