@@ -27,7 +27,9 @@ FastPropertyName MainTexName()
     return FastPropertyName("_MainTex");
 }
 
-Duzad::Material* s_BlitCopyMaterial = nullptr;
+// Held by instance ID: made once and kept, but found again should the
+// object have gone (a test tearing every object down).
+int s_BlitCopyMaterialID = 0;
 bool s_InImageFilter = false;
 RenderTexture* s_FilterSource = nullptr;
 RenderTexture* s_FilterDestination = nullptr;
@@ -67,17 +69,18 @@ void ReturnToPool(RenderTexture* texture)
 
 Duzad::Material* BlitCopyMaterial()
 {
-    if (s_BlitCopyMaterial == nullptr)
+    if (s_BlitCopyMaterialID != 0)
+        if (Duzad::Material* material = dynamic_pptr_cast<Duzad::Material>(Object::IDToPointer(s_BlitCopyMaterialID)))
+            return material;
+    Shader* shader = GetBuiltinResource<Shader>("Internal-BlitCopy.shader");
+    if (shader == nullptr)
     {
-        Shader* shader = GetBuiltinResource<Shader>("Internal-BlitCopy.shader");
-        if (shader == nullptr)
-        {
-            ErrorString("The built-in shader \"Internal-BlitCopy.shader\" is missing: nothing is copied");
-            return nullptr;
-        }
-        s_BlitCopyMaterial = Duzad::Material::CreateMaterial(*shader, 13);
+        ErrorString("The built-in shader \"Internal-BlitCopy.shader\" is missing: nothing is copied");
+        return nullptr;
     }
-    return s_BlitCopyMaterial;
+    Duzad::Material* material = Duzad::Material::CreateMaterial(*shader, 13);
+    s_BlitCopyMaterialID = material != nullptr ? material->GetInstanceID() : 0;
+    return material;
 }
 
 // The camera render hooks over the camera's list.
