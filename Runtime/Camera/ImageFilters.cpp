@@ -51,7 +51,8 @@ RenderTexture* BorrowChainTexture(bool withDepth, bool hdr, bool linear)
     GfxDevice* device = GetGfxDevicePtr();
     if (pool == nullptr || device == nullptr)
         return nullptr;
-    const int format = hdr ? device->GetDefaultHDRRenderTextureFormat() : device->GetDefaultRenderTextureFormat();
+    const int format =
+        hdr ? device->GetDefaultHDRRenderTextureFormat() : device->GetDefaultRenderTextureFormat();
     const int readWrite = linear && !hdr ? 2 : 1;
     RenderTexture* texture = pool->GetTempBuffer(-1, -1, withDepth ? 2 : 0, format, false, false, readWrite);
     if (texture != nullptr)
@@ -70,7 +71,8 @@ void ReturnToPool(RenderTexture* texture)
 Duzad::Material* BlitCopyMaterial()
 {
     if (s_BlitCopyMaterialID != 0)
-        if (Duzad::Material* material = dynamic_pptr_cast<Duzad::Material>(Object::IDToPointer(s_BlitCopyMaterialID)))
+        if (Duzad::Material* material =
+                dynamic_pptr_cast<Duzad::Material>(Object::IDToPointer(s_BlitCopyMaterialID)))
             return material;
     Shader* shader = GetBuiltinResource<Shader>("Internal-BlitCopy.shader");
     if (shader == nullptr)
@@ -145,7 +147,8 @@ bool IsInsideImageFilter()
 
 void ImageFilters::InsertFilter(const ImageFilterEntry& filter)
 {
-    std::vector<ImageFilterEntry>& filters = filter.afterOpaque ? m_AfterOpaqueFilters : m_AfterEverythingFilters;
+    std::vector<ImageFilterEntry>& filters =
+        filter.afterOpaque ? m_AfterOpaqueFilters : m_AfterEverythingFilters;
     const int position = FindComponentPosition(filter.component);
     for (size_t i = filters.size(); i > 0; --i)
     {
@@ -160,9 +163,8 @@ void ImageFilters::InsertFilter(const ImageFilterEntry& filter)
 
 void ImageFilters::EraseFilter(const ImageFilterEntry& filter)
 {
-    auto same = [&filter](const ImageFilterEntry& entry) {
-        return entry.component == filter.component && entry.renderFunc == filter.renderFunc;
-    };
+    auto same = [&filter](const ImageFilterEntry& entry)
+    { return entry.component == filter.component && entry.renderFunc == filter.renderFunc; };
     m_AfterOpaqueFilters.erase(std::remove_if(m_AfterOpaqueFilters.begin(), m_AfterOpaqueFilters.end(), same),
                                m_AfterOpaqueFilters.end());
     m_AfterEverythingFilters.erase(
@@ -327,9 +329,9 @@ void MakeFilterTargetCurrent(RenderTexture* texture, int flags)
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)
         return;
-    if (s_InImageFilter && texture != nullptr && s_FilterSource != nullptr && texture == s_FilterDestination &&
-        texture->GetWidth() == s_FilterSource->GetWidth() && texture->GetHeight() == s_FilterSource->GetHeight() &&
-        RenderTexture::IsEnabled())
+    if (s_InImageFilter && texture != nullptr && s_FilterSource != nullptr &&
+        texture == s_FilterDestination && texture->GetWidth() == s_FilterSource->GetWidth() &&
+        texture->GetHeight() == s_FilterSource->GetHeight() && RenderTexture::IsEnabled())
     {
         if (!texture->HasSurfaces())
             texture->Create();
@@ -367,8 +369,8 @@ void DrawUnitQuad(GfxDevice& device, bool flipV, float maxU, float maxV)
     device.ImmediateEnd();
 }
 
-void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination, Duzad::Material* material, int pass,
-                        bool setRenderTarget)
+void ImageFilters::Blit(RenderTexture* source, RenderTexture* destination, Duzad::Material* material,
+                        int pass, bool setRenderTarget)
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr)

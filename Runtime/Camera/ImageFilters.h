@@ -62,11 +62,14 @@ public:
     RenderTexture* GetLastWrittenTarget() const { return m_LastTarget; }
     RenderTexture* GetSecondTarget() const { return m_SecondTarget; }
     // Runs the after-opaque chain or (the frame's last step) the others.
-    void RunChain(RenderTexture* finalTarget, bool renderIntoTexture, bool afterOpaque, bool compositeFromScreen,
-                  bool hdr);
+    void RunChain(RenderTexture* finalTarget, bool renderIntoTexture, bool afterOpaque,
+                  bool compositeFromScreen, bool hdr);
 
     const std::vector<ImageFilterEntry>& GetAfterOpaqueFilters() const { return m_AfterOpaqueFilters; }
-    const std::vector<ImageFilterEntry>& GetAfterEverythingFilters() const { return m_AfterEverythingFilters; }
+    const std::vector<ImageFilterEntry>& GetAfterEverythingFilters() const
+    {
+        return m_AfterEverythingFilters;
+    }
 
     // Draws a unit quad with the material into destination (made current
     // when setRenderTarget); pass -1 draws every pass. source, when given,

@@ -28,7 +28,8 @@ public:
     {
         if (!HeadlessGLContext::Shared().IsCreated() && !HeadlessGLContext::Shared().Create(2))
         {
-            std::fprintf(stderr, "render_bench: no headless context: %s\n", HeadlessGLContext::Shared().LastError());
+            std::fprintf(stderr, "render_bench: no headless context: %s\n",
+                         HeadlessGLContext::Shared().LastError());
             return false;
         }
         SetUp();

@@ -49,15 +49,16 @@ void RunShot(int superSize, RGBAImage& out)
     Replace(scene, "m_BackGroundColor {r 0.12 g 0.1 b 0.22 a 1}", "m_BackGroundColor {r 1 g 0 b 0 a 1}");
     std::ofstream(folder + "/scene.txt") << scene;
 
-    const std::string build = std::string("'") + DUZAD_TEST_PLAYERDATA + "' build '" + folder + "/scene.txt' '" +
-                              folder + "/Data' --managed '" + Folder(DUZAD_TEST_TAP_SCRIPTS_DLL) + "' --managed '" +
-                              Folder(DUZAD_TEST_ENGINE_DLL) + "' > '" + folder + "/build.log' 2>&1 && '" +
-                              DUZAD_TEST_PLAYERDATA + "' builtin '" + folder + "/Data' >> '" + folder +
-                              "/build.log' 2>&1";
+    const std::string build =
+        std::string("'") + DUZAD_TEST_PLAYERDATA + "' build '" + folder + "/scene.txt' '" + folder +
+        "/Data' --managed '" + Folder(DUZAD_TEST_TAP_SCRIPTS_DLL) + "' --managed '" +
+        Folder(DUZAD_TEST_ENGINE_DLL) + "' > '" + folder + "/build.log' 2>&1 && '" + DUZAD_TEST_PLAYERDATA +
+        "' builtin '" + folder + "/Data' >> '" + folder + "/build.log' 2>&1";
     ASSERT_EQ(std::system(build.c_str()), 0) << ReadText(folder + "/build.log");
-    const std::string run = "cd '" + folder + "' && XDG_DATA_HOME='" + folder + "/xdg' SDL_AUDIODRIVER=dummy '" +
-                            DUZAD_TEST_ARCADE + "' --headless --data Data --size 48x64 --frame-time 0.02 --prefs '" +
-                            folder + "/prefs.json' > run.log 2>&1";
+    const std::string run = "cd '" + folder + "' && XDG_DATA_HOME='" + folder +
+                            "/xdg' SDL_AUDIODRIVER=dummy '" + DUZAD_TEST_ARCADE +
+                            "' --headless --data Data --size 48x64 --frame-time 0.02 --prefs '" + folder +
+                            "/prefs.json' > run.log 2>&1";
     ASSERT_EQ(std::system(run.c_str()), 0) << ReadText(folder + "/run.log");
     const std::string shot = folder + "/xdg/arcade-collection/Documents/shot.png";
     ASSERT_TRUE(ReadPNG(shot, out)) << "no picture at " << shot << "\n" << ReadText(folder + "/run.log");

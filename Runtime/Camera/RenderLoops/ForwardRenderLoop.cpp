@@ -23,11 +23,11 @@ namespace
 {
 enum
 {
-    kForwardPathIndex = 2,      // the runtime shader's ForwardBase entry
-    kVertexPathIndex = 0,       // Vertex
-    kVertexLMPathIndex = 1,     // VertexLM
-    kSoftVegetationOption = 1,  // the only option a pass may require
-    kMaxCountedPasses = 2,      // counting stops here: two or more is multi-pass
+    kForwardPathIndex = 2,     // the runtime shader's ForwardBase entry
+    kVertexPathIndex = 0,      // Vertex
+    kVertexLMPathIndex = 1,    // VertexLM
+    kSoftVegetationOption = 1, // the only option a pass may require
+    kMaxCountedPasses = 2,     // counting stops here: two or more is multi-pass
 };
 
 const Matrix4x4f kIdentityMatrix(Matrix4x4f::kIdentity);
@@ -89,7 +89,8 @@ int PixelLightCount()
 
 bool LightSetsDiffer(const ObjectLightSet& a, const ObjectLightSet& b)
 {
-    if (a.mainLight != b.mainLight || a.addLightCount != b.addLightCount || a.vertexLightCount != b.vertexLightCount)
+    if (a.mainLight != b.mainLight || a.addLightCount != b.addLightCount ||
+        a.vertexLightCount != b.vertexLightCount)
         return true;
     const int lights = a.addLightCount + a.vertexLightCount;
     Light* const* la = a.GetAddLights();
@@ -135,7 +136,8 @@ const ObjectLightSet* ForwardRenderLoop::GetLightSet(size_t objectIndex) const
 {
     if (objectIndex >= m_ObjectData.size() || m_ObjectData[objectIndex].subShaderIndex < 0)
         return nullptr;
-    return reinterpret_cast<const ObjectLightSet*>(m_LightBlock.At(size_t(m_ObjectData[objectIndex].lightOffset)));
+    return reinterpret_cast<const ObjectLightSet*>(
+        m_LightBlock.At(size_t(m_ObjectData[objectIndex].lightOffset)));
 }
 
 void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaque, bool linear)
@@ -172,7 +174,8 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
         info.lightOffset = int32_t(m_LightBlock.GetUsed());
 
         const bool lightmapped = item.lightmapIndex < 254;
-        const ShaderLab::IntShader* runtime = item.shader != nullptr ? item.shader->GetShaderLabShader() : nullptr;
+        const ShaderLab::IntShader* runtime =
+            item.shader != nullptr ? item.shader->GetShaderLabShader() : nullptr;
         int subIndex = runtime != nullptr ? runtime->GetPathTable(kForwardPathIndex) : -1;
         ShaderLab::SubShader* sub = SubShaderAt(runtime, subIndex);
         bool vertexFallback = false;
@@ -181,8 +184,9 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
             noAdditivePass = !sub->HasForwardAdd();
         else
         {
-            subIndex = runtime != nullptr ? runtime->GetPathTable(lightmapped ? kVertexLMPathIndex : kVertexPathIndex)
-                                          : -1;
+            subIndex = runtime != nullptr
+                           ? runtime->GetPathTable(lightmapped ? kVertexLMPathIndex : kVertexPathIndex)
+                           : -1;
             sub = SubShaderAt(runtime, subIndex);
             vertexFallback = true;
         }
@@ -203,9 +207,9 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
             lit.geometry = &visible->geometry;
             lit.renderer = renderer;
             lit.layer = renderer->GetLayer();
-            settings->GetLights().ChooseForwardLights(lit, lightmapped, dualLightmaps, vertexFallback, pixelLights,
-                                                      noAdditivePass, ambient, m_LightBlock, m_TempBlock,
-                                                      caps.deviceLightLimit);
+            settings->GetLights().ChooseForwardLights(lit, lightmapped, dualLightmaps, vertexFallback,
+                                                      pixelLights, noAdditivePass, ambient, m_LightBlock,
+                                                      m_TempBlock, caps.deviceLightLimit);
         }
         else
         {
@@ -213,7 +217,8 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
             const size_t at = m_LightBlock.Append(sizeof(ObjectLightSet));
             std::memset(m_LightBlock.At(at), 0, sizeof(ObjectLightSet));
         }
-        const ObjectLightSet* lights = reinterpret_cast<const ObjectLightSet*>(m_LightBlock.At(size_t(info.lightOffset)));
+        const ObjectLightSet* lights =
+            reinterpret_cast<const ObjectLightSet*>(m_LightBlock.At(size_t(info.lightOffset)));
         const bool hasAdditiveLights = lights->addLightCount != 0;
 
         int matching = 0;
@@ -314,8 +319,8 @@ void ForwardRenderLoop::DrawPasses(bool sRGBWrite)
         key.lightmapIndex = item.lightmapIndex == 255 ? -1 : int(item.lightmapIndex);
         key.lightmapST = LightmapScaleOffsetFor(*renderer);
 
-        if (lightMode == ShaderLab::kLightModeForwardAdd || (renderer->GetStaticBatchId() == 0 && multiPass) ||
-            ForwardDrawStateKeysDiffer(key, current))
+        if (lightMode == ShaderLab::kLightModeForwardAdd ||
+            (renderer->GetStaticBatchId() == 0 && multiPass) || ForwardDrawStateKeysDiffer(key, current))
         {
             BatchQueueFlush(m_Batch);
             current = key;
@@ -328,10 +333,10 @@ void ForwardRenderLoop::DrawPasses(bool sRGBWrite)
             settings->ApplyAmbient();
         SetObjectScaleAndFade(device, info.lodFade, info.invScale);
 
-        const ShaderLab::SubShader* sub =
-            SubShaderAt(item.shader != nullptr ? item.shader->GetShaderLabShader() : nullptr, info.subShaderIndex);
-        const ShaderLab::Pass* pass = sub != nullptr && passIndex < sub->GetPassCount() ? sub->GetPass(passIndex)
-                                                                                          : nullptr;
+        const ShaderLab::SubShader* sub = SubShaderAt(
+            item.shader != nullptr ? item.shader->GetShaderLabShader() : nullptr, info.subShaderIndex);
+        const ShaderLab::Pass* pass =
+            sub != nullptr && passIndex < sub->GetPassCount() ? sub->GetPass(passIndex) : nullptr;
 
         if (lightMode == ShaderLab::kLightModeForwardAdd)
         {

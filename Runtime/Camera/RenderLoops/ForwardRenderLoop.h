@@ -25,7 +25,7 @@ struct ObjectPassInfo
 {
     float invScale = 1.0f;
     float lodFade = 0.999f;
-    int32_t lightOffset = 0;    // byte offset of the object's ObjectLightSet in the light block
+    int32_t lightOffset = 0;     // byte offset of the object's ObjectLightSet in the light block
     int32_t subShaderIndex = -1; // -1: the object has no sub-shader and is not drawn
 };
 

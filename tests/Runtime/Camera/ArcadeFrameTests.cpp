@@ -25,10 +25,12 @@ std::string RunDemo(const std::string& prefix, const std::string& options)
     const std::string folder = TempFolder();
     if (folder.empty())
         return folder;
-    const std::string data = "'" + std::string(DUZAD_TEST_PLAYERDATA) + "' demo '" + folder + "/app/Data' > /dev/null";
+    const std::string data =
+        "'" + std::string(DUZAD_TEST_PLAYERDATA) + "' demo '" + folder + "/app/Data' > /dev/null";
     EXPECT_EQ(std::system(data.c_str()), 0) << data;
-    const std::string run = "cd '" + folder + "' && SDL_AUDIODRIVER=dummy " + prefix + "'" + DUZAD_TEST_ARCADE + "' " +
-                            options + " --frames 60 --size 160x120 --app app --screenshots shots > run.log 2>&1";
+    const std::string run = "cd '" + folder + "' && SDL_AUDIODRIVER=dummy " + prefix + "'" +
+                            DUZAD_TEST_ARCADE + "' " + options +
+                            " --frames 60 --size 160x120 --app app --screenshots shots > run.log 2>&1";
     EXPECT_EQ(std::system(run.c_str()), 0) << run;
     return folder;
 }
@@ -45,7 +47,8 @@ TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoSkybox)
         for (int x = 0; x < frame.width; ++x)
         {
             const uint8_t* p = frame.At(x, y);
-            ASSERT_FALSE(p[0] == 31 && p[1] == 26 && p[2] == 56) << "the host's old clear colour at " << x << ", " << y;
+            ASSERT_FALSE(p[0] == 31 && p[1] == 26 && p[2] == 56)
+                << "the host's old clear colour at " << x << ", " << y;
         }
     if (!HasFailure())
         std::system(("rm -rf '" + folder + "'").c_str());

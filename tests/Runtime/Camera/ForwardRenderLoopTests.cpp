@@ -34,8 +34,8 @@ FastPropertyName ColorName()
 // the transparent pass when the case reads its records.
 std::string ConstantPassesShader(const char* name, const char* queue, const char* passes)
 {
-    return std::string("Shader \"") + name + "\" { SubShader { Tags { \"Queue\" = \"" + queue + "\" } " + passes +
-           " } }";
+    return std::string("Shader \"") + name + "\" { SubShader { Tags { \"Queue\" = \"" + queue + "\" } " +
+           passes + " } }";
 }
 
 ForwardRenderLoop& LoopOf(Camera& camera)
@@ -99,8 +99,9 @@ TEST_F(ForwardRenderLoopTest, DiffuseForwardBasePassReadsTheComputedNDotLColour)
 
 TEST_F(ForwardRenderLoopTest, AnObjectWithoutForwardOrVertexSubShaderIsNotDrawn)
 {
-    Shader* shader = MakeShader(ConstantPassesShader(
-        "Test/ShadowOnly", "Transparent", "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }"));
+    Shader* shader = MakeShader(
+        ConstantPassesShader("Test/ShadowOnly", "Transparent",
+                             "Pass { Tags { \"LightMode\" = \"ShadowCaster\" } Color (1,1,1,1) }"));
     Camera& camera = MakeCamera(ColorRGBAf(0, 0, 1, 1));
     Directional(ColorRGBAf(1, 1, 1, 1));
     MakeBox("quad", Vector3f(0, 0, 0), MakeMaterial(*shader)->GetInstanceID(), true, 4.0f);
@@ -117,10 +118,11 @@ TEST_F(ForwardRenderLoopTest, AnObjectWithoutForwardOrVertexSubShaderIsNotDrawn)
 // depends on the additive lights.
 TEST_F(ForwardRenderLoopTest, AdditivePassesFollowTheAdditiveLights)
 {
-    Shader* shader = MakeShader(ConstantPassesShader("Test/BaseAdd", "Transparent",
-                                                     "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Color (0,0,0.5,1) } "
-                                                     "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One "
-                                                     "ZWrite Off Color (0.25,0,0,1) }"));
+    Shader* shader =
+        MakeShader(ConstantPassesShader("Test/BaseAdd", "Transparent",
+                                        "Pass { Tags { \"LightMode\" = \"ForwardBase\" } Color (0,0,0.5,1) } "
+                                        "Pass { Tags { \"LightMode\" = \"ForwardAdd\" } Blend One One "
+                                        "ZWrite Off Color (0.25,0,0,1) }"));
     Camera& camera = MakeCamera();
     Directional(ColorRGBAf(1, 1, 1, 1));
     MakeBox("quad", Vector3f(0, 0, 0), MakeMaterial(*shader)->GetInstanceID(), true, 4.0f);
@@ -134,7 +136,8 @@ TEST_F(ForwardRenderLoopTest, AdditivePassesFollowTheAdditiveLights)
     EXPECT_EQ(loop.GetPasses()[0].data & kForwardMultiPassFlag, 0u) << "no additive light: not multi-pass";
 
     // Two point lights become the additive lights: FORWARDADD twice.
-    MakeTestLight(kLightPoint, Vector3f(-0.5f, 0, -1), Quaternionf::identity(), ColorRGBAf(1, 1, 1, 1), 1, 20);
+    MakeTestLight(kLightPoint, Vector3f(-0.5f, 0, -1), Quaternionf::identity(), ColorRGBAf(1, 1, 1, 1), 1,
+                  20);
     MakeTestLight(kLightPoint, Vector3f(0.5f, 0, -1), Quaternionf::identity(), ColorRGBAf(1, 1, 1, 1), 1, 20);
     image = Frame();
     const ObjectLightSet* lights = loop.GetLightSet(0);
@@ -150,11 +153,13 @@ TEST_F(ForwardRenderLoopTest, AdditivePassesFollowTheAdditiveLights)
 
 TEST_F(ForwardRenderLoopTest, VertexFallbackDrawsVertexLMPassesForLightmappedObjects)
 {
-    Shader* shader = MakeShader(ConstantPassesShader("Test/VertexModes", "Transparent",
-                                                     "Pass { Tags { \"LightMode\" = \"Vertex\" } Color (0,1,0,1) } "
-                                                     "Pass { Tags { \"LightMode\" = \"VertexLM\" } Color (0,0,1,1) }"));
+    Shader* shader =
+        MakeShader(ConstantPassesShader("Test/VertexModes", "Transparent",
+                                        "Pass { Tags { \"LightMode\" = \"Vertex\" } Color (0,1,0,1) } "
+                                        "Pass { Tags { \"LightMode\" = \"VertexLM\" } Color (0,0,1,1) }"));
     Camera& camera = MakeCamera();
-    BaseRenderer& box = MakeBox("quad", Vector3f(0, 0, 0), MakeMaterial(*shader)->GetInstanceID(), true, 4.0f);
+    BaseRenderer& box =
+        MakeBox("quad", Vector3f(0, 0, 0), MakeMaterial(*shader)->GetInstanceID(), true, 4.0f);
     ForwardRenderLoop& loop = LoopOf(camera);
 
     struct Case
@@ -163,7 +168,8 @@ TEST_F(ForwardRenderLoopTest, VertexFallbackDrawsVertexLMPassesForLightmappedObj
         int lightMode;
         int g, b;
     };
-    const Case cases[] = {{-1, ShaderLab::kLightModeVertex, 255, 0}, {0, ShaderLab::kLightModeVertexLM, 0, 255}};
+    const Case cases[] = {{-1, ShaderLab::kLightModeVertex, 255, 0},
+                          {0, ShaderLab::kLightModeVertexLM, 0, 255}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.lightmapIndex);
@@ -184,7 +190,8 @@ TEST_F(ForwardRenderLoopTest, BoxesSharingAMaterialShareOneSetupAndDrawTheSameFr
     Shader* shader = DataShader("Alpha-Diffuse.shader");
     ASSERT_TRUE(shader->IsUsable());
     Texture2D* white = MakeColorTexture(255, 255, 255, 255);
-    auto material = [&](const ColorRGBAf& color) {
+    auto material = [&](const ColorRGBAf& color)
+    {
         Duzad::Material* m = MakeMaterial(*shader);
         m->SetTexture(MainTex(), white);
         m->SetColor(ColorName(), color);

@@ -49,8 +49,8 @@ Duzad::Material* s_DemoInvert = nullptr;
 // The demo scene's filter: copies the picture and inverts it.
 void InvertingFilter(Object*, Object* source, Object* destination)
 {
-    ImageFilters::Blit(static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination), s_DemoInvert,
-                       -1, true);
+    ImageFilters::Blit(static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination),
+                       s_DemoInvert, -1, true);
 }
 
 const char* kDemoInvertShader = R"(Shader "Hidden/Demo/Invert" {
@@ -93,8 +93,8 @@ void ForwardRenderingTest::SetUp()
         Object::Produce(RenderManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kRenderManager, manager);
     manager->SetWindowRect(Rectf(0, 0, float(Context().GetWidth()), float(Context().GetHeight())));
-    Duzad::Scene* scene =
-        static_cast<Duzad::Scene*>(Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Duzad::Scene* scene = static_cast<Duzad::Scene*>(
+        Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kScene, scene);
     settings = static_cast<RenderSettings*>(
         Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -122,8 +122,8 @@ void ForwardRenderingTest::TearDown()
     for (Object* object : objects)
         DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
     CleanupRenderBufferManager();
-    for (int index : {int(kRenderManager), int(kScene), int(kRenderSettings), int(kQualitySettings),
-                      int(kScriptMapper)})
+    for (int index :
+         {int(kRenderManager), int(kScene), int(kRenderSettings), int(kQualitySettings), int(kScriptMapper)})
         SetManagerByIndex(index, nullptr);
     GetBuiltinResourceManager().Clear();
     objects.clear();
@@ -150,7 +150,8 @@ void ForwardRenderingTest::TearDown()
 
 Shader* ForwardRenderingTest::MakeShader(const std::string& text)
 {
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     EXPECT_TRUE(shader->SetScript(text)) << text;
     names->AddShader(shader, shader->GetShaderName());
     return shader;
@@ -262,7 +263,8 @@ Camera& ForwardRenderingTest::BuildDemoScene(int width, int height, RenderTextur
 
     const FastPropertyName mainTex("_MainTex");
     const FastPropertyName color("_Color");
-    auto make = [&](Shader* shader, Texture2D* texture, const ColorRGBAf& tint) {
+    auto make = [&](Shader* shader, Texture2D* texture, const ColorRGBAf& tint)
+    {
         Duzad::Material* material = MakeMaterial(*shader);
         material->SetTexture(mainTex, texture);
         material->SetColor(color, tint);
@@ -280,10 +282,11 @@ Camera& ForwardRenderingTest::BuildDemoScene(int width, int height, RenderTextur
 
     Duzad::Material* skybox = MakeMaterial(*sky);
     const char* faces[6] = {"_FrontTex", "_BackTex", "_LeftTex", "_RightTex", "_UpTex", "_DownTex"};
-    const uint8_t shades[6][3] = {{200, 60, 60}, {60, 200, 60}, {60, 60, 200}, {200, 200, 60}, {60, 200, 200},
-                                  {200, 60, 200}};
+    const uint8_t shades[6][3] = {{200, 60, 60},  {60, 200, 60},  {60, 60, 200},
+                                  {200, 200, 60}, {60, 200, 200}, {200, 60, 200}};
     for (int i = 0; i < 6; ++i)
-        skybox->SetTexture(FastPropertyName(faces[i]), MakeColorTexture(shades[i][0], shades[i][1], shades[i][2], 255));
+        skybox->SetTexture(FastPropertyName(faces[i]),
+                           MakeColorTexture(shades[i][0], shades[i][1], shades[i][2], 255));
     settings->SetSkyboxMaterial(skybox);
     settings->m_AmbientLight = ColorRGBAf(0.2f, 0.2f, 0.25f, 1);
 
@@ -295,9 +298,10 @@ Camera& ForwardRenderingTest::BuildDemoScene(int width, int height, RenderTextur
         MakeBox("box", Vector3f(-9.5f + float(column), -4.5f + float(row), 6.0f + float((column + row) % 3)),
                 materials[i % 4]->GetInstanceID(), false, 0.7f);
     }
-    MakeTestLight(kLightDirectional, Vector3f(0, 5, -5),
-                  AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.5f), ColorRGBAf(0.8f, 0.8f, 0.7f, 1));
-    const Vector3f points[4] = {Vector3f(-5, 0, 3), Vector3f(5, 0, 3), Vector3f(-3, 3, 4), Vector3f(3, -3, 4)};
+    MakeTestLight(kLightDirectional, Vector3f(0, 5, -5), AxisAngleToQuaternion(Vector3f(1, 0, 0), 0.5f),
+                  ColorRGBAf(0.8f, 0.8f, 0.7f, 1));
+    const Vector3f points[4] = {Vector3f(-5, 0, 3), Vector3f(5, 0, 3), Vector3f(-3, 3, 4),
+                                Vector3f(3, -3, 4)};
     const ColorRGBAf pointColors[4] = {ColorRGBAf(1, 0.3f, 0.3f, 1), ColorRGBAf(0.3f, 1, 0.3f, 1),
                                        ColorRGBAf(0.3f, 0.3f, 1, 1), ColorRGBAf(1, 1, 0.3f, 1)};
     for (int i = 0; i < 4; ++i)

@@ -29,7 +29,8 @@ void WriteFace(const Vector3f& n, BoxVertex* out)
     for (int i = 0; i < 4; ++i)
     {
         const Vector3f p = centre + right * (corners[i][0] * 0.5f) + up * (corners[i][1] * 0.5f);
-        out[i] = BoxVertex{{p.x, p.y, p.z}, {n.x, n.y, n.z}, {corners[i][0] * 0.5f + 0.5f, corners[i][1] * 0.5f + 0.5f}};
+        out[i] = BoxVertex{
+            {p.x, p.y, p.z}, {n.x, n.y, n.z}, {corners[i][0] * 0.5f + 0.5f, corners[i][1] * 0.5f + 0.5f}};
     }
 }
 } // namespace
@@ -38,7 +39,7 @@ void DrawTestBox(bool faceOnly, const void* channels)
 {
     if (channels == nullptr)
         return;
-    static const Vector3f normals[6] = {Vector3f(0, 0, -1), Vector3f(0, 0, 1),  Vector3f(1, 0, 0),
+    static const Vector3f normals[6] = {Vector3f(0, 0, -1), Vector3f(0, 0, 1), Vector3f(1, 0, 0),
                                         Vector3f(-1, 0, 0), Vector3f(0, 1, 0), Vector3f(0, -1, 0)};
     const int faces = faceOnly ? 1 : 6;
     DynamicVBO& vbo = GetGfxDevice().GetDynamicVBO();

@@ -12,7 +12,10 @@ namespace
 class BoxTestRenderer : public Renderer
 {
 public:
-    enum { kClassID = kBoxTestRendererClassID };
+    enum
+    {
+        kClassID = kBoxTestRendererClassID
+    };
     BoxTestRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass()
@@ -31,13 +34,16 @@ public:
 class FilterTestBehaviour : public Behaviour
 {
 public:
-    enum { kClassID = kFilterTestBehaviourClassID };
+    enum
+    {
+        kClassID = kFilterTestBehaviourClassID
+    };
     FilterTestBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass()
     {
-        Object::RegisterClass(kClassID, Behaviour::kClassID, "FilterTestBehaviour", sizeof(FilterTestBehaviour),
-                              ProduceObject<FilterTestBehaviour>, false);
+        Object::RegisterClass(kClassID, Behaviour::kClassID, "FilterTestBehaviour",
+                              sizeof(FilterTestBehaviour), ProduceObject<FilterTestBehaviour>, false);
     }
     void AddToManager() override {}
     void RemoveFromManager() override {}
@@ -47,7 +53,8 @@ public:
 void RegisterForwardTestClasses()
 {
     RegisterClassCallbacks(BoxTestRenderer::kClassID, BoxTestRenderer::RegisterClass, nullptr, nullptr);
-    RegisterClassCallbacks(FilterTestBehaviour::kClassID, FilterTestBehaviour::RegisterClass, nullptr, nullptr);
+    RegisterClassCallbacks(FilterTestBehaviour::kClassID, FilterTestBehaviour::RegisterClass, nullptr,
+                           nullptr);
 }
 
 BaseRenderer& MakeBox(const char* name, const Vector3f& position, int materialID, bool faceOnly, float scale)
@@ -79,7 +86,8 @@ Light& MakeTestLight(int type, const Vector3f& position, const Quaternionf& rota
 
 Component& AddFilterBehaviour(Component& component)
 {
-    return *ProduceComponentAndAttach(component.GetGameObject(), FilterTestBehaviour::kClassID, nullptr, nullptr);
+    return *ProduceComponentAndAttach(component.GetGameObject(), FilterTestBehaviour::kClassID, nullptr,
+                                      nullptr);
 }
 
 void SetTestPosition(Component& component, const Vector3f& position)

@@ -30,7 +30,8 @@ std::vector<FilterCall>& FilterCalls()
 
 void LogFilter(Object* component, Object* source, Object* destination)
 {
-    FilterCalls().push_back({component, static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination)});
+    FilterCalls().push_back(
+        {component, static_cast<RenderTexture*>(source), static_cast<RenderTexture*>(destination)});
 }
 
 Duzad::Material* s_InvertMaterial = nullptr;
@@ -124,7 +125,8 @@ TEST_F(ImageFiltersTest, ThreeFiltersPingPongAndTheLastWritesTheFinalTarget)
     EXPECT_NE(FilterCalls()[0].destination, nullptr) << "a borrowed temporary";
     EXPECT_NE(FilterCalls()[0].destination, FilterCalls()[0].source);
     EXPECT_EQ(FilterCalls()[1].source, FilterCalls()[0].destination);
-    EXPECT_EQ(FilterCalls()[1].destination, FilterCalls()[0].source) << "the second writes into the first's source";
+    EXPECT_EQ(FilterCalls()[1].destination, FilterCalls()[0].source)
+        << "the second writes into the first's source";
     EXPECT_EQ(FilterCalls()[2].source, FilterCalls()[1].destination);
     EXPECT_EQ(FilterCalls()[2].destination, nullptr) << "the back buffer";
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u) << "every temporary went back to the pool";
@@ -186,11 +188,12 @@ TEST_F(ImageFiltersTest, BlitDrawsEveryPassForMinusOneAndRefusesAPassBeyondTheLa
     Duzad::Material* invert = InvertMaterial();
 
     ImageFilters::Blit(source, destination, invert, -1, true);
-    EXPECT_TRUE(RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, 255 - Byte(0.25f), 255 - Byte(0.5f), 0,
-                               0, 2))
+    EXPECT_TRUE(
+        RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, 255 - Byte(0.25f), 255 - Byte(0.5f), 0, 0, 2))
         << "copied by pass 0, inverted by pass 1";
     ImageFilters::Blit(source, destination, invert, 0, true);
-    EXPECT_TRUE(RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, Byte(0.25f), Byte(0.5f), 255, 255, 2));
+    EXPECT_TRUE(
+        RegionHasColor(ReadTexture(*destination), 0, 0, 16, 16, Byte(0.25f), Byte(0.5f), 255, 255, 2));
 
     float projection[16];
     std::memcpy(projection, device->GetProjectionMatrix(), sizeof(projection));
@@ -211,7 +214,8 @@ TEST_F(ImageFiltersTest, WithoutNpotRenderTexturesTheMessageComesOnceAndTheCamer
     RGBAImage image;
     for (int frame = 0; frame < 3; ++frame)
         image = Frame();
-    const std::string message = "can't use image filters (npot-RT are not supported or RT are disabled completely)";
+    const std::string message =
+        "can't use image filters (npot-RT are not supported or RT are disabled completely)";
     const std::string log = Logged();
     const size_t first = log.find(message);
     ASSERT_NE(first, std::string::npos) << log;
