@@ -35,6 +35,15 @@ void LogFilter(Object* component, Object* source, Object* destination)
 }
 
 Duzad::Material* s_InvertMaterial = nullptr;
+ImageFilters* s_Filters = nullptr;
+RenderTexture* s_SceneTargetDuringFilter = nullptr;
+
+// Logs, and notes the camera's scene target while it runs.
+void SceneTargetFilter(Object* component, Object* source, Object* destination)
+{
+    LogFilter(component, source, destination);
+    s_SceneTargetDuringFilter = s_Filters != nullptr ? s_Filters->GetSceneTarget() : nullptr;
+}
 
 // Copies the source and inverts it: the two-pass material, every pass.
 void InvertFilter(Object* component, Object* source, Object* destination)
@@ -61,6 +70,8 @@ protected:
         ForwardRenderingTest::SetUp();
         FilterCalls().clear();
         s_InvertMaterial = nullptr;
+        s_Filters = nullptr;
+        s_SceneTargetDuringFilter = nullptr;
     }
 
     // The camera's game object with filter stand-ins after its transform and
@@ -130,6 +141,42 @@ TEST_F(ImageFiltersTest, ThreeFiltersPingPongAndTheLastWritesTheFinalTarget)
     EXPECT_EQ(FilterCalls()[2].source, FilterCalls()[1].destination);
     EXPECT_EQ(FilterCalls()[2].destination, nullptr) << "the back buffer";
     EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u) << "every temporary went back to the pool";
+}
+
+// In a high-range chain a filter marked "ImageEffectTransformsToLDR" writes
+// into a new low-range texture and its high-range source goes back to the
+// pool at once: the next filter writes into another new texture, not into
+// that source, and the camera's scene target is gone.
+TEST_F(ImageFiltersTest, ALowRangeFilterInAHighRangeChainReturnsItsSourceAndLaterFiltersBorrowAnew)
+{
+    Camera& camera = MakeCamera();
+    camera.SetHDR(true);
+    std::vector<Component*> behaviours = AddBehaviours(camera, 3);
+    camera.AttachImageEffect(*behaviours[0], LogFilter, false, true);
+    camera.AttachImageEffect(*behaviours[1], SceneTargetFilter, false, false);
+    camera.AttachImageEffect(*behaviours[2], LogFilter, false, false);
+    s_Filters = &camera.GetRenderLoop().GetImageFilters();
+    Frame(); // the camera learns that it can render high range
+    FilterCalls().clear();
+    Frame();
+    ASSERT_TRUE(camera.IsHDRCapable());
+    ASSERT_EQ(FilterCalls().size(), 3u);
+    EXPECT_NE(FilterCalls()[1].destination, nullptr);
+    EXPECT_NE(FilterCalls()[1].destination, FilterCalls()[0].source)
+        << "not into the returned high-range source";
+    EXPECT_NE(FilterCalls()[1].destination, FilterCalls()[0].destination);
+    EXPECT_EQ(s_SceneTargetDuringFilter, nullptr) << "the scene target went back to the pool";
+    EXPECT_EQ(FilterCalls()[2].destination, nullptr);
+    EXPECT_EQ(GetRenderBufferManager().GetTakenCount(), 0u);
+
+    // Without the mark the second filter writes into the first's source.
+    camera.DetachImageEffect(*behaviours[0], LogFilter);
+    camera.AttachImageEffect(*behaviours[0], LogFilter, false, false);
+    FilterCalls().clear();
+    Frame();
+    ASSERT_EQ(FilterCalls().size(), 3u);
+    EXPECT_EQ(FilterCalls()[1].destination, FilterCalls()[0].source);
+    EXPECT_NE(s_SceneTargetDuringFilter, nullptr);
 }
 
 TEST_F(ImageFiltersTest, ASingleFilterWritesStraightIntoTheFinalTarget)
