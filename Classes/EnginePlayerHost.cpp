@@ -2,6 +2,7 @@
 
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
@@ -164,11 +165,13 @@ EnginePlayerHost::EnginePlayerHost()
     SetScriptedTextHandler(&TypeScriptedText);
     SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
     InstallGUIHooks(true);
+    InstallScriptImageFilterHooks(true);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
     InstallGUIHooks(false);
+    InstallScriptImageFilterHooks(false);
     SetRenderObjectListHook(nullptr);
     SetScriptedTextHandler(nullptr);
     SetScreenshotServices(nullptr);
@@ -715,6 +718,11 @@ void EnginePlayerHost::PlayerLoop()
         std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
         QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
     }
+    // A run limited to a number of frames stops before the next pass would
+    // present this frame: it is presented now, so that a screenshot asked for
+    // it (the 60th of --frames 60) is still taken.
+    if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
+        m_Hooks.PresentFrame();
 }
 
 void EnginePlayerHost::PausePlayer(int state)

@@ -3,6 +3,7 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -234,6 +235,7 @@ void Camera::InitializeClass()
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterMessageCallback(kClassID, EngineMessages::kOnTransformChanged, TransformChangedMessage,
                             kMessageParameterInt);
+    InstallForwardRenderingHooks();
 }
 
 void Camera::CleanupClass()

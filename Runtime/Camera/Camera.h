@@ -13,6 +13,7 @@
 
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Ray.h"
@@ -197,6 +198,13 @@ public:
     bool RendersToScreenDirectly();
     // The skybox material used for clearing, or null.
     Duzad::Material* GetSkyboxMaterial() const;
+    // A component of the camera's game object becomes one of its image
+    // filters (the scripting bridge's "OnRenderImage" components, or native
+    // functions); detaching removes every entry of that component and
+    // function.
+    void AttachImageEffect(Component& component, ImageFilterRenderFunction renderFunc, bool afterOpaque,
+                           bool transformsToLDR);
+    void DetachImageEffect(Component& component, ImageFilterRenderFunction renderFunc);
 
     const std::vector<VisibleItem>& GetVisibleItems() const { return m_VisibleItems; }
     std::vector<VisibleItem>& GetVisibleItems() { return m_VisibleItems; }

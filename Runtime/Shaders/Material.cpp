@@ -285,23 +285,22 @@ int Material::GetPassCount()
     return shader->GetShaderLabShader()->GetSubShaders()[0]->GetPassCount();
 }
 
-void Material::SetPass(int pass, int subShader)
+const VertexChannelBindings* Material::SetPass(int pass, int subShader)
 {
     PropertySheet& sheet = GetProperties();
     if (Shader* shader = GetShader())
-        shader->ApplyPass(subShader, pass, &sheet);
+        return shader->ApplyPass(subShader, pass, &sheet);
+    return nullptr;
 }
 
-void Material::SetPassWithShader(int pass, Shader* shader, int subShader)
+const VertexChannelBindings* Material::SetPassWithShader(int pass, Shader* shader, int subShader)
 {
     if (shader == GetShader())
-    {
-        SetPass(pass, subShader);
-        return;
-    }
+        return SetPass(pass, subShader);
     PropertySheet& sheet = GetProperties();
     if (shader != nullptr)
-        shader->ApplyPass(subShader, pass, &sheet);
+        return shader->ApplyPass(subShader, pass, &sheet);
+    return nullptr;
 }
 
 int Material::GetRenderQueue()

@@ -18,6 +18,7 @@
 #include <string>
 
 class Shader;
+struct VertexChannelBindings;
 class Texture;
 
 namespace ShaderLab
@@ -136,8 +137,9 @@ public:
     void BuildProperties();
     bool HasProperty(FastPropertyName name);
     int GetPassCount();
-    void SetPass(int pass, int subShader = 0);
-    void SetPassWithShader(int pass, Shader* shader, int subShader = 0);
+    // Both give the pass's channel assignments to draw with, or null.
+    const VertexChannelBindings* SetPass(int pass, int subShader = 0);
+    const VertexChannelBindings* SetPassWithShader(int pass, Shader* shader, int subShader = 0);
     int GetRenderQueue();
 
     ColorRGBAf GetColor(FastPropertyName name);

@@ -213,17 +213,17 @@ void Shader::ParseIfNeeded()
     PostParse();
 }
 
-void Shader::ApplyPass(int subShader, int pass, const ShaderLab::PropertySheet* props)
+const VertexChannelBindings* Shader::ApplyPass(int subShader, int pass, const ShaderLab::PropertySheet* props)
 {
     if (m_Shader == nullptr)
-        return;
+        return nullptr;
     std::vector<SubShader*>& subShaders = m_Shader->GetSubShaders();
     if (subShader < 0 || size_t(subShader) >= subShaders.size())
-        return;
+        return nullptr;
     SubShader* sub = subShaders[size_t(subShader)];
     if (pass < 0 || pass >= sub->GetPassCount())
-        return;
-    sub->GetPass(pass)->ApplyPass(props);
+        return nullptr;
+    return sub->GetPass(pass)->ApplyPass(props);
 }
 
 ShaderLab::PropertySheet* Shader::CreatePropertySheet() const

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+struct VertexChannelBindings;
+
 namespace ShaderLab
 {
 class IntShader;
@@ -48,7 +50,9 @@ public:
     bool IsUsable() const;
     // Stores the text, parses, post-parses; IsUsable.
     bool SetScript(const std::string& text);
-    void ApplyPass(int subShader, int pass, const ShaderLab::PropertySheet* props);
+    // The channel assignments to draw with, or null (no such pass, or a grab
+    // or use pass).
+    const VertexChannelBindings* ApplyPass(int subShader, int pass, const ShaderLab::PropertySheet* props);
     // A copy of the runtime's default sheet (count 1, the caller owns it).
     ShaderLab::PropertySheet* CreatePropertySheet() const;
     const std::string& GetShaderName() const { return m_ParsedName; }

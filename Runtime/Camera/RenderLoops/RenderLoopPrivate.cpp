@@ -3,6 +3,8 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Math/Color.h"
@@ -158,8 +160,18 @@ void CameraRenderables::DrawRemaining()
 
 RenderLoop::RenderLoop(Camera& camera)
     : m_Camera(camera), m_CameraCullData(nullptr), m_WorldToCamera(Matrix4x4f::kIdentity),
-      m_CameraPosition(0.0f, 0.0f, 0.0f), m_SortOrthographic(false), m_FirstQueue(0), m_LastQueue(0)
+      m_CameraPosition(0.0f, 0.0f, 0.0f), m_SortOrthographic(false), m_FirstQueue(0), m_LastQueue(0),
+      m_ImageFilters(new ImageFilters())
 {
+}
+
+RenderLoop::~RenderLoop() = default;
+
+ForwardRenderLoop& RenderLoop::GetForwardLoop()
+{
+    if (!m_ForwardLoop)
+        m_ForwardLoop.reset(new ForwardRenderLoop());
+    return *m_ForwardLoop;
 }
 
 void RenderLoop::CaptureCameraState()

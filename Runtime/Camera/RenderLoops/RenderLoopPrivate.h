@@ -17,11 +17,14 @@
 #include "Runtime/Math/Vector4.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class BaseRenderer;
 class Camera;
+class ForwardRenderLoop;
 class GfxDevice;
+class ImageFilters;
 class Shader;
 struct VisibleItem;
 
@@ -112,6 +115,7 @@ class RenderLoop
 {
 public:
     explicit RenderLoop(Camera& camera);
+    ~RenderLoop();
     RenderLoop(const RenderLoop&) = delete;
     RenderLoop& operator=(const RenderLoop&) = delete;
 
@@ -136,6 +140,10 @@ public:
     // Builds the render items of the visible items (also used by SelectPath).
     void BuildRenderItems(std::vector<VisibleItem>& items);
 
+    // The forward path's loop (made on first use) and the image filters.
+    ForwardRenderLoop& GetForwardLoop();
+    ImageFilters& GetImageFilters() { return *m_ImageFilters; }
+
 private:
     Camera& m_Camera;
     const void* m_CameraCullData;
@@ -146,6 +154,8 @@ private:
     int m_LastQueue;
     RenderItems m_OpaqueObjects;
     RenderItems m_TransparentObjects;
+    std::unique_ptr<ForwardRenderLoop> m_ForwardLoop;
+    std::unique_ptr<ImageFilters> m_ImageFilters;
 };
 
 // The device's inverse scale and duzad_Scale = (0, 0, fade, inverse scale);

@@ -1,7 +1,8 @@
 // A script component that uses the program's services as its fields say and
 // writes what it sees:
 //   service-probe url opened                      (frame 2, when url is set)
-//   service-probe shot requested                  (frame 3, when screenshot is set)
+//   service-probe shot requested                  (frame 3, when screenshot is set;
+//                                                  superSize as given)
 //   service-probe keyboard frame <n> text '<t>' done <b> typed '<s>'
 //                                                 (each frame while typed text arrives
 //                                                  or the keyboard's text changes)
@@ -16,6 +17,7 @@ public class ServiceProbe : MonoBehaviour
     public int targetFrameRate;
     public float seconds = 1;
     public string screenshot = "";
+    public int superSize;
     public string url = "";
     public bool keyboard;
 
@@ -43,7 +45,7 @@ public class ServiceProbe : MonoBehaviour
         }
         if (m_Frame == 3 && screenshot.Length > 0)
         {
-            Application.CaptureScreenshot(screenshot);
+            Application.CaptureScreenshot(screenshot, superSize);
             Debug.Log("service-probe shot requested");
         }
         if (m_Keyboard != null)

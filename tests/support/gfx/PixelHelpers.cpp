@@ -86,8 +86,24 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
     return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult MatchesGolden(const RGBAImage& actual, const std::string& goldenPath,
-                                         const std::string& name, int tolerance)
+namespace
+{
+// The golden's 3 x 3 neighbourhood of (x, y) is within tolerance of it in
+// colour; border pixels are not flat.
+bool IsFlat(const RGBAImage& image, int x, int y, int tolerance)
+{
+    if (x < 1 || y < 1 || x + 1 >= image.width || y + 1 >= image.height)
+        return false;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int channel = 0; channel < 3; ++channel)
+                if (std::abs(int(image.At(x + dx, y + dy)[channel]) - int(image.At(x, y)[channel])) > tolerance)
+                    return false;
+    return true;
+}
+
+::testing::AssertionResult CompareWithGolden(const RGBAImage& actual, const std::string& goldenPath,
+                                             const std::string& name, int tolerance, bool flatOnly)
 {
     RGBAImage expected;
     std::ostringstream problem;
@@ -109,6 +125,8 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
                 const uint8_t* q = expected.At(x, y);
                 uint8_t* d = diff.At(x, y);
                 bool same = true;
+                if (flatOnly && !IsFlat(expected, x, y, tolerance))
+                    continue;
                 for (int channel = 0; channel < 4; ++channel)
                     same &= std::abs(int(p[channel]) - int(q[channel])) <= tolerance;
                 d[0] = same ? 0 : 255;
@@ -130,4 +148,17 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
     if (differing > 0)
         WritePNG(base + "-diff.png", diff);
     return ::testing::AssertionFailure() << problem.str() << " (images in " << base << "-*.png)";
+}
+} // namespace
+
+::testing::AssertionResult MatchesGolden(const RGBAImage& actual, const std::string& goldenPath,
+                                         const std::string& name, int tolerance)
+{
+    return CompareWithGolden(actual, goldenPath, name, tolerance, false);
+}
+
+::testing::AssertionResult MatchesGoldenOnFlatRegions(const RGBAImage& actual, const std::string& goldenPath,
+                                                      const std::string& name, int tolerance)
+{
+    return CompareWithGolden(actual, goldenPath, name, tolerance, true);
 }

@@ -37,6 +37,12 @@ struct RGBAImage
 ::testing::AssertionResult MatchesGolden(const RGBAImage& actual, const std::string& goldenPath,
                                          const std::string& name, int tolerance);
 
+// MatchesGolden over the golden's flat pixels only (each of its 3 x 3
+// neighbours within tolerance of it): edges, where rasterisation may round
+// either way, are left out.
+::testing::AssertionResult MatchesGoldenOnFlatRegions(const RGBAImage& actual, const std::string& goldenPath,
+                                                      const std::string& name, int tolerance);
+
 bool WritePNG(const std::string& path, const RGBAImage& image);
 bool ReadPNG(const std::string& path, RGBAImage& out);
 
