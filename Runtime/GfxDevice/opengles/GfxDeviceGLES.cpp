@@ -115,6 +115,28 @@ float ScaleOf(int scale)
 {
     return scale == 2 || scale == 4 ? float(scale) : 1.0f;
 }
+// The extension may be named while its entry points (found through the
+// process-wide loader) refuse this context: Mesa's ES-CM 1.1 context answers
+// GL_INVALID_OPERATION to binding any vertex array object. One is made and
+// bound once to see.
+bool ProbeVertexArrayObjects()
+{
+    if (GL().GenVertexArraysOES == nullptr || GL().BindVertexArrayOES == nullptr ||
+        GL().DeleteVertexArraysOES == nullptr)
+        return false;
+    while (GL().GetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint array = 0;
+    GL().GenVertexArraysOES(1, &array);
+    GL().BindVertexArrayOES(array);
+    GL().BindVertexArrayOES(0);
+    GL().DeleteVertexArraysOES(1, &array);
+    bool usable = array != 0;
+    while (GL().GetError() != GL_NO_ERROR)
+        usable = false;
+    return usable;
+}
 } // namespace
 
 void SetGLESShellHooks(const GLESShellHooks& hooks)
@@ -189,7 +211,7 @@ void FillDeviceCapsGLES(DeviceCaps& caps)
     caps.extraUnitLighting = false;
     caps.meshDataFlag = false;
     caps.hasGLSL = false;
-    caps.hasVertexArrayObjects = HasGLExtension("GL_OES_vertex_array_object") && GL().GenVertexArraysOES != nullptr;
+    caps.hasVertexArrayObjects = HasGLExtension("GL_OES_vertex_array_object") && ProbeVertexArrayObjects();
     caps.hasDepth24 = HasGLExtension("GL_OES_depth24");
     FillRendererFlags(caps);
 }

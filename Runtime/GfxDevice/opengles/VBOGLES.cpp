@@ -112,12 +112,13 @@ void CountUpload(size_t bytes)
 } // namespace
 
 void SetupVertexArraysGLES(const VertexChannelBindings& bindings, const ChannelPointers& pointers,
-                           uint32_t missingChannels)
+                           uint32_t missingChannels, uint32_t presentChannels)
 {
     uint32_t wanted = 0;
     auto feed = [&](int target, int array) {
         const int source = bindings.sourceForTarget[target];
-        const bool on = source >= 0 && (missingChannels & (1u << source)) == 0 && pointers.channel[source] != nullptr;
+        const bool on =
+            source >= 0 && (missingChannels & (1u << source)) == 0 && (presentChannels & (1u << source)) != 0;
         SetArray(array, on);
         if (on)
         {
@@ -141,7 +142,7 @@ void SetupVertexArraysGLES(const VertexChannelBindings& bindings, const ChannelP
     {
         const int channel = pass == 0 ? 0 : 1;
         const bool any = pass == 0 ? device->AnyTexGenNeedsPosition(0) : device->AnyTexGenNeedsNormal();
-        if (!any || (sources & (1u << channel)) == 0 || pointers.channel[channel] == nullptr)
+        if (!any || (sources & (1u << channel)) == 0 || (presentChannels & (1u << channel)) == 0)
             continue;
         for (int unit = 0; unit < units; ++unit)
         {
@@ -282,7 +283,8 @@ void GLESVBO::DrawInternal(const VertexChannelBindings& channels, const uint16_t
     if (setUp)
     {
         const uint8_t* base = client ? m_Client.data() : nullptr;
-        SetupVertexArraysGLES(channels, RebaseChannels(m_ChannelMask, base, m_Stride), missingChannels);
+        SetupVertexArraysGLES(channels, RebaseChannels(m_ChannelMask, base, m_Stride), missingChannels,
+                              m_ChannelMask);
     }
     BeforeDraw();
     const int64_t start = NowTicks();
@@ -462,7 +464,8 @@ void DynamicGLESVBO::DrawChunk(const VertexChannelBindings& channels, int triang
     uint32_t vertexCount = m_LastChunkVertices;
     GL().BindBuffer(GL_ARRAY_BUFFER, 0);
     const ChannelPointers pointers = RebaseChannels(m_LastChunkShaderChannelMask, m_Vertices, m_LastChunkStride);
-    SetupVertexArraysGLES(channels, pointers, channels.GetSourceMap() & ~m_LastChunkShaderChannelMask);
+    SetupVertexArraysGLES(channels, pointers, channels.GetSourceMap() & ~m_LastChunkShaderChannelMask,
+                          m_LastChunkShaderChannelMask);
     BeforeDraw();
     const int64_t start = NowTicks();
     const uint16_t* indices = reinterpret_cast<const uint16_t*>(m_Indices);

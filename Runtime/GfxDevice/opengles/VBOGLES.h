@@ -21,10 +21,12 @@
 #include <vector>
 
 // Enables and points the arrays the binding feeds (inputs whose source
-// channel is missing are left out), disables the others that are enabled,
-// then feeds texture-coordinate generation.
+// channel is missing or not among the present channels are left out),
+// disables the others that are enabled, then feeds texture-coordinate
+// generation. The pointers may be offsets into a bound GL buffer (the first
+// channel then sits at offset 0, a null pointer).
 void SetupVertexArraysGLES(const VertexChannelBindings& bindings, const ChannelPointers& pointers,
-                           uint32_t missingChannels);
+                           uint32_t missingChannels, uint32_t presentChannels);
 // Unbinds any vertex array object and disables every array; the cache
 // becomes empty.
 void ResetVertexArraysGLES();
