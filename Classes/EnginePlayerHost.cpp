@@ -638,6 +638,13 @@ void EnginePlayerHost::PlayerLoop()
         std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
         QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
     }
+    // The last frame of a --frames run is never presented by a next pass:
+    // present it now, so a screenshot queued for it is still taken.
+    if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
+    {
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->PresentFrame();
+    }
 }
 
 void EnginePlayerHost::PausePlayer(int state)
