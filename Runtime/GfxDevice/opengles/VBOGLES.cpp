@@ -234,13 +234,8 @@ void GLESVBO::UpdateIndexData(const IndexBufferData& data)
     const uint16_t* source = static_cast<const uint16_t*>(data.indices);
     const size_t count = source != nullptr && data.bytesPerIndex == 2 ? data.count : 0;
     m_Indices.assign(source, source + count);
+    // No GL index buffer on ES 1.1: nothing is uploaded.
     m_HasIndices = source != nullptr;
-    if (GfxDevice* device = GetGfxDevicePtr())
-    {
-        FrameStats& stats = device->GetFrameStats();
-        ++stats.indexBufferUploads;
-        stats.indexUploadBytes += int(count * 2);
-    }
 }
 
 bool GLESVBO::IsVertexBufferLost(uint32_t) const
