@@ -89,11 +89,16 @@ bool PassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool lightmap
         return false;
     switch (pass.GetLightMode())
     {
-    case ShaderLab::kLightModeAlways: return true;
-    case ShaderLab::kLightModeVertex: return !lightmapped;
-    case ShaderLab::kLightModeVertexLM: return lightmapped && !rgbm;
-    case ShaderLab::kLightModeVertexLMRGBM: return lightmapped && rgbm;
-    default: return false;
+    case ShaderLab::kLightModeAlways:
+        return true;
+    case ShaderLab::kLightModeVertex:
+        return !lightmapped;
+    case ShaderLab::kLightModeVertexLM:
+        return lightmapped && !rgbm;
+    case ShaderLab::kLightModeVertexLMRGBM:
+        return lightmapped && rgbm;
+    default:
+        return false;
     }
 }
 

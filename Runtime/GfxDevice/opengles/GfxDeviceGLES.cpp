@@ -29,23 +29,39 @@ GLESShellHooks s_ShellHooks;
 constexpr GLenum kUnsupported = 0xFFFFFFFFu;
 
 // Blend factors by code; ES 1.1 lacks some source and destination factors.
-const GLenum kSourceFactors[kBlendCount] = {GL_ZERO,         GL_ONE,          GL_DST_COLOR,
-                                            kUnsupported,    GL_ONE_MINUS_DST_COLOR, GL_SRC_ALPHA,
-                                            kUnsupported,    GL_DST_ALPHA,    GL_ONE_MINUS_DST_ALPHA,
-                                            GL_SRC_ALPHA_SATURATE, GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kDestinationFactors[kBlendCount] = {GL_ZERO,      GL_ONE,          kUnsupported,
-                                                 GL_SRC_COLOR, kUnsupported,    GL_SRC_ALPHA,
-                                                 GL_ONE_MINUS_SRC_COLOR, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA,
-                                                 kUnsupported, GL_ONE_MINUS_SRC_ALPHA};
-const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS, GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+const GLenum kSourceFactors[kBlendCount] = {GL_ZERO,
+                                            GL_ONE,
+                                            GL_DST_COLOR,
+                                            kUnsupported,
+                                            GL_ONE_MINUS_DST_COLOR,
+                                            GL_SRC_ALPHA,
+                                            kUnsupported,
+                                            GL_DST_ALPHA,
+                                            GL_ONE_MINUS_DST_ALPHA,
+                                            GL_SRC_ALPHA_SATURATE,
+                                            GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kDestinationFactors[kBlendCount] = {GL_ZERO,
+                                                 GL_ONE,
+                                                 kUnsupported,
+                                                 GL_SRC_COLOR,
+                                                 kUnsupported,
+                                                 GL_SRC_ALPHA,
+                                                 GL_ONE_MINUS_SRC_COLOR,
+                                                 GL_DST_ALPHA,
+                                                 GL_ONE_MINUS_DST_ALPHA,
+                                                 kUnsupported,
+                                                 GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
                                               GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
-const GLenum kStencilOperations[kStencilOpCount] = {GL_KEEP,   GL_ZERO, GL_REPLACE, GL_INCR,
-                                                    GL_DECR,   GL_INVERT, GL_INCR,  GL_DECR};
+const GLenum kStencilOperations[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE, GL_INCR,
+                                                    GL_DECR, GL_INVERT, GL_INCR,    GL_DECR};
 const GLenum kCombinerSources[4] = {GL_PREVIOUS, GL_TEXTURE, GL_CONSTANT, GL_PRIMARY_COLOR};
-const GLenum kCombinerOperands[4] = {GL_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR, GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCombinerOperands[4] = {GL_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR,
+                                     GL_ONE_MINUS_SRC_ALPHA};
 const GLenum kCombinerOperations[8] = {GL_REPLACE,  GL_MODULATE,    GL_ADD,      GL_ADD_SIGNED,
                                        GL_SUBTRACT, GL_INTERPOLATE, GL_DOT3_RGB, GL_DOT3_RGBA};
-const GLenum kSourceNames[2][3] = {{GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB}, {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA}};
+const GLenum kSourceNames[2][3] = {{GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB},
+                                   {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA}};
 const GLenum kOperandNames[2][3] = {{GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB},
                                     {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA}};
 
@@ -152,8 +168,9 @@ const GLESShellHooks& GetGLESShellHooks()
 GfxDeviceGLES* GetGLESDevicePtr()
 {
     GfxDevice* device = GetGfxDevicePtr();
-    return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES ? static_cast<GfxDeviceGLES*>(device)
-                                                                                : nullptr;
+    return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES
+               ? static_cast<GfxDeviceGLES*>(device)
+               : nullptr;
 }
 
 void FillDeviceCapsGLES(DeviceCaps& caps)
@@ -596,7 +613,8 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencil
         GL().Enable(GL_STENCIL_TEST);
     else
         GL().Disable(GL_STENCIL_TEST);
-    auto op = [](int code) {
+    auto op = [](int code)
+    {
         const GLenum gl = Lookup(kStencilOperations, kStencilOpCount, code);
         return gl == kUnsupported ? GLenum(GL_KEEP) : gl;
     };
@@ -716,7 +734,8 @@ void GfxDeviceGLES::SetFFLighting(bool on, bool, int colorMaterial)
 void GfxDeviceGLES::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
                                 const float emissive[4], float shininess)
 {
-    auto send = [](GLenum name, float* cache, const float* value, bool ownAlpha) {
+    auto send = [](GLenum name, float* cache, const float* value, bool ownAlpha)
+    {
         const float color[4] = {value[0], value[1], value[2], ownAlpha ? value[3] : 1.0f};
         if (SameColor(cache, color))
             return;
@@ -864,7 +883,8 @@ void GfxDeviceGLES::ApplyCombinerWords(int unit, uint32_t colorWord, uint32_t al
             continue;
         const CombinerWord w = Decode(word);
         const bool alpha = channel == 1;
-        auto operand = [&](int code) {
+        auto operand = [&](int code)
+        {
             const int value = (alpha ? (code | 1) : code) & 3;
             return GLint(kCombinerOperands[value]);
         };
@@ -904,8 +924,8 @@ void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* handle, const ShaderLa
         // The texture comes from this sheet: the combiners are shared by
         // every material drawing the pass.
         if (combiners->textureName[unit] != -1)
-            ShaderLab::TextureBinding::PrepareForStage(combiners->textureName[unit], combiners->matrixName[unit],
-                                                       props, combiners->stages[unit]);
+            ShaderLab::TextureBinding::PrepareForStage(
+                combiners->textureName[unit], combiners->matrixName[unit], props, combiners->stages[unit]);
         ShaderLab::TextureBinding::Apply(unit, combiners->stages[unit]);
         ActivateUnit(unit);
         if (combiners->hasConstant[unit])
@@ -948,7 +968,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filte
     const GLint glWrap = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
     GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
     GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                       filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
     GLint minFilter;
     if (hasMipMap)
         minFilter = filter == kTexFilterNearest    ? GL_NEAREST_MIPMAP_NEAREST
@@ -1027,7 +1048,8 @@ void GfxDeviceGLES::SetLight(int light, const DeviceLightDesc& desc)
     const Vector4f& p = desc.position;
     // A directional light's position field holds its direction; GL wants
     // the direction towards the light.
-    const float position[4] = {p.w != 0.0f ? p.x : -p.x, p.w != 0.0f ? p.y : -p.y, p.w != 0.0f ? p.z : -p.z, p.w};
+    const float position[4] = {p.w != 0.0f ? p.x : -p.x, p.w != 0.0f ? p.y : -p.y, p.w != 0.0f ? p.z : -p.z,
+                               p.w};
     GL().Lightfv(name, GL_POSITION, position);
     if (desc.spotAngle != -1.0f)
     {
@@ -1135,18 +1157,20 @@ DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
     return *m_DynamicBuffer;
 }
 
-RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height, int format,
-                                                           unsigned flags)
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                           int format, unsigned flags)
 {
     EnsureFramebuffer();
-    return AsSurfaceHandle(CreateRenderColorSurfaceGLES(*this, unsigned(texture), width, height, format, flags));
+    return AsSurfaceHandle(
+        CreateRenderColorSurfaceGLES(*this, unsigned(texture), width, height, format, flags));
 }
 
 RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height,
                                                            int depthFormat, unsigned)
 {
     EnsureFramebuffer();
-    return AsSurfaceHandle(CreateRenderDepthSurfaceGLES(*this, unsigned(texture), width, height, depthFormat));
+    return AsSurfaceHandle(
+        CreateRenderDepthSurfaceGLES(*this, unsigned(texture), width, height, depthFormat));
 }
 
 void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& surface)
@@ -1189,19 +1213,22 @@ void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfac
 int GfxDeviceGLES::GetDefaultRenderTextureFormat() const
 {
     const int format = GetCurrentRenderTargetFormatGLES();
-    return format >= 0 && format < kRenderTextureFormatCodeCount && GetDeviceCaps().supportsRenderTextureFormat[format]
+    return format >= 0 && format < kRenderTextureFormatCodeCount &&
+                   GetDeviceCaps().supportsRenderTextureFormat[format]
                ? format
                : 0;
 }
 
-void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
-                                    int height, int format, int mipCount, uint32_t, int skipMipLevels, int, int)
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                                    int width, int height, int format, int mipCount, uint32_t,
+                                    int skipMipLevels, int, int)
 {
-    UploadTexture2DGLES(*this, texture, dimension, data, dataSize, width, height, format, mipCount, skipMipLevels);
+    UploadTexture2DGLES(*this, texture, dimension, data, dataSize, width, height, format, mipCount,
+                        skipMipLevels);
 }
 
-void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
-                                           int y, int width, int height, int format, int)
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
+                                           int x, int y, int width, int height, int format, int)
 {
     UploadTextureSubData2DGLES(*this, texture, data, dataSize, mipLevel, x, y, width, height, format);
 }
@@ -1349,7 +1376,8 @@ void GfxDeviceGLES::ImmediateEnd()
         GL().DrawArrays(GL_LINES, 0, n);
         primitives = n / 2;
         break;
-    default: break;
+    default:
+        break;
     }
     GLES_CHECK_AFTER_DRAW();
     AddDrawStatistics(primitives, n, primitives, 0);
@@ -1395,7 +1423,8 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
             if (state.identityMatrix && state.identityLoaded)
                 continue;
             break;
-        default: break;
+        default:
+            break;
         }
         ActivateUnit(unit);
         if (!any)
@@ -1421,8 +1450,8 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
             // Normals arrive as texture coordinates.
             Matrix4x4f m = worldView;
             m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
-            const float length = std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) +
-                                           m.Get(2, 0) * m.Get(2, 0));
+            const float length =
+                std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
             const float s = length > 0.0f ? 0.5f / length : 0.0f;
             Matrix4x4f scale(Matrix4x4f::kIdentity);
             scale.Get(0, 0) = s;

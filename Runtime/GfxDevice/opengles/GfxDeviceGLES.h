@@ -47,8 +47,9 @@ GfxDevice* CreateGfxDeviceGLES();
 // a stage out of range, and words the fixed-function units cannot do (a
 // three-argument operation other than interpolate): the pass then cannot
 // run on this device.
-bool SetTextureCombinerStageGLES(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
-                                 const ShaderLab::VectorVal& constantColor, int textureName, int matrixName);
+bool SetTextureCombinerStageGLES(TextureCombiners* combiners, int stage, uint32_t colorWord,
+                                 uint32_t alphaWord, const ShaderLab::VectorVal& constantColor,
+                                 int textureName, int matrixName);
 
 class GfxDeviceGLES : public GfxDevice
 {
@@ -81,8 +82,8 @@ public:
     const float* GetDeviceProjectionMatrix() const override { return m_Projection.GetPtr(); }
     void SetNormalizationBackface(int mode, bool backface) override;
     void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
-    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4], const float emissive[4],
-                     float shininess) override;
+    void SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                     const float emissive[4], float shininess) override;
     void SetColor(const float color[4]) override;
     void SetViewport(int x, int y, int width, int height) override;
     void GetViewport(int* values) const override;
@@ -92,15 +93,16 @@ public:
     void GetScissorRect(int values[4]) const override;
 
     TextureCombiners* CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,
-                                             const ShaderLab::PropertySheet* props, bool hasVertexColorOrLighting,
-                                             bool usesAddSpecular) override;
+                                             const ShaderLab::PropertySheet* props,
+                                             bool hasVertexColorOrLighting, bool usesAddSpecular) override;
     void DeleteTextureCombiners(TextureCombiners*& combiners) override;
     void SetTextureCombiners(TextureCombiners* combiners, const ShaderLab::PropertySheet* props) override;
     void SetTexture(int unit, TextureID texture, int dimension) override;
-    void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel, bool hasMipMap,
-                          int colorSpace) override;
+    void SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                          bool hasMipMap, int colorSpace) override;
     void SetTextureBias(int unit, float bias) override;
-    void SetTextureTransform(int unit, int dimension, int texGen, bool identity, const float matrix[16]) override;
+    void SetTextureTransform(int unit, int dimension, int texGen, bool identity,
+                             const float matrix[16]) override;
     void SetMaterialProperties(const MaterialPropertyBlock&) override {}
     void SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
                     const ShaderLab::PropertySheet* props) override;
@@ -126,11 +128,11 @@ public:
     RenderSurfaceBase* GetActiveRenderColorSurface() override;
     RenderSurfaceBase* GetActiveRenderDepthSurface() override;
 
-    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width, int height,
-                         int format, int mipCount, uint32_t uploadFlags, int skipMipLevels, int lightmapFormat,
-                         int colorSpace) override;
-    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x, int y,
-                                int width, int height, int format, int colorSpace) override;
+    void UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize, int width,
+                         int height, int format, int mipCount, uint32_t uploadFlags, int skipMipLevels,
+                         int lightmapFormat, int colorSpace) override;
+    void UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel, int x,
+                                int y, int width, int height, int format, int colorSpace) override;
     void UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int) override;
     void UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t) override;
     void DeleteTexture(TextureID texture) override;

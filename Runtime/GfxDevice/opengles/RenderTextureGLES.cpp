@@ -7,7 +7,8 @@
 // The OES framebuffer names of ES 1.1 share their values with the ES 2.0
 // core names used below (GL_FRAMEBUFFER_OES == GL_FRAMEBUFFER and so on).
 static_assert(GL_FRAMEBUFFER_OES == GL_FRAMEBUFFER && GL_RENDERBUFFER_OES == GL_RENDERBUFFER &&
-                  GL_COLOR_ATTACHMENT0_OES == GL_COLOR_ATTACHMENT0 && GL_DEPTH_ATTACHMENT_OES == GL_DEPTH_ATTACHMENT &&
+                  GL_COLOR_ATTACHMENT0_OES == GL_COLOR_ATTACHMENT0 &&
+                  GL_DEPTH_ATTACHMENT_OES == GL_DEPTH_ATTACHMENT &&
                   GL_FRAMEBUFFER_BINDING_OES == GL_FRAMEBUFFER_BINDING,
               "OES framebuffer names");
 
@@ -27,11 +28,16 @@ ColorTriple ColorFormatTriple(int format)
 {
     switch (format)
     {
-    case 0: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
-    case 4: return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case 5: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case 6: return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    default: return {0, 0, 0};
+    case 0:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
+    case 4:
+        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+    case 5:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
+    case 6:
+        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
+    default:
+        return {0, 0, 0};
     }
 }
 
@@ -84,8 +90,8 @@ TargetSurface* CreateRenderColorSurfaceGLES(GfxDeviceGLES& device, unsigned text
     const ColorTriple triple = ColorFormatTriple(format);
     device.SetTexture(0, TextureID(texture), kTexDim2D);
     SetNearestClamp();
-    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format, triple.type,
-                    nullptr);
+    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format,
+                    triple.type, nullptr);
     if ((flags & 2u) != 0)
         GL().GenerateMipmap(GL_TEXTURE_2D);
     return surface;
@@ -107,8 +113,8 @@ TargetSurface* CreateRenderDepthSurfaceGLES(GfxDeviceGLES& device, unsigned text
     if (texture != 0)
     {
         device.SetTexture(0, TextureID(texture), kTexDim2D);
-        GL().TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16_OES, width, height, 0, GL_DEPTH_COMPONENT16_OES,
-                        GL_UNSIGNED_BYTE, nullptr);
+        GL().TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16_OES, width, height, 0,
+                        GL_DEPTH_COMPONENT16_OES, GL_UNSIGNED_BYTE, nullptr);
         return surface;
     }
     if (depthFormat == 0)
@@ -136,12 +142,14 @@ bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSur
     {
         GL().BindFramebuffer(GL_FRAMEBUFFER_OES, device.GetFramebufferName());
         if (color->textureID != 0 && !IsDepthRTFormat(color->format) && (color->flags & 1u) == 0)
-            GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, color->textureID, 0);
+            GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D,
+                                      color->textureID, 0);
         else if (color->renderbuffer != 0)
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                          color->renderbuffer);
         if (depth->textureID != 0)
-            GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D, depth->textureID, 0);
+            GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D,
+                                      depth->textureID, 0);
         else
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
                                          depth->renderbuffer);
@@ -154,7 +162,8 @@ bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSur
             GL().GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
                                                      GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE_OES, &type);
             if (type == GL_RENDERBUFFER_OES)
-                GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES, 0);
+                GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
+                                             GL_RENDERBUFFER_OES, 0);
             else
                 GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
@@ -188,14 +197,15 @@ void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, TargetSurface* surface)
     delete surface;
 }
 
-void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int x, int y,
-                               int width, int height)
+void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int x,
+                               int y, int width, int height)
 {
     if (color == nullptr)
         return;
     const GLESShellHooks& shell = GetGLESShellHooks();
     if (shell.resolveMultisampleInto != nullptr &&
-        shell.resolveMultisampleInto(device.GetFramebufferName(), IsDepthRTFormat(color->format) ? 0 : color->textureID,
+        shell.resolveMultisampleInto(device.GetFramebufferName(),
+                                     IsDepthRTFormat(color->format) ? 0 : color->textureID,
                                      color->renderbuffer, depth != nullptr ? depth->textureID : 0,
                                      depth != nullptr ? depth->renderbuffer : 0))
         return;
@@ -226,10 +236,14 @@ int GetCurrentRenderTargetFormatGLES()
         GL().GetRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES, &internal);
         switch (internal)
         {
-        case GL_RGBA4_OES: return 5;
-        case GL_RGB5_A1_OES: return 6;
-        case GL_RGB565_OES: return 4;
-        default: return 0;
+        case GL_RGBA4_OES:
+            return 5;
+        case GL_RGB5_A1_OES:
+            return 6;
+        case GL_RGB565_OES:
+            return 4;
+        default:
+            return 0;
         }
     }
     GLint r = 0, g = 0, b = 0, a = 0;
@@ -286,7 +300,8 @@ void ProbeRenderTextureFormatsGLES(bool out[3])
                         kProbed[i].type, nullptr);
         SetNearestClamp();
         GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
-        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, renderbuffer);
+        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
+                                     renderbuffer);
         out[i] = GL().CheckFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
     }
     GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);

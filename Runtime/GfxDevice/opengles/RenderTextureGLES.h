@@ -26,8 +26,8 @@ TargetSurface* CreateRenderDepthSurfaceGLES(GfxDeviceGLES& device, unsigned text
 void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, TargetSurface* surface);
 // False when colour, depth and index are the active ones already.
 bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int index);
-void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int x, int y,
-                               int width, int height);
+void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int x,
+                               int y, int width, int height);
 TargetSurface* GetActiveColorSurfaceGLES();
 TargetSurface* GetActiveDepthSurfaceGLES();
 // The active colour surface's format, or the screen's (read from GL).

@@ -57,7 +57,8 @@ struct Scratch
     }
 };
 
-bool ConvertLevel(const uint8_t* source, int sourceFormat, int width, int height, int uploadFormat, uint8_t* out)
+bool ConvertLevel(const uint8_t* source, int sourceFormat, int width, int height, int uploadFormat,
+                  uint8_t* out)
 {
     if (sourceFormat == kTexFormatAlpha16 && uploadFormat == kTexFormatAlpha8)
     {
@@ -86,7 +87,8 @@ bool DecompressLevel(const uint8_t* source, int format, int width, int height, u
     if (!DecodePVRTC(format, w4, h4, source, full.data()))
         return false;
     for (int y = 0; y < height; ++y)
-        std::copy_n(&full[size_t(y) * size_t(w4) * 4], size_t(width) * 4, out + size_t(y) * size_t(width) * 4);
+        std::copy_n(&full[size_t(y) * size_t(w4) * 4], size_t(width) * 4,
+                    out + size_t(y) * size_t(width) * 4);
     return true;
 }
 
@@ -107,8 +109,9 @@ bool CheckDataSize(int dataSize, uint64_t needed)
     if (dataSize >= 0 && uint64_t(dataSize) >= needed)
         return true;
     char message[128];
-    std::snprintf(message, sizeof(message), "Texture data too short: %d bytes given, %llu needed; not uploaded",
-                  dataSize, static_cast<unsigned long long>(needed));
+    std::snprintf(message, sizeof(message),
+                  "Texture data too short: %d bytes given, %llu needed; not uploaded", dataSize,
+                  static_cast<unsigned long long>(needed));
     ErrorString(message);
     return false;
 }
@@ -126,8 +129,8 @@ bool UploadLevel(int level, const uint8_t* source, int sourceFormat, int width, 
         if (!DecompressLevel(source, sourceFormat, width, height, out))
         {
             char message[128];
-            std::snprintf(message, sizeof(message), "Could not decompress texture format %d; level %d skipped",
-                          sourceFormat, level);
+            std::snprintf(message, sizeof(message),
+                          "Could not decompress texture format %d; level %d skipped", sourceFormat, level);
             ErrorString(message);
             return true;
         }
@@ -148,8 +151,9 @@ bool UploadLevel(int level, const uint8_t* source, int sourceFormat, int width, 
         if (!ConvertLevel(source, sourceFormat, width, height, uploadFormat, out))
         {
             char message[128];
-            std::snprintf(message, sizeof(message), "Could not convert texture format %d to %d; level %d skipped",
-                          sourceFormat, uploadFormat, level);
+            std::snprintf(message, sizeof(message),
+                          "Could not convert texture format %d to %d; level %d skipped", sourceFormat,
+                          uploadFormat, level);
             ErrorString(message);
             return true;
         }
@@ -193,7 +197,8 @@ void FillTextureFormatCapsGLES(DeviceCaps& caps)
     for (int code = 30; code <= 33; ++code)
         caps.supportsTextureFormat[code] = pvrtc;
     caps.supportsTextureFormat[34] = HasGLExtension("GL_OES_compressed_ETC1_RGB8_texture");
-    const bool atc = HasGLExtension("GL_AMD_compressed_ATC_texture") || HasGLExtension("GL_ATI_texture_compression_atitc");
+    const bool atc =
+        HasGLExtension("GL_AMD_compressed_ATC_texture") || HasGLExtension("GL_ATI_texture_compression_atitc");
     caps.supportsTextureFormat[35] = atc;
     caps.supportsTextureFormat[36] = atc;
     caps.supportsTextureFormat[37] = HasGLExtension("GL_EXT_texture_format_BGRA8888");
@@ -228,8 +233,8 @@ UploadFormatChoice ChooseUploadFormatGLES(int format)
     return choice;
 }
 
-void UploadTexture2DGLES(GfxDevice& device, int texture, int dimension, const uint8_t* data, int dataSize, int width,
-                         int height, int format, int mipCount, int skipMipLevels)
+void UploadTexture2DGLES(GfxDevice& device, int texture, int dimension, const uint8_t* data, int dataSize,
+                         int width, int height, int format, int mipCount, int skipMipLevels)
 {
     if (dimension != kTexDim2D)
     {
@@ -285,8 +290,8 @@ void UploadTexture2DGLES(GfxDevice& device, int texture, int dimension, const ui
     }
 }
 
-void UploadTextureSubData2DGLES(GfxDevice& device, int texture, const uint8_t* data, int dataSize, int mipLevel,
-                                int x, int y, int width, int height, int format)
+void UploadTextureSubData2DGLES(GfxDevice& device, int texture, const uint8_t* data, int dataSize,
+                                int mipLevel, int x, int y, int width, int height, int format)
 {
     if (data == nullptr || width < 1 || height < 1)
         return;
@@ -312,7 +317,8 @@ void UploadTextureSubData2DGLES(GfxDevice& device, int texture, const uint8_t* d
     const TextureFormatGLES20& row = Row(choice.format);
     if (row.internalFormat <= 0)
         return;
-    GL().TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(row.format), GLenum(row.type), pixels);
+    GL().TexSubImage2D(GL_TEXTURE_2D, mipLevel, x, y, width, height, GLenum(row.format), GLenum(row.type),
+                       pixels);
 }
 
 bool ReadbackImageGLES(ImageBuffer& image, int left, int bottom, int width, int height, int destX, int destY)

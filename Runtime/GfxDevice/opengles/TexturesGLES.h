@@ -23,8 +23,8 @@ const TextureFormatGLES20& GetTextureFormatGLES(int format);
 void FillTextureFormatCapsGLES(DeviceCaps& caps);
 UploadFormatChoice ChooseUploadFormatGLES(int format);
 
-void UploadTexture2DGLES(GfxDevice& device, int texture, int dimension, const uint8_t* data, int dataSize, int width,
-                         int height, int format, int mipCount, int skipMipLevels);
-void UploadTextureSubData2DGLES(GfxDevice& device, int texture, const uint8_t* data, int dataSize, int mipLevel,
-                                int x, int y, int width, int height, int format);
+void UploadTexture2DGLES(GfxDevice& device, int texture, int dimension, const uint8_t* data, int dataSize,
+                         int width, int height, int format, int mipCount, int skipMipLevels);
+void UploadTextureSubData2DGLES(GfxDevice& device, int texture, const uint8_t* data, int dataSize,
+                                int mipLevel, int x, int y, int width, int height, int format);
 bool ReadbackImageGLES(ImageBuffer& image, int left, int bottom, int width, int height, int destX, int destY);

@@ -72,9 +72,15 @@ void PointArray(int array, int channel, int components, const ChannelPointers& p
     const void* data = pointers.channel[channel];
     switch (array)
     {
-    case kArrayPosition: GL().VertexPointer(3, GL_FLOAT, stride, data); break;
-    case kArrayColor: GL().ColorPointer(4, GL_UNSIGNED_BYTE, stride, data); break;
-    case kArrayNormal: GL().NormalPointer(GL_FLOAT, stride, data); break;
+    case kArrayPosition:
+        GL().VertexPointer(3, GL_FLOAT, stride, data);
+        break;
+    case kArrayColor:
+        GL().ColorPointer(4, GL_UNSIGNED_BYTE, stride, data);
+        break;
+    case kArrayNormal:
+        GL().NormalPointer(GL_FLOAT, stride, data);
+        break;
     default:
         GL().ClientActiveTexture(GL_TEXTURE0 + GLenum(array - kArrayTexCoord0));
         GL().TexCoordPointer(components, channel == 2 ? GL_UNSIGNED_BYTE : GL_FLOAT, stride, data);
@@ -115,7 +121,8 @@ void SetupVertexArraysGLES(const VertexChannelBindings& bindings, const ChannelP
                            uint32_t missingChannels, uint32_t presentChannels)
 {
     uint32_t wanted = 0;
-    auto feed = [&](int target, int array) {
+    auto feed = [&](int target, int array)
+    {
         const int source = bindings.sourceForTarget[target];
         const bool on =
             source >= 0 && (missingChannels & (1u << source)) == 0 && (presentChannels & (1u << source)) != 0;
@@ -146,7 +153,8 @@ void SetupVertexArraysGLES(const VertexChannelBindings& bindings, const ChannelP
             continue;
         for (int unit = 0; unit < units; ++unit)
         {
-            const bool needs = pass == 0 ? device->TexGenNeedsPosition(unit) : device->TexGenNeedsNormal(unit);
+            const bool needs =
+                pass == 0 ? device->TexGenNeedsPosition(unit) : device->TexGenNeedsNormal(unit);
             if (!needs)
                 continue;
             const int array = kArrayTexCoord0 + unit;
@@ -243,16 +251,18 @@ bool GLESVBO::IsVertexBufferLost(uint32_t) const
     return !m_EverWritten || NeedsReupload();
 }
 
-void GLESVBO::DrawInternal(const VertexChannelBindings& channels, const uint16_t* indices, uint32_t indexCount,
-                           int topology, uint32_t triangleCount, uint32_t vertexCount, uint32_t missingChannels)
+void GLESVBO::DrawInternal(const VertexChannelBindings& channels, const uint16_t* indices,
+                           uint32_t indexCount, int topology, uint32_t triangleCount, uint32_t vertexCount,
+                           uint32_t missingChannels)
 {
     if (m_Stride == 0 || m_Client.empty())
         return;
     const bool client = m_Buffer == 0;
     GfxDevice* device = GetGfxDevicePtr();
-    const bool texGenFeeds = device != nullptr && (device->AnyTexGenNeedsPosition(0) || device->AnyTexGenNeedsNormal());
-    const bool useVAO = !client && GetDeviceCaps().hasVertexArrayObjects && GL().GenVertexArraysOES != nullptr &&
-                        !texGenFeeds && IsDirectBinding(channels);
+    const bool texGenFeeds =
+        device != nullptr && (device->AnyTexGenNeedsPosition(0) || device->AnyTexGenNeedsNormal());
+    const bool useVAO = !client && GetDeviceCaps().hasVertexArrayObjects &&
+                        GL().GenVertexArraysOES != nullptr && !texGenFeeds && IsDirectBinding(channels);
     const uint32_t savedEnabled = s_EnabledArrays;
     bool setUp = true;
     if (useVAO)
@@ -283,8 +293,8 @@ void GLESVBO::DrawInternal(const VertexChannelBindings& channels, const uint16_t
     }
     BeforeDraw();
     const int64_t start = NowTicks();
-    GL().DrawElements(topology != 0 ? GL_TRIANGLE_STRIP : GL_TRIANGLES, GLsizei(indexCount), GL_UNSIGNED_SHORT,
-                      indices);
+    GL().DrawElements(topology != 0 ? GL_TRIANGLE_STRIP : GL_TRIANGLES, GLsizei(indexCount),
+                      GL_UNSIGNED_SHORT, indices);
     GLES_CHECK_AFTER_DRAW();
     const int primitives = topology != 0 ? int(indexCount) - 2 : int(indexCount) / 3;
     AddDrawStatistics(int(triangleCount), int(vertexCount), primitives, NowTicks() - start);
@@ -296,8 +306,9 @@ void GLESVBO::DrawInternal(const VertexChannelBindings& channels, const uint16_t
     GL().BindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void GLESVBO::Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
-                   uint32_t triangleCount, uint32_t, uint32_t vertexCount, uint32_t missingChannels, uint32_t)
+void GLESVBO::Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
+                   int topology, uint32_t triangleCount, uint32_t, uint32_t vertexCount,
+                   uint32_t missingChannels, uint32_t)
 {
     if (!m_HasIndices)
         return;
@@ -307,13 +318,13 @@ void GLESVBO::Draw(const VertexChannelBindings& channels, uint32_t firstIndexByt
         ErrorString("Mesh draw: the index range lies outside the mesh's indices; nothing drawn");
         return;
     }
-    DrawInternal(channels, m_Indices.data() + firstIndexByte / 2, indexCount, topology, triangleCount, vertexCount,
-                 missingChannels);
+    DrawInternal(channels, m_Indices.data() + firstIndexByte / 2, indexCount, topology, triangleCount,
+                 vertexCount, missingChannels);
 }
 
-void GLESVBO::DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices, uint32_t indexCount,
-                              int topology, uint32_t triangleCount, uint32_t, uint32_t, uint32_t vertexCount,
-                              uint32_t missingChannels, uint32_t)
+void GLESVBO::DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices,
+                              uint32_t indexCount, int topology, uint32_t triangleCount, uint32_t, uint32_t,
+                              uint32_t vertexCount, uint32_t missingChannels, uint32_t)
 {
     if (indices == nullptr)
         return;
@@ -369,13 +380,11 @@ void GLESVBO::ReleaseBuffers()
 
 DynamicGLESVBO::DynamicGLESVBO()
 {
-    m_Vertices = static_cast<uint8_t*>(MallocAlignedWithLabel(kInitialVertexBytes, 32, kMemVertexData,
-                                                              kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
-                                                              __LINE__));
+    m_Vertices = static_cast<uint8_t*>(MallocAlignedWithLabel(
+        kInitialVertexBytes, 32, kMemVertexData, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     m_VertexCapacity = m_Vertices != nullptr ? size_t(kInitialVertexBytes) : 0;
-    m_Indices = static_cast<uint8_t*>(MallocAlignedWithLabel(kInitialIndexBytes, 4, kMemVertexData,
-                                                             kAllocateOptionReturnNullIfOutOfMemory, __FILE__,
-                                                             __LINE__));
+    m_Indices = static_cast<uint8_t*>(MallocAlignedWithLabel(
+        kInitialIndexBytes, 4, kMemVertexData, kAllocateOptionReturnNullIfOutOfMemory, __FILE__, __LINE__));
     m_IndexCapacity = m_Indices != nullptr ? size_t(kInitialIndexBytes) : 0;
 }
 
@@ -458,7 +467,8 @@ void DynamicGLESVBO::DrawChunk(const VertexChannelBindings& channels, int triang
         return;
     uint32_t vertexCount = m_LastChunkVertices;
     GL().BindBuffer(GL_ARRAY_BUFFER, 0);
-    const ChannelPointers pointers = RebaseChannels(m_LastChunkShaderChannelMask, m_Vertices, m_LastChunkStride);
+    const ChannelPointers pointers =
+        RebaseChannels(m_LastChunkShaderChannelMask, m_Vertices, m_LastChunkStride);
     SetupVertexArraysGLES(channels, pointers, channels.GetSourceMap() & ~m_LastChunkShaderChannelMask,
                           m_LastChunkShaderChannelMask);
     BeforeDraw();
@@ -469,23 +479,28 @@ void DynamicGLESVBO::DrawChunk(const VertexChannelBindings& channels, int triang
     case kDrawIndexedTriangles:
         GL().DrawElements(GL_TRIANGLES, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT, indices);
         break;
-    case kDrawTriangleStrip: GL().DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(vertexCount)); break;
+    case kDrawTriangleStrip:
+        GL().DrawArrays(GL_TRIANGLE_STRIP, 0, GLsizei(vertexCount));
+        break;
     case kDrawQuads:
         // The quad table covers 65,520 vertices; a longer chunk would read
         // indices past its end.
         if (vertexCount > kMaxQuadVertices)
         {
-            ErrorString("Dynamic vertex buffer: a quad chunk holds at most 65520 vertices; the rest is not drawn");
+            ErrorString(
+                "Dynamic vertex buffer: a quad chunk holds at most 65520 vertices; the rest is not drawn");
             vertexCount = kMaxQuadVertices;
         }
         if (m_QuadTable.empty())
             BuildQuadIndicesGLES20(m_QuadTable, kQuadCount);
-        GL().DrawElements(GL_TRIANGLES, GLsizei((vertexCount / 2) * 3), GL_UNSIGNED_SHORT, m_QuadTable.data());
+        GL().DrawElements(GL_TRIANGLES, GLsizei((vertexCount / 2) * 3), GL_UNSIGNED_SHORT,
+                          m_QuadTable.data());
         break;
     case kDrawIndexedTriangleStrip:
         GL().DrawElements(GL_TRIANGLE_STRIP, GLsizei(m_LastChunkIndices), GL_UNSIGNED_SHORT, indices);
         break;
-    default: break;
+    default:
+        break;
     }
     GLES_CHECK_AFTER_DRAW();
     AddDrawStatistics(triangleCount, int(vertexCount), triangleCount, NowTicks() - start);

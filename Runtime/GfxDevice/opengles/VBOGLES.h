@@ -38,9 +38,9 @@ public:
     GLESVBO() = default;
     ~GLESVBO() override;
 
-    void Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount, int topology,
-              uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount, uint32_t missingChannels,
-              uint32_t channelMask) override;
+    void Draw(const VertexChannelBindings& channels, uint32_t firstIndexByte, uint32_t indexCount,
+              int topology, uint32_t triangleCount, uint32_t firstVertex, uint32_t vertexCount,
+              uint32_t missingChannels, uint32_t channelMask) override;
     void DrawWithIndices(const VertexChannelBindings& channels, const uint16_t* indices, uint32_t indexCount,
                          int topology, uint32_t triangleCount, uint32_t rangeBegin, uint32_t rangeEnd,
                          uint32_t vertexCount, uint32_t missingChannels, uint32_t channelMask) override;

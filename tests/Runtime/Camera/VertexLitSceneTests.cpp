@@ -76,8 +76,7 @@ void DrawQuad(const BaseRenderer&)
     device.ImmediateEnd();
 }
 
-template <class T>
-T* Produce(int slot)
+template <class T> T* Produce(int slot)
 {
     T* object = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     if (slot >= 0)
@@ -99,7 +98,8 @@ Texture2D* MakeTexture()
 
 Duzad::Material* MakeMaterial(const char* text, Texture2D* texture)
 {
-    Shader* shader = static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    Shader* shader =
+        static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     shader->SetScript(text);
     EXPECT_TRUE(shader->IsUsable()) << text;
     Duzad::Material* material = Duzad::Material::CreateMaterial(*shader, 0);
@@ -172,7 +172,8 @@ RGBAImage RenderScene()
     Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
     for (Object* object : objects)
         DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
-    for (int slot : {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)})
+    for (int slot :
+         {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)})
         SetManagerByIndex(slot, nullptr);
     objects.clear();
     Object::FindAllDerivedObjectPointers(0, objects);

@@ -22,8 +22,8 @@ public:
     int GetClassID() const override { return kClassID; }
     static void RegisterClass()
     {
-        Object::RegisterClass(kClassID, Renderer::kClassID, "DrawRecordingRenderer", sizeof(DrawRecordingRenderer),
-                              ProduceObject<DrawRecordingRenderer>, false);
+        Object::RegisterClass(kClassID, Renderer::kClassID, "DrawRecordingRenderer",
+                              sizeof(DrawRecordingRenderer), ProduceObject<DrawRecordingRenderer>, false);
     }
     void Render(int, const void*) override
     {
@@ -40,7 +40,8 @@ public:
 
 void RegisterDrawRecordingRenderer()
 {
-    RegisterClassCallbacks(DrawRecordingRenderer::kClassID, DrawRecordingRenderer::RegisterClass, nullptr, nullptr);
+    RegisterClassCallbacks(DrawRecordingRenderer::kClassID, DrawRecordingRenderer::RegisterClass, nullptr,
+                           nullptr);
 }
 
 void SetDrawRecordingCallback(void (*callback)(const BaseRenderer& renderer))

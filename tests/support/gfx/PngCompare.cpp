@@ -64,9 +64,11 @@ int main(int argc, char** argv)
                 same &= std::abs(int(actual.At(x, y)[c]) - int(golden.At(x, y)[c])) <= tolerance;
             d[0] = same ? 0 : 255;
             if (!same && differing++ == 0)
-                std::fprintf(stderr, "gfx_png_compare: first difference at (%d, %d): (%d, %d, %d) against (%d, %d, %d)\n",
-                             x, y, actual.At(x, y)[0], actual.At(x, y)[1], actual.At(x, y)[2], golden.At(x, y)[0],
-                             golden.At(x, y)[1], golden.At(x, y)[2]);
+                std::fprintf(
+                    stderr,
+                    "gfx_png_compare: first difference at (%d, %d): (%d, %d, %d) against (%d, %d, %d)\n", x,
+                    y, actual.At(x, y)[0], actual.At(x, y)[1], actual.At(x, y)[2], golden.At(x, y)[0],
+                    golden.At(x, y)[1], golden.At(x, y)[2]);
         }
     if (ok && flat * 2 < actual.width * actual.height)
     {
@@ -76,7 +78,8 @@ int main(int argc, char** argv)
     if (ok && differing == 0)
         return 0;
     if (differing > 0)
-        std::fprintf(stderr, "gfx_png_compare: %d flat pixels differ by more than %d\n", differing, tolerance);
+        std::fprintf(stderr, "gfx_png_compare: %d flat pixels differ by more than %d\n", differing,
+                     tolerance);
     WritePNG(prefix + "-actual.png", actual);
     WritePNG(prefix + "-expected.png", golden);
     if (actual.width == golden.width && actual.height == golden.height)

@@ -103,7 +103,8 @@ std::vector<PassCase> Cases()
     {
         PassCase c{"directional_vertex_light"};
         c.stages = 0;
-        c.state = [](GfxDevice& device) {
+        c.state = [](GfxDevice& device)
+        {
             Material(device);
             DeviceLightDesc light;
             light.type = 1;
@@ -118,7 +119,8 @@ std::vector<PassCase> Cases()
         PassCase c{"two_point_lights"};
         c.colorWord = kModulate;
         c.alphaWord = kModulateAlpha;
-        c.state = [](GfxDevice& device) {
+        c.state = [](GfxDevice& device)
+        {
             Material(device);
             DeviceLightDesc a;
             a.type = 2;
@@ -146,7 +148,8 @@ std::vector<PassCase> Cases()
         c.colorWord = kModulate;
         c.alphaWord = kModulateAlpha;
         const int mode = f.mode;
-        c.state = [mode](GfxDevice& device) {
+        c.state = [mode](GfxDevice& device)
+        {
             FogParams fog;
             fog.mode = mode;
             fog.color = ColorRGBAf(0.9f, 0.1f, 0.1f, 1.0f);
@@ -159,18 +162,16 @@ std::vector<PassCase> Cases()
     }
     {
         PassCase c{"alpha_test_greater_half"};
-        c.state = [](GfxDevice& device) {
-            device.SetBlendState(device.CreateBlendState(Blend(kBlendOne, kBlendZero, kFuncGreater)), 0.5f);
-        };
+        c.state = [](GfxDevice& device)
+        { device.SetBlendState(device.CreateBlendState(Blend(kBlendOne, kBlendZero, kFuncGreater)), 0.5f); };
         cases.push_back(c);
     }
     {
         PassCase c{"additive_blend"};
         c.colorWord = kModulate;
         c.alphaWord = kModulateAlpha;
-        c.state = [](GfxDevice& device) {
-            device.SetBlendState(device.CreateBlendState(Blend(kBlendOne, kBlendOne)), 0.0f);
-        };
+        c.state = [](GfxDevice& device)
+        { device.SetBlendState(device.CreateBlendState(Blend(kBlendOne, kBlendOne)), 0.0f); };
         cases.push_back(c);
     }
     return cases;
@@ -262,7 +263,8 @@ int Roughness(const RGBAImage& image, int x, int y)
     return worst;
 }
 
-::testing::AssertionResult AgreeOnFlatRegions(const RGBAImage& es1, const RGBAImage& es2, const std::string& name)
+::testing::AssertionResult AgreeOnFlatRegions(const RGBAImage& es1, const RGBAImage& es2,
+                                              const std::string& name)
 {
     int flat = 0;
     int worst = 0;
@@ -299,9 +301,10 @@ int Roughness(const RGBAImage& image, int x, int y)
         return ::testing::AssertionFailure() << name << ": only " << flat << " flat pixels";
     const uint8_t* a = es1.At(badX, badY);
     const uint8_t* b = es2.At(badX, badY);
-    return ::testing::AssertionFailure() << name << ": pixel (" << badX << ", " << badY << ") is (" << int(a[0]) << ", "
-                                         << int(a[1]) << ", " << int(a[2]) << ") on ES 1.1 and (" << int(b[0]) << ", "
-                                         << int(b[1]) << ", " << int(b[2]) << ") on ES 2.0; images in " << folder;
+    return ::testing::AssertionFailure()
+           << name << ": pixel (" << badX << ", " << badY << ") is (" << int(a[0]) << ", " << int(a[1])
+           << ", " << int(a[2]) << ") on ES 1.1 and (" << int(b[0]) << ", " << int(b[1]) << ", " << int(b[2])
+           << ") on ES 2.0; images in " << folder;
 }
 
 struct Quiet

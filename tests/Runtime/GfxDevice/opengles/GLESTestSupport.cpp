@@ -55,8 +55,8 @@ void GLESDeviceTest::TearDown()
 {
     // The context outlives the device: GL state a test switched on stays
     // unless it is switched off for the next one.
-    for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST, GL_SCISSOR_TEST, GL_FOG,
-                       GL_LIGHTING, GL_COLOR_MATERIAL, GL_POLYGON_OFFSET_FILL})
+    for (GLenum cap : {GL_DEPTH_TEST, GL_STENCIL_TEST, GL_BLEND, GL_CULL_FACE, GL_ALPHA_TEST, GL_SCISSOR_TEST,
+                       GL_FOG, GL_LIGHTING, GL_COLOR_MATERIAL, GL_POLYGON_OFFSET_FILL})
         GL().Disable(cap);
     GL().DepthMask(GL_TRUE);
     GL().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);

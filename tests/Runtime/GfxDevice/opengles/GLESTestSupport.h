@@ -27,8 +27,7 @@ protected:
     std::vector<int> Pixel(int x, int y);
 
     // Everything logged while fn runs (console lines and log messages).
-    template <class F>
-    std::string Captured(F fn);
+    template <class F> std::string Captured(F fn);
 
     GfxDeviceGLES* device = nullptr;
     std::string consoleAtCreation;
@@ -43,8 +42,7 @@ private:
     FILE* m_Stream = nullptr;
 };
 
-template <class F>
-std::string GLESDeviceTest::Captured(F fn)
+template <class F> std::string GLESDeviceTest::Captured(F fn)
 {
     BeginCapture();
     fn();

@@ -120,7 +120,8 @@ TEST_F(GLESDeviceTest, StatesReachGLOnceAndAgainAfterInvalidateAndContextLoss)
     const DeviceRasterState* rasterState = device->CreateRasterState(raster);
     EXPECT_EQ(device->CreateBlendState(additive), blend) << "one object per description";
 
-    auto setAll = [&] {
+    auto setAll = [&]
+    {
         device->SetBlendState(blend, 0.0f);
         device->SetDepthState(depth);
         device->SetStencilState(stencilState, 3);
@@ -175,9 +176,11 @@ TEST_F(GLESDeviceTest, BlendFactorsWithoutES11EquivalentDisableBlending)
     };
     const Case cases[] = {
         {kBlendSrcColor, kBlendZero, "Blend mode not supported by OpenGLES! Check source factor", false},
-        {kBlendOneMinusSrcColor, kBlendOne, "Blend mode not supported by OpenGLES! Check source factor", false},
+        {kBlendOneMinusSrcColor, kBlendOne, "Blend mode not supported by OpenGLES! Check source factor",
+         false},
         {kBlendOne, kBlendDstColor, "Blend mode not supported by OpenGLES! Check destination factor", false},
-        {kBlendOne, kBlendSrcAlphaSaturate, "Blend mode not supported by OpenGLES! Check destination factor", false},
+        {kBlendOne, kBlendSrcAlphaSaturate, "Blend mode not supported by OpenGLES! Check destination factor",
+         false},
         {kBlendOne, kBlendOne, nullptr, true},
         {kBlendSrcAlpha, kBlendOneMinusSrcAlpha, nullptr, true},
         {kBlendOne, kBlendZero, nullptr, false},
@@ -218,9 +221,8 @@ TEST_F(GLESDeviceTest, PowerVRSkipsAnAlphaTestThatPassesAlmostEverything)
         float reference;
         bool enabled;
     };
-    const Case cases[] = {{"PowerVR SGX 535", 0.005f, false},
-                          {"PowerVR SGX 535", 0.5f, true},
-                          {"llvmpipe", 0.005f, true}};
+    const Case cases[] = {
+        {"PowerVR SGX 535", 0.005f, false}, {"PowerVR SGX 535", 0.5f, true}, {"llvmpipe", 0.005f, true}};
     for (const Case& c : cases)
     {
         Counting().InjectString(GL_RENDERER, c.renderer);
@@ -237,8 +239,8 @@ TEST_F(GLESDeviceTest, PowerVRSkipsAnAlphaTestThatPassesAlmostEverything)
 TEST_F(GLESDeviceTest, ModelViewIsViewTimesWorldReadBackFromGL)
 {
     Matrix4x4f view(Matrix4x4f::kIdentity), world(Matrix4x4f::kIdentity);
-    view.Get(0, 3) = 2.0f;  // translate x
-    view.Get(1, 1) = 2.0f;  // scale y
+    view.Get(0, 3) = 2.0f;   // translate x
+    view.Get(1, 1) = 2.0f;   // scale y
     world.Get(2, 3) = -5.0f; // translate z
     world.Get(0, 0) = 3.0f;
     device->SetViewMatrix(view.GetPtr());
@@ -419,7 +421,8 @@ TEST_F(GLESDeviceTest, RenderTextureDrawsAndGoesBackToTheScreen)
     EXPECT_EQ(Pixel(8, 8), (std::vector<int>{0, 255, 0, 255}));
     // Destroying the active target logs and leaves the screen bound.
     const std::string log = Captured([&] { device->DestroyRenderSurface(color); });
-    EXPECT_TRUE(Contains(log, "RenderTexture warning: Destroying active render texture. Switching to main context."))
+    EXPECT_TRUE(
+        Contains(log, "RenderTexture warning: Destroying active render texture. Switching to main context."))
         << log;
     GLint bound = -1;
     GL().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
@@ -437,7 +440,8 @@ TEST_F(GLESDeviceTest, DynamicChunkGrowsToTheExactNeed)
     };
     const Case cases[] = {{12, 3, 40}, {12, 0, 96}, {24, 4, 96}, {12, 2731, 32776}, {12, 3000, 36000}};
     for (const Case& c : cases)
-        EXPECT_EQ(DynamicGLESVBO::ChunkVertexBytes(c.stride, c.vertices), c.bytes) << c.stride << " x " << c.vertices;
+        EXPECT_EQ(DynamicGLESVBO::ChunkVertexBytes(c.stride, c.vertices), c.bytes)
+            << c.stride << " x " << c.vertices;
 
     DynamicGLESVBO& dynamic = static_cast<DynamicGLESVBO&>(device->GetDynamicVBO());
     EXPECT_EQ(dynamic.GetVertexCapacity(), size_t(0x8000));
@@ -524,7 +528,8 @@ TEST_F(GLESDeviceTest, UploadRefusesShortDataAndUnsupportedDimensions)
 {
     const TextureID texture = device->CreateTextureID();
     const uint8_t data[8] = {};
-    std::string log = Captured([&] { device->UploadTexture2D(texture, kTexDim2D, data, 8, 2, 2, 4, 1, 0, 0, 0, 0); });
+    std::string log =
+        Captured([&] { device->UploadTexture2D(texture, kTexDim2D, data, 8, 2, 2, 4, 1, 0, 0, 0, 0); });
     EXPECT_TRUE(Contains(log, "Texture data too short")) << log;
     log = Captured([&] { device->UploadTexture2D(texture, kTexDimCube, data, 8, 1, 1, 4, 1, 0, 0, 0, 0); });
     EXPECT_TRUE(Contains(log, "Incorrect texture dimension! (dimension = 4)")) << log;
@@ -534,8 +539,9 @@ TEST_F(GLESDeviceTest, UploadRefusesShortDataAndUnsupportedDimensions)
     EXPECT_TRUE(Contains(log, "3D textures are not supported by OpenGLES!")) << log;
     // Alpha16 uploads its high byte as alpha.
     const uint8_t alpha16[2] = {0x11, 0x80};
-    EXPECT_EQ(Captured([&] { device->UploadTexture2D(texture, kTexDim2D, alpha16, 2, 1, 1, 9, 1, 0, 0, 0, 0); }),
-              "");
+    EXPECT_EQ(
+        Captured([&] { device->UploadTexture2D(texture, kTexDim2D, alpha16, 2, 1, 1, 9, 1, 0, 0, 0, 0); }),
+        "");
     device->DeleteTexture(texture);
 }
 
@@ -559,16 +565,17 @@ TEST_F(GLESDeviceTest, CombinersTheFixedFunctionUnitsCannotDoAreRefused)
         uint32_t word;
         bool accepted;
     };
-    const Case cases[] = {{0x01018603u, true},   // interpolate
-                          {0x0101A300u, false},  // multiply-add
-                          {0x0101E300u, false},  // multiply-subtract
-                          {0x0101C300u, false},  // the unsupported code
-                          {0x01010603u, true}};  // dot3
+    const Case cases[] = {{0x01018603u, true},  // interpolate
+                          {0x0101A300u, false}, // multiply-add
+                          {0x0101E300u, false}, // multiply-subtract
+                          {0x0101C300u, false}, // the unsupported code
+                          {0x01010603u, true}}; // dot3
     for (const Case& c : cases)
         EXPECT_EQ(SetTextureCombinerStage(combiners, 0, c.word, kReplaceTextureAlpha, ShaderLab::VectorVal()),
                   c.accepted)
             << std::hex << c.word;
-    EXPECT_FALSE(SetTextureCombinerStage(combiners, 1, kReplaceTexture, kReplaceTextureAlpha, ShaderLab::VectorVal()));
+    EXPECT_FALSE(
+        SetTextureCombinerStage(combiners, 1, kReplaceTexture, kReplaceTextureAlpha, ShaderLab::VectorVal()));
     device->DeleteTextureCombiners(combiners);
     EXPECT_EQ(combiners, nullptr);
 }
@@ -586,9 +593,11 @@ TEST_F(GLESDeviceTest, CombinerWordsBecomeTexEnvState)
     ASSERT_NE(combiners, nullptr);
     // Interpolate texture and primary colour by the constant's alpha, at
     // scale 2; the alpha word a dot product would not send.
-    ASSERT_TRUE(SetTextureCombinerStage(combiners, 0, 0x02018603u, 0x04050004u, ShaderLab::VectorVal(0, 0, 0, 0.25f)));
+    ASSERT_TRUE(SetTextureCombinerStage(combiners, 0, 0x02018603u, 0x04050004u,
+                                        ShaderLab::VectorVal(0, 0, 0, 0.25f)));
     device->SetTextureCombiners(combiners, nullptr);
-    auto env = [](GLenum name) {
+    auto env = [](GLenum name)
+    {
         GLint value = 0;
         GL().GetTexEnviv(GL_TEXTURE_ENV, name, &value);
         return value;
@@ -657,7 +666,8 @@ TEST_F(GLESDeviceTest, InsideTheVertexLitLoopRepeatedCombinersSkipTheirSetUp)
 TEST_F(GLESDeviceTest, RefusalsOfTheFixedFunctionDeviceAreLogged)
 {
     std::string log = Captured([&] { device->SetFFLighting(true, false, 1); });
-    EXPECT_TRUE(Contains(log, "Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!"))
+    EXPECT_TRUE(
+        Contains(log, "Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!"))
         << log;
     EXPECT_TRUE(GL().IsEnabled(GL_COLOR_MATERIAL)) << "treated as on";
     EXPECT_EQ(Captured([&] { device->SetFFLighting(true, false, 2); }), "");
