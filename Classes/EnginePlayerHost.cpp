@@ -41,6 +41,7 @@
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -824,6 +825,8 @@ void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
     // The shell makes its main framebuffer again under a new name (resize,
     // orientation, colour depth, samples): the device returns to that one.
     if (GfxDeviceGLES20* device = GetGLES20DevicePtr())
+        device->SetDefaultFramebuffer(framebuffer);
+    else if (GfxDeviceGLES* device = GetGLESDevicePtr())
         device->SetDefaultFramebuffer(framebuffer);
 }
 

@@ -51,6 +51,9 @@ struct ShellState
     GLContextSwitch* contexts = nullptr;
     void* glContext = nullptr;
     int glContextAPI = 0;
+    // 1: the context made must be ES 1.1 (arcade --es1); 0: ES 2.0 first,
+    // then ES 1.1.
+    int requestedContextAPI = 0;
 };
 
 ShellState& GetShellState();

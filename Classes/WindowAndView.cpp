@@ -403,13 +403,13 @@ bool CreateWindowAndView(int* outWidth, int* outHeight, int* outAPI)
             TurnSplashBack(orientation);
     }
 
-    // 9: the context, API 2 first.
+    // 9: the context, API 2 first (only API 1 when that was asked for).
     void* context = state.glContext;
     int api = state.glContextAPI;
     if (context == nullptr)
     {
         api = 2;
-        context = gBackend->CreateContext(2);
+        context = state.requestedContextAPI == 1 ? nullptr : gBackend->CreateContext(2);
         if (context == nullptr)
         {
             api = 1;

@@ -1,13 +1,14 @@
 // arcade: the process entry.
 //
-//   arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N]
+//   arcade [--app DIR] [--data DIR] [--headless] [--es1] [--size WxH] [--frames N]
 //          [--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE]
 //          [--frame-time S] [--url-opener PROGRAM]
 //
 // --app names the application folder that holds Data/ (default: the build
 // folder above the one holding this program); --data names a Data folder
 // directly. Without a display, or with --headless, the program renders
-// through EGL on Mesa's surfaceless platform. --frames N raises the quit
+// through EGL on Mesa's surfaceless platform. --es1 asks for an OpenGL ES 1.1
+// context (and so the ES 1.1 device) instead of trying ES 2.0 first. --frames N raises the quit
 // request after N frames, as a script's quit does. --screenshots DIR writes
 // a PNG of every 60th frame there, through the engine's screenshot capture.
 // --input FILE plays the timed touch, key, acceleration and text events of a
@@ -43,6 +44,7 @@ struct Options
     std::string app;
     std::string data;
     bool headless = false;
+    bool es1 = false;
     int width = 960;
     int height = 640;
     int frames = 0;
@@ -86,6 +88,11 @@ Options ParseOptions(int argc, char** argv)
         if (option == "--headless")
         {
             options.headless = true;
+            continue;
+        }
+        if (option == "--es1")
+        {
+            options.es1 = true;
             continue;
         }
         if (option != "--app" && option != "--data" && option != "--size" && option != "--frames" &&
@@ -177,9 +184,10 @@ std::string ChooseBundle(const Options& options, int argc, char** argv, std::str
 void PrintUsage(const std::string& error)
 {
     std::fprintf(stderr,
-                 "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--size WxH] [--frames N] "
+                 "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--es1] [--size WxH] [--frames N] "
                  "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE] [--frame-time S] "
                  "[--url-opener PROGRAM]\n"
+                 "  --es1              draw through an OpenGL ES 1.1 context\n"
                  "  --frames N         quit after N frames\n"
                  "  --screenshots DIR  write a PNG of every 60th frame into DIR\n"
                  "  --input FILE       play the touch, key, acceleration and text events of FILE\n"
@@ -264,6 +272,8 @@ int main(int argc, char** argv)
     InstallShellURLOpener(options.urlOpener, headless);
     std::unique_ptr<WindowBackend> backend = headless ? CreateHeadlessWindowBackend() : CreateSdlWindowBackend();
     SetWindowBackend(backend.get());
+    if (options.es1)
+        GetShellState().requestedContextAPI = 1;
 
     AppController controller;
     controller.DidFinishLaunchingWithOptions(LaunchOptions());

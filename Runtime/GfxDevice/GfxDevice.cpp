@@ -358,6 +358,11 @@ bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t co
            s_CombinerStageFunction(combiners, stage, colorWord, alphaWord, constantColor, textureName, matrixName);
 }
 
+bool HasTextureCombinerStageFunction()
+{
+    return s_CombinerStageFunction != nullptr;
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;

@@ -387,6 +387,9 @@ typedef bool (*TextureCombinerStageFunction)(TextureCombiners* combiners, int st
 void SetTextureCombinerStageFunction(TextureCombinerStageFunction function);
 bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t colorWord, uint32_t alphaWord,
                              const ShaderLab::VectorVal& constantColor, int textureName = -1, int matrixName = -1);
+// Whether a back end installed the stage function (a false answer from an
+// installed one refuses the stage's words).
+bool HasTextureCombinerStageFunction();
 
 // Device start-up over the device the shell's factory made: makes it current
 // (even when null), sets the active colour space to the player settings'

@@ -1,6 +1,7 @@
-// gles_probe --es2: the device lines (identification, extensions, the
+// gles_probe --es2 / --es1: the device lines (identification, extensions, the
 // device's creation line) and every field of DeviceCaps for the context the
-// shell makes headless. Exit status 0 when the device was made.
+// shell makes headless (ES 2.0, or ES 1.1 asked for on purpose). Exit status
+// 0 when the device was made.
 // gles_probe --ff KEY...: the vertex and fragment shader texts the ES 2.0
 // device generates for a fixed-function key written as text (the items of
 // ParseFixedFunctionKey, in one or several arguments); no GL context needed.
@@ -124,11 +125,12 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--ff") == 0)
         return PrintFixedFunctionTexts(argc, argv);
-    if (argc != 2 || std::strcmp(argv[1], "--es2") != 0)
+    if (argc != 2 || (std::strcmp(argv[1], "--es2") != 0 && std::strcmp(argv[1], "--es1") != 0))
     {
-        std::fprintf(stderr, "usage: gles_probe --es2\n       gles_probe --ff KEY...\n");
+        std::fprintf(stderr, "usage: gles_probe --es2\n       gles_probe --es1\n       gles_probe --ff KEY...\n");
         return 2;
     }
+    const int wantedAPI = std::strcmp(argv[1], "--es1") == 0 ? 1 : 2;
     std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
     if (backend == nullptr)
     {
@@ -142,10 +144,12 @@ int main(int argc, char** argv)
     state.screen.width = state.screen.height = 64.0f;
     state.screen.windowWidth = state.screen.windowHeight = 64;
     state.screen.scale = 1.0f;
+    state.requestedContextAPI = wantedAPI == 1 ? 1 : 0;
     int width = 0, height = 0, api = 0;
-    if (!CreateWindowAndView(&width, &height, &api) || api != 2)
+    if (!CreateWindowAndView(&width, &height, &api) || api != wantedAPI)
     {
-        std::fprintf(stderr, "gles_probe: no OpenGL ES 2.0 context\n");
+        std::fprintf(stderr, wantedAPI == 2 ? "gles_probe: no OpenGL ES 2.0 context\n"
+                                            : "gles_probe: no OpenGL ES 1.1 context\n");
         return 1;
     }
     std::fflush(stdout);

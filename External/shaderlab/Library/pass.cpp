@@ -262,10 +262,19 @@ bool Pass::CanRun(const PropertySheet* props)
     // The stage descriptions carry no combine mode: each stage's combiner
     // words, constant colour and property names go to the device's
     // combiners after them.
+    // A device that cannot do a stage's words refuses the pass (a fixed-function
+    // device without a three-argument operation), so another sub-shader is
+    // used.
     if (m_Combiners != nullptr)
         for (size_t i = 0; i < m_Stages.size(); ++i)
-            SetTextureCombinerStage(m_Combiners, int(i), m_Stages[i].colorCombiner, m_Stages[i].alphaCombiner,
-                                    m_Stages[i].constantColor, m_Stages[i].textureName, m_Stages[i].matrixName);
+            if (!SetTextureCombinerStage(m_Combiners, int(i), m_Stages[i].colorCombiner, m_Stages[i].alphaCombiner,
+                                         m_Stages[i].constantColor, m_Stages[i].textureName,
+                                         m_Stages[i].matrixName) &&
+                HasTextureCombinerStageFunction())
+            {
+                GetGfxDevice().DeleteTextureCombiners(m_Combiners);
+                return false;
+            }
     return m_Combiners != nullptr;
 }
 

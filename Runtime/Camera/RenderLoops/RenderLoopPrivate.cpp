@@ -1,4 +1,5 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
@@ -249,7 +250,9 @@ void RenderLoop::SelectPath(int renderingPath, std::vector<VisibleItem>& items)
 
     m_FirstQueue = kOpaquePassFirstQueue;
     m_LastQueue = kOpaquePassLastQueue;
-    RenderPathLoop opaqueLoop = renderingPath == Camera::kRenderPathForward ? hooks.forwardLoop : hooks.vertexLitLoop;
+    // The vertex-lit loop is built in; a hook replaces it.
+    const RenderPathLoop vertexLitLoop = hooks.vertexLitLoop != nullptr ? hooks.vertexLitLoop : &RenderVertexLitLoop;
+    RenderPathLoop opaqueLoop = renderingPath == Camera::kRenderPathForward ? hooks.forwardLoop : vertexLitLoop;
     if (opaqueLoop != nullptr)
         opaqueLoop(*this, m_OpaqueObjects, true, linear);
     else
@@ -268,7 +271,7 @@ void RenderLoop::SelectPath(int renderingPath, std::vector<VisibleItem>& items)
     m_FirstQueue = kTransparentPassFirstQueue;
     m_LastQueue = kTransparentPassLastQueue;
     RenderPathLoop transparentLoop =
-        renderingPath == Camera::kRenderPathVertexLit ? hooks.vertexLitLoop : hooks.forwardLoop;
+        renderingPath == Camera::kRenderPathVertexLit ? vertexLitLoop : hooks.forwardLoop;
     if (transparentLoop != nullptr)
         transparentLoop(*this, m_TransparentObjects, false, linear);
     else

@@ -152,6 +152,10 @@
     X(void, EnableClientState, (GLenum array))                                                                \
     X(void, Fogf, (GLenum pname, GLfloat param))                                                              \
     X(void, Fogfv, (GLenum pname, const GLfloat* params))                                                     \
+    X(void, Fogx, (GLenum pname, GLfixed param))                                                              \
+    X(void, GetLightfv, (GLenum light, GLenum pname, GLfloat * params))                                       \
+    X(void, GetTexEnviv, (GLenum target, GLenum pname, GLint * params))                                       \
+    X(void, LightModelf, (GLenum pname, GLfloat param))                                                       \
     X(void, LightModelfv, (GLenum pname, const GLfloat* params))                                              \
     X(void, Lightf, (GLenum light, GLenum pname, GLfloat param))                                              \
     X(void, Lightfv, (GLenum light, GLenum pname, const GLfloat* params))                                     \

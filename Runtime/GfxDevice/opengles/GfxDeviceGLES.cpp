@@ -1,0 +1,1516 @@
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+
+#include "External/shaderlab/Library/program.h"
+#include "External/shaderlab/Library/texenv.h"
+#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
+#include "Runtime/GfxDevice/opengles/GLESCaps.h"
+#include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLES.h"
+#include "Runtime/GfxDevice/opengles/VBOGLES.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
+#endif
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
+
+namespace
+{
+GLESShellHooks s_ShellHooks;
+
+constexpr GLenum kUnsupported = 0xFFFFFFFFu;
+
+// Blend factors by code; ES 1.1 lacks some source and destination factors.
+const GLenum kSourceFactors[kBlendCount] = {GL_ZERO,
+                                            GL_ONE,
+                                            GL_DST_COLOR,
+                                            kUnsupported,
+                                            GL_ONE_MINUS_DST_COLOR,
+                                            GL_SRC_ALPHA,
+                                            kUnsupported,
+                                            GL_DST_ALPHA,
+                                            GL_ONE_MINUS_DST_ALPHA,
+                                            GL_SRC_ALPHA_SATURATE,
+                                            GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kDestinationFactors[kBlendCount] = {GL_ZERO,
+                                                 GL_ONE,
+                                                 kUnsupported,
+                                                 GL_SRC_COLOR,
+                                                 kUnsupported,
+                                                 GL_SRC_ALPHA,
+                                                 GL_ONE_MINUS_SRC_COLOR,
+                                                 GL_DST_ALPHA,
+                                                 GL_ONE_MINUS_DST_ALPHA,
+                                                 kUnsupported,
+                                                 GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCompareFunctions[kFuncCount] = {GL_ALWAYS,  GL_NEVER,    GL_LESS,   GL_EQUAL, GL_LEQUAL,
+                                              GL_GREATER, GL_NOTEQUAL, GL_GEQUAL, GL_ALWAYS};
+const GLenum kStencilOperations[kStencilOpCount] = {GL_KEEP, GL_ZERO,   GL_REPLACE, GL_INCR,
+                                                    GL_DECR, GL_INVERT, GL_INCR,    GL_DECR};
+const GLenum kCombinerSources[4] = {GL_PREVIOUS, GL_TEXTURE, GL_CONSTANT, GL_PRIMARY_COLOR};
+const GLenum kCombinerOperands[4] = {GL_SRC_COLOR, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_COLOR,
+                                     GL_ONE_MINUS_SRC_ALPHA};
+const GLenum kCombinerOperations[8] = {GL_REPLACE,  GL_MODULATE,    GL_ADD,      GL_ADD_SIGNED,
+                                       GL_SUBTRACT, GL_INTERPOLATE, GL_DOT3_RGB, GL_DOT3_RGBA};
+const GLenum kSourceNames[2][3] = {{GL_SRC0_RGB, GL_SRC1_RGB, GL_SRC2_RGB},
+                                   {GL_SRC0_ALPHA, GL_SRC1_ALPHA, GL_SRC2_ALPHA}};
+const GLenum kOperandNames[2][3] = {{GL_OPERAND0_RGB, GL_OPERAND1_RGB, GL_OPERAND2_RGB},
+                                    {GL_OPERAND0_ALPHA, GL_OPERAND1_ALPHA, GL_OPERAND2_ALPHA}};
+
+GLenum Lookup(const GLenum* table, int count, int code)
+{
+    return code >= 0 && code < count ? table[code] : kUnsupported;
+}
+
+void Multiply(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
+{
+    Matrix4x4f result;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column)
+        {
+            float sum = 0.0f;
+            for (int k = 0; k < 4; ++k)
+                sum += a.Get(row, k) * b.Get(k, column);
+            result.Get(row, column) = sum;
+        }
+    out = result;
+}
+
+int GetIntegerOr(GLenum name, int fallback)
+{
+    GLint value = -1;
+    GL().GetIntegerv(name, &value);
+    return value >= 0 ? value : fallback;
+}
+
+bool SameColor(const float* a, const float* b)
+{
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+
+void Forget(float* color)
+{
+    for (int i = 0; i < 4; ++i)
+        color[i] = -1.0f;
+}
+
+// One decoded combiner word (the shader language's SetTexture stage).
+struct CombinerWord
+{
+    int sourceB, operandB, operation, sourceA, operandA, scale;
+    bool threeArguments;
+    int threeKind, sourceC, operandC;
+};
+
+CombinerWord Decode(uint32_t word)
+{
+    CombinerWord w;
+    w.sourceB = int(word & 3u);
+    w.operandB = int((word >> 2) & 0x3fu);
+    const int operation = int((word >> 8) & 0xffu);
+    w.sourceA = int((word >> 16) & 3u);
+    w.operandA = int((word >> 18) & 0x3fu);
+    w.scale = int(word >> 24);
+    w.threeArguments = (operation & 0x80) != 0;
+    w.threeKind = (operation >> 5) & 3;
+    w.sourceC = operation & 3;
+    w.operandC = ((operation >> 2) & 7) | 1;
+    w.operation = w.threeArguments ? 5 : (operation & 7);
+    return w;
+}
+
+float ScaleOf(int scale)
+{
+    return scale == 2 || scale == 4 ? float(scale) : 1.0f;
+}
+// The extension may be named while its entry points (found through the
+// process-wide loader) refuse this context: Mesa's ES-CM 1.1 context answers
+// GL_INVALID_OPERATION to binding any vertex array object. One is made and
+// bound once to see.
+bool ProbeVertexArrayObjects()
+{
+    if (GL().GenVertexArraysOES == nullptr || GL().BindVertexArrayOES == nullptr ||
+        GL().DeleteVertexArraysOES == nullptr)
+        return false;
+    while (GL().GetError() != GL_NO_ERROR)
+    {
+    }
+    GLuint array = 0;
+    GL().GenVertexArraysOES(1, &array);
+    GL().BindVertexArrayOES(array);
+    GL().BindVertexArrayOES(0);
+    GL().DeleteVertexArraysOES(1, &array);
+    bool usable = array != 0;
+    while (GL().GetError() != GL_NO_ERROR)
+        usable = false;
+    return usable;
+}
+} // namespace
+
+void SetGLESShellHooks(const GLESShellHooks& hooks)
+{
+    s_ShellHooks = hooks;
+}
+
+const GLESShellHooks& GetGLESShellHooks()
+{
+    return s_ShellHooks;
+}
+
+GfxDeviceGLES* GetGLESDevicePtr()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    return device != nullptr && device->GetRenderer() == kGfxRendererOpenGLES
+               ? static_cast<GfxDeviceGLES*>(device)
+               : nullptr;
+}
+
+void FillDeviceCapsGLES(DeviceCaps& caps)
+{
+    ForgetGLExtensions();
+    FillDeviceCapsIdentification(caps);
+    caps.shaderLevel = 6;
+    caps.deviceLightLimit = 8;
+    caps.supportsAnisotropy = HasGLExtension("GL_EXT_texture_filter_anisotropic");
+    caps.anisotropyLimit = 1;
+    if (caps.supportsAnisotropy)
+    {
+        GLfloat limit = 1.0f;
+        GL().GetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &limit);
+        caps.anisotropyLimit = std::max(1, int(limit));
+    }
+    caps.samplerUnitLimit = 0;
+    caps.texCoordSetLimit = 2;
+    caps.textureUnitLimit = std::clamp(GetIntegerOr(GL_MAX_TEXTURE_UNITS, 2), 1, 8);
+    caps.textureSizeLimit = GetIntegerOr(GL_MAX_TEXTURE_SIZE, 1024);
+    caps.cubemapSizeLimit = 0;
+    caps.maxRenderTextureSize = GetIntegerOr(GL_MAX_RENDERBUFFER_SIZE_OES, 1024);
+    caps.supportsMipBias = HasGLExtension("GL_EXT_texture_lod_bias");
+    caps.supportsMaxMipLevel = HasGLExtension("GL_APPLE_texture_max_level");
+    caps.hasFixedFunction = true;
+    caps.hasPixelLitPaths = false;
+    caps.hasMultisampleRT = false;
+    caps.hasColorBlendFactors = true;
+    caps.supportsSeparateAlphaBlend = false;
+    FillTextureFormatCapsGLES(caps);
+
+    caps.supportsRenderTextureFormat[0] = true;
+    bool probed[3] = {false, false, false};
+    ProbeRenderTextureFormatsGLES(probed);
+    for (int i = 0; i < 3; ++i)
+        caps.supportsRenderTextureFormat[4 + i] = probed[i];
+    for (int code : {1, 2, 3, 8, 10})
+        caps.supportsRenderTextureFormat[code] = false;
+
+    caps.hasCubemaps = false;
+    caps.has3DTextures = false;
+    if (HasGLExtension("GL_OES_texture_npot") || HasGLExtension("GL_ARB_texture_non_power_of_two"))
+        caps.npotSupport = 2;
+    else if (HasGLExtension("GL_APPLE_texture_2D_limited_npot") || HasGLExtension("GL_IMG_texture_npot"))
+        caps.npotSupport = 1;
+    else
+        caps.npotSupport = 0;
+    caps.hasRenderTextures = true;
+    caps.supportsCubeRenderTargets = false;
+    caps.hasPackedDepthStencil = false;
+    caps.hasDepthTexture = false;
+    caps.hasDepthStencilTexture = false;
+    caps.hasDepthFormat3Texture = false;
+    caps.supportsTwoSidedStencil = false;
+    caps.extraUnitLighting = false;
+    caps.meshDataFlag = false;
+    caps.hasGLSL = false;
+    caps.hasVertexArrayObjects = HasGLExtension("GL_OES_vertex_array_object") && ProbeVertexArrayObjects();
+    caps.hasDepth24 = HasGLExtension("GL_OES_depth24");
+    FillRendererFlags(caps);
+}
+
+GfxDevice* CreateGfxDeviceGLES()
+{
+    FillDeviceCapsGLES(GetDeviceCaps());
+    return new GfxDeviceGLES();
+}
+
+// ---------------------------------------------------------------------------
+// Texture combiners
+
+namespace
+{
+struct TextureCombinersGLES
+{
+    int count = 0;
+    ShaderLab::TextureBinding stages[GfxDeviceGLES::kMaxUnits];
+    // Until a stage is given its words: colour and alpha of the texture.
+    uint32_t colorCombiner[GfxDeviceGLES::kMaxUnits] = {0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u,
+                                                        0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u};
+    uint32_t alphaCombiner[GfxDeviceGLES::kMaxUnits] = {0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u,
+                                                        0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u};
+    ShaderLab::VectorVal constantColor[GfxDeviceGLES::kMaxUnits];
+    bool hasConstant[GfxDeviceGLES::kMaxUnits] = {};
+    int textureName[GfxDeviceGLES::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    int matrixName[GfxDeviceGLES::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
+};
+
+// A three-argument operation other than interpolate.
+bool IsRefusedWord(uint32_t word)
+{
+    return (word & 0x8000u) != 0 && (word & 0x6000u) != 0;
+}
+
+bool UsesConstant(uint32_t word)
+{
+    const CombinerWord w = Decode(word);
+    return w.sourceA == 2 || w.sourceB == 2 || (w.threeArguments && w.sourceC == 2);
+}
+} // namespace
+
+bool SetTextureCombinerStageGLES(TextureCombiners* handle, int stage, uint32_t colorWord, uint32_t alphaWord,
+                                 const ShaderLab::VectorVal& constantColor, int textureName, int matrixName)
+{
+    TextureCombinersGLES* combiners = reinterpret_cast<TextureCombinersGLES*>(handle);
+    if (combiners == nullptr || stage < 0 || stage >= combiners->count)
+        return false;
+    if (IsRefusedWord(colorWord) || IsRefusedWord(alphaWord))
+        return false;
+    combiners->colorCombiner[stage] = colorWord;
+    combiners->alphaCombiner[stage] = alphaWord;
+    combiners->constantColor[stage] = constantColor;
+    combiners->hasConstant[stage] = UsesConstant(colorWord) || UsesConstant(alphaWord);
+    combiners->textureName[stage] = textureName;
+    combiners->matrixName[stage] = matrixName;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+void GfxDeviceGLES::UnitState::Reset()
+{
+    colorCombiner = -1;
+    alphaCombiner = -1;
+    texGen = 0;
+    matrix = Matrix4x4f(Matrix4x4f::kIdentity);
+    identityMatrix = true;
+    identityLoaded = false;
+    texture = -1;
+    enabled = false;
+    bias = -1000.0f;
+    needsPosition = false;
+    needsNormal = false;
+}
+
+GfxDeviceGLES::GfxDeviceGLES()
+{
+    BuildQuadIndicesGLES20(m_QuadIndices, kImmediateQuadCount);
+    SetTextureCombinerStageFunction(&SetTextureCombinerStageGLES);
+    PrintConsole("Creating OpenGLES1.x graphics device\n");
+    ResetFrameStats();
+    m_Renderer = kGfxRendererOpenGLES;
+    m_UsesOpenGLTextureCoords = true;
+    m_UsesHalfTexelOffset = false;
+    InvalidateState();
+}
+
+GfxDeviceGLES::~GfxDeviceGLES()
+{
+    ResetRenderSurfaceStateGLES();
+    if (m_DynamicVBO == m_DynamicBuffer)
+        m_DynamicVBO = nullptr;
+    delete m_DynamicBuffer;
+    m_DynamicBuffer = nullptr;
+}
+
+int GfxDeviceGLES::UnitLimit() const
+{
+    return std::clamp(GetDeviceCaps().textureUnitLimit, 1, int(kMaxUnits));
+}
+
+void GfxDeviceGLES::InvalidateState()
+{
+    m_FogParams.mode = -1;
+    m_FogParams.color = ColorRGBAf(-1.0f, -1.0f, -1.0f, -1.0f);
+    m_FogParams.start = m_FogParams.end = m_FogParams.density = -1.0f;
+
+    m_Lighting = -1;
+    m_ColorMaterial = -1;
+    Forget(m_MatAmbient);
+    Forget(m_MatDiffuse);
+    Forget(m_MatSpecular);
+    Forget(m_MatEmission);
+    m_MatShininess = -1.0f;
+    Forget(m_Ambient);
+    Forget(m_Color);
+    m_ScissorEnabled = -1;
+    m_DepthFunc = m_DepthWrite = -1;
+    m_CullMode = -1;
+    m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
+    m_ColorMask = -1;
+    m_BlendEnabled = -1;
+    for (int& f : m_BlendFunc)
+        f = -1;
+    m_AlphaFunc = -1;
+    m_AlphaValue = -1.0f;
+    m_NormalizationMode = -1;
+    m_StencilRef = -1;
+    m_CurrentBlend = nullptr;
+    m_CurrentDepth = nullptr;
+    m_CurrentStencil = nullptr;
+    m_CurrentRaster = nullptr;
+    for (int light = 0; light < kMaxLights; ++light)
+    {
+        m_LightEnabled[light] = false;
+        m_LightQuadratic[light] = -1.0f;
+        m_LightSpotAngle[light] = -1000.0f;
+    }
+
+    if (GL().Disable == nullptr)
+        return; // no context yet
+    const int units = UnitLimit();
+    for (int unit = 0; unit < units; ++unit)
+    {
+        GL().ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        GL().Disable(GL_TEXTURE_2D);
+        m_Units[unit].Reset();
+    }
+    GL().ActiveTexture(GL_TEXTURE0);
+    m_ActiveUnit = 0;
+    m_TexGenPositionMask = m_TexGenNormalMask = 0;
+    for (int light = 0; light < kMaxLights; ++light)
+        GL().Disable(GL_LIGHT0 + GLenum(light));
+    GL().Disable(GL_LIGHTING);
+    GL().Hint(GL_FOG_HINT, GL_NICEST);
+    GL().LightModelf(GL_LIGHT_MODEL_TWO_SIDE, 0.0f);
+    m_UserBackface = m_TransformBackface = false;
+    ApplyFrontFace();
+
+    if (m_DynamicVBO == m_DynamicBuffer)
+        m_DynamicVBO = nullptr;
+    delete m_DynamicBuffer;
+    m_DynamicBuffer = nullptr;
+    InvalidateTextureCombinerCache();
+
+    m_World.SetIdentity();
+    m_View.SetIdentity();
+    m_Projection.SetIdentity();
+    GL().MatrixMode(GL_PROJECTION);
+    GL().LoadIdentity();
+    GL().MatrixMode(GL_MODELVIEW);
+    GL().LoadIdentity();
+    std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
+    std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
+    ResetVertexArraysGLES();
+
+    GL().Fogf(GL_FOG_DENSITY, 0.0f);
+    GL().Disable(GL_FOG);
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
+}
+
+void GfxDeviceGLES::InvalidateTextureCombinerCache()
+{
+    m_LastCombiners = nullptr;
+    m_LastSheet = nullptr;
+}
+
+void GfxDeviceGLES::EnsureFramebuffer()
+{
+    if (m_Framebuffer == 0 && GetDeviceCaps().hasRenderTextures)
+        GL().GenFramebuffers(1, &m_Framebuffer);
+}
+
+void GfxDeviceGLES::SetDefaultFramebuffer(unsigned framebuffer)
+{
+    SetDefaultFramebufferGLES(framebuffer);
+}
+
+void GfxDeviceGLES::Clear(unsigned flags, const float color[4], float depth, int stencil)
+{
+    GLbitfield bits = 0;
+    if ((flags & kGfxClearColor) != 0 && IsActiveTargetColorGLES())
+    {
+        if (m_ColorMask != kColorWriteAll)
+        {
+            GL().ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+            m_ColorMask = kColorWriteAll;
+            m_CurrentBlend = nullptr;
+        }
+        GL().ClearColor(color[0], color[1], color[2], color[3]);
+        bits |= GL_COLOR_BUFFER_BIT;
+    }
+    if ((flags & kGfxClearDepth) != 0)
+    {
+        if (m_DepthWrite != 1)
+        {
+            GL().DepthMask(GL_TRUE);
+            m_DepthWrite = 1;
+        }
+        m_CurrentDepth = nullptr;
+        GL().ClearDepthf(depth);
+        bits |= GL_DEPTH_BUFFER_BIT;
+    }
+    if ((flags & kGfxClearStencil) != 0)
+    {
+        GL().ClearStencil(stencil);
+        bits |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (bits != 0)
+        GL().Clear(bits);
+}
+
+void GfxDeviceGLES::SetBlendState(const DeviceBlendState* state, float alphaRef)
+{
+    if (state == m_CurrentBlend && alphaRef == m_AlphaValue)
+        return;
+    m_CurrentBlend = state;
+    if (state == nullptr)
+        return;
+    const BlendDesc& desc = state->sourceState;
+    const DeviceCaps& caps = GetDeviceCaps();
+
+    const int mask = IsActiveTargetColorGLES() ? desc.renderTargetWriteMask : 0;
+    if (mask != m_ColorMask)
+    {
+        GL().ColorMask((mask & kColorWriteR) != 0, (mask & kColorWriteG) != 0, (mask & kColorWriteB) != 0,
+                       (mask & kColorWriteA) != 0);
+        m_ColorMask = mask;
+    }
+
+    const GLenum src = Lookup(kSourceFactors, kBlendCount, desc.srcBlend);
+    const GLenum dst = Lookup(kDestinationFactors, kBlendCount, desc.dstBlend);
+    const GLenum srcA = Lookup(kSourceFactors, kBlendCount, desc.srcBlendAlpha);
+    const GLenum dstA = Lookup(kDestinationFactors, kBlendCount, desc.dstBlendAlpha);
+    bool supported = true;
+    if (dst == kUnsupported)
+    {
+        ErrorString("Blend mode not supported by OpenGLES! Check destination factor");
+        supported = false;
+    }
+    if (src == kUnsupported)
+    {
+        ErrorString("Blend mode not supported by OpenGLES! Check source factor");
+        supported = false;
+    }
+    const bool opaque = desc.srcBlend == kBlendOne && desc.dstBlend == kBlendZero &&
+                        desc.srcBlendAlpha == kBlendOne && desc.dstBlendAlpha == kBlendZero;
+    if (!supported || opaque)
+    {
+        if (m_BlendEnabled != 0)
+        {
+            GL().Disable(GL_BLEND);
+            m_BlendEnabled = 0;
+        }
+    }
+    else
+    {
+        if (m_BlendFunc[0] != int(src) || m_BlendFunc[1] != int(dst) || m_BlendFunc[2] != int(srcA) ||
+            m_BlendFunc[3] != int(dstA))
+        {
+            GL().BlendFunc(src, dst);
+            m_BlendFunc[0] = int(src);
+            m_BlendFunc[1] = int(dst);
+            m_BlendFunc[2] = int(srcA);
+            m_BlendFunc[3] = int(dstA);
+        }
+        if (m_BlendEnabled != 1)
+        {
+            GL().Enable(GL_BLEND);
+            m_BlendEnabled = 1;
+        }
+    }
+
+    int alphaTest = desc.alphaTest;
+    if (caps.isPowerVR && alphaTest == kFuncGreater && alphaRef <= 0.01f)
+        alphaTest = kFuncDisabled;
+    if (alphaTest != m_AlphaFunc || alphaRef != m_AlphaValue)
+    {
+        const GLenum function = Lookup(kCompareFunctions, kFuncCount, alphaTest);
+        if (alphaTest == kFuncDisabled || function == kUnsupported)
+            GL().Disable(GL_ALPHA_TEST);
+        else
+        {
+            GL().AlphaFunc(function, alphaRef);
+            GL().Enable(GL_ALPHA_TEST);
+        }
+        m_AlphaFunc = alphaTest;
+    }
+    m_AlphaValue = alphaRef;
+}
+
+void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
+{
+    m_CurrentRaster = state;
+    if (state == nullptr)
+        return;
+    const RasterDesc& desc = state->sourceState;
+    if (desc.cullMode != m_CullMode)
+    {
+        if (desc.cullMode == kCullFront || desc.cullMode == kCullBack)
+        {
+            GL().CullFace(desc.cullMode == kCullFront ? GL_FRONT : GL_BACK);
+            GL().Enable(GL_CULL_FACE);
+        }
+        else
+            GL().Disable(GL_CULL_FACE);
+        m_CullMode = desc.cullMode;
+    }
+    if (desc.slopeScaledDepthBias != m_PolygonOffset[0] || desc.depthBias != m_PolygonOffset[1])
+    {
+        GL().PolygonOffset(desc.slopeScaledDepthBias, desc.depthBias);
+        if (desc.slopeScaledDepthBias != 0.0f || desc.depthBias != 0.0f)
+            GL().Enable(GL_POLYGON_OFFSET_FILL);
+        else
+            GL().Disable(GL_POLYGON_OFFSET_FILL);
+        m_PolygonOffset[0] = desc.slopeScaledDepthBias;
+        m_PolygonOffset[1] = desc.depthBias;
+    }
+}
+
+void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
+{
+    if (state == m_CurrentDepth)
+        return;
+    m_CurrentDepth = state;
+    if (state == nullptr)
+        return;
+    const int function = state->sourceState.depthFunc;
+    if (function != m_DepthFunc)
+    {
+        const GLenum gl = Lookup(kCompareFunctions, kFuncCount, function);
+        if (function == kFuncDisabled || gl == kUnsupported)
+            GL().Disable(GL_DEPTH_TEST);
+        else
+        {
+            GL().DepthFunc(gl);
+            GL().Enable(GL_DEPTH_TEST);
+        }
+        m_DepthFunc = function;
+    }
+    const int write = state->sourceState.depthWrite ? 1 : 0;
+    if (write != m_DepthWrite)
+    {
+        GL().DepthMask(write != 0 ? GL_TRUE : GL_FALSE);
+        m_DepthWrite = write;
+    }
+}
+
+void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int stencilRef)
+{
+    if (state == m_CurrentStencil && stencilRef == m_StencilRef)
+        return;
+    m_CurrentStencil = state;
+    m_StencilRef = stencilRef;
+    if (state == nullptr)
+        return;
+    const StencilDesc& desc = state->sourceState;
+    if (desc.stencilEnable)
+        GL().Enable(GL_STENCIL_TEST);
+    else
+        GL().Disable(GL_STENCIL_TEST);
+    auto op = [](int code)
+    {
+        const GLenum gl = Lookup(kStencilOperations, kStencilOpCount, code);
+        return gl == kUnsupported ? GLenum(GL_KEEP) : gl;
+    };
+    GLenum function = Lookup(kCompareFunctions, kFuncCount, desc.stencilFuncFront);
+    if (function == kUnsupported)
+        function = GL_ALWAYS;
+    // Only the front settings: ES 1.1 has no separate back-face stencil.
+    GL().StencilFunc(function, stencilRef, desc.readMask);
+    GL().StencilOp(op(desc.stencilFailOpFront), op(desc.depthFailOpFront), op(desc.stencilPassOpFront));
+    GL().StencilMask(desc.writeMask);
+}
+
+void GfxDeviceGLES::ApplyFrontFace()
+{
+    GL().FrontFace(m_UserBackface == m_TransformBackface ? GL_CW : GL_CCW);
+}
+
+void GfxDeviceGLES::SetUserBackfaceMode(bool enable)
+{
+    if (enable == m_UserBackface)
+        return;
+    m_UserBackface = enable;
+    ApplyFrontFace();
+}
+
+void GfxDeviceGLES::LoadModelView()
+{
+    Matrix4x4f worldView;
+    Multiply(m_View, m_World, worldView);
+    GL().LoadMatrixf(worldView.GetPtr());
+}
+
+void GfxDeviceGLES::SetWorldMatrix(const float matrix[16])
+{
+    std::memcpy(m_World.GetPtr(), matrix, sizeof(float) * 16);
+    LoadModelView();
+}
+
+void GfxDeviceGLES::SetViewMatrix(const float matrix[16])
+{
+    std::memcpy(m_View.GetPtr(), matrix, sizeof(float) * 16);
+    m_World.SetIdentity();
+    GL().LoadMatrixf(m_View.GetPtr());
+}
+
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+{
+    m_Projection = matrix;
+    GL().MatrixMode(GL_PROJECTION);
+    GL().LoadMatrixf(matrix.GetPtr());
+    GL().MatrixMode(GL_MODELVIEW);
+}
+
+void GfxDeviceGLES::GetWorldViewMatrix(Matrix4x4f& outMatrix) const
+{
+    GL().GetFloatv(GL_MODELVIEW_MATRIX, outMatrix.GetPtr());
+}
+
+void GfxDeviceGLES::SetNormalizationBackface(int mode, bool backface)
+{
+    if (mode != m_NormalizationMode)
+    {
+        if (mode == kNormalizationDisabled)
+        {
+            GL().Disable(GL_NORMALIZE);
+            GL().Disable(GL_RESCALE_NORMAL);
+        }
+        else if (mode == kNormalizationScale)
+        {
+            GL().Disable(GL_NORMALIZE);
+            GL().Enable(GL_RESCALE_NORMAL);
+        }
+        else
+        {
+            GL().Enable(GL_NORMALIZE);
+            GL().Disable(GL_RESCALE_NORMAL);
+        }
+        m_NormalizationMode = mode;
+    }
+    if (backface != m_TransformBackface)
+    {
+        m_TransformBackface = backface;
+        ApplyFrontFace();
+    }
+}
+
+void GfxDeviceGLES::SetFFLighting(bool on, bool, int colorMaterial)
+{
+    const int lighting = on ? 1 : 0;
+    if (lighting != m_Lighting)
+    {
+        if (on)
+            GL().Enable(GL_LIGHTING);
+        else
+            GL().Disable(GL_LIGHTING);
+        m_Lighting = lighting;
+    }
+    if (colorMaterial != 0 && colorMaterial != 2)
+        ErrorString("Unsupported color material mode (only AmbientAndDiffuse is supported by OpenGLES)!");
+    const int tracking = colorMaterial != 0 ? 1 : 0;
+    if (tracking != m_ColorMaterial)
+    {
+        if (tracking != 0)
+            GL().Enable(GL_COLOR_MATERIAL);
+        else
+            GL().Disable(GL_COLOR_MATERIAL);
+        m_ColorMaterial = tracking;
+    }
+    if (tracking == 0)
+    {
+        // While colour material was on, the vertex colours overwrote them.
+        Forget(m_MatAmbient);
+        Forget(m_MatDiffuse);
+    }
+}
+
+void GfxDeviceGLES::SetMaterial(const float ambient[4], const float diffuse[4], const float specular[4],
+                                const float emissive[4], float shininess)
+{
+    auto send = [](GLenum name, float* cache, const float* value, bool ownAlpha)
+    {
+        const float color[4] = {value[0], value[1], value[2], ownAlpha ? value[3] : 1.0f};
+        if (SameColor(cache, color))
+            return;
+        GL().Materialfv(GL_FRONT_AND_BACK, name, color);
+        std::memcpy(cache, color, sizeof(color));
+    };
+    send(GL_AMBIENT, m_MatAmbient, ambient, false);
+    send(GL_DIFFUSE, m_MatDiffuse, diffuse, true);
+    send(GL_SPECULAR, m_MatSpecular, specular, false);
+    send(GL_EMISSION, m_MatEmission, emissive, false);
+    if (shininess != m_MatShininess)
+    {
+        GL().Materialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(shininess, 0.0f, 1.0f) * 128.0f);
+        m_MatShininess = shininess;
+    }
+    // Colour material overwrites what it tracks at every vertex.
+    if (m_ColorMaterial == 1)
+    {
+        Forget(m_MatAmbient);
+        Forget(m_MatDiffuse);
+    }
+}
+
+void GfxDeviceGLES::SetColor(const float color[4])
+{
+    if (!SameColor(m_Color, color))
+    {
+        GL().Color4f(color[0], color[1], color[2], color[3]);
+        std::memcpy(m_Color, color, sizeof(m_Color));
+    }
+    ImmediateColor(color[0], color[1], color[2], color[3]);
+}
+
+void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
+{
+    m_Viewport[0] = x;
+    m_Viewport[1] = y;
+    m_Viewport[2] = width;
+    m_Viewport[3] = height;
+    GL().Viewport(x, y, width, height);
+}
+
+void GfxDeviceGLES::GetViewport(int* values) const
+{
+    std::copy(std::begin(m_Viewport), std::end(m_Viewport), values);
+}
+
+void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
+{
+    if (m_ScissorEnabled != 1)
+    {
+        GL().Enable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 1;
+    }
+    m_Scissor[0] = x;
+    m_Scissor[1] = y;
+    m_Scissor[2] = width;
+    m_Scissor[3] = height;
+    GL().Scissor(x, y, width, height);
+}
+
+void GfxDeviceGLES::DisableScissor()
+{
+    if (m_ScissorEnabled == 1)
+    {
+        GL().Disable(GL_SCISSOR_TEST);
+        m_ScissorEnabled = 0;
+    }
+}
+
+void GfxDeviceGLES::GetScissorRect(int values[4]) const
+{
+    std::copy(std::begin(m_Scissor), std::end(m_Scissor), values);
+}
+
+TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,
+                                                        const ShaderLab::PropertySheet*, bool, bool)
+{
+    if (count < 0 || count > GetDeviceCaps().textureUnitLimit || count > kMaxUnits)
+        return nullptr;
+    for (int i = 0; i < count && texEnvs != nullptr; ++i)
+    {
+        const int dimension = texEnvs[i].GetDimension();
+        if (dimension == kTexDimCube || dimension == kTexDim3D)
+            return nullptr;
+    }
+    TextureCombinersGLES* combiners = new TextureCombinersGLES;
+    combiners->count = count;
+    for (int i = 0; i < count && texEnvs != nullptr; ++i)
+        combiners->stages[i] = texEnvs[i];
+    return reinterpret_cast<TextureCombiners*>(combiners);
+}
+
+void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
+{
+    if (combiners == m_LastCombiners)
+        InvalidateTextureCombinerCache();
+    delete reinterpret_cast<TextureCombinersGLES*>(combiners);
+    combiners = nullptr;
+}
+
+void GfxDeviceGLES::ActivateUnit(int unit)
+{
+    if (unit != m_ActiveUnit)
+    {
+        GL().ActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        m_ActiveUnit = unit;
+    }
+}
+
+void GfxDeviceGLES::DisableUnit(int unit)
+{
+    UnitState& state = m_Units[unit];
+    if (!state.enabled)
+        return;
+    ActivateUnit(unit);
+    GL().Disable(GL_TEXTURE_2D);
+    state.enabled = false;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES::UpdateTexGenMasks(int unit)
+{
+    const unsigned bit = 1u << unit;
+    const UnitState& state = m_Units[unit];
+    m_TexGenPositionMask = (m_TexGenPositionMask & ~bit) | (state.enabled && state.needsPosition ? bit : 0u);
+    m_TexGenNormalMask = (m_TexGenNormalMask & ~bit) | (state.enabled && state.needsNormal ? bit : 0u);
+}
+
+void GfxDeviceGLES::ApplyCombinerWords(int unit, uint32_t colorWord, uint32_t alphaWord)
+{
+    UnitState& state = m_Units[unit];
+    const CombinerWord color = Decode(colorWord);
+    const bool dot3 = !color.threeArguments && (color.operation == 6 || color.operation == 7);
+    for (int channel = 0; channel < 2; ++channel)
+    {
+        const uint32_t word = channel == 0 ? colorWord : alphaWord;
+        int& cached = channel == 0 ? state.colorCombiner : state.alphaCombiner;
+        if (int(word) == cached)
+            continue;
+        cached = int(word);
+        // A dot product writes all channels from the colour word: its alpha
+        // word is only recorded.
+        if (channel == 1 && dot3)
+            continue;
+        const CombinerWord w = Decode(word);
+        const bool alpha = channel == 1;
+        auto operand = [&](int code)
+        {
+            const int value = (alpha ? (code | 1) : code) & 3;
+            return GLint(kCombinerOperands[value]);
+        };
+        GL().TexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+        GL().TexEnvi(GL_TEXTURE_ENV, alpha ? GL_COMBINE_ALPHA : GL_COMBINE_RGB,
+                     GLint(kCombinerOperations[w.operation & 7]));
+        GL().TexEnvi(GL_TEXTURE_ENV, kSourceNames[channel][0], GLint(kCombinerSources[w.sourceA]));
+        GL().TexEnvi(GL_TEXTURE_ENV, kOperandNames[channel][0], operand(w.operandA));
+        GL().TexEnvi(GL_TEXTURE_ENV, kSourceNames[channel][1], GLint(kCombinerSources[w.sourceB]));
+        GL().TexEnvi(GL_TEXTURE_ENV, kOperandNames[channel][1], operand(w.operandB));
+        if (w.threeArguments)
+        {
+            GL().TexEnvi(GL_TEXTURE_ENV, kSourceNames[channel][2], GLint(kCombinerSources[w.sourceC]));
+            GL().TexEnvi(GL_TEXTURE_ENV, kOperandNames[channel][2], operand(w.operandC));
+        }
+        GL().TexEnvf(GL_TEXTURE_ENV, alpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, ScaleOf(w.scale));
+    }
+}
+
+void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* handle, const ShaderLab::PropertySheet* props)
+{
+    TextureCombinersGLES* combiners = reinterpret_cast<TextureCombinersGLES*>(handle);
+    if (combiners == nullptr)
+        return;
+    // Inside the vertex-lit loop consecutive draws of one pass with one
+    // sheet keep the stage set-up of the draw before.
+    if (IsInsideVertexLitRenderLoop() && handle == m_LastCombiners && props == m_LastSheet)
+        return;
+    const int units = UnitLimit();
+    for (int unit = 0; unit < units; ++unit)
+    {
+        if (unit >= combiners->count)
+        {
+            DisableUnit(unit);
+            continue;
+        }
+        // The texture comes from this sheet: the combiners are shared by
+        // every material drawing the pass.
+        if (combiners->textureName[unit] != -1)
+            ShaderLab::TextureBinding::PrepareForStage(
+                combiners->textureName[unit], combiners->matrixName[unit], props, combiners->stages[unit]);
+        ShaderLab::TextureBinding::Apply(unit, combiners->stages[unit]);
+        ActivateUnit(unit);
+        if (combiners->hasConstant[unit])
+        {
+            float color[4];
+            combiners->constantColor[unit].Evaluate(props, color);
+            GL().TexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, color);
+        }
+        ApplyCombinerWords(unit, combiners->colorCombiner[unit], combiners->alphaCombiner[unit]);
+    }
+    ActivateUnit(0);
+    m_LastCombiners = handle;
+    m_LastSheet = props;
+}
+
+void GfxDeviceGLES::SetTexture(int unit, TextureID texture, int)
+{
+    if (unit < 0 || unit >= kMaxUnits)
+        return;
+    ActivateUnit(unit);
+    UnitState& state = m_Units[unit];
+    if (state.enabled && state.texture == texture)
+        return;
+    if (!state.enabled)
+        GL().Enable(GL_TEXTURE_2D);
+    GL().BindTexture(GL_TEXTURE_2D, GLuint(texture));
+    state.texture = texture;
+    state.enabled = true;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filter, int wrap, int anisoLevel,
+                                     bool hasMipMap, int)
+{
+    SetTexture(0, texture, dimension);
+    const DeviceCaps& caps = GetDeviceCaps();
+    if (caps.supportsAnisotropy)
+        GL().TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                           float(std::clamp(anisoLevel, 1, std::max(1, caps.anisotropyLimit))));
+    const GLint glWrap = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
+                       filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
+    GLint minFilter;
+    if (hasMipMap)
+        minFilter = filter == kTexFilterNearest    ? GL_NEAREST_MIPMAP_NEAREST
+                    : filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                   : GL_LINEAR_MIPMAP_LINEAR;
+    else
+        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
+    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void GfxDeviceGLES::SetTextureBias(int unit, float bias)
+{
+    if (unit < 0 || unit >= kMaxUnits)
+        return;
+    UnitState& state = m_Units[unit];
+    if (state.bias != bias && GetDeviceCaps().supportsMipBias)
+    {
+        ActivateUnit(unit);
+        GL().TexEnvf(GL_TEXTURE_FILTER_CONTROL_EXT, GL_TEXTURE_LOD_BIAS_EXT, bias);
+    }
+    state.bias = bias;
+}
+
+void GfxDeviceGLES::SetTextureTransform(int unit, int, int texGen, bool identity, const float matrix[16])
+{
+    if (unit < 0 || unit >= kMaxUnits)
+        return;
+    UnitState& state = m_Units[unit];
+    state.texGen = texGen;
+    state.needsPosition = texGen == kTexGenObject || texGen == kTexGenEyeLinear;
+    state.needsNormal = texGen == kTexGenSphereMap;
+    if (identity || matrix == nullptr)
+        state.matrix.SetIdentity();
+    else
+        std::memcpy(state.matrix.GetPtr(), matrix, sizeof(float) * 16);
+    state.identityMatrix = identity || matrix == nullptr;
+    UpdateTexGenMasks(unit);
+}
+
+void GfxDeviceGLES::SetShaders(ShaderLab::SubProgram* vertex, ShaderLab::SubProgram* fragment,
+                               const ShaderLab::PropertySheet*)
+{
+    if (vertex != nullptr || fragment != nullptr)
+        ErrorString("Shaders are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES::DestroySubProgram(ShaderLab::SubProgram* subprogram)
+{
+    delete subprogram;
+}
+
+void GfxDeviceGLES::DisableLights(int startLight)
+{
+    static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    const int limit = std::min(GetDeviceCaps().deviceLightLimit, int(kMaxLights));
+    for (int light = std::max(startLight, 0); light < limit; ++light)
+    {
+        if (!m_LightEnabled[light])
+            continue;
+        GL().Lightfv(GL_LIGHT0 + GLenum(light), GL_DIFFUSE, kBlack);
+        GL().Disable(GL_LIGHT0 + GLenum(light));
+        m_LightEnabled[light] = false;
+    }
+}
+
+void GfxDeviceGLES::SetLight(int light, const DeviceLightDesc& desc)
+{
+    if (light < 0 || light >= kMaxLights)
+        return;
+    const GLenum name = GL_LIGHT0 + GLenum(light);
+    if (!m_LightEnabled[light])
+    {
+        GL().Enable(name);
+        m_LightEnabled[light] = true;
+    }
+    const Vector4f& p = desc.position;
+    // A directional light's position field holds its direction; GL wants
+    // the direction towards the light.
+    const float position[4] = {p.w != 0.0f ? p.x : -p.x, p.w != 0.0f ? p.y : -p.y, p.w != 0.0f ? p.z : -p.z,
+                               p.w};
+    GL().Lightfv(name, GL_POSITION, position);
+    if (desc.spotAngle != -1.0f)
+    {
+        const float direction[4] = {desc.spotDirection.x, desc.spotDirection.y, desc.spotDirection.z, 0.0f};
+        GL().Lightfv(name, GL_SPOT_DIRECTION, direction);
+    }
+    const float color[4] = {desc.color.x, desc.color.y, desc.color.z, desc.color.w};
+    static const float kBlack[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    GL().Lightfv(name, GL_DIFFUSE, color);
+    GL().Lightfv(name, GL_SPECULAR, color);
+    GL().Lightfv(name, GL_AMBIENT, kBlack);
+    if (desc.quadraticAttenuation != m_LightQuadratic[light])
+    {
+        GL().Lightf(name, GL_CONSTANT_ATTENUATION, 1.0f);
+        GL().Lightf(name, GL_QUADRATIC_ATTENUATION, desc.quadraticAttenuation);
+        m_LightQuadratic[light] = desc.quadraticAttenuation;
+    }
+    if (desc.spotAngle != m_LightSpotAngle[light])
+    {
+        if (desc.spotAngle == -1.0f)
+            GL().Lightf(name, GL_SPOT_CUTOFF, 180.0f);
+        else
+        {
+            GL().Lightf(name, GL_SPOT_CUTOFF, desc.spotAngle * 0.5f);
+            GL().Lightf(name, GL_SPOT_EXPONENT, 18.0f - desc.spotAngle * 0.1f);
+        }
+        m_LightSpotAngle[light] = desc.spotAngle;
+    }
+}
+
+void GfxDeviceGLES::SetAmbient(const float ambient[4])
+{
+    if (SameColor(m_Ambient, ambient))
+        return;
+    GL().LightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+    std::memcpy(m_Ambient, ambient, sizeof(m_Ambient));
+}
+
+void GfxDeviceGLES::EnableFog(const FogParams& fog)
+{
+    if (fog.mode != m_FogParams.mode)
+    {
+        const GLenum mode = fog.mode == kFogExp ? GL_EXP : fog.mode == kFogExp2 ? GL_EXP2 : GL_LINEAR;
+        GL().Fogx(GL_FOG_MODE, GLfixed(mode));
+        GL().Enable(GL_FOG);
+        m_FogParams.mode = fog.mode;
+    }
+    if (fog.start != m_FogParams.start)
+    {
+        GL().Fogf(GL_FOG_START, fog.start);
+        m_FogParams.start = fog.start;
+    }
+    if (fog.end != m_FogParams.end)
+    {
+        GL().Fogf(GL_FOG_END, fog.end);
+        m_FogParams.end = fog.end;
+    }
+    if (fog.density != m_FogParams.density)
+    {
+        GL().Fogf(GL_FOG_DENSITY, fog.density);
+        m_FogParams.density = fog.density;
+    }
+    const ColorRGBAf& c = fog.color;
+    const ColorRGBAf& cached = m_FogParams.color;
+    if (c.r != cached.r || c.g != cached.g || c.b != cached.b || c.a != cached.a)
+    {
+        const float color[4] = {c.r, c.g, c.b, c.a};
+        GL().Fogfv(GL_FOG_COLOR, color);
+        m_FogParams.color = c;
+    }
+}
+
+void GfxDeviceGLES::DisableFog()
+{
+    if (m_FogParams.mode == kFogDisabled)
+        return;
+    GL().Fogf(GL_FOG_DENSITY, 0.0f);
+    GL().Disable(GL_FOG);
+    m_FogParams.mode = kFogDisabled;
+    m_FogParams.density = 0.0f;
+}
+
+VBO* GfxDeviceGLES::CreateVBO()
+{
+    GLESVBO* vbo = new GLESVBO();
+    RegisterVBO(vbo);
+    return vbo;
+}
+
+void GfxDeviceGLES::DeleteVBO(VBO* vbo)
+{
+    if (vbo == nullptr)
+        return;
+    vbo->GetListNode().RemoveFromList();
+    delete vbo;
+}
+
+DynamicVBO& GfxDeviceGLES::GetDynamicVBO()
+{
+    if (m_DynamicBuffer == nullptr)
+    {
+        m_DynamicBuffer = new DynamicGLESVBO();
+        m_DynamicVBO = m_DynamicBuffer;
+    }
+    return *m_DynamicBuffer;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderColorSurface(TextureID texture, int width, int height,
+                                                           int format, unsigned flags)
+{
+    EnsureFramebuffer();
+    return AsSurfaceHandle(
+        CreateRenderColorSurfaceGLES(*this, unsigned(texture), width, height, format, flags));
+}
+
+RenderSurfaceBase* GfxDeviceGLES::CreateRenderDepthSurface(TextureID texture, int width, int height,
+                                                           int depthFormat, unsigned)
+{
+    EnsureFramebuffer();
+    return AsSurfaceHandle(
+        CreateRenderDepthSurfaceGLES(*this, unsigned(texture), width, height, depthFormat));
+}
+
+void GfxDeviceGLES::DestroyRenderSurface(RenderSurfaceBase*& surface)
+{
+    if (surface == nullptr)
+        return;
+    EnsureFramebuffer();
+    DestroyRenderSurfaceGLES(*this, AsTargetSurface(surface));
+    surface = nullptr;
+    InvalidateState();
+}
+
+void GfxDeviceGLES::SetRenderTargets(int, RenderSurfaceBase** colorSurfaces, RenderSurfaceBase* depthSurface,
+                                     int mipLevel)
+{
+    EnsureFramebuffer();
+    TargetSurface* color = colorSurfaces != nullptr ? AsTargetSurface(colorSurfaces[0]) : nullptr;
+    // The colour mask depends on the target: the blend state goes again.
+    if (SetRenderTargetsGLES(*this, color, AsTargetSurface(depthSurface), mipLevel))
+        m_CurrentBlend = nullptr;
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderColorSurface()
+{
+    return AsSurfaceHandle(GetActiveColorSurfaceGLES());
+}
+
+RenderSurfaceBase* GfxDeviceGLES::GetActiveRenderDepthSurface()
+{
+    return AsSurfaceHandle(GetActiveDepthSurfaceGLES());
+}
+
+void GfxDeviceGLES::GrabIntoRenderTexture(RenderSurfaceBase* color, RenderSurfaceBase* depth, int x, int y,
+                                          int width, int height)
+{
+    EnsureFramebuffer();
+    GrabIntoRenderTextureGLES(*this, AsTargetSurface(color), AsTargetSurface(depth), x, y, width, height);
+}
+
+int GfxDeviceGLES::GetDefaultRenderTextureFormat() const
+{
+    const int format = GetCurrentRenderTargetFormatGLES();
+    return format >= 0 && format < kRenderTextureFormatCodeCount &&
+                   GetDeviceCaps().supportsRenderTextureFormat[format]
+               ? format
+               : 0;
+}
+
+void GfxDeviceGLES::UploadTexture2D(TextureID texture, int dimension, const uint8_t* data, int dataSize,
+                                    int width, int height, int format, int mipCount, uint32_t,
+                                    int skipMipLevels, int, int)
+{
+    UploadTexture2DGLES(*this, texture, dimension, data, dataSize, width, height, format, mipCount,
+                        skipMipLevels);
+}
+
+void GfxDeviceGLES::UploadTextureSubData2D(TextureID texture, const uint8_t* data, int dataSize, int mipLevel,
+                                           int x, int y, int width, int height, int format, int)
+{
+    UploadTextureSubData2DGLES(*this, texture, data, dataSize, mipLevel, x, y, width, height, format);
+}
+
+void GfxDeviceGLES::UploadTextureCube(TextureID, const uint8_t*, int, int, int, int, int, uint32_t, int)
+{
+    ErrorString("Cube textures are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES::UploadTexture3D(TextureID, const uint8_t*, int, int, int, int, int, int, uint32_t)
+{
+    ErrorString("3D textures are not supported by OpenGLES!");
+}
+
+void GfxDeviceGLES::DeleteTexture(TextureID texture)
+{
+    const GLuint name = GLuint(texture);
+    GL().DeleteTextures(1, &name);
+    for (int unit = 0; unit < kMaxUnits; ++unit)
+    {
+        UnitState& state = m_Units[unit];
+        if (state.texture != texture)
+            continue;
+        state.texture = -1;
+        state.colorCombiner = state.alphaCombiner = -1;
+        state.matrix.SetIdentity();
+        state.identityMatrix = true;
+        state.identityLoaded = false;
+        state.bias = -1000.0f;
+    }
+}
+
+void GfxDeviceGLES::PresentFrame()
+{
+    if (s_ShellHooks.presentMainSurface != nullptr)
+        s_ShellHooks.presentMainSurface();
+}
+
+void GfxDeviceGLES::FinishRendering()
+{
+    GL().Finish();
+}
+
+// ---------------------------------------------------------------------------
+// Immediate mode
+
+void GfxDeviceGLES::ImmediateBegin(int type)
+{
+    m_ImmediateType = type;
+    m_ImmediateVertices.clear();
+}
+
+void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
+{
+    m_ImmediateCurrent.normal[0] = x;
+    m_ImmediateCurrent.normal[1] = y;
+    m_ImmediateCurrent.normal[2] = z;
+}
+
+void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
+{
+    const float in[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i)
+        m_ImmediateCurrent.color[i] = uint8_t(std::clamp(in[i], 0.0f, 1.0f) * 255.0f);
+}
+
+void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float)
+{
+    for (auto& pair : m_ImmediateCurrent.texCoords)
+    {
+        pair[0] = x;
+        pair[1] = y;
+    }
+}
+
+void GfxDeviceGLES::ImmediateTexCoord(int unit, float x, float y, float)
+{
+    if (unit < 0 || unit >= kMaxUnits)
+    {
+        ErrorString("Invalid unit for texcoord");
+        return;
+    }
+    m_ImmediateCurrent.texCoords[unit][0] = x;
+    m_ImmediateCurrent.texCoords[unit][1] = y;
+}
+
+void GfxDeviceGLES::ImmediateVertex(float x, float y, float z)
+{
+    const size_t count = m_ImmediateVertices.size();
+    const size_t group = m_ImmediateType == kPrimitiveTriangles ? 3 : 4;
+    if (count >= size_t(kImmediateFlushVertices) && count % group == 0)
+    {
+        const int type = m_ImmediateType;
+        ImmediateEnd();
+        ImmediateBegin(type);
+    }
+    m_ImmediateCurrent.position[0] = x;
+    m_ImmediateCurrent.position[1] = y;
+    m_ImmediateCurrent.position[2] = z;
+    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+}
+
+void GfxDeviceGLES::ImmediateEnd()
+{
+    if (m_ImmediateVertices.empty())
+        return;
+    GLsizei n = GLsizei(m_ImmediateVertices.size());
+    // The quad table covers 256 quads; the flush at 252 vertices keeps a
+    // draw inside it.
+    if (m_ImmediateType == kPrimitiveQuads && n > kImmediateQuadCount * 4)
+        n = kImmediateQuadCount * 4;
+    GL().BindBuffer(GL_ARRAY_BUFFER, 0);
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
+    const GLsizei stride = kImmediateVertexBytes;
+    GL().EnableClientState(GL_VERTEX_ARRAY);
+    GL().VertexPointer(3, GL_FLOAT, stride, base + 0);
+    GL().EnableClientState(GL_NORMAL_ARRAY);
+    GL().NormalPointer(GL_FLOAT, stride, base + 12);
+    GL().EnableClientState(GL_COLOR_ARRAY);
+    GL().ColorPointer(4, GL_UNSIGNED_BYTE, stride, base + 24);
+    const int units = UnitLimit();
+    for (int unit = 0; unit < units; ++unit)
+    {
+        GL().ClientActiveTexture(GL_TEXTURE0 + GLenum(unit));
+        GL().EnableClientState(GL_TEXTURE_COORD_ARRAY);
+        GL().TexCoordPointer(2, GL_FLOAT, stride, base + 28 + 8 * unit);
+    }
+    BeforeDrawCall(true);
+    int primitives = 0;
+    switch (m_ImmediateType)
+    {
+    case kPrimitiveTriangles:
+        GL().DrawArrays(GL_TRIANGLES, 0, n);
+        primitives = n / 3;
+        break;
+    case kPrimitiveTriangleStripDeprecated:
+        GL().DrawArrays(GL_TRIANGLE_STRIP, 0, n);
+        primitives = n - 2;
+        break;
+    case kPrimitiveQuads:
+        GL().DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
+        primitives = n / 2;
+        break;
+    case kPrimitiveLines:
+        GL().DrawArrays(GL_LINES, 0, n);
+        primitives = n / 2;
+        break;
+    default:
+        break;
+    }
+    GLES_CHECK_AFTER_DRAW();
+    AddDrawStatistics(primitives, n, primitives, 0);
+    ResetVertexArraysGLES();
+    m_ImmediateVertices.clear();
+}
+
+bool GfxDeviceGLES::ReadPixels(int x, int y, int width, int height, uint8_t* destination)
+{
+    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL().ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    return true;
+}
+
+bool GfxDeviceGLES::ReadbackImage(ImageBuffer& image, int left, int bottom, int width, int height, int destX,
+                                  int destY)
+{
+    return ReadbackImageGLES(image, left, bottom, width, height, destX, destY);
+}
+
+// ---------------------------------------------------------------------------
+// Texture matrices and coordinate generation
+
+void GfxDeviceGLES::BeforeDrawCall(bool)
+{
+    // A draw with a colour array leaves GL's current colour undefined: the
+    // next SetColor must reach GL.
+    if ((GetEnabledVertexArraysGLES() & 2u) != 0 || m_ImmediateVertices.size() > 0)
+        Forget(m_Color);
+    const int units = UnitLimit();
+    bool any = false;
+    Matrix4x4f worldView;
+    Multiply(m_View, m_World, worldView);
+    for (int unit = 0; unit < units; ++unit)
+    {
+        UnitState& state = m_Units[unit];
+        if (!state.enabled)
+            continue;
+        switch (state.texGen)
+        {
+        case kTexGenDisabled:
+        case kTexGenObject:
+            if (state.identityMatrix && state.identityLoaded)
+                continue;
+            break;
+        default:
+            break;
+        }
+        ActivateUnit(unit);
+        if (!any)
+            GL().MatrixMode(GL_TEXTURE);
+        any = true;
+        switch (state.texGen)
+        {
+        case kTexGenDisabled:
+        case kTexGenObject:
+            if (state.identityMatrix)
+            {
+                GL().LoadIdentity();
+                state.identityLoaded = true;
+            }
+            else
+            {
+                GL().LoadMatrixf(state.matrix.GetPtr());
+                state.identityLoaded = false;
+            }
+            break;
+        case kTexGenSphereMap:
+        {
+            // Normals arrive as texture coordinates.
+            Matrix4x4f m = worldView;
+            m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
+            const float length =
+                std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
+            const float s = length > 0.0f ? 0.5f / length : 0.0f;
+            Matrix4x4f scale(Matrix4x4f::kIdentity);
+            scale.Get(0, 0) = s;
+            scale.Get(1, 1) = s;
+            scale.Get(2, 2) = 0.0f;
+            scale.Get(0, 3) = 0.5f;
+            scale.Get(1, 3) = 0.5f;
+            Matrix4x4f sm, result;
+            Multiply(scale, m, sm);
+            Multiply(state.matrix, sm, result);
+            GL().LoadMatrixf(result.GetPtr());
+            state.identityLoaded = false;
+            break;
+        }
+        case kTexGenEyeLinear:
+        {
+            // Positions arrive as texture coordinates.
+            Matrix4x4f result;
+            Multiply(state.matrix, worldView, result);
+            GL().LoadMatrixf(result.GetPtr());
+            state.identityLoaded = false;
+            break;
+        }
+        default:
+            ErrorString("TexGen cube modes are not supported by OpenGLES!");
+            GL().LoadIdentity();
+            state.identityLoaded = true;
+            break;
+        }
+    }
+    if (any)
+        GL().MatrixMode(GL_MODELVIEW);
+}
+
+bool GfxDeviceGLES::TexGenNeedsPosition(int unit) const
+{
+    if (unit < 0 || unit >= kMaxUnits)
+        return false;
+    const UnitState& state = m_Units[unit];
+    return state.enabled && (state.texGen == kTexGenObject || state.texGen == kTexGenEyeLinear);
+}
+
+bool GfxDeviceGLES::TexGenNeedsNormal(int unit) const
+{
+    if (unit < 0 || unit >= kMaxUnits)
+        return false;
+    const UnitState& state = m_Units[unit];
+    return state.enabled && state.texGen == kTexGenSphereMap;
+}
+
+void GfxDeviceGLES::RecreateAfterContextLoss()
+{
+    // Every GL name of the old context is gone; the shadow state is
+    // forgotten before the resources reload so nothing is believed bound.
+    ForgetGLExtensions();
+    m_Framebuffer = 0;
+    ResetRenderSurfaceStateGLES();
+    InvalidateState();
+    RecreateSharedBuffers();
+    ReloadResources(kReloadAll);
+    InvalidateState();
+}
