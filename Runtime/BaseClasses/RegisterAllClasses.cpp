@@ -36,7 +36,12 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/Behaviour.h"
@@ -128,8 +133,6 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
-    {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {92, "GUILayer", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<92, PlaceholderBehaviour>},
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
@@ -140,7 +143,6 @@ const PlaceholderClass kPlaceholders[] = {
     {131, "GUITexture", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<131, PlaceholderBehaviour>},
     {132, "GUIText", 133, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<132, PlaceholderBehaviour>},
     {133, "GUIElement", 8, true, sizeof(PlaceholderObject<PlaceholderBehaviour>), nullptr},
-    {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
@@ -242,6 +244,15 @@ void RegisterClassByID(int classID)
         return;
     case Mesh::kClassID:
         Mesh::RegisterClass();
+        return;
+    case MeshRenderer::kClassID:
+        MeshRenderer::RegisterClass();
+        return;
+    case MeshFilter::kClassID:
+        MeshFilter::RegisterClass();
+        return;
+    case SkinnedMeshRenderer::kClassID:
+        SkinnedMeshRenderer::RegisterClass();
         return;
     case Font::kClassID:
         Font::RegisterClass();
@@ -364,6 +375,25 @@ Vector3f BodyVelocity(Component& body)
     return static_cast<Rigidbody&>(body).GetVelocity();
 }
 
+// A text mesh hands its generated mesh to the object's MeshRenderer.
+void HandTextMeshToRenderer(Component& meshRenderer, Mesh& mesh)
+{
+    static_cast<MeshRenderer&>(meshRenderer).SetSharedMesh(PPtr<Mesh>(&mesh));
+}
+
+// The mesh filter's class and the users of meshes and bounds in the
+// libraries above the renderers: mesh emitters take the filter's mesh, new
+// colliders size themselves from the object's bounds, new mesh colliders
+// take the filter's mesh, text meshes reach the renderer.
+void InitializeMeshFilter()
+{
+    MeshFilter::InitializeClass();
+    MeshFilter::SetMeshEmitterHook(MeshSurfaceEmitter::SetMeshOfGameObject);
+    SetColliderLocalAABBFunction(CalculateLocalAABB);
+    SetMeshColliderFilterMeshFunction(GetMeshOfMeshFilter);
+    TextMesh::SetRendererMeshHandOver(HandTextMeshToRenderer);
+}
+
 void InitializeAudioSource()
 {
     AudioSource::InitializeClass();
@@ -389,12 +419,12 @@ void RegisterAllClasses()
     RegisterClassCallbacks(18, RegisterClassCallback<18>, nullptr, nullptr);
     RegisterClassCallbacks(20, RegisterClassCallback<20>, Camera::InitializeClass, Camera::CleanupClass);
     RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
-    RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
+    RegisterClassCallbacks(23, RegisterClassCallback<23>, MeshRenderer::InitializeClass, nullptr);
     RegisterClassCallbacks(25, RegisterClassCallback<25>, Renderer::InitializeClass, nullptr);
     RegisterClassCallbacks(27, RegisterClassCallback<27>, nullptr, nullptr);
     RegisterClassCallbacks(28, RegisterClassCallback<28>, nullptr, nullptr);
     RegisterClassCallbacks(29, RegisterClassCallback<29>, nullptr, nullptr);
-    RegisterClassCallbacks(33, RegisterClassCallback<33>, nullptr, nullptr);
+    RegisterClassCallbacks(33, RegisterClassCallback<33>, InitializeMeshFilter, nullptr);
     RegisterClassCallbacks(43, RegisterClassCallback<43>, nullptr, nullptr);
     RegisterClassCallbacks(48, RegisterClassCallback<48>, nullptr, nullptr);
     RegisterClassCallbacks(49, RegisterClassCallback<49>, nullptr, nullptr);
@@ -454,6 +484,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks(57, RegisterClassCallback<57>, nullptr, nullptr);
     RegisterClassCallbacks(148, RegisterClassCallback<148>, nullptr, nullptr);
     RegisterClassCallbacks(88, RegisterClassCallback<88>, nullptr, nullptr);
-    RegisterClassCallbacks(137, RegisterClassCallback<137>, nullptr, nullptr);
+    RegisterClassCallbacks(137, RegisterClassCallback<137>, SkinnedMeshRenderer::InitializeClass, nullptr);
     RegisterClassCallbacks(149, RegisterClassCallback<149>, nullptr, nullptr);
 }
