@@ -20,7 +20,8 @@ const AABB kZeroBox(Vector3f(0, 0, 0), Vector3f(0, 0, 0));
 
 // Matrix scratch on the stack below 2000 bytes (30 bones for the skinning
 // matrices, 31 for the bounds), job records up to 2047 bytes.
-typedef SkinScratch<1984, 32> MatrixScratch;
+typedef SkinScratch<30 * 64, 32> SkinningMatrixScratch;
+typedef SkinScratch<31 * 64, 16> MatrixScratch;
 typedef SkinScratch<2047, 16> RecordScratch;
 
 List<SkinnedMeshRenderer>& SkinList()
@@ -364,7 +365,7 @@ bool SkinnedMeshRenderer::CalculateSkinningMatrices(const Matrix4x4f& base, Matr
 {
     if (m_CachedMesh == nullptr || count <= 0 || int(m_CachedMesh->GetBindPoses().size()) < count)
         return false;
-    MatrixScratch scratch(size_t(count) * sizeof(Matrix4x4f));
+    SkinningMatrixScratch scratch(size_t(count) * sizeof(Matrix4x4f));
     Matrix4x4f* world = static_cast<Matrix4x4f*>(scratch.Get());
     if (world == nullptr || CalculateBoneWorldMatrices(world, count) == 0)
         return false;

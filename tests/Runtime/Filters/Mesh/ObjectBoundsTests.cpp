@@ -3,6 +3,7 @@
 #include "MeshRendererFixture.h"
 
 #include "Runtime/Dynamics/Collider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Filters/Mesh/ObjectBounds.h"
 
 namespace
@@ -69,4 +70,11 @@ TEST_F(MeshRendererTest, ColliderSizingUsesTheBoundsHelpers)
     EXPECT_TRUE(SameBox(box, mesh->GetLocalAABB()));
     GameObject* bare = CreateGameObject("bare", "Transform", nullptr);
     EXPECT_FALSE(CalculateColliderLocalAABB(*bare, box));
+
+    // A new mesh collider takes the mesh filter's mesh (on an inactive
+    // object, so no kit shape is made here).
+    go.Deactivate(0);
+    auto* collider = static_cast<MeshCollider*>(AddComponent(go, MeshCollider::kClassID));
+    ASSERT_NE(collider, nullptr);
+    EXPECT_EQ(collider->GetSharedMesh(), mesh);
 }
