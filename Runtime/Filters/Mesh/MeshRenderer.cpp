@@ -126,6 +126,10 @@ void MeshRenderer::SetSharedMesh(PPtr<Mesh> mesh)
 void MeshRenderer::UpdateCachedMesh()
 {
     Mesh* mesh = m_Mesh.Resolve();
+    // Without a mesh there is nothing to draw: the renderer stays out of the
+    // scene and is not shown (so bounds queries fall back to the filter).
+    if (GetHasContent() != (mesh != nullptr))
+        SetHasContent(mesh != nullptr);
     if (mesh == m_CachedMesh)
         return;
     m_CachedMesh = mesh;
@@ -164,6 +168,7 @@ void MeshRenderer::DidDeleteMesh()
     // The reference stays: a later UpdateCachedMesh resolves it again.
     m_CachedMesh = nullptr;
     m_MeshNode.RemoveFromList();
+    SetHasContent(false);
 }
 
 Mesh* MeshRenderer::GetScaledMesh() const

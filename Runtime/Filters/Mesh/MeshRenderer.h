@@ -2,7 +2,8 @@
 // its MeshFilter hands it, one sub-mesh per material.
 //
 // It serializes nothing of its own. It is enrolled in its mesh's user list
-// and follows the mesh's change messages. A non-uniformly scaled renderer
+// and follows the mesh's change messages; while it has no mesh it has nothing
+// to draw and stays out of the scene. A non-uniformly scaled renderer
 // draws a hidden copy of its mesh with the scale baked in (ScaledMeshCache),
 // rebuilt when the scale moves by 1e-5 or more in some element or the mesh
 // changed, and released once the scale is uniform again; statically batched
