@@ -253,3 +253,29 @@ TEST_F(SkinnedMeshRendererTest, BoundsComeFromTheBones)
     renderer.OnTransformChanged();
     EXPECT_TRUE(CompareApproximately(renderer.GetWorldBounds().GetMax(), Vector3f(12, 3.5f, 0)));
 }
+
+TEST_F(SkinnedMeshRendererTest, MissingBonesSkinAsTheIdentityAndANewMeshRefillsTheBuffer)
+{
+    SkinnedMeshRenderer& renderer = MakeSkinned(MakeBar());
+    // The second bone set to nothing (a null element from a script).
+    renderer.SetBones({renderer.GetBones()[0], PPtr<Transform>()});
+    renderer.BecameVisible();
+    device.ClearCalls();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
+    EXPECT_EQ(Count("SkinMesh()"), 1);
+    EXPECT_EQ(Count("VBO::UpdateIndexData("), 1) << "the new buffer is filled from the mesh";
+    // Bone 1 as the identity: its bind pose alone moves the right end.
+    EXPECT_TRUE(CompareApproximately(SkinnedPosition(renderer, 4), Vector3f(1, 0, 0)));
+    EXPECT_TRUE(CompareApproximately(SkinnedPosition(renderer, 0), Vector3f(0, 0, 0)));
+
+    device.ClearCalls();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
+    EXPECT_EQ(Count("VBO::UpdateIndexData("), 0) << "same mesh: only the vertices are rewritten";
+    EXPECT_EQ(Count("VBO::UpdateVertexData("), 1);
+
+    renderer.SetMesh(MakeBar());
+    device.ClearCalls();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
+    EXPECT_EQ(Count("VBO::UpdateIndexData("), 1) << "a new mesh refills the buffer";
+    renderer.BecameInvisible();
+}
