@@ -181,6 +181,10 @@ private:
         int GetRendererLightmapIndex(Object* renderer) override;
         void SetRendererLightmapIndex(Object* renderer, int index) override;
         void SetMaterial(Object* renderer, int index, Object* material) override;
+        // Meshes: the skinned renderers' normal pass and the mesh of
+        // objects made in code.
+        void UpdateAllSkinnedMeshes() override;
+        void SetSharedMesh(Object* meshFilter, Object* mesh) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

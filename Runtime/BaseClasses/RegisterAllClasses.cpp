@@ -42,7 +42,12 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/Dynamics/SphereCollider.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/Filters/Mesh/ObjectBounds.h"
+#include "Runtime/Filters/Misc/TextMesh.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/Filters/Renderer.h"
@@ -112,17 +117,6 @@ Object* ProducePlaceholder(MemoryLabel label, ObjectCreationMode mode)
     return object;
 }
 
-// The renderer classes whose drawing is not built yet are renderers that
-// draw nothing.
-template <int ID>
-Object* ProduceNullDrawRenderer(MemoryLabel label, ObjectCreationMode mode)
-{
-    Object* object = ProduceObject<NullDrawRenderer>(label, mode);
-    if (object != nullptr)
-        static_cast<NullDrawRenderer*>(object)->m_NullClassID = ID;
-    return object;
-}
-
 struct PlaceholderClass
 {
     int classID;
@@ -135,12 +129,9 @@ struct PlaceholderClass
 
 // ClassID order.
 const PlaceholderClass kPlaceholders[] = {
-    {23, "MeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<23>},
-    {33, "MeshFilter", 2, false, sizeof(PlaceholderObject<Component>), ProducePlaceholder<33, Component>},
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {137, "SkinnedMeshRenderer", 25, false, sizeof(NullDrawRenderer), ProduceNullDrawRenderer<137>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
     {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
@@ -242,6 +233,15 @@ void RegisterClassByID(int classID)
         return;
     case Mesh::kClassID:
         Mesh::RegisterClass();
+        return;
+    case MeshRenderer::kClassID:
+        MeshRenderer::RegisterClass();
+        return;
+    case MeshFilter::kClassID:
+        MeshFilter::RegisterClass();
+        return;
+    case SkinnedMeshRenderer::kClassID:
+        SkinnedMeshRenderer::RegisterClass();
         return;
     case Font::kClassID:
         Font::RegisterClass();
@@ -385,6 +385,25 @@ Vector3f BodyVelocity(Component& body)
     return static_cast<Rigidbody&>(body).GetVelocity();
 }
 
+// A text mesh hands its generated mesh to the object's MeshRenderer.
+void HandTextMeshToRenderer(Component& meshRenderer, Mesh& mesh)
+{
+    static_cast<MeshRenderer&>(meshRenderer).SetSharedMesh(PPtr<Mesh>(&mesh));
+}
+
+// The mesh filter's class and the users of meshes and bounds in the
+// libraries above the renderers: mesh emitters take the filter's mesh, new
+// colliders size themselves from the object's bounds, new mesh colliders
+// take the filter's mesh, text meshes reach the renderer.
+void InitializeMeshFilter()
+{
+    MeshFilter::InitializeClass();
+    MeshFilter::SetMeshEmitterHook(MeshSurfaceEmitter::SetMeshOfGameObject);
+    SetColliderLocalAABBFunction(CalculateLocalAABB);
+    SetMeshColliderFilterMeshFunction(GetMeshOfMeshFilter);
+    TextMesh::SetRendererMeshHandOver(HandTextMeshToRenderer);
+}
+
 void InitializeAudioSource()
 {
     AudioSource::InitializeClass();
@@ -410,12 +429,12 @@ void RegisterAllClasses()
     RegisterClassCallbacks(18, RegisterClassCallback<18>, nullptr, nullptr);
     RegisterClassCallbacks(20, RegisterClassCallback<20>, Camera::InitializeClass, Camera::CleanupClass);
     RegisterClassCallbacks(21, RegisterClassCallback<21>, nullptr, nullptr);
-    RegisterClassCallbacks(23, RegisterClassCallback<23>, nullptr, nullptr);
+    RegisterClassCallbacks(23, RegisterClassCallback<23>, MeshRenderer::InitializeClass, nullptr);
     RegisterClassCallbacks(25, RegisterClassCallback<25>, Renderer::InitializeClass, nullptr);
     RegisterClassCallbacks(27, RegisterClassCallback<27>, nullptr, nullptr);
     RegisterClassCallbacks(28, RegisterClassCallback<28>, nullptr, nullptr);
     RegisterClassCallbacks(29, RegisterClassCallback<29>, nullptr, nullptr);
-    RegisterClassCallbacks(33, RegisterClassCallback<33>, nullptr, nullptr);
+    RegisterClassCallbacks(33, RegisterClassCallback<33>, InitializeMeshFilter, nullptr);
     RegisterClassCallbacks(43, RegisterClassCallback<43>, nullptr, nullptr);
     RegisterClassCallbacks(48, RegisterClassCallback<48>, nullptr, nullptr);
     RegisterClassCallbacks(49, RegisterClassCallback<49>, nullptr, nullptr);
@@ -475,6 +494,6 @@ void RegisterAllClasses()
     RegisterClassCallbacks(57, RegisterClassCallback<57>, nullptr, nullptr);
     RegisterClassCallbacks(148, RegisterClassCallback<148>, nullptr, nullptr);
     RegisterClassCallbacks(88, RegisterClassCallback<88>, nullptr, nullptr);
-    RegisterClassCallbacks(137, RegisterClassCallback<137>, nullptr, nullptr);
+    RegisterClassCallbacks(137, RegisterClassCallback<137>, SkinnedMeshRenderer::InitializeClass, nullptr);
     RegisterClassCallbacks(149, RegisterClassCallback<149>, nullptr, nullptr);
 }

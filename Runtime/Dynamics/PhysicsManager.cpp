@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicMaterial.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/Rigidbody.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"
@@ -551,7 +552,10 @@ void PhysicsManager::UpdateCloth()
     m_SmoothedClothDeltaTime =
         m_SmoothedClothDeltaTime == 0.0f ? delta : 0.99f * m_SmoothedClothDeltaTime + 0.01f * delta;
     // No component of this program creates a cloth scene: every entry of the
-    // table is empty, so there is nothing to step.
+    // table is empty, so there is nothing to step. The skinned renderers'
+    // cloth pass then finds no renderer to feed and nothing to upload.
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kClothPass);
+    SkinnedMeshRenderer::UploadReadbackVertices();
 }
 
 void PhysicsManager::UpdateCharacterControllers()

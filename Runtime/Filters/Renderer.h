@@ -16,10 +16,12 @@
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/RendererHooks.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
+#include <memory>
 #include <type_traits>
 #include <vector>
 
@@ -76,9 +78,20 @@ public:
     void SetStaticBatchRoot(Transform* root) { m_StaticBatchRoot = PPtr<Transform>(root); }
     void SetLightProbeAnchor(Transform* anchor) { m_LightProbeAnchor = PPtr<Transform>(anchor); }
 
+    // The per-renderer values applied over the material's at each draw
+    // (a copy is kept; null while none is set).
+    void SetPropertyBlock(const MaterialPropertyBlock& block)
+    {
+        m_PropertyBlock = std::make_unique<MaterialPropertyBlock>(block);
+    }
+    void ClearPropertyBlock() { m_PropertyBlock.reset(); }
+    const MaterialPropertyBlock* GetPropertyBlock() const { return m_PropertyBlock.get(); }
+
     bool GetEnabled() const { return m_Enabled; }
     void SetEnabled(bool enabled);
     void SetHasContent(bool hasContent);
+    // The visible flag SetHasContent sets.
+    bool GetHasContent() const { return m_HasDrawableContent; }
     bool ShouldBeInScene();
 
     void BoundsChanged();
@@ -128,6 +141,7 @@ private:
     bool m_Enabled;
     bool m_HasDrawableContent;
     PPtr<Transform> m_LightProbeAnchor;
+    std::unique_ptr<MaterialPropertyBlock> m_PropertyBlock;
 };
 
 template <class TransferFunction> void Renderer::Transfer(TransferFunction& transfer)
@@ -149,18 +163,6 @@ template <class TransferFunction> void Renderer::Transfer(TransferFunction& tran
     transfer.Align();
     transfer.Transfer(m_LightProbeAnchor, "m_LightProbeAnchor");
 }
-
-// A renderer that draws nothing: the object of the renderer classes whose
-// drawing is not built yet, so that whatever asks for a Renderer by ClassID
-// gets one.
-class NullDrawRenderer : public Renderer
-{
-public:
-    NullDrawRenderer(MemoryLabel label, ObjectCreationMode mode) : Renderer(label, mode), m_NullClassID(0) {}
-    int GetClassID() const override { return m_NullClassID; }
-    void Render(int, const void*) override {}
-    int m_NullClassID;
-};
 
 // The hidden identity transform of statically batched renderers without a
 // batch root; made at graphics start-up (CreateRendererDefaultTransform),

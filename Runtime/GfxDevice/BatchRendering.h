@@ -4,8 +4,7 @@
 //
 // The static and dynamic batching operations themselves are GfxDevice
 // operations (GfxDeviceBatching.cpp). A queue with several entries hands
-// them to the mesh renderer's batching routine once the meshes exist; until
-// then BatchQueueFlush draws the entries one by one.
+// them to the mesh renderer's batching routine (MeshRenderer::RenderMultiple).
 //
 // Main thread only.
 #pragma once
@@ -97,6 +96,7 @@ struct BatchQueue
 // the world matrix and lets the renderer draw the subset at once.
 void BatchQueueAdd(BatchQueue& queue, BaseRenderer& renderer, int subset, const BatchPass& pass,
                    const Matrix4x4f& world, int transformType);
-// Draws the queued entries (each with its world matrix) and empties the
-// queue.
+// Draws the queued entries and empties the queue: two or more through
+// MeshRenderer::RenderMultiple, a single one with its world matrix and its
+// own Render.
 void BatchQueueFlush(BatchQueue& queue);

@@ -3,6 +3,7 @@
 // can be open at a time, so their records are process-wide.
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Camera/BaseRenderer.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/GfxDevice/BatchRendering.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Math/InterleavedTransformKernels.h"
@@ -422,14 +423,15 @@ void BatchQueueAdd(BatchQueue& queue, BaseRenderer& renderer, int subset, const 
 
 void BatchQueueFlush(BatchQueue& queue)
 {
-    if (!queue.entries.empty())
+    // Only mesh renderers are queued: a run of two or more goes to their
+    // batching routine, a single one draws itself.
+    if (queue.entries.size() >= 2 && queue.pass.channels != nullptr)
+        MeshRenderer::RenderMultiple(queue.entries.data(), int(queue.entries.size()), *queue.pass.channels);
+    else if (queue.entries.size() == 1)
     {
-        GfxDevice& device = GetGfxDevice();
-        for (const BatchQueue::Entry& entry : queue.entries)
-        {
-            device.SetWorldMatrixAndType(entry.world.GetPtr(), entry.transformType);
-            entry.renderer->Render(entry.subset, queue.pass.channels);
-        }
+        const BatchQueue::Entry& entry = queue.entries.front();
+        GetGfxDevice().SetWorldMatrixAndType(entry.world.GetPtr(), entry.transformType);
+        entry.renderer->Render(entry.subset, queue.pass.channels);
     }
     queue.entries.clear();
     queue.pass = BatchPass();

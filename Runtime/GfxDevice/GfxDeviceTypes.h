@@ -6,6 +6,8 @@
 // description into one state object it owns, so states compare by identity.
 #pragma once
 
+// TransformType: the bits SetWorldMatrixAndType takes.
+#include "Runtime/Graphics/TransformType.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Vector4.h"
 
@@ -221,14 +223,6 @@ struct DeviceRasterState
 unsigned GLCompareFunction(int code);
 unsigned GLStencilOperation(int code);
 
-// Transform type bits, the argument of SetWorldMatrixAndType.
-enum TransformType
-{
-    kNoScaleTransform = 0,
-    kUniformScaleTransform = 2,
-    kNonUniformScaleTransform = 4,
-    kOddNegativeScaleTransform = 8,
-};
 
 // Normalization modes handed to SetNormalizationBackface.
 enum NormalizationMode

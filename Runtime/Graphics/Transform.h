@@ -17,16 +17,10 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+#include "Runtime/Graphics/TransformType.h"
+
 #include <cstdint>
 
-// Type bits of scales and of the matrices built from them.
-enum TransformType
-{
-    kNoScaleTransform = 1,
-    kUniformScaleTransform = 2,
-    kNonUniformScaleTransform = 4,
-    kOddNegativeScaleTransform = 8,
-};
 
 // Bits of the "OnTransformChanged" argument.
 enum TransformChangeMask

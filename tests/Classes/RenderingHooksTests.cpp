@@ -6,6 +6,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -82,9 +83,12 @@ TEST_F(RenderingHooksTest, FrameHooksRegisterCullAndNotify)
     PlayerHooks& hooks = GetPlayerHooks();
     GameObject* go = CreateGameObject("r", "Transform", nullptr);
     go->GetTransformPtr()->SetPosition(Vector3f(5, 0, 0));
-    // MeshRenderer: a renderer that draws nothing until meshes are drawn.
-    Renderer* renderer = dynamic_pptr_cast<Renderer>(AddComponent(*go, 23));
+    // A MeshRenderer enters the scene once it has a mesh to draw.
+    auto* renderer = dynamic_pptr_cast<MeshRenderer>(AddComponent(*go, 23));
     ASSERT_NE(renderer, nullptr);
+    hooks.UpdateAllRenderers();
+    EXPECT_EQ(renderer->GetSceneHandle(), kInvalidSceneHandle) << "no mesh yet";
+    renderer->SetSharedMesh(Mesh::Internal_Create());
     hooks.UpdateAllRenderers();
     ASSERT_EQ(renderer->GetSceneHandle(), 0);
 

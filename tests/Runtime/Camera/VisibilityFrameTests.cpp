@@ -11,6 +11,7 @@
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
@@ -103,12 +104,15 @@ protected:
         ResetPlayerStateForTests();
     }
 
-    // A renderer of the program's renderer classes (23, MeshRenderer).
+    // A renderer of the program's renderer classes (23, MeshRenderer), with
+    // a mesh so that it has something to draw.
     Renderer* MakeRenderer(const char* name, const Vector3f& position, bool listen)
     {
         GameObject* go = CreateGameObject(name, "Transform", nullptr);
         go->GetTransformPtr()->SetPosition(position);
-        Renderer* renderer = dynamic_pptr_cast<Renderer>(AddComponent(*go, 23));
+        MeshRenderer* renderer = dynamic_pptr_cast<MeshRenderer>(AddComponent(*go, 23));
+        if (renderer != nullptr)
+            renderer->SetSharedMesh(Mesh::Internal_Create());
         if (listen)
             AddComponent(*go, FrameListener::kClassID);
         return renderer;

@@ -419,14 +419,14 @@ TEST_F(BatchingTest, BatchQueueQueuesMeshRenderersOfOnePass)
 
     BatchQueue queue;
     BatchQueueAdd(queue, meshA, 0, one, Translation(1, 0, 0), 0);
-    BatchQueueAdd(queue, meshB, 1, one, Translation(2, 0, 0), 0);
-    // A particle renderer draws at once; the mesh entries wait.
+    // A particle renderer draws at once; the mesh entry waits.
     BatchQueueAdd(queue, particles, 0, one, Translation(3, 0, 0), 0);
     EXPECT_EQ(drawn, (std::vector<std::string>{"p:0@3"}));
-    EXPECT_EQ(queue.entries.size(), 2u);
-    // Another pass flushes the queued entries first, each with its matrix.
+    EXPECT_EQ(queue.entries.size(), 1u);
+    // Another pass flushes the queued entry first, with its matrix (runs of
+    // two or more go to the mesh renderer's batching, tested with it).
     BatchQueueAdd(queue, meshA, 2, two, Translation(4, 0, 0), 0);
-    EXPECT_EQ(drawn, (std::vector<std::string>{"p:0@3", "a:0@1", "b:1@2"}));
+    EXPECT_EQ(drawn, (std::vector<std::string>{"p:0@3", "a:0@1"}));
     ASSERT_EQ(queue.entries.size(), 1u);
     // A pass that does not allow batching draws at once (same identity: no
     // flush).

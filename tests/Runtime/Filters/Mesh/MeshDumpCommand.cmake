@@ -61,3 +61,7 @@ expect_dump(${OUTPUT}/demo/sharedassets0.assets 2 "mesh \"Cabinet\" path ID 2 co
     "vertex count: 24\n" "index count: 36\n" "bounds: center (0, 0.9, 0) extent (0.4, 0.9, 0.35)\n")
 expect_dump(${OUTPUT}/demo/sharedassets0.assets 3 "mesh \"Screen\" path ID 3 compression 1\n" "vertex count: 4\n"
     "index count: 6\n")
+# The skinned bar: a mesh whose skin or bind poses did not fit would be read
+# back empty.
+expect_dump(${OUTPUT}/demo/sharedassets0.assets 33 "mesh \"Bending Bar\" path ID 33 compression 0\n"
+    "vertex count: 6\n" "index count: 12\n")
