@@ -1,7 +1,8 @@
 // The running program draws its cameras: arcade, headless on the data that
-// `playerdata demo` writes, shows the demo camera's skybox in its 60th
-// frame, and nothing of the clear the host once made in every frame; in a
-// window of a virtual X server it writes the same 60th frame.
+// `playerdata demo` writes, shows the demo hall (sky, floor, walls, the big
+// screen and the GUI layer) in its 60th frame, and nothing of the clear the
+// host once made in every frame; in a window of a virtual X server it writes
+// the same 60th frame.
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,7 @@ std::string RunDemo(const std::string& prefix, const std::string& options)
     return folder;
 }
 
-TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoSkybox)
+TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoHall)
 {
     const std::string folder = RunDemo("", "--headless");
     ASSERT_FALSE(folder.empty());

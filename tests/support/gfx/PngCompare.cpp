@@ -2,10 +2,10 @@
 // images of one size on their flat regions (pixels whose eight neighbours
 // differ from them by at most 6 per colour channel in both images): exit 0
 // when every such pixel agrees within TOLERANCE per colour channel and at
-// least half of the image is flat; else exit 1 with the first difference on
-// stderr and the actual, golden and difference images written as
-// OUTPUT-PREFIX-actual.png, -expected.png and -diff.png. Exit 2 for bad
-// arguments or unreadable files.
+// least an eighth of the image is flat (a textured scene has few flat
+// pixels); else exit 1 with the first difference on stderr and the actual,
+// golden and difference images written as OUTPUT-PREFIX-actual.png,
+// -expected.png and -diff.png. Exit 2 for bad arguments or unreadable files.
 #include "PixelHelpers.h"
 
 #include <algorithm>
@@ -70,7 +70,7 @@ int main(int argc, char** argv)
                     y, actual.At(x, y)[0], actual.At(x, y)[1], actual.At(x, y)[2], golden.At(x, y)[0],
                     golden.At(x, y)[1], golden.At(x, y)[2]);
         }
-    if (ok && flat * 2 < actual.width * actual.height)
+    if (ok && flat * 8 < actual.width * actual.height)
     {
         std::fprintf(stderr, "gfx_png_compare: only %d flat pixels\n", flat);
         ok = false;
