@@ -228,8 +228,13 @@ TEST_F(GUIPixelTest, RepaintOfABoxALabelAndAScrolledGroupMatchesTheGolden)
         << "above the group";
     EXPECT_TRUE(GUIRegionHasColor(image, Rectf(121, 80, 30, 30), fillR, fillG, fillB, fillA))
         << "the label past the edge";
-    // The label's text draws: light pixels in its line, none below it.
+    // The label's text draws in its line, below the top of its rect and
+    // above the group.
     EXPECT_GT(PixelsUnlike(image, Rectf(12, 12, 80, 14), fillR, fillG, fillB), 40) << "the label's text";
+    EXPECT_TRUE(GUIRegionHasColor(image, Rectf(12, 9, 100, 3), fillR, fillG, fillB, fillA))
+        << "over the label";
+    EXPECT_TRUE(GUIRegionHasColor(image, Rectf(12, 30, 100, 8), fillR, fillG, fillB, fillA))
+        << "under the label";
     // Inside the group: the button's grey fill, then its text.
     EXPECT_GT(PixelsUnlike(image, Rectf(24, 44, 96, 24), 96, 96, 96), 30) << "the button's text";
     EXPECT_GT(PixelsUnlike(image, Rectf(24, 82, 96, 14), fillR, fillG, fillB), 30) << "the clipped label";
