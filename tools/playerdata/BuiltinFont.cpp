@@ -182,7 +182,10 @@ Object* MakeBuiltinFont(PlayerDataWriter& writer, int pathID, int materialPathID
     {
         CharacterInfo info;
         info.index = unsigned(glyph.code);
-        info.vert = Rectf(float(glyph.left), float(glyph.bearingTop), float(glyph.width), -float(glyph.height));
+        // The pen stands at the top of the line (y up): a glyph's top lies
+        // the ascent less its bearing below it.
+        info.vert = Rectf(float(glyph.left), float(glyph.bearingTop) - baked.ascent, float(glyph.width),
+                          -float(glyph.height));
         const float bottom = float(baked.height - glyph.top - glyph.height);
         info.uv = Rectf(float(glyph.x) / W, bottom / H, float(glyph.width) / W, float(glyph.height) / H);
         info.width = glyph.advance;

@@ -85,6 +85,19 @@ TEST_F(BuiltinFontTest, GlyphsLieInTheTextureTheRightWayUp)
     const int x0 = int(std::lround(uv.x * W)), x1 = int(std::lround((uv.x + uv.width) * W));
     const int bottom = int(std::lround(uv.y * H)), top = int(std::lround((uv.y + uv.height) * H)) - 1;
     EXPECT_GT(RowCoverage(top, x0, x1), 2 * RowCoverage(bottom, x0, x1));
+    // The pen stands at the line's top and y points up: glyphs hang below
+    // it within the line, the bar of T above the top of x.
+    const float line = font->GetLineSpacing();
+    for (UInt16 code = 33; code <= 126; ++code)
+    {
+        Rectf glyph, glyphUV;
+        font->GetCharacterRenderInfo(code, 0, 0, glyph, glyphUV, flipped);
+        EXPECT_LE(glyph.y, 0.0f) << "glyph " << code << " starts below the pen";
+        EXPECT_GE(glyph.y + glyph.height, -line) << "glyph " << code << " ends within the line";
+    }
+    Rectf x;
+    font->GetCharacterRenderInfo('x', 0, 0, x, uv, flipped);
+    EXPECT_GT(vert.y, x.y);
     // The space has an advance and no ink.
     EXPECT_GT(font->GetCharacterWidth(' '), 0.0f);
 }
