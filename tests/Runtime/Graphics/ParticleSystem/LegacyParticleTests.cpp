@@ -7,6 +7,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Utilities/EngineRandom.h"
 
 #include <gtest/gtest.h>
@@ -205,5 +206,20 @@ TEST_F(LegacyParticleTest, TheMeshFiltersCallReachesTheMeshEmitter)
     EXPECT_EQ(emitter.GetMesh(), nullptr);
     GameObject& plain = MakeObject("plain");
     MeshSurfaceEmitter::SetMeshOfGameObject(plain, mesh); // no emitter: nothing happens
+    DestroyObjectImmediate(mesh);
+}
+
+// The engine's class list installs the emitter's call in the mesh filter:
+// giving the filter a mesh hands it to the object's mesh emitter.
+TEST_F(LegacyParticleTest, AMeshFiltersNewMeshReachesTheObjectsMeshEmitter)
+{
+    GameObject& go = MakeObject("mesh emitter");
+    TestMeshEmitter& emitter = Add<TestMeshEmitter>(go);
+    MeshFilter& filter = Add<MeshFilter>(go);
+    Mesh* mesh = static_cast<Mesh*>(Object::Produce(Mesh::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    filter.SetSharedMesh(PPtr<Mesh>(mesh));
+    EXPECT_EQ(emitter.GetMesh(), mesh);
+    filter.SetSharedMesh(PPtr<Mesh>());
+    EXPECT_EQ(emitter.GetMesh(), nullptr);
     DestroyObjectImmediate(mesh);
 }
