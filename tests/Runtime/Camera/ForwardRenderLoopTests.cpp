@@ -8,6 +8,13 @@
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 #include "Runtime/Camera/Shadows.h"
+#include "Runtime/Filters/Mesh/LodMesh.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/Mesh/MeshRenderer.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Graphics/Transform.h"
+#include "Runtime/Misc/BuildSettings.h"
+#include "tools/playerdata/BuiltinMeshes.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
@@ -216,6 +223,65 @@ TEST_F(ForwardRenderLoopTest, BoxesSharingAMaterialShareOneSetupAndDrawTheSameFr
     EXPECT_EQ(loop.GetMaterialSetupCount(), 50);
     EXPECT_TRUE(ImagesMatch(batched, single, 1));
 }
+// Fifty mesh renderers holding the built-in cube with one material: the
+// batch queue hands them to the mesh renderers' dynamic batching, so they
+// take fewer draw calls than cubes with the batches counted, and the picture
+// equals the one drawn with dynamic batching switched off.
+TEST_F(ForwardRenderLoopTest, MeshRenderersSharingAMaterialDrawInBatches)
+{
+    DataShader("Normal-VertexLit.shader");
+    Shader* shader = DataShader("Alpha-Diffuse.shader");
+    ASSERT_TRUE(shader->IsUsable());
+    Duzad::Material* material = MakeMaterial(*shader);
+    material->SetTexture(MainTex(), MakeColorTexture(255, 255, 255, 255));
+    material->SetColor(ColorName(), ColorRGBAf(0.8f, 0.6f, 0.4f, 1));
+    BuildSettings* buildSettings = static_cast<BuildSettings*>(
+        Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    buildSettings->enableDynamicBatching = true;
+    SetManagerByIndex(kBuildSettings, buildSettings);
+
+    MeshSource source;
+    const char* name = nullptr;
+    ASSERT_TRUE(MakePrimitiveSource(10202, source, name));
+    Mesh* cube = Mesh::Internal_Create();
+    FillMeshFromSource(*cube, source);
+    MakeCamera(ColorRGBAf(0.1f, 0.1f, 0.1f, 1));
+    Directional(ColorRGBAf(0.5f, 0.5f, 0.5f, 1), 30.0f);
+    for (int i = 0; i < 50; ++i)
+    {
+        GameObject* go = CreateGameObject("cube", "Transform", "MeshFilter", "MeshRenderer", nullptr);
+        static_cast<MeshFilter*>(go->QueryComponentExactClass(MeshFilter::kClassID))->SetSharedMesh(cube);
+        auto* renderer = static_cast<MeshRenderer*>(go->QueryComponentExactClass(MeshRenderer::kClassID));
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, material->GetInstanceID());
+        Transform* transform = go->QueryComponent<Transform>();
+        transform->SetLocalPosition(Vector3f(-4.5f + float(i % 10), -2.0f + float(i / 10), 2.0f));
+        transform->SetLocalScale(Vector3f(0.6f, 0.6f, 0.6f));
+    }
+
+    GetGfxDevice().ResetFrameStats();
+    const RGBAImage batched = Frame();
+    const FrameStats withBatching = GetGfxDevice().GetFrameStats();
+    EXPECT_LT(withBatching.drawCalls, 50);
+    EXPECT_GT(withBatching.batches, 0);
+    int lit = 0; // pixels of the cubes, brighter than the clear colour
+    for (size_t i = 0; i < batched.pixels.size(); i += 4)
+        lit += batched.pixels[i] > 60 ? 1 : 0;
+    EXPECT_GT(lit, 200);
+
+    buildSettings->enableDynamicBatching = false;
+    GetGfxDevice().ResetFrameStats();
+    const RGBAImage single = Frame();
+    const FrameStats withoutBatching = GetGfxDevice().GetFrameStats();
+    EXPECT_GE(withoutBatching.drawCalls, 50);
+    EXPECT_EQ(withoutBatching.batches, 0);
+    EXPECT_TRUE(ImagesMatch(batched, single, 1));
+    EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
+
+    SetManagerByIndex(kBuildSettings, nullptr);
+    DeleteObjectWithLabel(buildSettings);
+}
+
 // The code-built demo scene in a 160 x 120 texture against its reviewed
 // picture (DUZAD_UPDATE_GOLDEN=1 writes it anew).
 TEST_F(ForwardRenderLoopTest, TheCodeBuiltDemoSceneMatchesItsReviewedPicture)
