@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "tools/playerdata/BuiltinResources.h"
+#include "SceneTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -117,16 +118,13 @@ void ForwardRenderingTest::SetUp()
 void ForwardRenderingTest::TearDown()
 {
     RenderTexture::SetActive(nullptr);
-    std::vector<Object*> objects;
-    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-    for (Object* object : objects)
-        DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+    DeleteAllGameObjects();
     CleanupRenderBufferManager();
     for (int index :
          {int(kRenderManager), int(kScene), int(kRenderSettings), int(kQualitySettings), int(kScriptMapper)})
         SetManagerByIndex(index, nullptr);
     GetBuiltinResourceManager().Clear();
-    objects.clear();
+    std::vector<Object*> objects;
     Object::FindAllDerivedObjectPointers(0, objects);
     for (Object* object : objects)
     {
