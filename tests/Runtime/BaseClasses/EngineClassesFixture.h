@@ -13,10 +13,19 @@
 
 #include <functional>
 
+// For classes already registered and initialised: the engine's messages and
+// their tables built and the default tags and layers set.
+inline void StartEngineMessages()
+{
+    InitializeEngineMessages();
+    Object::CallInitializeClassCallbacks();
+    BuildEngineMessageTables();
+    RegisterDefaultTagsAndLayers();
+}
+
 // Start-up of a scene test as the player starts: a fresh registry with the
 // program's classes and then registerTestClasses' own registered and
-// initialised, the engine's messages and their tables built and the default
-// tags and layers set.
+// initialised, then StartEngineMessages.
 inline void StartEngineClasses(const std::function<void()>& registerTestClasses = {})
 {
     Object::CleanupAllClasses();
@@ -24,10 +33,7 @@ inline void StartEngineClasses(const std::function<void()>& registerTestClasses 
     if (registerTestClasses)
         registerTestClasses();
     Object::InitializeAllClasses();
-    InitializeEngineMessages();
-    Object::CallInitializeClassCallbacks();
-    BuildEngineMessageTables();
-    RegisterDefaultTagsAndLayers();
+    StartEngineMessages();
 }
 
 class EngineClassesTest : public ::testing::Test

@@ -223,11 +223,9 @@ RGBAImage ForwardRenderingTest::Frame()
 
 RGBAImage ForwardRenderingTest::ReadTexture(RenderTexture& texture)
 {
-    RGBAImage image(texture.GetWidth(), texture.GetHeight());
     RenderTexture* previous = RenderTexture::GetActive();
     RenderTexture::SetActive(&texture);
-    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-    GL().ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    RGBAImage image = ReadFramebufferPixels(texture.GetWidth(), texture.GetHeight());
     RenderTexture::SetActive(previous);
     return image;
 }

@@ -20,6 +20,7 @@
 #include "Runtime/Mono/MonoBehaviourHooks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 
 #include <functional>
 #include <string>
@@ -56,10 +57,7 @@ protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineMessages();
         ASSERT_NO_FATAL_FAILURE(StartDevice(true));
         GetActiveShaderKeywords().Reset();
         ASSERT_NO_FATAL_FAILURE(LoadBuiltinResources());

@@ -20,6 +20,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 
 namespace
 {
@@ -31,10 +32,7 @@ protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineMessages();
         ASSERT_NO_FATAL_FAILURE(StartDevice(true));
         GetActiveShaderKeywords().Reset();
         ASSERT_NO_FATAL_FAILURE(LoadBuiltinResources());
