@@ -89,14 +89,6 @@ protected:
         return *m_Mapper;
     }
 
-    Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        shader->SetScript(text);
-        return shader;
-    }
-
     // A 1 x 1 RGBA texture on the device.
     Texture2D* MakeColorTexture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {

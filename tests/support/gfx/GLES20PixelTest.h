@@ -94,6 +94,15 @@ protected:
         GetBuiltinResourceManager().InitializeResources();
     }
 
+    // A new shader parsed from ShaderLab text.
+    Shader* MakeShader(const std::string& text)
+    {
+        Shader* shader =
+            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        shader->SetScript(text);
+        return shader;
+    }
+
     // The console text so far (StartDevice(true)).
     std::string Console()
     {

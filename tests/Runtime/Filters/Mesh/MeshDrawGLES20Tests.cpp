@@ -76,14 +76,6 @@ protected:
         StopDevice();
     }
 
-    Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        shader->SetScript(text);
-        return shader;
-    }
-
     Texture2D* MakeWhiteTexture()
     {
         Texture2D* texture = static_cast<Texture2D*>(
