@@ -11,6 +11,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "tests/Runtime/Camera/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -37,13 +39,7 @@ class RenderingHooksTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses();
         host = new EnginePlayerHost();
         scene = static_cast<Duzad::Scene*>(
             Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -52,16 +48,9 @@ protected:
     void TearDown() override
     {
         GetPlayerHooks().ReleaseRendererDefaultTransform();
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         SetManagerByIndex(kScene, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteAllObjects();
         delete host;
         Object::CleanupAllClasses();
     }

@@ -4,9 +4,37 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Runtime/BaseClasses/Tags.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+// For classes already registered and initialised: the engine's messages and
+// their tables built and the default tags and layers set.
+inline void StartEngineMessages()
+{
+    InitializeEngineMessages();
+    Object::CallInitializeClassCallbacks();
+    BuildEngineMessageTables();
+    RegisterDefaultTagsAndLayers();
+}
+
+// Start-up of a scene test as the player starts: a fresh registry with the
+// program's classes and then registerTestClasses' own registered and
+// initialised, then StartEngineMessages.
+inline void StartEngineClasses(const std::function<void()>& registerTestClasses = {})
+{
+    Object::CleanupAllClasses();
+    RegisterAllClasses();
+    if (registerTestClasses)
+        registerTestClasses();
+    Object::InitializeAllClasses();
+    StartEngineMessages();
+}
 
 class EngineClassesTest : public ::testing::Test
 {

@@ -13,6 +13,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,13 +97,7 @@ class CameraRenderingTest : public GLES20DeviceTest
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses();
         GLES20DeviceTest::SetUp();
         manager = static_cast<RenderManager*>(
             Object::Produce(RenderManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -113,18 +109,11 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         RenderTexture::SetActive(nullptr);
         SetManagerByIndex(kRenderManager, nullptr);
         SetManagerByIndex(kScene, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteAllObjects();
         GLES20DeviceTest::TearDown();
         Object::CleanupAllClasses();
     }

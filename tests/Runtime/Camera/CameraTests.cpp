@@ -33,6 +33,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -144,16 +146,13 @@ class CameraTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterCameraTestClasses();
-        RegisterClassCallbacks(CameraListener::kClassID, CameraListener::RegisterClass,
-                               CameraListener::InitializeClass, nullptr);
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses(
+            []
+            {
+                RegisterCameraTestClasses();
+                RegisterClassCallbacks(CameraListener::kClassID, CameraListener::RegisterClass,
+                                       CameraListener::InitializeClass, nullptr);
+            });
         GetDeviceCaps().ResetToDefaults();
         GetDeviceCaps().shaderLevel = 30;
         GetDeviceCaps().hasPixelLitPaths = true;
@@ -190,17 +189,7 @@ protected:
             ReleaseScreenManager();
             ResetPlayerPrefsForTests();
         }
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
-        for (int slot : {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper)})
-            SetManagerByIndex(slot, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper)});
         Shader::DeleteErrorRuntime();
         ShaderLab::CleanupGlobalProperties();
         SetLogCallback(nullptr, true);

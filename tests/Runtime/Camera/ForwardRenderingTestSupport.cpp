@@ -22,6 +22,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "tools/playerdata/BuiltinResources.h"
+#include "SceneTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -117,16 +118,13 @@ void ForwardRenderingTest::SetUp()
 void ForwardRenderingTest::TearDown()
 {
     RenderTexture::SetActive(nullptr);
-    std::vector<Object*> objects;
-    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-    for (Object* object : objects)
-        DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+    DeleteAllGameObjects();
     CleanupRenderBufferManager();
     for (int index :
          {int(kRenderManager), int(kScene), int(kRenderSettings), int(kQualitySettings), int(kScriptMapper)})
         SetManagerByIndex(index, nullptr);
     GetBuiltinResourceManager().Clear();
-    objects.clear();
+    std::vector<Object*> objects;
     Object::FindAllDerivedObjectPointers(0, objects);
     for (Object* object : objects)
     {
@@ -225,11 +223,9 @@ RGBAImage ForwardRenderingTest::Frame()
 
 RGBAImage ForwardRenderingTest::ReadTexture(RenderTexture& texture)
 {
-    RGBAImage image(texture.GetWidth(), texture.GetHeight());
     RenderTexture* previous = RenderTexture::GetActive();
     RenderTexture::SetActive(&texture);
-    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-    GL().ReadPixels(0, 0, image.width, image.height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    RGBAImage image = ReadFramebufferPixels(texture.GetWidth(), texture.GetHeight());
     RenderTexture::SetActive(previous);
     return image;
 }

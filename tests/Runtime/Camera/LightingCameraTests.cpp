@@ -23,6 +23,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -54,14 +56,7 @@ class LightingCameraTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterCameraTestClasses();
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses([] { RegisterCameraTestClasses(); });
         GetDeviceCaps().ResetToDefaults();
         GetDeviceCaps().shaderLevel = 30;
         GetDeviceCaps().hasPixelLitPaths = true;
@@ -79,17 +74,7 @@ protected:
     void TearDown() override
     {
         SetCameraRenderHooks(CameraRenderHooks());
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
-        for (int slot : {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)})
-            SetManagerByIndex(slot, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)});
         Shader::DeleteErrorRuntime();
         ShaderLab::CleanupGlobalProperties();
         SetGfxDevice(nullptr);

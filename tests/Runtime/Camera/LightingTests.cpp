@@ -28,6 +28,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -46,14 +48,8 @@ protected:
         GetDeviceCaps().ResetToDefaults();
         SetGfxDevice(&device);
         SetActiveColorSpace(kGammaColorSpace);
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterClassCallbacks(Flare::kClassID, Flare::RegisterClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses(
+            [] { RegisterClassCallbacks(Flare::kClassID, Flare::RegisterClass, nullptr, nullptr); });
         ShaderKeywords::RegisterBuiltins();
         GetFlareRegistry().Clear();
         halos = static_cast<HaloManager*>(
@@ -67,19 +63,12 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         SetManagerByIndex(kRenderSettings, nullptr);
         SetManagerByIndex(kQualitySettings, nullptr);
         SetManagerByIndex(kHaloManager, nullptr);
         GetFlareRegistry().Clear();
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteAllObjects();
         Object::CleanupAllClasses();
         ShaderLab::CleanupGlobalProperties();
         ResetBuiltinTextureSet();

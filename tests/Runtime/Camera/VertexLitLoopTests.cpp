@@ -23,6 +23,8 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -90,15 +92,12 @@ class VertexLitLoopTest : public GLESDeviceTest
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterDrawRecordingRenderer();
-        SetDrawRecordingCallback(RecordDraw);
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses(
+            []
+            {
+                RegisterDrawRecordingRenderer();
+                SetDrawRecordingCallback(RecordDraw);
+            });
         GLESDeviceTest::SetUp();
         // The counting device in place of the fixture's.
         SetGfxDevice(nullptr);
@@ -124,17 +123,7 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
-        for (int slot : {int(kRenderManager), int(kScene), int(kLightmapSettings)})
-            SetManagerByIndex(slot, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kLightmapSettings)});
         Shader::DeleteErrorRuntime();
         SetInsideVertexLitRenderLoop(false);
         SetDrawRecordingCallback(nullptr);

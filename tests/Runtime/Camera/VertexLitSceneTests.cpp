@@ -37,6 +37,8 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -113,14 +115,7 @@ Duzad::Material* MakeMaterial(const char* text, Texture2D* texture)
 // render texture and reads the texture back.
 RGBAImage RenderScene()
 {
-    Object::CleanupAllClasses();
-    RegisterAllClasses();
-    RegisterDrawRecordingRenderer();
-    Object::InitializeAllClasses();
-    InitializeEngineMessages();
-    Object::CallInitializeClassCallbacks();
-    BuildEngineMessageTables();
-    RegisterDefaultTagsAndLayers();
+    StartEngineClasses([] { RegisterDrawRecordingRenderer(); });
     SetActiveColorSpace(kGammaColorSpace);
     SetDrawRecordingCallback(DrawQuad);
 
@@ -168,36 +163,12 @@ RGBAImage RenderScene()
     RenderTexture::SetActive(nullptr);
 
     SetDrawRecordingCallback(nullptr);
-    std::vector<Object*> objects;
-    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-    for (Object* object : objects)
-        DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
-    for (int slot :
-         {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)})
-        SetManagerByIndex(slot, nullptr);
-    objects.clear();
-    Object::FindAllDerivedObjectPointers(0, objects);
-    for (Object* object : objects)
-        DeleteObjectWithLabel(object);
-    GameObject::ClearActiveLists();
+    DeleteSceneAndManagers(
+        {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)});
     Shader::DeleteErrorRuntime();
     ShaderLab::CleanupGlobalProperties();
     Object::CleanupAllClasses();
     return image;
-}
-
-int Roughness(const RGBAImage& image, int x, int y)
-{
-    int worst = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = std::clamp(x + dx, 0, image.width - 1);
-            const int ny = std::clamp(y + dy, 0, image.height - 1);
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(image.At(x, y)[c]) - int(image.At(nx, ny)[c])));
-        }
-    return worst;
 }
 
 struct Quiet
@@ -249,7 +220,7 @@ TEST(VertexLitSceneCrossCheck, TheSceneOnES11MatchesTheVertexLitPathOnES20)
         for (int x = 0; x < es1.width; ++x)
         {
             diff.At(x, y)[3] = 255;
-            if (Roughness(es1, x, y) > 6 || Roughness(es2, x, y) > 6)
+            if (PixelRoughness(es1, x, y) > 6 || PixelRoughness(es2, x, y) > 6)
                 continue;
             ++flat;
             for (int c = 0; c < 3; ++c)

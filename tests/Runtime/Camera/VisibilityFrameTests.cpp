@@ -18,6 +18,8 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -66,15 +68,12 @@ protected:
     void SetUp() override
     {
         ResetPlayerStateForTests();
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterClassCallbacks(FrameListener::kClassID, FrameListener::RegisterClass,
-                               FrameListener::InitializeClass, nullptr);
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses(
+            []
+            {
+                RegisterClassCallbacks(FrameListener::kClassID, FrameListener::RegisterClass,
+                                       FrameListener::InitializeClass, nullptr);
+            });
         FrameListener::Log().clear();
         FrameListener::frame = 0;
         host = new EnginePlayerHost();
@@ -87,17 +86,10 @@ protected:
     }
     void TearDown() override
     {
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         SetManagerByIndex(kScene, nullptr);
         SetManagerByIndex(kLightmapSettings, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteAllObjects();
         delete host;
         RemoveRecordingDevice();
         Object::CleanupAllClasses();

@@ -18,6 +18,8 @@
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/SettingsServices.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "SceneTestSupport.h"
 #endif
 
 #include <gtest/gtest.h>
@@ -112,16 +114,13 @@ class VisibilityTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        RegisterClassCallbacks(TestRenderer::kClassID, TestRenderer::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(VisibilityListener::kClassID, VisibilityListener::RegisterClass,
-                               VisibilityListener::InitializeClass, nullptr);
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses(
+            []
+            {
+                RegisterClassCallbacks(TestRenderer::kClassID, TestRenderer::RegisterClass, nullptr, nullptr);
+                RegisterClassCallbacks(VisibilityListener::kClassID, VisibilityListener::RegisterClass,
+                                       VisibilityListener::InitializeClass, nullptr);
+            });
         VisibilityListener::Log().clear();
         VisibilityListener::onVisible = nullptr;
         VisibilityListener::onWillRender = nullptr;
@@ -137,16 +136,9 @@ protected:
     void TearDown() override
     {
         ReleaseRendererDefaultTransform();
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         SetManagerByIndex(kScene, nullptr);
-        objects.clear();
-        Object::FindAllDerivedObjectPointers(0, objects);
-        for (Object* object : objects)
-            DeleteObjectWithLabel(object);
-        GameObject::ClearActiveLists();
+        DeleteAllObjects();
         Object::CleanupAllClasses();
     }
 

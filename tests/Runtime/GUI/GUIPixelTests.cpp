@@ -4,7 +4,7 @@
 // writes them, under the clip stack with a scrolled group. Compared with a
 // golden image on its flat regions, with a few regions checked by colour so
 // that a wrong golden cannot hide a wrong picture.
-#include "HeadlessGLContext.h"
+#include "GLES20PixelTest.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -12,9 +12,6 @@
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
-#include "Runtime/GfxDevice/opengles/GLFunctions.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/ScreenManager.h"
@@ -23,11 +20,8 @@
 #include "Runtime/Mono/MonoBehaviourHooks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
-#include "tools/playerdata/BuiltinResources.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -57,30 +51,16 @@ UTF16String Text(const std::string& ascii)
     return UTF16String(view);
 }
 
-class GUIPixelTest : public PersistentTest
+class GUIPixelTest : public GLES20PixelTest
 {
 protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
-        HeadlessGLContext& context = HeadlessGLContext::Shared();
-        ASSERT_TRUE(context.IsCreated());
-        context.BindMainSurface();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GetDeviceCaps().ResetToDefaults();
-        m_Console = std::tmpfile();
-        SetConsoleStream(m_Console);
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        SetGfxDevice(device);
+        StartEngineMessages();
+        ASSERT_NO_FATAL_FAILURE(StartDevice(true));
         GetActiveShaderKeywords().Reset();
-        ASSERT_TRUE(WriteBuiltinResources(PathOf("Data")));
-        RestartManager();
-        manager->SetPathRemap(kDefaultResourcesPath, PathOf("Data/duzad default resources"));
-        GetBuiltinResourceManager().InitializeResources();
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltinResources());
         SetScreenManager(&m_Screen);
         CreateGUIClipState();
     }
@@ -98,18 +78,7 @@ protected:
         GetActiveShaderKeywords().Reset();
         PersistentTest::TearDown();
         Shader::DeleteErrorRuntime();
-        SetConsoleStream(nullptr);
-        std::fclose(m_Console);
-        GL().UseProgram(0);
-        SetGfxDevice(nullptr);
-        delete device;
-        device = nullptr;
-        ResetRenderSurfaceStateGLES20();
-        HeadlessGLContext::Shared().BindMainSurface();
-        GetDeviceCaps().ResetToDefaults();
-        while (GL().GetError() != GL_NO_ERROR)
-        {
-        }
+        StopDevice();
     }
 
     // The default skin's image at name; fails the test when it is missing.
@@ -124,28 +93,17 @@ protected:
     // pass (the root clip around draw) into it and reads it back.
     RGBAImage Repaint(const std::function<void(InputEvent&)>& draw)
     {
-        RenderTexture* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        target->Reset();
-        target->ChangeWidth(kWidth);
-        target->ChangeHeight(kHeight);
-        target->AfterLoad(kInstantiateOrCreateFromCode);
-        EXPECT_TRUE(RenderTexture::SetActive(target));
-        device->SetViewport(0, 0, kWidth, kHeight);
         const float background[4] = {30.0f / 255.0f, 60.0f / 255.0f, 90.0f / 255.0f, 1.0f};
-        device->Clear(kGfxClearColor | kGfxClearDepth, background, 1, 0);
-
-        InputEvent event;
-        event.type = kRepaint;
-        GUIClipState& clip = GetGUIClipState();
-        clip.Begin(event, kRepaint);
-        draw(event);
-        clip.End(kRepaint);
-
-        RGBAImage image(kWidth, kHeight);
-        GL().ReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-        RenderTexture::SetActive(nullptr);
-        return image;
+        return DrawIntoRenderTexture(kWidth, kHeight, background,
+                                     [&]
+                                     {
+                                         InputEvent event;
+                                         event.type = kRepaint;
+                                         GUIClipState& clip = GetGUIClipState();
+                                         clip.Begin(event, kRepaint);
+                                         draw(event);
+                                         clip.End(kRepaint);
+                                     });
     }
 
     // Counts the pixels of the GUI rectangle (top-left origin) whose colour
@@ -173,11 +131,8 @@ protected:
         return RegionHasColor(image, x, y, int(guiRect.width), int(guiRect.height), r, g, b, a, 2);
     }
 
-    GfxDeviceGLES20* device = nullptr;
-
 private:
     TestScreen m_Screen{kWidth, kHeight};
-    FILE* m_Console = nullptr;
 };
 
 TEST_F(GUIPixelTest, RepaintOfABoxALabelAndAScrolledGroupMatchesTheGolden)

@@ -2,7 +2,7 @@
 // surface: the built-in resources as the builder writes them, keyword
 // variants of GLSL programs, the lit "Diffuse" shader, the six-pass skybox
 // and a grab pass over the temporary render-texture pool.
-#include "HeadlessGLContext.h"
+#include "GLES20PixelTest.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/pass.h"
@@ -33,22 +33,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 
 using Duzad::Material;
 
 namespace
 {
 const auto* kGL = ::testing::AddGlobalTestEnvironment(new HeadlessGLEnvironment(2));
-
-std::string ReadDataShader(const char* fileName)
-{
-    std::ifstream file(std::string(DUZAD_DATA_SHADERS_DIR) + "/" + fileName);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 std::string& LogText()
 {
@@ -62,21 +52,14 @@ void RecordLog(const char* message, const char*, int)
     LogText() += "\n";
 }
 
-class ShaderDrawTest : public PersistentTest
+class ShaderDrawTest : public GLES20PixelTest
 {
 protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        HeadlessGLContext& context = HeadlessGLContext::Shared();
-        ASSERT_TRUE(context.IsCreated());
-        context.BindMainSurface();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GetDeviceCaps().ResetToDefaults();
-        m_Console = std::tmpfile();
-        SetConsoleStream(m_Console);
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        SetGfxDevice(device);
+        ASSERT_NO_FATAL_FAILURE(StartDevice(true));
+        const HeadlessGLContext& context = HeadlessGLContext::Shared();
         device->SetViewport(0, 0, context.GetWidth(), context.GetHeight());
         LogText().clear();
         SetLogCallback(RecordLog, true);
@@ -94,32 +77,7 @@ protected:
         PersistentTest::TearDown();
         Shader::DeleteErrorRuntime();
         SetLogCallback(nullptr, true);
-        SetConsoleStream(nullptr);
-        std::fclose(m_Console);
-        GL().UseProgram(0);
-        SetGfxDevice(nullptr);
-        delete device;
-        device = nullptr;
-        ResetRenderSurfaceStateGLES20();
-        HeadlessGLContext::Shared().BindMainSurface();
-        GetDeviceCaps().ResetToDefaults();
-        while (GL().GetError() != GL_NO_ERROR)
-        {
-        }
-    }
-
-    // The console text so far.
-    std::string Console()
-    {
-        std::fflush(m_Console);
-        std::rewind(m_Console);
-        std::string text;
-        char buffer[512];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof(buffer), m_Console)) > 0)
-            text.append(buffer, n);
-        std::fseek(m_Console, 0, SEEK_END);
-        return text;
+        StopDevice();
     }
 
     // The name map as the player has it, empty.
@@ -129,14 +87,6 @@ protected:
             Object::Produce(ScriptMapper::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kScriptMapper, m_Mapper);
         return *m_Mapper;
-    }
-
-    Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        shader->SetScript(text);
-        return shader;
     }
 
     // A 1 x 1 RGBA texture on the device.
@@ -189,11 +139,7 @@ protected:
     Vector4f& BuiltinVector(int index) { return device->GetBuiltinParamValues().GetVectorParam(index); }
     Matrix4x4f& BuiltinMatrix(int index) { return device->GetBuiltinParamValues().GetMatrixParam(index); }
 
-    GfxDeviceGLES20* device = nullptr;
     ScriptMapper* m_Mapper = nullptr;
-
-private:
-    FILE* m_Console = nullptr;
 };
 
 const int kShaderClassID = 48;
@@ -206,11 +152,8 @@ const int kTexLightmap = 9;      // duzad_Lightmap
 
 TEST_F(ShaderDrawTest, BuiltinResourcesAreUsableOnTheES20Device)
 {
-    ASSERT_TRUE(WriteBuiltinResources(PathOf("Data")));
-    RestartManager();
-    manager->SetPathRemap(kDefaultResourcesPath, PathOf("Data/duzad default resources"));
+    ASSERT_NO_FATAL_FAILURE(LoadBuiltinResources());
     BuiltinResourceManager& builtin = GetBuiltinResourceManager();
-    builtin.InitializeResources();
 
     // Loaded in path-ID order, each joins the name map, so "Diffuse" finds
     // "VertexLit" (6) for its fallback.

@@ -138,16 +138,22 @@ void HeadlessGLContext::Present()
     PresentMainSurface();
 }
 
+RGBAImage ReadFramebufferPixels(int width, int height)
+{
+    RGBAImage image(width, height);
+    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
+    GL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    return image;
+}
+
 RGBAImage HeadlessGLContext::ReadBack()
 {
-    RGBAImage image(m_Width, m_Height);
     if (!IsCreated())
-        return image;
+        return RGBAImage(m_Width, m_Height);
     GLint previous = 0;
     GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GL().BindFramebuffer(GL_FRAMEBUFFER, GetMainSurface().framebuffer);
-    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-    GL().ReadPixels(0, 0, m_Width, m_Height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
+    RGBAImage image = ReadFramebufferPixels(m_Width, m_Height);
     GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(previous));
     return image;
 }

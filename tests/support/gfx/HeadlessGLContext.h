@@ -24,6 +24,10 @@
 
 #include <cstdint>
 
+// The bound framebuffer's pixels from (0, 0), width x height, rows bottom-up
+// (through GL(), pack alignment 1).
+RGBAImage ReadFramebufferPixels(int width, int height);
+
 class HeadlessGLContext
 {
 public:

@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,6 +85,20 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+int PixelRoughness(const RGBAImage& image, int x, int y)
+{
+    int worst = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+        {
+            const int nx = std::clamp(x + dx, 0, image.width - 1);
+            const int ny = std::clamp(y + dy, 0, image.height - 1);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int(image.At(x, y)[c]) - int(image.At(nx, ny)[c])));
+        }
+    return worst;
 }
 
 namespace

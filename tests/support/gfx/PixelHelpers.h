@@ -43,6 +43,10 @@ struct RGBAImage
 ::testing::AssertionResult MatchesGoldenOnFlatRegions(const RGBAImage& actual, const std::string& goldenPath,
                                                       const std::string& name, int tolerance);
 
+// Largest colour (RGB) difference between pixel (x, y) and its eight
+// neighbours, those past the border taken from the nearest edge pixel.
+int PixelRoughness(const RGBAImage& image, int x, int y);
+
 bool WritePNG(const std::string& path, const RGBAImage& image);
 bool ReadPNG(const std::string& path, RGBAImage& out);
 

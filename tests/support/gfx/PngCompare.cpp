@@ -13,23 +13,6 @@
 #include <cstdlib>
 #include <string>
 
-namespace
-{
-int Roughness(const RGBAImage& image, int x, int y)
-{
-    int worst = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = std::clamp(x + dx, 0, image.width - 1);
-            const int ny = std::clamp(y + dy, 0, image.height - 1);
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(image.At(x, y)[c]) - int(image.At(nx, ny)[c])));
-        }
-    return worst;
-}
-} // namespace
-
 int main(int argc, char** argv)
 {
     if (argc != 5)
@@ -56,7 +39,7 @@ int main(int argc, char** argv)
         {
             uint8_t* d = diff.At(x, y);
             d[3] = 255;
-            if (Roughness(actual, x, y) > 6 || Roughness(golden, x, y) > 6)
+            if (PixelRoughness(actual, x, y) > 6 || PixelRoughness(golden, x, y) > 6)
                 continue;
             ++flat;
             bool same = true;

@@ -2,7 +2,7 @@
 // the kit's headless context) with the built-in GUI texture shader as the
 // player-data builder writes it: into render textures where a case needs
 // more than the 64 x 64 back buffer, and through cameras on the back buffer.
-#include "HeadlessGLContext.h"
+#include "GLES20PixelTest.h"
 #include "OverlayTestObjects.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -14,52 +14,32 @@
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/GfxDevice/opengles/GLFunctions.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
-#include "tools/playerdata/BuiltinResources.h"
-
-#include <cstdio>
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 
 namespace
 {
 const auto* kGL = ::testing::AddGlobalTestEnvironment(new HeadlessGLEnvironment(2));
 
-class OverlayPixelTest : public PersistentTest
+class OverlayPixelTest : public GLES20PixelTest
 {
 protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
-        HeadlessGLContext& context = HeadlessGLContext::Shared();
-        ASSERT_TRUE(context.IsCreated());
-        context.BindMainSurface();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GetDeviceCaps().ResetToDefaults();
-        m_Console = std::tmpfile();
-        SetConsoleStream(m_Console);
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        SetGfxDevice(device);
+        StartEngineMessages();
+        ASSERT_NO_FATAL_FAILURE(StartDevice(true));
         GetActiveShaderKeywords().Reset();
-        ASSERT_TRUE(WriteBuiltinResources(PathOf("Data")));
-        RestartManager();
-        manager->SetPathRemap(kDefaultResourcesPath, PathOf("Data/duzad default resources"));
-        GetBuiltinResourceManager().InitializeResources();
+        ASSERT_NO_FATAL_FAILURE(LoadBuiltinResources());
         renderManager = static_cast<RenderManager*>(
             Object::Produce(RenderManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         SetManagerByIndex(kRenderManager, renderManager);
+        const HeadlessGLContext& context = HeadlessGLContext::Shared();
         renderManager->SetWindowRect(Rectf(0, 0, float(context.GetWidth()), float(context.GetHeight())));
         scene = static_cast<Duzad::Scene*>(
             Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -77,18 +57,7 @@ protected:
         GetActiveShaderKeywords().Reset();
         PersistentTest::TearDown();
         Shader::DeleteErrorRuntime();
-        SetConsoleStream(nullptr);
-        std::fclose(m_Console);
-        GL().UseProgram(0);
-        SetGfxDevice(nullptr);
-        delete device;
-        device = nullptr;
-        ResetRenderSurfaceStateGLES20();
-        HeadlessGLContext::Shared().BindMainSurface();
-        GetDeviceCaps().ResetToDefaults();
-        while (GL().GetError() != GL_NO_ERROR)
-        {
-        }
+        StopDevice();
     }
 
     // A texture of width x height whose pixel (x, y) is (16 + 3x, 16 + 3y,
@@ -136,21 +105,9 @@ protected:
     // reads it back.
     RGBAImage DrawIntoTexture(GUIElement& element, int width, int height)
     {
-        RenderTexture* target = static_cast<RenderTexture*>(
-            Object::Produce(RenderTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        target->Reset();
-        target->ChangeWidth(width);
-        target->ChangeHeight(height);
-        target->AfterLoad(kInstantiateOrCreateFromCode);
-        EXPECT_TRUE(RenderTexture::SetActive(target));
-        device->SetViewport(0, 0, width, height);
         const float black[4] = {0, 0, 0, 1};
-        device->Clear(kGfxClearColor | kGfxClearDepth, black, 1, 0);
-        element.Render(Rectf(0, 0, float(width), float(height)));
-        RGBAImage image(width, height);
-        GL().ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.pixels.data());
-        RenderTexture::SetActive(nullptr);
-        return image;
+        return DrawIntoRenderTexture(width, height, black,
+                                     [&] { element.Render(Rectf(0, 0, float(width), float(height))); });
     }
 
     Camera& MakeGUICamera()
@@ -169,12 +126,8 @@ protected:
         return HeadlessGLContext::Shared().ReadBack();
     }
 
-    GfxDeviceGLES20* device = nullptr;
     RenderManager* renderManager = nullptr;
     Duzad::Scene* scene = nullptr;
-
-private:
-    FILE* m_Console = nullptr;
 };
 
 ::testing::AssertionResult RegionMatchesTexture(const RGBAImage& image, int x0, int y0, int tx0, int ty0, int size)

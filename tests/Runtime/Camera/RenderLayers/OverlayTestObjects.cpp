@@ -5,6 +5,7 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
+#include "tests/Runtime/Camera/SceneTestSupport.h"
 
 #include <vector>
 
@@ -47,10 +48,7 @@ Component* AddOverlayComponent(Component& component, int classID)
 
 void DestroyOverlayObjects()
 {
-    std::vector<Object*> objects;
-    Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-    for (Object* object : objects)
-        DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+    DeleteAllGameObjects();
 }
 
 Component* MakeLineObject(const char* name, const Vector3f& position, bool worldSpace,

@@ -1,7 +1,7 @@
 // Mesh renderers drawn on the ES 2.0 device over the kit's 64 x 64 headless
 // main surface: the built-in cube lit by the "Diffuse" shader and a two-bone
 // bar bent by its skinned renderer, each compared with its golden picture.
-#include "HeadlessGLContext.h"
+#include "GLES20PixelTest.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/pass.h"
@@ -24,11 +24,10 @@
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "tests/Runtime/Serialize/PersistentFixture.h"
 #include "tools/playerdata/BuiltinMeshes.h"
+#include "tests/Runtime/Camera/SceneTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 using Duzad::Material;
 
@@ -37,32 +36,19 @@ namespace
 const auto* kGL = ::testing::AddGlobalTestEnvironment(new HeadlessGLEnvironment(2));
 const int kVecLightColor0 = 18; // _LightColor0
 
-std::string ReadDataShader(const char* fileName)
-{
-    std::ifstream file(std::string(DUZAD_DATA_SHADERS_DIR) + "/" + fileName);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 std::string Golden(const char* name)
 {
     return std::string(DUZAD_MESH_GOLDENS_DIR) + "/" + name;
 }
 
-class MeshDrawTest : public PersistentTest
+class MeshDrawTest : public GLES20PixelTest
 {
 protected:
     void SetUp() override
     {
         PersistentTest::SetUp();
-        HeadlessGLContext& context = HeadlessGLContext::Shared();
-        ASSERT_TRUE(context.IsCreated());
-        context.BindMainSurface();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GetDeviceCaps().ResetToDefaults();
-        device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        SetGfxDevice(device);
+        ASSERT_NO_FATAL_FAILURE(StartDevice(false));
+        const HeadlessGLContext& context = HeadlessGLContext::Shared();
         device->SetViewport(0, 0, context.GetWidth(), context.GetHeight());
         GetActiveShaderKeywords().Reset();
         m_Mapper = static_cast<ScriptMapper*>(
@@ -81,33 +67,13 @@ protected:
     void TearDown() override
     {
         GetActiveShaderKeywords().Reset();
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         GameObject::ClearActiveLists();
         SetManagerByIndex(kScriptMapper, nullptr);
         ResetBuiltinTextureSet();
         PersistentTest::TearDown();
         Shader::DeleteErrorRuntime();
-        GL().UseProgram(0);
-        SetGfxDevice(nullptr);
-        delete device;
-        device = nullptr;
-        ResetRenderSurfaceStateGLES20();
-        HeadlessGLContext::Shared().BindMainSurface();
-        GetDeviceCaps().ResetToDefaults();
-        while (GL().GetError() != GL_NO_ERROR)
-        {
-        }
-    }
-
-    Shader* MakeShader(const std::string& text)
-    {
-        Shader* shader =
-            static_cast<Shader*>(Object::Produce(Shader::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        shader->SetScript(text);
-        return shader;
+        StopDevice();
     }
 
     Texture2D* MakeWhiteTexture()
@@ -139,7 +105,6 @@ protected:
         renderer.Render(0, channels);
     }
 
-    GfxDeviceGLES20* device = nullptr;
     ScriptMapper* m_Mapper = nullptr;
 };
 } // namespace

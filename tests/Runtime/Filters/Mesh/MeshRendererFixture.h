@@ -17,6 +17,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "tests/Runtime/Camera/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -95,13 +97,7 @@ protected:
 
     void SetUp() override
     {
-        Object::CleanupAllClasses();
-        RegisterAllClasses();
-        Object::InitializeAllClasses();
-        InitializeEngineMessages();
-        Object::CallInitializeClassCallbacks();
-        BuildEngineMessageTables();
-        RegisterDefaultTagsAndLayers();
+        StartEngineClasses();
         SetGfxDevice(&device);
         buildSettings = static_cast<BuildSettings*>(
             Object::Produce(BuildSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
@@ -116,12 +112,9 @@ protected:
     {
         SetLogCallback(nullptr, true);
         ReleaseRendererDefaultTransform();
-        std::vector<Object*> objects;
-        Object::FindAllDerivedObjectPointers(GameObject::kClassID, objects);
-        for (Object* object : objects)
-            DeleteGameObjectAndComponents(*static_cast<GameObject*>(object));
+        DeleteAllGameObjects();
         GameObject::ClearActiveLists();
-        objects.clear();
+        std::vector<Object*> objects;
         Object::FindAllDerivedObjectPointers(0, objects);
         for (Object* object : objects)
             if (object != buildSettings)
