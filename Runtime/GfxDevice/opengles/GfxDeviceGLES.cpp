@@ -347,10 +347,10 @@ void GfxDeviceGLES::InvalidateState()
     m_MatShininess = -1.0f;
     Forget(m_Ambient);
     Forget(m_Color);
-    m_ScissorEnabled = -1;
+    m_Shadow.scissorEnabled = -1;
     m_DepthFunc = m_DepthWrite = -1;
-    m_CullMode = -1;
-    m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
+    m_Shadow.cullMode = -1;
+    m_Shadow.polygonOffset[0] = m_Shadow.polygonOffset[1] = -1000.0f;
     m_ColorMask = -1;
     m_BlendEnabled = -1;
     for (int& f : m_BlendFunc)
@@ -403,8 +403,8 @@ void GfxDeviceGLES::InvalidateState()
     GL().LoadIdentity();
     GL().MatrixMode(GL_MODELVIEW);
     GL().LoadIdentity();
-    std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
-    std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
+    std::fill(std::begin(m_Shadow.viewport), std::end(m_Shadow.viewport), 0);
+    std::fill(std::begin(m_Shadow.scissor), std::end(m_Shadow.scissor), 0);
     ResetVertexArraysGLES();
 
     GL().Fogf(GL_FOG_DENSITY, 0.0f);
@@ -548,28 +548,7 @@ void GfxDeviceGLES::SetRasterState(const DeviceRasterState* state)
     m_CurrentRaster = state;
     if (state == nullptr)
         return;
-    const RasterDesc& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode)
-    {
-        if (desc.cullMode == kCullFront || desc.cullMode == kCullBack)
-        {
-            GL().CullFace(desc.cullMode == kCullFront ? GL_FRONT : GL_BACK);
-            GL().Enable(GL_CULL_FACE);
-        }
-        else
-            GL().Disable(GL_CULL_FACE);
-        m_CullMode = desc.cullMode;
-    }
-    if (desc.slopeScaledDepthBias != m_PolygonOffset[0] || desc.depthBias != m_PolygonOffset[1])
-    {
-        GL().PolygonOffset(desc.slopeScaledDepthBias, desc.depthBias);
-        if (desc.slopeScaledDepthBias != 0.0f || desc.depthBias != 0.0f)
-            GL().Enable(GL_POLYGON_OFFSET_FILL);
-        else
-            GL().Disable(GL_POLYGON_OFFSET_FILL);
-        m_PolygonOffset[0] = desc.slopeScaledDepthBias;
-        m_PolygonOffset[1] = desc.depthBias;
-    }
+    m_Shadow.ApplyRaster(state->sourceState);
 }
 
 void GfxDeviceGLES::SetDepthState(const DeviceDepthState* state)
@@ -771,44 +750,27 @@ void GfxDeviceGLES::SetColor(const float color[4])
 
 void GfxDeviceGLES::SetViewport(int x, int y, int width, int height)
 {
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    GL().Viewport(x, y, width, height);
+    m_Shadow.SetViewport(x, y, width, height);
 }
 
 void GfxDeviceGLES::GetViewport(int* values) const
 {
-    std::copy(std::begin(m_Viewport), std::end(m_Viewport), values);
+    m_Shadow.GetViewport(values);
 }
 
 void GfxDeviceGLES::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_ScissorEnabled != 1)
-    {
-        GL().Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
-    GL().Scissor(x, y, width, height);
+    m_Shadow.SetScissorRect(x, y, width, height);
 }
 
 void GfxDeviceGLES::DisableScissor()
 {
-    if (m_ScissorEnabled == 1)
-    {
-        GL().Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
+    m_Shadow.DisableScissor();
 }
 
 void GfxDeviceGLES::GetScissorRect(int values[4]) const
 {
-    std::copy(std::begin(m_Scissor), std::end(m_Scissor), values);
+    m_Shadow.GetScissorRect(values);
 }
 
 TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,

@@ -19,6 +19,7 @@
 #pragma once
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/opengles/GLESViewShadow.h"
 
 #include <cstdint>
 #include <vector>
@@ -89,7 +90,7 @@ public:
     void GetViewport(int* values) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    bool IsScissorEnabled() const override { return m_Shadow.scissorEnabled == 1; }
     void GetScissorRect(int values[4]) const override;
 
     TextureCombiners* CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,
@@ -237,15 +238,10 @@ private:
     float m_MatShininess = -1.0f;
     float m_Ambient[4];
     float m_Color[4];
-
-    int m_Viewport[4] = {0, 0, 0, 0};
-    int m_Scissor[4] = {0, 0, 0, 0};
-    int m_ScissorEnabled = -1;
+    GLESViewShadow m_Shadow;
 
     int m_DepthFunc = -1;
     int m_DepthWrite = -1;
-    int m_CullMode = -1;
-    float m_PolygonOffset[2] = {-1000.0f, -1000.0f};
     int m_ColorMask = -1;
     int m_BlendEnabled = -1;
     int m_BlendFunc[4] = {-1, -1, -1, -1};

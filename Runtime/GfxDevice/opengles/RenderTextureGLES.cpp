@@ -2,6 +2,7 @@
 
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/GfxDevice/opengles/RenderTextureGLESShared.h"
 #include "Runtime/Utilities/Log.h"
 
 // The OES framebuffer names of ES 1.1 share their values with the ES 2.0
@@ -19,28 +20,6 @@ TargetSurface* s_ActiveDepth = nullptr;
 int s_ActiveIndex = 0;
 int s_DefaultFramebuffer = -1;
 
-struct ColorTriple
-{
-    GLenum internalFormat, format, type;
-};
-
-ColorTriple ColorFormatTriple(int format)
-{
-    switch (format)
-    {
-    case 0:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
-    case 4:
-        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case 5:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case 6:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    default:
-        return {0, 0, 0};
-    }
-}
-
 // The bound framebuffer, read after clearing pending errors; a failed read
 // counts as the default one.
 GLint BoundFramebuffer()
@@ -53,14 +32,6 @@ GLint BoundFramebuffer()
     if (GL().GetError() != GL_NO_ERROR)
         return s_DefaultFramebuffer;
     return bound;
-}
-
-void SetNearestClamp()
-{
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 } // namespace
 
@@ -87,9 +58,9 @@ TargetSurface* CreateRenderColorSurfaceGLES(GfxDeviceGLES& device, unsigned text
         ErrorString("RenderTexture: cube render targets are not supported by OpenGLES 1.x");
         return surface;
     }
-    const ColorTriple triple = ColorFormatTriple(format);
+    const RenderColorTriple triple = RenderColorFormatTriple(format);
     device.SetTexture(0, TextureID(texture), kTexDim2D);
-    SetNearestClamp();
+    SetNearestClampGLES(GL_TEXTURE_2D);
     GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format,
                     triple.type, nullptr);
     if ((flags & 2u) != 0)
@@ -226,38 +197,7 @@ TargetSurface* GetActiveDepthSurfaceGLES()
 
 int GetCurrentRenderTargetFormatGLES()
 {
-    if (s_ActiveColor != nullptr)
-        return s_ActiveColor->format;
-    GLint renderbuffer = 0;
-    GL().GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &renderbuffer);
-    if (renderbuffer != 0)
-    {
-        GLint internal = 0;
-        GL().GetRenderbufferParameteriv(GL_RENDERBUFFER_OES, GL_RENDERBUFFER_INTERNAL_FORMAT_OES, &internal);
-        switch (internal)
-        {
-        case GL_RGBA4_OES:
-            return 5;
-        case GL_RGB5_A1_OES:
-            return 6;
-        case GL_RGB565_OES:
-            return 4;
-        default:
-            return 0;
-        }
-    }
-    GLint r = 0, g = 0, b = 0, a = 0;
-    GL().GetIntegerv(GL_RED_BITS, &r);
-    GL().GetIntegerv(GL_GREEN_BITS, &g);
-    GL().GetIntegerv(GL_BLUE_BITS, &b);
-    GL().GetIntegerv(GL_ALPHA_BITS, &a);
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return 5;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return 6;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return 4;
-    return 0;
+    return RenderTargetFormatGLES(s_ActiveColor);
 }
 
 bool IsActiveTargetColorGLES()
@@ -279,37 +219,5 @@ void ResetRenderSurfaceStateGLES()
 
 void ProbeRenderTextureFormatsGLES(bool out[3])
 {
-    static const ColorTriple kProbed[3] = {{GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
-    GLint savedFramebuffer = 0, savedRenderbuffer = 0, savedTexture = 0;
-    GL().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &savedFramebuffer);
-    GL().GetIntegerv(GL_RENDERBUFFER_BINDING_OES, &savedRenderbuffer);
-    GL().GetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
-    GLuint framebuffer = 0, renderbuffer = 0, texture = 0;
-    GL().GenFramebuffers(1, &framebuffer);
-    GL().GenRenderbuffers(1, &renderbuffer);
-    GL().GenTextures(1, &texture);
-    GL().BindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
-    GL().BindRenderbuffer(GL_RENDERBUFFER_OES, renderbuffer);
-    GL().RenderbufferStorage(GL_RENDERBUFFER_OES, GL_DEPTH_COMPONENT16_OES, 8, 8);
-    GL().BindTexture(GL_TEXTURE_2D, texture);
-    for (int i = 0; i < 3; ++i)
-    {
-        GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(kProbed[i].internalFormat), 8, 8, 0, kProbed[i].format,
-                        kProbed[i].type, nullptr);
-        SetNearestClamp();
-        GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, texture, 0);
-        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                                     renderbuffer);
-        out[i] = GL().CheckFramebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
-    }
-    GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
-    GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
-    GL().BindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(savedFramebuffer));
-    GL().BindRenderbuffer(GL_RENDERBUFFER_OES, GLuint(savedRenderbuffer));
-    GL().BindTexture(GL_TEXTURE_2D, GLuint(savedTexture));
-    GL().DeleteTextures(1, &texture);
-    GL().DeleteRenderbuffers(1, &renderbuffer);
-    GL().DeleteFramebuffers(1, &framebuffer);
+    ProbeRenderTextureFormatsShared(out);
 }

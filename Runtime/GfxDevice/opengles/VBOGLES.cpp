@@ -3,23 +3,17 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/VBOGLESShared.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstring>
+
+using namespace vbogles;
 
 namespace
 {
 uint32_t s_EnabledArrays = 0;
-
-enum
-{
-    kTargetVertex = 1,
-    kTargetColor = 2,
-    kTargetNormal = 3,
-    kTargetTexCoord0 = 5,
-};
 
 enum
 {
@@ -28,15 +22,6 @@ enum
     kArrayNormal = 2,
     kArrayTexCoord0 = 3,
 };
-
-const int kChannelComponents[kShaderChannelCount] = {3, 3, 4, 2, 2, 4};
-
-int64_t NowTicks()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Units 2..7 only when the device has more than two.
 int FedUnitCount()
@@ -86,24 +71,6 @@ void PointArray(int array, int channel, int components, const ChannelPointers& p
         GL().TexCoordPointer(components, channel == 2 ? GL_UNSIGNED_BYTE : GL_FLOAT, stride, data);
         break;
     }
-}
-
-bool IsDirectBinding(const VertexChannelBindings& bindings)
-{
-    static const int8_t kPlain[kVertexTargetCount] = {-1, 0, 2, 1, -1, 3, 4, -1, -1, -1, -1, -1, -1};
-    for (int target = 0; target < kVertexTargetCount; ++target)
-    {
-        int8_t source = bindings.sourceForTarget[target];
-        if (source >= 0 && source != kPlain[target])
-            return false;
-    }
-    return true;
-}
-
-void BeforeDraw()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->BeforeDrawCall(false);
 }
 
 void CountUpload(size_t bytes)

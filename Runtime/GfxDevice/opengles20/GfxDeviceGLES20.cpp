@@ -314,14 +314,14 @@ void GfxDeviceGLES20::InvalidateState()
         f = -1;
     m_BlendEquation[0] = m_BlendEquation[1] = -1;
     m_AlphaFunc = -1;
-    m_CullMode = -1;
+    m_Shadow.cullMode = -1;
     m_NormalizationMode = -1;
-    m_ScissorEnabled = -1;
+    m_Shadow.scissorEnabled = -1;
     for (int i = 0; i < 4; ++i)
         m_MatDiffuse[i] = m_MatAmbient[i] = m_MatSpecular[i] = m_MatEmission[i] = m_Color[i] = -1.0f;
     m_MatShininess = -1.0f;
     m_ColorMaterial = -1;
-    m_PolygonOffset[0] = m_PolygonOffset[1] = -1000.0f;
+    m_Shadow.polygonOffset[0] = m_Shadow.polygonOffset[1] = -1000.0f;
     m_ColorMask = -1;
     m_StencilRef = -1;
     m_ActiveUnit = -1;
@@ -344,8 +344,8 @@ void GfxDeviceGLES20::InvalidateState()
     m_CurrentProgram = -1;
     ForgetCurrentProgramGLES20();
     m_HasVertexColor = true;
-    std::fill(std::begin(m_Viewport), std::end(m_Viewport), 0);
-    std::fill(std::begin(m_Scissor), std::end(m_Scissor), 0);
+    std::fill(std::begin(m_Shadow.viewport), std::end(m_Shadow.viewport), 0);
+    std::fill(std::begin(m_Shadow.scissor), std::end(m_Shadow.scissor), 0);
     m_CurrentSubProgram = nullptr;
     m_CurrentSheet = nullptr;
     m_ImmediateVertices.clear();
@@ -540,28 +540,7 @@ void GfxDeviceGLES20::SetRasterState(const DeviceRasterState* state)
     m_CurrentRaster = state;
     if (state == nullptr)
         return;
-    const RasterDesc& desc = state->sourceState;
-    if (desc.cullMode != m_CullMode)
-    {
-        if (desc.cullMode == kCullFront || desc.cullMode == kCullBack)
-        {
-            GL().CullFace(desc.cullMode == kCullFront ? GL_FRONT : GL_BACK);
-            GL().Enable(GL_CULL_FACE);
-        }
-        else
-            GL().Disable(GL_CULL_FACE);
-        m_CullMode = desc.cullMode;
-    }
-    if (desc.slopeScaledDepthBias != m_PolygonOffset[0] || desc.depthBias != m_PolygonOffset[1])
-    {
-        GL().PolygonOffset(desc.slopeScaledDepthBias, desc.depthBias);
-        if (desc.slopeScaledDepthBias != 0.0f || desc.depthBias != 0.0f)
-            GL().Enable(GL_POLYGON_OFFSET_FILL);
-        else
-            GL().Disable(GL_POLYGON_OFFSET_FILL);
-        m_PolygonOffset[0] = desc.slopeScaledDepthBias;
-        m_PolygonOffset[1] = desc.depthBias;
-    }
+    m_Shadow.ApplyRaster(state->sourceState);
 }
 
 void GfxDeviceGLES20::ApplyFrontFace()
@@ -652,44 +631,27 @@ void GfxDeviceGLES20::SetColor(const float color[4])
 
 void GfxDeviceGLES20::SetViewport(int x, int y, int width, int height)
 {
-    m_Viewport[0] = x;
-    m_Viewport[1] = y;
-    m_Viewport[2] = width;
-    m_Viewport[3] = height;
-    GL().Viewport(x, y, width, height);
+    m_Shadow.SetViewport(x, y, width, height);
 }
 
 void GfxDeviceGLES20::GetViewport(int* values) const
 {
-    std::copy(std::begin(m_Viewport), std::end(m_Viewport), values);
+    m_Shadow.GetViewport(values);
 }
 
 void GfxDeviceGLES20::SetScissorRect(int x, int y, int width, int height)
 {
-    if (m_ScissorEnabled != 1)
-    {
-        GL().Enable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 1;
-    }
-    m_Scissor[0] = x;
-    m_Scissor[1] = y;
-    m_Scissor[2] = width;
-    m_Scissor[3] = height;
-    GL().Scissor(x, y, width, height);
+    m_Shadow.SetScissorRect(x, y, width, height);
 }
 
 void GfxDeviceGLES20::DisableScissor()
 {
-    if (m_ScissorEnabled == 1)
-    {
-        GL().Disable(GL_SCISSOR_TEST);
-        m_ScissorEnabled = 0;
-    }
+    m_Shadow.DisableScissor();
 }
 
 void GfxDeviceGLES20::GetScissorRect(int values[4]) const
 {
-    std::copy(std::begin(m_Scissor), std::end(m_Scissor), values);
+    m_Shadow.GetScissorRect(values);
 }
 
 TextureCombiners* GfxDeviceGLES20::CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,

@@ -23,6 +23,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
+#include "Runtime/GfxDevice/opengles/GLESViewShadow.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionShaderGenerator.h"
 
 #include <cstdint>
@@ -111,7 +112,7 @@ public:
     void GetViewport(int* values) const override;
     void SetScissorRect(int x, int y, int width, int height) override;
     void DisableScissor() override;
-    bool IsScissorEnabled() const override { return m_ScissorEnabled == 1; }
+    bool IsScissorEnabled() const override { return m_Shadow.scissorEnabled == 1; }
     void GetScissorRect(int values[4]) const override;
 
     TextureCombiners* CreateTextureCombiners(int count, const ShaderLab::TextureBinding* texEnvs,
@@ -267,19 +268,17 @@ private:
     int m_BlendEquation[2] = {-1, -1};
     int m_AlphaFunc = -1;
     float m_AlphaValue = -1.0f;
-    int m_CullMode = -1;
     bool m_TransformFlip = false;
     bool m_UserFlip = false;
     int m_NormalizationMode = -1;
-    int m_ScissorEnabled = -1;
     bool m_Lighting = false;
     bool m_SeparateSpecular = false;
     int m_ColorMaterial = -1;
     float m_MatDiffuse[4], m_MatAmbient[4], m_MatSpecular[4], m_MatEmission[4];
     float m_MatShininess = -1.0f;
-    float m_PolygonOffset[2] = {-1000.0f, -1000.0f};
     int m_ColorMask = -1;
     float m_Color[4] = {-1, -1, -1, -1};
+    GLESViewShadow m_Shadow;
     UnitState m_Units[kMaxUnits];
     int m_ActiveUnit = -1;
     int m_ActiveTextureCount = 0;
@@ -292,8 +291,6 @@ private:
     mutable int m_MatrixDirty = 7;
     DynamicGLES2VBO* m_DynamicBuffer = nullptr;
     bool m_HasVertexColor = true;
-    int m_Viewport[4] = {0, 0, 0, 0};
-    int m_Scissor[4] = {0, 0, 0, 0};
     ShaderLab::SubProgram* m_CurrentSubProgram = nullptr;
     const ShaderLab::PropertySheet* m_CurrentSheet = nullptr;
     const DeviceBlendState* m_CurrentBlend = nullptr;

@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/RenderTextureGLESShared.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Graphics/ScreenManager.h"
 #include "Runtime/Utilities/Log.h"
@@ -14,41 +15,11 @@ TargetSurface* s_ActiveDepth = nullptr;
 int s_ActiveIndex = 0;
 int s_DefaultFramebuffer = -1;
 
-struct ColorTriple
-{
-    GLenum internalFormat, format, type;
-};
-
-ColorTriple ColorFormatTriple(int format)
-{
-    switch (format)
-    {
-    case 0:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_BYTE};
-    case 4:
-        return {GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
-    case 5:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4};
-    case 6:
-        return {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1};
-    default:
-        return {0, 0, 0};
-    }
-}
-
 GLint BoundFramebuffer()
 {
     GLint bound = 0;
     GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     return bound;
-}
-
-void SetNearestClamp(GLenum target)
-{
-    GL().TexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    GL().TexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    GL().TexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
 void EnsureFramebuffer(GfxDeviceGLES20& device)
@@ -81,9 +52,9 @@ TargetSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, unsigned 
         GL().RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, width, height);
         return surface;
     }
-    ColorTriple triple = ColorFormatTriple(format);
+    RenderColorTriple triple = RenderColorFormatTriple(format);
     if (triple.internalFormat == 0)
-        triple = ColorFormatTriple(0);
+        triple = RenderColorFormatTriple(0);
     if ((flags & 1u) != 0)
     {
         device.SetTexture(0, TextureID(texture), kTexDimCube);
@@ -93,7 +64,7 @@ TargetSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, unsigned 
         return surface;
     }
     device.SetTexture(0, TextureID(texture), kTexDim2D);
-    SetNearestClamp(GL_TEXTURE_2D);
+    SetNearestClampGLES(GL_TEXTURE_2D);
     GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format, triple.type,
                     nullptr);
     if ((flags & 2u) != 0)
@@ -274,38 +245,7 @@ TargetSurface* GetActiveDepthSurfaceGLES20()
 
 int GetCurrentRenderTargetFormat()
 {
-    if (s_ActiveColor != nullptr)
-        return s_ActiveColor->format;
-    GLint renderbuffer = 0;
-    GL().GetIntegerv(GL_RENDERBUFFER_BINDING, &renderbuffer);
-    if (renderbuffer != 0)
-    {
-        GLint internal = 0;
-        GL().GetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &internal);
-        switch (internal)
-        {
-        case GL_RGBA4:
-            return 5;
-        case GL_RGB5_A1:
-            return 6;
-        case GL_RGB565:
-            return 4;
-        default:
-            return 0;
-        }
-    }
-    GLint r = 0, g = 0, b = 0, a = 0;
-    GL().GetIntegerv(GL_RED_BITS, &r);
-    GL().GetIntegerv(GL_GREEN_BITS, &g);
-    GL().GetIntegerv(GL_BLUE_BITS, &b);
-    GL().GetIntegerv(GL_ALPHA_BITS, &a);
-    if (r == 4 && g == 4 && b == 4 && a == 4)
-        return 5;
-    if (r == 5 && g == 5 && b == 5 && a == 1)
-        return 6;
-    if (r == 5 && g == 6 && b == 5 && a == 0)
-        return 4;
-    return 0;
+    return RenderTargetFormatGLES(s_ActiveColor);
 }
 
 bool IsActiveTargetColor()
@@ -332,36 +272,5 @@ void ResetRenderSurfaceStateGLES20()
 
 void ProbeRenderTextureFormatsGLES20(bool out[3])
 {
-    static const ColorTriple kProbed[3] = {{GL_RGB, GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
-                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
-                                           {GL_RGBA, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
-    GLint savedFramebuffer = 0, savedRenderbuffer = 0, savedTexture = 0;
-    GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &savedFramebuffer);
-    GL().GetIntegerv(GL_RENDERBUFFER_BINDING, &savedRenderbuffer);
-    GL().GetIntegerv(GL_TEXTURE_BINDING_2D, &savedTexture);
-    GLuint framebuffer = 0, renderbuffer = 0, texture = 0;
-    GL().GenFramebuffers(1, &framebuffer);
-    GL().GenRenderbuffers(1, &renderbuffer);
-    GL().GenTextures(1, &texture);
-    GL().BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    GL().BindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
-    GL().RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, 8, 8);
-    GL().BindTexture(GL_TEXTURE_2D, texture);
-    for (int i = 0; i < 3; ++i)
-    {
-        GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(kProbed[i].internalFormat), 8, 8, 0, kProbed[i].format,
-                        kProbed[i].type, nullptr);
-        SetNearestClamp(GL_TEXTURE_2D);
-        GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
-        out[i] = GL().CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
-    GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
-    GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(savedFramebuffer));
-    GL().BindRenderbuffer(GL_RENDERBUFFER, GLuint(savedRenderbuffer));
-    GL().BindTexture(GL_TEXTURE_2D, GLuint(savedTexture));
-    GL().DeleteTextures(1, &texture);
-    GL().DeleteRenderbuffers(1, &renderbuffer);
-    GL().DeleteFramebuffers(1, &framebuffer);
+    ProbeRenderTextureFormatsShared(out);
 }

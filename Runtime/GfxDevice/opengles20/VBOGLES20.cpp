@@ -3,24 +3,18 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
+#include "Runtime/GfxDevice/opengles/VBOGLESShared.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/Utilities/Log.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+using namespace vbogles;
 
 namespace
 {
 uint32_t s_EnabledAttributes = 0;
-
-enum
-{
-    kTargetVertex = 1,
-    kTargetColor = 2,
-    kTargetNormal = 3,
-    kTargetTexCoord0 = 5,
-};
 
 enum
 {
@@ -29,15 +23,6 @@ enum
     kAttribNormal = 2,
     kAttribTexCoord0 = 3,
 };
-
-const int kChannelComponents[kShaderChannelCount] = {3, 3, 4, 2, 2, 4};
-
-int64_t NowTicks()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 int AttributeLimit()
 {
@@ -61,19 +46,6 @@ void PointAttribute(int index, int channel, const ChannelPointers& pointers)
                              GLsizei(pointers.stride), pointers.channel[channel]);
 }
 
-// Every bound input reads its own plain channel.
-bool IsDirectBinding(const VertexChannelBindings& bindings)
-{
-    static const int8_t kPlain[kVertexTargetCount] = {-1, 0, 2, 1, -1, 3, 4, -1, -1, -1, -1, -1, -1};
-    for (int target = 0; target < kVertexTargetCount; ++target)
-    {
-        int8_t source = bindings.sourceForTarget[target];
-        if (source >= 0 && source != kPlain[target])
-            return false;
-    }
-    return true;
-}
-
 bool AnyTexGenFeeds()
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -87,12 +59,6 @@ void NoteVertexColor(const VertexChannelBindings& bindings, uint32_t missingChan
         int8_t source = bindings.sourceForTarget[kTargetColor];
         device->SetHasVertexColor(source == 2 && (missingChannels & 0x04) == 0);
     }
-}
-
-void BeforeDraw()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->BeforeDrawCall(false);
 }
 
 void CountUpload(bool vertex, size_t bytes)

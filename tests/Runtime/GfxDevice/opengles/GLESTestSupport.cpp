@@ -8,34 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::string GLESDeviceTest::s_Capture;
 std::string LogCapture::s_Capture;
-
-void GLESDeviceTest::RecordLog(const char* message, const char*, int)
-{
-    s_Capture += message;
-    s_Capture += "\n";
-}
-
-void GLESDeviceTest::BeginCapture()
-{
-    s_Capture.clear();
-    m_Stream = open_memstream(&m_Buffer, &m_Size);
-    SetConsoleStream(m_Stream);
-    SetLogCallback(RecordLog, false);
-}
-
-std::string GLESDeviceTest::EndCapture()
-{
-    SetLogCallback(nullptr, false);
-    SetConsoleStream(nullptr);
-    std::fclose(m_Stream);
-    std::string text(m_Buffer, m_Size);
-    std::free(m_Buffer);
-    m_Buffer = nullptr;
-    m_Stream = nullptr;
-    return text + s_Capture;
-}
 
 void GLESDeviceTest::SetUp()
 {
@@ -70,14 +43,6 @@ void GLESDeviceTest::TearDown()
     while (GL().GetError() != GL_NO_ERROR)
     {
     }
-}
-
-std::vector<int> GLESDeviceTest::Pixel(int x, int y)
-{
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-    GL().ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
 void LogCapture::RecordLog(const char* message, const char*, int)

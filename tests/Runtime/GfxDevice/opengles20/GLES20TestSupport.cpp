@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-std::string GLES20DeviceTest::s_Capture;
 unsigned GLES20DeviceTest::s_Program = 0;
 
 namespace
@@ -29,32 +28,6 @@ GLuint Compile(GLenum stage, const char* source)
     return shader;
 }
 } // namespace
-
-void GLES20DeviceTest::RecordLog(const char* message, const char*, int)
-{
-    s_Capture += message;
-    s_Capture += "\n";
-}
-
-void GLES20DeviceTest::BeginCapture()
-{
-    s_Capture.clear();
-    m_Stream = open_memstream(&m_Buffer, &m_Size);
-    SetConsoleStream(m_Stream);
-    SetLogCallback(RecordLog, false);
-}
-
-std::string GLES20DeviceTest::EndCapture()
-{
-    SetLogCallback(nullptr, false);
-    SetConsoleStream(nullptr);
-    std::fclose(m_Stream);
-    std::string text(m_Buffer, m_Size);
-    std::free(m_Buffer);
-    m_Buffer = nullptr;
-    m_Stream = nullptr;
-    return text + s_Capture;
-}
 
 void GLES20DeviceTest::SetUp()
 {
@@ -100,14 +73,6 @@ void GLES20DeviceTest::UseColorProgram()
         ASSERT_EQ(linked, 1);
     }
     GL().UseProgram(s_Program);
-}
-
-std::vector<int> GLES20DeviceTest::Pixel(int x, int y)
-{
-    uint8_t rgba[4] = {0, 0, 0, 0};
-    GL().PixelStorei(GL_PACK_ALIGNMENT, 1);
-    GL().ReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return {rgba[0], rgba[1], rgba[2], rgba[3]};
 }
 
 std::vector<int> GLES20DeviceTest::TexturePixel(unsigned texture, int level, int x, int y, bool* complete)
