@@ -136,11 +136,13 @@ void ForwardRenderingTest::TearDown()
     ShaderLab::CleanupGlobalProperties();
     GetActiveShaderKeywords().Reset();
     SetLogCallback(nullptr, true);
+    // The error shader's passes free their combiners through the device, so
+    // they go before it.
+    Shader::DeleteErrorRuntime();
     GLES20DeviceTest::TearDown();
     persistent.reset();
     SetBaseDirectory(s_OldBase);
     Object::CleanupAllClasses();
-    Shader::DeleteErrorRuntime();
     const std::string command = "rm -rf '" + folder + "'";
     if (std::system(command.c_str()) != 0)
         ADD_FAILURE() << "could not remove " << folder;
