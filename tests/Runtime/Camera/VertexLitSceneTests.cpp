@@ -214,40 +214,11 @@ TEST(VertexLitSceneCrossCheck, TheSceneOnES11MatchesTheVertexLitPathOnES20)
         ResetRenderSurfaceStateGLES20();
     }
 
-    int flat = 0, worst = 0, badX = -1, badY = -1;
-    RGBAImage diff(es1.width, es1.height);
-    for (int y = 0; y < es1.height; ++y)
-        for (int x = 0; x < es1.width; ++x)
-        {
-            diff.At(x, y)[3] = 255;
-            if (PixelRoughness(es1, x, y) > 6 || PixelRoughness(es2, x, y) > 6)
-                continue;
-            ++flat;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int delta = std::abs(int(es1.At(x, y)[c]) - int(es2.At(x, y)[c]));
-                diff.At(x, y)[c] = uint8_t(std::min(255, delta * 32));
-                if (delta > worst)
-                {
-                    worst = delta;
-                    badX = x;
-                    badY = y;
-                }
-            }
-        }
     // Every object is on the picture: the background does not fill it.
     int background = 0;
     for (int y = 0; y < es1.height; ++y)
         for (int x = 0; x < es1.width; ++x)
             background += es1.At(x, y)[0] == 26 && es1.At(x, y)[1] == 38 && es1.At(x, y)[2] == 51;
     EXPECT_LT(background, es1.width * es1.height * 9 / 10) << "the objects were drawn";
-    EXPECT_GE(flat, es1.width * es1.height / 2);
-    EXPECT_LE(worst, 2) << "at (" << badX << ", " << badY << ")";
-    if (worst > 2 || flat < es1.width * es1.height / 2 || ::testing::Test::HasFailure())
-    {
-        const std::string folder = GfxTestOutputFolder();
-        WritePNG(folder + "/vertexlit-scene-es1.png", es1);
-        WritePNG(folder + "/vertexlit-scene-es2.png", es2);
-        WritePNG(folder + "/vertexlit-scene-diff.png", diff);
-    }
+    EXPECT_TRUE(DevicesAgreeOnFlatRegions(es1, es2, 2, "vertexlit-scene"));
 }

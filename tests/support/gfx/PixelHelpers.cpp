@@ -61,13 +61,13 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
     return true;
 }
 
-::testing::AssertionResult RegionHasColor(const RGBAImage& image, int x, int y, int width, int height, int r, int g,
-                                          int b, int a, int tolerance)
+::testing::AssertionResult RegionHasColor(const RGBAImage& image, int x, int y, int width, int height, int r,
+                                          int g, int b, int a, int tolerance)
 {
     if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > image.width || y + height > image.height)
-        return ::testing::AssertionFailure() << "region " << x << "," << y << " " << width << "x" << height
-                                             << " lies outside the " << image.width << "x" << image.height
-                                             << " image";
+        return ::testing::AssertionFailure()
+               << "region " << x << "," << y << " " << width << "x" << height << " lies outside the "
+               << image.width << "x" << image.height << " image";
     const int expected[4] = {r, g, b, a};
     for (int row = y; row < y + height; ++row)
     {
@@ -78,9 +78,9 @@ bool ReadPNG(const std::string& path, RGBAImage& out)
             {
                 if (std::abs(int(p[channel]) - expected[channel]) > tolerance)
                     return ::testing::AssertionFailure()
-                           << "pixel (" << column << ", " << row << ") is (" << int(p[0]) << ", " << int(p[1]) << ", "
-                           << int(p[2]) << ", " << int(p[3]) << "), expected (" << r << ", " << g << ", " << b << ", "
-                           << a << ") +-" << tolerance;
+                           << "pixel (" << column << ", " << row << ") is (" << int(p[0]) << ", " << int(p[1])
+                           << ", " << int(p[2]) << ", " << int(p[3]) << "), expected (" << r << ", " << g
+                           << ", " << b << ", " << a << ") +-" << tolerance;
             }
         }
     }
@@ -112,7 +112,8 @@ bool IsFlat(const RGBAImage& image, int x, int y, int tolerance)
     for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx)
             for (int channel = 0; channel < 3; ++channel)
-                if (std::abs(int(image.At(x + dx, y + dy)[channel]) - int(image.At(x, y)[channel])) > tolerance)
+                if (std::abs(int(image.At(x + dx, y + dy)[channel]) - int(image.At(x, y)[channel])) >
+                    tolerance)
                     return false;
     return true;
 }
@@ -128,8 +129,8 @@ bool IsFlat(const RGBAImage& image, int x, int y, int tolerance)
     if (!readable)
         problem << "the golden image " << goldenPath << " cannot be read";
     else if (expected.width != actual.width || expected.height != actual.height)
-        problem << "the image is " << actual.width << "x" << actual.height << ", the golden " << expected.width << "x"
-                << expected.height;
+        problem << "the image is " << actual.width << "x" << actual.height << ", the golden "
+                << expected.width << "x" << expected.height;
     else
     {
         for (int y = 0; y < actual.height; ++y)
@@ -176,4 +177,48 @@ bool IsFlat(const RGBAImage& image, int x, int y, int tolerance)
                                                       const std::string& name, int tolerance)
 {
     return CompareWithGolden(actual, goldenPath, name, tolerance, true);
+}
+
+::testing::AssertionResult DevicesAgreeOnFlatRegions(const RGBAImage& es1, const RGBAImage& es2,
+                                                     int tolerance, const std::string& name)
+{
+    int flat = 0;
+    int worst = 0;
+    int badX = -1, badY = -1;
+    RGBAImage diff(es1.width, es1.height);
+    for (int y = 0; y < es1.height; ++y)
+        for (int x = 0; x < es1.width; ++x)
+        {
+            uint8_t* d = diff.At(x, y);
+            d[3] = 255;
+            if (PixelRoughness(es1, x, y) > 6 || PixelRoughness(es2, x, y) > 6)
+                continue;
+            ++flat;
+            for (int c = 0; c < 3; ++c)
+            {
+                const int delta = std::abs(int(es1.At(x, y)[c]) - int(es2.At(x, y)[c]));
+                d[c] = uint8_t(std::min(255, delta * 32));
+                if (delta > worst)
+                {
+                    worst = delta;
+                    badX = x;
+                    badY = y;
+                }
+            }
+        }
+    const bool enoughFlat = flat >= es1.width * es1.height / 2;
+    if (worst <= tolerance && enoughFlat)
+        return ::testing::AssertionSuccess();
+    const std::string folder = GfxTestOutputFolder();
+    WritePNG(folder + "/" + name + "-es1.png", es1);
+    WritePNG(folder + "/" + name + "-es2.png", es2);
+    WritePNG(folder + "/" + name + "-diff.png", diff);
+    if (!enoughFlat)
+        return ::testing::AssertionFailure() << name << ": only " << flat << " flat pixels";
+    const uint8_t* a = es1.At(badX, badY);
+    const uint8_t* b = es2.At(badX, badY);
+    return ::testing::AssertionFailure()
+           << name << ": pixel (" << badX << ", " << badY << ") is (" << int(a[0]) << ", " << int(a[1])
+           << ", " << int(a[2]) << ") on ES 1.1 and (" << int(b[0]) << ", " << int(b[1]) << ", " << int(b[2])
+           << ") on ES 2.0; images in " << folder;
 }

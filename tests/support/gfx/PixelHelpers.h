@@ -28,8 +28,8 @@ struct RGBAImage
 
 // Every pixel of the rectangle (x, y from the bottom left) within tolerance
 // of (r, g, b, a) per channel; the message names the first pixel that is not.
-::testing::AssertionResult RegionHasColor(const RGBAImage& image, int x, int y, int width, int height, int r, int g,
-                                          int b, int a, int tolerance);
+::testing::AssertionResult RegionHasColor(const RGBAImage& image, int x, int y, int width, int height, int r,
+                                          int g, int b, int a, int tolerance);
 
 // Compares against a golden PNG, per channel within tolerance. A missing or
 // unreadable golden, a size mismatch and differing pixels all fail and write
@@ -46,6 +46,14 @@ struct RGBAImage
 // Largest colour (RGB) difference between pixel (x, y) and its eight
 // neighbours, those past the border taken from the nearest edge pixel.
 int PixelRoughness(const RGBAImage& image, int x, int y);
+
+// The same picture drawn by the OpenGL ES 1.1 and the ES 2.0 device: at
+// least half of the pixels are flat in both (roughness at most 6) and on
+// those every colour channel agrees within tolerance. A failure names the
+// worst pixel and writes name-es1.png, name-es2.png and name-diff.png into
+// GfxTestOutputFolder().
+::testing::AssertionResult DevicesAgreeOnFlatRegions(const RGBAImage& es1, const RGBAImage& es2,
+                                                     int tolerance, const std::string& name);
 
 bool WritePNG(const std::string& path, const RGBAImage& image);
 bool ReadPNG(const std::string& path, RGBAImage& out);

@@ -248,65 +248,6 @@ RGBAImage DrawPass(GfxDevice& device, HeadlessGLContext& context, const PassCase
     return image;
 }
 
-// Largest colour difference between the pixel and its eight neighbours.
-int Roughness(const RGBAImage& image, int x, int y)
-{
-    int worst = 0;
-    for (int dy = -1; dy <= 1; ++dy)
-        for (int dx = -1; dx <= 1; ++dx)
-        {
-            const int nx = std::clamp(x + dx, 0, image.width - 1);
-            const int ny = std::clamp(y + dy, 0, image.height - 1);
-            for (int c = 0; c < 3; ++c)
-                worst = std::max(worst, std::abs(int(image.At(x, y)[c]) - int(image.At(nx, ny)[c])));
-        }
-    return worst;
-}
-
-::testing::AssertionResult AgreeOnFlatRegions(const RGBAImage& es1, const RGBAImage& es2,
-                                              const std::string& name)
-{
-    int flat = 0;
-    int worst = 0;
-    int badX = -1, badY = -1;
-    RGBAImage diff(es1.width, es1.height);
-    for (int y = 0; y < es1.height; ++y)
-        for (int x = 0; x < es1.width; ++x)
-        {
-            uint8_t* d = diff.At(x, y);
-            d[3] = 255;
-            if (Roughness(es1, x, y) > 6 || Roughness(es2, x, y) > 6)
-                continue;
-            ++flat;
-            for (int c = 0; c < 3; ++c)
-            {
-                const int delta = std::abs(int(es1.At(x, y)[c]) - int(es2.At(x, y)[c]));
-                d[c] = uint8_t(std::min(255, delta * 32));
-                if (delta > worst)
-                {
-                    worst = delta;
-                    badX = x;
-                    badY = y;
-                }
-            }
-        }
-    const bool enoughFlat = flat >= es1.width * es1.height / 2;
-    if (worst <= 2 && enoughFlat)
-        return ::testing::AssertionSuccess();
-    const std::string folder = GfxTestOutputFolder();
-    WritePNG(folder + "/" + name + "-es1.png", es1);
-    WritePNG(folder + "/" + name + "-es2.png", es2);
-    WritePNG(folder + "/" + name + "-diff.png", diff);
-    if (!enoughFlat)
-        return ::testing::AssertionFailure() << name << ": only " << flat << " flat pixels";
-    const uint8_t* a = es1.At(badX, badY);
-    const uint8_t* b = es2.At(badX, badY);
-    return ::testing::AssertionFailure()
-           << name << ": pixel (" << badX << ", " << badY << ") is (" << int(a[0]) << ", " << int(a[1])
-           << ", " << int(a[2]) << ") on ES 1.1 and (" << int(b[0]) << ", " << int(b[1]) << ", " << int(b[2])
-           << ") on ES 2.0; images in " << folder;
-}
-
 struct Quiet
 {
     Quiet() : stream(std::fopen("/dev/null", "w")) { SetConsoleStream(stream); }
@@ -359,7 +300,7 @@ TEST(FixedFunctionCrossCheck, ES11PassesMatchTheES20EmulationOnFlatRegions)
     for (size_t i = 0; i < cases.size(); ++i)
     {
         SCOPED_TRACE(cases[i].name);
-        EXPECT_TRUE(AgreeOnFlatRegions(es1[i], es2[i], cases[i].name));
+        EXPECT_TRUE(DevicesAgreeOnFlatRegions(es1[i], es2[i], 2, cases[i].name));
         // The pass drew something: the opaque texel's quarter is not the
         // clear colour.
         const uint8_t* p = es1[i].At(16, 48);
