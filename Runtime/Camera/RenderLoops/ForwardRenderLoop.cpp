@@ -62,25 +62,6 @@ bool ForwardPassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool h
     }
 }
 
-bool VertexPassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool lightmapped, bool rgbm)
-{
-    if (!OptionsAvailable(pass.GetLightModeWord(), softVegetation))
-        return false;
-    switch (pass.GetLightMode())
-    {
-    case ShaderLab::kLightModeAlways:
-        return true;
-    case ShaderLab::kLightModeVertex:
-        return !lightmapped;
-    case ShaderLab::kLightModeVertexLM:
-        return lightmapped && !rgbm;
-    case ShaderLab::kLightModeVertexLMRGBM:
-        return lightmapped && rgbm;
-    default:
-        return false;
-    }
-}
-
 int PixelLightCount()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
@@ -225,7 +206,7 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
         for (int p = 0; p < sub->GetPassCount() && matching < kMaxCountedPasses; ++p)
         {
             const ShaderLab::Pass& pass = *sub->GetPass(p);
-            if (vertexFallback ? VertexPassMatches(pass, softVegetation, lightmapped, rgbm)
+            if (vertexFallback ? VertexLitPassMatches(pass, softVegetation, lightmapped, rgbm)
                                : ForwardPassMatches(pass, softVegetation, hasAdditiveLights))
                 ++matching;
         }
@@ -234,8 +215,9 @@ void ForwardRenderLoop::Render(RenderLoop& loop, RenderItems& objects, bool opaq
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
             const ShaderLab::Pass& pass = *sub->GetPass(p);
-            const bool matches = vertexFallback ? VertexPassMatches(pass, softVegetation, lightmapped, rgbm)
-                                                : ForwardPassMatches(pass, softVegetation, hasAdditiveLights);
+            const bool matches = vertexFallback
+                                     ? VertexLitPassMatches(pass, softVegetation, lightmapped, rgbm)
+                                     : ForwardPassMatches(pass, softVegetation, hasAdditiveLights);
             if (!matches)
                 continue;
             RenderPassRecord record;

@@ -329,3 +329,24 @@ Vector4f LightmapScaleOffsetFor(const BaseRenderer& renderer)
         return Vector4f(1.0f, 1.0f, 0.0f, 0.0f);
     return renderer.m_LightmapTilingOffset;
 }
+
+bool VertexLitPassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool lightmapped, bool rgbm)
+{
+    const int available = softVegetation ? 1 : 0;
+    const int required = pass.GetLightModeWord() & 0xffff;
+    if ((required & ~available) != 0)
+        return false;
+    switch (pass.GetLightMode())
+    {
+    case ShaderLab::kLightModeAlways:
+        return true;
+    case ShaderLab::kLightModeVertex:
+        return !lightmapped;
+    case ShaderLab::kLightModeVertexLM:
+        return lightmapped && !rgbm;
+    case ShaderLab::kLightModeVertexLMRGBM:
+        return lightmapped && rgbm;
+    default:
+        return false;
+    }
+}

@@ -20,6 +20,11 @@
 #include <memory>
 #include <vector>
 
+namespace ShaderLab
+{
+class Pass;
+}
+
 class BaseRenderer;
 class Camera;
 class ForwardRenderLoop;
@@ -30,8 +35,8 @@ struct VisibleItem;
 
 enum
 {
-    kOpaqueQueueLimit = 2500,    // queues up to this one are opaque
-    kOpaquePassFirstQueue = 0,   // [0, 2501)
+    kOpaqueQueueLimit = 2500,  // queues up to this one are opaque
+    kOpaquePassFirstQueue = 0, // [0, 2501)
     kOpaquePassLastQueue = 2501,
     kTransparentPassFirstQueue = 2501, // [2501, 5000)
     kTransparentPassLastQueue = 5000,
@@ -164,3 +169,9 @@ void SetObjectScaleAndFade(GfxDevice& device, float lodFade, float invScale);
 // (1, 1, 0, 0) for statically batched renderers (their mesh carries final
 // lightmap coordinates), else the renderer's lightmap tiling and offset.
 Vector4f LightmapScaleOffsetFor(const BaseRenderer& renderer);
+
+// Whether a pass runs on the vertex-lit path (the vertex-lit loop, and the
+// forward loop's fallback): its required options (bit 0 soft vegetation)
+// are on, and ALWAYS, VERTEX when not lightmapped, VERTEXLM or VERTEXLMRGBM
+// when lightmapped, by the RGBM flag.
+bool VertexLitPassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool lightmapped, bool rgbm);

@@ -81,27 +81,6 @@ bool KeysDiffer(const DrawStateKey& a, const DrawStateKey& b)
              a.lightmapST.z == b.lightmapST.z && a.lightmapST.w == b.lightmapST.w);
 }
 
-bool PassMatches(const ShaderLab::Pass& pass, bool softVegetation, bool lightmapped, bool rgbm)
-{
-    const int available = softVegetation ? 1 : 0;
-    const int required = pass.GetLightModeWord() & 0xffff;
-    if ((required & ~available) != 0)
-        return false;
-    switch (pass.GetLightMode())
-    {
-    case ShaderLab::kLightModeAlways:
-        return true;
-    case ShaderLab::kLightModeVertex:
-        return !lightmapped;
-    case ShaderLab::kLightModeVertexLM:
-        return lightmapped && !rgbm;
-    case ShaderLab::kLightModeVertexLMRGBM:
-        return lightmapped && rgbm;
-    default:
-        return false;
-    }
-}
-
 // The vertex-lit loop's state for one call (kept between calls for its
 // capacity).
 struct VertexLitLoopState
@@ -305,13 +284,13 @@ void RenderVertexLitLoop(RenderLoop& loop, std::vector<RenderItem>& items, bool 
         ShaderLab::SubShader* sub = runtime->GetSubShaders()[size_t(subShaderIndex)];
         int matching = 0;
         for (int p = 0; p < sub->GetPassCount() && matching < 2; ++p)
-            if (PassMatches(*sub->GetPass(p), softVegetation, lightmapped, rgbm))
+            if (VertexLitPassMatches(*sub->GetPass(p), softVegetation, lightmapped, rgbm))
                 ++matching;
         const bool multiPass = matching >= 2;
         bool first = true;
         for (int p = 0; p < sub->GetPassCount(); ++p)
         {
-            if (!PassMatches(*sub->GetPass(p), softVegetation, lightmapped, rgbm))
+            if (!VertexLitPassMatches(*sub->GetPass(p), softVegetation, lightmapped, rgbm))
                 continue;
             RenderPassRecord record;
             record.itemIndex = uint32_t(index);
