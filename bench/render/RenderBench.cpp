@@ -9,24 +9,42 @@
 // drawn the boxes are drawn one by one either way).
 //
 // The scene is built by the forward-rendering tests' fixture, which sets up
-// the device, managers and classes exactly as those tests do.
+// the device, managers and classes exactly as those tests do. With --es1
+// (read before the benchmark library sees the arguments) the same scene is
+// drawn on the ES 1.1 device over an ES 1.1 context, where the camera takes
+// the vertex-lit path.
 #include "ForwardRenderingTestSupport.h"
+#include "GLESTestSupport.h"
 
 #include "Runtime/Misc/BuildSettings.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
+bool s_ES1 = false;
+
+// The ES 1.1 device tests' fixture, set up and torn down in place of the
+// forward fixture's ES 2.0 device.
+class ES1Device : public GLESDeviceTest
+{
+public:
+    void TestBody() override {}
+    void Start() { SetUp(); }
+    void Stop() { TearDown(); }
+};
+
 class RenderBenchScene : public ForwardRenderingTest
 {
 public:
     void TestBody() override {}
     bool Start()
     {
-        if (!HeadlessGLContext::Shared().IsCreated() && !HeadlessGLContext::Shared().Create(2))
+        const int api = s_ES1 ? 1 : 2;
+        if (!HeadlessGLContext::Shared().IsCreated() && !HeadlessGLContext::Shared().Create(api))
         {
             std::fprintf(stderr, "render_bench: no headless context: %s\n",
                          HeadlessGLContext::Shared().LastError());
@@ -46,12 +64,29 @@ public:
         TearDown();
     }
     void SetDynamicBatching(bool on) { m_Build->enableDynamicBatching = on; }
-    GfxDeviceGLES20& Device() { return *device; }
+    GfxDevice& Device() { return GetGfxDevice(); }
     RenderManager& Manager() { return *manager; }
     CountingGLFunctions& GLCounts() { return Counting(); }
 
+protected:
+    void SetUpDevice() override
+    {
+        if (s_ES1)
+            m_ES1.Start();
+        else
+            ForwardRenderingTest::SetUpDevice();
+    }
+    void TearDownDevice() override
+    {
+        if (s_ES1)
+            m_ES1.Stop();
+        else
+            ForwardRenderingTest::TearDownDevice();
+    }
+
 private:
     BuildSettings* m_Build = nullptr;
+    ES1Device m_ES1;
 };
 
 int TotalGLCalls(const CountingGLFunctions& counts)
@@ -68,6 +103,13 @@ void RenderDemoScene(benchmark::State& state)
     if (!scene.Start())
     {
         state.SkipWithError("no headless GL context");
+        return;
+    }
+    const int renderer = s_ES1 ? kGfxRendererOpenGLES : kGfxRendererOpenGLES20;
+    if (scene.Device().GetRenderer() != renderer)
+    {
+        state.SkipWithError("the scene is not drawn on the device asked for");
+        scene.Stop();
         return;
     }
     scene.SetDynamicBatching(state.range(0) != 0);
@@ -93,6 +135,8 @@ void RenderDemoScene(benchmark::State& state)
         glCalls += TotalGLCalls(scene.GLCounts());
     }
     const double frames = double(state.iterations());
+    if (drawCalls == 0)
+        state.SkipWithError("the scene's frames drew nothing");
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = drawCalls / frames;
     state.counters["batches"] = batches / frames;
@@ -102,3 +146,24 @@ void RenderDemoScene(benchmark::State& state)
 }
 BENCHMARK(RenderDemoScene)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
+
+int main(int argc, char** argv)
+{
+    // --es1 is ours: the benchmark library refuses flags it does not know.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--es1") == 0)
+            s_ES1 = true;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    benchmark::AddCustomContext("device", s_ES1 ? "OpenGL ES 1.1" : "OpenGL ES 2.0");
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

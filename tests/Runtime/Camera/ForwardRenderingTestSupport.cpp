@@ -84,7 +84,7 @@ void ForwardRenderingTest::SetUp()
     SetBaseDirectory(folder);
     persistent = std::make_unique<PathNamePersistentManager>(0, 2);
 
-    GLES20DeviceTest::SetUp();
+    SetUpDevice();
     LogText().clear();
     SetLogCallback(RecordTestLog, true);
     InitializeRenderBufferManager();
@@ -139,7 +139,7 @@ void ForwardRenderingTest::TearDown()
     // The error shader's passes free their combiners through the device, so
     // they go before it.
     Shader::DeleteErrorRuntime();
-    GLES20DeviceTest::TearDown();
+    TearDownDevice();
     persistent.reset();
     SetBaseDirectory(s_OldBase);
     Object::CleanupAllClasses();
@@ -215,10 +215,10 @@ void ForwardRenderingTest::LoadBuiltinResources()
 RGBAImage ForwardRenderingTest::Frame()
 {
     UpdateTestRenderers();
-    device->BeginFrame();
+    GetGfxDevice().BeginFrame();
     manager->RenderOffscreenCameras();
     manager->RenderCameras();
-    device->EndFrame();
+    GetGfxDevice().EndFrame();
     RenderTexture::SetActive(nullptr);
     return Context().ReadBack();
 }

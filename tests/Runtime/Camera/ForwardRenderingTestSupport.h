@@ -32,6 +32,11 @@ class ForwardRenderingTest : public GLES20DeviceTest
 protected:
     void SetUp() override;
     void TearDown() override;
+    // The device the scene is drawn on: the ES 2.0 device of the base
+    // fixture, made after the classes and before the managers and the
+    // built-in textures. A fixture for another device replaces both.
+    virtual void SetUpDevice() { GLES20DeviceTest::SetUp(); }
+    virtual void TearDownDevice() { GLES20DeviceTest::TearDown(); }
 
     // A shader from shader-language text (joins the name map under its
     // name), or one of data/shaders.
