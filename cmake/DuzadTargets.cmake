@@ -77,3 +77,15 @@ function(add_fuzz_target name)
     endif()
     add_dependencies(fuzz_targets ${target})
 endfunction()
+
+# Leak-check settings for test programs that run the managed runtime, which
+# they never shut down: its own allocations are suppressed
+# (tests/Runtime/Mono/lsan-mono.supp). Programs without a GL context unwind
+# allocation stacks slowly, because the runtime's frames carry no frame
+# pointers. Programs that draw keep the fast unwinder: llvmpipe registers
+# unwind tables for the code it compiles, the unwinder allocates while it
+# holds its table lock on the first lookup after that, and a slow unwind of
+# that allocation waits on the same lock forever.
+set(DUZAD_MONO_LSAN_ENV
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/lsan-mono.supp:fast_unwind_on_malloc=0")
+set(DUZAD_MONO_GL_LSAN_ENV "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/lsan-mono.supp")
