@@ -11,6 +11,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -250,7 +251,10 @@ int Font::GetCharacterIndex(UInt16 code) const
         value = int(SInt8(ToUpper(char(SInt8(UInt8(code & 0xFF))))));
     else if (m_ConvertCase == kConvertLower)
         value = int(SInt8(ToLower(char(SInt8(UInt8(code & 0xFF))))));
-    return value - m_AsciiStartOffset;
+    // The start offset comes from the font file: an index it pushes out of
+    // range names no glyph.
+    const long long index = (long long)value - m_AsciiStartOffset;
+    return index >= INT_MIN && index <= INT_MAX ? int(index) : -1;
 }
 
 void Font::NormalizeSizeAndStyle(int& size, int& style) const

@@ -6,6 +6,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Shaders/Material.h"
 
+#include <climits>
 #include <cstring>
 
 namespace
@@ -30,6 +31,15 @@ TEST_F(FontTest, AsciiOffsetMapsCodesToGlyphIndices)
     EXPECT_FALSE(flipped);
     EXPECT_EQ(font->GetCharacterWidth(20), 0.0f);
     EXPECT_TRUE(log->Messages().empty());
+}
+
+TEST_F(FontTest, AStartOffsetThatPushesACodeOutOfRangeNamesNoGlyph)
+{
+    // A font file's offset of -2^31 takes code 0 past the largest index.
+    Font* font = NewBitmapFont({{65, 9, Rectf(0, 8, 9, -10)}}, 12.0f, INT_MIN);
+    EXPECT_EQ(font->GetCharacterIndex(0), -1);
+    EXPECT_EQ(font->GetCharacterIndex(65), -1);
+    EXPECT_FLOAT_EQ(font->GetCharacterWidth(65), 0.0f);
 }
 
 TEST_F(FontTest, GridCellsCountFromTheTopLeft)
