@@ -62,6 +62,10 @@ float TextMeshBuilder::GetNextTabStop(float x) const
     if (!(tabWidth > 0.0f))
         return x;
     float q = x / tabWidth;
+    // Widths read from a font file can make the pen position infinite or
+    // not a number, or put the stop past any integer: no stop then either.
+    if (!(std::fabs(q) < 2.0e9f))
+        return x;
     if (q < 0.0f)
         q -= 0.99999994f;
     return tabWidth * float(int(q) + 1);

@@ -103,6 +103,11 @@ TEST_F(TextMeshBuilderTest, TabsStopFromTheLeftEdgeAndMeasureToThePen)
     EXPECT_EQ(builder.GetNextTabStop(0.0f), 16.0f);
     EXPECT_EQ(builder.GetNextTabStop(16.0f), 32.0f);
     EXPECT_EQ(builder.GetNextTabStop(-4.0f), 0.0f);
+    // A pen that a font's widths made infinite, not a number or too far for
+    // a stop index stays where it is.
+    EXPECT_EQ(builder.GetNextTabStop(INFINITY), INFINITY);
+    EXPECT_TRUE(std::isnan(builder.GetNextTabStop(NAN)));
+    EXPECT_EQ(builder.GetNextTabStop(1.0e12f), 1.0e12f);
 
     // A tab width of 0 gives a zero-width tab and finite vertices.
     builder.tabWidth = 0.0f;
