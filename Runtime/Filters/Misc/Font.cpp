@@ -11,7 +11,6 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -211,7 +210,7 @@ void Font::BuildPerCharacterScales()
 {
     m_CharacterScales.clear();
     for (const std::pair<int, float>& entry : m_PerCharacterKerning)
-        m_CharacterScales.push_back(std::make_pair(entry.first - m_AsciiStartOffset, entry.second));
+        m_CharacterScales.push_back(std::make_pair(IndexOfCode(entry.first), entry.second));
     // Stable, so the first pair of a code that occurs twice wins.
     std::stable_sort(m_CharacterScales.begin(), m_CharacterScales.end(),
                      [](const std::pair<int, float>& a, const std::pair<int, float>& b) { return a.first < b.first; });
@@ -251,10 +250,15 @@ int Font::GetCharacterIndex(UInt16 code) const
         value = int(SInt8(ToUpper(char(SInt8(UInt8(code & 0xFF))))));
     else if (m_ConvertCase == kConvertLower)
         value = int(SInt8(ToLower(char(SInt8(UInt8(code & 0xFF))))));
-    // The start offset comes from the font file: an index it pushes out of
-    // range names no glyph.
-    const long long index = (long long)value - m_AsciiStartOffset;
-    return index >= INT_MIN && index <= INT_MAX ? int(index) : -1;
+    return IndexOfCode(value);
+}
+
+int Font::IndexOfCode(int code) const
+{
+    // Glyph records hold their index as an unsigned number; the start offset
+    // comes from the font file, so the difference wraps as they do rather
+    // than overflow.
+    return int(unsigned(code) - unsigned(m_AsciiStartOffset));
 }
 
 void Font::NormalizeSizeAndStyle(int& size, int& style) const
@@ -474,7 +478,7 @@ void Font::AddCharacterInfo(const Rectf& uv, const Rectf& vert, float advance, i
                             int style)
 {
     CharacterInfo record;
-    record.index = unsigned(code - m_AsciiStartOffset);
+    record.index = unsigned(IndexOfCode(code));
     record.uv = uv;
     record.vert = vert;
     record.width = advance;
@@ -657,7 +661,7 @@ bool Font::CacheFontForText(const UInt16* codes, int count, int size, int style)
             for (const CharacterInfo& record : m_CharacterRects)
                 if (record.lastUsedInFrame == g_RenderedFrameCounter)
                     request.push_back(
-                        Request{UInt16(int(record.index) + m_AsciiStartOffset), record.size, record.style});
+                        Request{UInt16(record.index + unsigned(m_AsciiStartOffset)), record.size, record.style});
             rebuilt = true;
         }
         else if (m_TexWidth < m_TexHeight)

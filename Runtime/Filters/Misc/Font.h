@@ -152,6 +152,8 @@ public:
 
     // The glyph index of a 16-bit code (case conversion, then the offset).
     int GetCharacterIndex(UInt16 code) const;
+    // A character code less the start offset, as glyph records index it.
+    int IndexOfCode(int code) const;
     // Quad, texture rectangle and flipped flag; all zero for a missing glyph.
     void GetCharacterRenderInfo(UInt16 code, int size, int style, Rectf& vert, Rectf& uv, bool& flipped) const;
     // The pen advance (times m_Kerning); 0 for a missing glyph.

@@ -33,13 +33,14 @@ TEST_F(FontTest, AsciiOffsetMapsCodesToGlyphIndices)
     EXPECT_TRUE(log->Messages().empty());
 }
 
-TEST_F(FontTest, AStartOffsetThatPushesACodeOutOfRangeNamesNoGlyph)
+TEST_F(FontTest, AnExtremeStartOffsetWrapsLikeTheRecordsIndices)
 {
-    // A font file's offset of -2^31 takes code 0 past the largest index.
+    // A font file's offset of -2^31: code 65 is glyph 2^31 + 65, which the
+    // record holds as an unsigned index; nothing overflows.
     Font* font = NewBitmapFont({{65, 9, Rectf(0, 8, 9, -10)}}, 12.0f, INT_MIN);
-    EXPECT_EQ(font->GetCharacterIndex(0), -1);
-    EXPECT_EQ(font->GetCharacterIndex(65), -1);
-    EXPECT_FLOAT_EQ(font->GetCharacterWidth(65), 0.0f);
+    EXPECT_EQ(unsigned(font->GetCharacterIndex(65)), 0x80000041u);
+    EXPECT_FLOAT_EQ(font->GetCharacterWidth(65), 9.0f);
+    EXPECT_FLOAT_EQ(font->GetCharacterWidth(66), 0.0f);
 }
 
 TEST_F(FontTest, GridCellsCountFromTheTopLeft)

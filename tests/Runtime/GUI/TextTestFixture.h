@@ -80,7 +80,7 @@ protected:
         for (const TestGlyph& glyph : glyphs)
         {
             CharacterInfo info;
-            info.index = unsigned(glyph.code - offset);
+            info.index = unsigned(glyph.code) - unsigned(offset);
             info.width = glyph.advance;
             info.vert = glyph.vert;
             info.uv = Rectf(float(glyph.code) / 256.0f, 0.5f, 1.0f / 256.0f, 0.25f);
