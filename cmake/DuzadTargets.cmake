@@ -24,21 +24,27 @@ function(duzad_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
     # An empty value would be dropped on the way to the discovered tests and
-    # shift the pairs after it, so only given properties are passed. ENV comes
-    # last: the discovered tests receive its variables as separate values, so
-    # only the first of several reaches the test's environment.
+    # shift the pairs after it, so only given properties are passed.
     set(properties ${T_PROPERTIES})
     if(T_LABEL)
         list(APPEND properties LABELS ${T_LABEL})
-    endif()
-    if(T_ENV)
-        list(APPEND properties ENVIRONMENT "${T_ENV}")
     endif()
     gtest_discover_tests(${name}
         EXTRA_ARGS ${T_ARGS}
         PROPERTIES ${properties}
         DISCOVERY_MODE PRE_TEST
         DISCOVERY_TIMEOUT 60)
+    # The discovered cases would receive a list of variables as separate
+    # property values, and only the first would reach their environment; a
+    # file that ctest reads after the discovery sets the whole list on each.
+    if(T_ENV)
+        set(environment_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake)
+        file(WRITE ${environment_file}
+             "foreach(test IN LISTS ${name}_TESTS)\n"
+             "    set_tests_properties(\"\${test}\" PROPERTIES ENVIRONMENT [==[${T_ENV}]==])\n"
+             "endforeach()\n")
+        set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${environment_file})
+    endif()
     if(T_LABEL STREQUAL "threaded")
         add_dependencies(threaded_tests ${name})
     endif()
