@@ -162,6 +162,7 @@ int main(int argc, char** argv)
     }
     PrintCaps(GetDeviceCaps());
     std::fflush(stdout);
+    delete device;
     // The process ends here: the back end lives on until exit, as the kit
     // keeps it (Mesa's driver must not unload under its own allocations).
     backend.release();

@@ -75,8 +75,12 @@ protected:
     template <class T>
     T* Load(const std::string& name, int pathID)
     {
+        // An object a reference already brought in is the one to return:
+        // reading it again would make a second object under its ID.
         const int id = manager->GetInstanceIDFromPathAndFileID(name, pathID);
-        Object* object = manager->LoadObject(id);
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            object = manager->LoadObject(id);
         return object != nullptr && Object::DerivesFromClassID(object, T::kClassID) ? static_cast<T*>(object)
                                                                                      : nullptr;
     }
