@@ -23,12 +23,9 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -39,11 +36,11 @@
 #include "Runtime/Utilities/Log.h"
 #include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 #include "SceneTestSupport.h"
+#include "tests/Runtime/GfxDevice/CrossCheckDevices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -170,49 +167,13 @@ RGBAImage RenderScene()
     Object::CleanupAllClasses();
     return image;
 }
-
-struct Quiet
-{
-    Quiet() : stream(std::fopen("/dev/null", "w")) { SetConsoleStream(stream); }
-    ~Quiet()
-    {
-        SetConsoleStream(nullptr);
-        std::fclose(stream);
-    }
-    FILE* stream;
-};
 } // namespace
 
 TEST(VertexLitSceneCrossCheck, TheSceneOnES11MatchesTheVertexLitPathOnES20)
 {
-    HeadlessGLContext& context = HeadlessGLContext::Shared();
     RGBAImage es1, es2;
-    ASSERT_TRUE(context.Create(1)) << context.LastError();
-    {
-        Quiet quiet;
-        GetDeviceCaps().ResetToDefaults();
-        SetDefaultFramebufferGLES(context.GetDefaultFramebuffer());
-        GfxDevice* device = CreateGfxDeviceGLES();
-        SetGfxDevice(device);
-        es1 = RenderScene();
-        SetGfxDevice(nullptr);
-        delete device;
-        ResetRenderSurfaceStateGLES();
-    }
-    ASSERT_TRUE(context.Create(2)) << context.LastError();
-    {
-        Quiet quiet;
-        GetDeviceCaps().ResetToDefaults();
-        ForgetGLExtensions();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GfxDevice* device = CreateGfxDeviceGLES20();
-        SetGfxDevice(device);
-        es2 = RenderScene();
-        SetGfxDevice(nullptr);
-        ClearFixedFunctionCachesGLES20();
-        delete device;
-        ResetRenderSurfaceStateGLES20();
-    }
+    ASSERT_TRUE(DrawOnDevice(1, [&](GfxDevice&) { es1 = RenderScene(); }));
+    ASSERT_TRUE(DrawOnDevice(2, [&](GfxDevice&) { es2 = RenderScene(); }));
 
     // Every object is on the picture: the background does not fill it.
     int background = 0;

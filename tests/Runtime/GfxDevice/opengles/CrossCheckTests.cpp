@@ -10,19 +10,16 @@
 // into build/test-output.
 #include "HeadlessGLContext.h"
 #include "PixelHelpers.h"
+#include "tests/Runtime/GfxDevice/CrossCheckDevices.h"
 
 #include "External/shaderlab/Library/texenv.h"
-#include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
-#include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -247,17 +244,6 @@ RGBAImage DrawPass(GfxDevice& device, HeadlessGLContext& context, const PassCase
     EXPECT_EQ(GL().GetError(), GLenum(GL_NO_ERROR)) << pass.name;
     return image;
 }
-
-struct Quiet
-{
-    Quiet() : stream(std::fopen("/dev/null", "w")) { SetConsoleStream(stream); }
-    ~Quiet()
-    {
-        SetConsoleStream(nullptr);
-        std::fclose(stream);
-    }
-    FILE* stream;
-};
 } // namespace
 
 TEST(FixedFunctionCrossCheck, ES11PassesMatchTheES20EmulationOnFlatRegions)
@@ -266,36 +252,15 @@ TEST(FixedFunctionCrossCheck, ES11PassesMatchTheES20EmulationOnFlatRegions)
     const std::vector<PassCase> cases = Cases();
     std::vector<RGBAImage> es1;
 
-    ASSERT_TRUE(context.Create(1)) << context.LastError();
-    {
-        Quiet quiet;
-        GetDeviceCaps().ResetToDefaults();
-        SetDefaultFramebufferGLES(context.GetDefaultFramebuffer());
-        GfxDeviceGLES* device = static_cast<GfxDeviceGLES*>(CreateGfxDeviceGLES());
-        SetGfxDevice(device);
+    ASSERT_TRUE(DrawOnDevice(1, [&](GfxDevice& device) {
         for (const PassCase& pass : cases)
-            es1.push_back(DrawPass(*device, context, pass));
-        SetGfxDevice(nullptr);
-        delete device;
-        ResetRenderSurfaceStateGLES();
-    }
-
-    ASSERT_TRUE(context.Create(2)) << context.LastError();
+            es1.push_back(DrawPass(device, context, pass));
+    }));
     std::vector<RGBAImage> es2;
-    {
-        Quiet quiet;
-        GetDeviceCaps().ResetToDefaults();
-        ForgetGLExtensions();
-        SetDefaultFramebufferGLES20(context.GetDefaultFramebuffer());
-        GfxDeviceGLES20* device = static_cast<GfxDeviceGLES20*>(CreateGfxDeviceGLES20());
-        SetGfxDevice(device);
+    ASSERT_TRUE(DrawOnDevice(2, [&](GfxDevice& device) {
         for (const PassCase& pass : cases)
-            es2.push_back(DrawPass(*device, context, pass));
-        SetGfxDevice(nullptr);
-        ClearFixedFunctionCachesGLES20();
-        delete device;
-        ResetRenderSurfaceStateGLES20();
-    }
+            es2.push_back(DrawPass(device, context, pass));
+    }));
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
