@@ -292,21 +292,25 @@ Transform* Renderer::GetTransform()
     return root != nullptr ? root : GetRendererDefaultTransform();
 }
 
+void Renderer::RefreshWorldMatrix(Transform* transform)
+{
+    CachedGeometry& geometry = m_CachedGeometry;
+    geometry.invScale = 1.0f;
+    if (transform != nullptr)
+        geometry.transformType = transform->ComputeWorldMatrix(geometry.worldMatrix);
+    else
+    {
+        geometry.worldMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
+        geometry.transformType = 0;
+    }
+}
+
 void Renderer::RefreshGeometry()
 {
     Transform* transform = GetTransform();
     CachedGeometry& geometry = m_CachedGeometry;
     if (m_TransformDirty)
-    {
-        geometry.invScale = 1.0f;
-        if (transform != nullptr)
-            geometry.transformType = transform->ComputeWorldMatrix(geometry.worldMatrix);
-        else
-        {
-            geometry.worldMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
-            geometry.transformType = 0;
-        }
-    }
+        RefreshWorldMatrix(transform);
     if (m_BoundsDirty)
         RefreshLocalBounds();
     TransformAABB(geometry.localAABB, geometry.worldMatrix, geometry.worldAABB);

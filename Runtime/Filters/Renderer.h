@@ -127,6 +127,9 @@ public:
 
 protected:
     void RemoveFromScene();
+    // The cached world matrix and transform type from transform (identity
+    // without one), at scale 1.
+    void RefreshWorldMatrix(Transform* transform);
 
 private:
     void FixSubsetIndices();

@@ -70,16 +70,7 @@ void LineRenderer::RefreshGeometry()
     Transform* transform = GetTransform();
     CachedGeometry& geometry = m_CachedGeometry;
     if (m_TransformDirty)
-    {
-        geometry.invScale = 1.0f;
-        if (transform != nullptr)
-            geometry.transformType = transform->ComputeWorldMatrix(geometry.worldMatrix);
-        else
-        {
-            geometry.worldMatrix = Matrix4x4f(Matrix4x4f::kIdentity);
-            geometry.transformType = 0;
-        }
-    }
+        RefreshWorldMatrix(transform);
     if (!m_BoundsDirty && !m_TransformDirty)
         return;
     Vector3f lo(0, 0, 0), hi(0, 0, 0);
