@@ -43,6 +43,18 @@ void DrawFullQuad(GfxDevice& device)
     }
     device.ImmediateEnd();
 }
+
+// Combiners of one stage over texture, a white 1 x 1 picture uploaded here.
+TextureCombiners* OneWhiteTextureCombiners(GfxDevice& device, TextureID texture)
+{
+    const uint8_t pixel[4] = {255, 255, 255, 255};
+    device.UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0, 0);
+    ShaderLab::TextureBinding binding;
+    binding.texture = texture;
+    binding.texDim = kTexDim2D;
+    binding.flags = 1;
+    return device.CreateTextureCombiners(1, &binding, nullptr, false, false);
+}
 } // namespace
 
 TEST_F(GLESDeviceTest, CreationLineAndCapabilitiesOfMesaES11)
@@ -583,13 +595,7 @@ TEST_F(GLESDeviceTest, CombinersTheFixedFunctionUnitsCannotDoAreRefused)
 TEST_F(GLESDeviceTest, CombinerWordsBecomeTexEnvState)
 {
     const TextureID texture = device->CreateTextureID();
-    const uint8_t pixel[4] = {255, 255, 255, 255};
-    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0, 0);
-    ShaderLab::TextureBinding binding;
-    binding.texture = texture;
-    binding.texDim = kTexDim2D;
-    binding.flags = 1;
-    TextureCombiners* combiners = device->CreateTextureCombiners(1, &binding, nullptr, false, false);
+    TextureCombiners* combiners = OneWhiteTextureCombiners(*device, texture);
     ASSERT_NE(combiners, nullptr);
     // Interpolate texture and primary colour by the constant's alpha, at
     // scale 2; the alpha word a dot product would not send.
@@ -631,13 +637,7 @@ TEST_F(GLESDeviceTest, CombinerWordsBecomeTexEnvState)
 TEST_F(GLESDeviceTest, InsideTheVertexLitLoopRepeatedCombinersSkipTheirSetUp)
 {
     const TextureID texture = device->CreateTextureID();
-    const uint8_t pixel[4] = {255, 255, 255, 255};
-    device->UploadTexture2D(texture, kTexDim2D, pixel, 4, 1, 1, 4, 1, 0, 0, 0, 0);
-    ShaderLab::TextureBinding binding;
-    binding.texture = texture;
-    binding.texDim = kTexDim2D;
-    binding.flags = 1;
-    TextureCombiners* combiners = device->CreateTextureCombiners(1, &binding, nullptr, false, false);
+    TextureCombiners* combiners = OneWhiteTextureCombiners(*device, texture);
     ASSERT_TRUE(SetTextureCombinerStage(combiners, 0, kModulateConstant, kReplaceTextureAlpha,
                                         ShaderLab::VectorVal(0.5f, 0.5f, 0.5f, 1)));
     auto texEnvCalls = [&] { return Calls("glTexEnvi") + Calls("glTexEnvf") + Calls("glTexEnvfv"); };
