@@ -7,6 +7,12 @@
 #       and PROPERTIES go to every case. Programs labelled "threaded" (the
 #       suites that run threads: `make tsan` runs them under ThreadSanitizer
 #       with `ctest -L threaded`) are also built by the target threaded_tests.
+#   duzad_add_script_test(<name> SCRIPTS_DLL <dll> SOURCES ... [LIBS ...] [ENV ...]
+#                         [LABEL <label>])
+#       A duzad_add_test program over the script component tests' process
+#       set-up (tests/Runtime/Mono/ScriptComponentEnvironment.cpp and the
+#       scripting libraries), which loads the engine interface and the script
+#       assembly <dll>; linked like arcade, so the bindings resolve by name.
 #   duzad_add_benchmark(<name> SOURCES ... [LIBS ...])
 #       A Google Benchmark program build/bin/<name>; not run by ctest.
 #   add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
@@ -48,6 +54,25 @@ function(duzad_add_test name)
     if(T_LABEL STREQUAL "threaded")
         add_dependencies(threaded_tests ${name})
     endif()
+endfunction()
+
+function(duzad_add_script_test name)
+    cmake_parse_arguments(S "" "SCRIPTS_DLL;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+    set(label)
+    if(S_LABEL)
+        set(label LABEL ${S_LABEL})
+    endif()
+    duzad_add_test(${name}
+        SOURCES ${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
+        LIBS scripting_bindings scripting_mono EngineClasses ${S_LIBS}
+        ENV ${S_ENV}
+        ${label})
+    get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
+    add_dependencies(${name} dovedarizez_dll)
+    set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
+    target_compile_definitions(${name} PRIVATE
+        DUZAD_TEST_ENGINE_DLL="${engine_dll}" DUZAD_TEST_COMPONENT_SCRIPTS_DLL="${S_SCRIPTS_DLL}")
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 endfunction()
 
 function(duzad_add_benchmark name)
