@@ -64,7 +64,7 @@ function(duzad_add_script_test name)
     endif()
     duzad_add_test(${name}
         SOURCES ${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
-        LIBS scripting_bindings scripting_mono EngineClasses ${S_LIBS}
+        LIBS ScriptingBindings ScriptingMono EngineClasses ${S_LIBS}
         ENV ${S_ENV}
         ${label})
     get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)

@@ -1,6 +1,6 @@
 // DovedArizez.MonoBehaviour's constructor, DovedArizez.Camera and the
 // light's colour. The other script component calls live with the script
-// components (scripting_mono).
+// components (ScriptingMono).
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/ExportGenerated/BindingHelpers.h"

@@ -8,7 +8,7 @@
 //
 //   1. write <Cpu>Vectors.cpp with a CpuRunner and a Create<Cpu>Runner();
 //   2. add one line to the table in CpuTable.cpp;
-//   3. add the file to the cpu_vectors sources in CMakeLists.txt.
+//   3. add the file to the CpuVectors sources in CMakeLists.txt.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 // headless context is made again for each API in turn (never two of a kind
 // in one program), the API's device is made on it and current while the
 // drawing runs with the console quiet, and the device goes with its state,
-// so that the next device starts afresh. Programs using it link gfx_test_gl
+// so that the next device starts afresh. Programs using it link GfxTestGL
 // and GfxGLES.
 #pragma once
 

@@ -1,7 +1,7 @@
 // Fixture for pixel tests on the ES 2.0 device over the kit's headless
 // context: a temporary data folder and persistent manager (PersistentTest),
 // and the device made on the shared context and torn down so that the next
-// test finds the context as it was. Programs using it link gfx_test_gl and
+// test finds the context as it was. Programs using it link GfxTestGL and
 // the ES 2.0 device, and set up HeadlessGLEnvironment(2).
 //
 // SetUp of a derived fixture calls StartDevice (with ASSERT_NO_FATAL_FAILURE)

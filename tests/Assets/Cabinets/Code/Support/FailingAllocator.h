@@ -6,7 +6,7 @@
 //   FailingAllocator::Reset();        // allocations succeed again
 //
 // Only the nothrow forms (scalar and array) are affected; link the
-// `cabinets_test_support` library to install the replacement.
+// `CabinetTestSupport` library to install the replacement.
 #pragma once
 
 #include <cstddef>
