@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/Misc/MapTransfer.h"
+#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <cstdint>

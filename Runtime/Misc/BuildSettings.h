@@ -7,7 +7,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Misc/MapTransfer.h"
+#include "Runtime/Serialize/MapTransfer.h"
 
 #include <cstdint>
 #include <map>

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/Misc/MapTransfer.h"
+#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/PPtr.h"
 
 #include <map>

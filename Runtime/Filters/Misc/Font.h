@@ -21,7 +21,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Allocator/STLAllocator.h"
 #include "Runtime/Math/Rect.h"
-#include "Runtime/Misc/MapTransfer.h"
+#include "Runtime/Serialize/MapTransfer.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
 #include <set>
