@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 const char* const kApplicationFolderName = "arcade-collection";
+const char* const kPreferencesFolderName = "arcade";
 
 namespace
 {

@@ -10,11 +10,15 @@
 // ~/.local/share). Caches: $XDG_CACHE_HOME/<app> (default ~/.cache). <app> is
 // kApplicationFolderName. These two are read from the environment on every
 // call and are not created here.
+//
+// Preferences: the preferences store keeps its file in a folder of its own
+// under $XDG_CONFIG_HOME (default ~/.config), kPreferencesFolderName.
 #pragma once
 
 #include <string>
 
 extern const char* const kApplicationFolderName;
+extern const char* const kPreferencesFolderName;
 
 // Where the data folder comes from.
 enum DataFolderSource

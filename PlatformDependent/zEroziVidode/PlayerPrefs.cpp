@@ -1,5 +1,6 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 
+#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -15,10 +16,9 @@
 #include <mutex>
 #include <unistd.h>
 
-// The file holds one object:
-//   {"format": 1, "values": {"<key>": {"type": "<type>", "value": <value>}, ...}}
-// with type one of "int", "bool", "float", "double", "string". Floats and
-// doubles keep their own type because GetInt must tell them from integers.
+// The file holds one object, {"format": 1, "values": {"<key>": {"type": "<type>", "value": <value>}, ...}},
+// with type one of "int", "bool", "float", "double", "string". Floats and doubles keep their own type
+// because GetInt must tell them from integers.
 
 namespace
 {
@@ -472,7 +472,7 @@ std::string GetDefaultPlayerPrefsPath()
             return std::string();
         base = JoinPath(home, ".config");
     }
-    return JoinPath(JoinPath(base, "arcade"), "prefs.json");
+    return JoinPath(JoinPath(base, kPreferencesFolderName), "prefs.json");
 }
 
 void SetPlayerPrefsBeforeReplaceHook(PlayerPrefsBeforeReplaceHook hook)
