@@ -22,6 +22,7 @@
 #include "Classes/AppController.h"
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/ProgramOptions.h"
 #include "Classes/ShellServices.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
@@ -33,125 +34,16 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
-struct Options
-{
-    std::string app;
-    std::string data;
-    bool headless = false;
-    bool es1 = false;
-    int width = 960;
-    int height = 640;
-    int frames = 0;
-    int orientation = 0;
-    std::string screenshots;
-    std::string input;
-    std::string prefs;
-    double frameTime = 0.0;
-    std::string urlOpener;
-    std::string error;
-};
-
-bool ParseSeconds(const char* text, double low, double high, double& out)
-{
-    char* end = nullptr;
-    double value = std::strtod(text, &end);
-    if (end == text || *end != '\0' || !(value >= low && value <= high))
-        return false;
-    out = value;
-    return true;
-}
-
-bool ParseInt(const char* text, int low, int high, int& out)
-{
-    char* end = nullptr;
-    long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < low || value > high)
-        return false;
-    out = int(value);
-    return true;
-}
-
-Options ParseOptions(int argc, char** argv)
-{
-    Options options;
-    for (int i = 1; i < argc && options.error.empty(); ++i)
-    {
-        std::string option = argv[i];
-        bool hasValue = i + 1 < argc;
-        const char* value = hasValue ? argv[i + 1] : "";
-        if (option == "--headless")
-        {
-            options.headless = true;
-            continue;
-        }
-        if (option == "--es1")
-        {
-            options.es1 = true;
-            continue;
-        }
-        if (option != "--app" && option != "--data" && option != "--size" && option != "--frames" &&
-            option != "--orientation" && option != "--screenshots" && option != "--input" && option != "--prefs" &&
-            option != "--frame-time" && option != "--url-opener")
-        {
-            options.error = "unknown option " + option;
-            break;
-        }
-        if (!hasValue)
-        {
-            options.error = option + " needs a value";
-            break;
-        }
-        ++i;
-        if (option == "--app")
-            options.app = value;
-        else if (option == "--data")
-            options.data = value;
-        else if (option == "--screenshots")
-            options.screenshots = value;
-        else if (option == "--input")
-            options.input = value;
-        else if (option == "--prefs")
-            options.prefs = value;
-        else if (option == "--url-opener")
-            options.urlOpener = value;
-        else if (option == "--frame-time")
-        {
-            if (!ParseSeconds(value, 0.0001, 1.0, options.frameTime))
-                options.error = "--frame-time takes seconds from 0.0001 to 1";
-        }
-        else if (option == "--frames")
-        {
-            if (!ParseInt(value, 1, 1 << 30, options.frames))
-                options.error = "--frames takes a whole number of at least 1";
-        }
-        else if (option == "--orientation")
-        {
-            if (!ParseInt(value, 1, 4, options.orientation))
-                options.error = "--orientation takes 1, 2, 3 or 4";
-        }
-        else if (option == "--size")
-        {
-            const char* x = std::strchr(value, 'x');
-            std::string w = x != nullptr ? std::string(value, size_t(x - value)) : std::string();
-            if (x == nullptr || !ParseInt(w.c_str(), 16, 8192, options.width) ||
-                !ParseInt(x + 1, 16, 8192, options.height))
-                options.error = "--size takes WIDTHxHEIGHT, each 16 to 8192";
-        }
-    }
-    return options;
-}
-
 // The application folder: --app, else the parent of --data (or DUZAD_DATA),
 // else the build folder above the program's own folder. The player reads the
 // application folder's "Data", so a data folder named otherwise is refused
 // (empty answer, error set) instead of reading a sibling "Data".
-std::string ChooseBundle(const Options& options, int argc, char** argv, std::string& error)
+std::string ChooseBundle(const ProgramOptions& options, std::string& error)
 {
     std::string cwd;
     char buffer[4096];
@@ -165,14 +57,14 @@ std::string ChooseBundle(const Options& options, int argc, char** argv, std::str
     }
     else if (!options.data.empty() || std::getenv("DUZAD_DATA") != nullptr)
     {
-        dataFolder = ChooseDataFolder(argc, argv, std::getenv("DUZAD_DATA"), GetExecutableFolder(), cwd).dataFolder;
+        dataFolder =
+            ChooseDataFolder(options.data, std::getenv("DUZAD_DATA"), GetExecutableFolder(), cwd).dataFolder;
     }
     else
     {
         dataFolder = JoinPath(PathWithoutLastComponent(GetExecutableFolder()), "Data");
     }
-    const char* dataArguments[] = {"arcade", "--data", dataFolder.c_str()};
-    const DataFolderChoice choice = InitializeDataFolder(3, dataArguments);
+    const DataFolderChoice choice = InitializeDataFolder(dataFolder);
     if (!choice.namedData)
     {
         error = "the data folder " + choice.dataFolder + " is not named Data";
@@ -201,7 +93,7 @@ void PrintUsage(const std::string& error)
 
 int main(int argc, char** argv)
 {
-    Options options = ParseOptions(argc, argv);
+    const ProgramOptions options = ParseProgramOptions(argc, argv);
 
     RegisterNativeEntryPoints();
     std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
@@ -222,8 +114,8 @@ int main(int argc, char** argv)
     if (options.frameTime > 0.0)
         UseSimulatedFrameTime(options.frameTime);
 
-    InitializePlayerPrefsPath(argc, argv);
-    if (!options.input.empty() && !InitializeScriptedInput(argc, argv))
+    InitializePlayerPrefsPath(options.prefs);
+    if (!options.input.empty() && !InitializeScriptedInput(options.input))
     {
         PrintUsage("the input file " + options.input + " was refused");
         return 2;
@@ -242,7 +134,7 @@ int main(int argc, char** argv)
     host.SetScreenshotFolder(screenshots);
     SetPlayerHost(&host);
     std::string bundleError;
-    const std::string bundle = ChooseBundle(options, argc, argv, bundleError);
+    const std::string bundle = ChooseBundle(options, bundleError);
     if (!bundleError.empty())
     {
         PrintUsage(bundleError);

@@ -1,7 +1,6 @@
 #include "PlatformDependent/zEroziVidode/PlatformFolders.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <limits.h>
 #include <mutex>
 #include <unistd.h>
@@ -71,24 +70,14 @@ bool s_HasChoice = false;
 DataFolderChoice s_Choice;
 } // namespace
 
-DataFolderChoice ChooseDataFolder(int argc, const char* const* argv, const char* environmentValue,
+DataFolderChoice ChooseDataFolder(const std::string& dataOption, const char* environmentValue,
                                   const std::string& executableFolder, const std::string& workingFolder)
 {
     DataFolderChoice choice;
-    const char* option = nullptr;
-    for (int i = 1; i + 1 < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--data") == 0)
-        {
-            option = argv[i + 1];
-            break;
-        }
-    }
-
     std::string folder;
-    if (option != nullptr && option[0] != '\0')
+    if (!dataOption.empty())
     {
-        folder = option;
+        folder = dataOption;
         choice.source = kDataFolderFromOption;
     }
     else if (environmentValue != nullptr && environmentValue[0] != '\0')
@@ -118,12 +107,13 @@ std::string GetExecutableFolder()
     return Parent(buffer);
 }
 
-DataFolderChoice InitializeDataFolder(int argc, const char* const* argv)
+DataFolderChoice InitializeDataFolder(const std::string& dataOption)
 {
     std::lock_guard<std::mutex> lock(s_BundleLock);
     if (!s_HasChoice)
     {
-        s_Choice = ChooseDataFolder(argc, argv, std::getenv("DUZAD_DATA"), GetExecutableFolder(), WorkingFolder());
+        s_Choice =
+            ChooseDataFolder(dataOption, std::getenv("DUZAD_DATA"), GetExecutableFolder(), WorkingFolder());
         s_HasChoice = true;
     }
     return s_Choice;
@@ -131,7 +121,7 @@ DataFolderChoice InitializeDataFolder(int argc, const char* const* argv)
 
 std::string GetBundlePath()
 {
-    return InitializeDataFolder(0, nullptr).bundle;
+    return InitializeDataFolder(std::string()).bundle;
 }
 
 std::string GetDocumentsPath()

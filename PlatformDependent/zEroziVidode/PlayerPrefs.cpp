@@ -438,17 +438,9 @@ void SetPlayerPrefsPath(const std::string& path)
     store.pathChosen = true;
 }
 
-void InitializePlayerPrefsPath(int argc, const char* const* argv)
+void InitializePlayerPrefsPath(const std::string& file)
 {
-    for (int i = 1; i + 1 < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--prefs") == 0 && argv[i + 1][0] != '\0')
-        {
-            SetPlayerPrefsPath(argv[i + 1]);
-            return;
-        }
-    }
-    SetPlayerPrefsPath(GetDefaultPlayerPrefsPath());
+    SetPlayerPrefsPath(file.empty() ? GetDefaultPlayerPrefsPath() : file);
 }
 
 std::string GetPlayerPrefsPath()

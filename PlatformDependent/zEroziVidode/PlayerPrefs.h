@@ -51,8 +51,8 @@ bool Sync();
 // The file of the store. Takes effect for a store not read yet; after the
 // first use the path is fixed until ResetPlayerPrefsForTests.
 void SetPlayerPrefsPath(const std::string& path);
-// "--prefs FILE" from the command line, else the default path.
-void InitializePlayerPrefsPath(int argc, const char* const* argv);
+// The program's "--prefs FILE"; an empty file name gives the default path.
+void InitializePlayerPrefsPath(const std::string& file);
 std::string GetPlayerPrefsPath();
 // $XDG_CONFIG_HOME/arcade/prefs.json, or ~/.config/arcade/prefs.json; empty
 // when neither gives an absolute folder (the store then lives in memory only).

@@ -313,19 +313,14 @@ int ScriptedInput::GetLastFrame() const
     return m_Events.empty() ? 0 : m_Events.back().frame;
 }
 
-bool InitializeScriptedInput(int argc, const char* const* argv)
+bool InitializeScriptedInput(const std::string& file)
 {
     if (s_ProcessInput != nullptr)
         return s_ProcessInput->IsLoaded();
-    for (int i = 1; i + 1 < argc; ++i)
-    {
-        if (std::strcmp(argv[i], "--input") == 0)
-        {
-            s_ProcessInput = std::make_unique<ScriptedInput>();
-            return s_ProcessInput->Load(argv[i + 1]);
-        }
-    }
-    return false;
+    if (file.empty())
+        return false;
+    s_ProcessInput = std::make_unique<ScriptedInput>();
+    return s_ProcessInput->Load(file);
 }
 
 void ApplyScriptedInputForFrame(int frame)

@@ -80,9 +80,9 @@ private:
 typedef void (*ScriptedTextHandler)(const std::string& text);
 void SetScriptedTextHandler(ScriptedTextHandler handler);
 
-// The process's scripted input: "--input FILE" from the command line, loaded
-// once; false when the option is absent or the file was refused.
-bool InitializeScriptedInput(int argc, const char* const* argv);
+// The process's scripted input: the program's "--input FILE", loaded once;
+// false when the file name is empty (no option) or the file was refused.
+bool InitializeScriptedInput(const std::string& file);
 // Applies the loaded events of frame (nothing when none was loaded).
 void ApplyScriptedInputForFrame(int frame);
 bool IsScriptedInputActive();

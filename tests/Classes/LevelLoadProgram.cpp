@@ -90,8 +90,7 @@ int main(int argc, char** argv)
     LevelLoadingHost host;
     host.SetFrameLimit(frames);
     SetPlayerHost(&host);
-    const char* dataArguments[] = {"arcade", "--data", argv[1]};
-    const DataFolderChoice choice = InitializeDataFolder(3, dataArguments);
+    const DataFolderChoice choice = InitializeDataFolder(argv[1]);
     if (!choice.namedData)
     {
         std::fprintf(stderr, "the data folder %s is not named Data\n", argv[1]);

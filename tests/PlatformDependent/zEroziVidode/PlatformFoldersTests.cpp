@@ -4,13 +4,12 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 TEST(PlatformFolders, DataFolderComesFromOptionThenEnvironmentThenExecutable)
 {
     struct Row
     {
-        std::vector<const char*> argv;
+        const char* dataOption;
         const char* environment;
         const char* dataFolder;
         const char* bundle;
@@ -18,22 +17,18 @@ TEST(PlatformFolders, DataFolderComesFromOptionThenEnvironmentThenExecutable)
         bool namedData;
     };
     const Row rows[] = {
-        {{"player", "--data", "/games/hall/Data"}, "/env/Data", "/games/hall/Data", "/games/hall",
-         kDataFolderFromOption, true},
-        {{"player", "--data", "rel/Data/"}, nullptr, "/work/dir/rel/Data", "/work/dir/rel", kDataFolderFromOption,
-         true},
-        {{"player"}, "/env/Data", "/env/Data", "/env", kDataFolderFromEnvironment, true},
-        {{"player", "--data"}, "/env/Other", "/env/Other", "/env", kDataFolderFromEnvironment, false},
-        {{"player", "--data", ""}, "", "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable,
-         true},
-        {{"player", "--verbose"}, nullptr, "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable,
-         true},
-        {{"player", "--data", "/Data"}, nullptr, "/Data", "/", kDataFolderFromOption, true},
+        {"/games/hall/Data", "/env/Data", "/games/hall/Data", "/games/hall", kDataFolderFromOption, true},
+        {"rel/Data/", nullptr, "/work/dir/rel/Data", "/work/dir/rel", kDataFolderFromOption, true},
+        {"", "/env/Data", "/env/Data", "/env", kDataFolderFromEnvironment, true},
+        {"", "/env/Other", "/env/Other", "/env", kDataFolderFromEnvironment, false},
+        {"", "", "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable, true},
+        {"", nullptr, "/opt/arcade/bin/Data", "/opt/arcade/bin", kDataFolderBesideExecutable, true},
+        {"/Data", nullptr, "/Data", "/", kDataFolderFromOption, true},
     };
     for (const Row& row : rows)
     {
-        const DataFolderChoice choice = ChooseDataFolder(int(row.argv.size()), row.argv.data(), row.environment,
-                                                         "/opt/arcade/bin", "/work/dir");
+        const DataFolderChoice choice =
+            ChooseDataFolder(row.dataOption, row.environment, "/opt/arcade/bin", "/work/dir");
         EXPECT_EQ(choice.dataFolder, row.dataFolder) << row.dataFolder;
         EXPECT_EQ(choice.bundle, row.bundle) << row.dataFolder;
         EXPECT_EQ(choice.source, row.source) << row.dataFolder;
@@ -43,12 +38,10 @@ TEST(PlatformFolders, DataFolderComesFromOptionThenEnvironmentThenExecutable)
 
 TEST(PlatformFolders, BundleIsChosenOnceAndCached)
 {
-    const char* argv[] = {"player", "--data", "/first/Data"};
-    const DataFolderChoice choice = InitializeDataFolder(3, argv);
+    const DataFolderChoice choice = InitializeDataFolder("/first/Data");
     EXPECT_EQ(choice.bundle, "/first");
     EXPECT_EQ(GetBundlePath(), "/first");
-    const char* later[] = {"player", "--data", "/second/Data"};
-    EXPECT_EQ(InitializeDataFolder(3, later).bundle, "/first");
+    EXPECT_EQ(InitializeDataFolder("/second/Data").bundle, "/first");
     EXPECT_FALSE(GetExecutableFolder().empty());
 }
 

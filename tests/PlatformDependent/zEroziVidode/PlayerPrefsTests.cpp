@@ -216,14 +216,12 @@ TEST(PlayerPrefsPath, ComesFromTheOptionElseTheConfigFolder)
         << "a relative XDG folder is ignored";
 
     ResetPlayerPrefsForTests();
-    const char* argv[] = {"arcade", "--headless", "--prefs", "/tmp/elsewhere.json"};
-    InitializePlayerPrefsPath(4, argv);
+    InitializePlayerPrefsPath("/tmp/elsewhere.json");
     EXPECT_EQ(GetPlayerPrefsPath(), "/tmp/elsewhere.json");
 
     ResetPlayerPrefsForTests();
     setenv("XDG_CONFIG_HOME", "/somewhere/config", 1);
-    const char* plain[] = {"arcade", "--prefs"};
-    InitializePlayerPrefsPath(2, plain);
+    InitializePlayerPrefsPath("");
     EXPECT_EQ(GetPlayerPrefsPath(), "/somewhere/config/arcade/prefs.json") << "an option without a file is ignored";
 
     ResetPlayerPrefsForTests();
