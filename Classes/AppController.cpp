@@ -3,7 +3,7 @@
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"

@@ -29,7 +29,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"

@@ -26,7 +26,7 @@
 #include "Classes/ShellServices.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"

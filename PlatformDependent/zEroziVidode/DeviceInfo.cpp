@@ -1,7 +1,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

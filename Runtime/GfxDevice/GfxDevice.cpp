@@ -1,6 +1,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Utilities/Log.h"

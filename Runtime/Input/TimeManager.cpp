@@ -1,6 +1,6 @@
 #include "Runtime/Input/TimeManager.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Threads/Thread.h"
 

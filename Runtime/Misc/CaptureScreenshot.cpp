@@ -1,6 +1,6 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"

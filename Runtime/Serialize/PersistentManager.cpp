@@ -1,6 +1,6 @@
 #include "Runtime/Serialize/PersistentManager.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Threads/Thread.h"

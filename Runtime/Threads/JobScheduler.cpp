@@ -1,6 +1,6 @@
 #include "Runtime/Threads/JobScheduler.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -8,7 +8,7 @@
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/Misc/Player/Player.h"

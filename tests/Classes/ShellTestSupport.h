@@ -11,7 +11,7 @@
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Graphics/ScreenManager.h"
 
 #include <vector>

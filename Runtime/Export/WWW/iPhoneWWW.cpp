@@ -1,7 +1,7 @@
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/Word.h"
 

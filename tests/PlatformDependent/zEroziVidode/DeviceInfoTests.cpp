@@ -1,6 +1,6 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 // by a test is deleted afterwards.
 #pragma once
 
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,6 @@
 #include "ConsoleCapture.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/ApplicationFolders.h"
 #include "Runtime/Utilities/File.h"

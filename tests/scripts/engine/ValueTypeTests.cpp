@@ -3,7 +3,7 @@
 // assembly and the test tables (ValueTypeTests.dll, compiled against it),
 // with every internal call registered. Each table returns the text of its
 // failed rows; an empty text is a pass.
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

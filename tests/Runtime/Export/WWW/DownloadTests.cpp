@@ -4,7 +4,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "StreamTestSupport.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "Misc/LogRecorder.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"

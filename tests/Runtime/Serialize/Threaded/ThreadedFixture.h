@@ -3,7 +3,7 @@
 // that only the probes' AfterLoad advances, and a persistent manager.
 #pragma once
 
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -1,4 +1,4 @@
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 
 #include <atomic>
 #include <ctime>

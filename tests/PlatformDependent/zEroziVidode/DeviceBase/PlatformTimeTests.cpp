@@ -1,5 +1,5 @@
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
-#include "PlatformDependent/zEroziVidode/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 
 #include <gtest/gtest.h>
 

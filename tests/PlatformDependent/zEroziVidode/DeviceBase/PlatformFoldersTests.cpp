@@ -1,4 +1,4 @@
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 
 #include <gtest/gtest.h>
 

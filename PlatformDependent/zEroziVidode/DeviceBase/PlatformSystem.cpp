@@ -1,4 +1,4 @@
-#include "PlatformDependent/zEroziVidode/PlatformSystem.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 
 #include <unistd.h>
 
