@@ -5,7 +5,7 @@
 // makes an object of the nearest class built so far answering the class's
 // ClassID. The derivation matrix is therefore exact from the start; each
 // subsystem replaces its placeholders with its classes as they land.
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Classes/RegisterAllClasses.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
