@@ -11,9 +11,9 @@
 #include "Classes/NativeEntryPoints.h"
 
 #include "Classes/AppController.h"
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 

@@ -1,6 +1,6 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 
-#include "PlatformDependent/zEroziVidode/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"

@@ -84,7 +84,8 @@ public:
     virtual void SetHideFlags(int flags) { m_HideFlags = uint32_t(flags) & 0xF; }
     virtual size_t GetMemorySize() const { return 0; }
     virtual bool IsScriptComponent() const { return false; }
-    // The transfers land with serialization; until then they visit nothing.
+    // The transfers: a class that is saved and loaded overrides all four
+    // (DECLARE_OBJECT_SERIALIZE); the defaults visit nothing.
     virtual void WriteBinary(BinaryWriteTransfer& transfer) {}
     virtual void ReadBinary(BinaryReadTransfer& transfer) {}
     virtual void RemapReferences(PPtrRemapTransfer& transfer) {}

@@ -7,9 +7,9 @@
 // only through its per-frame update (UpdateAllRenderers), one frame step after
 // it becomes renderable. Main thread only.
 //
-// Materials are held by reference (instance IDs of "PPtr<Material>"); the
-// material class itself comes with the shaders and materials; until then a
-// renderer stores and serializes the references and resolves nothing of them.
+// Materials are held by reference (instance IDs of "PPtr<Material>"): a
+// renderer stores and serializes the references and resolves none of them;
+// the render loops and the material animation look the materials up by ID.
 #pragma once
 
 #include "Runtime/BaseClasses/GameObject.h"

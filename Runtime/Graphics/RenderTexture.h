@@ -9,9 +9,11 @@
 // (2), 7 the device default (4), 8 four bytes (4), 9 the device's default
 // high-dynamic-range format (8). Depth formats: 0 none, 1 16-bit, 2 24-bit.
 //
-// The camera and render manager are not built yet: the back buffer's
-// viewport comes from a window-rectangle seam (SetRenderTextureSceneHooks),
-// which the render manager will install. Main thread only.
+// Render textures sit below the cameras and the render manager: the back
+// buffer's viewport, whether it is flipped and the current camera's pixel size
+// come through seams (SetRenderTextureSceneHooks) that RenderManager's class
+// start-up installs; without them SetActive(null) keeps the viewport. Main
+// thread only.
 #pragma once
 
 #include "Runtime/Graphics/Texture.h"

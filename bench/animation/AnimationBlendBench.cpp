@@ -1,12 +1,12 @@
 // Microseconds per Animation::UpdateAnimation over 100 bound position curves
 // (one per child transform): the fast blend with 32 enabled states in two
 // layers, and the general blend that 40 states need.
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"

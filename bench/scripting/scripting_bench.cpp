@@ -2,11 +2,11 @@
 // objects, each with a script whose Update increments a field, called
 // through the Update behaviour manager as the player loop does. The runtime
 // is started once for the whole program over a temporary data folder.
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"

@@ -2,8 +2,8 @@
 // groups and the title drivers' names, each available entry among the
 // program's exported symbols, the class list, and the runtime switches.
 #include "Classes/NativeEntryPoints.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The program's player hooks for renderers, the scene's visibility registry
 // and lightmaps reach the real classes.
 #include "Classes/EnginePlayerHost.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"

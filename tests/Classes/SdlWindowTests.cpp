@@ -1,12 +1,12 @@
 // The SDL window back end in a real window (run under xvfb-run): its OpenGL
 // ES context is made through EGL, as the headless one is, and typed text
 // reaches the on-screen keyboard and the input manager.
+#include "Classes/RegisterAllClasses.h"
 #include "Classes/ShellGL.h"
 #include "Classes/WindowBackends.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Input/InputManager.h"
 
 #include <EGL/egl.h>

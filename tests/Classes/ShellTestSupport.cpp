@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 
 #include <map>
 

@@ -1,7 +1,7 @@
 #include "tools/playerdata/PlayerDataClasses.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/InputManager.h"

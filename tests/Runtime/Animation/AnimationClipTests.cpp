@@ -3,7 +3,7 @@
 // the clip-changed hook.
 #include "Runtime/Animation/AnimationClip.h"
 
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/SerializeObject.h"

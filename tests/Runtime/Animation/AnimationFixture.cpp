@@ -1,8 +1,8 @@
 #include "AnimationFixture.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 

@@ -3,11 +3,11 @@
 #include "CameraTestObjects.h"
 #include "RecordingGfxDevice.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"

@@ -1,8 +1,8 @@
 #include "ForwardRenderingTestSupport.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/ImageFilters.h"

@@ -2,13 +2,13 @@
 // skybox, camera cull data and light probes, over the recording device.
 #include "RecordingGfxDevice.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
 #include "Misc/LogRecorder.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "LightingTestObjects.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Flare.h"

@@ -6,9 +6,9 @@
 #include "RecordingDeviceScope.h"
 
 #include "Classes/EnginePlayerHost.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"

@@ -1,7 +1,7 @@
 #include "Misc/LogRecorder.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/CullingAnimation.h"

@@ -1,12 +1,12 @@
 #include "PhysicsFixture.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/ConstantForce.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 

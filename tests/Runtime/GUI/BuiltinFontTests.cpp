@@ -1,7 +1,7 @@
 // The built-in font as the player-data writer bakes it: every printable code
 // has a record whose texture rectangle lies inside the texture and holds the
 // glyph's coverage the right way up, and layouts in it are whole pixels.
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/PersistentManager.h"

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "RecordingGfxDevice.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
 #include "Runtime/Filters/Misc/DynamicFontNull.h"
 #include "Runtime/Filters/Misc/Font.h"

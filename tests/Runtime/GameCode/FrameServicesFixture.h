@@ -6,12 +6,12 @@
 // by a test is deleted afterwards.
 #pragma once
 
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"

@@ -1,11 +1,11 @@
 #include "Runtime/Mono/ScriptComponentEnvironment.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"

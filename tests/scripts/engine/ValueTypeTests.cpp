@@ -3,11 +3,11 @@
 // assembly and the test tables (ValueTypeTests.dll, compiled against it),
 // with every internal call registered. Each table returns the text of its
 // failed rows; an empty text is a pass.
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"

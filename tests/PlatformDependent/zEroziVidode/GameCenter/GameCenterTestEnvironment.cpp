@@ -1,10 +1,10 @@
 #include "GameCenterTestEnvironment.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenterBindings.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -7,9 +7,9 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
 #include "RecordingGfxDevice.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "tests/Runtime/Serialize/LogCapture.h"
 

@@ -4,10 +4,10 @@
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
 #include "RecordingGfxDevice.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Graphics/DrawSubMesh.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -1,8 +1,8 @@
 #include "LifetimeFixture.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"

@@ -2,9 +2,9 @@
 // both particle updates, and the script Random calls draw through the same
 // helpers as the particle modules.
 #include "Classes/EnginePlayerHost.h"
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/BindingUnits.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"

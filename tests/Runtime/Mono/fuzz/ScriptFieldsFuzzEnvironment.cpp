@@ -1,9 +1,9 @@
 #include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
 
+#include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"

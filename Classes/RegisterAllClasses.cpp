@@ -1,11 +1,19 @@
-// Registration of every engine class of this program by ClassID.
+// Registration of every engine class of this program by ClassID, and the
+// wiring between the libraries whose classes it lists, installed with the
+// classes' start-up: a source's body velocity, the text mesh's hand-over to
+// its renderer, and the users of the mesh filter's mesh and of the object's
+// bounds.
 //
-// Classes that later subsystems provide are registered here with a
-// placeholder: their real name, base and abstract flag, and a factory that
-// makes an object of the nearest class built so far answering the class's
-// ClassID. The derivation matrix is therefore exact from the start; each
-// subsystem replaces its placeholders with its classes as they land.
-#include "Runtime/BaseClasses/RegisterAllClasses.h"
+// Six classes have no code in the libraries this list links: the script
+// classes (MonoBehaviour, MonoScript, MonoManager) live in the scripting
+// library, and this program has no network classes (NetworkView,
+// NetworkManager, MasterServerInterface). Each is registered here with a
+// placeholder: its real name, base and abstract flag, and a factory that
+// makes an object of one of its bases answering the class's ClassID, so the
+// derivation matrix is exact. A class registered earlier keeps its entry:
+// programs that run scripts call RegisterScriptingClasses first, so the real
+// script classes are registered in place of the placeholders.
+#include "Classes/RegisterAllClasses.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
@@ -93,19 +101,6 @@ public:
     PlaceholderBehaviour(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     void AddToManager() override {}
     void RemoveFromManager() override {}
-};
-
-// Placeholders of the collider classes are colliders that make no shape
-// until their classes land (the collider messages reach them as colliders).
-class PlaceholderCollider : public Collider
-{
-public:
-    PlaceholderCollider(MemoryLabel label, ObjectCreationMode mode) : Collider(label, mode) {}
-    void Create(Rigidbody*) override {}
-    void ScaleChanged() override {}
-    bool GetRelativeToParentPose(Transform&, Transform&, PhysicsKit::Pose&) override { return false; }
-    void SetGlobalPoseFromTransform() override {}
-    PhysicsKit::CcdSkeleton* CreateCCDSkeleton(float) override { return nullptr; }
 };
 
 template <int ID, class Base>
