@@ -2,7 +2,6 @@
 
 #include "External/shaderlab/Library/program.h"
 #include "External/shaderlab/Library/texenv.h"
-#include "Runtime/Camera/RenderLoops/VertexLitRenderLoop.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/RenderTextureGLES.h"
