@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
+#include <utility>
 
 // ---------------------------------------------------------------------------
 // Fixed-function emulation caches: programs by full key, shaders by the part
