@@ -363,6 +363,21 @@ bool HasTextureCombinerStageFunction()
     return s_CombinerStageFunction != nullptr;
 }
 
+namespace
+{
+bool s_InsideVertexLitLoop = false;
+}
+
+bool IsInsideVertexLitRenderLoop()
+{
+    return s_InsideVertexLitLoop;
+}
+
+void SetInsideVertexLitRenderLoop(bool inside)
+{
+    s_InsideVertexLitLoop = inside;
+}
+
 void SetGfxDevice(GfxDevice* device)
 {
     s_GfxDevice = device;

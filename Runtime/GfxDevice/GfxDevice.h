@@ -391,6 +391,12 @@ bool SetTextureCombinerStage(TextureCombiners* combiners, int stage, uint32_t co
 // installed one refuses the stage's words).
 bool HasTextureCombinerStageFunction();
 
+// The inside-vertex-lit-loop flag (process-wide), set by the vertex-lit render
+// loop while it draws: the ES 1.1 device then keeps its texture-stage set-up
+// between consecutive draws with the same pass and property sheet.
+bool IsInsideVertexLitRenderLoop();
+void SetInsideVertexLitRenderLoop(bool inside);
+
 // Device start-up over the device the shell's factory made: makes it current
 // (even when null), sets the active colour space to the player settings'
 // m_ActiveColorSpace when DeviceCaps::hasSRGB, else gamma, and answers

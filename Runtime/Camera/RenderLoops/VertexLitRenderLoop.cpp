@@ -18,8 +18,6 @@
 
 namespace
 {
-bool s_InsideVertexLitLoop = false;
-
 struct ObjectPassInfo
 {
     float invScale = 1.0f;
@@ -218,16 +216,6 @@ void VertexLitLoopState::DrawPasses(bool sRGBWrite)
     renderables.DrawRemaining();
 }
 } // namespace
-
-bool IsInsideVertexLitRenderLoop()
-{
-    return s_InsideVertexLitLoop;
-}
-
-void SetInsideVertexLitRenderLoop(bool inside)
-{
-    s_InsideVertexLitLoop = inside;
-}
 
 void RenderVertexLitLoop(RenderLoop& loop, std::vector<RenderItem>& items, bool opaque, bool linear)
 {

@@ -7,10 +7,10 @@
 // with a state key that lets compatible consecutive draws reach the batch
 // queue together.
 //
-// While the loop draws, the inside-vertex-lit-loop flag is set: the ES 1.1
-// device then keeps its texture-stage set-up between consecutive draws with
-// the same pass and property sheet. The flag is cleared while camera
-// renderables draw and at the end.
+// While the loop draws, the inside-vertex-lit-loop flag (GfxDevice.h) is set:
+// the ES 1.1 device then keeps its texture-stage set-up between consecutive
+// draws with the same pass and property sheet. The flag is cleared while
+// camera renderables draw and at the end.
 //
 // Main thread only.
 #pragma once
@@ -18,10 +18,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 
 #include <vector>
-
-// The inside-vertex-lit-loop flag (process-wide).
-bool IsInsideVertexLitRenderLoop();
-void SetInsideVertexLitRenderLoop(bool inside);
 
 // Collects, sorts and draws items of loop (the camera's current pass). The
 // RenderPathLoop of the vertex-lit path.
