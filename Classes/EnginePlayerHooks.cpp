@@ -8,7 +8,6 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -425,20 +424,9 @@ void EnginePlayerHost::EngineHooks::SetRendererLightmapIndex(Object* renderer, i
     SetRendererLightmapIndexHook(renderer, index);
 }
 
-void EnginePlayerHost::EngineHooks::SetMaterial(Object* renderer, int index, Object* material)
-{
-    SetRendererMaterialHook(renderer, index, material);
-}
-
 void EnginePlayerHost::EngineHooks::UpdateAllSkinnedMeshes()
 {
     SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
-}
-
-void EnginePlayerHost::EngineHooks::SetSharedMesh(Object* meshFilter, Object* mesh)
-{
-    if (MeshFilter* filter = dynamic_pptr_cast<MeshFilter>(meshFilter))
-        filter->SetSharedMesh(PPtr<Mesh>(dynamic_pptr_cast<Mesh>(mesh)));
 }
 
 Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)

@@ -193,11 +193,8 @@ private:
         void AppendLightmaps(Object* current, Object* loaded) override;
         int GetRendererLightmapIndex(Object* renderer) override;
         void SetRendererLightmapIndex(Object* renderer, int index) override;
-        void SetMaterial(Object* renderer, int index, Object* material) override;
-        // Meshes: the skinned renderers' normal pass and the mesh of
-        // objects made in code.
+        // The skinned renderers' normal pass.
         void UpdateAllSkinnedMeshes() override;
-        void SetSharedMesh(Object* meshFilter, Object* mesh) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

@@ -9,4 +9,4 @@
 # (GameObjectExport.cpp).
 add_library(Player STATIC)
 target_include_directories(Player PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(Player PUBLIC Engine)
+target_link_libraries(Player PUBLIC Engine Rendering)
