@@ -1,31 +1,16 @@
 #include "Classes/EnginePlayerHost.h"
 
-#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
-#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Camera/ImageFilters.h"
-#include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Filters/RendererHooks.h"
-#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
-#include "Runtime/Filters/Mesh/LodMeshFilter.h"
-#include "Runtime/Filters/Misc/Font.h"
-#include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/IDList.h"
-#include "Runtime/GUI/TextMeshGenerator2.h"
-#include "Runtime/Graphics/LightmapSettings.h"
 
-#include "Classes/EAGLSurface.h"
 #include "Classes/GfxDeviceFactory.h"
 #include "Classes/NativeEntryPoints.h"
-#include "Classes/AppController.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
 #include "Classes/ShellScreenshots.h"
 #include "Classes/ShellServices.h"
-#include "Classes/WindowAndView.h"
-#include "External/shaderlab/Library/intshader.h"
-#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
@@ -37,7 +22,6 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
-#include "Runtime/Animation/AnimationManager.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
@@ -45,20 +29,15 @@
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
-#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/Player/Player.h"
-#include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/RenderTextureGrab.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Misc/QualitySettings.h"
-#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -66,19 +45,16 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/AnimationCurve.h"
-#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PreloadManager.h"
-#include "Runtime/Threads/JobScheduler.h"
-#include "Runtime/Utilities/EngineRandom.h"
-#include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
+#include <cstdlib>
+
+bool EnginePlayerHost::s_MonoBehaviourClassInitialized = false;
 
 namespace
 {
-bool s_MonoBehaviourClassInitialized = false;
-
 // The loading thread runs in the managed domain of the thread that started
 // it, so that objects it reads may make managed objects; it leaves the
 // runtime before it ends, and the runtime shuts down only after that.
@@ -101,15 +77,6 @@ void DetachLoadingThread(void*)
         mono_thread_detach(t_LoadingThreadAttachment);
     t_LoadingThreadAttachment = nullptr;
 }
-// The render window's rectangle, from the device layer's screen manager and
-// from the shell: the render manager sizes its cameras from it, the
-// screenshots read it.
-void SetRenderWindowRectEverywhere(int x, int y, int width, int height)
-{
-    SetShellRenderWindowRect(x, y, width, height);
-    SetRenderManagerWindowRect(x, y, width, height);
-}
-
 void SetRenderObjectListHook(void (*hook)(ListNode<MonoBehaviour>&))
 {
     ScriptComponentHooks hooks = GetScriptComponentHooks();
@@ -160,6 +127,12 @@ void InstallGUIHooks(bool install)
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
 
+void EnginePlayerHost::SetRenderWindowRectEverywhere(int x, int y, int width, int height)
+{
+    SetShellRenderWindowRect(x, y, width, height);
+    SetRenderManagerWindowRect(x, y, width, height);
+}
+
 EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
@@ -188,325 +161,6 @@ EnginePlayerHost::~EnginePlayerHost()
     }
 }
 
-void EnginePlayerHost::EngineHooks::PresentFrame()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->PresentFrame();
-    else
-        PresentMainSurface();
-}
-
-void EnginePlayerHost::EngineHooks::ResetFrameStats()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->ResetFrameStats();
-}
-
-void EnginePlayerHost::EngineHooks::EndFrame()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->EndFrame();
-}
-
-bool EnginePlayerHost::EngineHooks::IsValidState()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    return device == nullptr || device->IsValidState();
-}
-
-void EnginePlayerHost::EngineHooks::HandleInvalidState()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->HandleInvalidState();
-}
-
-void EnginePlayerHost::EngineHooks::GfxFinish()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->FinishRendering();
-}
-
-void EnginePlayerHost::EngineHooks::GfxInvalidateState()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->InvalidateState();
-}
-
-void EnginePlayerHost::EngineHooks::CreateRenderBufferManager()
-{
-    InitializeRenderBufferManager();
-}
-
-void EnginePlayerHost::EngineHooks::RenderBufferGarbageCollect()
-{
-    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
-        manager->AgeTempBuffers();
-}
-
-void EnginePlayerHost::EngineHooks::RenderBufferCleanup()
-{
-    if (RenderBufferManager* manager = GetRenderBufferManagerPtr())
-        manager->DestroyAll();
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseRenderBufferManager()
-{
-    CleanupRenderBufferManager();
-}
-
-void EnginePlayerHost::EngineHooks::RenderTextureReleaseAll()
-{
-    if (GetGfxDevicePtr() != nullptr)
-        RenderTexture::DestroyAllSurfaces();
-}
-
-void EnginePlayerHost::EngineHooks::TextMeshGarbageCollect()
-{
-    TextMeshGenerator2::GarbageCollect();
-}
-
-void EnginePlayerHost::EngineHooks::TextMeshFlush()
-{
-    TextMeshGenerator2::Flush();
-}
-
-void EnginePlayerHost::EngineHooks::AdvanceFontFrame()
-{
-    AdvanceRenderedFrameCounter();
-}
-
-void EnginePlayerHost::EngineHooks::BeginFrame()
-{
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->BeginFrame();
-}
-
-// The cameras' clear flags define the frame: nothing is cleared for them.
-void EnginePlayerHost::EngineHooks::RenderOffscreenCameras()
-{
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RenderOffscreenCameras();
-}
-
-void EnginePlayerHost::EngineHooks::RenderCameras()
-{
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RenderCameras();
-    // Every camera of the frame has culled: animations none of them saw stop.
-    if (Duzad::Scene* scene = GetScene())
-        scene->EndAnimationCullingFrame();
-}
-
-int EnginePlayerHost::EngineHooks::GetScreenWidth()
-{
-    ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? screen->GetWidth() : width;
-}
-
-int EnginePlayerHost::EngineHooks::GetScreenHeight()
-{
-    ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? screen->GetHeight() : height;
-}
-
-void EnginePlayerHost::EngineHooks::CreateScreenManager()
-{
-    ::CreateScreenManager();
-    SetStatusBarSyncHook(&SyncStatusBarOrientation);
-    SetWindowRectHook(&SetRenderWindowRectEverywhere);
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseScreenManager()
-{
-    SetWindowRectHook(nullptr);
-    SetStatusBarSyncHook(nullptr);
-    ::ReleaseScreenManager();
-}
-
-void EnginePlayerHost::EngineHooks::ApplyPendingScreenChanges()
-{
-    if (ScreenManager* screen = GetScreenManagerPtr())
-        screen->ApplyPendingChanges();
-}
-
-void EnginePlayerHost::EngineHooks::DeliverSendMessageQueue()
-{
-    GetSendMessageQueue().Deliver();
-}
-
-void EnginePlayerHost::EngineHooks::SyncPlayerPrefs()
-{
-    PlayerPrefs::Sync();
-}
-
-void EnginePlayerHost::EngineHooks::ManagedFullCollect()
-{
-    if (GetMonoRuntimeState() == kMonoRuntimeRunning)
-        mono_gc_collect(mono_gc_max_generation());
-}
-
-namespace
-{
-// GC.WaitForPendingFinalizers of the core library: returns once the
-// finalizer thread has run every finalizer that was due.
-void WaitForPendingFinalizers()
-{
-    MonoClass* gc = mono_class_from_name(mono_get_corlib(), "System", "GC");
-    MonoMethod* wait = gc != nullptr ? mono_class_get_method_from_name(gc, "WaitForPendingFinalizers", 0) : nullptr;
-    if (wait == nullptr)
-        return;
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(wait, nullptr, nullptr, &exception);
-}
-} // namespace
-
-void EnginePlayerHost::EngineHooks::ShutdownManagedRuntime()
-{
-    // Every object is destroyed by now, so the managed wrappers the scripts
-    // still held (level loads and other operations, coroutines, keyboards)
-    // are garbage. Their finalizers hand the native halves back through the
-    // release queue; collecting, finalizing and draining here frees those
-    // before the runtime stops for good, rather than never.
-    if (GetMonoRuntimeState() == kMonoRuntimeRunning)
-    {
-        mono_gc_collect(mono_gc_max_generation());
-        // The runtime's finalizer thread may be running some of them at this
-        // moment; wait for it, so that their releases are queued before the
-        // queue is drained.
-        WaitForPendingFinalizers();
-        mono_gc_invoke_finalizers();
-        DrainMainThreadReleaseQueue();
-    }
-    UninstallDeviceLayerBindings();
-    SetReceivedNotificationClearHooks(nullptr, nullptr);
-    // The service's worker thread ends before the runtime it calls into, and
-    // the service's managed image is released while the runtime still runs.
-    SetGameServiceBackend(nullptr);
-    if (s_MonoBehaviourClassInitialized)
-    {
-        MonoBehaviour::CleanupClass();
-        s_MonoBehaviourClassInitialized = false;
-    }
-    SetInstanceIDResolvers(nullptr, nullptr);
-    ShutdownMonoRuntime();
-}
-
-void EnginePlayerHost::EngineHooks::ShutdownDeviceLayer()
-{
-    ShutdownInput();
-}
-
-void EnginePlayerHost::EngineHooks::UpdateAllStreams()
-{
-    DuzadWebStream::UpdateAllStreams();
-}
-
-void EnginePlayerHost::EngineHooks::UpdatePreloadingSingleStep()
-{
-    GetPreloadManager().UpdatePreloadingSingleStep();
-}
-
-void EnginePlayerHost::EngineHooks::StopPreloadManager()
-{
-    ::StopPreloadManager();
-}
-
-void EnginePlayerHost::EngineHooks::DestroyPreloadManager()
-{
-    ::DestroyPreloadManager();
-}
-
-void EnginePlayerHost::EngineHooks::DeliverGameServiceResult()
-{
-    DeliverGameCenterResult();
-}
-
-void EnginePlayerHost::EngineHooks::CreateJobScheduler()
-{
-    ::CreateJobScheduler();
-}
-
-void EnginePlayerHost::EngineHooks::DestroyJobScheduler()
-{
-    ::DestroyJobScheduler();
-}
-
-void EnginePlayerHost::EngineHooks::ParticleSystemUpdateAll()
-{
-    ParticleSystem::UpdateAll();
-}
-
-void EnginePlayerHost::EngineHooks::ParticleEmitterUpdateAll()
-{
-    ParticleEmitter::UpdateAll();
-}
-
-void EnginePlayerHost::EngineHooks::ReseedRandomGenerators()
-{
-    ReseedEngineRandomGenerators();
-}
-
-void EnginePlayerHost::EngineHooks::InitShaderGlobals()
-{
-    Shader::InitializeShaderSystem();
-    InstallRenderTextureGrab();
-}
-
-void EnginePlayerHost::EngineHooks::ClearGlobalShaderState()
-{
-    ShaderLab::ClearGlobalShaderState();
-}
-
-void EnginePlayerHost::EngineHooks::CleanupShaderGlobals()
-{
-    // Grab textures go back to the pool; then the shared error runtime and
-    // the shader language's state are freed.
-    RemoveRenderTextureGrab();
-    Shader::DeleteErrorRuntime();
-}
-
-void EnginePlayerHost::EngineHooks::CreateDefaultShader()
-{
-    Shader::GetDefault();
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseMaterialCachedProperties()
-{
-    std::vector<Object*> materials;
-    Object::FindAllDerivedObjectPointers(Duzad::Material::kClassID, materials);
-    for (Object* material : materials)
-        static_cast<Duzad::Material*>(material)->ReleaseCachedProperties();
-}
-
-void EnginePlayerHost::EngineHooks::CrowdUpdate()
-{
-    UpdateNavigationCrowd();
-}
-
-void EnginePlayerHost::EngineHooks::AudioFixedUpdate()
-{
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->FixedUpdate();
-}
-
-void EnginePlayerHost::EngineHooks::AudioUpdate()
-{
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->Update();
-}
-
-void EnginePlayerHost::EngineHooks::AnimationUpdate()
-{
-    if (AnimationManager* animation = GetAnimationManagerPtr())
-        animation->Update();
-}
-
-void EnginePlayerHost::EngineHooks::AudioSetPause(bool paused)
-{
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->SetPaused(paused);
-}
-
 void EnginePlayerHost::ReopenSoundSystem()
 {
     if (AudioManager* audio = GetAudioManagerPtr())
@@ -517,84 +171,6 @@ void EnginePlayerHost::CloseSoundSystem()
 {
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->CloseSoundSystem();
-}
-
-void EnginePlayerHost::EngineHooks::UpdateAllRenderers()
-{
-    UpdateAllRenderersHook();
-}
-
-void EnginePlayerHost::EngineHooks::NotifyBecameInvisible()
-{
-    if (Duzad::Scene* scene = GetScene())
-        scene->SendInvisibleNotices();
-}
-
-void EnginePlayerHost::EngineHooks::DeletePendingObjects()
-{
-    if (Duzad::Scene* scene = GetScene())
-        scene->DeletePendingObjects();
-}
-
-void EnginePlayerHost::EngineHooks::CullerFlush()
-{
-    CullerFlushAllHook();
-}
-
-void EnginePlayerHost::EngineHooks::CreateRendererDefaultTransform()
-{
-    ::CreateRendererDefaultTransform();
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseRendererDefaultTransform()
-{
-    ::ReleaseRendererDefaultTransform();
-}
-
-int EnginePlayerHost::EngineHooks::GetLightmapCount(Object* lightmapSettings)
-{
-    LightmapSettings* settings = dynamic_pptr_cast<LightmapSettings>(lightmapSettings);
-    return settings != nullptr ? int(settings->GetLightmaps().size()) : 0;
-}
-
-void EnginePlayerHost::EngineHooks::AppendLightmaps(Object* current, Object* loaded)
-{
-    LightmapSettings* into = dynamic_pptr_cast<LightmapSettings>(current);
-    LightmapSettings* from = dynamic_pptr_cast<LightmapSettings>(loaded);
-    if (into != nullptr && from != nullptr && into != from)
-        into->AddLightmapEntries(from->GetLightmaps());
-}
-
-int EnginePlayerHost::EngineHooks::GetRendererLightmapIndex(Object* renderer)
-{
-    return GetRendererLightmapIndexHook(renderer);
-}
-
-void EnginePlayerHost::EngineHooks::SetRendererLightmapIndex(Object* renderer, int index)
-{
-    SetRendererLightmapIndexHook(renderer, index);
-}
-
-void EnginePlayerHost::EngineHooks::SetMaterial(Object* renderer, int index, Object* material)
-{
-    SetRendererMaterialHook(renderer, index, material);
-}
-
-void EnginePlayerHost::EngineHooks::UpdateAllSkinnedMeshes()
-{
-    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
-}
-
-void EnginePlayerHost::EngineHooks::SetSharedMesh(Object* meshFilter, Object* mesh)
-{
-    if (MeshFilter* filter = dynamic_pptr_cast<MeshFilter>(meshFilter))
-        filter->SetSharedMesh(PPtr<Mesh>(dynamic_pptr_cast<Mesh>(mesh)));
-}
-
-Object* EnginePlayerHost::EngineHooks::GetScriptOf(Object* behaviour)
-{
-    MonoBehaviour* script = dynamic_pptr_cast<MonoBehaviour>(behaviour);
-    return script != nullptr ? static_cast<Object*>(script->GetScript()) : nullptr;
 }
 
 // Textures the loading thread read are uploaded whenever loaded objects are
@@ -609,68 +185,6 @@ void EnginePlayerHost::InstallTextureHooks()
     reload.releaseAllRenderTextures = &RenderTexture::DestroyAllSurfaces;
     reload.rebuildAllShaderPrograms = &Shader::ReloadAll;
     SetGfxResourceReloadHooks(reload);
-}
-
-void EnginePlayerHost::EngineHooks::UpdateVideoTextures()
-{
-    PollVideoTextures();
-}
-
-void EnginePlayerHost::EngineHooks::PauseVideoTextures()
-{
-    PauseAllVideoTextures();
-}
-
-void EnginePlayerHost::EngineHooks::StopVideoTextures()
-{
-    StopAllVideoTextures();
-}
-
-void EnginePlayerHost::EngineHooks::WaitForScreenshotWriter()
-{
-    ::WaitForScreenshotWriter();
-}
-
-void EnginePlayerHost::EngineHooks::RecomputeFrameInterval()
-{
-    SetDisplayLinkFrameInterval(::GetTargetFrameRate());
-}
-
-void EnginePlayerHost::EngineHooks::CreateGUIManager()
-{
-    ::CreateGUIManager();
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseGUIManager()
-{
-    ::ReleaseGUIManager();
-}
-
-void EnginePlayerHost::EngineHooks::CreateGUIClipState()
-{
-    ::CreateGUIClipState();
-}
-
-void EnginePlayerHost::EngineHooks::ReleaseGUIClipState()
-{
-    ::ReleaseGUIClipState();
-}
-
-void EnginePlayerHost::EngineHooks::GUIProcessQueuedEvents()
-{
-    if (GUIManager* manager = GetGUIManagerPtr())
-        manager->ProcessInputEvents();
-}
-
-void EnginePlayerHost::EngineHooks::GUIRepaint()
-{
-    if (GUIManager* manager = GetGUIManagerPtr())
-        manager->Repaint();
-}
-
-void EnginePlayerHost::EngineHooks::HideOnScreenKeyboard()
-{
-    HideKeyboardIfPresent();
 }
 
 bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
@@ -712,7 +226,7 @@ bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, c
 
 bool EnginePlayerHost::PlayerInitEngineGraphics()
 {
-    return DefaultPlayerHost::PlayerInitEngineGraphics() && ::PlayerInitEngineGraphics();
+    return m_DeviceAPI != 0 && ::PlayerInitEngineGraphics();
 }
 
 void EnginePlayerHost::LoadFirstLevel()
@@ -741,7 +255,7 @@ void EnginePlayerHost::PlayerLoop()
 
 void EnginePlayerHost::PausePlayer(int state)
 {
-    DefaultPlayerHost::PausePlayer(state);
+    m_PlayerState = state;
     ::PausePlayer(state == kPlayerRunning ? 0 : 2);
 }
 
@@ -769,7 +283,7 @@ const ShellPlayerSettings& EnginePlayerHost::GetPlayerSettings()
     // preloads; until then, and after the clean-up, the defaults hold.
     PlayerSettings* player = !m_CleanedUp ? GetPlayerSettingsPtr() : nullptr;
     if (player == nullptr)
-        return DefaultPlayerHost::GetPlayerSettings();
+        return m_DefaultSettings;
     ShellPlayerSettings& settings = m_LoadedSettings;
     settings.accelerometerFrequency = player->accelerometerFrequency;
     settings.activityIndicatorStyle = player->iosShowActivityIndicatorOnLoading;
@@ -791,20 +305,22 @@ void EnginePlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetAllowedOrientation(maskBit, allowed);
+    else if (allowed)
+        m_AllowedOrientations |= maskBit;
     else
-        DefaultPlayerHost::SetAllowedOrientation(maskBit, allowed);
+        m_AllowedOrientations &= ~maskBit;
 }
 
 int EnginePlayerHost::GetAllowedOrientations()
 {
     ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? screen->GetAllowedOrientations() : DefaultPlayerHost::GetAllowedOrientations();
+    return screen != nullptr ? screen->GetAllowedOrientations() : m_AllowedOrientations;
 }
 
 int EnginePlayerHost::GetRequestedOrientation()
 {
     ScreenManager* screen = GetScreenManagerPtr();
-    return screen != nullptr ? screen->GetRequestedOrientation() : DefaultPlayerHost::GetRequestedOrientation();
+    return screen != nullptr ? screen->GetRequestedOrientation() : m_RequestedOrientation;
 }
 
 void EnginePlayerHost::SetRequestedOrientation(int code)
@@ -812,20 +328,17 @@ void EnginePlayerHost::SetRequestedOrientation(int code)
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetRequestedOrientation(code);
     else
-        DefaultPlayerHost::SetRequestedOrientation(code);
+        m_RequestedOrientation = code;
 }
 
 void EnginePlayerHost::SetScreenOrientation(int code)
 {
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->SetScreenOrientation(code);
-    else
-        DefaultPlayerHost::SetScreenOrientation(code);
 }
 
 void EnginePlayerHost::SetScreenManagerSize(int width, int height)
 {
-    DefaultPlayerHost::SetScreenManagerSize(width, height);
     ::SetScreenManagerSize(width, height);
     m_Hooks.width = width;
     m_Hooks.height = height;
@@ -833,7 +346,6 @@ void EnginePlayerHost::SetScreenManagerSize(int width, int height)
 
 void EnginePlayerHost::SetDefaultFramebuffer(uint32_t framebuffer)
 {
-    DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
     m_Hooks.framebuffer = framebuffer;
     // The shell makes its main framebuffer again under a new name (resize,
     // orientation, colour depth, samples): the device returns to that one.
@@ -855,8 +367,9 @@ bool EnginePlayerHost::InitializeGfxDevice()
 
 bool EnginePlayerHost::CreateGraphicsDevice(int api)
 {
-    if (!DefaultPlayerHost::CreateGraphicsDevice(api))
+    if (api != 1 && api != 2)
         return false;
+    m_DeviceAPI = api;
     if (m_Device != nullptr)
     {
         if (GetGfxDevicePtr() == m_Device)
@@ -877,15 +390,13 @@ void EnginePlayerHost::FinishRendering()
 {
     if (GfxDevice* device = GetGfxDevicePtr())
         device->FinishRendering();
-    else
-        DefaultPlayerHost::FinishRendering();
+    else if (ShellGL().Finish != nullptr)
+        ShellGL().Finish();
 }
 
 bool EnginePlayerHost::IsGLExtensionSupported(const char* name)
 {
-    if (GetGfxDevicePtr() != nullptr)
-        return HasGLExtension(name);
-    return DefaultPlayerHost::IsGLExtensionSupported(name);
+    return HasGLExtension(name);
 }
 
 void EnginePlayerHost::SetRenderWindowRect(int width, int height)
@@ -967,7 +478,7 @@ void EnginePlayerHost::ProcessTouches(const std::vector<ShellTouch>& touches,
 
 void EnginePlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
 {
-    DefaultPlayerHost::PlayerCleanup(fullCleanup, forceQuit);
+    m_PlayerState = kPlayerPausedScreenReleased;
     if (!m_EngineStarted || m_CleanedUp)
         return;
     TimeManager* time = GetTimeManager();
@@ -976,4 +487,20 @@ void EnginePlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
     std::fflush(stdout);
     ::PlayerCleanup();
     m_CleanedUp = true;
+}
+
+bool EnginePlayerHost::IsScreenshotRequested()
+{
+    return IsScreenshotQueued();
+}
+
+void EnginePlayerHost::CaptureRequestedScreenshot()
+{
+    UpdateCaptureScreenshot();
+}
+
+void EnginePlayerHost::ExitProcess(int status)
+{
+    std::fflush(stdout);
+    std::exit(status);
 }

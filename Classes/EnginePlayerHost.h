@@ -1,40 +1,41 @@
-// The host arcade runs with: the shell's default host with the engine's
-// player, the managed runtime and the device layer in place of its
-// stand-ins.
+// The host arcade runs with (the shell's tests run on a stand-in of their own,
+// tests/support/shell): the engine's player, the managed runtime and the device
+// layer behind every member the shell calls.
 //
 // Start-up starts the managed runtime (its internal calls are the program's
-// list, RegisterAllInternalCalls), then the engine; the MonoManager loaded
-// with the global managers loads the script assemblies from "Managed" under
-// the data folder. The first level, each frame, pause and shutdown call the
-// player (Runtime/Misc/Player); its hooks create and release the device
-// layer's screen manager, deliver the native-to-script message queue, apply
-// screen changes, write the preferences and shut the runtime down. Every
-// engine step of the frame that is built runs: the streamed archives'
-// update, the preload manager's step (levels are read on its loading thread,
-// which the runtime knows while it runs), the game-service result; the job
-// scheduler lives from graphics start-up to shutdown, and the engine's own
-// random generators are reseeded after a level load. The game service is the
-// local one (FakeGameService). Input is
-// the device layer's touch table, fed by SDL's events (the window back end)
-// or a scripted-input file (--input), aged once per frame. The player's
-// graphics-device hooks present and clear the main surface as the default
-// host's frames did. The shell reads the loaded PlayerSettings and
-// QualitySettings; screenshots go through the engine's capture with the
-// shell's screenshot services (ShellScreenshots.h); a script's target frame
-// rate sets the display link's interval; the on-screen keyboard is the
-// device layer's and hides when a level replaces the scene.
+// list, RegisterAllInternalCalls), then the engine; the MonoManager loaded with
+// the global managers loads the script assemblies from "Managed" under the data
+// folder. The first level, each frame, pause and shutdown call the player
+// (Runtime/Misc/Player); its hooks create and release the device layer's screen
+// manager, deliver the native-to-script message queue, apply screen changes,
+// write the preferences and shut the runtime down. Every engine step of the
+// frame runs: the streamed archives' update, the preload manager's step (levels
+// are read on its loading thread, which the runtime knows while it runs), the
+// game-service result; the job scheduler lives from graphics start-up to
+// shutdown, and the engine's own random generators are reseeded after a level
+// load. The game service is the local one (FakeGameService). Input is the
+// device layer's touch table, fed by SDL's events (the window back end) or a
+// scripted-input file (--input), aged once per frame. The player's
+// graphics-device hooks present the frame through the device, or the main
+// surface while there is none. The shell reads the loaded PlayerSettings and QualitySettings
+// (the defaults before the engine starts and after its clean-up); orientations
+// go to the device layer's screen manager once it exists and are kept here
+// until then; screenshots go through the engine's capture with the shell's
+// screenshot services (ShellScreenshots.h); a script's target frame rate sets
+// the display link's interval; the on-screen keyboard is the device layer's and
+// hides when a level replaces the scene.
 //
 // Main thread only.
 #pragma once
 
-#include "Classes/DefaultPlayerHost.h"
+#include "Classes/PlayerHost.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 
 #include <map>
 
 class GfxDevice;
 
-class EnginePlayerHost : public DefaultPlayerHost
+class EnginePlayerHost : public PlayerHost
 {
 public:
     EnginePlayerHost();
@@ -54,15 +55,20 @@ public:
     // Runs the shell's device factory (CreateGfxDevice) and hands the
     // device it made to the engine's device start-up.
     bool InitializeGfxDevice() override;
-    // API 2: the ES 2.0 device for the shell's current context, its GL table
-    // filled from the shell's loader. API 1 makes no device yet.
+    // The device of this API (1: ES 1.1, 2: ES 2.0) for the shell's current
+    // context, its GL table filled from the shell's loader; any other API
+    // makes none.
     bool CreateGraphicsDevice(int api) override;
+    // False when no device API was chosen.
     bool PlayerInitEngineGraphics() override;
     void StartFrameTiming() override;
+    // The device's, else the shell's glFinish.
     void FinishRendering() override;
+    // The device's extension list (HasGLExtension).
     bool IsGLExtensionSupported(const char* name) override;
     void LoadFirstLevel() override;
     void PlayerLoop() override;
+    int GetPlayerState() override { return m_PlayerState; }
     void PausePlayer(int state) override;
     void PlayerCleanup(bool fullCleanup, bool forceQuit) override;
     bool IsQuitRequested() override;
@@ -92,6 +98,11 @@ public:
     void AgeTouches() override;
     void AddAcceleration(float x, float y, float z, double timestamp) override;
     void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
+
+    // The engine's screenshot capture.
+    bool IsScreenshotRequested() override;
+    void CaptureRequestedScreenshot() override;
+    void ExitProcess(int status) override;
 
 private:
     class EngineHooks : public PlayerHooks
@@ -180,11 +191,8 @@ private:
         void AppendLightmaps(Object* current, Object* loaded) override;
         int GetRendererLightmapIndex(Object* renderer) override;
         void SetRendererLightmapIndex(Object* renderer, int index) override;
-        void SetMaterial(Object* renderer, int index, Object* material) override;
-        // Meshes: the skinned renderers' normal pass and the mesh of
-        // objects made in code.
+        // The skinned renderers' normal pass.
         void UpdateAllSkinnedMeshes() override;
-        void SetSharedMesh(Object* meshFilter, Object* mesh) override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;
@@ -192,6 +200,13 @@ private:
 
     // The texture code's preload and device-reload hooks.
     static void InstallTextureHooks();
+    // The render window's rectangle, from the device layer's screen manager
+    // and from the shell: the render manager sizes its cameras from it, the
+    // screenshots read it.
+    static void SetRenderWindowRectEverywhere(int x, int y, int width, int height);
+    // Set once the script components' class is set up; the runtime's
+    // shutdown cleans it up.
+    static bool s_MonoBehaviourClassInitialized;
 
     EngineHooks m_Hooks;
     // The device the factory made (owned; current from InitializeGfxDevice).
@@ -201,7 +216,13 @@ private:
     int m_FrameLimit = 0;
     int m_Frames = 0;
     std::string m_ScreenshotFolder;
+    ShellPlayerSettings m_DefaultSettings;
     ShellPlayerSettings m_LoadedSettings;
+    int m_DeviceAPI = 0;
+    int m_PlayerState = kPlayerRunning;
+    // Kept until the device layer's screen manager exists.
+    int m_AllowedOrientations = 0;
+    int m_RequestedOrientation = 0;
     // The shell's touches by id: their platform identity and last location.
     struct ShellTouchState
     {

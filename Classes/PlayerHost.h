@@ -2,14 +2,12 @@
 // managed runtime and the device services, in one interface.
 //
 // The shell (AppController, the GL view, the main surface and the player entry
-// points) calls the engine only through the installed host. The default host
-// (DefaultPlayerHost.h) stands in for the engine, the runtime and the device
-// layer where the shell is tested on its own; arcade runs with
+// points) calls the engine only through the installed host. arcade runs with
 // EnginePlayerHost, which makes the real calls: the managed runtime, the
-// engine's player and its loaded settings, the device layer's input, screen
-// manager, keyboard and preferences, and the engine's screenshot capture.
-// The graphics device members stay the default host's until that subsystem
-// exists; the audio members reach the engine's audio manager.
+// engine's player and its loaded settings, the graphics device, the device
+// layer's input, screen manager, keyboard and preferences, the audio
+// manager, and the engine's screenshot capture. The shell's tests run on a
+// stand-in (tests/support/shell/StandInPlayerHost.h) with no engine behind it.
 //
 // Main thread only.
 #pragma once

@@ -2,9 +2,10 @@
 
 #include "Classes/ShellGL.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Texture.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
 
 namespace
 {
@@ -110,12 +111,17 @@ void ShellScreenshotServices::SetAnisotropyRange(int minimum, int maximum)
 
 void ShellScreenshotServices::RenderCameras()
 {
-    GetPlayerHooks().RenderCameras();
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras();
+    // Every camera of the frame has culled: animations none of them saw stop.
+    if (Duzad::Scene* scene = GetScene())
+        scene->EndAnimationCullingFrame();
 }
 
 void ShellScreenshotServices::RepaintGUI()
 {
-    GetPlayerHooks().GUIRepaint();
+    if (GUIManager* manager = GetGUIManagerPtr())
+        manager->Repaint();
 }
 
 ShellScreenshotServices& GetShellScreenshotServices()

@@ -19,7 +19,7 @@ target_compile_options(Platform PUBLIC -fcheck-new)
 # code below the textures, serialization and loading, which call each other.
 # Fed by Runtime/BaseClasses, Runtime/GameCode, Runtime/Graphics (Transform
 # and the JPEG memory source), Runtime/Graphics/Image, Runtime/Input,
-# Runtime/Misc, Runtime/Misc/Player, Runtime/Mono (the main-thread release
+# Runtime/Misc, Runtime/Mono (the main-thread release
 # queue) and Runtime/Serialize.
 find_path(SPARSEHASH_INCLUDE_DIR sparsehash/dense_hash_map REQUIRED)
 find_package(JPEG REQUIRED)
@@ -61,3 +61,12 @@ pkg_check_modules(GFXGLES_HEADERS REQUIRED glesv2 glesv1_cm)
 add_library(GfxGLES STATIC)
 target_include_directories(GfxGLES PUBLIC ${CMAKE_SOURCE_DIR} ${GFXGLES_HEADERS_INCLUDE_DIRS})
 target_link_libraries(GfxGLES PUBLIC Rendering DeviceLayer)
+
+# Library Player: the player (start-up, levels, pause, quit and the per-frame
+# loop), the engine's start-up, scene switching and shutdown, and the
+# scripts' calls that make game objects. Fed by Runtime/Misc/Player
+# (Player.cpp), Runtime/Misc (SaveAndLoadHelper.cpp) and Runtime/Export
+# (GameObjectExport.cpp).
+add_library(Player STATIC)
+target_include_directories(Player PUBLIC ${CMAKE_SOURCE_DIR})
+target_link_libraries(Player PUBLIC Engine Rendering)

@@ -1,9 +1,11 @@
 #include "Runtime/Export/GameObjectExport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Filters/Mesh/LodMeshFilter.h"
+#include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <string>
@@ -53,13 +55,13 @@ GameObject* CreatePrimitive(int type)
     GameObject* go = CreateGameObject(shape.name, "MeshFilter", shape.collider, "MeshRenderer", nullptr);
     if (go == nullptr)
         return nullptr;
-    PlayerHooks& hooks = GetPlayerHooks();
     BuiltinResourceManager& resources = GetBuiltinResourceManager();
-    hooks.SetSharedMesh(go->QueryComponentDerivedFrom(kMeshFilterClassID),
-                        resources.GetResource(kMeshClassID, shape.mesh));
+    Object* mesh = resources.GetResource(kMeshClassID, shape.mesh);
+    if (MeshFilter* filter = dynamic_pptr_cast<MeshFilter>(go->QueryComponentDerivedFrom(kMeshFilterClassID)))
+        filter->SetSharedMesh(PPtr<Mesh>(dynamic_pptr_cast<Mesh>(mesh)));
     if (Component* collider = go->QueryComponentDerivedFrom(kColliderClassID))
         ResetAndAwake(*collider);
-    hooks.SetMaterial(go->QueryComponentDerivedFrom(kRendererClassID), 0,
-                      resources.GetResource(kMaterialClassID, "Default-Diffuse.mat"));
+    SetRendererMaterialHook(go->QueryComponentDerivedFrom(kRendererClassID), 0,
+                            resources.GetResource(kMaterialClassID, "Default-Diffuse.mat"));
     return go;
 }

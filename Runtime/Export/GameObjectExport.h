@@ -3,8 +3,8 @@
 // five primitive shapes with a built-in mesh and the default material.
 //
 // Names arrive as UTF-8 (the binding converts the managed string); results
-// are native objects, which the binding wraps. Mesh and material assignment
-// go through PlayerHooks until the mesh and renderer classes exist.
+// are native objects, which the binding wraps. A primitive's mesh filter
+// gets its built-in mesh and its renderer the default material directly.
 // Main thread only.
 #pragma once
 

@@ -7,11 +7,11 @@
 // is the object with path ID i + 1 of "mainData"; a slot the file does not
 // fill gets a default manager.
 //
-// The level operations finish a level whose objects are already loaded:
-// the preload manager has no loading thread yet, so every file is read
-// synchronously through the persistent manager and no threaded batch is
-// pending when they run. Subsystems not built yet are reached through
-// PlayerHooks. Main thread only.
+// The level operations finish a level on the main thread once the preload
+// manager's loading thread has read it: they integrate the batch it read
+// (the thread waits meanwhile) and hand the level to the scene. The
+// subsystems that start-up, level changes and shutdown make, flush and
+// release are reached through PlayerHooks. Main thread only.
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Mesh/MeshRenderer.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
@@ -117,7 +118,7 @@ TEST_F(RenderingHooksTest, LightmapMaterialAndTransformHooks)
     hooks.SetRendererLightmapIndex(renderer, 2 + 1);
     EXPECT_EQ(renderer->GetLightmapIndex(), 3);
 
-    hooks.SetMaterial(renderer, 0, loaded);
+    SetRendererMaterialHook(renderer, 0, loaded);
     EXPECT_EQ(renderer->GetMaterialCount(), 1);
     EXPECT_EQ(renderer->GetMaterialInstanceID(0), loaded->GetInstanceID());
 

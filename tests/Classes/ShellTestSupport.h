@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Classes/AppController.h"
-#include "Classes/DefaultPlayerHost.h"
+#include "StandInPlayerHost.h"
 #include "Classes/EAGLSurface.h"
 #include "Classes/GLView.h"
 #include "Classes/PlayerEntryPoints.h"
@@ -43,7 +43,7 @@ public:
     bool PresentRenderbuffer(const GLLayer& layer) override;
 };
 
-class RecordingHost : public DefaultPlayerHost
+class RecordingHost : public StandInPlayerHost
 {
 public:
     std::set<std::string> extensions;
@@ -70,26 +70,26 @@ public:
     bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) override
     {
         dataPaths.push_back(dataPath);
-        return engineResult && DefaultPlayerHost::PlayerInitEngineNoGraphics(dataPath, applicationPath);
+        return engineResult && StandInPlayerHost::PlayerInitEngineNoGraphics(dataPath, applicationPath);
     }
-    bool InitializeGfxDevice() override { return gfxDeviceResult && DefaultPlayerHost::InitializeGfxDevice(); }
+    bool InitializeGfxDevice() override { return gfxDeviceResult && StandInPlayerHost::InitializeGfxDevice(); }
     bool PlayerInitEngineGraphics() override { return gfxResult; }
     void PlayerLoop() override
     {
         ++loops;
-        DefaultPlayerHost::PlayerLoop();
+        StandInPlayerHost::PlayerLoop();
     }
-    bool IsQuitRequested() override { return quitAfterLoop || DefaultPlayerHost::IsQuitRequested(); }
+    bool IsQuitRequested() override { return quitAfterLoop || StandInPlayerHost::IsQuitRequested(); }
     void PausePlayer(int state) override
     {
         pauseStates.push_back(state);
-        DefaultPlayerHost::PausePlayer(state);
+        StandInPlayerHost::PausePlayer(state);
     }
     void SyncPlayerPrefs() override { ++prefsSyncs; }
     void PlayerCleanup(bool fullCleanup, bool forceQuit) override
     {
         ++cleanups;
-        DefaultPlayerHost::PlayerCleanup(fullCleanup, forceQuit);
+        StandInPlayerHost::PlayerCleanup(fullCleanup, forceQuit);
     }
     bool IsGLExtensionSupported(const char* name) override { return extensions.count(name) != 0; }
     void ResetInput() override { ++resetInputs; }

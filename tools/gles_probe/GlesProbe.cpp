@@ -5,7 +5,7 @@
 // gles_probe --ff KEY...: the vertex and fragment shader texts the ES 2.0
 // device generates for a fixed-function key written as text (the items of
 // ParseFixedFunctionKey, in one or several arguments); no GL context needed.
-#include "Classes/DefaultPlayerHost.h"
+#include "StandInPlayerHost.h"
 #include "Classes/GfxDeviceFactory.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
@@ -19,13 +19,13 @@
 
 namespace
 {
-class ProbeHost : public DefaultPlayerHost
+class ProbeHost : public StandInPlayerHost
 {
 public:
     ProbeHost() { MutableSettings().use32BitDisplayBuffer = true; }
     void SetDefaultFramebuffer(uint32_t framebuffer) override
     {
-        DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
+        StandInPlayerHost::SetDefaultFramebuffer(framebuffer);
         defaultFramebuffer = framebuffer;
     }
     uint32_t defaultFramebuffer = 0;

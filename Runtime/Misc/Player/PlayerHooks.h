@@ -5,9 +5,10 @@
 // interface.
 //
 // Every member does nothing by default (IsValidState answers true, the
-// screen is 0 x 0 at 0 Hz, no lightmaps); the program's host installs the
-// members whose subsystems are built (EnginePlayerHost) with SetPlayerHooks.
-// Tests install a recording one. Main thread only.
+// screen is 0 x 0 at 0 Hz, no lightmaps); the program's host
+// (EnginePlayerHost, Classes/EnginePlayerHooks.cpp) installs its
+// implementations with SetPlayerHooks. The player's tests install a
+// recording one. Main thread only.
 #pragma once
 
 class Object;
@@ -107,9 +108,6 @@ public:
     // A renderer's lightmap index (255 not lightmapped); -1 for a non-renderer.
     virtual int GetRendererLightmapIndex(Object* renderer) { return -1; }
     virtual void SetRendererLightmapIndex(Object* renderer, int index) {}
-    // Meshes and materials of primitives made in code.
-    virtual void SetSharedMesh(Object* meshFilter, Object* mesh) {}
-    virtual void SetMaterial(Object* renderer, int index, Object* material) {}
     // The script asset of a MonoBehaviour (null when unknown).
     virtual Object* GetScriptOf(Object* behaviour) { return nullptr; }
 };

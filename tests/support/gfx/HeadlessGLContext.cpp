@@ -1,6 +1,6 @@
 #include "HeadlessGLContext.h"
 
-#include "Classes/DefaultPlayerHost.h"
+#include "StandInPlayerHost.h"
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
@@ -16,13 +16,13 @@ const int kScreenSize = 64;
 // The host the shell runs against while the kit's context exists: it asks
 // for a 32-bit display buffer and keeps the default framebuffer the main
 // surface reports.
-class KitPlayerHost : public DefaultPlayerHost
+class KitPlayerHost : public StandInPlayerHost
 {
 public:
     KitPlayerHost() { MutableSettings().use32BitDisplayBuffer = true; }
     void SetDefaultFramebuffer(uint32_t framebuffer) override
     {
-        DefaultPlayerHost::SetDefaultFramebuffer(framebuffer);
+        StandInPlayerHost::SetDefaultFramebuffer(framebuffer);
         defaultFramebuffer = framebuffer;
     }
     uint32_t defaultFramebuffer = 0;

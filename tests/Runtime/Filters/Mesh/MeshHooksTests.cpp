@@ -1,7 +1,7 @@
-// The program's mesh hooks over a started player whose data folder holds the
-// built-in resources: an object made in code gets the built-in cube mesh and
-// the default material, and the frame's skinning hook runs the skinned
-// renderers' pass.
+// Meshes over a started player whose data folder holds the built-in
+// resources, with the program's host in place: an object made in code gets
+// the built-in cube mesh and the default material, and the frame's skinning
+// hook runs the skinned renderers' pass.
 #include "Misc/Player/PlayerFixture.h"
 
 #include "Classes/EnginePlayerHost.h"
@@ -42,7 +42,7 @@ protected:
 
 TEST_F(MeshHooksTest, CubesMadeInCodeGetTheBuiltinMeshAndMaterial)
 {
-    EnginePlayerHost host; // installs the program's hooks
+    EnginePlayerHost host; // the program's hooks, as arcade runs
     GameObject* cube = CreatePrimitive(3);
     ASSERT_NE(cube, nullptr);
     auto* filter = static_cast<MeshFilter*>(cube->QueryComponentExactClass(MeshFilter::kClassID));

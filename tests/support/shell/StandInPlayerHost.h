@@ -1,21 +1,22 @@
-// The stand-in host: the shell's tests run on it, and EnginePlayerHost builds
-// on it for the members whose subsystems are not part of this program yet
-// (see PlayerHost.h). Its runtime start answers true and registers nothing;
-// its input, screen manager and preference members only keep values.
+// The stand-in host the shell's tests run on, in place of the program's
+// EnginePlayerHost: no engine, managed runtime or device layer behind it.
+// Its runtime start answers true and registers nothing; its input, screen
+// manager and preference members only keep values.
 //
 // What it does for real: checks for "mainData" and registers the engine's
 // classes; pauses and resumes; counts the frames of its player loop, each of
 // which presents the previous frame and clears the main surface; raises the
-// quit request after a given number of frames; and hands the screenshot
-// questions of the main surface to the engine's screenshot capture.
+// quit request after a given number of frames; answers the GL-extension
+// question from the shell's GL table; and hands the screenshot questions of
+// the main surface to the engine's screenshot capture.
 #pragma once
 
 #include "Classes/PlayerHost.h"
 
-class DefaultPlayerHost : public PlayerHost
+class StandInPlayerHost : public PlayerHost
 {
 public:
-    DefaultPlayerHost();
+    StandInPlayerHost();
 
     // 0: never quit by itself.
     void SetQuitAfterFrames(int frames) { m_QuitAfterFrames = frames; }

@@ -1,4 +1,4 @@
-#include "Classes/DefaultPlayerHost.h"
+#include "StandInPlayerHost.h"
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/NativeEntryPoints.h"
@@ -16,31 +16,16 @@
 #include <cstring>
 #include <vector>
 
-namespace
-{
-PlayerHost* gHost = nullptr;
-}
+StandInPlayerHost::StandInPlayerHost() = default;
 
-void SetPlayerHost(PlayerHost* host)
-{
-    gHost = host;
-}
-
-PlayerHost* GetPlayerHost()
-{
-    return gHost;
-}
-
-DefaultPlayerHost::DefaultPlayerHost() = default;
-
-bool DefaultPlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
+bool StandInPlayerHost::InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                               const std::string& configurationDirectory)
 {
     // The stand-in starts no runtime, so no internal call can be registered.
     return true;
 }
 
-bool DefaultPlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
+bool StandInPlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
 {
     if (!FileExists(JoinPath(dataPath, "mainData")))
     {
@@ -54,12 +39,12 @@ bool DefaultPlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, 
     return true;
 }
 
-bool DefaultPlayerHost::InitializeGfxDevice()
+bool StandInPlayerHost::InitializeGfxDevice()
 {
     return CreateGfxDevice();
 }
 
-bool DefaultPlayerHost::CreateGraphicsDevice(int api)
+bool StandInPlayerHost::CreateGraphicsDevice(int api)
 {
     if (api != 1 && api != 2)
         return false;
@@ -67,12 +52,12 @@ bool DefaultPlayerHost::CreateGraphicsDevice(int api)
     return true;
 }
 
-bool DefaultPlayerHost::PlayerInitEngineGraphics()
+bool StandInPlayerHost::PlayerInitEngineGraphics()
 {
     return m_DeviceAPI != 0;
 }
 
-void DefaultPlayerHost::PlayerLoop()
+void StandInPlayerHost::PlayerLoop()
 {
     // A frame: show the one rendered by the previous pass, then render this
     // one into the surface's current framebuffer.
@@ -92,18 +77,18 @@ void DefaultPlayerHost::PlayerLoop()
         m_QuitRequested = true;
 }
 
-void DefaultPlayerHost::PausePlayer(int state)
+void StandInPlayerHost::PausePlayer(int state)
 {
     m_PlayerState = state;
 }
 
-void DefaultPlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
+void StandInPlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
 {
     m_PlayerState = kPlayerPausedScreenReleased;
     m_FrameRendered = false;
 }
 
-void DefaultPlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
+void StandInPlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
 {
     if (allowed)
         m_AllowedOrientations |= maskBit;
@@ -111,19 +96,19 @@ void DefaultPlayerHost::SetAllowedOrientation(int maskBit, bool allowed)
         m_AllowedOrientations &= ~maskBit;
 }
 
-void DefaultPlayerHost::SetScreenManagerSize(int width, int height)
+void StandInPlayerHost::SetScreenManagerSize(int width, int height)
 {
     m_ScreenWidth = width;
     m_ScreenHeight = height;
 }
 
-void DefaultPlayerHost::FinishRendering()
+void StandInPlayerHost::FinishRendering()
 {
     if (ShellGL().Finish != nullptr)
         ShellGL().Finish();
 }
 
-bool DefaultPlayerHost::IsGLExtensionSupported(const char* name)
+bool StandInPlayerHost::IsGLExtensionSupported(const char* name)
 {
     if (ShellGL().GetString == nullptr || name == nullptr || *name == '\0')
         return false;
@@ -141,17 +126,17 @@ bool DefaultPlayerHost::IsGLExtensionSupported(const char* name)
     return false;
 }
 
-bool DefaultPlayerHost::IsScreenshotRequested()
+bool StandInPlayerHost::IsScreenshotRequested()
 {
     return IsScreenshotQueued();
 }
 
-void DefaultPlayerHost::CaptureRequestedScreenshot()
+void StandInPlayerHost::CaptureRequestedScreenshot()
 {
     UpdateCaptureScreenshot();
 }
 
-void DefaultPlayerHost::ExitProcess(int status)
+void StandInPlayerHost::ExitProcess(int status)
 {
     std::fflush(stdout);
     std::exit(status);
