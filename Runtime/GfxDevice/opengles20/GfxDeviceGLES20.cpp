@@ -4,7 +4,7 @@
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20Private.h"
+#include "Runtime/GfxDevice/opengles/MatrixGLESShared.h"
 #include "External/shaderlab/Library/program.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"

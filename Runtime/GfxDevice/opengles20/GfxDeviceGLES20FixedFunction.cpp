@@ -5,7 +5,7 @@
 
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
-#include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20Private.h"
+#include "Runtime/GfxDevice/opengles/MatrixGLESShared.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -4,6 +4,7 @@
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
+#include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -13,7 +14,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 StandInPlayerHost::StandInPlayerHost() = default;
@@ -110,20 +110,10 @@ void StandInPlayerHost::FinishRendering()
 
 bool StandInPlayerHost::IsGLExtensionSupported(const char* name)
 {
-    if (ShellGL().GetString == nullptr || name == nullptr || *name == '\0')
+    // No device: the shell's own GL table answers, read with the device's list check.
+    if (ShellGL().GetString == nullptr)
         return false;
-    const char* list = reinterpret_cast<const char*>(ShellGL().GetString(GL_EXTENSIONS));
-    if (list == nullptr)
-        return false;
-    size_t length = std::strlen(name);
-    for (const char* at = std::strstr(list, name); at != nullptr; at = std::strstr(at + 1, name))
-    {
-        bool startsWord = at == list || at[-1] == ' ';
-        bool endsWord = at[length] == ' ' || at[length] == '\0';
-        if (startsWord && endsWord)
-            return true;
-    }
-    return false;
+    return ExtensionListContains(reinterpret_cast<const char*>(ShellGL().GetString(GL_EXTENSIONS)), name);
 }
 
 bool StandInPlayerHost::IsScreenshotRequested()

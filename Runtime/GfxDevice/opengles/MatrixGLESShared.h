@@ -1,7 +1,6 @@
-// Helpers the ES 2.0 device's sources share (GfxDeviceGLES20.cpp and
-// GfxDeviceGLES20FixedFunction.cpp). They keep internal linkage: each
-// source that includes this header has its own copy, as the ES 1.1 back end
-// has helpers of the same names.
+// The matrix product both OpenGL ES back ends use for their texture and
+// eye-space matrices, computed the same way on either device. Internal
+// linkage: each source that includes this header has its own copy.
 #pragma once
 
 #include "Runtime/Math/Matrix4x4.h"
