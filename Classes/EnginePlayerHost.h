@@ -17,13 +17,13 @@
 // device layer's touch table, fed by SDL's events (the window back end) or a
 // scripted-input file (--input), aged once per frame. The player's
 // graphics-device hooks present the frame through the device, or the main
-// surface while there is none. The shell reads the loaded PlayerSettings and QualitySettings
-// (the defaults before the engine starts and after its clean-up); orientations
-// go to the device layer's screen manager once it exists and are kept here
-// until then; screenshots go through the engine's capture with the shell's
-// screenshot services (ShellScreenshots.h); a script's target frame rate sets
-// the display link's interval; the on-screen keyboard is the device layer's and
-// hides when a level replaces the scene.
+// surface while there is none. The shell reads the loaded PlayerSettings and
+// QualitySettings (the defaults before the engine starts and after its
+// clean-up); orientations go to the device layer's screen manager once it
+// exists and are kept here until then; screenshots go through the engine's
+// capture with the shell's screenshot services (ShellScreenshots.h); a
+// script's target frame rate sets the display link's interval; the on-screen
+// keyboard is the device layer's and hides when a level replaces the scene.
 //
 // Main thread only.
 #pragma once
