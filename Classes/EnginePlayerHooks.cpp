@@ -166,11 +166,7 @@ void EnginePlayerHost::EngineHooks::RenderOffscreenCameras()
 
 void EnginePlayerHost::EngineHooks::RenderCameras()
 {
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RenderCameras();
-    // Every camera of the frame has culled: animations none of them saw stop.
-    if (Duzad::Scene* scene = GetScene())
-        scene->EndAnimationCullingFrame();
+    RenderFrameCameras();
 }
 
 int EnginePlayerHost::EngineHooks::GetScreenWidth()

@@ -2,7 +2,6 @@
 
 #include "Classes/ShellGL.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Texture.h"
@@ -111,11 +110,7 @@ void ShellScreenshotServices::SetAnisotropyRange(int minimum, int maximum)
 
 void ShellScreenshotServices::RenderCameras()
 {
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RenderCameras();
-    // Every camera of the frame has culled: animations none of them saw stop.
-    if (Duzad::Scene* scene = GetScene())
-        scene->EndAnimationCullingFrame();
+    RenderFrameCameras();
 }
 
 void ShellScreenshotServices::RepaintGUI()

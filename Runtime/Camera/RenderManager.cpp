@@ -276,6 +276,14 @@ RenderManager* GetRenderManagerPtr()
                : nullptr;
 }
 
+void RenderFrameCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderCameras();
+    if (Duzad::Scene* scene = GetScene())
+        scene->EndAnimationCullingFrame();
+}
+
 RenderManager& GetRenderManager()
 {
     return *GetRenderManagerPtr();

@@ -126,6 +126,10 @@ private:
 // The manager in slot 6; GetRenderManager expects it to exist.
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();
+// The frame's on-screen cameras, then the end of the scene's animation
+// culling frame (every camera has culled: animations none of them saw stop).
+// Either step is skipped while its manager does not exist.
+void RenderFrameCameras();
 
 // The device layer's window-rectangle hook and the shell's render-window
 // size reach the render manager through this (nothing happens without one).
