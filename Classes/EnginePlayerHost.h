@@ -109,90 +109,20 @@ private:
     {
     public:
         void PresentFrame() override;
-        void ResetFrameStats() override;
-        void BeginFrame() override;
-        void RenderOffscreenCameras() override;
-        void RenderCameras() override;
-        void EndFrame() override;
-        bool IsValidState() override;
-        void HandleInvalidState() override;
-        void GfxFinish() override;
-        void GfxInvalidateState() override;
-        void CreateRenderBufferManager() override;
-        void RenderBufferGarbageCollect() override;
-        void RenderBufferCleanup() override;
-        void ReleaseRenderBufferManager() override;
-        void RenderTextureReleaseAll() override;
         int GetScreenWidth() override;
         int GetScreenHeight() override;
         int GetRefreshRate() override { return 60; }
         void CreateScreenManager() override;
         void ReleaseScreenManager() override;
         void ApplyPendingScreenChanges() override;
-        void DeliverSendMessageQueue() override;
-        void SyncPlayerPrefs() override;
+        void RecomputeFrameInterval() override;
+        void HideOnScreenKeyboard() override;
+        void UpdateVideoTextures() override;
+        void PauseVideoTextures() override;
+        void StopVideoTextures() override;
         void ManagedFullCollect() override;
         void ShutdownManagedRuntime() override;
         void ShutdownDeviceLayer() override;
-        Object* GetScriptOf(Object* behaviour) override;
-        void UpdateVideoTextures() override;
-        void ParticleSystemUpdateAll() override;
-        void ParticleEmitterUpdateAll() override;
-        void PauseVideoTextures() override;
-        void StopVideoTextures() override;
-        void WaitForScreenshotWriter() override;
-        void RecomputeFrameInterval() override;
-        void HideOnScreenKeyboard() override;
-        void UpdateAllStreams() override;
-        void UpdatePreloadingSingleStep() override;
-        void StopPreloadManager() override;
-        void DestroyPreloadManager() override;
-        void DeliverGameServiceResult() override;
-        void CreateJobScheduler() override;
-        void DestroyJobScheduler() override;
-        void ReseedRandomGenerators() override;
-        // The shader language: initialised once per process, the global
-        // sheet's values dropped between levels, shut down at the end.
-        void InitShaderGlobals() override;
-        void ClearGlobalShaderState() override;
-        void CleanupShaderGlobals() override;
-        // The default shader is made at graphics start-up; every material
-        // drops its live sheet when the world is torn down.
-        void CreateDefaultShader() override;
-        void ReleaseMaterialCachedProperties() override;
-        void CrowdUpdate() override;
-        // The immediate-mode GUI: its manager and clip state live from the
-        // start-up without graphics to shutdown; queued events are
-        // dispatched once a frame and the GUI repaints after the cameras.
-        void CreateGUIManager() override;
-        void ReleaseGUIManager() override;
-        void CreateGUIClipState() override;
-        void ReleaseGUIClipState() override;
-        void GUIProcessQueuedEvents() override;
-        void GUIRepaint() override;
-        // Text: the layout cache's collection and flush, the glyph cache's
-        // frame counter.
-        void TextMeshGarbageCollect() override;
-        void TextMeshFlush() override;
-        void AdvanceFontFrame() override;
-        void AudioFixedUpdate() override;
-        void AudioUpdate() override;
-        // The animation manager's pass (it picks its list by the fixed-step flag).
-        void AnimationUpdate() override;
-        void AudioSetPause(bool paused) override;
-        // Renderers and the scene's visibility registry.
-        void UpdateAllRenderers() override;
-        void NotifyBecameInvisible() override;
-        void DeletePendingObjects() override;
-        void CullerFlush() override;
-        void CreateRendererDefaultTransform() override;
-        void ReleaseRendererDefaultTransform() override;
-        int GetLightmapCount(Object* lightmapSettings) override;
-        void AppendLightmaps(Object* current, Object* loaded) override;
-        int GetRendererLightmapIndex(Object* renderer) override;
-        void SetRendererLightmapIndex(Object* renderer, int index) override;
-        // The skinned renderers' normal pass.
-        void UpdateAllSkinnedMeshes() override;
         int width = 0;
         int height = 0;
         uint32_t framebuffer = 0;

@@ -47,3 +47,9 @@ AnimationManager* GetAnimationManagerPtr()
 {
     return dynamic_cast<AnimationManager*>(GetManagerByIndexOrNull(kAnimationManager));
 }
+
+void UpdateAnimations()
+{
+    if (AnimationManager* animation = GetAnimationManagerPtr())
+        animation->Update();
+}

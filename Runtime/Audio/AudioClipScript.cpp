@@ -3,7 +3,7 @@
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/Utilities/Conversion.h"
-#include "Runtime/Misc/Player/Player.h"
+#include "Runtime/Misc/SurvivingObjects.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/Log.h"

@@ -492,3 +492,21 @@ AudioManager* GetAudioManagerPtr()
 {
     return static_cast<AudioManager*>(GetManagerByIndexOrNull(kAudioManager));
 }
+
+void FixedUpdateAudio()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->FixedUpdate();
+}
+
+void UpdateAudio()
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->Update();
+}
+
+void SetAudioPaused(bool paused)
+{
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPaused(paused);
+}

@@ -284,6 +284,12 @@ void RenderFrameCameras()
         scene->EndAnimationCullingFrame();
 }
 
+void RenderFrameOffscreenCameras()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderOffscreenCameras();
+}
+
 RenderManager& GetRenderManager()
 {
     return *GetRenderManagerPtr();

@@ -405,11 +405,6 @@ Transform* GetRendererDefaultTransform()
     return dynamic_pptr_cast<Transform>(ResolveInstanceID(g_DefaultTransformID));
 }
 
-void UpdateAllRenderersHook()
-{
-    Renderer::UpdateAllRenderers();
-}
-
 int GetRendererLightmapIndexHook(Object* renderer)
 {
     Renderer* r = dynamic_pptr_cast<Renderer>(renderer);
@@ -426,9 +421,4 @@ void SetRendererMaterialHook(Object* renderer, int index, Object* material)
 {
     if (Renderer* r = dynamic_pptr_cast<Renderer>(renderer))
         r->SetMaterial(index, material != nullptr ? material->GetInstanceID() : 0);
-}
-
-void CullerFlushAllHook()
-{
-    Culler::FlushAll();
 }

@@ -1,11 +1,9 @@
-// The player's hooks into renderers, over plain objects, for code that
-// cannot include the renderer's header (it brings the scene hierarchy).
+// Renderer services over plain objects, for code that works on objects of
+// any class (level loads, the scripts' game-object calls).
 #pragma once
 
 class Object;
 
-void UpdateAllRenderersHook();
-void CullerFlushAllHook();
 // The renderer's lightmap index byte (255 none); -1 for anything else.
 int GetRendererLightmapIndexHook(Object* renderer);
 void SetRendererLightmapIndexHook(Object* renderer, int index);

@@ -349,6 +349,18 @@ void ReleaseGUIManager()
     s_GUIManager = nullptr;
 }
 
+void ProcessGUIInputEvents()
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->ProcessInputEvents();
+}
+
+void RepaintGUI()
+{
+    if (s_GUIManager != nullptr)
+        s_GUIManager->Repaint();
+}
+
 MonoObject* GetInGameWindowsIDList()
 {
     MonoManager* manager = GetMonoManagerIfExists();

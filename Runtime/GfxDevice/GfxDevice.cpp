@@ -336,6 +336,47 @@ GfxDevice* GetGfxDevicePtr()
     return s_GfxDevice;
 }
 
+void BeginDeviceFrame()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->BeginFrame();
+}
+
+void EndDeviceFrame()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->EndFrame();
+}
+
+void ResetDeviceFrameStats()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->ResetFrameStats();
+}
+
+bool IsDeviceStateValid()
+{
+    return s_GfxDevice == nullptr || s_GfxDevice->IsValidState();
+}
+
+void HandleDeviceInvalidState()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->HandleInvalidState();
+}
+
+void FinishDeviceRendering()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->FinishRendering();
+}
+
+void InvalidateDeviceState()
+{
+    if (s_GfxDevice != nullptr)
+        s_GfxDevice->InvalidateState();
+}
+
 GfxDevice& GetRealGfxDevice()
 {
     return *s_GfxDevice;

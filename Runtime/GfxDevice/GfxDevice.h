@@ -374,6 +374,16 @@ GfxDevice& GetRealGfxDevice();
 // Replaces the current device (not owned).
 void SetGfxDevice(GfxDevice* device);
 
+// The player's steps on the current device. Each does nothing while there is
+// no device, which then counts as valid.
+void BeginDeviceFrame();
+void EndDeviceFrame();
+void ResetDeviceFrameStats();
+bool IsDeviceStateValid();
+void HandleDeviceInvalidState();
+void FinishDeviceRendering();
+void InvalidateDeviceState();
+
 // The combine mode of one stage of combiners the current device made: the
 // colour and alpha combiner words of the shader language's SetTexture stage,
 // its constant colour, and the property names of its texture and matrix (-1

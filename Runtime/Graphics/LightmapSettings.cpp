@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/LightmapSettings.h"
 
+#include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cstdio>
@@ -113,6 +114,20 @@ Object* LightmapSettings::ResolveLightProbes() const
     if (object == nullptr || classID < 0 || !Object::DerivesFromClassID(object, classID))
         return nullptr;
     return object;
+}
+
+int GetLightmapCount(Object* lightmapSettings)
+{
+    LightmapSettings* settings = dynamic_pptr_cast<LightmapSettings>(lightmapSettings);
+    return settings != nullptr ? int(settings->GetLightmaps().size()) : 0;
+}
+
+void AppendLightmaps(Object* current, Object* loaded)
+{
+    LightmapSettings* into = dynamic_pptr_cast<LightmapSettings>(current);
+    LightmapSettings* from = dynamic_pptr_cast<LightmapSettings>(loaded);
+    if (into != nullptr && from != nullptr && into != from)
+        into->AddLightmapEntries(from->GetLightmaps());
 }
 
 LightmapSettings* GetLightmapSettings()

@@ -111,3 +111,9 @@ template <class TransferFunction> void LightmapSettings::Transfer(TransferFuncti
 
 // The scene's LightmapSettings (slot 21), or null.
 LightmapSettings* GetLightmapSettings();
+// Over plain objects, for an additive level load: the lightmaps of a
+// LightmapSettings (0 for anything else), and the loaded settings' lightmaps
+// appended to the current ones (nothing unless both are LightmapSettings and
+// differ).
+int GetLightmapCount(Object* lightmapSettings);
+void AppendLightmaps(Object* current, Object* loaded);

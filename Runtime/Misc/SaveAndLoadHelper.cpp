@@ -1,5 +1,6 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 
+#include "External/shaderlab/Library/intshader.h"
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -7,14 +8,30 @@
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Camera/Culler.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/LightmapSettings.h"
+#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
+#include "Runtime/Graphics/RenderTexture.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/ResourceManager.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -94,8 +111,15 @@ void RunAfterLevelLoadSteps()
         physics->AfterLoad(0);
     if (Object* delayed = GetManagerByIndexOrNull(kDelayedCallManager))
         static_cast<DelayedCallManager*>(delayed)->Update(16);
-    GetPlayerHooks().ApplyQualitySettings();
 }
+
+// The script asset of a script component; null for anything else.
+Object* ScriptOf(Object* object)
+{
+    MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(object);
+    return behaviour != nullptr ? static_cast<Object*>(behaviour->GetScript()) : nullptr;
+}
+
 } // namespace
 
 bool InitializeEngine()
@@ -107,11 +131,10 @@ bool InitializeEngine()
     InitializeEngineMessages();
     InitializeManagerContext();
     RegisterDefaultTagsAndLayers();
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.CreateRenderBufferManager();
-    hooks.CreateScreenManager();
-    hooks.CreateGUIManager();
-    hooks.CreateGUIClipState();
+    InitializeRenderBufferManager();
+    GetPlayerHooks().CreateScreenManager();
+    CreateGUIManager();
+    CreateGUIClipState();
     return true;
 }
 
@@ -132,13 +155,12 @@ bool InitializeEngineGraphics()
     if (gGraphicsInitialized)
         return true;
     PrintConsole("Initialize engine version: %s\n", kSerializedFileEngineVersion);
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.CreateJobScheduler();
-    hooks.InitShaderGlobals();
+    CreateJobScheduler();
+    InitializeShaderGlobals();
     Object::CallInitializeClassCallbacks();
     BuildEngineMessageTables();
     GetBuiltinResourceManager().InitializeResources();
-    hooks.CreateDefaultShader();
+    Shader::GetDefault();
     gGraphicsInitialized = true;
     return true;
 }
@@ -245,7 +267,7 @@ void CollectLevelGameManagers(std::vector<int>& out)
 
 void UnloadCurrentLevel()
 {
-    GetPlayerHooks().CullerFlush();
+    Culler::FlushAll();
     std::vector<int> ids;
     CollectSceneGameObjects(ids);
     DestroyIDs(ids);
@@ -318,14 +340,14 @@ void IntegrateLoadedLevel(const std::string& levelPath, const std::vector<int>& 
     RegisterLevelManagers(loadedManagers);
     CompleteLevelFileLoad(levelPath);
     GarbageCollectSharedAssets(true);
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.TextMeshFlush();
-    hooks.RenderTextureReleaseAll();
-    hooks.GfxInvalidateState();
-    hooks.ManagedFullCollect();
-    hooks.ParticleSystemUpdateAll();
-    hooks.ParticleEmitterUpdateAll();
-    hooks.UpdateAllRenderers();
+    TextMeshGenerator2::Flush();
+    if (GetGfxDevicePtr() != nullptr)
+        RenderTexture::DestroyAllSurfaces();
+    InvalidateDeviceState();
+    GetPlayerHooks().ManagedFullCollect();
+    ParticleSystem::UpdateAll();
+    ParticleEmitter::UpdateAll();
+    Renderer::UpdateAllRenderers();
     RunAfterLevelLoadSteps();
 }
 
@@ -351,16 +373,15 @@ void PostLoadMainDataLevel(const std::vector<int>& loadedManagers)
 void CompleteAdditiveLevelLoad(const std::string& levelPath, const std::vector<int>& loadedObjects)
 {
     CompleteLevelFileLoad(levelPath);
-    PlayerHooks& hooks = GetPlayerHooks();
     for (int id : loadedObjects)
     {
         Object* loaded = Object::IDToPointer(id);
         if (loaded == nullptr || loaded->GetClassID() != 157)
             continue;
         Object* current = GetManagerByIndexOrNull(kLightmapSettings);
-        if (hooks.GetLightmapCount(loaded) > 0)
+        if (GetLightmapCount(loaded) > 0)
         {
-            const int offset = current != nullptr ? hooks.GetLightmapCount(current) : 0;
+            const int offset = current != nullptr ? GetLightmapCount(current) : 0;
             if (offset > 0)
             {
                 Object* terrain = GetBuiltinResourceManager().GetBuiltinScript("Terrain");
@@ -371,19 +392,19 @@ void CompleteAdditiveLevelLoad(const std::string& levelPath, const std::vector<i
                         continue;
                     if (Object::DerivesFromClassID(object, 25))
                     {
-                        const int index = hooks.GetRendererLightmapIndex(object);
+                        const int index = GetRendererLightmapIndexHook(object);
                         if (index >= 0 && index != 254 && index != 255)
-                            hooks.SetRendererLightmapIndex(object, offset + index);
+                            SetRendererLightmapIndexHook(object, offset + index);
                     }
                     else if (object->GetClassID() == 114 && terrain != nullptr &&
-                             hooks.GetScriptOf(object) == terrain)
+                             ScriptOf(object) == terrain)
                     {
                         MessageData data(100000, offset);
                         GetEngineMessageHandler().DeliverMessage(object, EngineMessages::kShiftLightmapIndex, data);
                     }
                 }
             }
-            hooks.AppendLightmaps(current, loaded);
+            AppendLightmaps(current, loaded);
         }
         DestroyObjectImmediate(loaded);
         break;
@@ -419,12 +440,11 @@ void CleanupAllObjects()
             DestroyObjectImmediate(object);
     }
 
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.ReleaseRendererDefaultTransform();
+    ReleaseRendererDefaultTransform();
     LockObjectIDMap();
-    hooks.TextMeshFlush();
-    hooks.RenderBufferCleanup();
-    hooks.ClearGlobalShaderState();
+    TextMeshGenerator2::Flush();
+    DestroyAllRenderBuffers();
+    ShaderLab::ClearGlobalShaderState();
 
     DeleteLiveObjects([](Object& object) {
         return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsDontSave(object);
@@ -444,26 +464,28 @@ void CleanupAllObjects()
     SetManagerByIndex(kPlayerSettings, nullptr);
     DeleteLiveObjects([](Object&) { return true; });
 
-    hooks.ReleaseMaterialCachedProperties();
-    hooks.WaitForScreenshotWriter();
+    std::vector<Object*> materials;
+    Object::FindAllDerivedObjectPointers(Duzad::Material::kClassID, materials);
+    for (Object* material : materials)
+        static_cast<Duzad::Material*>(material)->ReleaseCachedProperties();
+    WaitForScreenshotWriter();
     UnlockObjectIDMap();
     GetMemoryManager().ThreadCleanup();
 }
 
 void CleanupEngine()
 {
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.GfxFinish();
-    hooks.TextMeshFlush();
+    FinishDeviceRendering();
+    TextMeshGenerator2::Flush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();
     CleanupEngineMessages();
     Object::CallCleanupClassCallbacks();
-    hooks.CleanupShaderGlobals();
-    hooks.ReleaseRenderBufferManager();
-    hooks.ReleaseGUIManager();
-    hooks.DestroyJobScheduler();
-    hooks.ReleaseGUIClipState();
-    hooks.ReleaseScreenManager();
+    CleanupShaderGlobals();
+    CleanupRenderBufferManager();
+    ReleaseGUIManager();
+    DestroyJobScheduler();
+    ReleaseGUIClipState();
+    GetPlayerHooks().ReleaseScreenManager();
     CleanupLogCallbacks();
 }

@@ -9,9 +9,10 @@
 //
 // The level operations finish a level on the main thread once the preload
 // manager's loading thread has read it: they integrate the batch it read
-// (the thread waits meanwhile) and hand the level to the scene. The
-// subsystems that start-up, level changes and shutdown make, flush and
-// release are reached through PlayerHooks. Main thread only.
+// (the thread waits meanwhile) and hand the level to the scene. Start-up,
+// level changes and shutdown make, flush and release the subsystems
+// directly; only the screen manager and the managed runtime's collection are
+// the program's (PlayerHooks). Main thread only.
 #pragma once
 
 #include <string>

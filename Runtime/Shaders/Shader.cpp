@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Serialize/SerializeObject.h"
+#include "Runtime/Shaders/RenderTextureGrab.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -347,4 +348,16 @@ void Shader::RegisterClass()
     if (!IsClassRegistered(TextAsset::kClassID))
         TextAsset::RegisterClass();
     Object::RegisterClass(kClassID, TextAsset::kClassID, "Shader", sizeof(Shader), &Shader::Produce, false);
+}
+
+void InitializeShaderGlobals()
+{
+    Shader::InitializeShaderSystem();
+    InstallRenderTextureGrab();
+}
+
+void CleanupShaderGlobals()
+{
+    RemoveRenderTextureGrab();
+    Shader::DeleteErrorRuntime();
 }

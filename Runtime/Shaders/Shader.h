@@ -99,3 +99,10 @@ private:
     static ShaderLab::IntShader* s_ErrorShader;
     static Shader* s_DefaultShader;
 };
+
+// The shader globals of the engine's lifetime: at graphics start-up the
+// shader language starts and the grab passes get their render-texture
+// services; at shutdown the grab textures go back to the pool, then the
+// shared error runtime and the shader language's state are freed.
+void InitializeShaderGlobals();
+void CleanupShaderGlobals();

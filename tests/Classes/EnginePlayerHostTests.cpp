@@ -1,8 +1,8 @@
 // The arcade host's device seams: the shell's touch events reach the device
 // layer's touch table, and the orientation and screen members reach the
 // device layer's screen manager (which stores the resolution preferences).
-// Its player hooks are the program's: the frame steps, the job scheduler and
-// the reseeding reach the engine's real subsystems.
+// The player's own steps beside the host (the job scheduler, the reseeding,
+// the game-service results) reach the engine's real subsystems.
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
@@ -115,10 +115,8 @@ TEST_F(EnginePlayerHostTest, OrientationAndScreenMembersDriveTheScreenManager)
 }
 TEST_F(EnginePlayerHostTest, ItsPlayerHooksRunTheEnginesSubsystems)
 {
-    PlayerHooks& hooks = GetPlayerHooks();
-
     // The job scheduler of graphics start-up, with its workers, until shutdown.
-    hooks.CreateJobScheduler();
+    CreateJobScheduler();
     JobScheduler& scheduler = GetJobScheduler();
     const int group = scheduler.BeginGroup(1);
     ASSERT_GE(group, 0);
@@ -126,12 +124,12 @@ TEST_F(EnginePlayerHostTest, ItsPlayerHooksRunTheEnginesSubsystems)
     scheduler.SubmitJob(group, [](void*) -> int32_t { return 7; }, nullptr, &result);
     scheduler.WaitForGroup(group);
     EXPECT_EQ(result, 7);
-    hooks.DestroyJobScheduler();
+    DestroyJobScheduler();
 
     // After a level load the engine's generators restart from seeds 1 to 5.
     for (int i = 0; i < kEngineRandomGeneratorCount; ++i)
         GetEngineRandomGenerator(i).Next();
-    hooks.ReseedRandomGenerators();
+    ReseedEngineRandomGenerators();
     for (int i = 0; i < kEngineRandomGeneratorCount; ++i)
     {
         Xorshift128 seeded(uint32_t(i + 1));
@@ -142,9 +140,9 @@ TEST_F(EnginePlayerHostTest, ItsPlayerHooksRunTheEnginesSubsystems)
     QueueGameCenterResult("AuthenticateCallbackWrapper", 1);
     QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
     const size_t queued = GetGameCenterResultCount();
-    hooks.DeliverGameServiceResult();
+    DeliverGameCenterResult();
     EXPECT_EQ(GetGameCenterResultCount(), queued - 1);
-    hooks.DeliverGameServiceResult();
+    DeliverGameCenterResult();
     EXPECT_EQ(GetGameCenterResultCount(), queued - 2);
 }
 

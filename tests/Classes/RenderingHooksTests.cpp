@@ -1,5 +1,5 @@
-// The program's player hooks for renderers, the scene's visibility registry
-// and lightmaps reach the real classes.
+// The steps the player runs for renderers, the scene's visibility registry,
+// lightmaps and shaders reach the real classes.
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -11,7 +11,7 @@
 #include "Runtime/Filters/RendererHooks.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Shaders/Shader.h"
 #include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
 #include "tests/Runtime/Camera/SceneTestSupport.h"
 
@@ -48,7 +48,7 @@ protected:
     }
     void TearDown() override
     {
-        GetPlayerHooks().ReleaseRendererDefaultTransform();
+        ReleaseRendererDefaultTransform();
         DeleteAllGameObjects();
         SetManagerByIndex(kScene, nullptr);
         DeleteAllObjects();
@@ -70,16 +70,15 @@ protected:
 
 TEST_F(RenderingHooksTest, FrameHooksRegisterCullAndNotify)
 {
-    PlayerHooks& hooks = GetPlayerHooks();
     GameObject* go = CreateGameObject("r", "Transform", nullptr);
     go->GetTransformPtr()->SetPosition(Vector3f(5, 0, 0));
     // A MeshRenderer enters the scene once it has a mesh to draw.
     auto* renderer = dynamic_pptr_cast<MeshRenderer>(AddComponent(*go, 23));
     ASSERT_NE(renderer, nullptr);
-    hooks.UpdateAllRenderers();
+    Renderer::UpdateAllRenderers();
     EXPECT_EQ(renderer->GetSceneHandle(), kInvalidSceneHandle) << "no mesh yet";
     renderer->SetSharedMesh(Mesh::Internal_Create());
-    hooks.UpdateAllRenderers();
+    Renderer::UpdateAllRenderers();
     ASSERT_EQ(renderer->GetSceneHandle(), 0);
 
     Plane plane(Vector3f(1, 0, 0), 0.0f);
@@ -88,34 +87,33 @@ TEST_F(RenderingHooksTest, FrameHooksRegisterCullAndNotify)
     params.planeCount = 1;
     scene->CullEntries(params, nullptr, nullptr);
     EXPECT_TRUE(renderer->IsSeenByCamera());
-    hooks.NotifyBecameInvisible(); // seen in the frame just ended
+    SendSceneInvisibleNotices(); // seen in the frame just ended
     EXPECT_TRUE(renderer->IsSeenByCamera());
-    hooks.NotifyBecameInvisible(); // not seen since
+    SendSceneInvisibleNotices(); // not seen since
     EXPECT_FALSE(renderer->IsSeenByCamera());
 
     GameObject* doomed = CreateGameObject("doomed", "Transform", nullptr);
     const int doomedID = doomed->GetInstanceID();
     scene->QueueObjectForDeletion(doomed);
-    hooks.DeletePendingObjects();
+    DeleteScenePendingObjects();
     EXPECT_EQ(ResolveInstanceID(doomedID), nullptr);
 }
 
 TEST_F(RenderingHooksTest, LightmapMaterialAndTransformHooks)
 {
-    PlayerHooks& hooks = GetPlayerHooks();
     LightmapSettings* current = MakeLightmaps(2);
     LightmapSettings* loaded = MakeLightmaps(3);
-    EXPECT_EQ(hooks.GetLightmapCount(current), 2);
-    EXPECT_EQ(hooks.GetLightmapCount(scene), 0) << "not lightmap settings";
-    hooks.AppendLightmaps(current, loaded);
-    EXPECT_EQ(hooks.GetLightmapCount(current), 5);
+    EXPECT_EQ(GetLightmapCount(current), 2);
+    EXPECT_EQ(GetLightmapCount(scene), 0) << "not lightmap settings";
+    AppendLightmaps(current, loaded);
+    EXPECT_EQ(GetLightmapCount(current), 5);
 
     GameObject* go = CreateGameObject("r", "Transform", nullptr);
     Renderer* renderer = dynamic_pptr_cast<Renderer>(AddComponent(*go, 23));
     ASSERT_NE(renderer, nullptr);
-    EXPECT_EQ(hooks.GetRendererLightmapIndex(renderer), 255);
-    EXPECT_EQ(hooks.GetRendererLightmapIndex(go), -1);
-    hooks.SetRendererLightmapIndex(renderer, 2 + 1);
+    EXPECT_EQ(GetRendererLightmapIndexHook(renderer), 255);
+    EXPECT_EQ(GetRendererLightmapIndexHook(go), -1);
+    SetRendererLightmapIndexHook(renderer, 2 + 1);
     EXPECT_EQ(renderer->GetLightmapIndex(), 3);
 
     SetRendererMaterialHook(renderer, 0, loaded);
@@ -123,9 +121,9 @@ TEST_F(RenderingHooksTest, LightmapMaterialAndTransformHooks)
     EXPECT_EQ(renderer->GetMaterialInstanceID(0), loaded->GetInstanceID());
 
     EXPECT_EQ(GetRendererDefaultTransform(), nullptr);
-    hooks.CreateRendererDefaultTransform();
+    CreateRendererDefaultTransform();
     ASSERT_NE(GetRendererDefaultTransform(), nullptr);
-    hooks.ReleaseRendererDefaultTransform();
+    ReleaseRendererDefaultTransform();
     EXPECT_EQ(GetRendererDefaultTransform(), nullptr);
 }
 // The shader hooks start the shader language with the name-map lookup for
@@ -135,13 +133,13 @@ TEST_F(RenderingHooksTest, ShaderHooksInstallTheLookupAndTheGrabServices)
 {
     ShaderLab::SetShaderLookupFunction(nullptr);
     ShaderLab::SetGrabPassServices(nullptr);
-    GetPlayerHooks().InitShaderGlobals();
+    InitializeShaderGlobals();
     EXPECT_NE(ShaderLab::GetShaderLookupFunction(), nullptr);
     EXPECT_NE(ShaderLab::GetGrabPassServices(), nullptr);
     int instanceID = -1;
     EXPECT_EQ(ShaderLab::GetShaderLookupFunction()("VertexLit", &instanceID), nullptr) << "no name map";
     EXPECT_EQ(instanceID, 0);
-    GetPlayerHooks().CleanupShaderGlobals();
+    CleanupShaderGlobals();
     EXPECT_EQ(ShaderLab::GetShaderLookupFunction(), nullptr);
     EXPECT_EQ(ShaderLab::GetGrabPassServices(), nullptr);
 }

@@ -1,13 +1,30 @@
 #include "Runtime/Misc/Player/Player.h"
 
+#include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
+#include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "Runtime/Animation/AnimationManager.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Misc/BuildSettings.h"
@@ -16,10 +33,12 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
+#include "Runtime/NavMesh/NavMeshSettings.h"
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Utilities/EngineRandom.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -35,7 +54,6 @@ PlayerHooks gDefaultHooks;
 PlayerHooks* gHooks = &gDefaultHooks;
 
 int gLoadedLevel = -1;
-std::vector<int> gSurvivingObjects; // ascending, no duplicates
 int gPauseState = 0;
 int gTargetFrameRate = -1;
 bool gInPlayerLoop = false;
@@ -94,7 +112,7 @@ void SetPlayerHooks(PlayerHooks* hooks)
 void ResetPlayerStateForTests()
 {
     gLoadedLevel = -1;
-    gSurvivingObjects.clear();
+    ClearSurvivingObjects();
     gPauseState = 0;
     gTargetFrameRate = -1;
     gInPlayerLoop = false;
@@ -140,14 +158,14 @@ bool PlayerInitEngineGraphics()
         PrintConsole("PlayerInitEngineGraphics: %s\n", error.c_str());
         return false;
     }
-    GetPlayerHooks().CreateRendererDefaultTransform();
+    CreateRendererDefaultTransform();
     return true;
 }
 
 void PlayerLoadFirstLevelAndWait()
 {
     gLoadedLevel = 0;
-    gSurvivingObjects.clear();
+    ClearSurvivingObjects();
     RegisterLevelManagers(std::vector<int>());
     InstallPlayerPreloadHooks();
     PreloadManager& preload = GetPreloadManager();
@@ -164,12 +182,12 @@ void PausePlayer(int state)
         return;
     if (GetManagerByIndexOrNull(kBuildSettings) == nullptr)
         return;
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.AudioSetPause(state != 0);
+    SetAudioPaused(state != 0);
     if (TimeManager* time = GetTimeManager())
         time->SetFirstFrameAfterPause();
     if (state == 2)
     {
+        PlayerHooks& hooks = GetPlayerHooks();
         hooks.SetCursorInsideWindow(false);
         hooks.SetAllowCursorLock(false);
     }
@@ -197,7 +215,7 @@ bool NotifyPlayerQuit()
         master->NetworkShutdown();
     hooks.SetCursorInsideWindow(false);
     hooks.SetAllowCursorLock(false);
-    hooks.StopPreloadManager();
+    StopPreloadManager();
     return true;
 }
 
@@ -205,10 +223,10 @@ bool PlayerCleanup()
 {
     gPauseState = 2;
     NotifyPlayerQuit();
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.DestroyPreloadManager();
-    hooks.SyncPlayerPrefs();
+    DestroyPreloadManager();
+    PlayerPrefs::Sync();
     CleanupEngine();
+    PlayerHooks& hooks = GetPlayerHooks();
     hooks.ShutdownManagedRuntime();
     hooks.ShutdownDeviceLayer();
     if (PersistentManager* persistent = GetPersistentManagerPtr())
@@ -296,7 +314,7 @@ void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const st
     hooks.HideOnScreenKeyboard();
 
     std::set<int32_t> keep;
-    for (int id : gSurvivingObjects)
+    for (int id : GetSurvivingObjects())
     {
         if (Object* object = Object::IDToPointer(id))
             CollectReferences(*object, keep);
@@ -340,28 +358,9 @@ void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const st
             static_cast<GameObject*>(object)->Activate();
     }
     SendToEveryone(EngineMessages::kOnLevelWasLoaded, MessageData(100000, levelIndex));
-    hooks.ReseedRandomGenerators();
+    ReseedEngineRandomGenerators();
     if (TimeManager* time = GetTimeManager())
         time->DidFinishLoadingLevel();
-}
-
-void DontDestroyOnLoad(Object* object)
-{
-    const int id = object != nullptr ? object->GetInstanceID() : 0;
-    auto at = std::lower_bound(gSurvivingObjects.begin(), gSurvivingObjects.end(), id);
-    if (at == gSurvivingObjects.end() || *at != id)
-        gSurvivingObjects.insert(at, id);
-}
-
-void DontDestroyOnLoadIfPlaying(Object* object)
-{
-    if (IsWorldRunning() && object != nullptr)
-        DontDestroyOnLoad(object);
-}
-
-const std::vector<int>& GetSurvivingObjects()
-{
-    return gSurvivingObjects;
 }
 
 bool GetRunInBackground()
@@ -415,15 +414,14 @@ int GetPlayerFrameRateLimit()
 
 void RenderAndPresentAgain()
 {
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.BeginFrame();
-    if (hooks.IsValidState())
+    BeginDeviceFrame();
+    if (IsDeviceStateValid())
     {
-        hooks.RenderOffscreenCameras();
-        hooks.RenderCameras();
-        hooks.GUIRepaint();
+        RenderFrameOffscreenCameras();
+        RenderFrameCameras();
+        RepaintGUI();
     }
-    hooks.EndFrame();
+    EndDeviceFrame();
     gFramePresented = true;
 }
 
@@ -451,20 +449,20 @@ void PlayerLoop()
     if (!gFramePresented)
     {
         hooks.PresentFrame();
-        hooks.ResetFrameStats();
+        ResetDeviceFrameStats();
     }
-    hooks.BeginFrame();
+    BeginDeviceFrame();
     const bool running = IsWorldRunning();
     if (time != nullptr)
     {
         time->Sync(GetPlayerFrameRateLimit());
         time->Update();
     }
-    hooks.UpdateAllStreams();
-    hooks.UpdatePreloadingSingleStep();
-    hooks.NotifyBecameInvisible();
-    hooks.RenderBufferGarbageCollect();
-    hooks.TextMeshGarbageCollect();
+    DuzadWebStream::UpdateAllStreams();
+    GetPreloadManager().UpdatePreloadingSingleStep();
+    SendSceneInvisibleNotices();
+    AgeRenderBufferTempBuffers();
+    TextMeshGenerator2::GarbageCollect();
     if (delayed != nullptr)
         delayed->Update(4);
     if (time != nullptr && std::fabs(time->GetTimeScale()) < 1e-6f && physics != nullptr)
@@ -475,10 +473,10 @@ void PlayerLoop()
             continue;
         if (i == 0 && physics != nullptr)
             physics->PrepareFixedSteps();
-        hooks.AudioFixedUpdate();
+        FixedUpdateAudio();
         if (BaseBehaviourManager* fixed = GetFixedBehaviourManager())
             fixed->Update();
-        hooks.AnimationUpdate();
+        UpdateAnimations();
         if (physics != nullptr)
             physics->FixedUpdate();
         if (delayed != nullptr)
@@ -487,15 +485,15 @@ void PlayerLoop()
     if (running && physics != nullptr)
         physics->Interpolate();
     const bool textFieldBefore = input != nullptr && input->GetTextFieldInput();
-    hooks.GUIProcessQueuedEvents();
-    hooks.CrowdUpdate();
+    ProcessGUIInputEvents();
+    UpdateNavigationCrowd();
     if (BaseBehaviourManager* update = GetBehaviourManager())
         update->Update();
     if (delayed != nullptr)
         delayed->Update(2);
     if (running)
     {
-        hooks.AnimationUpdate();
+        UpdateAnimations();
         if (physics != nullptr)
             physics->UpdateCharacterControllers();
         if (GameManager* network = ManagerHook(kNetworkManager))
@@ -503,37 +501,37 @@ void PlayerLoop()
         if (GameManager* master = ManagerHook(kMasterServerInterface))
             master->NetworkUpdate();
     }
-    hooks.ParticleSystemUpdateAll();
+    ParticleSystem::UpdateAll();
     if (BaseBehaviourManager* late = GetLateBehaviourManager())
         late->Update();
     if (delayed != nullptr)
         delayed->Update(2);
-    hooks.AudioUpdate();
-    hooks.ParticleEmitterUpdateAll();
-    if (running && hooks.IsValidState() && physics != nullptr)
+    UpdateAudio();
+    ParticleEmitter::UpdateAll();
+    if (running && IsDeviceStateValid() && physics != nullptr)
         physics->UpdateCloth();
-    hooks.UpdateAllRenderers();
-    if (hooks.IsValidState())
-        hooks.UpdateAllSkinnedMeshes();
-    hooks.DeliverSendMessageQueue();
-    if (hooks.IsValidState())
+    Renderer::UpdateAllRenderers();
+    if (IsDeviceStateValid())
+        SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
+    GetSendMessageQueue().Deliver();
+    if (IsDeviceStateValid())
         hooks.UpdateVideoTextures();
-    if (hooks.IsValidState())
+    if (IsDeviceStateValid())
     {
-        hooks.RenderOffscreenCameras();
-        hooks.RenderCameras();
-        hooks.GUIRepaint();
+        RenderFrameOffscreenCameras();
+        RenderFrameCameras();
+        RepaintGUI();
         if (delayed != nullptr)
             delayed->Update(32);
-        hooks.DeletePendingObjects();
+        DeleteScenePendingObjects();
     }
     else
     {
         LogMessage("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0,
                    kPlayerSourceFile, 1608, kLogModeLog, 0, 0);
-        hooks.HandleInvalidState();
+        HandleDeviceInvalidState();
     }
-    hooks.EndFrame();
+    EndDeviceFrame();
     if (gFramePresented)
     {
         hooks.PresentFrame();
@@ -543,10 +541,10 @@ void PlayerLoop()
     hooks.ApplyPendingScreenChanges();
     if (input != nullptr)
         input->EndFrame();
-    hooks.AdvanceFontFrame();
+    AdvanceRenderedFrameCounter();
     if (input != nullptr && input->GetTextFieldInput() && !textFieldBefore)
         input->ResetInputs();
-    hooks.DeliverGameServiceResult();
+    DeliverGameCenterResult();
     // What finalisers released since the last frame (coroutine records,
     // asynchronous operations) is freed here, on the main thread.
     DrainMainThreadReleaseQueue();

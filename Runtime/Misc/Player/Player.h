@@ -8,6 +8,8 @@
 // each frame's PlayerLoop. Main thread only.
 #pragma once
 
+#include "Runtime/Misc/SurvivingObjects.h"
+
 #include <string>
 #include <vector>
 
@@ -42,10 +44,6 @@ bool IsLoadingLevel();
 // operation, of which the caller holds the creator's reference.
 AsyncOperation* PlayerLoadLevelAsync(const std::string& name, int index, bool additive, bool mustComplete);
 void PlayerLevelWasLoaded(int levelIndex, const std::string& levelPath, const std::vector<int>& managers);
-
-void DontDestroyOnLoad(Object* object);
-void DontDestroyOnLoadIfPlaying(Object* object);
-const std::vector<int>& GetSurvivingObjects();
 
 bool GetRunInBackground();
 void SetRunInBackground(bool run);

@@ -1,5 +1,5 @@
-// Visibility and lightmaps through the program's player hooks: frames run by
-// PlayerLoop with EnginePlayerHost's hooks (the camera's cull stands between
+// Visibility and lightmaps through the player: frames run by PlayerLoop with
+// EnginePlayerHost's hooks (the camera's cull stands between
 // the frames, where the cameras will render; the device is the recording
 // one), and the additive level load's
 // lightmap merge through CompleteAdditiveLevelLoad.
@@ -77,8 +77,8 @@ protected:
         FrameListener::Log().clear();
         FrameListener::frame = 0;
         host = new EnginePlayerHost();
-        // The program's frame hooks present and clear through the current
-        // device: a recording one, as no window exists.
+        // The frame presents and clears through the current device: a
+        // recording one, as no window exists.
         InstallRecordingDevice();
         scene = static_cast<Duzad::Scene*>(
             Object::Produce(Duzad::Scene::kClassID, 0, kMemBaseObject, kCreateObjectDefault));

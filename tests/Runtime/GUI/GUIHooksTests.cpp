@@ -1,4 +1,4 @@
-// The program's GUI wiring: the player hooks make, run and free the GUI
+// The program's GUI wiring: the player's steps make, run and free the GUI
 // manager and clip state, the device layer's touch-made mouse events reach
 // the manager's queue, and script components join its list.
 #include "Classes/EnginePlayerHost.h"
@@ -8,7 +8,8 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Mono/MonoManager.h"
 
 namespace
@@ -19,7 +20,7 @@ protected:
     void SetUp() override
     {
         GUITest::SetUp();
-        // The host's hooks make these.
+        // The player's start-up makes these.
         ReleaseGUIClipState();
         ReleaseGUIManager();
         host = new EnginePlayerHost();
@@ -51,9 +52,8 @@ protected:
 
 TEST_F(GUIHooksTest, PlayerHooksMakeRunAndFreeTheGUI)
 {
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.CreateGUIManager();
-    hooks.CreateGUIClipState();
+    CreateGUIManager();
+    CreateGUIClipState();
     ASSERT_NE(GetGUIManagerPtr(), nullptr);
     ASSERT_NE(GetGUIClipStatePtr(), nullptr);
     FakeGUIScript* script = AddFakeScript("A");
@@ -70,7 +70,7 @@ TEST_F(GUIHooksTest, PlayerHooksMakeRunAndFreeTheGUI)
     EXPECT_EQ(GetGUIManager().GetCurrentEvent().pressure, 1.0f);
     EXPECT_EQ(GetGUIManager().GetCurrentEvent().clickCount, 1);
 
-    hooks.GUIProcessQueuedEvents();
+    ProcessGUIInputEvents();
     EXPECT_EQ(GUICalls().Joined(), "windows 8, A 8*, windows 3, A 3*, windows 8, A 8*, windows 0, A 0*, "
                                    "Internal_SetKeyboardControl 0, windows 8, A 8*, windows 1, A 1*")
         << "one dispatch, in order";
@@ -80,12 +80,12 @@ TEST_F(GUIHooksTest, PlayerHooksMakeRunAndFreeTheGUI)
 
     GUICalls().calls.clear();
     input->SetTextFieldInput(true);
-    hooks.GUIRepaint();
+    RepaintGUI();
     EXPECT_EQ(GUICalls().Joined(), "windows 8, A 8*, windows 7, A 7*");
     EXPECT_FALSE(input->GetTextFieldInput()) << "a repaint clears the text-field flag";
 
-    hooks.ReleaseGUIManager();
-    hooks.ReleaseGUIClipState();
+    ReleaseGUIManager();
+    ReleaseGUIClipState();
     EXPECT_EQ(GetGUIManagerPtr(), nullptr);
     EXPECT_EQ(GetGUIClipStatePtr(), nullptr);
     EXPECT_FALSE(script->GetGUINode().IsInList()) << "the list let go of the script";
@@ -106,7 +106,7 @@ TEST_F(GUIHooksTest, HostInstallsTheGUIHooksAndKeepsTheOthers)
     Object::AllocateInstanceID(early);
     hooks.addToGUIManager(early->GetGUINode());
     EXPECT_FALSE(early->GetGUINode().IsInList());
-    GetPlayerHooks().CreateGUIManager();
+    CreateGUIManager();
     hooks.addToGUIManager(early->GetGUINode());
     EXPECT_EQ(GetGUIManager().GetGUIScripts().front(), &early->GetGUINode());
     DeleteObjectWithLabel(early);

@@ -1,9 +1,10 @@
-// The program's player hooks for text reach the layout cache and the glyph
-// cache's frame counter.
+// The player's steps for text reach the layout cache and the glyph cache's
+// frame counter.
 #include "Classes/EnginePlayerHost.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "TextTestFixture.h"
 
 namespace
@@ -37,7 +38,6 @@ protected:
 
 TEST_F(TextHooksTest, UnusedGeneratorsGoAtTheSixthFrame)
 {
-    PlayerHooks& hooks = GetPlayerHooks();
     Font* font = NewLayoutFont();
     const std::vector<UInt16> unused = Codes("ab"), drawn = Codes("cd");
     Layout(font, unused);
@@ -46,24 +46,24 @@ TEST_F(TextHooksTest, UnusedGeneratorsGoAtTheSixthFrame)
     {
         time->Update();
         kept.Render(VertexChannelBindings());
-        hooks.TextMeshGarbageCollect();
+        TextMeshGenerator2::GarbageCollect();
         EXPECT_EQ(TextMeshGenerator2::GetCache().size(), 2u) << "frame " << time->GetFrameCount();
     }
     time->Update();
     ASSERT_EQ(time->GetFrameCount(), 6);
-    hooks.TextMeshGarbageCollect();
+    TextMeshGenerator2::GarbageCollect();
     ASSERT_EQ(TextMeshGenerator2::GetCache().size(), 1u);
     EXPECT_EQ(TextMeshGenerator2::GetCache()[0], &kept) << "the drawn one stays";
 
-    hooks.TextMeshFlush();
+    TextMeshGenerator2::Flush();
     EXPECT_TRUE(TextMeshGenerator2::GetCache().empty());
 }
 
 TEST_F(TextHooksTest, FontFrameAdvancesOncePerCall)
 {
     const UInt32 before = GetRenderedFrameCounter();
-    GetPlayerHooks().AdvanceFontFrame();
-    GetPlayerHooks().AdvanceFontFrame();
+    AdvanceRenderedFrameCounter();
+    AdvanceRenderedFrameCounter();
     EXPECT_EQ(GetRenderedFrameCounter(), before + 2);
 }
 } // namespace

@@ -83,7 +83,7 @@ TEST_F(MeshHooksTest, TheFrameHookRunsTheSkinnedRenderersPass)
     renderer->SetMesh(mesh); // no bones: refused in the pass
     renderer->BecameVisible();
     LogRecorder log;
-    GetPlayerHooks().UpdateAllSkinnedMeshes();
+    SkinnedMeshRenderer::UpdateAllSkinnedMeshes(SkinnedMeshRenderer::kNormalPass);
     ASSERT_EQ(log.Get().size(), 1u);
     EXPECT_NE(log.Get()[0].find("Number of bind poses doesn't match number of bones in skinned mesh."),
               std::string::npos);

@@ -1,5 +1,5 @@
-// The particle code as the program wires it: the player host's hooks run
-// both particle updates, and the script Random calls draw through the same
+// The particle code as the program wires it: the player's steps run both
+// particle updates, and the script Random calls draw through the same
 // helpers as the particle modules.
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/RegisterAllClasses.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
 #include "Runtime/Input/TimeManager.h"
-#include "Runtime/Misc/Player/PlayerHooks.h"
+#include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/EngineRandom.h"
 #include "Runtime/Utilities/RandomHelpers.h"
 
@@ -71,8 +71,7 @@ TEST(ParticleWiring, ThePlayerHostsHooksRunBothParticleUpdates)
     time->SetTime(0.1);
 
     EnginePlayerHost host;
-    PlayerHooks& hooks = GetPlayerHooks();
-    hooks.CreateJobScheduler();
+    CreateJobScheduler();
 
     GameObject* go = CreateGameObject("particles", "Transform", nullptr);
     ParticleSystem* system =
@@ -84,24 +83,24 @@ TEST(ParticleWiring, ThePlayerHostsHooksRunBothParticleUpdates)
         static_cast<CountingEmitter*>(ProduceComponentAndAttach(*go, CountingEmitter::kClassID, nullptr, nullptr));
     emitter->rateRange[0] = emitter->rateRange[1] = 20.0f;
 
-    hooks.ParticleSystemUpdateAll();
-    hooks.ParticleEmitterUpdateAll();
+    ParticleSystem::UpdateAll();
+    ParticleEmitter::UpdateAll();
     EXPECT_EQ(system->particles.Count(), 10u);
     EXPECT_EQ(emitter->particles.size(), 2u);
 
     // After a level load the emitter's generator (seed 5) starts over: a
     // rate range of 0 to 100 then draws what a fresh generator draws.
-    hooks.ReseedRandomGenerators();
+    ReseedEngineRandomGenerators();
     emitter->rateRange[0] = 0.0f;
     emitter->rateRange[1] = 100.0f;
     emitter->emissionFraction = 0.0f;
     emitter->particles.clear();
     Xorshift128 fresh(5);
     const float rate = fresh.RangeFloat(0.0f, 100.0f);
-    hooks.ParticleEmitterUpdateAll();
+    ParticleEmitter::UpdateAll();
     EXPECT_EQ(emitter->particles.size(), uint32_t(0.1f * rate));
 
-    hooks.DestroyJobScheduler();
+    DestroyJobScheduler();
     DeleteGameObjectAndComponents(*go);
     GameObject::ClearActiveLists();
     Object::CleanupAllClasses();

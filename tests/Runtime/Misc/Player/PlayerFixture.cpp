@@ -18,6 +18,12 @@
 #include <cstdlib>
 #include <unistd.h>
 
+void InstallRecordingHooks(RecordingHooks* hooks)
+{
+    SetPlayerHooks(hooks);
+    SetFrameStepSink(hooks);
+}
+
 void PlayerTest::SetUp()
 {
     char pattern[] = "/tmp/player-test-XXXXXX";
@@ -30,7 +36,7 @@ void PlayerTest::SetUp()
     PlatformGetTimeSinceStartup();
     console = std::tmpfile();
     SetConsoleStream(console);
-    SetPlayerHooks(&hooks);
+    InstallRecordingHooks(&hooks);
     ResetPlayerStateForTests();
     ResetEngineGraphicsInitializedForTests();
     SetRegisterAllClassesFunction(RegisterAllClasses);
@@ -45,7 +51,7 @@ void PlayerTest::TearDown()
     Object::CleanupAllClasses();
     for (int slot = 0; slot < kManagerCount; ++slot)
         SetManagerByIndex(slot, nullptr);
-    SetPlayerHooks(nullptr);
+    InstallRecordingHooks(nullptr);
     SetConsoleStream(nullptr);
     std::fclose(console);
     Thread::SetSleeper(nullptr);

@@ -1,10 +1,12 @@
 // Test support for the player: a "mainData" written with the player-data
 // writer into a temporary Data folder, the console captured in a file, a
-// fake clock, and a recording PlayerHooks that lists every hook call. The
-// player's own preload manager is real: its stop and destruction hooks are
-// recorded and then run, so no loading thread outlives a test.
+// fake clock, and a recording PlayerHooks that lists every hook call and,
+// through the step recorder, every engine step the player calls (each step
+// then runs). The player's own preload manager is real, so its stop and
+// destruction run too and no loading thread outlives a test.
 #pragma once
 
+#include "FrameStepRecorder.h"
 #include "Misc/LogRecorder.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
@@ -17,30 +19,19 @@
 #include <string>
 #include <vector>
 
-class RecordingHooks : public PlayerHooks
+class RecordingHooks : public PlayerHooks, public FrameStepSink
 {
 public:
 #define RECORD_VOID_HOOK(name)                                                                                         \
-    void name() override                                                                                               \
-    {                                                                                                                  \
-        calls.push_back(#name);                                                                                        \
-        RunReal(#name);                                                                                                \
-    }
+    void name() override { calls.push_back(#name); }
     PLAYER_VOID_HOOKS(RECORD_VOID_HOOK)
 #undef RECORD_VOID_HOOK
-    bool IsValidState() override { return valid; }
     int GetRefreshRate() override { return refreshRate; }
     int GetScreenWidth() override { return 100; }
     int GetScreenHeight() override { return 100; }
-    void AudioSetPause(bool paused) override { calls.push_back(paused ? "AudioPause" : "AudioResume"); }
-    // The preload manager's hooks also do what the program's do.
-    static void RunReal(const std::string& hook)
-    {
-        if (hook == "StopPreloadManager")
-            ::StopPreloadManager();
-        else if (hook == "DestroyPreloadManager")
-            ::DestroyPreloadManager();
-    }
+    // The engine steps the player calls, in the same list.
+    void Record(const char* step) override { calls.push_back(step); }
+    bool IsDeviceValid() override { return valid; }
 
     // The calls since the last Take, then forgets them.
     std::vector<std::string> Take()
@@ -54,6 +45,10 @@ public:
     bool valid = true;
     int refreshRate = 0;
 };
+
+// Installs these hooks as the player's hooks and as the recorder's sink;
+// null restores the defaults and removes the sink.
+void InstallRecordingHooks(RecordingHooks* hooks);
 
 class StepClock : public PlatformClock
 {

@@ -149,10 +149,11 @@ namespace
 class ReenteringHooks : public RecordingHooks
 {
 public:
-    void CrowdUpdate() override
+    void Record(const char* step) override
     {
-        RecordingHooks::CrowdUpdate();
-        PlayerLoop();
+        RecordingHooks::Record(step);
+        if (std::string(step) == "CrowdUpdate")
+            PlayerLoop();
     }
 };
 } // namespace
@@ -160,10 +161,10 @@ public:
 TEST_F(PlayerLoopTest, ReentryIsRefusedAndTheRunningFrameCompletes)
 {
     ReenteringHooks reentering;
-    SetPlayerHooks(&reentering);
+    InstallRecordingHooks(&reentering);
     LogRecorder log;
     PlayerLoop();
-    SetPlayerHooks(&hooks);
+    InstallRecordingHooks(&hooks);
     EXPECT_EQ(log.Count("PlayerLoop called recursively!"), 1);
     EXPECT_EQ(CountOf(reentering.calls, "BeginFrame"), 2) << "one frame, rendered twice, no nested frame";
     EXPECT_EQ(reentering.calls.back(), "DeliverGameServiceResult");
