@@ -47,9 +47,3 @@ AnimationManager* GetAnimationManagerPtr()
 {
     return dynamic_cast<AnimationManager*>(GetManagerByIndexOrNull(kAnimationManager));
 }
-
-void UpdateAnimations()
-{
-    if (AnimationManager* animation = GetAnimationManagerPtr())
-        animation->Update();
-}

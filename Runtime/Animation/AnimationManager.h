@@ -43,5 +43,3 @@ private:
 
 // The manager of slot 8, or null.
 AnimationManager* GetAnimationManagerPtr();
-// The player's step: the manager's update, when there is one.
-void UpdateAnimations();

@@ -498,15 +498,3 @@ void FixedUpdateAudio()
     if (AudioManager* audio = GetAudioManagerPtr())
         audio->FixedUpdate();
 }
-
-void UpdateAudio()
-{
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->Update();
-}
-
-void SetAudioPaused(bool paused)
-{
-    if (AudioManager* audio = GetAudioManagerPtr())
-        audio->SetPaused(paused);
-}

@@ -163,7 +163,5 @@ void AudioManager::Transfer(TransferFunction& transfer)
 // Slot 3 of the manager table; null before the global managers are loaded.
 AudioManager& GetAudioManager();
 AudioManager* GetAudioManagerPtr();
-// The player's steps on the manager; each does nothing before it is loaded.
+// The player's fixed step: the manager's FixedUpdate, once it is loaded.
 void FixedUpdateAudio();
-void UpdateAudio();
-void SetAudioPaused(bool paused);

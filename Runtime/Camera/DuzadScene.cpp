@@ -325,15 +325,3 @@ Duzad::Scene* GetScene()
                ? static_cast<Duzad::Scene*>(manager)
                : nullptr;
 }
-
-void SendSceneInvisibleNotices()
-{
-    if (Duzad::Scene* scene = GetScene())
-        scene->SendInvisibleNotices();
-}
-
-void DeleteScenePendingObjects()
-{
-    if (Duzad::Scene* scene = GetScene())
-        scene->DeletePendingObjects();
-}

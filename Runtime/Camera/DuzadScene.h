@@ -163,9 +163,6 @@ private:
 
 // The scene's registry (slot 18), or null.
 Duzad::Scene* GetScene();
-// The player's per-frame steps on the scene; nothing happens without one.
-void SendSceneInvisibleNotices();
-void DeleteScenePendingObjects();
 
 template <class TransferFunction> void Duzad::Scene::Transfer(TransferFunction& transfer)
 {

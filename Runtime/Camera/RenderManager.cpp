@@ -284,12 +284,6 @@ void RenderFrameCameras()
         scene->EndAnimationCullingFrame();
 }
 
-void RenderFrameOffscreenCameras()
-{
-    if (RenderManager* manager = GetRenderManagerPtr())
-        manager->RenderOffscreenCameras();
-}
-
 RenderManager& GetRenderManager()
 {
     return *GetRenderManagerPtr();

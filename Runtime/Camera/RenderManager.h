@@ -130,9 +130,6 @@ RenderManager* GetRenderManagerPtr();
 // culling frame (every camera has culled: animations none of them saw stop).
 // Either step is skipped while its manager does not exist.
 void RenderFrameCameras();
-// The frame's off-screen cameras (skipped without a render manager). The
-// cameras' clear flags define the frame: nothing is cleared for them.
-void RenderFrameOffscreenCameras();
 
 // The device layer's window-rectangle hook and the shell's render-window
 // size reach the render manager through this (nothing happens without one).

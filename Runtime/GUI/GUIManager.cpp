@@ -349,18 +349,6 @@ void ReleaseGUIManager()
     s_GUIManager = nullptr;
 }
 
-void ProcessGUIInputEvents()
-{
-    if (s_GUIManager != nullptr)
-        s_GUIManager->ProcessInputEvents();
-}
-
-void RepaintGUI()
-{
-    if (s_GUIManager != nullptr)
-        s_GUIManager->Repaint();
-}
-
 MonoObject* GetInGameWindowsIDList()
 {
     MonoManager* manager = GetMonoManagerIfExists();

@@ -135,10 +135,6 @@ GUIManager& GetGUIManager();
 // Make and free the one instance (the player's start-up and shutdown).
 void CreateGUIManager();
 void ReleaseGUIManager();
-// The player's steps on the one instance (nothing happens without it): the
-// queued input events early in the frame, the repaint after the cameras.
-void ProcessGUIInputEvents();
-void RepaintGUI();
 
 // The managed IDList of the in-game windows; null without a loaded engine
 // assembly.

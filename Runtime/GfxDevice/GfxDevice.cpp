@@ -336,45 +336,24 @@ GfxDevice* GetGfxDevicePtr()
     return s_GfxDevice;
 }
 
-void BeginDeviceFrame()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->BeginFrame();
-}
-
-void EndDeviceFrame()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->EndFrame();
-}
-
-void ResetDeviceFrameStats()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->ResetFrameStats();
-}
+// Each of the player's device steps calls one member of the current device.
+#define DEVICE_STEP(function, member)                                                                                  \
+    void function()                                                                                                    \
+    {                                                                                                                  \
+        if (s_GfxDevice != nullptr)                                                                                    \
+            s_GfxDevice->member();                                                                                     \
+    }
+DEVICE_STEP(BeginDeviceFrame, BeginFrame)
+DEVICE_STEP(EndDeviceFrame, EndFrame)
+DEVICE_STEP(ResetDeviceFrameStats, ResetFrameStats)
+DEVICE_STEP(HandleDeviceInvalidState, HandleInvalidState)
+DEVICE_STEP(FinishDeviceRendering, FinishRendering)
+DEVICE_STEP(InvalidateDeviceState, InvalidateState)
+#undef DEVICE_STEP
 
 bool IsDeviceStateValid()
 {
     return s_GfxDevice == nullptr || s_GfxDevice->IsValidState();
-}
-
-void HandleDeviceInvalidState()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->HandleInvalidState();
-}
-
-void FinishDeviceRendering()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->FinishRendering();
-}
-
-void InvalidateDeviceState()
-{
-    if (s_GfxDevice != nullptr)
-        s_GfxDevice->InvalidateState();
 }
 
 GfxDevice& GetRealGfxDevice()

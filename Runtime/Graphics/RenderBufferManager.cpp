@@ -154,18 +154,6 @@ void CleanupRenderBufferManager()
     s_Manager = nullptr;
 }
 
-void AgeRenderBufferTempBuffers()
-{
-    if (s_Manager != nullptr)
-        s_Manager->AgeTempBuffers();
-}
-
-void DestroyAllRenderBuffers()
-{
-    if (s_Manager != nullptr)
-        s_Manager->DestroyAll();
-}
-
 RenderBufferManager& GetRenderBufferManager()
 {
     InitializeRenderBufferManager();

@@ -52,10 +52,5 @@ private:
 
 void InitializeRenderBufferManager();
 void CleanupRenderBufferManager();
-// The player's steps on the one instance (nothing happens without it): the
-// frame's ageing of the temporary buffers, and destroying every buffer when
-// the engine stops.
-void AgeRenderBufferTempBuffers();
-void DestroyAllRenderBuffers();
 RenderBufferManager& GetRenderBufferManager();
 RenderBufferManager* GetRenderBufferManagerPtr();

@@ -443,7 +443,8 @@ void CleanupAllObjects()
     ReleaseRendererDefaultTransform();
     LockObjectIDMap();
     TextMeshGenerator2::Flush();
-    DestroyAllRenderBuffers();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+        buffers->DestroyAll();
     ShaderLab::ClearGlobalShaderState();
 
     DeleteLiveObjects([](Object& object) {

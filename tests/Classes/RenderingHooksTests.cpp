@@ -87,15 +87,15 @@ TEST_F(RenderingHooksTest, FrameHooksRegisterCullAndNotify)
     params.planeCount = 1;
     scene->CullEntries(params, nullptr, nullptr);
     EXPECT_TRUE(renderer->IsSeenByCamera());
-    SendSceneInvisibleNotices(); // seen in the frame just ended
+    scene->SendInvisibleNotices(); // seen in the frame just ended
     EXPECT_TRUE(renderer->IsSeenByCamera());
-    SendSceneInvisibleNotices(); // not seen since
+    scene->SendInvisibleNotices(); // not seen since
     EXPECT_FALSE(renderer->IsSeenByCamera());
 
     GameObject* doomed = CreateGameObject("doomed", "Transform", nullptr);
     const int doomedID = doomed->GetInstanceID();
     scene->QueueObjectForDeletion(doomed);
-    DeleteScenePendingObjects();
+    scene->DeletePendingObjects();
     EXPECT_EQ(ResolveInstanceID(doomedID), nullptr);
 }
 

@@ -97,6 +97,17 @@ void InstallPlayerPreloadHooks()
     hooks.playerLoadingWait = &PlayerLoadingWait;
     SetPreloadManagerHooks(&hooks);
 }
+
+// The cameras (off-screen ones first; their clear flags define the frame,
+// so nothing is cleared for them), then the GUI's repaint.
+void RenderCamerasAndGUI()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->RenderOffscreenCameras();
+    RenderFrameCameras();
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->Repaint();
+}
 } // namespace
 
 PlayerHooks& GetPlayerHooks()
@@ -182,7 +193,8 @@ void PausePlayer(int state)
         return;
     if (GetManagerByIndexOrNull(kBuildSettings) == nullptr)
         return;
-    SetAudioPaused(state != 0);
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->SetPaused(state != 0);
     if (TimeManager* time = GetTimeManager())
         time->SetFirstFrameAfterPause();
     if (state == 2)
@@ -416,11 +428,7 @@ void RenderAndPresentAgain()
 {
     BeginDeviceFrame();
     if (IsDeviceStateValid())
-    {
-        RenderFrameOffscreenCameras();
-        RenderFrameCameras();
-        RepaintGUI();
-    }
+        RenderCamerasAndGUI();
     EndDeviceFrame();
     gFramePresented = true;
 }
@@ -460,8 +468,10 @@ void PlayerLoop()
     }
     DuzadWebStream::UpdateAllStreams();
     GetPreloadManager().UpdatePreloadingSingleStep();
-    SendSceneInvisibleNotices();
-    AgeRenderBufferTempBuffers();
+    if (Duzad::Scene* scene = GetScene())
+        scene->SendInvisibleNotices();
+    if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
+        buffers->AgeTempBuffers();
     TextMeshGenerator2::GarbageCollect();
     if (delayed != nullptr)
         delayed->Update(4);
@@ -476,7 +486,8 @@ void PlayerLoop()
         FixedUpdateAudio();
         if (BaseBehaviourManager* fixed = GetFixedBehaviourManager())
             fixed->Update();
-        UpdateAnimations();
+        if (AnimationManager* animation = GetAnimationManagerPtr())
+            animation->Update();
         if (physics != nullptr)
             physics->FixedUpdate();
         if (delayed != nullptr)
@@ -485,7 +496,8 @@ void PlayerLoop()
     if (running && physics != nullptr)
         physics->Interpolate();
     const bool textFieldBefore = input != nullptr && input->GetTextFieldInput();
-    ProcessGUIInputEvents();
+    if (GUIManager* gui = GetGUIManagerPtr())
+        gui->ProcessInputEvents();
     UpdateNavigationCrowd();
     if (BaseBehaviourManager* update = GetBehaviourManager())
         update->Update();
@@ -493,7 +505,8 @@ void PlayerLoop()
         delayed->Update(2);
     if (running)
     {
-        UpdateAnimations();
+        if (AnimationManager* animation = GetAnimationManagerPtr())
+            animation->Update();
         if (physics != nullptr)
             physics->UpdateCharacterControllers();
         if (GameManager* network = ManagerHook(kNetworkManager))
@@ -506,7 +519,8 @@ void PlayerLoop()
         late->Update();
     if (delayed != nullptr)
         delayed->Update(2);
-    UpdateAudio();
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->Update();
     ParticleEmitter::UpdateAll();
     if (running && IsDeviceStateValid() && physics != nullptr)
         physics->UpdateCloth();
@@ -518,12 +532,11 @@ void PlayerLoop()
         hooks.UpdateVideoTextures();
     if (IsDeviceStateValid())
     {
-        RenderFrameOffscreenCameras();
-        RenderFrameCameras();
-        RepaintGUI();
+        RenderCamerasAndGUI();
         if (delayed != nullptr)
             delayed->Update(32);
-        DeleteScenePendingObjects();
+        if (Duzad::Scene* scene = GetScene())
+            scene->DeletePendingObjects();
     }
     else
     {

@@ -70,7 +70,7 @@ TEST_F(GUIHooksTest, PlayerHooksMakeRunAndFreeTheGUI)
     EXPECT_EQ(GetGUIManager().GetCurrentEvent().pressure, 1.0f);
     EXPECT_EQ(GetGUIManager().GetCurrentEvent().clickCount, 1);
 
-    ProcessGUIInputEvents();
+    GetGUIManager().ProcessInputEvents();
     EXPECT_EQ(GUICalls().Joined(), "windows 8, A 8*, windows 3, A 3*, windows 8, A 8*, windows 0, A 0*, "
                                    "Internal_SetKeyboardControl 0, windows 8, A 8*, windows 1, A 1*")
         << "one dispatch, in order";
@@ -80,7 +80,7 @@ TEST_F(GUIHooksTest, PlayerHooksMakeRunAndFreeTheGUI)
 
     GUICalls().calls.clear();
     input->SetTextFieldInput(true);
-    RepaintGUI();
+    GetGUIManager().Repaint();
     EXPECT_EQ(GUICalls().Joined(), "windows 8, A 8*, windows 7, A 7*");
     EXPECT_FALSE(input->GetTextFieldInput()) << "a repaint clears the text-field flag";
 

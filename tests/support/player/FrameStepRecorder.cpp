@@ -45,12 +45,12 @@ extern "C" bool __wrap__Z18IsDeviceStateValidv()
     return gSink != nullptr ? gSink->IsDeviceValid() : __real__Z18IsDeviceStateValidv();
 }
 
-// SetAudioPaused(bool): recorded as "AudioPause" or "AudioResume".
-extern "C" void __real__Z14SetAudioPausedb(bool paused);
-extern "C" void __wrap__Z14SetAudioPausedb(bool paused)
+// AudioManager::SetPaused(bool): recorded as "AudioPause" or "AudioResume".
+extern "C" void __real__ZN12AudioManager9SetPausedEb(void* self, bool paused);
+extern "C" void __wrap__ZN12AudioManager9SetPausedEb(void* self, bool paused)
 {
     Record(paused ? "AudioPause" : "AudioResume");
-    __real__Z14SetAudioPausedb(paused);
+    __real__ZN12AudioManager9SetPausedEb(self, paused);
 }
 
 // SkinnedMeshRenderer::UpdateAllSkinnedMeshes(pass): the player's normal
