@@ -47,15 +47,14 @@ MonoObject* Resources_UnloadUnusedAssets()
 {
     MonoManager* manager = GetMonoManagerIfExists();
     MonoClass* klass = manager != nullptr ? manager->GetCommonClasses().asyncOperation : nullptr;
-    PreloadManager* preload = GetPreloadManagerPtr();
-    if (klass == nullptr || preload == nullptr)
+    if (klass == nullptr)
         return nullptr;
     MonoObject* wrapper = mono_object_new(mono_domain_get(), klass);
     if (wrapper == nullptr)
         return nullptr;
     // The creator's reference passes to the managed object.
     *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(wrapper) + sizeof(MonoObject)) =
-        preload->UnloadUnusedAssetsAsync();
+        GetPreloadManager().UnloadUnusedAssetsAsync();
     return wrapper;
 }
 
@@ -81,7 +80,6 @@ MonoObject* Resources_Load(MonoString* path, MonoReflectionType* type)
 {
     if (type == nullptr)
         RaiseNullExceptionMessage("%s", "(null)");
-    ManagedExceptionOnExit raise;
     MonoClass* klass = TypeToClass(type);
     ResourceManager* resources = GetResourceManagerPtr();
     if (klass == nullptr || resources == nullptr)

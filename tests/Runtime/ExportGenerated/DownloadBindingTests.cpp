@@ -5,6 +5,7 @@
 
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/ExportGenerated/DownloadBindings.h"
@@ -202,6 +203,21 @@ TEST_F(DownloadBindings, DisposingReleasesOnceWithoutAbortingAFinishedDownload)
     EXPECT_EQ(DownloadOf(handle), nullptr);
     EXPECT_EQ(www->GetDelegate()->aborted, 0) << "a finished download is not marked aborted";
     www->Release();
+}
+
+TEST_F(DownloadBindings, ATextureBeforeTheEndHoldsTheErrorPicture)
+{
+    LoopbackHttpServer server;
+    server.Route("/picture", Respond(200, "not yet"));
+    ASSERT_TRUE(server.Start());
+    MonoObject* handle = Open(server.Url("/picture"), nullptr, nullptr);
+    auto* texture = dynamic_cast<Texture2D*>(
+        ScriptingWrapperToObject(bindingtest::CallManaged("BridgeChecks", "WwwTexture", {handle})));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->GetDataWidth(), 8);
+    EXPECT_EQ(texture->GetDataHeight(), 8);
+    DestroyObjectImmediate(texture);
+    PumpUntilDone(handle);
 }
 
 TEST_F(DownloadBindings, TextAssetTextEndsAtItsFirstZeroByteAndItsBytesKeepEverything)

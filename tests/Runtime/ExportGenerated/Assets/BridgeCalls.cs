@@ -32,6 +32,7 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isDone(object self);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern string get_error(object self);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern byte[] get_bytes(object self);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object GetTexture(object self, bool markNonReadable);
     }
 
     public static class TextAsset

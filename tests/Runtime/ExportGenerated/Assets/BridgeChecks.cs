@@ -18,6 +18,8 @@ public static class BridgeChecks
         return "bytes " + WWW.get_bytes(handle).Length;
     }
 
+    public static object WwwTexture(object handle) { return WWW.GetTexture(handle, false); }
+
     public static string WwwState(object handle)
     {
         return WWW.get_isDone(handle) + "|" + (WWW.get_error(handle) ?? "none") + "|" + WWW.get_bytes(handle).Length;
