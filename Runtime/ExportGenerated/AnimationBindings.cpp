@@ -29,21 +29,17 @@
 namespace
 {
 
-template <class T>
-T*& HandleOf(MonoObject* self)
+template <class T> T*& HandleOf(MonoObject* self)
 {
     return *reinterpret_cast<T**>(reinterpret_cast<char*>(self) + sizeof(MonoObject));
 }
 
-template <class T>
-T* HandleOrNull(MonoObject* self)
+template <class T> T* HandleOrNull(MonoObject* self)
 {
     return self != nullptr ? HandleOf<T>(self) : nullptr;
 }
 
-
-template <class T>
-T& HandleOrRaise(MonoObject* self)
+template <class T> T& HandleOrRaise(MonoObject* self)
 {
     T* native = HandleOrNull<T>(self);
     if (native == nullptr)
@@ -56,7 +52,8 @@ MonoObject* WrapState(AnimationState* state)
     if (state == nullptr)
         return nullptr;
     MonoManager* manager = GetMonoManagerIfExists();
-    return state->GetManagedWrapper(manager != nullptr ? manager->GetCommonClasses().animationState : nullptr);
+    return state->GetManagedWrapper(manager != nullptr ? manager->GetCommonClasses().animationState
+                                                       : nullptr);
 }
 
 // AnimationState -------------------------------------------------------
@@ -239,7 +236,8 @@ int AnimationCurve_MoveKey(MonoObject* self, int index, const Keyframe* key)
 {
     int newIndex = -1;
     const Keyframe copy = *key;
-    if (!AnimationCurveCalls::INTERNAL_CALL_MoveKey(HandleOrRaise<AnimationCurve>(self), index, copy, newIndex))
+    if (!AnimationCurveCalls::INTERNAL_CALL_MoveKey(HandleOrRaise<AnimationCurve>(self), index, copy,
+                                                    newIndex))
         RaiseOutOfRangeException("%s", "");
     return newIndex;
 }

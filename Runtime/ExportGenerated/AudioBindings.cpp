@@ -93,8 +93,8 @@ float AudioSource_get_volume(MonoObject* self)
 
 // AudioClip ------------------------------------------------------------
 
-void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels, int frequency,
-                             ScriptingBool threeD, ScriptingBool stream)
+void AudioClip_Init_Internal(MonoObject* self, MonoString* name, int lengthSamples, int channels,
+                             int frequency, ScriptingBool threeD, ScriptingBool stream)
 {
     ManagedExceptionOnExit raise;
     AudioClip* clip = GetNativeOrRecordNull<AudioClip>(self);

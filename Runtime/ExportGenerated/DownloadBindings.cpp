@@ -59,7 +59,8 @@ WWW* LiveDownloadOrRecord(MonoObject* self)
 {
     WWW* www = self != nullptr ? DownloadOf(self) : nullptr;
     if (www == nullptr)
-        RecordManagedException(MakeManagedException(nullptr, "System", "NullReferenceException", "%s", kDisposed));
+        RecordManagedException(
+            MakeManagedException(nullptr, "System", "NullReferenceException", "%s", kDisposed));
     return www;
 }
 

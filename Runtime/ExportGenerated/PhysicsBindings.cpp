@@ -74,7 +74,8 @@ ScriptingBool Physics_Internal_CapsuleCast(const Vector3f* point1, const Vector3
                                            int layerMask)
 {
     StoreReference(HitColliderSlot(hit), nullptr);
-    return ManagedHit(Physics_CapsuleCast(*point1, *point2, radius, *direction, *hit, distance, layerMask), hit);
+    return ManagedHit(Physics_CapsuleCast(*point1, *point2, radius, *direction, *hit, distance, layerMask),
+                      hit);
 }
 
 // Collider -------------------------------------------------------------
@@ -117,23 +118,19 @@ ScriptingBool Collider_Internal_Raycast(MonoObject* self, const Ray* ray, Raycas
 
 // Shapes ---------------------------------------------------------------
 
-template <class T>
-void GetCenter(MonoObject* self, Vector3f* out)
+template <class T> void GetCenter(MonoObject* self, Vector3f* out)
 {
     *out = GetNativeOrRaiseNull<T>(self)->GetCenter();
 }
-template <class T>
-void SetCenter(MonoObject* self, const Vector3f* value)
+template <class T> void SetCenter(MonoObject* self, const Vector3f* value)
 {
     GetNativeOrRaiseNull<T>(self)->SetCenter(*value);
 }
-template <class T>
-float GetRadius(MonoObject* self)
+template <class T> float GetRadius(MonoObject* self)
 {
     return GetNativeOrRaiseNull<T>(self)->GetRadius();
 }
-template <class T>
-void SetRadius(MonoObject* self, float value)
+template <class T> void SetRadius(MonoObject* self, float value)
 {
     GetNativeOrRaiseNull<T>(self)->SetRadius(value);
 }
@@ -338,8 +335,10 @@ void AppendPhysicsBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("MeshCollider", "set_sharedMesh", &MeshCollider_set_sharedMesh));
     out.push_back(Bind("MeshCollider", "get_convex", &MeshCollider_get_convex));
     out.push_back(Bind("MeshCollider", "set_convex", &MeshCollider_set_convex));
-    out.push_back(Bind("MeshCollider", "get_smoothSphereCollisions", &MeshCollider_get_smoothSphereCollisions));
-    out.push_back(Bind("MeshCollider", "set_smoothSphereCollisions", &MeshCollider_set_smoothSphereCollisions));
+    out.push_back(
+        Bind("MeshCollider", "get_smoothSphereCollisions", &MeshCollider_get_smoothSphereCollisions));
+    out.push_back(
+        Bind("MeshCollider", "set_smoothSphereCollisions", &MeshCollider_set_smoothSphereCollisions));
 
     out.push_back(Bind("Rigidbody", "INTERNAL_get_velocity", &Rigidbody_get_velocity));
     out.push_back(Bind("Rigidbody", "INTERNAL_set_velocity", &Rigidbody_set_velocity));

@@ -29,8 +29,9 @@ enum
 
 AsyncOperation* OperationOf(MonoObject* self)
 {
-    return self != nullptr ? *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(self) + sizeof(MonoObject))
-                           : nullptr;
+    return self != nullptr
+               ? *reinterpret_cast<AsyncOperation**>(reinterpret_cast<char*>(self) + sizeof(MonoObject))
+               : nullptr;
 }
 
 MonoObject* AssetBundleCreateRequest_get_assetBundle(MonoObject* self)
@@ -121,7 +122,8 @@ MonoString* SystemInfo_get_operatingSystem()
 
 void AppendResourceBindings(std::vector<InternalCallBinding>& out)
 {
-    out.push_back(Bind("AssetBundleCreateRequest", "get_assetBundle", &AssetBundleCreateRequest_get_assetBundle));
+    out.push_back(
+        Bind("AssetBundleCreateRequest", "get_assetBundle", &AssetBundleCreateRequest_get_assetBundle));
     out.push_back(Bind("Resources", "UnloadUnusedAssets", &Resources_UnloadUnusedAssets));
     out.push_back(Bind("Resources", "Load", &Resources_Load));
     out.push_back(Bind("Resources", "FindObjectsOfTypeAll", &Resources_FindObjectsOfTypeAll));

@@ -86,13 +86,15 @@ TEST_F(AnimationBindings, StatesAreWrappedOnceCheckedByIndexAndGoneWithTheirComp
     Animation& animation = AnimationWith(*go, {&PositionClip("run", 2.0f), &PositionClip("walk", 1.0f)});
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "States", {GetManagedWrapper(&animation)}),
               "2|DovedArizez.DuzadException: Animation State out of bounds!|"
-              "DovedArizez.DuzadException: Animation State out of bounds!|True|DovedArizez.AnimationState,DovedArizez|"
+              "DovedArizez.DuzadException: Animation State out of "
+              "bounds!|True|DovedArizez.AnimationState,DovedArizez|"
               "run|True|True|System.NullReferenceException: ");
     AnimationState* run = animation.GetState("run");
     ASSERT_NE(run, nullptr);
     EXPECT_DOUBLE_EQ(run->GetTime(), 1.0) << "normalized 0.5 of a 2 s state";
 
-    ASSERT_NE(bindingtest::CallManaged("BridgeChecks", "KeepState", {GetManagedWrapper(&animation)}), nullptr);
+    ASSERT_NE(bindingtest::CallManaged("BridgeChecks", "KeepState", {GetManagedWrapper(&animation)}),
+              nullptr);
     DestroyObjectImmediate(&animation);
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "KeptState", {}),
               "System.NullReferenceException: |System.NullReferenceException: ");
@@ -114,7 +116,8 @@ TEST_F(AnimationBindings, CurvesSortCheckIndicesConvertWrapModesAndRefuseCallsAf
 TEST_F(AnimationBindings, DroppedCurvesAreFreedByTheMainThreadsDrain)
 {
     for (int i = 0; i < 50; ++i)
-        EXPECT_EQ(CheckManagedIn("BridgeChecks", "DropCurve", {NewEngineObject(Classes().animationCurve)}), "made");
+        EXPECT_EQ(CheckManagedIn("BridgeChecks", "DropCurve", {NewEngineObject(Classes().animationCurve)}),
+                  "made");
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "CollectGarbage", {}), "collected");
     const size_t pending = GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseAnimationCurve);
     EXPECT_GT(pending, 0u) << "finalised curves wait for the main thread";
@@ -167,14 +170,16 @@ TEST_F(AnimationBindings, ACurveFieldKeepsItsKeysThroughTheScriptFieldTransfer)
     ASSERT_NE(holderClass, nullptr);
     MonoScript* script = CreateScriptForClass(holderClass);
     ASSERT_NE(script, nullptr);
-    auto curveOf = [](MonoBehaviour& behaviour) {
+    auto curveOf = [](MonoBehaviour& behaviour)
+    {
         MonoObject* instance = behaviour.GetInstance();
         MonoObject* curve = nullptr;
-        mono_field_get_value(instance, mono_class_get_field_from_name(mono_object_get_class(instance), "curve"),
-                             &curve);
+        mono_field_get_value(
+            instance, mono_class_get_field_from_name(mono_object_get_class(instance), "curve"), &curve);
         return curve;
     };
-    auto write = [](MonoBehaviour& behaviour) {
+    auto write = [](MonoBehaviour& behaviour)
+    {
         dynamic_array<uint8_t> bytes(kMemSerializationTemp);
         WriteObjectToBytes(behaviour, bytes, 0);
         return bytes;

@@ -86,10 +86,11 @@ protected:
     {
         MonoObject* handle = NewHandle();
         handles.push_back(handle);
-        EXPECT_EQ(CheckManagedIn("BridgeChecks", "WwwOpen", {handle, reinterpret_cast<MonoObject*>(Text(url)),
-                                                             reinterpret_cast<MonoObject*>(post),
-                                                             reinterpret_cast<MonoObject*>(headers)}),
-                  "bytes 0")
+        EXPECT_EQ(
+            CheckManagedIn("BridgeChecks", "WwwOpen",
+                           {handle, reinterpret_cast<MonoObject*>(Text(url)),
+                            reinterpret_cast<MonoObject*>(post), reinterpret_cast<MonoObject*>(headers)}),
+            "bytes 0")
             << "the bytes are empty before the end";
         return handle;
     }
@@ -111,7 +112,8 @@ TEST_F(DownloadBindings, TheRequestTakesThePostDataAndTheLastValueOfEachHeaderNa
         {"zero unit kept", {std::string("A\0B", 3), "1"}, {{std::string("A\0B", 3), "1"}}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(MakeScriptDownloadRequest(Text("http://h/"), nullptr, Strings(c.headers)).headers, c.expected)
+        EXPECT_EQ(MakeScriptDownloadRequest(Text("http://h/"), nullptr, Strings(c.headers)).headers,
+                  c.expected)
             << c.what;
     const ScriptDownloadRequest none = MakeScriptDownloadRequest(Text("http://h/"), nullptr, nullptr);
     EXPECT_EQ(none.length, -1);
@@ -128,9 +130,11 @@ TEST_F(DownloadBindings, HeadersTravelWithABodyAndUnsafeOnesAreLeftOutWithALog)
     LoopbackHttpServer server;
     server.Route("/form", Respond(200, "ok"));
     ASSERT_TRUE(server.Start());
-    const std::vector<std::vector<std::string>> headerSets = {
-        {"A", "1", "B"}, {"A", "1", "A", "2"}, {"X\r\nY", "1", "C", "3"}, {std::string("A\0B", 3), "1"},
-        {"Good", std::string("v\0w", 3)}};
+    const std::vector<std::vector<std::string>> headerSets = {{"A", "1", "B"},
+                                                              {"A", "1", "A", "2"},
+                                                              {"X\r\nY", "1", "C", "3"},
+                                                              {std::string("A\0B", 3), "1"},
+                                                              {"Good", std::string("v\0w", 3)}};
     for (const auto& headers : headerSets)
     {
         MonoObject* handle = Open(server.Url("/form"), Bytes("x"), Strings(headers));
@@ -222,8 +226,8 @@ TEST_F(DownloadBindings, ATextureBeforeTheEndHoldsTheErrorPicture)
 
 TEST_F(DownloadBindings, TextAssetTextEndsAtItsFirstZeroByteAndItsBytesKeepEverything)
 {
-    auto* asset =
-        static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* asset = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     ASSERT_TRUE(asset->SetScriptText(std::string("h\xc3\xa9llo\0tail!", 12)));
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "Text", {GetManagedWrapper(asset)}),
               "h\xc3\xa9llo|12|33|System.NullReferenceException: ");

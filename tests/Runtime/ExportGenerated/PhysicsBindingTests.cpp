@@ -61,8 +61,9 @@ TEST_F(PhysicsBindings, CastsClearTheColliderFirstNormaliseTheDirectionAndHitWit
     MonoObject* marker = GetManagedWrapper(ball);
     // Along (0, 0, 5) from 5 m before the unit box: the hit is 4.5 m away
     // on its near face, so the direction was taken as (0, 0, 1).
-    EXPECT_EQ(CheckManagedIn("BridgeChecks", "Casts", {GetManagedWrapper(floor), marker}),
-              "False True 7|True 4.5 0,0,-1 True|False True|True 4.5 0,0,-1 True|System.NullReferenceException: ");
+    EXPECT_EQ(
+        CheckManagedIn("BridgeChecks", "Casts", {GetManagedWrapper(floor), marker}),
+        "False True 7|True 4.5 0,0,-1 True|False True|True 4.5 0,0,-1 True|System.NullReferenceException: ");
 }
 
 TEST_F(PhysicsBindings, BodiesOfCollidersConstraintsAndKinematicForces)
@@ -86,7 +87,8 @@ TEST_F(PhysicsBindings, ACollisionIsReadFromItsReceiversSide)
     record.collider0 = sphere;
     record.collider1 = floor;
     record.relativeVelocity = Vector3f(1.0f, 2.0f, 3.0f);
-    record.points.push_back(ContactPointRecord{sphere, floor, Vector3f(0.0f, 0.25f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)});
+    record.points.push_back(
+        ContactPointRecord{sphere, floor, Vector3f(0.0f, 0.25f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f)});
 
     struct Side
     {
@@ -100,18 +102,20 @@ TEST_F(PhysicsBindings, ACollisionIsReadFromItsReceiversSide)
     };
     // Side 1 is the record's flag set: the first body and collider are the
     // other ones, the stored velocity holds and the normals are negated.
-    const Side sides[] = {{1, body, sphere, 1.0f, floor, sphere, -1.0f}, {0, nullptr, floor, -1.0f, sphere, floor, 1.0f}};
+    const Side sides[] = {{1, body, sphere, 1.0f, floor, sphere, -1.0f},
+                          {0, nullptr, floor, -1.0f, sphere, floor, 1.0f}};
     for (const Side& side : sides)
     {
         record.receiverSide = side.receiverSide;
         MonoObject* collision = ConvertCollisionToManaged(&record);
         ASSERT_NE(collision, nullptr);
         EXPECT_STREQ(mono_class_get_name(mono_object_get_class(collision)), "Collision");
-        const auto* fields =
-            reinterpret_cast<const ScriptCollisionFields*>(reinterpret_cast<char*>(collision) + sizeof(MonoObject));
+        const auto* fields = reinterpret_cast<const ScriptCollisionFields*>(
+            reinterpret_cast<char*>(collision) + sizeof(MonoObject));
         const int s = side.receiverSide;
         EXPECT_EQ(fields->relativeVelocity, Vector3f(1.0f, 2.0f, 3.0f) * side.velocitySign) << s;
-        EXPECT_EQ(fields->rigidbody, side.rigidbody != nullptr ? GetManagedWrapper(side.rigidbody) : nullptr) << s;
+        EXPECT_EQ(fields->rigidbody, side.rigidbody != nullptr ? GetManagedWrapper(side.rigidbody) : nullptr)
+            << s;
         EXPECT_EQ(fields->collider, GetManagedWrapper(side.collider)) << s;
         ASSERT_EQ(mono_array_length(fields->contacts), 1u) << s;
         const ScriptContactPoint& point = *mono_array_addr(fields->contacts, ScriptContactPoint, 0);

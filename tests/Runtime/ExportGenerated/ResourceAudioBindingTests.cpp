@@ -44,8 +44,8 @@ TEST_F(ResourceBindings, LoadFindsTheFirstEntryOfTheTypeIgnoringCaseAndComponent
         Object::Produce(ResourceManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kResourceManager, resources);
     GameObject* holder = CreateGameObject("Holder", "Transform", nullptr);
-    auto* notes =
-        static_cast<TextAsset*>(Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* notes = static_cast<TextAsset*>(
+        Object::Produce(TextAsset::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     notes->SetName("notes");
     resources->m_Container.insert({"mixed", PPtr<Object>(holder)});
     resources->m_Container.insert({"mixed", PPtr<Object>(notes)});
@@ -64,8 +64,8 @@ TEST_F(ResourceBindings, EveryUnloadIsANewOperationAndDeviceTextsStayAsFetched)
     EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseAsyncOperation), 2u);
     const std::string name = GetDeviceName();
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "SystemTexts", {}),
-              name + "|" + name + "|" + GetDeviceModel() + "|" + GetSystemName() + " " + GetSystemVersionText() +
-                  "|True|fallback");
+              name + "|" + name + "|" + GetDeviceModel() + "|" + GetSystemName() + " " +
+                  GetSystemVersionText() + "|True|fallback");
 }
 
 TEST_F(ResourceBindings, ScriptComponentsShowTheirClassesFullName)
