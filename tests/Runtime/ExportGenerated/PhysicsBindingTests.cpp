@@ -61,9 +61,9 @@ TEST_F(PhysicsBindings, CastsClearTheColliderFirstNormaliseTheDirectionAndHitWit
     MonoObject* marker = GetManagedWrapper(ball);
     // Along (0, 0, 5) from 5 m before the unit box: the hit is 4.5 m away
     // on its near face, so the direction was taken as (0, 0, 1).
-    EXPECT_EQ(
-        CheckManagedIn("BridgeChecks", "Casts", {GetManagedWrapper(floor), marker}),
-        "False True 7|True 4.5 0,0,-1 True|False True|True 4.5 0,0,-1 True|System.NullReferenceException: ");
+    EXPECT_EQ(CheckManagedIn("BridgeChecks", "Casts", {GetManagedWrapper(floor), marker}),
+              "False True 7|True 4.5 0,0,-1 True|False True|False True|True True|True 4.5 0,0,-1 True|"
+              "System.NullReferenceException: ");
 }
 
 TEST_F(PhysicsBindings, BodiesOfCollidersConstraintsAndKinematicForces)

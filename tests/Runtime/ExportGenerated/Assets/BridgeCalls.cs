@@ -44,6 +44,7 @@ namespace DovedArizez
     public static class Physics
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool INTERNAL_CALL_Internal_Raycast(ref V3 origin, ref V3 direction, ref Hit hit, float distance, int layerMask);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool INTERNAL_CALL_Internal_CapsuleCast(ref V3 point1, ref V3 point2, float radius, ref V3 direction, ref Hit hit, float distance, int layerMask);
     }
 
     public static class Collider

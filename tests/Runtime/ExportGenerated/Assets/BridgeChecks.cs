@@ -57,6 +57,12 @@ public static class BridgeChecks
         hit.collider = marker;
         bool missed = Physics.INTERNAL_CALL_Internal_Raycast(ref origin, ref away, ref hit, 10, -1);
         s += missed + " " + (hit.collider == null) + "|";
+        V3 top = new V3(0, 0.2f, -5), bottom = new V3(0, -0.2f, -5), slow = new V3(0, 0, 3);
+        hit.collider = marker;
+        bool still = Physics.INTERNAL_CALL_Internal_CapsuleCast(ref top, ref bottom, 0.25f, ref zero, ref hit, 10, -1);
+        s += still + " " + (hit.collider == null) + "|";
+        bool swept = Physics.INTERNAL_CALL_Internal_CapsuleCast(ref top, ref bottom, 0.25f, ref slow, ref hit, 10, -1);
+        s += swept + " " + ReferenceEquals(hit.collider, floor) + "|";
         R ray = new R(); ray.origin = origin; ray.direction = new V3(0, 0, 1);
         Hit own;
         bool direct = Collider.INTERNAL_CALL_Internal_Raycast(floor, ref ray, out own, float.PositiveInfinity);
