@@ -122,7 +122,7 @@ MonoImage* OpenAssembly(const std::string& path)
 // Every internal call that an assembly of the build's managed folder (the
 // engine assembly and whatever else the build compiles there) declares is
 // one of the list, and the runtime finds a native function for it.
-TEST(InternalCallRegistration, EveryBuiltAssemblysDeclarationsResolveToRegisteredCalls)
+TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCalls)
 {
     int assemblies = 0;
     int declared = 0;
