@@ -199,6 +199,10 @@ TEST_F(AnimationBindings, ACurveFieldKeepsItsKeysThroughTheScriptFieldTransfer)
     ReadObjectFromBytes(*destination, bytes, 0);
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "ReadCurveField", {curveOf(*destination)}),
               "DovedArizez.Keyframe: 0 1 3|2,4");
+    // The two curves go now rather than whenever their objects are finalised.
+    EXPECT_EQ(CheckManagedIn("BridgeChecks", "ReleaseCurve", {curveOf(*source)}), "released");
+    EXPECT_EQ(CheckManagedIn("BridgeChecks", "ReleaseCurve", {curveOf(*destination)}), "released");
+    EXPECT_EQ(GetMainThreadReleaseQueue().Drain(), 2u);
     DestroyObjectImmediate(first);
     DestroyObjectImmediate(second);
     DestroyObjectImmediate(script);

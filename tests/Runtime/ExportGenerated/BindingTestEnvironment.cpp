@@ -10,6 +10,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/ExportGenerated/PhysicsBindings.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -169,6 +170,9 @@ public:
     void TearDown() override
     {
         DestroyEverything();
+        // What scripts dropped is finalised, and handed back here.
+        CheckManagedIn("BridgeChecks", "CollectGarbage", {});
+        GetMainThreadReleaseQueue().Drain();
         SetScriptCurveTransferFunctions(nullptr);
         SetLogCallback(nullptr, true);
         m_Folder.Remove();

@@ -176,6 +176,12 @@ public static class BridgeChecks
         return Keys(curve) + "|" + AnimationCurve.get_preWrapMode(curve) + "," + AnimationCurve.get_postWrapMode(curve);
     }
 
+    public static string ReleaseCurve(object curve)
+    {
+        AnimationCurve.Cleanup(curve);
+        return "released";
+    }
+
     public static string EmptyCurve(object curve)
     {
         AnimationCurve.Init(curve, null);
