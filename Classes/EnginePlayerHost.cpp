@@ -25,6 +25,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/ExportGenerated/PhysicsBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
@@ -123,6 +124,15 @@ void InstallGUIHooks(bool install)
     SetMonoManagerHooks(managerHooks);
     SetGUIEventQueueHook(install ? &QueueDeviceMouseEvent : nullptr);
 }
+// Collision messages carry the contact record to scripts as a managed
+// Collision; the other members of the hooks stay as installed.
+void InstallCollisionConversion(bool install)
+{
+    ScriptComponentHooks hooks = GetScriptComponentHooks();
+    hooks.convertCollision = install ? &ConvertCollisionToManaged : nullptr;
+    SetScriptComponentHooks(hooks);
+}
+
 // A script's AnimationCurve field moves the engine curve it points at.
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
@@ -142,10 +152,12 @@ EnginePlayerHost::EnginePlayerHost()
     SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
     InstallGUIHooks(true);
     InstallScriptImageFilterHooks(true);
+    InstallCollisionConversion(true);
 }
 
 EnginePlayerHost::~EnginePlayerHost()
 {
+    InstallCollisionConversion(false);
     InstallGUIHooks(false);
     InstallScriptImageFilterHooks(false);
     SetRenderObjectListHook(nullptr);

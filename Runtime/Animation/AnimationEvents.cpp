@@ -195,23 +195,33 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
     return true;
 }
 
-void DestroyScriptAnimationEvent(MonoObject* scriptEvent)
+AnimationEvent* DetachScriptAnimationEvent(MonoObject* scriptEvent)
 {
     if (scriptEvent == nullptr)
-        return;
+        return nullptr;
     MonoClass* klass = mono_object_get_class(scriptEvent);
     MonoClassField* pointerField = mono_class_get_field_from_name(klass, "m_Ptr");
     MonoClassField* sourceField = mono_class_get_field_from_name(klass, "m_Source");
     if (pointerField == nullptr)
-        return;
+        return nullptr;
     AnimationEvent* record = nullptr;
     mono_field_get_value(scriptEvent, pointerField, &record);
     int source = kEventRecordOwnedByScript;
     if (sourceField != nullptr)
         mono_field_get_value(scriptEvent, sourceField, &source);
     if (record == nullptr || source != kEventRecordOwnedByScript)
-        return;
+        return nullptr;
+    AnimationEvent* none = nullptr;
+    mono_field_set_value(scriptEvent, pointerField, &none);
+    return record;
+}
+
+void DeleteScriptAnimationEvent(AnimationEvent* record)
+{
     delete record;
-    record = nullptr;
-    mono_field_set_value(scriptEvent, pointerField, &record);
+}
+
+void DestroyScriptAnimationEvent(MonoObject* scriptEvent)
+{
+    DeleteScriptAnimationEvent(DetachScriptAnimationEvent(scriptEvent));
 }

@@ -216,3 +216,8 @@ bool FireAnimationEvent(AnimationEvent& event, AnimationState& state, GameObject
 // object's pointer; nothing for an object without a record or one bound to a
 // clip's record.
 void DestroyScriptAnimationEvent(MonoObject* scriptEvent);
+// Its two halves, for a release that frees the record later: the record of a
+// script-made event taken off its object (whose pointer is cleared), null
+// when it has none or its record is a clip's; and freeing such a record.
+AnimationEvent* DetachScriptAnimationEvent(MonoObject* scriptEvent);
+void DeleteScriptAnimationEvent(AnimationEvent* record);

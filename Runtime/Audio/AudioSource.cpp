@@ -623,21 +623,23 @@ void AudioSource::SetAudioClip(AudioClip* clip)
     m_AudioClip = PPtr<AudioClip>(clip);
 }
 
+uint64_t AudioSource::ScriptDelayToOutputRate(uint64_t delayAt44100)
+{
+    if (delayAt44100 == 0)
+        return 0;
+    int rate = 44100;
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager != nullptr && manager->GetSystem() != nullptr)
+        manager->GetSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
+    // Truncated; a product past the 64-bit range (a script's absurd delay)
+    // saturates instead of overflowing the conversion.
+    const double converted = double(delayAt44100) * (double(rate) / 44100.0);
+    return converted >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(converted);
+}
+
 void AudioSource::ScriptPlay(uint64_t delayAt44100)
 {
-    uint64_t delay = delayAt44100;
-    if (delay != 0)
-    {
-        int rate = 44100;
-        AudioManager* manager = GetAudioManagerPtr();
-        if (manager != nullptr && manager->GetSystem() != nullptr)
-            manager->GetSystem()->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr);
-        // Truncated; a product past the 64-bit range (a script's absurd
-        // delay) saturates instead of overflowing the conversion.
-        const double converted = double(delayAt44100) * (double(rate) / 44100.0);
-        delay = converted >= 18446744073709551616.0 ? UINT64_MAX : uint64_t(converted);
-    }
-    Play(delay);
+    Play(ScriptDelayToOutputRate(delayAt44100));
 }
 
 void AudioSource::ScriptPlayOneShot(AudioClip* clip, float volumeScale)

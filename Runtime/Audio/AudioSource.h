@@ -69,6 +69,8 @@ public:
     // The native side of the script calls: Play's delay is given in samples
     // at 44100 Hz and converted to the output rate; a null clip plays nothing.
     void ScriptPlay(uint64_t delayAt44100);
+    // That conversion alone; a delay of 0 stays 0 without asking the kit.
+    static uint64_t ScriptDelayToOutputRate(uint64_t delayAt44100);
     void ScriptPlayOneShot(AudioClip* clip, float volumeScale);
 
     void SetupGroups();

@@ -13,3 +13,8 @@ void AppendBehaviourBindings(std::vector<InternalCallBinding>& out);
 void AppendMathBindings(std::vector<InternalCallBinding>& out);
 void AppendAssetBindings(std::vector<InternalCallBinding>& out);
 void AppendDeviceBindings(std::vector<InternalCallBinding>& out);
+void AppendDownloadBindings(std::vector<InternalCallBinding>& out);
+void AppendPhysicsBindings(std::vector<InternalCallBinding>& out);
+void AppendAnimationBindings(std::vector<InternalCallBinding>& out);
+void AppendResourceBindings(std::vector<InternalCallBinding>& out);
+void AppendAudioBindings(std::vector<InternalCallBinding>& out);

@@ -232,7 +232,7 @@ MonoString* Object_ToString(MonoObject* self)
         return ScriptingStringNew("null");
     std::string className;
     if (object->IsScriptComponent())
-        className = static_cast<MonoBehaviour*>(object)->GetScriptClassName();
+        className = static_cast<MonoBehaviour*>(object)->GetScriptFullName();
     else
         className = std::string("DovedArizez.") + object->GetClassName();
     return ScriptingStringNew((std::string(object->GetName()) + " (" + className + ")").c_str());

@@ -253,6 +253,11 @@ const std::vector<InternalCallBinding>& GetBoundInternalCalls()
         AppendMathBindings(bindings);
         AppendAssetBindings(bindings);
         AppendDeviceBindings(bindings);
+        AppendDownloadBindings(bindings);
+        AppendPhysicsBindings(bindings);
+        AppendAnimationBindings(bindings);
+        AppendResourceBindings(bindings);
+        AppendAudioBindings(bindings);
         return bindings;
     }();
     return all;

@@ -458,10 +458,18 @@ void RecalculateSplineSlope(AnimationCurve& curve, int index, float weight)
     MakeOwned(keys);
     auto at = [&](int i) -> Keyframe& { return keys[uint32_t(i)]; };
     float slope;
+    // An end key whose neighbour shares its time (keys set together may) gets
+    // a flat slope, as a middle key does, instead of an infinite one.
     if (index == 0)
-        slope = (at(1).value - at(0).value) / (at(1).time - at(0).time);
+    {
+        const float dx = at(1).time - at(0).time;
+        slope = std::fabs(dx) > 0.00001f ? (at(1).value - at(0).value) / dx : 0.0f;
+    }
     else if (index == count - 1)
-        slope = (at(count - 1).value - at(count - 2).value) / (at(count - 1).time - at(count - 2).time);
+    {
+        const float dx = at(count - 1).time - at(count - 2).time;
+        slope = std::fabs(dx) > 0.00001f ? (at(count - 1).value - at(count - 2).value) / dx : 0.0f;
+    }
     else
     {
         const float dx1 = at(index).time - at(index - 1).time;

@@ -28,6 +28,9 @@ public:
     virtual bool IsDone() = 0;
     virtual float GetProgress() = 0;
     virtual int GetPriority() { return 0; }
+    // The instance ID of the asset bundle an asset-bundle creation request
+    // loaded; 0 for every other operation and before the bundle is there.
+    virtual int GetAssetBundleInstanceID() { return 0; }
     virtual void SetPriority(int /*priority*/) {}
 
     // Safe from any thread.

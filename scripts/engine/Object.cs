@@ -101,8 +101,6 @@ namespace DovedArizez
         public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
-    // A contact report; the engine creates it without running a constructor.
-    public class Collision {}
     public class Texture : Object {}
     public class Texture2D : Texture {}
     public class RenderTexture : Texture {}

@@ -6,6 +6,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,24 @@ std::string RemoveUserInformation(const std::string& url)
     if (at == std::string::npos || at >= end)
         return url;
     return url.substr(0, begin) + url.substr(at + 1);
+}
+
+// The lower-cased scheme of url (the letters, digits, "+", "-" and "." before
+// its first ":"), empty when it has none.
+std::string SchemeOf(const std::string& url)
+{
+    const size_t colon = url.find(':');
+    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+        return std::string();
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i)
+    {
+        const unsigned char c = static_cast<unsigned char>(url[i]);
+        if (!std::isalnum(c) && c != '+' && c != '-' && c != '.')
+            return std::string();
+        scheme += char(std::tolower(c));
+    }
+    return scheme;
 }
 
 // One transfer: the curl handle and the delegate that receives its callbacks.
@@ -124,11 +143,21 @@ size_t WebDownloads::ReceiveBody(char* bytes, size_t size, size_t count, void* u
     return length;
 }
 
+// A request header goes out only when its name is an HTTP token and its value
+// holds no line break or zero byte: header maps come from script strings,
+// which may come from feeds, and must not add lines or fields of their own.
+bool IsHeaderTokenCharacter(char c)
+{
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'))
+        return true;
+    return c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c) != nullptr;
+}
+
 bool IsSafeHeaderField(const std::string& name, const std::string& value)
 {
-    if (name.empty() || name.find_first_of(":\r\n \t") != std::string::npos)
+    if (name.empty() || !std::all_of(name.begin(), name.end(), IsHeaderTokenCharacter))
         return false;
-    return value.find_first_of("\r\n") == std::string::npos;
+    return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
 bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, const void* postData, int postLength,
@@ -150,6 +179,9 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
+    // Files may be fetched directly (the cabinets load their sounds so), but
+    // no redirect leads to one.
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // Credentials go only to the scheme, host and port they came with.
     curl_easy_setopt(easy, CURLOPT_UNRESTRICTED_AUTH, 0L);
@@ -255,6 +287,11 @@ void WebDownloads::Wait(int timeoutMilliseconds)
     curl_multi_poll(m_Multi, nullptr, 0, timeoutMilliseconds, nullptr);
 }
 } // namespace
+
+bool IsAllowedDownloadScheme(const std::string& scheme)
+{
+    return scheme.empty() || scheme == "http" || scheme == "https" || scheme == "file";
+}
 
 void PumpWebDownloads()
 {
@@ -430,6 +467,15 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
     m_Delegate->www = this;
     if (m_Delegate->ParseUserAndPassword(m_Url.c_str()))
         m_Url = RemoveUserInformation(m_Url);
+    const std::string scheme = SchemeOf(m_Url);
+    if (!IsAllowedDownloadScheme(scheme))
+    {
+        const std::string text = "URL scheme not allowed: " + scheme;
+        ErrorString(text.c_str());
+        m_Delegate->error = CopyText(text.c_str());
+        m_Delegate->finished = 1;
+        return;
+    }
     if (m_Delegate->data == nullptr || !WebDownloads::Get().Start(m_Delegate, m_Url, postData, postLength, headers))
     {
         ErrorString(kOutOfMemory);

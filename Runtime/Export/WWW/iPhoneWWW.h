@@ -19,8 +19,15 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class iPhoneWWW;
+
+// Downloads fetch http, https and file URLs (and URLs without a scheme, which
+// curl reads as http); any other scheme makes a download that is done at once
+// with the error "URL scheme not allowed: <scheme>". Redirects lead to http
+// and https only.
+bool IsAllowedDownloadScheme(const std::string& lowerCaseScheme);
 
 // Runs the transfers once and delivers their callbacks (main thread).
 void PumpWebDownloads();

@@ -213,6 +213,20 @@ TEST(AnimationCurveTest, SmoothTangents)
     EXPECT_FLOAT_EQ(curve.GetKey(1).outSlope, 2.0f) << "weight 1: the left slope";
 }
 
+// Keys set together may share a time; an end key next to such a neighbour
+// gets a flat slope, and the curve still evaluates to numbers.
+TEST(AnimationCurveTest, SmoothTangentsAtEndKeysSharingTheirNeighboursTime)
+{
+    AnimationCurve start = MakeCurve({{1, 0, 0, 0}, {1, 5, 0, 0}, {2, 1, 0, 0}});
+    start.SmoothTangents(0, 0.0f);
+    EXPECT_EQ(start.GetKey(0).outSlope, 0.0f);
+    AnimationCurve end = MakeCurve({{0, 0, 0, 0}, {2, 5, 0, 0}, {2, 1, 0, 0}});
+    end.SmoothTangents(2, 0.0f);
+    EXPECT_EQ(end.GetKey(2).inSlope, 0.0f);
+    EXPECT_TRUE(std::isfinite(start.Evaluate(1.5f)));
+    EXPECT_TRUE(std::isfinite(end.Evaluate(1.0f)));
+}
+
 TEST(AnimationCurveTest, WrapConversions)
 {
     const int publicToInternal[][2] = {{0, 2}, {1, 2}, {2, 1}, {4, 0}, {8, 2}, {77, 2}};

@@ -7,7 +7,10 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/ExportGenerated/PhysicsBindings.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -15,11 +18,13 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Serialize/AnimationCurve.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -28,7 +33,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <initializer_list>
 
 namespace bindingtest
 {
@@ -55,12 +62,80 @@ void RecordReport(const char* message, const char* file, int mode)
     s_Reports.push_back({message != nullptr ? message : "", file != nullptr ? file : "", mode});
 }
 
+// The curve transfer the program installs.
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
+
+struct MirroredField
+{
+    const char* name;
+    size_t nativeOffset;
+};
+
+// The fields of one engine-assembly type whose instances native code reads or
+// writes through a mirror; offsets are counted from the first field.
+void CompareLayout(const char* className, std::initializer_list<MirroredField> fields, std::vector<std::string>& out)
+{
+    MonoClass* klass = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", className);
+    if (klass == nullptr)
+    {
+        out.push_back(std::string(className) + " is not declared");
+        return;
+    }
+    for (const MirroredField& field : fields)
+    {
+        MonoClassField* managed = mono_class_get_field_from_name(klass, field.name);
+        const long offset = managed != nullptr ? long(mono_field_get_offset(managed)) - long(sizeof(MonoObject)) : -1;
+        if (offset != long(field.nativeOffset))
+            out.push_back(std::string(className) + "." + field.name + " at " + std::to_string(offset) + ", native " +
+                          std::to_string(field.nativeOffset));
+    }
+}
+
+std::vector<std::string> ManagedLayoutMismatches()
+{
+    std::vector<std::string> out;
+    CompareLayout("RaycastHit",
+                  {{"m_Point", offsetof(RaycastHit, point)},
+                   {"m_Normal", offsetof(RaycastHit, normal)},
+                   {"m_FaceID", offsetof(RaycastHit, faceID)},
+                   {"m_Distance", offsetof(RaycastHit, distance)},
+                   {"m_UV", offsetof(RaycastHit, uv)},
+                   {"m_Collider", offsetof(RaycastHit, collider)}},
+                  out);
+    CompareLayout("ContactPoint",
+                  {{"m_Point", offsetof(ScriptContactPoint, point)},
+                   {"m_Normal", offsetof(ScriptContactPoint, normal)},
+                   {"m_ThisCollider", offsetof(ScriptContactPoint, thisCollider)},
+                   {"m_OtherCollider", offsetof(ScriptContactPoint, otherCollider)}},
+                  out);
+    CompareLayout("Collision",
+                  {{"m_RelativeVelocity", offsetof(ScriptCollisionFields, relativeVelocity)},
+                   {"m_Rigidbody", offsetof(ScriptCollisionFields, rigidbody)},
+                   {"m_Collider", offsetof(ScriptCollisionFields, collider)},
+                   {"m_Contacts", offsetof(ScriptCollisionFields, contacts)}},
+                  out);
+    CompareLayout("Keyframe",
+                  {{"m_Time", offsetof(Keyframe, time)},
+                   {"m_Value", offsetof(Keyframe, value)},
+                   {"m_InTangent", offsetof(Keyframe, inSlope)},
+                   {"m_OutTangent", offsetof(Keyframe, outSlope)}},
+                  out);
+    MonoClass* keyframe = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Keyframe");
+    if (keyframe != nullptr && mono_class_value_size(keyframe, nullptr) != int(sizeof(Keyframe)))
+        out.push_back("Keyframe is not 16 bytes");
+    MonoClass* contact = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "ContactPoint");
+    if (contact != nullptr && mono_class_value_size(contact, nullptr) != int(sizeof(ScriptContactPoint)))
+        out.push_back("ContactPoint is not the mirror's size");
+    return out;
+}
+
 class BindingEnvironment : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_Folder.Create("duzad-bindings", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_BINDING_SCRIPTS_DLL}));
+        ASSERT_TRUE(m_Folder.Create("duzad-bindings", {DUZAD_TEST_ENGINE_DLL, DUZAD_TEST_BINDING_SCRIPTS_DLL,
+                                                       DUZAD_TEST_BINDING_BEHAVIOURS_DLL}));
         const std::string data = m_Folder.DataFolder();
         const std::string managed = m_Folder.ManagedFolder();
         SetBaseDirectory(data);
@@ -84,14 +159,21 @@ public:
         input->Reset();
 
         std::string failure;
-        s_Manager =
-            managedtest::StartManagedRuntime(managed, RegisterAllGeneratedInternalCalls, "BindingScripts.dll", failure);
+        s_Manager = managedtest::StartManagedRuntime(managed, RegisterAllGeneratedInternalCalls, "BindingScripts.dll",
+                                                     failure, {"BindingBehaviours.dll"});
         ASSERT_NE(s_Manager, nullptr) << failure;
+        SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
+        for (const std::string& mismatch : ManagedLayoutMismatches())
+            ADD_FAILURE() << "managed layout: " << mismatch;
     }
 
     void TearDown() override
     {
         DestroyEverything();
+        // What scripts dropped is finalised, and handed back here.
+        CheckManagedIn("BridgeChecks", "CollectGarbage", {});
+        GetMainThreadReleaseQueue().Drain();
+        SetScriptCurveTransferFunctions(nullptr);
         SetLogCallback(nullptr, true);
         m_Folder.Remove();
     }
@@ -126,6 +208,52 @@ std::string CheckManaged(const char* method, const std::vector<MonoObject*>& arg
         return "<threw " + MonoStringToCpp(text) + ">";
     }
     return MonoStringToCpp(reinterpret_cast<MonoString*>(result));
+}
+
+MonoMethod* FindTestMethod(const char* className, const char* method, size_t argumentCount)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    MonoClass* klass = image != nullptr ? mono_class_from_name(image, "", className) : nullptr;
+    return klass != nullptr ? mono_class_get_method_from_name(klass, method, int(argumentCount)) : nullptr;
+}
+
+std::string CheckManagedIn(const char* className, const char* method, const std::vector<MonoObject*>& arguments)
+{
+    MonoMethod* found = FindTestMethod(className, method, arguments.size());
+    if (found == nullptr)
+        return std::string("<no method ") + className + "." + method + ">";
+    std::vector<void*> args(arguments.begin(), arguments.end());
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    if (exception != nullptr)
+        return "<threw " + MonoStringToCpp(mono_object_to_string(exception, nullptr)) + ">";
+    return MonoStringToCpp(reinterpret_cast<MonoString*>(result));
+}
+
+MonoObject* CallManaged(const char* className, const char* method, const std::vector<MonoObject*>& arguments)
+{
+    MonoMethod* found = FindTestMethod(className, method, arguments.size());
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no method " << className << "." << method;
+        return nullptr;
+    }
+    std::vector<void*> args(arguments.begin(), arguments.end());
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    if (exception != nullptr)
+    {
+        ADD_FAILURE() << className << "." << method << " threw "
+                      << MonoStringToCpp(mono_object_to_string(exception, nullptr));
+        return nullptr;
+    }
+    return result;
+}
+
+MonoClass* BehaviourClass(const char* nameSpace, const char* name)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(3);
+    return image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
 }
 
 std::string Check(const char* method, const std::vector<Object*>& arguments)

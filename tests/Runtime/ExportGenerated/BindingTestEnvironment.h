@@ -1,12 +1,16 @@
 // The binding tests' process: the engine classes with the time and input
 // managers, the runtime started once over a temporary Data/Managed folder
-// holding DovedArizez.dll and BindingScripts.dll, with every internal call
-// registered by RegisterAllGeneratedInternalCalls.
+// holding DovedArizez.dll, BindingScripts.dll and BindingBehaviours.dll (the
+// script components), with every internal call registered by
+// RegisterAllGeneratedInternalCalls and the program's script curve transfer.
+// At start-up the native mirrors of the records that cross to scripts are
+// compared with the engine assembly's field offsets; a mismatch fails.
 #pragma once
 
 #include <string>
 #include <vector>
 
+typedef struct _MonoClass MonoClass;
 typedef struct _MonoImage MonoImage;
 typedef struct _MonoObject MonoObject;
 class Object;
@@ -19,7 +23,15 @@ std::string Check(const char* method, const std::vector<Object*>& arguments = {}
 // The same with managed objects.
 std::string CheckManaged(const char* method, const std::vector<MonoObject*>& arguments);
 
+// The same for a static method of another class of the test scripts.
+std::string CheckManagedIn(const char* className, const char* method, const std::vector<MonoObject*>& arguments);
+// A static method of a class of the test scripts returning an object (null
+// when it threw).
+MonoObject* CallManaged(const char* className, const char* method, const std::vector<MonoObject*>& arguments);
+
 MonoImage* EngineImage();
+// A class of the script components' assembly.
+MonoClass* BehaviourClass(const char* nameSpace, const char* name);
 
 // Log entries since the last ClearReports.
 struct Report

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -76,20 +77,16 @@ TEST(InternalCallRegistration, EveryImplementationServesOneListedCallAndNoBoundC
         EXPECT_EQ(implemented.count(name), 1u) << "bound without implementation: " << name;
 }
 
-// Every internal call the engine assembly declares is one of the list and
-// the runtime finds a native function for it. The GUI's keyboard-control
-// accessors are declared by the engine assembly beyond the list; they are
-// named here so that any other stray declaration fails.
-TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCalls)
+// The declarations of one assembly marked as internal calls (implementation
+// flag 0x1000) that the table does not list or the runtime cannot resolve
+// to a registered function, by full name.
+std::set<std::string> StrayInternalCalls(MonoImage* image, int& r_declared)
 {
     std::set<std::string> listed;
     for (size_t i = 0; i < GetInternalCallCount(); ++i)
         listed.insert(GetInternalCallFullName(i));
-    MonoImage* image = bindingtest::EngineImage();
-    ASSERT_NE(image, nullptr);
+    std::set<std::string> stray;
     const MonoTableInfo* types = mono_image_get_table_info(image, MONO_TABLE_TYPEDEF);
-    int declared = 0;
-    std::set<std::string> unlisted;
     for (int row = 0; row < mono_table_info_get_rows(types); ++row)
     {
         MonoClass* klass = mono_class_get(image, 0x02000000 | (row + 1));
@@ -108,21 +105,53 @@ TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCall
             if ((implementationFlags & 0x1000 /* internal call */) == 0)
                 continue;
             const std::string name = nameSpace + "." + className + "::" + mono_method_get_name(method);
-            ++declared;
-            if (listed.count(name) == 0)
-                unlisted.insert(name);
-            else
-                EXPECT_NE(mono_lookup_internal_call(method), nullptr) << "not registered: " << name;
+            ++r_declared;
+            if (listed.count(name) == 0 || mono_lookup_internal_call(method) == nullptr)
+                stray.insert(name);
         }
     }
+    return stray;
+}
+
+MonoImage* OpenAssembly(const std::string& path)
+{
+    MonoAssembly* assembly = mono_domain_assembly_open(mono_domain_get(), path.c_str());
+    return assembly != nullptr ? mono_assembly_get_image(assembly) : nullptr;
+}
+
+// Every internal call that an assembly of the build's managed folder (the
+// engine assembly and whatever else the build compiles there) declares is
+// one of the list, and the runtime finds a native function for it.
+TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCalls)
+{
+    int assemblies = 0;
+    int declared = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(DUZAD_TEST_MANAGED_DIR))
+    {
+        if (entry.path().extension() != ".dll")
+            continue;
+        MonoImage* image = OpenAssembly(entry.path().string());
+        ASSERT_NE(image, nullptr) << entry.path();
+        ++assemblies;
+        EXPECT_EQ(StrayInternalCalls(image, declared), std::set<std::string>()) << entry.path();
+    }
+    EXPECT_GT(assemblies, 0);
     EXPECT_GT(declared, 0);
-    EXPECT_EQ(unlisted, (std::set<std::string>{"DovedArizez.GUIUtility::Internal_GetKeyboardControl",
-                                               "DovedArizez.GUIUtility::Internal_SetKeyboardControl"}));
+}
+
+// The same check reports a declaration outside the table.
+TEST(InternalCallRegistration, ADeclarationOutsideTheTableIsReportedByName)
+{
+    MonoImage* image = OpenAssembly(DUZAD_TEST_STRAY_CALL_DLL);
+    ASSERT_NE(image, nullptr);
+    int declared = 0;
+    EXPECT_EQ(StrayInternalCalls(image, declared), std::set<std::string>{"DovedArizez.Stray::NotInTheTable"});
+    EXPECT_EQ(declared, 2);
 }
 
 // The object model's and the application's calls all reach the engine; the
-// two whose engine side (animation sampling, built-in meshes) comes later
-// are the only stubs, the one kind of call that raises "not implemented".
+// one whose engine side (built-in meshes) comes later is the only stub, the
+// one kind of call that raises "not implemented".
 TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAllBound)
 {
     const std::set<std::string> classes = {"Object", "Component", "GameObject", "Application"};
@@ -142,8 +171,7 @@ TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAl
         EXPECT_NE(registration.function, nullptr) << name;
     }
     EXPECT_EQ(walked, 10 + 16 + 42 + 45);
-    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::SampleAnimation",
-                                            "DovedArizez.GameObject::CreatePrimitive"}));
+    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::CreatePrimitive"}));
 }
 
 TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)

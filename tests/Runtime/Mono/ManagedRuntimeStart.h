@@ -48,10 +48,11 @@ inline void InitializeScriptHostClasses(std::initializer_list<void (*)()> regist
 // Starts the managed runtime on the managed folder with the given
 // internal-call registration, makes a MonoManager the program's and loads
 // "DovedArizez.dll" (index 0) and the script assembly (index 2; index 1 is
-// never loaded, as in the player). The manager, or null with the step that
-// failed in failure.
+// never loaded, as in the player), then any further assemblies (from index
+// 3). The manager, or null with the step that failed in failure.
 inline MonoManager* StartManagedRuntime(const std::string& managed, RegisterInternalCallsFunction registerInternalCalls,
-                                        const char* scriptAssembly, std::string& failure)
+                                        const char* scriptAssembly, std::string& failure,
+                                        std::initializer_list<const char*> moreAssemblies = {})
 {
     SetRegisterAllInternalCallsFunction(registerInternalCalls);
     if (!InitializeMonoRuntime({managed}, managed))
@@ -68,6 +69,8 @@ inline MonoManager* StartManagedRuntime(const std::string& managed, RegisterInte
     }
     SetManagerByIndex(kMonoManager, manager);
     manager->GetAssemblyNames() = {"DovedArizez.dll", "Unused.dll", scriptAssembly};
+    for (const char* name : moreAssemblies)
+        manager->GetAssemblyNames().push_back(name);
     const int result = manager->ReloadAssembly(manager->GetAvailableAssemblies());
     if (result != MonoManager::kReloadSucceeded)
     {

@@ -58,6 +58,7 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object GetComponentByName(object self, string className);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SendMessage(object self, string name, object value, int options);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CreatePrimitive(int kind);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SampleAnimation(object self, object clip, float time);
     }
 
     public static class Transform
