@@ -13,3 +13,8 @@ void AppendBehaviourBindings(std::vector<InternalCallBinding>& out);
 void AppendMathBindings(std::vector<InternalCallBinding>& out);
 void AppendAssetBindings(std::vector<InternalCallBinding>& out);
 void AppendDeviceBindings(std::vector<InternalCallBinding>& out);
+void AppendMeshBindings(std::vector<InternalCallBinding>& out);
+void AppendTextureBindings(std::vector<InternalCallBinding>& out);
+void AppendScreenAndElementBindings(std::vector<InternalCallBinding>& out);
+void AppendGUIBindings(std::vector<InternalCallBinding>& out);
+void AppendGUIStyleBindings(std::vector<InternalCallBinding>& out);

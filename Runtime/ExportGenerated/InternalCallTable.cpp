@@ -253,6 +253,11 @@ const std::vector<InternalCallBinding>& GetBoundInternalCalls()
         AppendMathBindings(bindings);
         AppendAssetBindings(bindings);
         AppendDeviceBindings(bindings);
+        AppendMeshBindings(bindings);
+        AppendTextureBindings(bindings);
+        AppendScreenAndElementBindings(bindings);
+        AppendGUIBindings(bindings);
+        AppendGUIStyleBindings(bindings);
         return bindings;
     }();
     return all;

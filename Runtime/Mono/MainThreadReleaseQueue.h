@@ -2,7 +2,7 @@
 //
 // The managed runtime runs finalisers on a thread of its own, and the engine
 // structures a finaliser's internal call would free (coroutine records,
-// asynchronous operations, downloads) are main-thread only. Such a call only
+// asynchronous operations, downloads, GUI style records) are main-thread only. Such a call only
 // pushes (kind, handle, release function) here, under the queue's lock; the
 // player loop drains the queue once per frame on the main thread, calling
 // each release function with its handle in push order.
@@ -24,6 +24,7 @@ enum MainThreadReleaseKind
 {
     kMainThreadReleaseCoroutine = 0,      // a coroutine record whose managed Coroutine was finalised
     kMainThreadReleaseAsyncOperation = 1, // an engine AsyncOperation whose managed object was finalised
+    kMainThreadReleaseGUIStyle = 2,       // a GUI style record whose managed style was finalised
     kMainThreadReleaseKindCount
 };
 
