@@ -7,6 +7,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
+#include "Runtime/ExportGenerated/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -87,6 +88,10 @@ public:
         s_Manager =
             managedtest::StartManagedRuntime(managed, RegisterAllGeneratedInternalCalls, "BindingScripts.dll", failure);
         ASSERT_NE(s_Manager, nullptr) << failure;
+        // The records the graphics bindings read by field name: the test
+        // scripts declare them as the engine interface does.
+        for (const std::string& difference : CheckGraphicsRecordLayouts(s_Manager->GetAssemblyImage(2)))
+            ADD_FAILURE() << "record layout: " << difference;
     }
 
     void TearDown() override
@@ -126,6 +131,33 @@ std::string CheckManaged(const char* method, const std::vector<MonoObject*>& arg
         return "<threw " + MonoStringToCpp(text) + ">";
     }
     return MonoStringToCpp(reinterpret_cast<MonoString*>(result));
+}
+
+MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments)
+{
+    MonoImage* image = GetMonoManager().GetAssemblyImage(2);
+    MonoClass* checks = image != nullptr ? mono_class_from_name(image, "", "Checks") : nullptr;
+    MonoMethod* found = checks != nullptr ? mono_class_get_method_from_name(checks, method, int(arguments.size())) : nullptr;
+    if (found == nullptr)
+    {
+        ADD_FAILURE() << "no check " << method;
+        return nullptr;
+    }
+    std::vector<void*> args(arguments);
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    if (exception != nullptr)
+    {
+        ADD_FAILURE() << method << " threw " << MonoStringToCpp(mono_object_to_string(exception, nullptr));
+        return nullptr;
+    }
+    return result;
+}
+
+std::string CheckRaw(const char* method, const std::vector<void*>& arguments)
+{
+    MonoObject* result = InvokeChecks(method, arguments);
+    return result != nullptr ? MonoStringToCpp(reinterpret_cast<MonoString*>(result)) : "<null>";
 }
 
 std::string Check(const char* method, const std::vector<Object*>& arguments)

@@ -19,6 +19,13 @@ std::string Check(const char* method, const std::vector<Object*>& arguments = {}
 // The same with managed objects.
 std::string CheckManaged(const char* method, const std::vector<MonoObject*>& arguments);
 
+// Calls Checks.<method> with raw arguments (pointers to values, or managed
+// references) and returns its result object; an exception gives null and
+// fails the test.
+MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments);
+// The same for a check that answers a text.
+std::string CheckRaw(const char* method, const std::vector<void*>& arguments);
+
 MonoImage* EngineImage();
 
 // Log entries since the last ClearReports.

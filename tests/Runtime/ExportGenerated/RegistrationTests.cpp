@@ -121,8 +121,8 @@ TEST(InternalCallRegistration, EngineAssemblyDeclarationsResolveToRegisteredCall
 }
 
 // The object model's and the application's calls all reach the engine; the
-// two whose engine side (animation sampling, built-in meshes) comes later
-// are the only stubs, the one kind of call that raises "not implemented".
+// one whose engine side (animation sampling) comes later is the only stub,
+// the one kind of call that raises "not implemented".
 TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAllBound)
 {
     const std::set<std::string> classes = {"Object", "Component", "GameObject", "Application"};
@@ -142,17 +142,15 @@ TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAl
         EXPECT_NE(registration.function, nullptr) << name;
     }
     EXPECT_EQ(walked, 10 + 16 + 42 + 45);
-    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::SampleAnimation",
-                                            "DovedArizez.GameObject::CreatePrimitive"}));
+    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::SampleAnimation"}));
 }
 
 TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)
 {
     bindingtest::ClearReports();
     EXPECT_EQ(bindingtest::Check("NotYetBuilt", {nullptr}),
-              "DovedArizez.DuzadException: Internal call DovedArizez.Mesh::get_vertexCount is not implemented yet.|"
-              "DovedArizez.DuzadException: Internal call DovedArizez.GameObject::CreatePrimitive is not implemented "
-              "yet.|null");
+              "DovedArizez.DuzadException: Internal call DovedArizez.iPhone::get_generation is not implemented yet.|"
+              "null");
 }
 
 } // namespace
