@@ -6,6 +6,7 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GUI/GUIClip.h"
@@ -20,6 +21,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Shaders/Material.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,22 @@ TEST_F(GUIBindings, HitTestsIncludeTheLeftEdgeAndExcludeTheRight)
     EXPECT_EQ(bindingtest::CheckRaw("HitTests", {element, cameraWrapper, &left, &right, &y}),
               "True|False|True|System.NullReferenceException: |True");
     EXPECT_FLOAT_EQ(texture->GetColor().a, 0.25f) << "the inset leaves the colour";
+}
+
+TEST_F(GUIBindings, ATextsMaterialIsItsOwnCopyOfTheFontMaterialMadeOnce)
+{
+    auto* fontMaterial =
+        static_cast<Duzad::Material*>(Object::Produce(Duzad::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    fontMaterial->Reset();
+    fontMaterial->AfterLoad(kInstantiateOrCreateFromCode);
+    fontMaterial->SetName("Font Material");
+    // The built-in font's material is listed under the font's key.
+    GetBuiltinResourceManager().AddMemoryResource("Arial.ttf", *fontMaterial);
+    GameObject* go = CreateGameObject("Label", "Transform", "GUIText", nullptr);
+    auto* text = go->QueryComponent<GUIText>();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Check("TextMaterial", {text}), "Font Material (Instance)|True|System.NullReferenceException: ");
+    Object::DestroyObject(fontMaterial);
 }
 
 TEST_F(GUIBindings, ControlIDsRepeatOverPassesAndANullListRaisesItsText)

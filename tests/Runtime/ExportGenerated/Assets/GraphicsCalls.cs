@@ -188,6 +188,11 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_color(object self, out C color);
     }
 
+    public static class GUIText
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object get_material(object self);
+    }
+
     public static class GUIUtility
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void set_systemCopyBuffer(string text);

@@ -211,6 +211,14 @@ public static partial class Checks
                Probe.Run(() => GUIElement.INTERNAL_CALL_HitTest(null, ref inside, null)) + "|" + (before.a == after.a);
     }
 
+    public static string TextMaterial(object text)
+    {
+        object first = GUIText.get_material(text);
+        object second = GUIText.get_material(text);
+        return Object.get_name(first) + "|" + Object.CompareBaseObjects(first, second) + "|" +
+               Probe.Run(() => GUIText.get_material(null));
+    }
+
     // Two passes over the same hints give the same IDs; a new hint takes the
     // next counter value.
     public static string ControlIDs(long handle)
