@@ -52,9 +52,7 @@ private:
 
 // GUI ------------------------------------------------------------------
 
-void GUI_InternalRepaintEditorWindow()
-{
-}
+void GUI_InternalRepaintEditorWindow() {}
 
 ScriptingBool GUI_get_usePageScrollbars()
 {
@@ -160,9 +158,7 @@ MonoObject* GUIUtility_GetInGameWindowsIDList()
     return GetInGameWindowsIDList();
 }
 
-void GUIUtility_Internal_ExitGUI()
-{
-}
+void GUIUtility_Internal_ExitGUI() {}
 
 // Only mode 0 has a skin in the player, the built-in game skin; every other
 // mode answers null.
@@ -203,9 +199,7 @@ void GUIUtility_SetDidGUIWindowsEatLastEvent(ScriptingBool value)
         manager->SetDidGUIWindowsEatLastEvent(ToBool(value));
 }
 
-void GUIUtility_UpdateUndoName()
-{
-}
+void GUIUtility_UpdateUndoName() {}
 
 // GUISettings ----------------------------------------------------------
 
@@ -297,8 +291,9 @@ void GUIClip_Pop(MonoObject* event, int eventType)
     clip->Pop(copy.Get(), eventType);
 }
 
-void GUIClip_INTERNAL_CALL_Push(MonoObject* event, int eventType, const Rectf* screenRect, const Vector2f* scrollOffset,
-                                const Vector2f* renderOffset, ScriptingBool resetOffset)
+void GUIClip_INTERNAL_CALL_Push(MonoObject* event, int eventType, const Rectf* screenRect,
+                                const Vector2f* scrollOffset, const Vector2f* renderOffset,
+                                ScriptingBool resetOffset)
 {
     GUIClipState* clip = GetGUIClipStatePtr();
     if (clip == nullptr)
@@ -348,7 +343,8 @@ void AppendGUIBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("GUIUtility", "SetKeyboardScriptInstanceID", &GUIUtility_SetKeyboardScriptInstanceID));
     out.push_back(Bind("GUIUtility", "SetMouseUsed", &GUIUtility_SetMouseUsed));
     out.push_back(Bind("GUIUtility", "GetMouseUsed", &GUIUtility_GetMouseUsed));
-    out.push_back(Bind("GUIUtility", "CurrentScriptHasKeyboardFocus", &GUIUtility_CurrentScriptHasKeyboardFocus));
+    out.push_back(
+        Bind("GUIUtility", "CurrentScriptHasKeyboardFocus", &GUIUtility_CurrentScriptHasKeyboardFocus));
     out.push_back(Bind("GUIUtility", "GetKeyboardDirection", &GUIUtility_GetKeyboardDirection));
     out.push_back(Bind("GUIUtility", "SetKeyboardDirection", &GUIUtility_SetKeyboardDirection));
     out.push_back(Bind("GUIUtility", "SetHasKeyboardControl", &GUIUtility_SetHasKeyboardControl));
@@ -357,14 +353,17 @@ void AppendGUIBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("GUIUtility", "Internal_LoadSkin", &GUIUtility_Internal_LoadSkin));
     out.push_back(Bind("GUIUtility", "set_systemCopyBuffer", &GUIUtility_set_systemCopyBuffer));
     out.push_back(Bind("GUIUtility", "get_systemCopyBuffer", &GUIUtility_get_systemCopyBuffer));
-    out.push_back(Bind("GUIUtility", "SetDidGUIWindowsEatLastEvent", &GUIUtility_SetDidGUIWindowsEatLastEvent));
+    out.push_back(
+        Bind("GUIUtility", "SetDidGUIWindowsEatLastEvent", &GUIUtility_SetDidGUIWindowsEatLastEvent));
     out.push_back(Bind("GUIUtility", "UpdateUndoName", &GUIUtility_UpdateUndoName));
 
-    out.push_back(Bind("GUISettings", "Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed));
+    out.push_back(
+        Bind("GUISettings", "Internal_GetCursorFlashSpeed", &GUISettings_Internal_GetCursorFlashSpeed));
 
     out.push_back(Bind("GUIClip", "EndThroughException", &GUIClip_EndThroughException));
     out.push_back(Bind("GUIClip", "End", &GUIClip_End));
-    out.push_back(Bind("GUIClip", "INTERNAL_GetAbsoluteMousePosition", &GUIClip_INTERNAL_GetAbsoluteMousePosition));
+    out.push_back(
+        Bind("GUIClip", "INTERNAL_GetAbsoluteMousePosition", &GUIClip_INTERNAL_GetAbsoluteMousePosition));
     out.push_back(Bind("GUIClip", "Begin", &GUIClip_Begin));
     out.push_back(Bind("GUIClip", "get_visibleRect", &GUIClip_get_visibleRect));
     out.push_back(Bind("GUIClip", "INTERNAL_CALL_SetMatrix", &GUIClip_INTERNAL_CALL_SetMatrix));

@@ -71,7 +71,8 @@ void GUIStyle_Internal_GetCursorPixelPosition(intptr_t handle, const Rectf* posi
                                               MonoObject* image, int index, Vector2f* outPosition)
 {
     GUIStyle& style = StyleOrRaise(handle);
-    *outPosition = style.GetCursorPixelPosition(*position, UTF16String(text), GetNative<Texture>(image), index);
+    *outPosition =
+        style.GetCursorPixelPosition(*position, UTF16String(text), GetNative<Texture>(image), index);
 }
 
 void GUIStyle_SetDefaultFont(MonoObject* font)
@@ -80,8 +81,8 @@ void GUIStyle_SetDefaultFont(MonoObject* font)
 }
 
 void GUIStyle_Internal_DrawWithTextSelection(const void* arguments, MonoString* text, ScriptingBool isHover,
-                                             ScriptingBool isActive, ScriptingBool on, ScriptingBool hasKeyboardFocus,
-                                             ScriptingBool drawAsComposition)
+                                             ScriptingBool isActive, ScriptingBool on,
+                                             ScriptingBool hasKeyboardFocus, ScriptingBool drawAsComposition)
 {
     ManagedRecordLayout& layout = GUIStyleDrawWithTextSelectionArgumentsLayout();
     GUIStyle& style = StyleOrRaise(layout.Read<intptr_t>(arguments, 0));
@@ -91,9 +92,9 @@ void GUIStyle_Internal_DrawWithTextSelection(const void* arguments, MonoString* 
     const int last = layout.Read<int32_t>(arguments, 4);
     const ColorRGBAf cursorColor = layout.Read<ColorRGBAf>(arguments, 5);
     const ColorRGBAf selectionColor = layout.Read<ColorRGBAf>(arguments, 6);
-    style.DrawWithTextSelection(position, UTF16String(text), image, ToBool(isHover), ToBool(isActive), ToBool(on),
-                                ToBool(hasKeyboardFocus), ToBool(drawAsComposition), first, last, cursorColor,
-                                selectionColor);
+    style.DrawWithTextSelection(position, UTF16String(text), image, ToBool(isHover), ToBool(isActive),
+                                ToBool(on), ToBool(hasKeyboardFocus), ToBool(drawAsComposition), first, last,
+                                cursorColor, selectionColor);
 }
 
 void GUIStyle_Internal_DrawCursor(intptr_t handle, const Rectf* position, MonoString* text, MonoObject* image,
@@ -115,8 +116,8 @@ ScriptingBool GUIStyle_Internal_AnyTouchesOnScreen()
     return FromBool(manager != nullptr && manager->AnyTouchesOnScreen());
 }
 
-void GUIStyle_Internal_Draw(const void* arguments, MonoString* text, ScriptingBool isHover, ScriptingBool isActive,
-                            ScriptingBool on, ScriptingBool hasKeyboardFocus)
+void GUIStyle_Internal_Draw(const void* arguments, MonoString* text, ScriptingBool isHover,
+                            ScriptingBool isActive, ScriptingBool on, ScriptingBool hasKeyboardFocus)
 {
     ManagedRecordLayout& layout = GUIStyleDrawArgumentsLayout();
     Texture* image = GetNative<Texture>(layout.Read<MonoObject*>(arguments, 0));
@@ -126,8 +127,7 @@ void GUIStyle_Internal_Draw(const void* arguments, MonoString* text, ScriptingBo
                ToBool(hasKeyboardFocus));
 }
 
-template <class T>
-T ReadField(MonoObject* object, size_t offset)
+template <class T> T ReadField(MonoObject* object, size_t offset)
 {
     T value;
     std::memcpy(&value, reinterpret_cast<const char*>(object) + sizeof(MonoObject) + offset, sizeof(T));
@@ -145,7 +145,8 @@ void ReadState(MonoObject* state, GUIStyleState& out)
 {
     if (state == nullptr)
         return;
-    const std::vector<size_t>* offsets = ManagedGUIStyleStateLayout().OffsetsOfClass(mono_object_get_class(state));
+    const std::vector<size_t>* offsets =
+        ManagedGUIStyleStateLayout().OffsetsOfClass(mono_object_get_class(state));
     if (offsets == nullptr)
         return;
     out.background = InstanceIDOfReference(ReadField<MonoObject*>(state, (*offsets)[0]));
@@ -156,7 +157,8 @@ void ReadOffset(MonoObject* offset, GUIRectOffset& out)
 {
     if (offset == nullptr)
         return;
-    const std::vector<size_t>* offsets = ManagedRectOffsetLayout().OffsetsOfClass(mono_object_get_class(offset));
+    const std::vector<size_t>* offsets =
+        ManagedRectOffsetLayout().OffsetsOfClass(mono_object_get_class(offset));
     if (offsets == nullptr)
         return;
     out.left = ReadField<int32_t>(offset, (*offsets)[0]);
@@ -172,7 +174,8 @@ void GUIStyle_Internal_ApplyToCache(MonoObject* managed)
 {
     if (managed == nullptr)
         RaiseNullException(managed);
-    const std::vector<size_t>* offsets = ManagedGUIStyleLayout().OffsetsOfClass(mono_object_get_class(managed));
+    const std::vector<size_t>* offsets =
+        ManagedGUIStyleLayout().OffsetsOfClass(mono_object_get_class(managed));
     GUIStyle& style = StyleOrRaise(StyleHandleField(managed));
     if (offsets == nullptr)
         return;
@@ -234,11 +237,13 @@ void AppendGUIStyleBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("GUIStyle", "Internal_CalcMinMaxWidth", &GUIStyle_Internal_CalcMinMaxWidth));
     out.push_back(Bind("GUIStyle", "Internal_CalcHeight", &GUIStyle_Internal_CalcHeight));
     out.push_back(Bind("GUIStyle", "Internal_CalcSize", &GUIStyle_Internal_CalcSize));
-    out.push_back(Bind("GUIStyle", "INTERNAL_CALL_Internal_GetCursorStringIndex", &GUIStyle_Internal_GetCursorStringIndex));
-    out.push_back(
-        Bind("GUIStyle", "INTERNAL_CALL_Internal_GetCursorPixelPosition", &GUIStyle_Internal_GetCursorPixelPosition));
+    out.push_back(Bind("GUIStyle", "INTERNAL_CALL_Internal_GetCursorStringIndex",
+                       &GUIStyle_Internal_GetCursorStringIndex));
+    out.push_back(Bind("GUIStyle", "INTERNAL_CALL_Internal_GetCursorPixelPosition",
+                       &GUIStyle_Internal_GetCursorPixelPosition));
     out.push_back(Bind("GUIStyle", "SetDefaultFont", &GUIStyle_SetDefaultFont));
-    out.push_back(Bind("GUIStyle", "Internal_DrawWithTextSelection", &GUIStyle_Internal_DrawWithTextSelection));
+    out.push_back(
+        Bind("GUIStyle", "Internal_DrawWithTextSelection", &GUIStyle_Internal_DrawWithTextSelection));
     out.push_back(Bind("GUIStyle", "INTERNAL_CALL_Internal_DrawCursor", &GUIStyle_Internal_DrawCursor));
     out.push_back(Bind("GUIStyle", "Internal_GetCursorFlashOffset", &GUIStyle_Internal_GetCursorFlashOffset));
     out.push_back(Bind("GUIStyle", "Internal_AnyTouchesOnScreen", &GUIStyle_Internal_AnyTouchesOnScreen));

@@ -6,8 +6,8 @@
 const char kGraphicsBindingUnit[] = "Runtime/ExportGenerated/zEroziVidode-armv7/Graphics";
 const char kGUIBindingUnit[] = "Runtime/ExportGenerated/zEroziVidode-armv7/GUI";
 
-MonoArray* NewManagedStridedArray(MonoClass* elementClass, size_t elementSize, const void* values, size_t stride,
-                                  size_t count)
+MonoArray* NewManagedStridedArray(MonoClass* elementClass, size_t elementSize, const void* values,
+                                  size_t stride, size_t count)
 {
     if (elementClass == nullptr)
         return nullptr;
@@ -142,25 +142,33 @@ std::vector<std::string> ManagedRecordLayout::Compare(MonoClass* klass) const
             differences.push_back(std::string(m_ClassName) + "." + m_Fields[i].name + ": missing");
         else if (size_t(offset) != m_Fields[i].nativeOffset)
             differences.push_back(std::string(m_ClassName) + "." + m_Fields[i].name + ": managed " +
-                                  std::to_string(offset) + ", native " + std::to_string(m_Fields[i].nativeOffset));
+                                  std::to_string(offset) + ", native " +
+                                  std::to_string(m_Fields[i].nativeOffset));
     }
     return differences;
 }
 
-#define DUZAD_RECORD_FIELD(type, field, name) {name, offsetof(type, field)}
+#define DUZAD_RECORD_FIELD(type, field, name)                                                                \
+    {                                                                                                        \
+        name, offsetof(type, field)                                                                          \
+    }
 
 ManagedRecordLayout& DrawTextureArgumentsLayout()
 {
     typedef DrawTextureArgumentsMirror M;
     static const ManagedRecordField fields[] = {
-        DUZAD_RECORD_FIELD(M, screenRect, "screenRect"),     DUZAD_RECORD_FIELD(M, texture, "texture"),
-        DUZAD_RECORD_FIELD(M, sourceRect, "sourceRect"),     DUZAD_RECORD_FIELD(M, leftBorder, "leftBorder"),
-        DUZAD_RECORD_FIELD(M, rightBorder, "rightBorder"),   DUZAD_RECORD_FIELD(M, topBorder, "topBorder"),
-        DUZAD_RECORD_FIELD(M, bottomBorder, "bottomBorder"), DUZAD_RECORD_FIELD(M, color, "color"),
+        DUZAD_RECORD_FIELD(M, screenRect, "screenRect"),
+        DUZAD_RECORD_FIELD(M, texture, "texture"),
+        DUZAD_RECORD_FIELD(M, sourceRect, "sourceRect"),
+        DUZAD_RECORD_FIELD(M, leftBorder, "leftBorder"),
+        DUZAD_RECORD_FIELD(M, rightBorder, "rightBorder"),
+        DUZAD_RECORD_FIELD(M, topBorder, "topBorder"),
+        DUZAD_RECORD_FIELD(M, bottomBorder, "bottomBorder"),
+        DUZAD_RECORD_FIELD(M, color, "color"),
         DUZAD_RECORD_FIELD(M, material, "mat"),
     };
-    static ManagedRecordLayout layout("InternalDrawTextureArguments", fields, sizeof(fields) / sizeof(fields[0]),
-                                      sizeof(M));
+    static ManagedRecordLayout layout("InternalDrawTextureArguments", fields,
+                                      sizeof(fields) / sizeof(fields[0]), sizeof(M));
     return layout;
 }
 
@@ -172,7 +180,8 @@ ManagedRecordLayout& CombineInstanceLayout()
         DUZAD_RECORD_FIELD(M, subMeshIndex, "m_SubMeshIndex"),
         DUZAD_RECORD_FIELD(M, transform, "m_Transform"),
     };
-    static ManagedRecordLayout layout("CombineInstance", fields, sizeof(fields) / sizeof(fields[0]), sizeof(M));
+    static ManagedRecordLayout layout("CombineInstance", fields, sizeof(fields) / sizeof(fields[0]),
+                                      sizeof(M));
     return layout;
 }
 
@@ -184,7 +193,8 @@ ManagedRecordLayout& GUIStyleDrawArgumentsLayout()
         DUZAD_RECORD_FIELD(M, style, "style"),
         DUZAD_RECORD_FIELD(M, position, "position"),
     };
-    static ManagedRecordLayout layout("Internal_DrawArguments", fields, sizeof(fields) / sizeof(fields[0]), sizeof(M));
+    static ManagedRecordLayout layout("Internal_DrawArguments", fields, sizeof(fields) / sizeof(fields[0]),
+                                      sizeof(M));
     return layout;
 }
 
@@ -267,14 +277,16 @@ ManagedRecordLayout& ManagedRectOffsetLayout()
 std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image)
 {
     ManagedRecordLayout* layouts[] = {
-        &DrawTextureArgumentsLayout(),  &CombineInstanceLayout(),      &GUIStyleDrawArgumentsLayout(),
-        &GUIStyleDrawWithTextSelectionArgumentsLayout(), &ManagedGUIStyleLayout(), &ManagedGUIStyleStateLayout(),
+        &DrawTextureArgumentsLayout(),  &CombineInstanceLayout(),
+        &GUIStyleDrawArgumentsLayout(), &GUIStyleDrawWithTextSelectionArgumentsLayout(),
+        &ManagedGUIStyleLayout(),       &ManagedGUIStyleStateLayout(),
         &ManagedRectOffsetLayout(),
     };
     std::vector<std::string> differences;
     for (ManagedRecordLayout* layout : layouts)
     {
-        MonoClass* klass = image != nullptr ? mono_class_from_name(image, "DovedArizez", layout->GetClassName()) : nullptr;
+        MonoClass* klass =
+            image != nullptr ? mono_class_from_name(image, "DovedArizez", layout->GetClassName()) : nullptr;
         for (const std::string& text : layout->Compare(klass))
             differences.push_back(text);
     }

@@ -35,22 +35,23 @@ inline size_t ManagedArrayLength(MonoArray* array)
     return array != nullptr ? mono_array_length(array) : 0;
 }
 
-template <class T>
-const T* ManagedArrayData(MonoArray* array)
+template <class T> const T* ManagedArrayData(MonoArray* array)
 {
-    return ManagedArrayLength(array) != 0 ? reinterpret_cast<const T*>(mono_array_addr_with_size(array, sizeof(T), 0))
-                                           : nullptr;
+    return ManagedArrayLength(array) != 0
+               ? reinterpret_cast<const T*>(mono_array_addr_with_size(array, sizeof(T), 0))
+               : nullptr;
 }
 
 // A new managed array of count elements of elementClass in the current
 // domain, filled from values (a raw copy, count elements of elementSize).
 // Null when the class is missing (the engine assembly is not loaded).
-MonoArray* NewManagedValueArray(MonoClass* elementClass, size_t elementSize, const void* values, size_t count);
+MonoArray* NewManagedValueArray(MonoClass* elementClass, size_t elementSize, const void* values,
+                                size_t count);
 
 // The same, stepping the source by stride between elements (channels
 // interleaved with others).
-MonoArray* NewManagedStridedArray(MonoClass* elementClass, size_t elementSize, const void* values, size_t stride,
-                                  size_t count);
+MonoArray* NewManagedStridedArray(MonoClass* elementClass, size_t elementSize, const void* values,
+                                  size_t stride, size_t count);
 
 // A managed int[] of the values.
 MonoArray* NewManagedIntArray(const uint32_t* values, size_t count);
@@ -71,7 +72,8 @@ struct ManagedRecordField
 class ManagedRecordLayout
 {
 public:
-    ManagedRecordLayout(const char* className, const ManagedRecordField* fields, size_t count, size_t nativeSize)
+    ManagedRecordLayout(const char* className, const ManagedRecordField* fields, size_t count,
+                        size_t nativeSize)
         : m_ClassName(className), m_Fields(fields), m_Count(count), m_NativeSize(nativeSize)
     {
     }
@@ -86,8 +88,7 @@ public:
     // engine assembly first) on first use, else the native mirror's.
     size_t Offset(size_t index);
 
-    template <class T>
-    T Read(const void* record, size_t index)
+    template <class T> T Read(const void* record, size_t index)
     {
         T value;
         std::memcpy(&value, static_cast<const char*>(record) + Offset(index), sizeof(T));

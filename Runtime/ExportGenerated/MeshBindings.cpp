@@ -63,8 +63,8 @@ MonoArray* Mesh_get_bindposes(MonoObject* self)
 {
     Mesh* mesh = GetNativeOrRaiseNull<Mesh>(self);
     const dynamic_array<Matrix4x4f>& poses = mesh->GetBindPoses();
-    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::matrix4x4), sizeof(Matrix4x4f), poses.data(),
-                                poses.size());
+    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::matrix4x4), sizeof(Matrix4x4f),
+                                poses.data(), poses.size());
 }
 
 void Mesh_set_boneWeights(MonoObject* self, MonoArray* weights)
@@ -77,13 +77,14 @@ MonoArray* Mesh_get_boneWeights(MonoObject* self)
 {
     Mesh* mesh = GetNativeOrRaiseNull<Mesh>(self);
     const dynamic_array<BoneInfluence>& skin = mesh->GetSkin();
-    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::boneWeight), sizeof(BoneInfluence), skin.data(),
-                                skin.size());
+    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::boneWeight), sizeof(BoneInfluence),
+                                skin.data(), skin.size());
 }
 
 // The list is built before the receiver is resolved; an element whose mesh
 // is null or destroyed is kept without a mesh, which the combiner skips.
-void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, ScriptingBool mergeSubMeshes, ScriptingBool useMatrices)
+void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, ScriptingBool mergeSubMeshes,
+                        ScriptingBool useMatrices)
 {
     ManagedExceptionOnExit raise;
     dynamic_array<MeshCombineItem> items;
@@ -91,7 +92,8 @@ void Mesh_CombineMeshes(MonoObject* self, MonoArray* combine, ScriptingBool merg
     if (count != 0)
     {
         ManagedRecordLayout& layout = CombineInstanceLayout();
-        MonoClass* elementClass = mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(combine)));
+        MonoClass* elementClass =
+            mono_class_get_element_class(mono_object_get_class(reinterpret_cast<MonoObject*>(combine)));
         const size_t elementSize = size_t(mono_class_array_element_size(elementClass));
         const char* data = mono_array_addr_with_size(combine, int(elementSize), 0);
         items.resize_initialized(count);
@@ -204,8 +206,8 @@ MonoArray* Mesh_get_colors32(MonoObject* self)
     Mesh* mesh = GetNativeOrRaiseNull<Mesh>(self);
     dynamic_array<ColorRGBA> colors;
     mesh->GetColors32(colors);
-    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::color32), sizeof(ColorRGBA), colors.data(),
-                                colors.size());
+    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::color32), sizeof(ColorRGBA),
+                                colors.data(), colors.size());
 }
 
 void Mesh_set_colors(MonoObject* self, MonoArray* colors)
@@ -219,8 +221,8 @@ MonoArray* Mesh_get_colors(MonoObject* self)
     Mesh* mesh = GetNativeOrRaiseNull<Mesh>(self);
     dynamic_array<ColorRGBAf> colors;
     mesh->GetColors(colors);
-    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::color), sizeof(ColorRGBAf), colors.data(),
-                                colors.size());
+    return NewManagedValueArray(CommonClass(&CommonScriptingClasses::color), sizeof(ColorRGBAf),
+                                colors.data(), colors.size());
 }
 
 void Mesh_INTERNAL_set_bounds(MonoObject* self, const AABB* bounds)
@@ -233,17 +235,16 @@ void Mesh_INTERNAL_get_bounds(MonoObject* self, AABB* bounds)
     *bounds = GetNativeOrRaiseNull<Mesh>(self)->GetLocalAABB();
 }
 
-template <int Set>
-void Mesh_set_uv(MonoObject* self, MonoArray* uv)
+template <int Set> void Mesh_set_uv(MonoObject* self, MonoArray* uv)
 {
     Mesh* mesh = GetNativeOrRaiseNull<Mesh>(self);
     mesh->SetUv(Set, ManagedArrayData<Vector2f>(uv), uint32_t(ManagedArrayLength(uv)));
 }
 
-template <int Channel>
-MonoArray* Mesh_get_uv(MonoObject* self)
+template <int Channel> MonoArray* Mesh_get_uv(MonoObject* self)
 {
-    return ChannelArray<Vector2f>(*GetNativeOrRaiseNull<Mesh>(self), Channel, &CommonScriptingClasses::vector2);
+    return ChannelArray<Vector2f>(*GetNativeOrRaiseNull<Mesh>(self), Channel,
+                                  &CommonScriptingClasses::vector2);
 }
 
 void Mesh_set_tangents(MonoObject* self, MonoArray* tangents)
@@ -254,7 +255,8 @@ void Mesh_set_tangents(MonoObject* self, MonoArray* tangents)
 
 MonoArray* Mesh_get_tangents(MonoObject* self)
 {
-    return ChannelArray<Vector4f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelTangent, &CommonScriptingClasses::vector4);
+    return ChannelArray<Vector4f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelTangent,
+                                  &CommonScriptingClasses::vector4);
 }
 
 void Mesh_set_normals(MonoObject* self, MonoArray* normals)
@@ -265,7 +267,8 @@ void Mesh_set_normals(MonoObject* self, MonoArray* normals)
 
 MonoArray* Mesh_get_normals(MonoObject* self)
 {
-    return ChannelArray<Vector3f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelNormal, &CommonScriptingClasses::vector3);
+    return ChannelArray<Vector3f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelNormal,
+                                  &CommonScriptingClasses::vector3);
 }
 
 // The size is checked before the receiver: an oversized array is refused
@@ -285,7 +288,8 @@ void Mesh_set_vertices(MonoObject* self, MonoArray* vertices)
 
 MonoArray* Mesh_get_vertices(MonoObject* self)
 {
-    return ChannelArray<Vector3f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelVertex, &CommonScriptingClasses::vector3);
+    return ChannelArray<Vector3f>(*GetNativeOrRaiseNull<Mesh>(self), kChannelVertex,
+                                  &CommonScriptingClasses::vector3);
 }
 
 void Mesh_Clear(MonoObject* self, ScriptingBool keepVertexLayout)
@@ -441,8 +445,8 @@ void AppendMeshBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Mesh", "set_subMeshCount", &Mesh_set_subMeshCount));
     out.push_back(Bind("Mesh", "get_subMeshCount", &Mesh_get_subMeshCount));
     out.push_back(Bind("Mesh", "get_vertexCount", &Mesh_get_vertexCount));
-    out.push_back(
-        Bind("Mesh", "SetTrianglesDontRebuildCollisionTriangles", &Mesh_SetTrianglesDontRebuildCollisionTriangles));
+    out.push_back(Bind("Mesh", "SetTrianglesDontRebuildCollisionTriangles",
+                       &Mesh_SetTrianglesDontRebuildCollisionTriangles));
     out.push_back(Bind("Mesh", "SetTriangles", &Mesh_SetTriangles));
     out.push_back(Bind("Mesh", "GetTriangles", &Mesh_GetTriangles));
     out.push_back(Bind("Mesh", "set_triangles", &Mesh_set_triangles));

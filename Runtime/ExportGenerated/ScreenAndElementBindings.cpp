@@ -21,14 +21,12 @@ int Screen_get_orientation()
     return Screen_GetOrientation();
 }
 
-template <void (*Set)(bool)>
-void Screen_SetFlag(ScriptingBool allowed)
+template <void (*Set)(bool)> void Screen_SetFlag(ScriptingBool allowed)
 {
     Set(ToBool(allowed));
 }
 
-template <bool (*Get)()>
-ScriptingBool Screen_GetFlag()
+template <bool (*Get)()> ScriptingBool Screen_GetFlag()
 {
     return FromBool(Get());
 }
@@ -95,16 +93,22 @@ MonoObject* GUIText_get_material(MonoObject* self)
 void AppendScreenAndElementBindings(std::vector<InternalCallBinding>& out)
 {
     out.push_back(Bind("Screen", "get_orientation", &Screen_get_orientation));
-    out.push_back(Bind("Screen", "set_autorotateToLandscapeRight", &Screen_SetFlag<Screen_SetAutorotateToLandscapeRight>));
-    out.push_back(Bind("Screen", "get_autorotateToLandscapeRight", &Screen_GetFlag<Screen_GetAutorotateToLandscapeRight>));
-    out.push_back(Bind("Screen", "set_autorotateToLandscapeLeft", &Screen_SetFlag<Screen_SetAutorotateToLandscapeLeft>));
-    out.push_back(Bind("Screen", "get_autorotateToLandscapeLeft", &Screen_GetFlag<Screen_GetAutorotateToLandscapeLeft>));
+    out.push_back(Bind("Screen", "set_autorotateToLandscapeRight",
+                       &Screen_SetFlag<Screen_SetAutorotateToLandscapeRight>));
+    out.push_back(Bind("Screen", "get_autorotateToLandscapeRight",
+                       &Screen_GetFlag<Screen_GetAutorotateToLandscapeRight>));
+    out.push_back(Bind("Screen", "set_autorotateToLandscapeLeft",
+                       &Screen_SetFlag<Screen_SetAutorotateToLandscapeLeft>));
+    out.push_back(Bind("Screen", "get_autorotateToLandscapeLeft",
+                       &Screen_GetFlag<Screen_GetAutorotateToLandscapeLeft>));
     out.push_back(Bind("Screen", "set_autorotateToPortraitUpsideDown",
                        &Screen_SetFlag<Screen_SetAutorotateToPortraitUpsideDown>));
     out.push_back(Bind("Screen", "get_autorotateToPortraitUpsideDown",
                        &Screen_GetFlag<Screen_GetAutorotateToPortraitUpsideDown>));
-    out.push_back(Bind("Screen", "set_autorotateToPortrait", &Screen_SetFlag<Screen_SetAutorotateToPortrait>));
-    out.push_back(Bind("Screen", "get_autorotateToPortrait", &Screen_GetFlag<Screen_GetAutorotateToPortrait>));
+    out.push_back(
+        Bind("Screen", "set_autorotateToPortrait", &Screen_SetFlag<Screen_SetAutorotateToPortrait>));
+    out.push_back(
+        Bind("Screen", "get_autorotateToPortrait", &Screen_GetFlag<Screen_GetAutorotateToPortrait>));
     out.push_back(Bind("Screen", "get_height", &Screen_get_height));
     out.push_back(Bind("Screen", "get_width", &Screen_get_width));
 

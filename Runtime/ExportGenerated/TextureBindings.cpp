@@ -133,8 +133,9 @@ void Texture2D_SetPixel(MonoObject* self, int x, int y, const ColorRGBAf* color)
 void Texture2D_Internal_Create(MonoObject* self, int width, int height, int format, ScriptingBool mipmap,
                                ScriptingBool linear)
 {
-    void* memory = MallocAlignedWithLabel(sizeof(Texture2D), alignof(Texture2D) < 16 ? 16 : alignof(Texture2D),
-                                          kMemBaseObject, 0, kGraphicsBindingUnit, 792);
+    void* memory =
+        MallocAlignedWithLabel(sizeof(Texture2D), alignof(Texture2D) < 16 ? 16 : alignof(Texture2D),
+                               kMemBaseObject, 0, kGraphicsBindingUnit, 792);
     if (memory == nullptr)
         RaiseDuzadException("%s", "Failed to create texture because of invalid parameters.");
     Texture2D* texture = new (memory) Texture2D(kMemBaseObject, kCreateObjectDefault);

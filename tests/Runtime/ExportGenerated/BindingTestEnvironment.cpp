@@ -137,7 +137,8 @@ MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments
 {
     MonoImage* image = GetMonoManager().GetAssemblyImage(2);
     MonoClass* checks = image != nullptr ? mono_class_from_name(image, "", "Checks") : nullptr;
-    MonoMethod* found = checks != nullptr ? mono_class_get_method_from_name(checks, method, int(arguments.size())) : nullptr;
+    MonoMethod* found =
+        checks != nullptr ? mono_class_get_method_from_name(checks, method, int(arguments.size())) : nullptr;
     if (found == nullptr)
     {
         ADD_FAILURE() << "no check " << method;

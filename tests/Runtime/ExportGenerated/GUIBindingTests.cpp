@@ -89,8 +89,8 @@ TEST_F(GUIBindings, HitTestsIncludeTheLeftEdgeAndExcludeTheRight)
 
 TEST_F(GUIBindings, ATextsMaterialIsItsOwnCopyOfTheFontMaterialMadeOnce)
 {
-    auto* fontMaterial =
-        static_cast<Duzad::Material*>(Object::Produce(Duzad::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* fontMaterial = static_cast<Duzad::Material*>(
+        Object::Produce(Duzad::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     fontMaterial->Reset();
     fontMaterial->AfterLoad(kInstantiateOrCreateFromCode);
     fontMaterial->SetName("Font Material");
@@ -109,11 +109,12 @@ TEST_F(GUIBindings, ControlIDsRepeatOverPassesAndANullListRaisesItsText)
     long long handle = reinterpret_cast<long long>(&state);
     EXPECT_EQ(bindingtest::CheckRaw("ControlIDs", {&handle}), "True|1|1");
     EXPECT_EQ(state.idList.ids.size(), 3u) << "the second pass took no new IDs";
-    EXPECT_EQ(Check("NullIDList"),
-              "System.NullReferenceException: ResetIDx accessing GUI state from destroyed monobehaviour|"
-              "System.NullReferenceException: CalculateNextFromHintList accessing GUI state from destroyed "
-              "monobehaviour|System.NullReferenceException: SkipToControlID accessing GUI state from destroyed "
-              "monobehaviour");
+    EXPECT_EQ(
+        Check("NullIDList"),
+        "System.NullReferenceException: ResetIDx accessing GUI state from destroyed monobehaviour|"
+        "System.NullReferenceException: CalculateNextFromHintList accessing GUI state from destroyed "
+        "monobehaviour|System.NullReferenceException: SkipToControlID accessing GUI state from destroyed "
+        "monobehaviour");
 }
 
 TEST_F(GUIBindings, ClipStackCopiesTheEventAndReportsMisuse)
@@ -124,9 +125,10 @@ TEST_F(GUIBindings, ClipStackCopiesTheEventAndReportsMisuse)
     EXPECT_EQ(Check("Clips"), "40,40|50|1");
     EXPECT_EQ(bindingtest::CountReports("GUI Error"), 0);
     EXPECT_EQ(bindingtest::CountReports("Invalid GUIClip stack popping"), 1);
-    EXPECT_EQ(bindingtest::CountReports("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be "
-                                        "invertible. Did you scale by 0 on Z-axis?"),
-              1);
+    EXPECT_EQ(
+        bindingtest::CountReports("Ignoring invalid matrix assinged to GUI.matrix - the matrix needs to be "
+                                  "invertible. Did you scale by 0 on Z-axis?"),
+        1);
 }
 
 TEST_F(GUIBindings, CopyBufferConstantsAndTheKeyboardMark)
@@ -142,7 +144,8 @@ TEST_F(GUIBindings, OnlyTheFirstSkinModeHasASkin)
     MonoClass* skinClass = mono_class_from_name(bindingtest::EngineImage(), "DovedArizez", "MonoBehaviour");
     ASSERT_NE(skinClass, nullptr);
     std::string error;
-    auto* skin = static_cast<MonoBehaviour*>(AddComponent(*go, MonoBehaviour::kClassID, CreateScriptForClass(skinClass), &error));
+    auto* skin = static_cast<MonoBehaviour*>(
+        AddComponent(*go, MonoBehaviour::kClassID, CreateScriptForClass(skinClass), &error));
     ASSERT_NE(skin, nullptr) << error;
     ASSERT_NE(skin->GetInstance(), nullptr);
     GetBuiltinResourceManager().AddMemoryResource("GameSkin/GameSkin.guiskin", *skin);

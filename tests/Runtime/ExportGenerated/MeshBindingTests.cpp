@@ -47,8 +47,8 @@ protected:
     }
     Material& NewMaterial(const char* name)
     {
-        auto* material =
-            static_cast<Material*>(Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        auto* material = static_cast<Material*>(
+            Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
         material->Reset();
         material->AfterLoad(kInstantiateOrCreateFromCode);
         material->SetName(name);
@@ -77,7 +77,9 @@ TEST_F(MeshBindings, VertexArraysAbove65535AreRefusedBeforeTheReceiver)
     Object::DestroyObject(&gone);
     EXPECT_EQ(bindingtest::CheckManaged("VertexLimits", {GetManagedWrapper(&mesh), destroyed}),
               "65535|65535|refused|System.NullReferenceException: ");
-    EXPECT_EQ(bindingtest::CountReports("Mesh.vertices is too large. A mesh may not have more than 65000 vertices."), 2);
+    EXPECT_EQ(bindingtest::CountReports(
+                  "Mesh.vertices is too large. A mesh may not have more than 65000 vertices."),
+              2);
 }
 
 TEST_F(MeshBindings, ChannelsCopyAtTheirStrideAndMissingOnesAreEmptyArrays)
@@ -95,7 +97,8 @@ TEST_F(MeshBindings, TrianglesListsStripsAndSubMeshes)
     // triangles stay); a strip of 7 is taken and reads back as a list of 5
     // triangles; a list sub-mesh has no strip, nor has a missing sub-mesh.
     EXPECT_EQ(Check("Triangles", {&mesh}), "3|1:0,1,2|0,1,2|0,1,2,3,4,5,0|15|0|0");
-    EXPECT_EQ(bindingtest::CountReports("The number of supplied triangle indices must be a multiple of 3."), 1);
+    EXPECT_EQ(bindingtest::CountReports("The number of supplied triangle indices must be a multiple of 3."),
+              1);
     EXPECT_EQ(mesh.GetSubMeshCount(), 1);
 }
 
@@ -139,10 +142,12 @@ TEST_F(MeshBindings, RendererSlotsAndMaterialCopies)
     // No slot: no shared material; the material is a copy of the built-in
     // default, stored in a new slot. Three slots: set replaces slot 0 and
     // keeps three; two reads of the materials give the same copies.
-    EXPECT_EQ(Check("Materials", {bare, &shared, full}), "True|Default-Diffuse (Instance)|True|3|Shared (Instance)|True|False");
+    EXPECT_EQ(Check("Materials", {bare, &shared, full}),
+              "True|Default-Diffuse (Instance)|True|3|Shared (Instance)|True|False");
     EXPECT_EQ(bare->GetMaterialCount(), 1);
     EXPECT_EQ(full->GetMaterialCount(), 3);
-    EXPECT_NE(full->GetMaterialInstanceID(0), shared.GetInstanceID()) << "the slot holds the renderer's copy now";
+    EXPECT_NE(full->GetMaterialInstanceID(0), shared.GetInstanceID())
+        << "the slot holds the renderer's copy now";
 
     GameObject* other = CreateGameObject("Other", "Transform", "MeshRenderer", nullptr);
     auto* slotless = other->QueryComponent<MeshRenderer>();
@@ -159,10 +164,12 @@ TEST_F(MeshBindings, PrimitivesHaveTheirShapesComponents)
 
 TEST(GraphicsBindingRegistration, NoMeshTextureScreenOrGUICallIsAStub)
 {
-    const std::set<std::string> classes = {"Mesh",     "MeshFilter", "Renderer",   "SkinnedMeshRenderer", "Texture",
-                                           "Texture2D", "RenderTexture", "Material", "Shader", "Graphics",
-                                           "Screen",   "GUITexture", "GUIElement", "GUIText", "GUI",
-                                           "GUIUtility", "GUISettings", "GUIClip", "GUIStyle", "IDList"};
+    const std::set<std::string> classes = {
+        "Mesh",        "MeshFilter", "Renderer",      "SkinnedMeshRenderer",
+        "Texture",     "Texture2D",  "RenderTexture", "Material",
+        "Shader",      "Graphics",   "Screen",        "GUITexture",
+        "GUIElement",  "GUIText",    "GUI",           "GUIUtility",
+        "GUISettings", "GUIClip",    "GUIStyle",      "IDList"};
     int walked = 0;
     for (const InternalCallRegistration& registration : DumpInternalCallRegistration())
     {

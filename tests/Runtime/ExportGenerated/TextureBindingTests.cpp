@@ -43,8 +43,7 @@ protected:
 
     Texture2D& ScriptTexture(int width, int height, int format, const char* name)
     {
-        MonoObject* managed =
-            bindingtest::InvokeChecks("NewTexture", {&width, &height, &format});
+        MonoObject* managed = bindingtest::InvokeChecks("NewTexture", {&width, &height, &format});
         auto* texture = static_cast<Texture2D*>(ScriptingWrapperToObject(managed));
         EXPECT_NE(texture, nullptr);
         texture->SetName(name);
@@ -55,8 +54,9 @@ protected:
 TEST_F(TextureBindings, RefusedParametersRaiseAndLeaveNoTexture)
 {
     const size_t before = TextureCount();
-    EXPECT_EQ(Check("CreateTextures"),
-              "DovedArizez.DuzadException: Failed to create texture because of invalid parameters.|10000x1|0");
+    EXPECT_EQ(
+        Check("CreateTextures"),
+        "DovedArizez.DuzadException: Failed to create texture because of invalid parameters.|10000x1|0");
     EXPECT_EQ(bindingtest::CountReports("Texture has out of range widht / height"), 1);
     EXPECT_EQ(TextureCount(), before + 1) << "only the 10000 wide one";
 }
@@ -77,9 +77,10 @@ TEST_F(TextureBindings, ShortColourArraysWriteNothingAndUnreadableTexturesRaise)
     EXPECT_EQ(pixels[14], 0);
     EXPECT_EQ(Check("NativeID", {&texture}), std::to_string(texture.GetTextureID()));
 
-    const std::string notReadable = "DovedArizez.DuzadException: Texture 'Screen' is not readable, the texture memory "
-                                    "can not be accessed from scripts. You can make the texture readable in the "
-                                    "Texture Import Settings.";
+    const std::string notReadable =
+        "DovedArizez.DuzadException: Texture 'Screen' is not readable, the texture memory "
+        "can not be accessed from scripts. You can make the texture readable in the "
+        "Texture Import Settings.";
     EXPECT_EQ(Check("Unreadable", {&texture}), notReadable + "|" + notReadable + "|" + notReadable);
     EXPECT_FALSE(texture.IsReadable());
 }
@@ -88,20 +89,23 @@ TEST_F(TextureBindings, EncodingAnUnsupportedFormatGivesNull)
 {
     Texture2D& texture = ScriptTexture(4, 4, kTexFormatAlpha8, "Mask");
     EXPECT_EQ(Check("EncodeUnsupported", {&texture}), "null");
-    EXPECT_EQ(bindingtest::CountReports("Unsupported image format - the texture needs to be ARGB32 or RGB24"), 1);
+    EXPECT_EQ(bindingtest::CountReports("Unsupported image format - the texture needs to be ARGB32 or RGB24"),
+              1);
 }
 
 TEST_F(TextureBindings, PropertyNamesReachTheEnginesOwnIDs)
 {
-    auto* material = static_cast<Material*>(Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    auto* material =
+        static_cast<Material*>(Object::Produce(Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     material->Reset();
     material->AfterLoad(kInstantiateOrCreateFromCode);
     const std::string longName = "_" + std::string(299, 'L');
     const std::string accented = "_Teint\xC3\xA9"; // "_Teinté"
     MonoObject* longText = reinterpret_cast<MonoObject*>(MonoStringNew(longName.c_str()));
     MonoObject* accentedText = reinterpret_cast<MonoObject*>(MonoStringNew(accented.c_str()));
-    EXPECT_EQ(bindingtest::CheckManaged("MaterialColors", {GetManagedWrapper(material), longText, accentedText}),
-              "0,0,0,0|0|False|0.5|0.5");
+    EXPECT_EQ(
+        bindingtest::CheckManaged("MaterialColors", {GetManagedWrapper(material), longText, accentedText}),
+        "0,0,0,0|0|False|0.5|0.5");
     EXPECT_FLOAT_EQ(material->GetColor(FastPropertyName(longName.c_str())).g, 0.5f);
     EXPECT_FLOAT_EQ(material->GetColor(FastPropertyName(accented.c_str())).a, 0.5f);
 }
