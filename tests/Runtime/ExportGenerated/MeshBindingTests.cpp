@@ -33,8 +33,9 @@ protected:
     void TearDown() override
     {
         bindingtest::DestroyEverything();
-        for (Object* object : made)
-            if (Object::IDToPointer(object->GetInstanceID()) != nullptr)
+        // By instance ID: a test may have destroyed some of them already.
+        for (int id : made)
+            if (Object* object = Object::IDToPointer(id))
                 Object::DestroyObject(object);
         GetBuiltinResourceManager().Clear();
     }
@@ -42,7 +43,7 @@ protected:
     Mesh& NewMesh()
     {
         Mesh* mesh = Mesh::Internal_Create();
-        made.push_back(mesh);
+        made.push_back(mesh->GetInstanceID());
         return *mesh;
     }
     Material& NewMaterial(const char* name)
@@ -52,7 +53,7 @@ protected:
         material->Reset();
         material->AfterLoad(kInstantiateOrCreateFromCode);
         material->SetName(name);
-        made.push_back(material);
+        made.push_back(material->GetInstanceID());
         return *material;
     }
     // A mesh of one triangle at x offset.
@@ -66,7 +67,7 @@ protected:
         return mesh;
     }
 
-    std::vector<Object*> made;
+    std::vector<int> made;
 };
 
 TEST_F(MeshBindings, VertexArraysAbove65535AreRefusedBeforeTheReceiver)

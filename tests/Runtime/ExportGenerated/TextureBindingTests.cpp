@@ -29,8 +29,11 @@ protected:
         std::vector<Object*> objects;
         Object::FindAllDerivedObjectPointers(Texture2D::kClassID, objects);
         Object::FindAllDerivedObjectPointers(Material::kClassID, objects);
+        std::vector<int> ids;
         for (Object* object : objects)
-            if (Object::IDToPointer(object->GetInstanceID()) != nullptr)
+            ids.push_back(object->GetInstanceID());
+        for (int id : ids)
+            if (Object* object = Object::IDToPointer(id))
                 Object::DestroyObject(object);
     }
 
