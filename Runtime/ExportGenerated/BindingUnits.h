@@ -18,3 +18,8 @@ void AppendPhysicsBindings(std::vector<InternalCallBinding>& out);
 void AppendAnimationBindings(std::vector<InternalCallBinding>& out);
 void AppendResourceBindings(std::vector<InternalCallBinding>& out);
 void AppendAudioBindings(std::vector<InternalCallBinding>& out);
+void AppendMeshBindings(std::vector<InternalCallBinding>& out);
+void AppendTextureBindings(std::vector<InternalCallBinding>& out);
+void AppendScreenAndElementBindings(std::vector<InternalCallBinding>& out);
+void AppendGUIBindings(std::vector<InternalCallBinding>& out);
+void AppendGUIStyleBindings(std::vector<InternalCallBinding>& out);

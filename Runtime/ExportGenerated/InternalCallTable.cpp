@@ -258,6 +258,11 @@ const std::vector<InternalCallBinding>& GetBoundInternalCalls()
         AppendAnimationBindings(bindings);
         AppendResourceBindings(bindings);
         AppendAudioBindings(bindings);
+        AppendMeshBindings(bindings);
+        AppendTextureBindings(bindings);
+        AppendScreenAndElementBindings(bindings);
+        AppendGUIBindings(bindings);
+        AppendGUIStyleBindings(bindings);
         return bindings;
     }();
     return all;

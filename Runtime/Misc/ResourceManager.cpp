@@ -272,7 +272,8 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
 {
     // The graphics start-up asks for these two before the table is filled;
     // every other early request is answered at once.
-    if (!m_Registered && name != "Internal-Halo.shader" && name != "Internal-GUITexture.shader")
+    if (!m_Registered && !m_HasMemoryResources && name != "Internal-Halo.shader" &&
+        name != "Internal-GUITexture.shader")
         return nullptr;
     Resource key;
     key.name = name;
@@ -287,6 +288,21 @@ Object* BuiltinResourceManager::GetResource(int classID, const std::string& name
     return nullptr;
 }
 
+void BuiltinResourceManager::AddMemoryResource(const std::string& name, Object& object)
+{
+    Resource key;
+    key.name = name;
+    key.classID = object.GetClassID();
+    key.pathID = 0;
+    key.instanceID = object.GetInstanceID();
+    auto found = std::lower_bound(m_Resources.begin(), m_Resources.end(), key, ResourceLess);
+    if (found != m_Resources.end() && found->name == name && found->classID == key.classID)
+        *found = key;
+    else
+        m_Resources.insert(found, key);
+    m_HasMemoryResources = true;
+}
+
 Object* BuiltinResourceManager::GetBuiltinScript(const std::string& name)
 {
     return GetResource(kMonoScriptClassID, name);
@@ -297,6 +313,7 @@ void BuiltinResourceManager::Clear()
     m_Resources.clear();
     m_ResourcePath.clear();
     m_Registered = false;
+    m_HasMemoryResources = false;
 }
 
 BuiltinResourceManager& GetBuiltinResourceManager()

@@ -113,6 +113,11 @@ public:
     Object* GetResource(int classID, const std::string& name);
     // The script asset of name.
     Object* GetBuiltinScript(const std::string& name);
+    // Lists an object made in memory under (name, its ClassID), as if the
+    // resource file held it, replacing an entry of that key. For assets the
+    // resource file does not hold yet and for tests; the caller keeps the
+    // object alive.
+    void AddMemoryResource(const std::string& name, Object& object);
 
     bool IsRegistered() const { return m_Registered; }
     const std::string& GetResourcePath() const { return m_ResourcePath; }
@@ -124,6 +129,7 @@ private:
     std::vector<Resource> m_Resources;
     std::string m_ResourcePath;
     bool m_Registered = false;
+    bool m_HasMemoryResources = false;
 };
 
 BuiltinResourceManager& GetBuiltinResourceManager();

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
+#include "Runtime/ExportGenerated/GraphicsBindingHelpers.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/ExportGenerated/PhysicsBindings.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
@@ -165,6 +166,10 @@ public:
         SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
         for (const std::string& mismatch : ManagedLayoutMismatches())
             ADD_FAILURE() << "managed layout: " << mismatch;
+        // The records the graphics bindings read by field name: the test
+        // scripts declare them as the engine interface does.
+        for (const std::string& difference : CheckGraphicsRecordLayouts(s_Manager->GetAssemblyImage(2)))
+            ADD_FAILURE() << "record layout: " << difference;
     }
 
     void TearDown() override
@@ -230,15 +235,18 @@ std::string CheckManagedIn(const char* className, const char* method, const std:
     return MonoStringToCpp(reinterpret_cast<MonoString*>(result));
 }
 
-MonoObject* CallManaged(const char* className, const char* method, const std::vector<MonoObject*>& arguments)
+namespace
 {
-    MonoMethod* found = FindTestMethod(className, method, arguments.size());
+// Calls a static method of a class of the test scripts with raw arguments;
+// a missing method or an exception fails the test and gives null.
+MonoObject* InvokeTestMethod(const char* className, const char* method, std::vector<void*> args)
+{
+    MonoMethod* found = FindTestMethod(className, method, args.size());
     if (found == nullptr)
     {
         ADD_FAILURE() << "no method " << className << "." << method;
         return nullptr;
     }
-    std::vector<void*> args(arguments.begin(), arguments.end());
     MonoObject* exception = nullptr;
     MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
     if (exception != nullptr)
@@ -249,11 +257,28 @@ MonoObject* CallManaged(const char* className, const char* method, const std::ve
     }
     return result;
 }
+} // namespace
+
+MonoObject* CallManaged(const char* className, const char* method, const std::vector<MonoObject*>& arguments)
+{
+    return InvokeTestMethod(className, method, std::vector<void*>(arguments.begin(), arguments.end()));
+}
 
 MonoClass* BehaviourClass(const char* nameSpace, const char* name)
 {
     MonoImage* image = GetMonoManager().GetAssemblyImage(3);
     return image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
+}
+
+MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments)
+{
+    return InvokeTestMethod("Checks", method, arguments);
+}
+
+std::string CheckRaw(const char* method, const std::vector<void*>& arguments)
+{
+    MonoObject* result = InvokeChecks(method, arguments);
+    return result != nullptr ? MonoStringToCpp(reinterpret_cast<MonoString*>(result)) : "<null>";
 }
 
 std::string Check(const char* method, const std::vector<Object*>& arguments)

@@ -28,6 +28,12 @@ std::string CheckManagedIn(const char* className, const char* method, const std:
 // A static method of a class of the test scripts returning an object (null
 // when it threw).
 MonoObject* CallManaged(const char* className, const char* method, const std::vector<MonoObject*>& arguments);
+// Calls Checks.<method> with raw arguments (pointers to values, or managed
+// references) and returns its result object; an exception gives null and
+// fails the test.
+MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments);
+// The same for a check that answers a text.
+std::string CheckRaw(const char* method, const std::vector<void*>& arguments);
 
 MonoImage* EngineImage();
 // A class of the script components' assembly.

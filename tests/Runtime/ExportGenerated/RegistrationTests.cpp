@@ -150,8 +150,8 @@ TEST(InternalCallRegistration, ADeclarationOutsideTheTableIsReportedByName)
 }
 
 // The object model's and the application's calls all reach the engine; the
-// one whose engine side (built-in meshes) comes later is the only stub, the
-// one kind of call that raises "not implemented".
+// object model's calls that waited for the meshes and the animations are
+// bound too, so none of these classes has a stub left.
 TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAllBound)
 {
     const std::set<std::string> classes = {"Object", "Component", "GameObject", "Application"};
@@ -171,16 +171,15 @@ TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAl
         EXPECT_NE(registration.function, nullptr) << name;
     }
     EXPECT_EQ(walked, 10 + 16 + 42 + 45);
-    EXPECT_EQ(stubs, (std::set<std::string>{"DovedArizez.GameObject::CreatePrimitive"}));
+    EXPECT_EQ(stubs, std::set<std::string>());
 }
 
 TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)
 {
     bindingtest::ClearReports();
     EXPECT_EQ(bindingtest::Check("NotYetBuilt", {nullptr}),
-              "DovedArizez.DuzadException: Internal call DovedArizez.Mesh::get_vertexCount is not implemented yet.|"
-              "DovedArizez.DuzadException: Internal call DovedArizez.GameObject::CreatePrimitive is not implemented "
-              "yet.|null");
+              "DovedArizez.DuzadException: Internal call DovedArizez.iPhone::get_generation is not implemented yet.|"
+              "null");
 }
 
 } // namespace

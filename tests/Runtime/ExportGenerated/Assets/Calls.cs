@@ -57,7 +57,7 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object AddComponent(object self, string className);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object GetComponentByName(object self, string className);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SendMessage(object self, string name, object value, int options);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void CreatePrimitive(int kind);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object CreatePrimitive(int kind);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void SampleAnimation(object self, object clip, float time);
     }
 
@@ -206,10 +206,6 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_set_color(object self, ref C value);
     }
 
-    public static class Mesh
-    {
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern int get_vertexCount(object self);
-    }
 }
 
 // Runs a call and describes its outcome: the value, or the exception's

@@ -6,7 +6,7 @@ using DovedArizez;
 using Random = DovedArizez.Random;
 using Object = DovedArizez.Object;
 
-public static class Checks
+public static partial class Checks
 {
     static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture); }
     static string Q4(Q q) { return F(q.x) + "," + F(q.y) + "," + F(q.z) + "," + F(q.w); }
@@ -150,9 +150,7 @@ public static class Checks
 
     public static string NotYetBuilt(object go)
     {
-        return Probe.Run(() => Mesh.get_vertexCount(go)) + "|" +
-               Probe.Run(() => { GameObject.CreatePrimitive(0); return "made"; }) + "|" +
-               Probe.Run(() => Camera.get_main());
+        return Probe.Run(() => iPhone.get_generation()) + "|" + Probe.Run(() => Camera.get_main());
     }
 
     static string V(V3 v) { return F(v.x) + "," + F(v.y) + "," + F(v.z); }
