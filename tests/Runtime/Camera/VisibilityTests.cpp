@@ -340,18 +340,18 @@ TEST_F(VisibilityTest, BoundsCulledAnimationsAreSeenOncePerFrameByMaskAndPlanes)
     scene->AddCulledAnimation(&otherLayer);
     EXPECT_EQ(scene->GetCulledAnimationCount(), 3) << "added once";
     params.cullingMask = 1u; // layer 0 only
-    scene->CullAnimations(params);
-    scene->CullAnimations(params); // a second camera in the same frame
-    scene->EndAnimationCullingFrame();
+    scene->CullEntries(params, nullptr, nullptr);
+    scene->CullEntries(params, nullptr, nullptr); // culled again before the next camera's preparation
+    scene->PrepareForCamera();
     EXPECT_EQ(seen.log, std::vector<std::string>{"visible"});
     EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
     EXPECT_EQ(otherLayer.log, std::vector<std::string>{"invisible"});
-    // The next frame starts unseen again.
-    scene->EndAnimationCullingFrame();
+    // The next camera starts unseen again.
+    scene->PrepareForCamera();
     EXPECT_EQ(seen.log, (std::vector<std::string>{"visible", "invisible"}));
     const size_t heard = behind.log.size();
     scene->RemoveCulledAnimation(&behind);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(behind.log.size(), heard) << "a removed animation hears nothing more";
 }
 
@@ -525,13 +525,13 @@ TEST_F(CullerTest, ACameraCullSeesBoundsCulledAnimationsInFrontOfIt)
     scene->AddCulledAnimation(&behind);
     Culler culler;
     culler.Cull(request, items);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(front.log, std::vector<std::string>{"visible"});
     EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
     // A camera that draws no layer sees none of them.
     request.cullingMask = 0;
     culler.Cull(request, items);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(front.log, (std::vector<std::string>{"visible", "invisible"}));
     scene->RemoveCulledAnimation(&front);
     scene->RemoveCulledAnimation(&behind);
