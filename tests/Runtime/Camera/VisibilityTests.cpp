@@ -329,6 +329,25 @@ TEST_F(VisibilityTest, LinkedAnimationHearsEveryVisibilityChangeAndTheDestructio
     EXPECT_EQ(animation.log.back(), "destroyed");
 }
 
+TEST_F(VisibilityTest, LinkedAnimationHearsBeforeTheBecameVisibleMessageAndAfterTheInvisibleOne)
+{
+    // Writes into the listener's log, so the order of the two is seen.
+    struct SharedLogAnimation : RecordingCullingAnimation
+    {
+        void RendererVisibilityChanged() override { VisibilityListener::Log().push_back("animation"); }
+    } animation;
+    TestRenderer& renderer = MakeRenderer("a", Vector3f(5, 0, 0));
+    renderer.SetCullingAnimation(&animation);
+    Frame();
+    EXPECT_EQ(VisibilityListener::Log(), (std::vector<std::string>{"animation", "a:Visible"}));
+    renderer.GetTransformPtr()->SetPosition(Vector3f(-5, 0, 0));
+    Frame();
+    scene->SendInvisibleNotices();
+    EXPECT_EQ(VisibilityListener::Log(),
+              (std::vector<std::string>{"animation", "a:Visible", "a:Invisible", "animation"}));
+    renderer.SetCullingAnimation(nullptr);
+}
+
 TEST_F(VisibilityTest, BoundsCulledAnimationsAreSeenOncePerFrameByMaskAndPlanes)
 {
     RecordingCullingAnimation seen, behind, otherLayer;
