@@ -736,6 +736,40 @@ TEST_F(CameraTest, TheScenePreparesForEachOnscreenCamera)
     scene->RemoveCulledAnimation(&behind);
 }
 
+TEST_F(CameraTest, TheCameraProjectionReachesTheDeviceWithItsOrthographicFlag)
+{
+    Camera& camera = MakeCamera("main");
+    camera.SetClearFlags(2);
+    struct Case
+    {
+        bool orthographic;
+        const char* flag;
+    };
+    for (const Case& c : {Case{false, ", false)"}, Case{true, ", true)"}})
+    {
+        camera.SetOrthographic(c.orthographic);
+        device.ClearCalls();
+        manager->RenderCameras();
+        std::string first;
+        for (const std::string& call : device.Calls())
+            if (call.rfind("SetProjectionMatrix(", 0) == 0)
+            {
+                first = call;
+                break;
+            }
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(first.find(c.flag), std::string::npos) << first;
+    }
+    // The pixel and unit projections are orthographic too; a restored one
+    // is not.
+    LoadUnitOrthoProjection(0, 10, true);
+    EXPECT_TRUE(device.IsProjectionOrthographic());
+    SavedMatrices saved;
+    SaveDeviceMatrices(saved);
+    RestoreDeviceMatrices(saved);
+    EXPECT_FALSE(device.IsProjectionOrthographic());
+}
+
 TEST_F(CameraTest, RemovingTheCurrentCameraWhileItRendersMakesTheFirstCurrent)
 {
     Camera& a = MakeCamera("a", Vector3f(0, 0, -10), true);

@@ -728,10 +728,10 @@ TEST_F(SkyboxTest, SixPassesDrawSixQuadsAndOthersTheCube)
 class ProjectionRecordingDevice : public RecordingGfxDevice
 {
 public:
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic) override
     {
         projections.push_back(matrix);
-        RecordingGfxDevice::SetProjectionMatrix(matrix);
+        RecordingGfxDevice::SetProjectionMatrix(matrix, orthographic);
     }
     void SetWorldMatrix(const float matrix[16]) override
     {
