@@ -42,7 +42,7 @@ target_link_libraries(Engine PUBLIC Platform JPEG::JPEG PixelKit PRIVATE PNG::PN
 # objects).
 add_library(Rendering STATIC)
 target_include_directories(Rendering PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(Rendering PUBLIC ShaderLab PhysicsKit Engine Platform DeviceBase PRIVATE PNG::PNG PUBLIC ScriptingMono)
+target_link_libraries(Rendering PUBLIC ShaderLab PhysicsKit OcclusionKit Engine Platform DeviceBase PRIVATE PNG::PNG PUBLIC ScriptingMono)
 
 # Dynamics: the physics components over the physics kit and the navigation
 # settings. Fed by Runtime/Dynamics and Runtime/NavMesh.

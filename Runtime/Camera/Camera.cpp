@@ -776,7 +776,7 @@ void Camera::PrepareRenderTarget()
     FlipRectVertically(device, rect);
     device.SetViewport(rect.x, rect.y, rect.width, rect.height);
 
-    device.SetProjectionMatrix(GetProjectionMatrix());
+    device.SetProjectionMatrix(GetProjectionMatrix(), m_Orthographic);
     device.SetViewMatrix(GetWorldToCameraMatrix().GetPtr());
     PublishShaderConstants();
 

@@ -71,7 +71,7 @@ void LoadPixelProjection(const Rectf& rect, GfxDevice& device, bool setView, boo
     Matrix4x4f projection;
     projection.SetOrtho(rect.x, rect.x + rect.width, rect.y, rect.y + rect.height, -1.0f, 100.0f);
     ApplyHalfTexelShift(device, flipTexelOffset, projection);
-    device.SetProjectionMatrix(projection);
+    device.SetProjectionMatrix(projection, true);
     if (setView)
         device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }
@@ -91,7 +91,7 @@ void LoadUnitOrthoProjection(float zNear, float zFar, bool noOffset)
     }
     Matrix4x4f projection;
     projection.SetOrtho(d, d + 1.0f, e, e + 1.0f, zNear, zFar);
-    device.SetProjectionMatrix(projection);
+    device.SetProjectionMatrix(projection, true);
     device.SetViewMatrix(Matrix4x4f::identity.GetPtr());
 }
 

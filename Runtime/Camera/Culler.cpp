@@ -53,7 +53,8 @@ void Culler::LeaveRendering()
 bool Culler::AcceptEntry(void* userData, const SceneEntry& entry, const AABB&)
 {
     Culler& culler = *static_cast<Culler*>(userData);
-    if (entry.wantsRenderCallback != 0)
+    // cullerFlag marks an entry that takes no per-renderer callbacks.
+    if (entry.wantsRenderCallback != 0 && entry.cullerFlag == 0)
         culler.m_WillRenderObjects.push_back(entry.renderer);
     VisibleItem item;
     item.renderer = entry.renderer;
@@ -95,9 +96,9 @@ void Culler::Cull(const CullRequest& request, std::vector<VisibleItem>& output)
         lodCamera.orthoSize = request.orthoSize;
         lodCamera.isOrthographic = request.isOrthographic;
         params.lodCamera = &lodCamera;
+        params.occlusionCulling = request.occlusionCulling;
+        params.worldToClip = request.worldToClip;
         scene->CullEntries(params, AcceptEntry, this);
-        // Animations culled by their own bounds are seen by the same planes.
-        scene->CullAnimations(params);
     }
 
     if (scene != nullptr)
@@ -141,6 +142,8 @@ void Culler::FlushAll()
         LogMessage(kFlushWhileRendering, 0, "Runtime/Camera/Culler", 163, kLogModeError, 0, 0);
     for (Culler* culler : AllCullers())
         culler->Flush();
+    if (Duzad::Scene* scene = GetScene())
+        scene->FlushCullingData();
 }
 
 void Culler::ForgetRenderer(const Renderer* renderer)

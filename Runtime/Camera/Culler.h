@@ -50,8 +50,8 @@ public:
 
     void Cull(const CullRequest& request, std::vector<VisibleItem>& output);
     void Flush();
-    // Flushes every culler; the level loading calls it before a level's
-    // objects are destroyed.
+    // Flushes every culler, then the scene drops its cached culling data;
+    // the level loading calls it before a level's objects are destroyed.
     static void FlushAll();
     // Clears every item (and pending callback) of renderer in every culler.
     static void ForgetRenderer(const Renderer* renderer);

@@ -6,10 +6,17 @@
 // Duzad::Scene: level manager, ClassID 29, manager-table slot 18. Main thread
 // only. While the lock counter is non-zero (culling, notifying) entries are
 // neither added (RegisterRenderer answers -1) nor moved (removals wait).
+//
+// With visibility data (m_PVSData, baked by the player-data builder) the
+// first camera after load sets the scene up: the static objects' entries
+// form a block at the front, entry i for the data set's object i, and keep
+// their slots when their renderers leave; cameras whose occlusion switch is
+// on then cull through the visibility kit.
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Math/AABB.h"
+#include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Serialize/SerializeObject.h"
 
 #include <cstdint>
@@ -18,6 +25,13 @@
 class Renderer;
 class CullingAnimation;
 struct LODSelectionCamera;
+
+namespace OcclusionKit
+{
+struct DataSet;
+struct Query;
+struct WorkingMemory;
+} // namespace OcclusionKit
 
 // The occlusion portal's name for the reference's type
 // ("PPtr<OcclusionPortal>"); no class of this program makes portals.
@@ -61,6 +75,20 @@ struct SceneCullingParameters
     // lodCamera; null: every level).
     const uint8_t* lodMasks = nullptr;
     int lodMaskCount = 0;
+    // The camera's occlusion switch: cull through the visibility data when
+    // the scene has it.
+    bool occlusionCulling = false;
+    Matrix4x4f worldToClip = Matrix4x4f(Matrix4x4f::kIdentity);
+    // The kit's working memory during one cull (the box test of dynamic
+    // entries); null outside it.
+    OcclusionKit::WorkingMemory* occlusionMemory = nullptr;
+};
+
+// An object of the global extra list: it carries its own entry and bounds.
+struct SceneExtraObject
+{
+    SceneEntry entry;
+    AABB bounds;
 };
 
 // Called for every survivor of the filters; false drops it.
@@ -95,11 +123,25 @@ public:
     void LockEntries(bool on) { m_LockCount += on ? 1 : -1; }
     bool IsLocked() const { return m_LockCount != 0; }
 
+    // Before each on-screen camera: the pending visibility set-up, then the
+    // bounds-culled animations no camera saw since the last call are told
+    // they are not visible, and every animation starts unseen again.
+    void PrepareForCamera();
     void CullEntries(SceneCullingParameters& params, SceneAcceptFunction accept, void* userData);
     // Renderers visible in the previous frame and not since are told they
     // became invisible; then each entry's visibility moves on one frame.
     void SendInvisibleNotices();
     void ClearVisibilityFlags();
+    // Drops what the scene keeps of past culls (the culler's flush of every
+    // camera, before a level's objects go): every entry's bounds are
+    // refetched before the next cull and no entry counts as seen.
+    void FlushCullingData();
+
+    // The global extra list, culled after the entries by every camera; the
+    // player loop empties it once per frame. The objects stay the caller's.
+    void AddExtraObject(SceneExtraObject* object);
+    void ClearExtraList();
+    int GetExtraObjectCount() const { return int(m_ExtraList.size()); }
 
     // The entry's bounds are refetched before the next cull.
     void SetDirty(SceneHandle handle);
@@ -122,14 +164,24 @@ public:
     void DeletePendingObjects();
 
     const std::vector<uint8_t>& GetPVSData() const { return m_PVSData; }
+    // Replaces the visibility data (the bytes of a data set, or none) and
+    // asks for the set-up before the next camera; damaged data is reported
+    // and leaves the scene without any.
+    void SetPVSData(const std::vector<uint8_t>& bytes);
+    void SetPVSObjects(const std::vector<PPtr<Renderer>>& objects) { m_PVSObjectsArray = objects; }
+    bool HasOcclusionData() const { return m_DataSet != nullptr; }
+    // Entries 0 .. count-1 belong to the data set's static objects once the
+    // set-up ran (0 without data).
+    int GetStaticEntryCount() const;
+    bool IsPVSSetupPending() const { return m_PVSSetupPending; }
+    void AfterLoad(int mode) override;
 
     // Animations culled by their own bounds. Each camera's culling marks
-    // those whose box it sees on a layer it draws (SetVisible(true) once per
-    // frame); the end of the frame tells the unseen ones SetVisible(false).
+    // those whose box it sees on a layer it draws (SetVisible(true) once
+    // between two PrepareForCamera calls); PrepareForCamera tells the
+    // unmarked ones SetVisible(false).
     void AddCulledAnimation(CullingAnimation* animation);
     void RemoveCulledAnimation(CullingAnimation* animation);
-    void CullAnimations(const SceneCullingParameters& params);
-    void EndAnimationCullingFrame();
     int GetCulledAnimationCount() const { return int(m_CulledAnimations.size()); }
 
 private:
@@ -142,6 +194,15 @@ private:
     void RemoveEntryNow(SceneHandle handle);
     void RefreshDirtyBounds();
     bool IsDistanceCulled(const SceneCullingParameters& params, int layer, const AABB& bounds) const;
+    bool PassesSecondFilter(const SceneCullingParameters& params, const SceneEntry& entry, const AABB& bounds) const;
+    // Keeps in out the entries (of candidates, or of every index) that the
+    // planes or the kit let through; returns the count.
+    int NodeCull(SceneCullingParameters& params, int* out, void* workingBuffer);
+    bool BoxTest(const SceneCullingParameters& params, const AABB& bounds) const;
+    void CullAnimations(const SceneCullingParameters& params);
+    void SetUpPVS();
+    void ReleaseOcclusionData();
+    void LoadOcclusionData();
 
     std::vector<SceneHandle> m_PendingRemoval;
     std::vector<SceneEntry> m_Entries;
@@ -149,10 +210,13 @@ private:
     std::vector<uint8_t> m_Flags;
     std::vector<SceneHandle> m_DirtyList;
     std::vector<int> m_PendingDeletion; // instance IDs
-    // The occlusion data kept as loaded: this program's occlusion kit has no
-    // data sets, so the bytes are written back unchanged and every camera
-    // uses the plane test.
+    std::vector<SceneExtraObject*> m_ExtraList;
     std::vector<CulledAnimationEntry> m_CulledAnimations;
+    OcclusionKit::DataSet* m_DataSet;
+    OcclusionKit::Query* m_Query;
+    // One bit per gate, set while the gate is closed.
+    std::vector<uint8_t> m_GateStates;
+    bool m_PVSSetupPending;
     std::vector<uint8_t> m_PVSData;
     std::vector<PPtr<Renderer>> m_PVSObjectsArray;
     std::vector<PPtr<OcclusionPortal>> m_PVSPortalsArray;
@@ -168,6 +232,8 @@ template <class TransferFunction> void Duzad::Scene::Transfer(TransferFunction& 
 {
     transfer.Transfer(m_PVSData, "m_PVSData");
     transfer.Align();
+    if (transfer.IsReading())
+        LoadOcclusionData();
     transfer.Transfer(m_QueryMode, "m_QueryMode");
     transfer.Transfer(m_PVSObjectsArray, "m_PVSObjectsArray");
     transfer.Transfer(m_PVSPortalsArray, "m_PVSPortalsArray");

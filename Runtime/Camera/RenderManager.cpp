@@ -12,8 +12,6 @@
 
 namespace
 {
-RenderManagerSceneHooks s_SceneHooks;
-
 void EraseCamera(RenderManager::CameraList& list, int instanceID)
 {
     list.erase(std::remove_if(list.begin(), list.end(),
@@ -21,11 +19,6 @@ void EraseCamera(RenderManager::CameraList& list, int instanceID)
                list.end());
 }
 } // namespace
-
-void SetRenderManagerSceneHooks(const RenderManagerSceneHooks& hooks)
-{
-    s_SceneHooks = hooks;
-}
 
 RenderManager::RenderManager(MemoryLabel label, ObjectCreationMode mode)
     : GlobalGameManager(label, mode), m_CurrentCamera(nullptr), m_InsideRenderLoop(false),
@@ -181,8 +174,11 @@ void RenderManager::RenderCameraList(CameraList& list, bool sceneSteps)
     // removals wait in their own lists.
     for (size_t i = 0; i < list.size(); ++i)
     {
-        if (sceneSteps && s_SceneHooks.prepareForCamera != nullptr)
-            s_SceneHooks.prepareForCamera();
+        if (sceneSteps)
+        {
+            if (Duzad::Scene* scene = GetScene())
+                scene->PrepareForCamera();
+        }
         Camera* camera = list[i].Resolve();
         m_CurrentCamera = camera;
         if (camera != nullptr && camera->GetEnabled())
@@ -280,8 +276,6 @@ void RenderFrameCameras()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
         manager->RenderCameras();
-    if (Duzad::Scene* scene = GetScene())
-        scene->EndAnimationCullingFrame();
 }
 
 RenderManager& GetRenderManager()

@@ -31,16 +31,6 @@ public:
     virtual void RenderRenderable() = 0;
 };
 
-// The scene's per-camera steps around each on-screen camera. The end step
-// applies the scene's deferred removals; the begin step (the scene's
-// preparation for a camera: occlusion set-up, culled animations) is set by
-// the visibility code. Null does nothing.
-struct RenderManagerSceneHooks
-{
-    void (*prepareForCamera)() = nullptr;
-};
-void SetRenderManagerSceneHooks(const RenderManagerSceneHooks& hooks);
-
 class RenderManager : public GlobalGameManager
 {
 public:
@@ -126,9 +116,9 @@ private:
 // The manager in slot 6; GetRenderManager expects it to exist.
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();
-// The frame's on-screen cameras, then the end of the scene's animation
-// culling frame (every camera has culled: animations none of them saw stop).
-// Either step is skipped while its manager does not exist.
+// The frame's on-screen cameras, each between the scene's per-camera steps
+// (PrepareForCamera before it, the deferred removals after it); nothing
+// happens while the render manager does not exist.
 void RenderFrameCameras();
 
 // The device layer's window-rectangle hook and the shell's render-window

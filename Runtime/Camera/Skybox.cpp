@@ -29,9 +29,17 @@ void RenderSkybox(Duzad::Material* material, const CullingCameraView& camera)
 
     const float n = camera.nearClip * 0.01f;
     const float f = camera.farClip;
+    // A perspective camera's own projection: from its settings with the
+    // near plane moved in, or the one set by hand (an off-centre or oblique
+    // frustum keeps its shape; its depth rows are replaced below).
     Matrix4x4f projection(Matrix4x4f::kIdentity);
     if (!camera.orthographic)
-        projection.SetPerspective(camera.fieldOfView, camera.aspect, n, f);
+    {
+        if (camera.implicitProjection)
+            projection.SetPerspective(camera.fieldOfView, camera.aspect, n, f);
+        else
+            projection = camera.projection;
+    }
     // Every fragment lands at depth 0.999999 plus a term that vanishes with
     // distance; an orthographic camera gets a square 90-degree perspective.
     projection[10] = -0.999999f;

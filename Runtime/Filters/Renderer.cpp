@@ -119,10 +119,12 @@ void Renderer::SupportedMessagesDidChange(int mask)
 void Renderer::NotifyVisible()
 {
     BaseRenderer::NotifyVisible();
-    MessageData data;
-    SendEngineMessage(EngineMessages::kOnBecameVisible, data);
+    // The animation hears first, so that a script's "OnBecameVisible" finds
+    // it animating again.
     if (m_CullingAnimation != nullptr)
         m_CullingAnimation->RendererVisibilityChanged();
+    MessageData data;
+    SendEngineMessage(EngineMessages::kOnBecameVisible, data);
 }
 
 void Renderer::NotifyInvisible()

@@ -126,7 +126,10 @@ public:
     virtual void SetWorldMatrix(const float matrix[16]) = 0;
     // Also resets the world matrix to the identity.
     virtual void SetViewMatrix(const float matrix[16]) = 0;
-    virtual void SetProjectionMatrix(const Matrix4x4f& matrix) = 0;
+    // orthographic: the matrix is an orthographic projection (the camera's
+    // flag, or a pixel or unit projection); the OpenGL ES devices load the
+    // matrix either way.
+    virtual void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic = false) = 0;
     // view * world.
     virtual void GetWorldViewMatrix(Matrix4x4f& outMatrix) const = 0;
     virtual const float* GetWorldMatrix() const = 0;

@@ -116,5 +116,5 @@ void LineRenderer::Render(int, const void* channels)
     for (int i = 0; i < n; ++i)
         points[i] = transform != nullptr ? transform->TransformPoint(m_Positions[size_t(i)]) : m_Positions[size_t(i)];
 
-    DrawLineStrip(points, n, m_Parameters, channels);
+    DrawLineStrip(points, n, m_Parameters, channels, GetPropertyBlock());
 }

@@ -58,7 +58,8 @@ void BuildLineStrip(const Vector3f* points, int n, const LineParameters& paramet
     }
 }
 
-void DrawLineStrip(const Vector3f* points, int n, LineParameters& parameters, const void* channels)
+void DrawLineStrip(const Vector3f* points, int n, LineParameters& parameters, const void* channels,
+                   const MaterialPropertyBlock* properties)
 {
     GfxDevice* device = GetGfxDevicePtr();
     RenderManager* manager = GetRenderManagerPtr();
@@ -78,6 +79,8 @@ void DrawLineStrip(const Vector3f* points, int n, LineParameters& parameters, co
     const Matrix4x4f savedView(device->GetViewMatrix());
     const Matrix4x4f identity(Matrix4x4f::kIdentity);
     device->SetViewMatrix(identity.GetPtr());
+    if (properties != nullptr)
+        device->SetMaterialProperties(*properties);
     vbo.DrawChunk(*static_cast<const VertexChannelBindings*>(channels), 2 * n - 2);
     device->SetViewMatrix(savedView.GetPtr());
 }

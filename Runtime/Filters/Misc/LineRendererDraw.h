@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstring>
 
+class MaterialPropertyBlock;
+
 // A byte colour as a line stores it: node "ColorRGBA" holding one 32-bit
 // "rgba" (r in the lowest byte, as the bytes lie in memory).
 struct LineColorRGBA
@@ -75,4 +77,7 @@ void BuildLineStrip(const Vector3f* points, int n, const LineParameters& paramet
 // Streams the strip of n world positions for the render manager's current
 // camera and draws it with channels; the device's view matrix is restored
 // afterwards (its world matrix stays identity).
-void DrawLineStrip(const Vector3f* points, int n, LineParameters& parameters, const void* channels);
+// properties: the renderer's property block, handed to the device for this
+// draw (null: none).
+void DrawLineStrip(const Vector3f* points, int n, LineParameters& parameters, const void* channels,
+                   const MaterialPropertyBlock* properties = nullptr);

@@ -528,7 +528,7 @@ void GfxDeviceGLES::SetViewMatrix(const float matrix[16])
     GL().LoadMatrixf(m_View.GetPtr());
 }
 
-void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix)
+void GfxDeviceGLES::SetProjectionMatrix(const Matrix4x4f& matrix, bool /*orthographic*/)
 {
     m_Projection = matrix;
     GL().MatrixMode(GL_PROJECTION);

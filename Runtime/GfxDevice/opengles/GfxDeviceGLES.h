@@ -74,7 +74,7 @@ public:
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic = false) override;
     // Read back from GL (GL_MODELVIEW_MATRIX).
     void GetWorldViewMatrix(Matrix4x4f& outMatrix) const override;
     const float* GetWorldMatrix() const override { return m_World.GetPtr(); }

@@ -186,23 +186,7 @@ void UploadTexture2DShared(const TextureUploadRules& rules, GfxDevice& device, i
     device.SetTexture(0, texture, kTexDim2D);
     GL().PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const DeviceCaps& caps = GetDeviceCaps();
-    int skip = std::max(0, std::min(mipCount - 1, skipMipLevels));
-    // Top levels larger than the device takes count as skipped too, so the
-    // GL chain still starts at level 0.
-    {
-        int w = width, h = height;
-        for (int j = 0; j < skip; ++j)
-        {
-            w = std::max(w / 2, 1);
-            h = std::max(h / 2, 1);
-        }
-        while (skip < mipCount - 1 && (w > caps.textureSizeLimit || h > caps.textureSizeLimit))
-        {
-            ++skip;
-            w = std::max(w / 2, 1);
-            h = std::max(h / 2, 1);
-        }
-    }
+    const int skip = std::max(0, std::min(mipCount - 1, skipMipLevels));
     if (caps.supportsMaxMipLevel)
         GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL_APPLE, mipCount - 1);
     // Levels above log2 of the maximum size cannot exist on an ES 1.1
@@ -215,8 +199,11 @@ void UploadTexture2DShared(const TextureUploadRules& rules, GfxDevice& device, i
     int w = width, h = height;
     for (int j = 0; j < mipCount; ++j)
     {
-        int level = j - skip;
-        bool oversized = w > caps.textureSizeLimit || h > caps.textureSizeLimit;
+        // GL level numbers follow the source levels after the skipped ones:
+        // a level too large for the device is left out without moving the
+        // smaller levels down.
+        const int level = j - skip;
+        const bool oversized = w > caps.textureSizeLimit || h > caps.textureSizeLimit;
         if (j >= skip && !oversized && level <= maxLevel)
         {
             if (!UploadTextureLevelShared(rules, GL_TEXTURE_2D, level, source, format, w, h, choice, scratch))

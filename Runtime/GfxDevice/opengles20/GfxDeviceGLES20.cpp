@@ -517,7 +517,7 @@ void GfxDeviceGLES20::SetViewMatrix(const float matrix[16])
     m_MatrixDirty |= 1;
 }
 
-void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix)
+void GfxDeviceGLES20::SetProjectionMatrix(const Matrix4x4f& matrix, bool /*orthographic*/)
 {
     m_Projection = matrix;
     m_DeviceProjection = matrix;

@@ -97,7 +97,7 @@ public:
 
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic = false) override;
     void GetWorldViewMatrix(Matrix4x4f& outMatrix) const override;
     const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
     const float* GetViewMatrix() const override { return m_View.GetPtr(); }

@@ -97,8 +97,8 @@ void ParticleSystem::UpdateAllWithDeltaTime(float dt)
     if (dt < 1e-4f || s_PlayingSystems.empty())
         return;
 
-    // A snapshot: sub-emitters started while processing join the list but
-    // are finished from the next frame on.
+    // A snapshot: sub-emitters started while processing join the list and
+    // are simulated from the next frame on.
     std::vector<ParticleSystem*> systems;
     for (ListNode<ParticleSystem>* node = s_PlayingSystems.begin(); node != s_PlayingSystems.end();
          node = node->GetNext())
@@ -144,8 +144,13 @@ void ParticleSystem::UpdateAllWithDeltaTime(float dt)
             present = false;
     }
 
-    // FinishFrame may take a system out of the list; walk a detached copy.
-    for (ParticleSystem* system : systems)
+    // FinishFrame may take a system out of the list; walk a detached copy,
+    // taken now so that the sub-emitters started above finish this frame.
+    std::vector<ParticleSystem*> finishing;
+    for (ListNode<ParticleSystem>* node = s_PlayingSystems.begin(); node != s_PlayingSystems.end();
+         node = node->GetNext())
+        finishing.push_back(node->GetData());
+    for (ParticleSystem* system : finishing)
         system->FinishFrame();
 }
 

@@ -469,7 +469,10 @@ void PlayerLoop()
     DuzadWebStream::UpdateAllStreams();
     GetPreloadManager().UpdatePreloadingSingleStep();
     if (Duzad::Scene* scene = GetScene())
+    {
         scene->SendInvisibleNotices();
+        scene->ClearExtraList();
+    }
     if (RenderBufferManager* buffers = GetRenderBufferManagerPtr())
         buffers->AgeTempBuffers();
     TextMeshGenerator2::GarbageCollect();

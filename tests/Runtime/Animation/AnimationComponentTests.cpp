@@ -429,9 +429,9 @@ TEST_F(AnimationComponentTest, BoundsCulledAnimationsAnimateOnlyWhileACameraSees
     auto frame = [&](double t)
     {
         time->SetTime(t);
-        GetScene()->CullAnimations(params);
+        GetScene()->CullEntries(params, nullptr, nullptr);
         manager->Update();
-        GetScene()->EndAnimationCullingFrame();
+        GetScene()->PrepareForCamera();
     };
 
     frame(1.0);
@@ -448,10 +448,10 @@ TEST_F(AnimationComponentTest, BoundsCulledAnimationsAnimateOnlyWhileACameraSees
     // Back in view, it is updated again at once.
     TransformOf(go).SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
     time->SetTime(5.0);
-    GetScene()->CullAnimations(params);
+    GetScene()->CullEntries(params, nullptr, nullptr);
     EXPECT_TRUE(animation.GetManagerNode().IsInList());
     EXPECT_NEAR(X(body), 5.0f, 1e-5f) << "caught up when it came into view";
-    GetScene()->EndAnimationCullingFrame();
+    GetScene()->PrepareForCamera();
 
     // The user box instead, in the root's space.
     animation.SetCullingType(Animation::kCullByUserBounds);

@@ -12,6 +12,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
+#include "Runtime/Camera/CullingAnimation.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -701,6 +702,72 @@ TEST_F(CameraTest, CameraDisabledInItsOwnPreCullIsCulledButNotRendered)
     EXPECT_EQ(CameraListener::Log(),
               (std::vector<std::string>{"a:PreCull", "a:PreRender", "a:PostRender", "b:PreCull"}));
     EXPECT_EQ(manager->GetOnscreenCameras().size(), 1u) << "its removal was applied after the frame";
+}
+
+TEST_F(CameraTest, TheScenePreparesForEachOnscreenCamera)
+{
+    // An animation culled by its own bounds, behind both cameras: each
+    // camera's preparation tells it again that it is not visible.
+    struct Behind : CullingAnimation
+    {
+        void RendererVisibilityChanged() override {}
+        void RendererDestroyed(Renderer&) override {}
+        void SetVisible(bool visible) override { visible ? ++shown : ++hidden; }
+        AABB GetCullingBounds() override { return AABB(Vector3f(0, 0, -50), Vector3f(1, 1, 1)); }
+        int GetCullingLayer() const override { return 0; }
+        int shown = 0;
+        int hidden = 0;
+    } behind;
+    scene->AddCulledAnimation(&behind);
+    MakeCamera("a");
+    Camera& b = MakeCamera("b");
+    b.SetDepth(1);
+    manager->AddCamera(&b);
+    scene->SetPVSData({});
+    EXPECT_TRUE(scene->IsPVSSetupPending());
+    manager->RenderCameras();
+    EXPECT_FALSE(scene->IsPVSSetupPending()) << "the first camera ran the set-up";
+    EXPECT_EQ(behind.hidden, 2);
+    manager->RenderOffscreenCameras();
+    EXPECT_EQ(behind.hidden, 2) << "off-screen cameras take no scene steps";
+    manager->RenderCameras();
+    EXPECT_EQ(behind.hidden, 4);
+    EXPECT_EQ(behind.shown, 0);
+    scene->RemoveCulledAnimation(&behind);
+}
+
+TEST_F(CameraTest, TheCameraProjectionReachesTheDeviceWithItsOrthographicFlag)
+{
+    Camera& camera = MakeCamera("main");
+    camera.SetClearFlags(2);
+    struct Case
+    {
+        bool orthographic;
+        const char* flag;
+    };
+    for (const Case& c : {Case{false, ", false)"}, Case{true, ", true)"}})
+    {
+        camera.SetOrthographic(c.orthographic);
+        device.ClearCalls();
+        manager->RenderCameras();
+        std::string first;
+        for (const std::string& call : device.Calls())
+            if (call.rfind("SetProjectionMatrix(", 0) == 0)
+            {
+                first = call;
+                break;
+            }
+        ASSERT_FALSE(first.empty());
+        EXPECT_NE(first.find(c.flag), std::string::npos) << first;
+    }
+    // The pixel and unit projections are orthographic too; a restored one
+    // is not.
+    LoadUnitOrthoProjection(0, 10, true);
+    EXPECT_TRUE(device.IsProjectionOrthographic());
+    SavedMatrices saved;
+    SaveDeviceMatrices(saved);
+    RestoreDeviceMatrices(saved);
+    EXPECT_FALSE(device.IsProjectionOrthographic());
 }
 
 TEST_F(CameraTest, RemovingTheCurrentCameraWhileItRendersMakesTheFirstCurrent)

@@ -728,10 +728,10 @@ TEST_F(SkyboxTest, SixPassesDrawSixQuadsAndOthersTheCube)
 class ProjectionRecordingDevice : public RecordingGfxDevice
 {
 public:
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic) override
     {
         projections.push_back(matrix);
-        RecordingGfxDevice::SetProjectionMatrix(matrix);
+        RecordingGfxDevice::SetProjectionMatrix(matrix, orthographic);
     }
     void SetWorldMatrix(const float matrix[16]) override
     {
@@ -770,6 +770,23 @@ TEST_F(SkyboxTest, ProjectionIsPinnedToTheFarPlaneAndPerspectiveForOrthographicC
     Skybox::RenderSkybox(sky, camera);
     EXPECT_NEAR(recording.projections.front()[0], 1.0f, 1e-5f) << "the camera's own perspective";
     EXPECT_FLOAT_EQ(recording.projections.front()[10], -0.999999f);
+
+    // A projection set by hand (off-centre, narrower) is the skybox's too,
+    // with its depth pinned the same way.
+    Matrix4x4f custom;
+    custom.SetPerspective(40.0f, 2.0f, 1.0f, 50.0f);
+    custom[8] = 0.25f;
+    camera.projection = custom;
+    camera.implicitProjection = false;
+    recording.projections.clear();
+    Skybox::RenderSkybox(sky, camera);
+    const Matrix4x4f& q = recording.projections.front();
+    EXPECT_FLOAT_EQ(q[0], custom[0]);
+    EXPECT_FLOAT_EQ(q[5], custom[5]);
+    EXPECT_FLOAT_EQ(q[8], 0.25f) << "the off-centre term stays";
+    EXPECT_FLOAT_EQ(q[10], -0.999999f);
+    EXPECT_EQ(q[11], -1.0f);
+    EXPECT_FLOAT_EQ(q[14], -1.999999f * camera.nearClip * 0.01f);
     SetGfxDevice(&device);
 }
 

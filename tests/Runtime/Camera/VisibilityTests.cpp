@@ -329,6 +329,25 @@ TEST_F(VisibilityTest, LinkedAnimationHearsEveryVisibilityChangeAndTheDestructio
     EXPECT_EQ(animation.log.back(), "destroyed");
 }
 
+TEST_F(VisibilityTest, LinkedAnimationHearsBeforeTheBecameVisibleMessageAndAfterTheInvisibleOne)
+{
+    // Writes into the listener's log, so the order of the two is seen.
+    struct SharedLogAnimation : RecordingCullingAnimation
+    {
+        void RendererVisibilityChanged() override { VisibilityListener::Log().push_back("animation"); }
+    } animation;
+    TestRenderer& renderer = MakeRenderer("a", Vector3f(5, 0, 0));
+    renderer.SetCullingAnimation(&animation);
+    Frame();
+    EXPECT_EQ(VisibilityListener::Log(), (std::vector<std::string>{"animation", "a:Visible"}));
+    renderer.GetTransformPtr()->SetPosition(Vector3f(-5, 0, 0));
+    Frame();
+    scene->SendInvisibleNotices();
+    EXPECT_EQ(VisibilityListener::Log(),
+              (std::vector<std::string>{"animation", "a:Visible", "a:Invisible", "animation"}));
+    renderer.SetCullingAnimation(nullptr);
+}
+
 TEST_F(VisibilityTest, BoundsCulledAnimationsAreSeenOncePerFrameByMaskAndPlanes)
 {
     RecordingCullingAnimation seen, behind, otherLayer;
@@ -340,18 +359,18 @@ TEST_F(VisibilityTest, BoundsCulledAnimationsAreSeenOncePerFrameByMaskAndPlanes)
     scene->AddCulledAnimation(&otherLayer);
     EXPECT_EQ(scene->GetCulledAnimationCount(), 3) << "added once";
     params.cullingMask = 1u; // layer 0 only
-    scene->CullAnimations(params);
-    scene->CullAnimations(params); // a second camera in the same frame
-    scene->EndAnimationCullingFrame();
+    scene->CullEntries(params, nullptr, nullptr);
+    scene->CullEntries(params, nullptr, nullptr); // culled again before the next camera's preparation
+    scene->PrepareForCamera();
     EXPECT_EQ(seen.log, std::vector<std::string>{"visible"});
     EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
     EXPECT_EQ(otherLayer.log, std::vector<std::string>{"invisible"});
-    // The next frame starts unseen again.
-    scene->EndAnimationCullingFrame();
+    // The next camera starts unseen again.
+    scene->PrepareForCamera();
     EXPECT_EQ(seen.log, (std::vector<std::string>{"visible", "invisible"}));
     const size_t heard = behind.log.size();
     scene->RemoveCulledAnimation(&behind);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(behind.log.size(), heard) << "a removed animation hears nothing more";
 }
 
@@ -525,13 +544,13 @@ TEST_F(CullerTest, ACameraCullSeesBoundsCulledAnimationsInFrontOfIt)
     scene->AddCulledAnimation(&behind);
     Culler culler;
     culler.Cull(request, items);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(front.log, std::vector<std::string>{"visible"});
     EXPECT_EQ(behind.log, std::vector<std::string>{"invisible"});
     // A camera that draws no layer sees none of them.
     request.cullingMask = 0;
     culler.Cull(request, items);
-    scene->EndAnimationCullingFrame();
+    scene->PrepareForCamera();
     EXPECT_EQ(front.log, (std::vector<std::string>{"visible", "invisible"}));
     scene->RemoveCulledAnimation(&front);
     scene->RemoveCulledAnimation(&behind);

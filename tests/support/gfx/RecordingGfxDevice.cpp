@@ -240,10 +240,11 @@ void RecordingGfxDevice::SetViewMatrix(const float matrix[16])
     Record(Call("SetViewMatrix", Floats{matrix, 16}));
 }
 
-void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix)
+void RecordingGfxDevice::SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic)
 {
     m_Projection = matrix;
-    Record(Call("SetProjectionMatrix", Floats{matrix.GetPtr(), 16}));
+    m_ProjectionOrthographic = orthographic;
+    Record(Call("SetProjectionMatrix", Floats{matrix.GetPtr(), 16}, orthographic));
 }
 
 void RecordingGfxDevice::GetWorldViewMatrix(Matrix4x4f& outMatrix) const

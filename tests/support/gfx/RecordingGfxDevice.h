@@ -104,11 +104,13 @@ public:
     void SetUserBackfaceMode(bool enable) override;
     void SetWorldMatrix(const float matrix[16]) override;
     void SetViewMatrix(const float matrix[16]) override;
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override;
+    void SetProjectionMatrix(const Matrix4x4f& matrix, bool orthographic = false) override;
     void GetWorldViewMatrix(Matrix4x4f& outMatrix) const override;
     const float* GetWorldMatrix() const override { return m_World.GetPtr(); }
     const float* GetViewMatrix() const override { return m_View.GetPtr(); }
     const float* GetProjectionMatrix() const override { return m_Projection.GetPtr(); }
+    // The flag of the last SetProjectionMatrix.
+    bool IsProjectionOrthographic() const { return m_ProjectionOrthographic; }
     const float* GetDeviceProjectionMatrix() const override { return m_Projection.GetPtr(); }
     void SetNormalizationBackface(int mode, bool backface) override;
     void SetFFLighting(bool on, bool separateSpecular, int colorMaterial) override;
@@ -196,6 +198,7 @@ private:
     Matrix4x4f m_World;
     Matrix4x4f m_View;
     Matrix4x4f m_Projection;
+    bool m_ProjectionOrthographic = false;
     int m_Viewport[4] = {0, 0, 0, 0};
     int m_Scissor[4] = {0, 0, 0, 0};
     bool m_ScissorEnabled = false;

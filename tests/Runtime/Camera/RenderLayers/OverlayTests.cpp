@@ -21,6 +21,8 @@
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Misc/LineRendererDraw.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/GfxDevice/VBO.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -509,6 +511,20 @@ TEST_F(OverlayTest, ALocalSpaceLineFollowsItsTransformAndDrawsFacingTheCamera)
     EXPECT_EQ(v[0].color, ColorRGBA(255, 255, 255, 255)) << "the reset colours";
     EXPECT_EQ(LastDraw(), "DrawChunk(1, 2)");
     EXPECT_EQ(std::memcmp(device.GetViewMatrix(), view.GetPtr(), sizeof(float) * 16), 0) << "the view matrix is restored";
+
+    // The renderer's property block reaches the device for the draw.
+    const auto lastTwo = [this] {
+        const std::vector<std::string>& calls = device.Calls();
+        return calls.size() < 3 ? std::vector<std::string>{""} : std::vector<std::string>(calls.end() - 3, calls.end() - 1);
+    };
+    EXPECT_NE(lastTwo().front(), "SetMaterialProperties()") << "no block, no call";
+    MaterialPropertyBlock block;
+    block.AddVector(FastPropertyName("_Color"), Vector4f(1, 0, 0, 1));
+    static_cast<Renderer&>(line).SetPropertyBlock(block);
+    renderManager->SetCurrentCamera(&camera);
+    RenderLine(line, &channels);
+    renderManager->SetCurrentCamera(nullptr);
+    EXPECT_EQ(lastTwo(), (std::vector<std::string>{"SetMaterialProperties()", "DrawChunk(1, 2)"}));
 }
 
 // GUI text on a bitmap font

@@ -102,7 +102,18 @@ TEST_F(GLES20DeviceTest, SkippedAndOversizedLevels)
     GetDeviceCaps().textureSizeLimit = 8;
     TextureID limited = device->CreateTextureID();
     device->UploadTexture2D(limited, kTexDim2D, data.data(), int(data.size()), 16, 16, 4, 5, 0, 0, 0, 0);
-    ExpectPixel(TexturePixel(unsigned(limited), 0, 0, 0), {50, 0, 0, 255}, 0, "GL level 0 is the 8 x 8 level");
+    // The 16 x 16 level is left out and the others keep their numbers
+    // (level 1 is the 8 x 8 one). GL level 0 stays undefined; defined here
+    // by hand, it makes the texture complete so that its levels read back.
+    complete = true;
+    TexturePixel(unsigned(limited), 0, 0, 0, &complete);
+    EXPECT_FALSE(complete) << "no GL level 0";
+    const std::vector<uint8_t> top = Level(16, 16, {7, 7, 7, 255});
+    GL().BindTexture(GL_TEXTURE_2D, GLuint(limited));
+    GL().TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 16, 16, 0, GL_RGBA, GL_UNSIGNED_BYTE, top.data());
+    ExpectPixel(TexturePixel(unsigned(limited), 1, 0, 0), {50, 0, 0, 255}, 0, "GL level 1 is the 8 x 8 level");
+    ExpectPixel(TexturePixel(unsigned(limited), 4, 0, 0), {200, 0, 0, 255}, 0, "GL level 4 is the 1 x 1 level");
+    device->InvalidateState();
 
     // Data shorter than the levels is refused.
     TextureID shortData = device->CreateTextureID();

@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/ParticleSystem/ParticleSystem.h"
+#include "Runtime/Graphics/ParticleSystem/ParticleSystemRenderer.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Threads/JobScheduler.h"
 #include "Runtime/Utilities/RandomHelpers.h"
@@ -22,8 +23,11 @@ protected:
     {
         Object::CleanupAllClasses();
         RegisterAllClasses();
-        // Test-only: the engine's class list leaves the particle system out.
+        // Test-only: the engine's class list leaves the particle system and
+        // its renderer out.
         RegisterClassCallbacks(ParticleSystem::kClassID, ParticleSystem::RegisterClass, nullptr, nullptr);
+        RegisterClassCallbacks(ParticleSystemRenderer::kClassID, ParticleSystemRenderer::RegisterClass, nullptr,
+                               nullptr);
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
@@ -292,6 +296,34 @@ TEST_F(ParticleSystemTest, SubEmittersRecordEventsWithinTheirSlice)
     EXPECT_TRUE(ParticleSystem::IsInPlayingList(child));
     // Records fly along the parent particle's velocity (+Y).
     EXPECT_TRUE(CompareApproximately(child.particles.velocity[0], Vector3f(0, 1, 0)));
+}
+
+TEST_F(ParticleSystemTest, ASubEmitterStartedDuringAFrameFinishesThatFrame)
+{
+    ParticleSystem& parent = MakeSystem("parent");
+    GameObject* go = CreateGameObject("child", "Transform", nullptr);
+    ParticleSystem& child =
+        *static_cast<ParticleSystem*>(ProduceComponentAndAttach(*go, ParticleSystem::kClassID, nullptr, nullptr));
+    auto* renderer = static_cast<ParticleSystemRenderer*>(
+        ProduceComponentAndAttach(*go, ParticleSystemRenderer::kClassID, nullptr, nullptr));
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_FALSE(ParticleSystem::IsInPlayingList(child)) << "never played";
+    child.state.finished = true;
+    child.emission.data.rate = RangedCurve::Constant(0.0f);
+    child.emission.data.burstCount = 1;
+    child.emission.data.burstTimes[0] = 0.0f;
+    child.emission.data.burstCounts[0] = 2;
+    child.state.boundsMin = Vector3f(-3, -2, -1);
+    child.state.boundsMax = Vector3f(3, 2, 1);
+    parent.subEmitters.enabled = true;
+    parent.subEmitters.emitters[SubEmission::kDeath] = &child;
+    AddParticle(parent, Vector3f(0, 0, 0), Vector3f(0, 1, 0), 0.01f);
+
+    ParticleSystem::UpdateAllWithDeltaTime(0.05f);
+    EXPECT_TRUE(ParticleSystem::IsInPlayingList(child)) << "started by the parent's particle's death";
+    // Its FinishFrame ran this frame: the renderer has the system's box.
+    EXPECT_TRUE(CompareApproximately(renderer->GetParticleBounds().GetMin(), Vector3f(-3, -2, -1)));
+    EXPECT_TRUE(CompareApproximately(renderer->GetParticleBounds().GetMax(), Vector3f(3, 2, 1)));
 }
 
 TEST_F(ParticleSystemTest, LoopingSubEmitterWrapsTheRecordTime)

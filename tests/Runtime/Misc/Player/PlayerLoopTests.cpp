@@ -25,7 +25,7 @@ Calls ExpectedFrame(int fixedSteps, bool firstFrame)
     if (!firstFrame)
         calls = {"PresentFrame", "ResetFrameStats"};
     const Calls start = {"BeginFrame", "UpdateAllStreams", "UpdatePreloadingSingleStep", "NotifyBecameInvisible",
-                         "RenderBufferGarbageCollect", "TextMeshGarbageCollect"};
+                         "ClearExtraList", "RenderBufferGarbageCollect", "TextMeshGarbageCollect"};
     calls.insert(calls.end(), start.begin(), start.end());
     for (int i = 0; i < fixedSteps; ++i)
     {
