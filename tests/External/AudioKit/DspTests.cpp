@@ -144,7 +144,7 @@ TEST(AudioKitDsp, APlayedDspIsAVoice)
     EXPECT_EQ(ch.isPlaying(&playing), kErrInvalidHandle);
 }
 
-TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParameters)
+TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParametersAndPassesTheSoundWithoutARoom)
 {
     Rig rig;
     DSP reverb;
@@ -165,7 +165,9 @@ TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParameters)
     EXPECT_EQ(rig.system->createDSPByType(65536, &other), kErrUnsupported);
     EXPECT_TRUE(other.isNull());
 
-    // It passes the sound through.
+    // With its room at -10000 and the dry level at 0 it passes the sound through.
+    ASSERT_EQ(reverb.setParameter(1, -10000.0f), kOk);
+    ASSERT_EQ(reverb.setParameter(0, 0.0f), kOk);
     ASSERT_EQ(rig.master().addDSP(reverb), kOk);
     PcmSound dc = Constant(1.0f, 1000);
     Channel ch;
