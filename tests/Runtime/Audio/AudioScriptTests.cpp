@@ -26,6 +26,19 @@ using namespace scripttest;
 
 // A test allocator: the C library's allocation calls of this program are
 // counted while a chosen thread mixes (the kit has no allocator hooks).
+// Sanitizer builds bring allocators of their own, so they count nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DUZAD_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define DUZAD_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef DUZAD_COUNT_ALLOCATIONS
+#define DUZAD_COUNT_ALLOCATIONS 1
+#endif
+
+#if DUZAD_COUNT_ALLOCATIONS
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
 extern "C" void* __libc_realloc(void*, size_t);
@@ -81,6 +94,14 @@ extern "C" void free(void* p)
 {
     __libc_free(p);
 }
+#else
+namespace
+{
+std::atomic<bool> s_CountAllocations{false};
+std::atomic<pthread_t> s_CountedThread{};
+std::atomic<int> s_Allocations{0};
+} // namespace
+#endif
 
 namespace
 {
@@ -303,7 +324,8 @@ TEST_F(AudioScriptTest, ScriptFiltersShareOneArrayAndTheMixerAllocatesNothing)
     s_CountAllocations = true;
     void* volatile probe = malloc(16);
     free(probe);
-    EXPECT_EQ(s_Allocations.exchange(0), 1) << "the counter sees this thread's allocations";
+    if (DUZAD_COUNT_ALLOCATIONS)
+        EXPECT_EQ(s_Allocations.exchange(0), 1) << "the counter sees this thread's allocations";
     for (int i = 0; mixedFrames < 441000; ++i)
     {
         const unsigned n = lengths[i % 6];
