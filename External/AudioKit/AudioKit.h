@@ -135,7 +135,7 @@ enum : int {
     kChannelFree = -1,           // playSound/playDSP: any free voice
     kDelayDspClockStart = 1,     // setDelay: start when the DSP clock reaches the value
     kTimeUnitPcm = 2,            // positions in PCM frames of the sound
-    kDspTypeSfxReverb = 17,      // createDSPByType: the SFX reverb (stores its 14 parameters)
+    kDspTypeSfxReverb = 17,      // createDSPByType: the SFX reverb (14 parameters, see DSP)
     kSystemCallbackDeviceListChanged = 0,
 };
 
@@ -186,8 +186,10 @@ using SoundPcmSetPosCallback = Result (*)(Sound* sound, int subSound, unsigned p
 // User file callbacks. Results: 0 success, 20 seek impossible, 22 end of file,
 // 37 invalid parameter, 54 not ready (no data yet: at open the sound is not
 // made; while streaming the voice plays silence and the read is retried).
-// A read may hand over bytes with 54 or 22; 22, or 0 bytes with result 0, is
-// the end of the file. Every byte read is kept while the sound lives, so the
+// A read may hand over bytes with 54 or 22. 22 ends the file once the bytes
+// read reach the size the open reported (or at once when that size is
+// 0xFFFFFFFF, unknown); before that it counts as 54, so a file that is
+// still arriving is read on. 0 bytes with result 0 is the end. Every byte read is kept while the sound lives, so the
 // decoders' seeks never reach the seek callback, which is asked only for the
 // file offset of the extended info (a failure there is not retried).
 using FileOpenCallback = Result (*)(const char* name, int unicode, unsigned* fileSize, void** handle, void** userData);
@@ -369,6 +371,13 @@ struct DSPDescription {
     void* userData;
 };
 
+// A DSP unit: a custom read callback, or the SFX reverb, whose parameters
+// are 0 dry level, 1 room, 2 room HF, 3 decay time, 4 decay HF ratio,
+// 5 reflections level, 6 reflections delay, 7 reverb level, 8 reverb delay,
+// 9 diffusion, 10 density, 11 HF reference, 12 room LF, 13 LF reference
+// (levels in millibels, times in seconds, diffusion and density in percent,
+// references in Hz; values outside a parameter's range act as its nearest
+// end). With the room at -10000 it only applies the dry level.
 class DSP {
 public:
     DSP() = default;
@@ -424,7 +433,12 @@ struct ReverbProperties {
 static_assert(sizeof(ReverbProperties) == 80, "reverb property record is 80 bytes");
 static_assert(offsetof(ReverbProperties, Flags) == 76, "Flags is the last word");
 
-// A 3D reverb: its settings are kept and read back; it does not change the mix.
+// A 3D reverb around a position. Every active reverb weighs 1 at the
+// listener within its minimum distance and 0 beyond its maximum (linear
+// between); System::update blends the properties of the reverbs that weigh
+// anything into the system's reverb, which acts on the whole mix. The record's
+// Instance, Environment, EnvDiffusion, DecayLFRatio, modulation and Flags are
+// kept but not used.
 class Reverb {
 public:
     Reverb() = default;
@@ -507,6 +521,14 @@ public:
     // has run one full pass over the streams begun after this call.
     Result waitStreamsIdle(unsigned timeoutMs);
     Result setCaptureCallback(CaptureCallback callback, void* userData);
+    // Test hook: the kit objects alive now (sounds made by createSound, channel
+    // groups including the master, DSPs, reverbs and playing voices), and the
+    // ones the last close still found alive and freed itself. soundsMade
+    // counts every sound createSound has made since the system was created.
+    struct ObjectCounts {
+        int sounds, groups, dsps, reverbs, channels, soundsMade;
+    };
+    Result getObjectCounts(ObjectCounts* live, ObjectCounts* freedByLastClose);
 
 private:
     friend Result System_Create(System** system);

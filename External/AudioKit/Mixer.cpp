@@ -306,6 +306,9 @@ void SystemImpl::processGroup(int index, unsigned frames)
     }
     Group& g = groups[index];
     runDspChain(g.dsps, g.buffer.data(), frames);
+    // The 3D reverbs act on everything that is heard.
+    if (index == master && zoneReverb.active())
+        zoneReverb.process(g.buffer.data(), frames, outChannels);
     const float volume = g.mute ? 0.0f : g.volume;
     if (volume != 1.0f)
         for (size_t s = 0; s < samples; ++s)
@@ -317,8 +320,14 @@ void SystemImpl::runDspChain(const std::vector<int>& chain, float* buffer, unsig
     const size_t samples = static_cast<size_t>(frames) * static_cast<size_t>(outChannels);
     for (size_t i = 0; i < chain.size(); ++i) {
         DspUnit& d = dsps[chain[i]];
-        if (!d.alive || d.bypass || !d.description.read)
-            continue;   // bypassed units and the SFX reverb pass the sound through
+        if (!d.alive || d.bypass)
+            continue;
+        if (d.reverb) {
+            d.reverb->process(buffer, frames, outChannels);
+            continue;
+        }
+        if (!d.description.read)
+            continue;
         // The output starts as a copy of the input: a callback that fails or
         // writes nothing passes the sound through instead of leaving garbage.
         std::memcpy(dspIn.data(), buffer, samples * sizeof(float));

@@ -227,7 +227,22 @@ uint64_t StreamSound::soundFrame(uint64_t sequence)
 
 void StreamSound::setLoop(bool loop)
 {
-    m_Loop.store(loop);
+    const bool was = m_Loop.exchange(loop);
+    if (!was || loop)
+        return;
+    bool restarted = false;
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        // Decoding may have run past the end and begun again before the loop
+        // was turned off (a sound made looping, then set to play once): a
+        // stream no voice has read yet starts over without the loop.
+        if (!m_Touched && m_Segments.size() > 1) {
+            restartAt(0);
+            restarted = true;
+        }
+    }
+    if (restarted)
+        m_System->streams.wake();
 }
 
 void StreamSound::read(uint64_t first, unsigned count, float* out)

@@ -186,6 +186,16 @@ public:
     size_t heldBytes() const { return m_Cache.capacity(); }
 
 private:
+    // True while fewer bytes are held than the size the open reported. An
+    // unknown size (the largest value) ends at the first short read.
+    bool below(size_t held) const
+    {
+        if (m_Reported <= 0 || m_Reported >= static_cast<int64_t>(0xFFFFFFFFu) - static_cast<int64_t>(m_Info.fileOffset))
+            return false;
+        const int64_t size = m_Limit >= 0 ? std::min(m_Reported, m_Limit) : m_Reported;
+        return static_cast<int64_t>(held) < size;
+    }
+
     void pull(int64_t need)
     {
         while (static_cast<int64_t>(m_Cache.size()) < need && !m_Eof) {
@@ -207,7 +217,8 @@ private:
             const Result r = m_Info.userRead(m_Handle, m_Cache.data() + old, want, &got, m_UserData);
             got = std::min(got, want);
             m_Cache.resize(old + got);
-            if (r == kErrNotReady) {
+            if (r == kErrNotReady || (r == kErrFileEof && below(m_Cache.size()))) {
+                // Not there yet: the end of a file is where its size says.
                 starved = everStarved = true;
                 break;
             }
@@ -840,6 +851,7 @@ Result System::createSound(const char* nameOrData, unsigned mode, CreateSoundExI
     {
         std::lock_guard<std::recursive_mutex> lock(s->mutex);
         s->sounds.push_back(result);
+        ++s->soundsMade;
     }
     if (StreamSource* st = result->stream())
         s->streams.add(static_cast<StreamSound*>(st));

@@ -433,6 +433,16 @@ Result SystemImpl::openOutput()
     outRate = output->rate();
     outChannels = output->channels();
     ensureBuffers();
+    // The reverbs' lines follow the output's rate.
+    for (DspUnit& d : dsps)
+        if (d.alive && d.reverb && d.reverb->rate() != outRate) {
+            d.reverb->prepare(outRate);
+            d.reverb->configure(SfxReverbSettings(d.parameters));
+        }
+    if (zoneReverb.prepared() && zoneReverb.rate() != outRate) {
+        zoneReverb.prepare(outRate);
+        updateZoneReverb();
+    }
     for (Voice& v : voices) {
         if (v.active) {
             if (v.dsp >= 0) {
@@ -510,6 +520,9 @@ Result System::close()
     s->closeOutput();
     {
         StateLock lock(*s);
+        s->freedByLastClose = s->countObjects();
+        // Sounds live until released or until the system goes.
+        s->freedByLastClose.sounds = s->freedByLastClose.soundsMade = 0;
         for (Voice& v : s->voices)
             if (v.active)
                 s->freeVoice(v);
@@ -547,6 +560,11 @@ Result System::update()
     if (!s->initialised)
         return kErrUninitialized;
     s->update3D(-1);
+    {
+        StateLock lock(*s);
+        if (s->zoneReverb.prepared())
+            s->updateZoneReverb();
+    }
     s->streams.wake();
     int events = 0;
     {
@@ -670,6 +688,36 @@ Result System::setCaptureCallback(CaptureCallback callback, void* userData)
     StateLock lock(*m_Impl);
     m_Impl->captureCallback = callback;
     m_Impl->captureUser = userData;
+    return kOk;
+}
+
+} // namespace AudioKit
+
+namespace AudioKit {
+
+System::ObjectCounts SystemImpl::countObjects() const
+{
+    System::ObjectCounts counts{};
+    counts.sounds = static_cast<int>(sounds.size());
+    counts.soundsMade = soundsMade;
+    for (const Group& g : groups)
+        counts.groups += g.alive ? 1 : 0;
+    for (const DspUnit& d : dsps)
+        counts.dsps += d.alive ? 1 : 0;
+    for (const ReverbSlot& r : reverbs)
+        counts.reverbs += r.alive ? 1 : 0;
+    for (const Voice& v : voices)
+        counts.channels += v.active ? 1 : 0;
+    return counts;
+}
+
+Result System::getObjectCounts(ObjectCounts* live, ObjectCounts* freedByLastClose)
+{
+    StateLock lock(*m_Impl);
+    if (live)
+        *live = m_Impl->countObjects();
+    if (freedByLastClose)
+        *freedByLastClose = m_Impl->freedByLastClose;
     return kOk;
 }
 

@@ -1,6 +1,7 @@
 // The kit system's channel groups, DSPs and reverbs.
 #include "External/AudioKit/SystemAccess.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -309,9 +310,13 @@ Result System::createDSPByType(int type, DSP* dsp)
     d.gen = gen;
     d.alive = true;
     d.type = type;
-    // The SFX reverb passes the sound through; its parameters are kept.
     d.numParameters = 14;
     std::memcpy(d.parameters, kSfxReverbDefaults, sizeof(d.parameters));
+    // Its network is sized here, on the calling thread, so that the mixer
+    // never allocates; the defaults have the room off.
+    d.reverb = std::make_unique<ReverbProcessor>();
+    d.reverb->prepare(m_Impl->outRate);
+    d.reverb->configure(SfxReverbSettings(d.parameters));
     *dsp = m_Impl->dspHandle(index);
     return kOk;
 }
@@ -325,6 +330,7 @@ Result DSP::release()
         d.alive = false;
         d.gen = NextGen(d.gen);
         d.userData = nullptr;
+        d.reverb.reset();
         return kOk;
     });
 }
@@ -356,6 +362,8 @@ Result DSP::setParameter(int index, float value)
         if (index < 0 || index >= d.numParameters)
             return kErrInvalidParam;
         d.parameters[index] = value;
+        if (d.reverb)
+            d.reverb->configure(SfxReverbSettings(d.parameters));
         return kOk;
     });
 }
@@ -392,6 +400,32 @@ Result DSP::getType(int* type)
 
 // ---- reverbs ------------------------------------------------------------
 
+void SystemImpl::updateZoneReverb()
+{
+    // Each active reverb weighs 1 within its minimum distance of the
+    // listener, 0 beyond its maximum, falling linearly between.
+    zoneSettings.clear();
+    zoneWeights.clear();
+    for (const ReverbSlot& r : reverbs) {
+        if (!r.alive || !r.active)
+            continue;
+        const float dx = listenerPos.x - r.position.x, dy = listenerPos.y - r.position.y,
+                    dz = listenerPos.z - r.position.z;
+        const float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+        float weight = 0.0f;
+        if (distance <= r.minDistance)
+            weight = 1.0f;
+        else if (distance < r.maxDistance)
+            weight = (r.maxDistance - distance) / (r.maxDistance - r.minDistance);
+        if (!(weight > 0.0f))
+            continue;
+        zoneSettings.push_back(ReverbSettingsFromProperties(r.properties));
+        zoneWeights.push_back(weight);
+    }
+    zoneReverb.configure(BlendReverbSettings(zoneSettings.data(), zoneWeights.data(),
+                                             static_cast<int>(zoneSettings.size())));
+}
+
 Result System::createReverb(Reverb* reverb)
 {
     if (!reverb)
@@ -415,6 +449,8 @@ Result System::createReverb(Reverb* reverb)
     r = ReverbSlot();
     r.gen = gen;
     r.alive = true;
+    if (m_Impl->zoneReverb.rate() != m_Impl->outRate)
+        m_Impl->zoneReverb.prepare(m_Impl->outRate);
     *reverb = m_Impl->reverbHandle(index);
     return kOk;
 }

@@ -4,6 +4,7 @@
 #include "External/AudioKit/AudioKit.h"
 #include "External/AudioKit/Outputs.h"
 #include "External/AudioKit/Panning.h"
+#include "External/AudioKit/ReverbDsp.h"
 #include "External/AudioKit/Sounds.h"
 
 #include <atomic>
@@ -65,6 +66,7 @@ struct DspUnit {
     int group = -1;               // group whose chain holds it
     int numParameters = 0;
     float parameters[14] = {};
+    std::unique_ptr<ReverbProcessor> reverb;   // the SFX reverb's network
 };
 
 struct ReverbSlot {
@@ -171,11 +173,21 @@ struct SystemImpl final : MixSource {
     std::vector<ReverbSlot> reverbs;
     int master = -1;
 
+    // The 3D reverbs' blend around the listener, on the master mix (set up
+    // by the first createReverb, configured by update).
+    ReverbProcessor zoneReverb;
+    std::vector<ReverbSettings> zoneSettings;
+    std::vector<float> zoneWeights;
+    void updateZoneReverb();
+
     // 3D.
     Vector listenerPos{}, listenerVel{}, listenerForward{0, 0, 1}, listenerUp{0, 1, 0};
     float dopplerScale = 1.0f, distanceFactor = 1.0f, rolloffScale = 1.0f;
     Rolloff3DCallback rolloffCallback = nullptr;
     std::vector<Snapshot3D> snapshots;
+
+    System::ObjectCounts freedByLastClose{};
+    System::ObjectCounts countObjects() const;
 
     SystemCallback systemCallback = nullptr;
     CaptureCallback captureCallback = nullptr;
@@ -186,6 +198,7 @@ struct SystemImpl final : MixSource {
 
     // Sounds made by createSound (released with the system) and their stream thread.
     std::vector<Sound*> sounds;
+    int soundsMade = 0;
     StreamThread streams;
 
     // SDL: one subsystem reference held for driver queries and device events.

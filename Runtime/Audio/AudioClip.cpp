@@ -216,7 +216,9 @@ bool AudioClip::LoadSound()
         return false;
     m_NotReady = 0;
     const bool stream = IsStream();
-    if (stream && !m_UseHardware)
+    // A streamed download makes a fresh sound for every play instead.
+    const bool streamedDownload = m_WWW != nullptr && m_WWWStreaming;
+    if (stream && !m_UseHardware && !streamedDownload)
         m_StreamInstances.push_back(StreamInstance{m_Sound, AudioKit::Channel()});
     ReadSoundFormat();
     if (stream && m_UseHardware)
@@ -258,6 +260,15 @@ AudioKit::Channel AudioClip::CreateChannel()
     AudioKit::Channel channel;
     if (!IsStream())
         channel = manager->PlaySound(m_Sound, true);
+    else if (m_WWW != nullptr && m_WWWStreaming)
+    {
+        // Each play reads the download from its start through a sound of its own.
+        if (m_Sound != nullptr)
+            m_Sound->release();
+        m_Sound = nullptr;
+        CreateSound();
+        channel = manager->PlaySound(m_Sound, true);
+    }
     else if (m_UseHardware)
     {
         if (m_Sound != nullptr)

@@ -8,8 +8,10 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace
 {
@@ -89,6 +91,8 @@ bool AudioClip::InitFromScript(const std::string& name, int sampleCount, int cha
 void AudioClip::CacheScriptCallbacks()
 {
     m_ScriptDomain = mono_get_root_domain() != nullptr ? mono_domain_get() : nullptr;
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->EnsureScriptBuffers();
     m_ReaderMethod = nullptr;
     m_SetPositionMethod = nullptr;
     MonoObject* wrapper = static_cast<MonoObject*>(GetCachedScriptingObject());
@@ -112,18 +116,34 @@ AudioKit::Result AudioClip::ReadFromScript(AudioKit::Sound* sound, void* data, u
     MonoObject* wrapper = static_cast<MonoObject*>(clip->GetCachedScriptingObject());
     if (!thread.Usable() || wrapper == nullptr)
         return AudioKit::kOk;
+    // The one reader array serves every clip: a request longer than it goes
+    // to the script in parts of whole frames, one caller at a time.
+    ScriptAudioBuffers& buffers = manager->GetScriptBuffers();
+    std::lock_guard<std::mutex> lock(buffers.ReaderMutex());
     const uint32_t floats = bytes / 4u;
-    MonoArray* array = manager->GetScriptBuffers().Get(ScriptAudioBuffers::kReader, domain, floats);
-    if (array == nullptr)
-        return AudioKit::kOk;
-    std::memset(mono_array_addr(array, float, 0), 0, size_t(floats) * sizeof(float));
-    void* arguments[] = {array};
-    MonoObject* exception = nullptr;
-    mono_runtime_invoke(static_cast<MonoMethod*>(clip->m_ReaderMethod), wrapper, arguments, &exception);
-    if (exception != nullptr)
-        LogManagedException(exception, clip->GetInstanceID());
-    else
-        std::memcpy(data, mono_array_addr(array, float, 0), size_t(floats) * sizeof(float));
+    const uint32_t channels = uint32_t(std::max(clip->m_Channels, 1));
+    const uint32_t capacity = buffers.GetCapacity(ScriptAudioBuffers::kReader);
+    const uint32_t part = capacity >= channels ? capacity - capacity % channels : capacity;
+    float* out = static_cast<float*>(data);
+    for (uint32_t done = 0; done < floats && part > 0;)
+    {
+        const uint32_t count = std::min(part, floats - done);
+        MonoArray* array = buffers.Get(ScriptAudioBuffers::kReader, domain, count);
+        if (array == nullptr)
+            break;
+        float* elements = mono_array_addr(array, float, 0);
+        std::memset(elements, 0, size_t(count) * sizeof(float));
+        void* arguments[] = {array};
+        MonoObject* exception = nullptr;
+        mono_runtime_invoke(static_cast<MonoMethod*>(clip->m_ReaderMethod), wrapper, arguments, &exception);
+        if (exception != nullptr)
+        {
+            LogManagedException(exception, clip->GetInstanceID());
+            break;
+        }
+        std::memcpy(out + done, elements, size_t(count) * sizeof(float));
+        done += count;
+    }
     return AudioKit::kOk;
 }
 
@@ -182,9 +202,7 @@ void AudioClip::SetData(const float* samples, int frameCount, unsigned offset)
                                                  &firstLength, &secondLength);
     if (result != AudioKit::kOk)
     {
-        LogClip(std::string("AudioClip.SetData failed; AudioClip ") + GetName() + " could not be locked: " +
-                    (AudioKit::ErrorString)(result),
-                kLogModeError, GetInstanceID());
+        LogClip((AudioKit::ErrorString)(result), kLogModeError, GetInstanceID());
         return;
     }
     const size_t firstSamples = firstLength / bytesPerSample;
@@ -230,9 +248,7 @@ void AudioClip::GetData(float* samples, int frameCount, unsigned offset)
                                                  &firstLength, &secondLength);
     if (result != AudioKit::kOk)
     {
-        LogClip(std::string("AudioClip.GetData failed; AudioClip ") + GetName() + " could not be locked: " +
-                    (AudioKit::ErrorString)(result),
-                kLogModeError, GetInstanceID());
+        LogClip((AudioKit::ErrorString)(result), kLogModeError, GetInstanceID());
         return;
     }
     if (second == nullptr || secondLength == 0)

@@ -66,7 +66,6 @@ AudioKit::Result WWWAudioRead(void* handle, void* buffer, unsigned bytes, unsign
     WWW* www = static_cast<WWW*>(handle);
     www->LockPartialData();
     const size_t arrived = www->GetPartialSize();
-    const bool complete = www->IsDownloadComplete();
     if (arrived < record->position)
     {
         www->UnlockPartialData();
@@ -78,11 +77,10 @@ AudioKit::Result WWWAudioRead(void* handle, void* buffer, unsigned bytes, unsign
     *bytesRead = n;
     record->position += n;
     www->UnlockPartialData();
-    if (n == bytes)
-        return AudioKit::kOk;
-    // Short of the request: the end only once the download is over; until
-    // then the kit plays what it has and asks again.
-    return complete ? AudioKit::kErrFileEof : AudioKit::kErrNotReady;
+    // Short of the request is the end of the bytes so far, whether or not the
+    // download goes on: the kit reads on while it holds less than the file
+    // size the open estimated.
+    return n < bytes ? AudioKit::kErrFileEof : AudioKit::kOk;
 }
 
 AudioKit::Result WWWAudioSeek(void* handle, unsigned position, void* userData)

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace
@@ -64,6 +65,8 @@ void AudioCustomFilterDSP::Init()
         }
     }
     m_Domain = mono_get_root_domain() != nullptr ? mono_domain_get() : nullptr;
+    if (AudioManager* manager = GetAudioManagerPtr())
+        manager->EnsureScriptBuffers();
 }
 
 AudioKit::DSP AudioCustomFilterDSP::GetOrCreateDSP()
@@ -124,21 +127,32 @@ AudioKit::Result AudioCustomFilterDSP::ReadCallback(AudioKit::DSPState* state, f
     MonoBehaviour& behaviour = filter->m_Behaviour;
     MonoObject* instance = behaviour.GetInstance();
     MonoMethod* method = instance != nullptr ? behaviour.GetMethod(kScriptAudioFilterRead) : nullptr;
+    // The shared filter array holds a whole block of the configured length;
+    // a longer block (which the kit does not make) goes over in parts of
+    // whole frames.
+    ScriptAudioBuffers& buffers = manager->GetScriptBuffers();
     const uint32_t count = uint32_t(length) * uint32_t(inChannels);
-    MonoArray* array =
-        method != nullptr ? manager->GetScriptBuffers().Get(ScriptAudioBuffers::kFilter, domain, count) : nullptr;
-    if (array != nullptr)
+    const uint32_t capacity = buffers.GetCapacity(ScriptAudioBuffers::kFilter);
+    const uint32_t part = capacity - capacity % uint32_t(inChannels);
+    for (uint32_t done = 0; method != nullptr && done < count && part > 0;)
     {
+        const uint32_t n = std::min(part, count - done);
+        MonoArray* array = buffers.Get(ScriptAudioBuffers::kFilter, domain, n);
+        if (array == nullptr)
+            break;
         float* elements = mono_array_addr(array, float, 0);
-        std::memcpy(elements, in, size_t(count) * sizeof(float));
+        std::memcpy(elements, in + done, size_t(n) * sizeof(float));
         int32_t channels = inChannels;
         void* arguments[] = {array, &channels};
         MonoObject* exception = nullptr;
         mono_runtime_invoke(method, instance, arguments, &exception);
         if (exception != nullptr)
+        {
             LogManagedException(exception, behaviour.GetInstanceID());
-        else
-            std::memcpy(out, elements, size_t(count) * sizeof(float));
+            break;
+        }
+        std::memcpy(out + done, elements, size_t(n) * sizeof(float));
+        done += n;
     }
     if (attachHere)
         DetachManagedThread();

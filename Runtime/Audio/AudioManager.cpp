@@ -8,6 +8,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Misc/PlayerSettings.h"
+#include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -138,7 +139,15 @@ bool AudioManager::StartSoundSystem()
     m_ScriptReaderCapacity = kScriptReaderCapacity;
     m_ScriptFilterCapacity = int(blockLength) * std::max(outputChannels, maxInputChannels);
     m_Running = true;
+    EnsureScriptBuffers();
     return true;
+}
+
+void AudioManager::EnsureScriptBuffers()
+{
+    if (!IsSoundSystemRunning() || m_ScriptBuffers.IsCreated() || mono_get_root_domain() == nullptr)
+        return;
+    m_ScriptBuffers.Create(mono_domain_get(), uint32_t(m_ScriptReaderCapacity), uint32_t(m_ScriptFilterCapacity));
 }
 
 bool AudioManager::OpenOutput()
@@ -316,18 +325,25 @@ void AudioManager::CloseSoundSystem()
             static_cast<AudioSource*>(object)->Cleanup();
         for (Object* object : LiveObjects(AudioListener::kClassID))
             static_cast<AudioListener*>(object)->ReleaseFilters();
-        // Script filters and reverb zones let go of their kit objects before
-        // the kit frees them; the restart makes them again.
+        // Script filters let go of their DSPs before the kit frees them (a
+        // stale handle would look like a DSP); the restart makes them again.
         for (Object* object : LiveObjects(MonoBehaviour::kClassID))
             if (AudioCustomFilterDSP* filter =
                     dynamic_cast<AudioCustomFilterDSP*>(static_cast<MonoBehaviour*>(object)->GetAudioCustomFilter()))
                 filter->Cleanup();
+        // Every live zone, and the registered ones even where the class is
+        // not in the class list (zones made by code).
+        for (Object* object : LiveObjects(AudioReverbZone::kClassID))
+            static_cast<AudioReverbZone*>(object)->Cleanup();
         for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end(); node = node->GetNext())
             static_cast<AudioReverbZone*>(node->GetData())->Cleanup();
         if (!m_AdditionalGroup.isNull())
             m_AdditionalGroup.release();
         m_AdditionalGroup = AudioKit::ChannelGroup();
-        // The master group belongs to the kit; closing the system frees it.
+        // The kit keeps its master group until the close itself; the result
+        // is not needed.
+        if (!m_MasterGroup.isNull())
+            m_MasterGroup.release();
         m_MasterGroup = AudioKit::ChannelGroup();
         for (Object* object : LiveObjects(AudioClip::kClassID))
             static_cast<AudioClip*>(object)->ReleaseSounds();
@@ -347,16 +363,21 @@ void AudioManager::RestartSoundSystem()
     StartSoundSystem();
     for (Object* object : LiveObjects(AudioClip::kClassID))
         static_cast<AudioClip*>(object)->ReloadAfterRestart();
+    // Script filters come back bypassed exactly when their behaviour is disabled.
+    for (Object* object : LiveObjects(MonoBehaviour::kClassID))
+    {
+        MonoBehaviour& behaviour = *static_cast<MonoBehaviour*>(object);
+        if (behaviour.SetupAudioCustomFilter() == nullptr)
+            continue;
+        if (AudioCustomFilterDSP* filter = dynamic_cast<AudioCustomFilterDSP*>(behaviour.GetAudioCustomFilter()))
+            filter->SetBypass(!behaviour.GetEnabled());
+    }
     for (Object* object : LiveObjects(AudioSource::kClassID))
         static_cast<AudioSource*>(object)->AfterLoad(0);
-    for (Object* object : LiveObjects(MonoBehaviour::kClassID))
-        if (AudioCustomFilterDSP* filter =
-                dynamic_cast<AudioCustomFilterDSP*>(static_cast<MonoBehaviour*>(object)->GetAudioCustomFilter()))
-            filter->GetOrCreateDSP();
-    for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end(); node = node->GetNext())
-        static_cast<AudioReverbZone*>(node->GetData())->Init();
     for (List<AudioListener>::Node* node = m_Listeners.begin(); node != m_Listeners.end(); node = node->GetNext())
         node->GetData()->ApplyFilters();
+    for (List<Behaviour>::Node* node = m_ReverbZones.begin(); node != m_ReverbZones.end(); node = node->GetNext())
+        static_cast<AudioReverbZone*>(node->GetData())->Init();
 }
 
 void AudioManager::AddListener(AudioListener& listener)

@@ -107,8 +107,11 @@ public:
     unsigned GetDSPBufferLength() const { return m_DSPBufferLength; }
     int GetScriptFilterCapacity() const { return m_ScriptFilterCapacity; }
     int GetScriptReaderCapacity() const { return m_ScriptReaderCapacity; }
-    // The managed arrays of script readers and script filters.
+    // The managed arrays of script readers and script filters. Made when the
+    // sound system starts while the managed runtime runs; EnsureScriptBuffers
+    // (main thread) makes them for a runtime that started later.
     ScriptAudioBuffers& GetScriptBuffers() { return m_ScriptBuffers; }
+    void EnsureScriptBuffers();
 
     // Settings.
     float m_Volume;

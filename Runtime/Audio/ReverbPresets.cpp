@@ -2,33 +2,43 @@
 
 namespace
 {
-const AudioKit::ReverbProperties kOff = {0,     -1,    1.0f,  -10000, -10000, 0,     1.0f,   1.0f,    1.0f,  -2602,
-                                         0.007f, 200,  0.011f, 0.25f, 0.0f,   5000.0f, 250.0f, 0.0f, 0.0f, 0x33f};
-
-struct Table
-{
-    AudioKit::ReverbProperties records[kReverbPresetCount];
-    Table()
-    {
-        for (int i = 0; i < kReverbPresetCount; ++i)
-        {
-            records[i] = kOff;
-            records[i].Environment = i - 1;
-        }
-        AudioKit::ReverbProperties& cave = records[9];
-        cave.Room = -1000;
-        cave.RoomHF = 0;
-        cave.DecayTime = 2.91f;
-        cave.DecayHFRatio = 1.3f;
-        cave.Reflections = -602;
-        cave.Reverb = -302;
-        cave.ReverbDelay = 0.022f;
-    }
+// One row per preset, every field of the kit's record in its order:
+// Instance, Environment, EnvDiffusion, Room, RoomHF, RoomLF, DecayTime,
+// DecayHFRatio, DecayLFRatio, Reflections, ReflectionsDelay, Reverb,
+// ReverbDelay, ModulationTime, ModulationDepth, HFReference, LFReference,
+// Diffusion, Density, Flags.
+const AudioKit::ReverbProperties kPresets[kReverbPresetCount] = {
+    /* OFF */ {0, -1, 1.00f, -10000, -10000, 0, 1.00f, 1.00f, 1.0f, -2602, 0.007f, 200, 0.011f, 0.25f, 0.000f, 5000.0f, 250.0f, 0.0f, 0.0f, 0x33f},
+    /* GENERIC */ {0, 0, 1.00f, -1000, -100, 0, 1.49f, 0.83f, 1.0f, -2602, 0.007f, 200, 0.011f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* PADDEDCELL */ {0, 1, 1.00f, -1000, -6000, 0, 0.17f, 0.10f, 1.0f, -1204, 0.001f, 207, 0.002f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* ROOM */ {0, 2, 1.00f, -1000, -454, 0, 0.40f, 0.83f, 1.0f, -1646, 0.002f, 53, 0.003f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* BATHROOM */ {0, 3, 1.00f, -1000, -1200, 0, 1.49f, 0.54f, 1.0f, -370, 0.007f, 1030, 0.011f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 60.0f, 0x3f},
+    /* LIVINGROOM */ {0, 4, 1.00f, -1000, -6000, 0, 0.50f, 0.10f, 1.0f, -1376, 0.003f, -1104, 0.004f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* STONEROOM */ {0, 5, 1.00f, -1000, -300, 0, 2.31f, 0.64f, 1.0f, -711, 0.012f, 83, 0.017f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* AUDITORIUM */ {0, 6, 1.00f, -1000, -476, 0, 4.32f, 0.59f, 1.0f, -789, 0.020f, -289, 0.030f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* CONCERTHALL */ {0, 7, 1.00f, -1000, -500, 0, 3.92f, 0.70f, 1.0f, -1230, 0.020f, -2, 0.029f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* CAVE */ {0, 8, 1.00f, -1000, 0, 0, 2.91f, 1.30f, 1.0f, -602, 0.015f, -302, 0.022f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1f},
+    /* ARENA */ {0, 9, 1.00f, -1000, -698, 0, 7.24f, 0.33f, 1.0f, -1166, 0.020f, 16, 0.030f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* HANGAR */ {0, 10, 1.00f, -1000, -1000, 0, 10.05f, 0.23f, 1.0f, -602, 0.020f, 198, 0.030f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* CARPETTEDHALLWAY */ {0, 11, 1.00f, -1000, -4000, 0, 0.30f, 0.10f, 1.0f, -1831, 0.002f, -1630, 0.030f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* HALLWAY */ {0, 12, 1.00f, -1000, -300, 0, 1.49f, 0.59f, 1.0f, -1219, 0.007f, 441, 0.011f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* STONECORRIDOR */ {0, 13, 1.00f, -1000, -237, 0, 2.70f, 0.79f, 1.0f, -1214, 0.013f, 395, 0.020f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* ALLEY */ {0, 14, 0.30f, -1000, -270, 0, 1.49f, 0.86f, 1.0f, -1204, 0.007f, -4, 0.011f, 0.125f, 0.950f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* FOREST */ {0, 15, 0.30f, -1000, -3300, 0, 1.49f, 0.54f, 1.0f, -2560, 0.162f, -229, 0.088f, 0.125f, 1.000f, 5000.0f, 250.0f, 79.0f, 100.0f, 0x3f},
+    /* CITY */ {0, 16, 0.50f, -1000, -800, 0, 1.49f, 0.67f, 1.0f, -2273, 0.007f, -1691, 0.011f, 0.25f, 0.000f, 5000.0f, 250.0f, 50.0f, 100.0f, 0x3f},
+    /* MOUNTAINS */ {0, 17, 0.27f, -1000, -2500, 0, 1.49f, 0.21f, 1.0f, -2780, 0.300f, -1434, 0.100f, 0.25f, 0.000f, 5000.0f, 250.0f, 27.0f, 100.0f, 0x1f},
+    /* QUARRY */ {0, 18, 1.00f, -1000, -1000, 0, 1.49f, 0.83f, 1.0f, -10000, 0.061f, 500, 0.025f, 0.125f, 0.700f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* PLAIN */ {0, 19, 0.21f, -1000, -2000, 0, 1.49f, 0.50f, 1.0f, -2466, 0.179f, -1926, 0.100f, 0.25f, 0.000f, 5000.0f, 250.0f, 21.0f, 100.0f, 0x3f},
+    /* PARKINGLOT */ {0, 20, 1.00f, -1000, 0, 0, 1.65f, 1.50f, 1.0f, -1363, 0.008f, -1153, 0.012f, 0.25f, 0.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1f},
+    /* SEWERPIPE */ {0, 21, 0.80f, -1000, -1000, 0, 2.81f, 0.14f, 1.0f, 429, 0.014f, 1023, 0.021f, 0.25f, 0.000f, 5000.0f, 250.0f, 80.0f, 60.0f, 0x3f},
+    /* UNDERWATER */ {0, 22, 1.00f, -1000, -4000, 0, 1.49f, 0.10f, 1.0f, -449, 0.007f, 1700, 0.011f, 1.18f, 0.348f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f},
+    /* DRUGGED */ {0, 23, 0.50f, -1000, 0, 0, 8.39f, 1.39f, 1.0f, -115, 0.002f, 985, 0.030f, 0.25f, 1.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1f},
+    /* DIZZY */ {0, 24, 0.60f, -1000, -400, 0, 17.23f, 0.56f, 1.0f, -1713, 0.020f, -613, 0.030f, 0.25f, 0.310f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1f},
+    /* PSYCHOTIC */ {0, 25, 0.50f, -1000, -151, 0, 7.56f, 0.91f, 1.0f, -626, 0.020f, 774, 0.030f, 0.25f, 4.000f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x1f},
 };
-const Table kTable;
 } // namespace
 
 const AudioKit::ReverbProperties& GetReverbPreset(int preset)
 {
-    return IsReverbPreset(preset) ? kTable.records[preset] : kTable.records[0];
+    return IsReverbPreset(preset) ? kPresets[preset] : kPresets[0];
 }

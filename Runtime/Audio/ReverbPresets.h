@@ -5,9 +5,6 @@
 // 17 CITY, 18 MOUNTAINS, 19 QUARRY, 20 PLAIN, 21 PARKINGLOT, 22 SEWERPIPE,
 // 23 UNDERWATER, 24 DRUGGED, 25 DIZZY, 26 PSYCHOTIC. Index 27 and above
 // (and below 0) mean the user's own values.
-//
-// Only OFF and part of CAVE carry measured values here; every other record is
-// OFF with its environment index until its values are filled in.
 #pragma once
 
 #include "External/AudioKit/AudioKit.h"

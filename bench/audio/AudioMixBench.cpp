@@ -1,7 +1,8 @@
 // Mixing cost of the audio kit: one second of 48 kHz stereo for 16, 64 and 100
-// resampled, moving 3D voices. `realtime_factor` is seconds of audio mixed per
-// second of time; the last benchmark searches the largest voice count that
-// still mixes faster than real time.
+// resampled, moving 3D voices, and for 64 voices through one active SFX
+// reverb (CAVE's settings) on the master group. `realtime_factor` is seconds
+// of audio mixed per second of time; the last benchmark searches the largest
+// voice count that still mixes faster than real time.
 
 #include <benchmark/benchmark.h>
 
@@ -95,6 +96,27 @@ void BM_MixOneSecond(benchmark::State& state)
     state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MixOneSecond)->Arg(16)->Arg(64)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_MixOneSecondWithReverb(benchmark::State& state)
+{
+    Mix mix(static_cast<int>(state.range(0)));
+    AudioKit::DSP reverb;
+    mix.system->createDSPByType(AudioKit::kDspTypeSfxReverb, &reverb);
+    // Dry, room, room HF, decay, HF ratio, reflections, their delay, reverb,
+    // its delay, diffusion, density, HF reference, room LF, LF reference.
+    const float cave[14] = {0, -1000, 0, 2.91f, 1.3f, -602, 0.015f, -302, 0.022f, 100, 100, 5000, 0, 250};
+    for (int i = 0; i < 14; ++i)
+        reverb.setParameter(i, cave[i]);
+    AudioKit::ChannelGroup master;
+    mix.system->getMasterChannelGroup(&master);
+    master.addDSP(reverb);
+    for (auto _ : state)
+        mix.second();
+    state.counters["voices"] = static_cast<double>(state.range(0));
+    state.counters["reverbs"] = 1;
+    state.counters["realtime_factor"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MixOneSecondWithReverb)->Arg(0)->Arg(64)->Unit(benchmark::kMillisecond);
 
 double SecondsToMix(int voices)
 {

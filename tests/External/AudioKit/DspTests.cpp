@@ -144,7 +144,7 @@ TEST(AudioKitDsp, APlayedDspIsAVoice)
     EXPECT_EQ(ch.isPlaying(&playing), kErrInvalidHandle);
 }
 
-TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParameters)
+TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParametersAndPassesTheSoundWithoutARoom)
 {
     Rig rig;
     DSP reverb;
@@ -165,7 +165,9 @@ TEST(AudioKitDsp, SfxReverbKeepsItsFourteenParameters)
     EXPECT_EQ(rig.system->createDSPByType(65536, &other), kErrUnsupported);
     EXPECT_TRUE(other.isNull());
 
-    // It passes the sound through.
+    // With its room at -10000 and the dry level at 0 it passes the sound through.
+    ASSERT_EQ(reverb.setParameter(1, -10000.0f), kOk);
+    ASSERT_EQ(reverb.setParameter(0, 0.0f), kOk);
     ASSERT_EQ(rig.master().addDSP(reverb), kOk);
     PcmSound dc = Constant(1.0f, 1000);
     Channel ch;
@@ -205,6 +207,67 @@ TEST(AudioKitDsp, ReverbsKeepTheirState)
     EXPECT_FALSE(active);
     ASSERT_EQ(reverb.release(), kOk);
     EXPECT_EQ(reverb.getActive(&active), kErrInvalidHandle);
+}
+
+} // namespace
+
+namespace {
+
+// An impulse through the 3D reverbs, mixed for `frames` with the listener at
+// x; returns the left channel.
+std::vector<float> ZoneImpulse(const std::vector<std::pair<Vector, float>>& zones, float x, unsigned frames)
+{
+    Rig rig;
+    ReverbProperties hallway{0, 12, 1.0f, -1000, -300, 0, 1.49f, 0.59f, 1.0f, -1219, 0.007f, 441, 0.011f,
+                             0.25f, 0.0f, 5000.0f, 250.0f, 100.0f, 100.0f, 0x3f};
+    std::vector<Reverb> made;
+    for (const auto& zone : zones) {
+        Reverb reverb;
+        EXPECT_EQ(rig.system->createReverb(&reverb), kOk);
+        EXPECT_EQ(reverb.setProperties(&hallway), kOk);
+        EXPECT_EQ(reverb.set3DAttributes(&zone.first, zone.second, zone.second + 10.0f), kOk);
+        made.push_back(reverb);
+    }
+    const Vector at{x, 0, 0}, still{0, 0, 0}, forward{0, 0, 1}, up{0, 1, 0};
+    rig.system->set3DListenerAttributes(0, &at, &still, &forward, &up);
+    rig.system->update();
+    std::vector<float> impulse(64, 0.0f);
+    impulse[0] = 1.0f;
+    PcmSound sound(impulse, 1, 48000.0f);
+    Channel ch;
+    rig.system->playSound(kChannelFree, &sound, false, &ch);
+    rig.step(frames);
+    std::vector<float> left;
+    for (size_t i = 0; i < rig.frames(); ++i)
+        left.push_back(rig.at(i, 0));
+    return left;
+}
+
+double TailEnergy(const std::vector<float>& left)
+{
+    double sum = 0.0;
+    for (size_t i = 1; i < left.size(); ++i)
+        sum += double(left[i]) * left[i];
+    return sum;
+}
+
+TEST(AudioKitDsp, ThreeDReverbsWeighTheListenersDistanceAndBlend)
+{
+    const unsigned frames = 24000;
+    const Vector origin{0, 0, 0};
+    const std::vector<float> dry = ZoneImpulse({}, 0.0f, frames);
+    EXPECT_EQ(TailEnergy(dry), 0.0);
+    // Beyond the maximum distance the mix is untouched.
+    EXPECT_TRUE(ZoneImpulse({{origin, 5.0f}}, 20.0f, frames) == dry);
+    const double full = TailEnergy(ZoneImpulse({{origin, 5.0f}}, 2.0f, frames));
+    const double half = TailEnergy(ZoneImpulse({{origin, 5.0f}}, 10.0f, frames));
+    EXPECT_GT(full, 0.0);
+    // Halfway between the distances the levels are halved: a quarter of the energy.
+    EXPECT_NEAR(half / full, 0.25, 0.01);
+    // Two zones that each weigh a half blend into one zone at full weight.
+    const Vector left{-20, 0, 0}, right{20, 0, 0};
+    EXPECT_TRUE(ZoneImpulse({{left, 15.0f}, {right, 15.0f}}, 0.0f, frames) ==
+                ZoneImpulse({{origin, 5.0f}}, 2.0f, frames));
 }
 
 } // namespace

@@ -14,12 +14,94 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <pthread.h>
 #include <cmath>
 #include <sndfile.h>
 #include <thread>
 
 using namespace scripttest;
+
+// A test allocator: the C library's allocation calls of this program are
+// counted while a chosen thread mixes (the kit has no allocator hooks).
+// Sanitizer builds bring allocators of their own, so they count nothing.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define DUZAD_COUNT_ALLOCATIONS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define DUZAD_COUNT_ALLOCATIONS 0
+#endif
+#endif
+#ifndef DUZAD_COUNT_ALLOCATIONS
+#define DUZAD_COUNT_ALLOCATIONS 1
+#endif
+
+#if DUZAD_COUNT_ALLOCATIONS
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+extern "C" void* __libc_memalign(size_t, size_t);
+extern "C" void __libc_free(void*);
+
+namespace
+{
+std::atomic<bool> s_CountAllocations{false};
+std::atomic<pthread_t> s_CountedThread{};
+std::atomic<int> s_Allocations{0};
+
+inline void NoteAllocation()
+{
+    if (s_CountAllocations.load(std::memory_order_relaxed) &&
+        pthread_equal(pthread_self(), s_CountedThread.load(std::memory_order_relaxed)))
+        s_Allocations.fetch_add(1, std::memory_order_relaxed);
+}
+} // namespace
+
+extern "C" void* malloc(size_t size)
+{
+    NoteAllocation();
+    return __libc_malloc(size);
+}
+extern "C" void* calloc(size_t count, size_t size)
+{
+    NoteAllocation();
+    return __libc_calloc(count, size);
+}
+extern "C" void* realloc(void* p, size_t size)
+{
+    NoteAllocation();
+    return __libc_realloc(p, size);
+}
+extern "C" void* memalign(size_t align, size_t size)
+{
+    NoteAllocation();
+    return __libc_memalign(align, size);
+}
+extern "C" void* aligned_alloc(size_t align, size_t size)
+{
+    NoteAllocation();
+    return __libc_memalign(align, size);
+}
+extern "C" int posix_memalign(void** out, size_t align, size_t size)
+{
+    NoteAllocation();
+    *out = __libc_memalign(align, size);
+    return *out != nullptr ? 0 : ENOMEM;
+}
+extern "C" void free(void* p)
+{
+    __libc_free(p);
+}
+#else
+namespace
+{
+std::atomic<bool> s_CountAllocations{false};
+std::atomic<pthread_t> s_CountedThread{};
+std::atomic<int> s_Allocations{0};
+} // namespace
+#endif
 
 namespace
 {
@@ -47,8 +129,9 @@ protected:
         DeleteObjectWithLabel(audio);
     }
 
-    // The manual WAV output at rate, stereo; filters sit on the master group.
-    void StartManual(int rate)
+    // The manual WAV output at rate, stereo (or `channels`); filters sit on
+    // the master group.
+    void StartManual(int rate, int channels = 2)
     {
         audio->AfterLoad(0);
         ASSERT_TRUE(audio->IsSoundSystemRunning());
@@ -57,7 +140,7 @@ protected:
         ASSERT_EQ(system->setOutput(AudioKit::kOutputWavFileManual), AudioKit::kOk);
         wavPath = AudioKitTest::FixturePath("script_filter_" + std::to_string(++s_WavCount) + ".wav");
         ASSERT_EQ(system->setWavOutput(wavPath.c_str(), true), AudioKit::kOk);
-        ASSERT_EQ(system->setSoftwareFormat(rate, 2), AudioKit::kOk);
+        ASSERT_EQ(system->setSoftwareFormat(rate, channels), AudioKit::kOk);
         ASSERT_TRUE(audio->StartSoundSystem());
         unsigned length = 0;
         int buffers = 0;
@@ -208,6 +291,84 @@ TEST_F(AudioScriptTest, ScriptFilterHalvesTheMixSeesEachBlockAndIsBypassedWhenDi
     EXPECT_NEAR(halved / full, 0.5, 0.005);
 }
 
+// The one filter array: the same object for every block, its length the
+// block's floats, and a mixer that allocates nothing over ten seconds.
+TEST_F(AudioScriptTest, ScriptFiltersShareOneArrayAndTheMixerAllocatesNothing)
+{
+    StartManual(44100, 1);
+    ASSERT_EQ(blockLength, 1024u);
+    PlayConstant(16000);
+    MonoBehaviour* behaviour = nullptr;
+    AudioKit::DSP dsp = AddFilter("SameArrayFilter", behaviour);
+    ASSERT_FALSE(dsp.isNull());
+    MonoMethod* take = mono_class_get_method_from_name(ScriptClass("SameArrayFilter"), "Take", 0);
+    ASSERT_NE(take, nullptr);
+    auto report = [&] {
+        MonoObject* exception = nullptr;
+        MonoObject* text = mono_runtime_invoke(take, nullptr, nullptr, &exception);
+        return exception == nullptr ? ManagedToString(text) : std::string("exception");
+    };
+    // Warm up (the script's first call compiles it), then the shapes.
+    ASSERT_EQ(audio->GetSystem()->stepOutput(blockLength), AudioKit::kOk);
+    report();
+    ASSERT_EQ(audio->GetSystem()->stepOutput(blockLength), AudioKit::kOk);
+    EXPECT_EQ(report(), "1 calls, 0 other arrays, last 1024/1");
+    ASSERT_EQ(audio->GetSystem()->stepOutput(blockLength / 2), AudioKit::kOk);
+    EXPECT_EQ(report(), "1 calls, 0 other arrays, last 512/1");
+
+    // Ten seconds in blocks of varying length, counted on this thread, which
+    // is the mixer's here.
+    const unsigned lengths[] = {1024, 512, 1000, 64, 1024, 333};
+    unsigned mixedFrames = 0;
+    s_CountedThread = pthread_self();
+    s_CountAllocations = true;
+    void* volatile probe = malloc(16);
+    free(probe);
+    if (DUZAD_COUNT_ALLOCATIONS)
+        EXPECT_EQ(s_Allocations.exchange(0), 1) << "the counter sees this thread's allocations";
+    for (int i = 0; mixedFrames < 441000; ++i)
+    {
+        const unsigned n = lengths[i % 6];
+        if (audio->GetSystem()->stepOutput(n) != AudioKit::kOk)
+            break;
+        mixedFrames += n;
+    }
+    s_CountAllocations = false;
+    EXPECT_GE(mixedFrames, 441000u);
+    EXPECT_EQ(s_Allocations.load(), 0) << "allocations on the mixer thread";
+    const std::string shapes = report();
+    EXPECT_NE(shapes.find(" 0 other arrays"), std::string::npos) << shapes;
+    const std::vector<float> samples = Finish();
+    ASSERT_FALSE(samples.empty());
+}
+
+// The restart makes every script filter's DSP again, bypassed exactly when
+// its behaviour is disabled.
+TEST_F(AudioScriptTest, RestartMakesScriptFiltersAgainBypassedWhenTheirBehaviourIsDisabled)
+{
+    StartManual(44100);
+    MonoBehaviour* enabled = nullptr;
+    MonoBehaviour* disabled = nullptr;
+    AddFilter("HalvingFilter", enabled);
+    AddFilter("HalvingFilter", disabled);
+    disabled->SetEnabled(false);
+    audio->RestartSoundSystem();
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    struct Case
+    {
+        MonoBehaviour* behaviour;
+        bool bypass;
+    };
+    for (const Case& c : {Case{enabled, false}, Case{disabled, true}})
+    {
+        void* unit = c.behaviour->GetAudioCustomFilterDSP();
+        ASSERT_NE(unit, nullptr);
+        bool bypass = !c.bypass;
+        ASSERT_EQ(static_cast<AudioKit::DSP*>(unit)->getBypass(&bypass), AudioKit::kOk) << "a DSP of the new system";
+        EXPECT_EQ(bypass, c.bypass);
+    }
+}
+
 TEST_F(AudioScriptTest, ThrowingFilterLogsOncePerBlockAndLeavesTheSound)
 {
     StartManual(44100);
@@ -337,9 +498,11 @@ TEST_F(AudioScriptTest, FiltersAndReadersComeAndGoWhileTheKitThreadsCallThem)
         DeleteObjectWithLabel(clip);
     clips.clear();
 
+    audio->CloseSoundSystem();
+    EXPECT_EQ(audio->GetScriptBuffers().GetHandleCount(), 0u) << "closing the sound system frees the pinned arrays";
     audio->RestartSoundSystem();
     const size_t afterOne = audio->GetScriptBuffers().GetHandleCount();
     audio->RestartSoundSystem();
     EXPECT_EQ(audio->GetScriptBuffers().GetHandleCount(), afterOne);
-    EXPECT_EQ(afterOne, 0u) << "closing the sound system frees the pinned arrays";
+    EXPECT_EQ(afterOne, 2u) << "each start makes the reader and the filter array, once";
 }

@@ -182,10 +182,17 @@ TEST_F(ClipSampleTest, LongArraysWarnAndAnOffsetNearTheEndWrapsToTheStart)
     EXPECT_FLOAT_EQ(across[1], 0.25f);
     EXPECT_FLOAT_EQ(across[2], -0.5f);
 
-    // An offset outside the clip: the kit refuses the lock, which is logged.
+    // An offset outside the clip: the kit refuses the lock, and the entry is
+    // the kit's text alone, for both directions.
     s_Entries.clear();
     clip->SetData(wrap, 1, 40);
-    EXPECT_EQ(Count("could not be locked", kLogTypeError), 1);
+    clip->GetData(across, 1, 40);
+    ASSERT_EQ(s_Entries.size(), 2u);
+    for (const LoggedEntry& entry : s_Entries)
+    {
+        EXPECT_EQ(entry.message, (AudioKit::ErrorString)(AudioKit::kErrInvalidParam));
+        EXPECT_EQ(entry.mode, kLogTypeError);
+    }
 }
 
 TEST_F(ClipSampleTest, ScriptClipSizesStreamsAndRefusals)

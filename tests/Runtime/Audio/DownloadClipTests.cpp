@@ -1,7 +1,7 @@
 // Clips from downloads through a fake download that delivers its bytes in
 // steps: the type from the URL, samples that wait for the whole download,
 // streams that start at once, and the kit's four file callbacks.
-#include "tests/Runtime/Audio/AudioTestFixture.h"
+#include "tests/Runtime/Audio/AudioSourceTestFixture.h"
 #include "tests/External/AudioKit/SoundFixtures.h"
 
 #include "Runtime/Audio/WWWAudioCallbacks.h"
@@ -175,7 +175,7 @@ TEST_F(AudioTest, DownloadedSampleWaitsForTheWholeFileAndAStreamStartsAtOnce)
     EXPECT_TRUE(waiting->IsReadyToPlay()) << audio->GetLastErrorString();
 }
 
-TEST_F(AudioTest, FileCallbacksEstimateRefuseSeeksRideOutUnderRunsAndEndAtTheRealEnd)
+TEST_F(AudioTest, FileCallbacksEstimateRefuseSeeksAndEndAtTheBytesSoFar)
 {
     std::vector<uint8_t> bytes(1000);
     for (size_t i = 0; i < bytes.size(); ++i)
@@ -198,11 +198,17 @@ TEST_F(AudioTest, FileCallbacksEstimateRefuseSeeksRideOutUnderRunsAndEndAtTheRea
     EXPECT_EQ(WWWAudioRead(handle, buffer, 200, &read, record), AudioKit::kOk);
     EXPECT_EQ(read, 200u);
     EXPECT_EQ(buffer[199], uint8_t(199 * 7));
-    // An under-run while the download runs: what there is, and "not ready".
-    EXPECT_EQ(WWWAudioRead(handle, buffer, 200, &read, record), AudioKit::kErrNotReady);
+    // Reaching the bytes so far while the download runs: what there is, and
+    // the end of the file, as at the real end.
+    EXPECT_EQ(WWWAudioRead(handle, buffer, 200, &read, record), AudioKit::kErrFileEof);
     EXPECT_EQ(read, 50u);
-    EXPECT_EQ(WWWAudioRead(handle, buffer, 200, &read, record), AudioKit::kErrNotReady);
+    EXPECT_EQ(WWWAudioRead(handle, buffer, 200, &read, record), AudioKit::kErrFileEof);
     EXPECT_EQ(read, 0u);
+    // A position past the bytes so far is not ready.
+    ASSERT_EQ(WWWAudioSeek(handle, 600, record), AudioKit::kOk);
+    EXPECT_EQ(WWWAudioRead(handle, buffer, 10, &read, record), AudioKit::kErrNotReady);
+    EXPECT_EQ(read, 0u);
+    ASSERT_EQ(WWWAudioSeek(handle, 250, record), AudioKit::kOk);
     www.Finish();
     EXPECT_EQ(WWWAudioRead(handle, buffer, 400, &read, record), AudioKit::kOk);
     EXPECT_EQ(buffer[0], uint8_t(250 * 7));
@@ -261,5 +267,72 @@ TEST_F(AudioTest, StreamedClipOverARealDownloadReadsWhileTheBytesArrive)
     EXPECT_TRUE(playing);
     DeleteObjectWithLabel(clip);
     EXPECT_EQ(www->GetAudioClip(), nullptr);
+    www->Release();
+}
+
+// A streamed download clip played twice from the loopback server, on the
+// stepped WAV output: each play is a fresh kit sound that reads the whole
+// download, and no play is kept as a stream instance.
+TEST_F(AudioSourceTest, StreamedDownloadMakesASoundPerPlayAndPlaysItsWholeLengthEachTime)
+{
+    const size_t frames = 11025;   // a quarter second at 44100 Hz
+    const std::vector<uint8_t> wav = AudioKitTest::WriteSoundFile(
+        AudioKitTest::FixturePath("twice.wav"), SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100,
+        std::vector<int16_t>(frames, 12000));
+    LoopbackHttpServer server;
+    server.Route("/twice.wav", Respond(200, std::string(wav.begin(), wav.end())));
+    ASSERT_TRUE(server.Start());
+    StartManual(44100);
+    WWW* www = WWW::Create(server.Url("/twice.wav").c_str(), nullptr, -1, WWWHeaders());
+    ASSERT_NE(www, nullptr);
+    www->Retain();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (!www->IsDone() && std::chrono::steady_clock::now() < deadline)
+    {
+        PumpWebDownloads();
+        WaitForWebDownloads(2);
+    }
+    ASSERT_TRUE(www->IsDone());
+    AudioClip* clip = AudioClip::CreateFromWWW(www, false, true, 0);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_TRUE(clip->IsReadyToPlay()) << audio->GetLastErrorString();
+
+    AudioKit::System::ObjectCounts before{};
+    Kit().getObjectCounts(&before, nullptr);
+    std::vector<size_t> heard;
+    for (int play = 0; play < 2; ++play)
+    {
+        AudioKit::Channel channel = clip->CreateChannel();
+        ASSERT_FALSE(channel.isNull()) << audio->GetLastErrorString();
+        EXPECT_EQ(clip->GetStreamInstanceCount(), 0u);
+        channel.setPaused(false);
+        const uint64_t start = mixed;
+        bool playing = true;
+        while (playing && mixed - start < frames * 4)
+        {
+            Kit().waitStreamsIdle(1000);
+            Step(256);
+            playing = channel.isPlaying(&playing) == AudioKit::kOk && playing;
+        }
+        EXPECT_FALSE(playing) << "play " << play << " ended";
+        heard.push_back(size_t(mixed - start));
+    }
+    AudioKit::System::ObjectCounts after{};
+    Kit().getObjectCounts(&after, nullptr);
+    EXPECT_EQ(after.soundsMade - before.soundsMade, 2) << "one sound per play";
+    EXPECT_EQ(after.sounds, before.sounds) << "each play released the one before";
+
+    const std::vector<float> out = Finish();
+    // Each play's sound: the whole quarter second at the clip's level.
+    size_t loud = 0;
+    for (size_t i = 0; i < out.size() / 2; ++i)
+        loud += std::fabs(out[i * 2]) > 0.1f;
+    EXPECT_NEAR(double(loud), double(frames * 2), 256.0 * 2);
+    for (size_t played : heard)
+    {
+        EXPECT_GE(played, frames);
+        EXPECT_LE(played, frames + 2048) << "heard " << heard[0] << " and " << heard[1];
+    }
+    DeleteObjectWithLabel(clip);
     www->Release();
 }

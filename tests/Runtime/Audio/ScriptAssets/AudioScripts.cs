@@ -25,6 +25,33 @@ public class HalvingFilter : MonoBehaviour
     }
 }
 
+// Records whether every call got the first call's array, and the last shape,
+// without allocating in the call.
+public class SameArrayFilter : MonoBehaviour
+{
+    public static float[] First;
+    public static int Calls, OtherArrays, LastLength, LastChannels;
+    void OnAudioFilterRead(float[] data, int channels)
+    {
+        if (First == null)
+            First = data;
+        else if (!object.ReferenceEquals(First, data))
+            OtherArrays++;
+        Calls++;
+        LastLength = data.Length;
+        LastChannels = channels;
+        for (int i = 0; i < data.Length; i++)
+            data[i] *= 0.5f;
+    }
+    public static string Take()
+    {
+        string report = Calls + " calls, " + OtherArrays + " other arrays, last " + LastLength + "/" + LastChannels;
+        Calls = 0;
+        OtherArrays = 0;
+        return report;
+    }
+}
+
 public class ThrowingFilter : MonoBehaviour
 {
     void OnAudioFilterRead(float[] data, int channels)
