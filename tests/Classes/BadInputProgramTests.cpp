@@ -93,21 +93,34 @@ ProgramRun RunProgram(const std::vector<std::string>& arguments, const std::stri
     return run;
 }
 
-// The demo Data folder, written once per test process.
+// The demo Data folder, written once per test process and removed at its end.
+struct DemoFolder
+{
+    std::string root;
+    std::string data;
+    ~DemoFolder()
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            fs::remove_all(root, ignored);
+    }
+};
+
 const std::string& DemoData()
 {
-    static std::string folder;
-    if (folder.empty())
+    static DemoFolder folder;
+    if (folder.root.empty())
     {
         char pattern[] = "/tmp/arcade-bad-input-demo-XXXXXX";
         if (mkdtemp(pattern) == nullptr)
-            return folder;
-        const std::string data = std::string(pattern) + "/Data";
+            return folder.data;
+        folder.root = pattern;
+        const std::string data = folder.root + "/Data";
         const std::string command = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data + "' > /dev/null";
         if (std::system(command.c_str()) == 0)
-            folder = data;
+            folder.data = data;
     }
-    return folder;
+    return folder.data;
 }
 
 class BadInputTest : public ::testing::Test
