@@ -7,13 +7,17 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // The file holds one object, {"format": 1, "values": {"<key>": {"type": "<type>", "value": <value>}, ...}},
@@ -194,17 +198,81 @@ void ChooseDefaultPathLocked(Store& store)
     }
 }
 
+// When this process started: a temporary file last changed before then was
+// left by a process that stopped while writing, never by a Sync of this one.
+timespec ProcessStartTime()
+{
+    static const timespec start = [] {
+        timespec now{};
+        clock_gettime(CLOCK_REALTIME, &now);
+        return now;
+    }();
+    return start;
+}
+// Taken while the program's statics are made, before any Sync can run.
+[[maybe_unused]] const timespec s_ProcessStart = ProcessStartTime();
+
+// True for "<file name>.tmp-" and the six characters mkstemp puts in place of
+// "XXXXXX" in ReplaceFile.
+bool IsTemporaryName(const std::string& name, const std::string& fileName)
+{
+    const std::string prefix = fileName + ".tmp-";
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0)
+        return false;
+    for (size_t i = prefix.size(); i < name.size(); ++i)
+        if (!std::isalnum(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+// Removes the temporary files a Sync of an earlier process left when it was
+// stopped between writing and renaming: regular files of this user, beside
+// the store's file, older than this process.
+void RemoveLeftoverTemporariesLocked(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    const std::string fileName = PathLastComponent(path);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr)
+        return;
+    const timespec start = ProcessStartTime();
+    int removed = 0;
+    while (dirent* entry = readdir(listing))
+    {
+        const std::string name = entry->d_name;
+        if (!IsTemporaryName(name, fileName))
+            continue;
+        struct stat info;
+        // Not following links: a link of that name is not ours to judge.
+        if (fstatat(dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != geteuid())
+            continue;
+        const bool older = info.st_mtim.tv_sec < start.tv_sec ||
+                           (info.st_mtim.tv_sec == start.tv_sec && info.st_mtim.tv_nsec < start.tv_nsec);
+        if (older && unlinkat(dirfd(listing), name.c_str(), 0) == 0)
+            ++removed;
+    }
+    closedir(listing);
+    if (removed > 0)
+        LogMessageString("PlayerPrefs: removed " + std::to_string(removed) + " leftover temporary file" +
+                             (removed == 1 ? "" : "s") + " of " + path,
+                         0, __FILE__, __LINE__, kLogModeLog, 0, 0);
+}
+
 void LoadLocked(Store& store)
 {
     if (store.loaded)
         return;
     store.loaded = true;
     ChooseDefaultPathLocked(store);
-    if (store.path.empty() || !FileExists(store.path))
+    if (store.path.empty())
+        return;
+    RemoveLeftoverTemporariesLocked(store.path);
+    if (!FileExists(store.path))
         return;
 
     std::string text;
-    if (!ReadWholeFile(store.path, text))
+    if (!ReadWholeFile(store.path, text, kTextFileReadLimit))
     {
         // Nothing is known about a file that cannot be read, so it is never
         // replaced: the store keeps its values in memory only.

@@ -243,7 +243,7 @@ bool ScriptedInput::Load(const std::string& givenPath)
     if (!path.empty() && path[0] != '/' && getcwd(folder, sizeof folder) != nullptr)
         path = std::string(folder) + "/" + path;
     std::string text;
-    if (!ReadWholeFile(path, text))
+    if (!ReadWholeFile(path, text, kTextFileReadLimit))
     {
         LogMessageString("Scripted input " + path + " cannot be read", 0, __FILE__, __LINE__, kLogModeError, 0, 0);
         return false;

@@ -10,9 +10,12 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <cerrno>
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -37,6 +40,32 @@ int s_Supersize = 0;
 Thread s_WriterThread;
 ScreenshotWriterRecord* s_WriterRecord = nullptr;
 
+// Writes the bytes to path, replacing what was there; empty on success, else
+// the system's reason.
+std::string WriteWholeFile(const std::string& path, const dynamic_array<uint8_t>& bytes)
+{
+    const int fd = open(MakeAbsolutePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return std::strerror(errno);
+    size_t done = 0;
+    while (done < bytes.size())
+    {
+        const ssize_t written = write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0)
+        {
+            const int reason = errno;
+            close(fd);
+            return std::strerror(reason);
+        }
+        done += size_t(written);
+    }
+    if (close(fd) != 0)
+        return std::strerror(errno);
+    return std::string();
+}
+
 int32_t WriteScreenshot(void* userData)
 {
     ScreenshotWriterRecord& record = *static_cast<ScreenshotWriterRecord*>(userData);
@@ -46,8 +75,11 @@ int32_t WriteScreenshot(void* userData)
     // may not have one yet.
     if (!record.documentsFolder.empty() && !DirectoryExists(record.documentsFolder))
         CreateDirectoryRecursive(record.documentsFolder);
-    if (!WritePNGToFile(record.image, record.path))
-        ErrorString(kStoreFailed);
+    dynamic_array<uint8_t> bytes(kMemGLibImage);
+    const std::string why = !WritePNGToBuffer(record.image, bytes) ? std::string("the picture could not be encoded")
+                                                                    : WriteWholeFile(record.path, bytes);
+    if (!why.empty())
+        ErrorString((std::string(kStoreFailed) + " " + record.path + ": " + why).c_str());
     record.image.Free();
     return 0;
 }

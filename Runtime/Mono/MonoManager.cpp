@@ -1,5 +1,7 @@
 #include "Runtime/Mono/MonoManager.h"
 
+#include "Runtime/Mono/AssemblyManifest.h"
+
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
@@ -142,6 +144,56 @@ void PublishTables(std::vector<MonoClass*>* classes, std::vector<MonoVTable*>* v
 bool ReadAssemblyFile(const std::string& absolutePath, std::string& bytes)
 {
     return FileExists(absolutePath) && ReadWholeFile(absolutePath, bytes);
+}
+
+// The Data folder's assembly manifest. No manifest (data from an older
+// builder) is warned about once and checks nothing; a damaged one lets no
+// assembly pass.
+struct ManifestState
+{
+    bool present = false;
+    bool usable = false;
+    std::string damage;
+    AssemblyManifest entries;
+};
+
+ManifestState ReadManifest()
+{
+    ManifestState state;
+    const std::string path = MakeAbsolutePath(kAssemblyManifestName);
+    if (!FileExists(path))
+    {
+        WarningString((std::string("The Data folder has no manifest of its script assemblies (") +
+                       kAssemblyManifestName + "): they are loaded unchecked")
+                          .c_str());
+        return state;
+    }
+    state.present = true;
+    std::string text;
+    if (!ReadWholeFile(path, text, kTextFileReadLimit))
+        state.damage = std::string("the manifest ") + kAssemblyManifestName + " cannot be read";
+    else if (!ParseAssemblyManifest(text, state.entries, state.damage))
+        state.damage = std::string("the manifest ") + kAssemblyManifestName + " is damaged (" + state.damage + ")";
+    state.usable = state.damage.empty();
+    return state;
+}
+
+// Empty when the assembly's bytes may go to the runtime, else why not.
+std::string CheckAssemblyBytes(const ManifestState& manifest, const std::string& relativePath,
+                               const std::string& bytes)
+{
+    if (manifest.present)
+    {
+        if (!manifest.usable)
+            return manifest.damage;
+        const std::string mismatch = CheckAssemblyAgainstManifest(manifest.entries, relativePath, bytes);
+        if (!mismatch.empty())
+            return mismatch;
+    }
+    std::string why;
+    if (!CheckAssemblyMetadata(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), why))
+        return why;
+    return std::string();
 }
 } // namespace
 
@@ -378,6 +430,11 @@ int MonoManager::ReloadAssembly(const DynamicBitSet& assemblies)
     ClearCommonClasses();
     ConfigureMonoSecurity();
 
+    bool anyRequested = false;
+    for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
+        anyRequested = anyRequested || (i < assemblies.Size() && assemblies.Test(i));
+    const ManifestState manifest = anyRequested ? ReadManifest() : ManifestState();
+
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
         const bool requested = i < assemblies.Size() && assemblies.Test(i);
@@ -395,6 +452,14 @@ int MonoManager::ReloadAssembly(const DynamicBitSet& assemblies)
         std::string bytes;
         if (!ReadAssemblyFile(absolutePath, bytes))
             continue;
+        // The runtime's metadata reader trusts the image: damaged bytes are
+        // refused here, before it sees them.
+        const std::string damage = CheckAssemblyBytes(manifest, relativePath, bytes);
+        if (!damage.empty())
+        {
+            ErrorString(("The script assembly " + relativePath + " is damaged: " + damage).c_str());
+            continue;
+        }
         MonoImageOpenStatus status = MONO_IMAGE_OK;
         MonoImage* image = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), 1, &status, 0,
                                                                absolutePath.c_str());

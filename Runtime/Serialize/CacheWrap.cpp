@@ -323,7 +323,9 @@ ResourceImage::ResourceImage(const std::string& path, bool streamed) : m_Data(nu
     bool complete = false;
     if (file.Open(path, kFileRead, kFileSilent))
     {
-        const int length = GetFileLength(path);
+        const int64_t fileLength = GetFileLength(path);
+        // File positions are 32-bit: a longer image cannot be read.
+        const int length = fileLength > INT32_MAX ? -1 : int(fileLength);
         complete = length == 0;
         if (length > 0)
         {

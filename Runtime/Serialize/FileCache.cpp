@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sys/stat.h>
 
 void* CacheReaderBase::GetAddressOfMemory()
 {
@@ -25,12 +26,32 @@ FileCacherRead::FileCacherRead(const std::string& path, size_t blockSize, int ma
     : m_Path(MakeAbsolutePath(path)), m_UseCounter(0), m_BlockSize(blockSize), m_MaxBlocks(maxBlocks),
       m_FileLength(0)
 {
-    if (!m_File.Open(m_Path, kFileRead, kFileSilent))
+    // Only a regular file is opened: a folder holds no bytes, and opening a
+    // named pipe would wait for a writer.
+    struct stat info;
+    const bool present = stat(m_Path.c_str(), &info) == 0;
+    if (present && !S_ISREG(info.st_mode))
+    {
+        ErrorString(FormatString("Could not open file %s for read: %s", m_Path.c_str(),
+                                 S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file")
+                        .c_str());
+        return;
+    }
+    if (!present || !m_File.Open(m_Path, kFileRead, kFileSilent))
     {
         ErrorString(FormatString("Could not open file %s for read", m_Path.c_str()).c_str());
         return;
     }
-    const int length = GetFileLength(m_Path);
+    const int64_t length = GetFileLength(m_Path);
+    // File positions are 32-bit: a longer file cannot be read through here.
+    if (length > INT32_MAX)
+    {
+        ErrorString(FormatString("Could not read file %s: it is %lld bytes long, above the 2 GiB a data file may hold",
+                                 m_Path.c_str(), (long long)length)
+                        .c_str());
+        m_File.Close();
+        return;
+    }
     m_FileLength = length > 0 ? size_t(length) : 0;
 }
 

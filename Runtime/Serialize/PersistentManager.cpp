@@ -12,6 +12,7 @@
 #include "Runtime/Utilities/Word.h"
 
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace
 {
@@ -382,8 +383,22 @@ SerializedFile* PersistentManager::OpenStreamOnDemand(int fileIndex)
     if (path.empty())
         return nullptr;
     const std::string actual = ResolvePathRemap(path);
-    if (!FileExists(actual))
+    // Every request for an object of the file comes here: a file that failed
+    // is reported once and tried again only when it has changed.
+    struct stat info;
+    const bool present = stat(actual.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+    const std::string failure =
+        !present ? std::string("missing")
+                 : std::to_string(int64_t(info.st_size)) + ":" + std::to_string(int64_t(info.st_mtim.tv_sec)) + "." +
+                       std::to_string(int64_t(info.st_mtim.tv_nsec));
+    if (failure == slot.failure)
         return nullptr;
+    if (!present)
+    {
+        slot.failure = failure;
+        LogManagerError("The file '" + actual + "' could not be opened: it is missing.", __LINE__);
+        return nullptr;
+    }
     const uint32_t options = IsDefaultResourcesPath(path) ? uint32_t(kTransferBuiltinResources) : 0u;
 
     ResourceImage* images[kResourceImageCount] = {nullptr, nullptr, nullptr};
@@ -396,9 +411,12 @@ SerializedFile* PersistentManager::OpenStreamOnDemand(int fileIndex)
     SerializedFile* file = new SerializedFile();
     if (!file->OpenFile(actual, images, kFileBlockSize, m_CacheBlockCount, options, 0))
     {
+        // The reader has said what is wrong with the file.
         delete file;
+        m_Streams[size_t(fileIndex)].failure = failure;
         return nullptr;
     }
+    m_Streams[size_t(fileIndex)].failure.clear();
     m_Streams[size_t(fileIndex)].stream = file;
     BuildFileIDTables(fileIndex);
     return file;

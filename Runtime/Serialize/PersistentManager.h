@@ -257,6 +257,9 @@ private:
     {
         SerializedFile* stream = nullptr;
         int highestLocalID = 0;
+        // What the last failed open found ("missing", or the file's length
+        // and change time); the same failure is not tried and reported again.
+        std::string failure;
     };
     // Sorted (key, value) pairs searched by binary search.
     typedef std::vector<std::pair<int, int>> SortedIntTable;

@@ -124,11 +124,24 @@ bool SerializedFile::Init(uint32_t options)
     return ReadHeader();
 }
 
+bool SerializedFile::RefuseHeader(const std::string& why, int line) const
+{
+    LogFileError("Failed to read file '" + m_PathName + "': " + why + ".", line);
+    return false;
+}
+
 bool SerializedFile::ReadHeader()
 {
     const uint64_t length = m_Reader->GetLength();
     if (m_BaseOffset < 0 || length < uint64_t(m_BaseOffset) + kSerializedFileHeaderSize)
-        return false;
+    {
+        const int64_t held = m_BaseOffset < 0 ? 0 : int64_t(length) - m_BaseOffset;
+        if (held <= 0)
+            return RefuseHeader("it is empty", __LINE__);
+        return RefuseHeader("it is " + std::to_string(held) + " bytes long, shorter than the " +
+                                std::to_string(kSerializedFileHeaderSize) + "-byte header",
+                            __LINE__);
+    }
     uint8_t header[kSerializedFileHeaderSize];
     m_Reader->ReadDirect(header, size_t(m_BaseOffset), sizeof header);
     m_MetadataSize = ReadBigEndian32(header + 0);
@@ -136,13 +149,18 @@ bool SerializedFile::ReadHeader()
     m_Version = ReadBigEndian32(header + 8);
     const int32_t dataOffset = ReadBigEndian32(header + 12);
 
-    if (m_MetadataSize == -1 || m_Version == 1 || uint32_t(m_Version) > uint32_t(kSerializedFileVersion))
-        return false;
+    if (m_MetadataSize == -1)
+        return RefuseHeader("its header is damaged (metadata size -1)", __LINE__);
+    if (m_Version == 1 || uint32_t(m_Version) > uint32_t(kSerializedFileVersion))
+        return RefuseHeader("its header is damaged (format version " + std::to_string(uint32_t(m_Version)) + ")",
+                            __LINE__);
 
     const uint64_t fileSize = uint32_t(m_FileSize);
     const uint64_t metadataSize = uint32_t(m_MetadataSize);
     if (length < uint64_t(m_BaseOffset) + fileSize)
-        return false;
+        return RefuseHeader("it is shorter than its header says (" + std::to_string(length - uint64_t(m_BaseOffset)) +
+                                " of " + std::to_string(fileSize) + " bytes)",
+                            __LINE__);
 
     uint8_t endianness;
     uint64_t metadataStart;
@@ -151,10 +169,14 @@ bool SerializedFile::ReadHeader()
     if (m_Version == 9)
     {
         if (uint32_t(dataOffset) > fileSize)
-            return false;
+            return RefuseHeader("its header is damaged (data offset " + std::to_string(uint32_t(dataOffset)) +
+                                    " beyond the file size " + std::to_string(fileSize) + ")",
+                                __LINE__);
         // The metadata must lie inside the file, after the header.
         if (m_MetadataSize < 0 || kSerializedFileHeaderSize + metadataSize > fileSize)
-            return false;
+            return RefuseHeader("its header is damaged (metadata size " + std::to_string(metadataSize) +
+                                    " does not fit the file size " + std::to_string(fileSize) + ")",
+                                __LINE__);
         endianness = header[16];
         metadataStart = kSerializedFileHeaderSize;
         metadataLength = metadataSize;
@@ -164,7 +186,9 @@ bool SerializedFile::ReadHeader()
     else
     {
         if (m_MetadataSize == 0 || metadataSize > fileSize)
-            return false;
+            return RefuseHeader("its header is damaged (metadata size " + std::to_string(metadataSize) +
+                                    " does not fit the file size " + std::to_string(fileSize) + ")",
+                                __LINE__);
         m_Reader->ReadDirect(&endianness, size_t(m_BaseOffset + fileSize - metadataSize), 1);
         metadataStart = fileSize - metadataSize + 1;
         metadataLength = metadataSize - 1;
@@ -172,7 +196,7 @@ bool SerializedFile::ReadHeader()
         objectLimit = int64_t(fileSize - metadataSize);
     }
     if (endianness > 1)
-        return false;
+        return RefuseHeader("its header is damaged (byte order " + std::to_string(int(endianness)) + ")", __LINE__);
     m_SwapEndian = endianness == 1;
 
     std::vector<uint8_t> metadata(static_cast<size_t>(metadataLength));

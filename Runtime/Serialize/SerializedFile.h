@@ -127,6 +127,8 @@ public:
 
 private:
     bool ReadHeader();
+    // Logs why the header is refused, naming the file; always false.
+    bool RefuseHeader(const std::string& why, int line) const;
     bool ReadMetadata(const uint8_t* metadata, size_t size, int64_t objectLimit);
     std::vector<ObjectEntry>::iterator LowerBound(int pathID);
     std::vector<ObjectEntry>::const_iterator LowerBound(int pathID) const;

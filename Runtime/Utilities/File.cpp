@@ -4,8 +4,12 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace
 {
@@ -189,32 +193,79 @@ bool DirectoryExists(const std::string& path)
     return StatMode(path, S_IFDIR);
 }
 
-int GetFileLength(const std::string& path)
+int64_t GetFileLength(const std::string& path)
 {
-    FILE* stream = std::fopen(MakeAbsolutePath(path).c_str(), "rb");
-    if (stream == nullptr)
+    struct stat info;
+    if (stat(MakeAbsolutePath(path).c_str(), &info) != 0 || !S_ISREG(info.st_mode))
         return 0;
-    off_t length = 0;
-    if (fseeko(stream, 0, SEEK_END) == 0)
-        length = ftello(stream);
-    std::fclose(stream);
-    return length < 0 ? 0 : int(length);
+    return int64_t(info.st_size);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& text)
+bool ReadWholeFile(const std::string& path, std::string& text, int64_t limit)
 {
-    File file;
-    if (!file.Open(path, kFileRead, kFileSilent))
+    text.clear();
+    const std::string absolute = ToPlatformPath(MakeAbsolutePath(path));
+    // Non-blocking, so that opening a named pipe with no writer returns at
+    // once instead of waiting; the type is then checked on the open file, so
+    // the path cannot change between the check and the read.
+    const int fd = open(absolute.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    std::string refusal;
+    // errno is left telling the caller why, for its own report.
+    int reason = 0;
+    if (fstat(fd, &info) != 0)
     {
-        text.clear();
+        reason = errno;
+        refusal = std::strerror(reason);
+    }
+    else if (S_ISDIR(info.st_mode))
+    {
+        reason = EISDIR;
+        refusal = "it is a folder";
+    }
+    else if (!S_ISREG(info.st_mode))
+    {
+        reason = EINVAL;
+        refusal = "it is not a regular file";
+    }
+    else if (int64_t(info.st_size) > limit)
+    {
+        reason = EFBIG;
+        refusal = "it is " + std::to_string(int64_t(info.st_size)) + " bytes long, above the limit of " +
+                  std::to_string(limit) + " bytes";
+    }
+    if (!refusal.empty())
+    {
+        close(fd);
+        errno = reason;
+        LogMessageString("The file " + path + " is not read: " + refusal, 0, __FILE__, __LINE__, kLogModeError, 0, 0);
+        errno = reason;
         return false;
     }
-    const int length = GetFileLength(path);
-    text.resize(size_t(length));
-    const int read = length > 0 ? file.Read(0, text.data(), length) : 0;
-    file.Close();
-    if (read != length)
+
+    const size_t length = size_t(info.st_size);
+    text.resize(length);
+    size_t done = 0;
+    bool failed = false;
+    while (done < length)
     {
+        const ssize_t got = read(fd, text.data() + done, length - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+        {
+            failed = true;
+            break;
+        }
+        done += size_t(got);
+    }
+    close(fd);
+    if (failed)
+    {
+        // A file that shrank while being read, or a read error: nothing of it
+        // is handed on.
         text.clear();
         return false;
     }
@@ -223,7 +274,7 @@ bool ReadWholeFile(const std::string& path, std::string& text)
 
 bool ReadFileIntoBuffer(const std::string& path, void* buffer, int length)
 {
-    if (length < 0 || GetFileLength(path) < length)
+    if (length < 0 || GetFileLength(path) < int64_t(length))
         return false;
     File file;
     if (!file.Open(path, kFileRead, kFileSilent))

@@ -66,10 +66,22 @@ std::string MakeAbsolutePath(const std::string& path);
 
 bool FileExists(const std::string& path);      // names a regular file
 bool DirectoryExists(const std::string& path); // names a folder
-// The length in bytes; 0 when the file cannot be opened.
-int GetFileLength(const std::string& path);
-// The whole file into text; false (text emptied) on any failure.
-bool ReadWholeFile(const std::string& path, std::string& text);
+// The length in bytes of a regular file; 0 when there is none at the path
+// (missing, a folder, a pipe or another special file).
+int64_t GetFileLength(const std::string& path);
+
+// The most ReadWholeFile takes when the caller names no limit: what one File
+// read can hold, since positions are 32-bit.
+const int64_t kReadWholeFileLimit = INT32_MAX;
+// The limit for text files given from outside: scripted input, preferences,
+// data descriptions.
+const int64_t kTextFileReadLimit = int64_t(64) << 20;
+
+// The whole file into text; false (text emptied) on any failure. A missing
+// file fails silently; a folder, a special file (which could block the read)
+// or a file above limit bytes is refused with an error that names the path and
+// the reason, and nothing of it is read.
+bool ReadWholeFile(const std::string& path, std::string& text, int64_t limit = kReadWholeFileLimit);
 // The first length bytes; false when the file is shorter or unreadable.
 bool ReadFileIntoBuffer(const std::string& path, void* buffer, int length);
 bool WriteBytesToFile(const void* data, int length, const std::string& path);

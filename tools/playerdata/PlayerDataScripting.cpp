@@ -2,6 +2,7 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Mono/AssemblyManifest.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -44,6 +45,23 @@ bool CopyAssembly(const std::string& source, const std::string& destination)
     if (ReadWholeFile(source + ".mdb", bytes))
         WriteBytesToFile(bytes.data(), int(bytes.size()), destination + ".mdb");
     return true;
+}
+
+bool RecordAssemblyInManifest(const std::string& dataFolder, const std::string& name)
+{
+    const std::string relative = JoinPath("Managed", name);
+    std::string bytes;
+    if (!ReadWholeFile(JoinPath(dataFolder, relative), bytes))
+        return false;
+    const std::string path = JoinPath(dataFolder, kAssemblyManifestName);
+    AssemblyManifest manifest;
+    std::string text, why;
+    // A manifest that cannot be parsed is written afresh.
+    if (FileExists(path) && ReadWholeFile(path, text, kTextFileReadLimit))
+        ParseAssemblyManifest(text, manifest, why);
+    manifest[relative] = AssemblyManifestEntry{AssemblyDigest(bytes.data(), bytes.size()), int64_t(bytes.size())};
+    text = FormatAssemblyManifest(manifest);
+    return WriteBytesToFile(text.data(), int(text.size()), path);
 }
 
 PlayerDataScripting::PlayerDataScripting(const std::vector<std::string>& searchFolders,
@@ -116,6 +134,11 @@ bool PlayerDataScripting::Start(MonoManager& manager, std::string& error)
         if (!SameFile(source, destination) && !CopyAssembly(source, destination))
         {
             error = "cannot copy '" + source + "' to '" + destination + "'";
+            return false;
+        }
+        if (!RecordAssemblyInManifest(m_OutputFolder, name))
+        {
+            error = "cannot record '" + destination + "' in the manifest of '" + m_OutputFolder + "'";
             return false;
         }
     }

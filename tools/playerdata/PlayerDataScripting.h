@@ -23,6 +23,10 @@ class MonoScript;
 // Copies an assembly file (and its debug symbols, when there are any) to
 // destination. False when the assembly could not be copied.
 bool CopyAssembly(const std::string& source, const std::string& destination);
+// Records Managed/<name> of the Data folder, as it is now, in the folder's
+// assembly manifest (written afresh, other entries kept). False when the
+// assembly cannot be read or the manifest cannot be written.
+bool RecordAssemblyInManifest(const std::string& dataFolder, const std::string& name);
 
 class PlayerDataScripting
 {

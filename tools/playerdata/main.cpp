@@ -82,7 +82,7 @@ int List(const std::string& path)
 int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {})
 {
     std::string text;
-    if (!ReadWholeFile(description, text))
+    if (!ReadWholeFile(description, text, kTextFileReadLimit))
     {
         std::fprintf(stderr, "playerdata: cannot read '%s'\n", description.c_str());
         return 1;
@@ -109,7 +109,8 @@ bool CopyEngineAssembly(const std::string& folder)
 {
     const std::string managed = JoinPath(folder, "Managed");
     const std::string source = DUZAD_ENGINE_DLL;
-    if (!CreateDirectoryRecursive(managed) || !CopyAssembly(source, JoinPath(managed, PathLastComponent(source))))
+    if (!CreateDirectoryRecursive(managed) || !CopyAssembly(source, JoinPath(managed, PathLastComponent(source))) ||
+        !RecordAssemblyInManifest(folder, PathLastComponent(source)))
     {
         std::fprintf(stderr, "playerdata: cannot copy '%s' into '%s'\n", source.c_str(), managed.c_str());
         return false;

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <signal.h>
 #include <sstream>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -181,6 +185,66 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(PlayerPrefs::GetInt("fresh", 0), 1);
         EXPECT_EQ(console.Count("is unusable"), 1) << "the new file reads cleanly";
     }
+}
+
+TEST_F(PlayerPrefsTest, TemporariesLeftByAnEarlierProcessAreRemovedAtTheFirstRead)
+{
+    const std::string file = folder.File("prefs.json");
+    PlayerPrefs::SetInt("score", 100);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    const std::string before = ReadText(file);
+
+    // Three temporaries last written an hour ago, as a killed Sync leaves them;
+    // a temporary of now (a Sync of a process started after this one), a
+    // name of another pattern and another store's temporary stay.
+    const timespec anHourAgo = {time(nullptr) - 3600, 0};
+    const timespec times[2] = {anHourAgo, anHourAgo};
+    for (const char* name : {"prefs.json.tmp-a1B2c3", "prefs.json.tmp-ZZZZZZ", "prefs.json.tmp-000000"})
+    {
+        WriteText(folder.File(name), "{\"format\": 1, \"values\": {}}");
+        ASSERT_EQ(utimensat(AT_FDCWD, folder.File(name).c_str(), times, 0), 0) << name;
+    }
+    const char* kept[] = {"prefs.json.tmp-fresh1", "prefs.json.tmp-short", "other.json.tmp-a1B2c3"};
+    for (const char* name : kept)
+        WriteText(folder.File(name), "x");
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.File("prefs.json.tmp-short").c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.File("other.json.tmp-a1B2c3").c_str(), times, 0), 0);
+
+    UseFile(file);
+    ConsoleText console;
+    EXPECT_EQ(PlayerPrefs::GetInt("score", 0), 100) << "the preferences are intact";
+    EXPECT_EQ(console.Count("PlayerPrefs: removed 3 leftover temporary files of " + file), 1) << console.Text();
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        left.push_back(entry.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"other.json.tmp-a1B2c3", "prefs.json", "prefs.json.tmp-fresh1",
+                                              "prefs.json.tmp-short"}));
+    EXPECT_EQ(ReadText(file), before);
+    PlayerPrefs::HasKey("score");
+    EXPECT_EQ(console.Count("leftover"), 1) << "only the first read looks for them";
+}
+
+TEST_F(PlayerPrefsTest, AFileAboveTheLimitIsNeitherReadNorReplaced)
+{
+    const std::string file = folder.File("prefs.json");
+    {
+        // Sparse: the length is over the limit without the disk space.
+        std::ofstream out(file, std::ios::binary);
+        out.seekp((std::streamoff(64) << 20) + 1);
+        out.put('}');
+    }
+    UseFile(file);
+    ConsoleText console;
+    EXPECT_FALSE(PlayerPrefs::HasKey("score"));
+    EXPECT_EQ(console.Count("The file " + file + " is not read: it is 67108866 bytes long, above the limit of "
+                            "67108864 bytes"),
+              1)
+        << console.Text();
+    EXPECT_EQ(console.Count("preferences are kept in memory only"), 1) << console.Text();
+    PlayerPrefs::SetInt("score", 1);
+    PlayerPrefs::Sync();
+    EXPECT_EQ(std::filesystem::file_size(file), (uintmax_t(64) << 20) + 2) << "the file is never replaced";
 }
 
 TEST_F(PlayerPrefsTest, ValuesOfEveryTypeRoundTripExactly)

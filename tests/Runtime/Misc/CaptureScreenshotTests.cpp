@@ -519,7 +519,10 @@ TEST_F(CaptureScreenshotTest, UnwritablePathIsReportedByTheWriter)
     LogRecorder log;
     FakeScreenshotServices services(Rectf(0, 0, 2, 2));
     Capture(services, "no-such-folder/shot.png", 0);
-    EXPECT_EQ(log.Count("Failed to store screen shot"), 1);
+    EXPECT_EQ(log.Count("Failed to store screen shot " + documents + "/no-such-folder/shot.png: No such file or "
+                        "directory"),
+              1)
+        << "the path and the system's reason";
     EXPECT_EQ(log.Count("Failed to capture screen shot"), 0);
 }
 

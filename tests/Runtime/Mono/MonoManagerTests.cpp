@@ -41,7 +41,9 @@ TEST_F(MonoManagerReload, BytesThatAreNoAssemblyAreReportedAndGiveOne)
     ConsoleCapture console;
     LogCapture log;
     EXPECT_EQ(manager.ReloadAssembly(set), MonoManager::kReloadSomeAssembliesFailed);
-    EXPECT_NE(console.Text().find("Failed loading assembly Managed/Broken.dll\n"), std::string::npos)
+    // Bytes that are no assembly are refused before the runtime sees them.
+    EXPECT_TRUE(log.Contains("The script assembly Managed/Broken.dll is damaged: it has no DOS header"));
+    EXPECT_EQ(console.Text().find("Loading " + GetStartup().managedFolder + "/Broken.dll"), std::string::npos)
         << console.Text();
     EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/Broken.dll\" failed!"));
     EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));

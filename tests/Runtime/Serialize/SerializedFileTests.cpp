@@ -58,39 +58,42 @@ TEST_F(SerializedFileTest, RefusesBadHeadersAndMetadata)
         const char* name;
         std::function<std::vector<uint8_t>()> make;
         bool accepted;
-        const char* message; // null: no report at all
+        const char* message; // empty: no report at all; else a part of the one report
     };
     const Case cases[] = {
-        {"19-byte reader", [] { auto b = BuildSerializedFile(TwoObjects()); b.resize(19); return b; }, false, nullptr},
+        {"19-byte reader", [] { auto b = BuildSerializedFile(TwoObjects()); b.resize(19); return b; }, false,
+         "': it is 19 bytes long, shorter than the 20-byte header."},
         {"metadata size -1", [] { auto d = TwoObjects(); d.metadataSize = -1; return BuildSerializedFile(d); },
-         false, nullptr},
-        {"version 1", [] { auto d = TwoObjects(); d.version = 1; return BuildSerializedFile(d); }, false, nullptr},
-        {"version 10", [] { auto d = TwoObjects(); d.version = 10; return BuildSerializedFile(d); }, false, nullptr},
+         false, "': its header is damaged (metadata size -1)."},
+        {"version 1", [] { auto d = TwoObjects(); d.version = 1; return BuildSerializedFile(d); }, false,
+         "': its header is damaged (format version 1)."},
+        {"version 10", [] { auto d = TwoObjects(); d.version = 10; return BuildSerializedFile(d); }, false,
+         "': its header is damaged (format version 10)."},
         {"endianness byte 2", [] { auto d = TwoObjects(); d.endianness = 2; return BuildSerializedFile(d); }, false,
-         nullptr},
+         "': its header is damaged (byte order 2)."},
         {"metadata beyond the file",
          [] {
              auto d = TwoObjects();
              d.metadataSize = int32_t(BuildSerializedFile(d).size());
              return BuildSerializedFile(d);
          },
-         false, nullptr},
+         false, "': its header is damaged (metadata size "},
         {"negative metadata size", [] { auto d = TwoObjects(); d.metadataSize = -5; return BuildSerializedFile(d); },
-         false, nullptr},
+         false, "': its header is damaged (metadata size "},
         {"file size beyond the reader",
          [] {
              auto d = TwoObjects();
              d.fileSize = int32_t(BuildSerializedFile(d).size()) + 1;
              return BuildSerializedFile(d);
          },
-         false, nullptr},
+         false, "': it is shorter than its header says ("},
         {"data offset above the file size",
          [] {
              auto d = TwoObjects();
              d.dataOffset = int32_t(BuildSerializedFile(d).size()) + 1;
              return BuildSerializedFile(d);
          },
-         false, nullptr},
+         false, "': its header is damaged (data offset "},
         {"data offset at the file size, empty objects",
          [] {
              SerializedFileDescription d;
@@ -151,10 +154,15 @@ TEST_F(SerializedFileTest, RefusesBadHeadersAndMetadata)
         LogCapture log;
         MemoryFile file(c.make());
         EXPECT_EQ(file.Open(), c.accepted);
-        if (c.message == nullptr || *c.message == 0)
+        if (*c.message == 0)
             EXPECT_TRUE(log.Messages().empty()) << log.Messages().front();
         else
-            EXPECT_EQ(log.Count(c.message), 1);
+        {
+            // One report, naming the file and what is wrong with it.
+            EXPECT_EQ(log.Messages().size(), 1u);
+            EXPECT_EQ(log.CountContaining(c.message), 1) << (log.Messages().empty() ? "" : log.Messages().front());
+            EXPECT_EQ(log.CountContaining("Failed to read file 'test.assets'"), 1);
+        }
     }
 }
 

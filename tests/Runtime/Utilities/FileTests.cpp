@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace
@@ -161,6 +163,62 @@ TEST_F(FileTest, WholeFileHelpers)
     ASSERT_TRUE(WriteBytesToFile("", 0, Path("empty")));
     EXPECT_TRUE(ReadWholeFile(Path("empty"), text));
     EXPECT_EQ(text, "");
+}
+
+// Sparse files of the given length: the length without the disk space.
+static bool MakeSparseFile(const std::string& path, int64_t length)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        return false;
+    const bool sized = ftruncate(fd, off_t(length)) == 0;
+    close(fd);
+    return sized;
+}
+
+TEST_F(FileTest, WholeFileReadsRefuseWhatIsNoFileOrTooLong)
+{
+    ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+    ASSERT_EQ(mkfifo(Path("pipe").c_str(), 0644), 0);
+    ASSERT_TRUE(MakeSparseFile(Path("3GiB"), int64_t(3) << 30));
+    ASSERT_TRUE(MakeSparseFile(Path("4GiB+1"), (int64_t(4) << 30) + 1));
+    ASSERT_TRUE(WriteBytesToFile("0123456789", 10, Path("ten")));
+
+    EXPECT_EQ(GetFileLength(Path("3GiB")), int64_t(3) << 30) << "lengths are not narrowed";
+    EXPECT_EQ(GetFileLength(Path("4GiB+1")), (int64_t(4) << 30) + 1);
+    EXPECT_EQ(GetFileLength(Path("folder")), 0) << "a folder has no length";
+    EXPECT_EQ(GetFileLength(Path("pipe")), 0) << "nor has a pipe, and asking does not wait for a writer";
+
+    struct Row
+    {
+        const char* name;
+        int64_t limit;
+        const char* reason;
+    };
+    const Row rows[] = {
+        {"folder", kReadWholeFileLimit, "it is a folder"},
+        // Opening a pipe with no writer would block a plain read forever.
+        {"pipe", kReadWholeFileLimit, "it is not a regular file"},
+        {"3GiB", kReadWholeFileLimit, "it is 3221225472 bytes long, above the limit of 2147483647 bytes"},
+        {"4GiB+1", kReadWholeFileLimit, "it is 4294967297 bytes long, above the limit of 2147483647 bytes"},
+        {"ten", 9, "it is 10 bytes long, above the limit of 9 bytes"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        ConsoleCapture console;
+        std::string text = "old";
+        EXPECT_FALSE(ReadWholeFile(Path(row.name), text, row.limit));
+        EXPECT_EQ(text, "") << "nothing is read";
+        const std::string expected = "The file " + Path(row.name) + " is not read: " + row.reason;
+        EXPECT_NE(console.Text().find(expected), std::string::npos) << console.Text();
+    }
+
+    std::string text;
+    EXPECT_TRUE(ReadWholeFile(Path("ten"), text, 10)) << "a file of exactly the limit is read";
+    EXPECT_EQ(text, "0123456789");
+    char buffer[4];
+    EXPECT_FALSE(ReadFileIntoBuffer(Path("folder"), buffer, 4));
 }
 
 TEST_F(FileTest, RelativePathsResolveAgainstTheBaseDirectory)
