@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Serialize/AfterLoadQueue.h"
 #include "Runtime/Threads/Thread.h"
+#include "Runtime/Threads/WakeSignal.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Utilities/File.h"
@@ -294,7 +295,12 @@ void PersistentManager::UnlockIntegration()
 #ifndef NDEBUG
     --t_IntegrationDepth;
 #endif
+    // Whoever waits for the integration queue to change looks again.
+    const bool changed = m_IntegrationQueueChanged;
+    m_IntegrationQueueChanged = false;
     m_IntegrationMutex.Unlock();
+    if (changed)
+        GetLoadingSignal().Notify();
 }
 
 void PersistentManager::AddStreamSlot()
@@ -649,6 +655,7 @@ PersistentManager::ThreadedEntry* PersistentManager::AddQueueEntry(int instanceI
     ThreadedEntry entry;
     entry.instanceID = instanceID;
     m_IntegrationQueue.push_back(entry);
+    m_IntegrationQueueChanged = true;
     return &m_IntegrationQueue.back();
 }
 
@@ -662,6 +669,7 @@ void PersistentManager::CompleteQueueEntry(ThreadedEntry& entry, bool typeTreeCh
     }
     IntegrationLock lock(*this);
     entry.completed = true;
+    m_IntegrationQueueChanged = true;
 }
 
 void PersistentManager::SkipLoadedInstanceIDs(int* instanceIDs, size_t count)
@@ -833,6 +841,7 @@ void PersistentManager::AllowIntegrationAndWait()
     }
     for (;;)
     {
+        const uint64_t seen = GetLoadingSignal().Count();
         bool empty;
         {
             IntegrationLock lock(*this);
@@ -840,7 +849,7 @@ void PersistentManager::AllowIntegrationAndWait()
         }
         if (empty)
             break;
-        Thread::Sleep(0.1);
+        GetLoadingSignal().WaitFor(seen, 0.1);
     }
     IntegrationLock lock(*this);
     m_AllowIntegration.store(false, std::memory_order_release);
@@ -901,6 +910,7 @@ void PersistentManager::IntegrateThreadedObjects(float seconds)
         }
         const ThreadedEntry entry = head;
         m_IntegrationQueue.pop_front();
+        m_IntegrationQueueChanged = true;
         ActivateThreadedEntry(entry);
 
         if (!m_AllowIntegration.load(std::memory_order_acquire))
@@ -936,6 +946,7 @@ Object* PersistentManager::ActivateQueuedObject(int instanceID)
         }
         const ThreadedEntry entry = *it;
         m_IntegrationQueue.erase(it);
+        m_IntegrationQueueChanged = true;
         ActivateThreadedEntry(entry);
         return entry.object;
     }
@@ -955,6 +966,7 @@ void PersistentManager::IntegrateAllThreadedObjects()
     {
         Object* object = m_IntegrationQueue.front().object;
         m_IntegrationQueue.pop_front();
+        m_IntegrationQueueChanged = true;
         if (object == nullptr)
             continue;
         Object::RegisterInstanceIDNoLock(object);

@@ -293,6 +293,9 @@ private:
     std::set<std::string> m_LoadedNames;
     Mutex m_Mutex;
     Mutex m_IntegrationMutex;
+    // Set under the integration mutex when the queue changes; its unlock then
+    // notifies the loading signal.
+    bool m_IntegrationQueueChanged = false;
     Mutex m_NamesMutex;
 
     typedef std::list<ThreadedEntry, PoolNodeAllocator<ThreadedEntry>> IntegrationQueue;

@@ -4,6 +4,7 @@
 #include "Runtime/Misc/GarbageCollectSharedAssets.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadData.h"
+#include "Runtime/Threads/WakeSignal.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -16,12 +17,12 @@ const int kLightmapSettingsClassID = 157;
 PreloadManagerHooks s_Hooks;
 PreloadManager* s_PreloadManager = nullptr;
 
-void PlayerLoadingWait()
+void PlayerLoadingWait(PreloadManager& manager)
 {
     if (s_Hooks.playerLoadingWait != nullptr)
         s_Hooks.playerLoadingWait();
     else
-        Thread::Sleep(0.02);
+        manager.WaitForLoadingProgress(0.02);
 }
 
 void UploadLoadedTextures()
@@ -210,9 +211,12 @@ UnloadUnusedAssetsOperation* PreloadManager::UnloadUnusedAssetsAsync()
 
 void PreloadManager::AddToQueue(PreloadManagerOperation* operation)
 {
-    MutexLock lock(m_QueueMutex);
-    operation->Retain();
-    m_Queue.push_back(operation);
+    {
+        MutexLock lock(m_QueueMutex);
+        operation->Retain();
+        m_Queue.push_back(operation);
+    }
+    GetLoadingSignal().Notify();
 }
 
 float PreloadManager::IntegrationBudget(int priority)
@@ -241,6 +245,9 @@ void PreloadManager::ThreadMain()
 
     while (!m_Thread.IsQuitSignaled())
     {
+        // Read before the queue is looked at, so an operation queued (or a
+        // stop asked for) after the look ends the idle wait at once.
+        const uint64_t seen = GetLoadingSignal().Count();
         PreloadManagerOperation* operation = nullptr;
         {
             MutexLock lock(m_QueueMutex);
@@ -257,7 +264,8 @@ void PreloadManager::ThreadMain()
         }
         if (operation == nullptr)
         {
-            Thread::Sleep(0.1);
+            if (!m_Thread.IsQuitSignaled())
+                GetLoadingSignal().WaitFor(seen, 0.1);
             continue;
         }
 
@@ -270,6 +278,7 @@ void PreloadManager::ThreadMain()
             // player never sees a finished level as still loading.
             m_AwaitingIntegration.store(operation, std::memory_order_release);
             std::atomic_thread_fence(std::memory_order_seq_cst);
+            GetLoadingSignal().Notify();
             m_Semaphore.WaitForSignal();
         }
         else
@@ -281,6 +290,8 @@ void PreloadManager::ThreadMain()
 
     if (s_Hooks.detachThreadFromDomain != nullptr)
         s_Hooks.detachThreadFromDomain(domain);
+    m_ThreadMainReturned.store(true, std::memory_order_release);
+    GetLoadingSignal().Notify();
 }
 
 void PreloadManager::UpdatePreloading()
@@ -296,6 +307,7 @@ void PreloadManager::UpdatePreloading()
         {
             m_Domain = s_Hooks.captureScriptingDomain != nullptr ? s_Hooks.captureScriptingDomain() : nullptr;
             m_Thread.SetPriority(kBelowNormalPriority);
+            m_ThreadMainReturned.store(false, std::memory_order_release);
             m_Thread.Run(&PreloadManager::ThreadEntry, this, kPreloadThreadStackSize, -1);
         }
     }
@@ -317,9 +329,12 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::FinishCurrent(PreloadManagerOperation* operation)
 {
-    MutexLock lock(m_QueueMutex);
-    m_Completed.push_back(operation);
-    m_Current = nullptr;
+    {
+        MutexLock lock(m_QueueMutex);
+        m_Completed.push_back(operation);
+        m_Current = nullptr;
+    }
+    GetLoadingSignal().Notify();
 }
 
 void PreloadManager::RetireCompleted()
@@ -356,11 +371,17 @@ void PreloadManager::CompleteAllOperations()
 {
     while (IsLoadingOrQueued())
     {
+        m_SeenProgress = GetLoadingSignal().Count();
         UpdatePreloading();
         PersistentManager* manager = GetPersistentManagerPtr();
         if (manager == nullptr || !manager->HasThreadedObjectsToIntegrate())
-            PlayerLoadingWait();
+            PlayerLoadingWait(*this);
     }
+}
+
+void PreloadManager::WaitForLoadingProgress(double seconds)
+{
+    GetLoadingSignal().WaitFor(m_SeenProgress, seconds);
 }
 
 bool PreloadManager::IsLoadingOrQueued()
@@ -374,10 +395,15 @@ bool PreloadManager::IsLoadingOrQueued()
 void PreloadManager::Stop()
 {
     m_Thread.SignalQuit();
-    while (m_Thread.IsRunning())
+    GetLoadingSignal().Notify();
+    // The thread may wait for the main thread to integrate its operation, so
+    // this thread keeps integrating until the thread's loop has returned.
+    while (m_Thread.IsRunning() && !m_ThreadMainReturned.load(std::memory_order_acquire))
     {
+        const uint64_t seen = GetLoadingSignal().Count();
         UpdatePreloading();
-        Thread::Sleep(0.01);
+        if (!m_ThreadMainReturned.load(std::memory_order_acquire))
+            GetLoadingSignal().WaitFor(seen, 0.01);
     }
     m_Thread.WaitForExit(false);
     RetireCompleted();

@@ -47,7 +47,8 @@ struct PreloadManagerHooks
     void* (*captureScriptingDomain)() = nullptr;
     void (*attachThreadToDomain)(void* domain) = nullptr;
     void (*detachThreadFromDomain)(void* domain) = nullptr;
-    // The wait of CompleteAllOperations between steps. Default: 0.02 s sleep.
+    // The wait of CompleteAllOperations between steps. Default:
+    // WaitForLoadingProgress(0.02).
     void (*playerLoadingWait)() = nullptr;
     // The collection of unused assets. Default: GarbageCollectSharedAssets.
     void (*unloadUnusedAssets)() = nullptr;
@@ -120,6 +121,10 @@ public:
     // Main thread, once per frame.
     void UpdatePreloadingSingleStep();
     void CompleteAllOperations();
+    // The wait between CompleteAllOperations' steps: ends when the loading
+    // thread or the integration queue moves on since the step began, or after
+    // the given seconds at the latest. Main thread.
+    void WaitForLoadingProgress(double seconds);
     bool IsLoadingOrQueued();
 
     // The background-loading priority: 0 low, 1 below normal, 2 normal, 4 high.
@@ -147,6 +152,10 @@ private:
     std::vector<PreloadManagerOperation*> m_Completed;
     PreloadManagerOperation* m_Current;
     std::atomic<PreloadManagerOperation*> m_AwaitingIntegration;
+    // Set by the loading thread as its loop returns.
+    std::atomic<bool> m_ThreadMainReturned{false};
+    // The loading signal's count at the start of CompleteAllOperations' step.
+    uint64_t m_SeenProgress = 0;
     void* m_Domain;
 };
 

@@ -20,7 +20,9 @@
 //   --bench    "TITLE: N frames in S s, F frames per second, E emulated s per
 //              wall s": the emulated time is N / 60 s, one frame being one
 //              frame of the board's video, which a cabinet shows at 60 per
-//              second, so E at or above 1 keeps up with the cabinet
+//              second, so E at or above 1 keeps up with the cabinet; then
+//              "TITLE: render and upload R s, P% of the time", the time of the
+//              title's render calls (drawing, conversion, upload)
 #include "CruzellEntryPoints.h"
 #include "M6809BoardEntryPoints.h"
 #include "M68000BoardTitleRun.h"
@@ -343,6 +345,9 @@ int main(int argc, char** argv)
         if (skipStartup)
             title->skipStartup();
         const auto start = std::chrono::steady_clock::now();
+        // The time spent in the drivers' render calls (drawing, conversion
+        // and upload), for the benchmark's share of the run.
+        std::chrono::steady_clock::duration rendering{};
         for (long frame = 1; frame <= frames; ++frame)
         {
             title->updateControls(0, 0);
@@ -353,8 +358,10 @@ int main(int argc, char** argv)
             const bool last = capture && frame == frames;
             if (last)
                 SetTitleFrameCaptureHook(CaptureUpload, &uploads);
+            const auto renderStart = std::chrono::steady_clock::now();
             for (const RenderCall& c : title->renders)
                 c.render(1, title->textureWidth, title->textureHeight);
+            rendering += std::chrono::steady_clock::now() - renderStart;
             if (last)
                 SetTitleFrameCaptureHook(nullptr, nullptr);
             if (sounds && events[0] != -1)
@@ -371,6 +378,9 @@ int main(int argc, char** argv)
             const double perSecond = seconds > 0 ? frames / seconds : 0.0;
             std::printf("%s: %ld frames in %.3f s, %.1f frames per second, %.2f emulated s per wall s\n", title->name,
                         frames, seconds, perSecond, perSecond / kEmulatedFramesPerSecond);
+            const double renderSeconds = std::chrono::duration<double>(rendering).count();
+            std::printf("%s: render and upload %.3f s, %.1f%% of the time\n", title->name, renderSeconds,
+                        seconds > 0 ? 100.0 * renderSeconds / seconds : 0.0);
         }
         if (!pngPath.empty())
         {

@@ -402,9 +402,10 @@ void SetTargetFrameRate(int rate)
     GetPlayerHooks().RecomputeFrameInterval();
 }
 
+// At most the 0.02 s step; the wait ends as soon as the loading moves on.
 void PlayerLoadingWait()
 {
-    Thread::Sleep(double(0.02f));
+    GetPreloadManager().WaitForLoadingProgress(double(0.02f));
 }
 
 int GetPlayerFrameRateLimit()

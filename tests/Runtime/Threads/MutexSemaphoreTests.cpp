@@ -1,5 +1,6 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Threads/Semaphore.h"
+#include "Runtime/Threads/WakeSignal.h"
 
 #include <gtest/gtest.h>
 
@@ -49,4 +50,25 @@ TEST(Semaphore, CountsSignalsAcrossThreads)
     semaphore.Signal();
     waiter.join();
     EXPECT_EQ(stage.load(), 1);
+}
+
+// A notify between the waiter's read of the count and its wait is not lost,
+// a notify from another thread ends a long wait, and a wait with nothing
+// notified ends when its time runs out.
+TEST(WakeSignal, WakesOnNotifyAndTimesOut)
+{
+    WakeSignal signal;
+    const uint64_t seen = signal.Count();
+    signal.Notify();
+    EXPECT_TRUE(signal.WaitFor(seen, 0.0)) << "the earlier notify counts";
+    EXPECT_TRUE(signal.WaitFor(seen, 60.0));
+
+    const uint64_t now = signal.Count();
+    EXPECT_FALSE(signal.WaitFor(now, 0.01)) << "nothing was notified";
+
+    std::atomic<bool> woke{false};
+    std::thread waiter([&] { woke = signal.WaitFor(now, 60.0); });
+    signal.Notify();
+    waiter.join();
+    EXPECT_TRUE(woke) << "the notify must end the wait, not its time";
 }

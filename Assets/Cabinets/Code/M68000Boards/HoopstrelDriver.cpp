@@ -1,5 +1,6 @@
 #include "HoopstrelDriver.h"
 
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
@@ -266,19 +267,30 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
         return;
     const int lines = rows < kPictureSize ? rows : kPictureSize;
     const int columns = width < kPictureSize ? width : kPictureSize;
+    // Each palette entry as one word in the buffer's byte order. The
+    // background leaves the fourth byte as the last upload left it: the mask
+    // holds the three colour bytes.
+    uint32_t words[256];
+    std::memcpy(words, palette, sizeof(words));
+    static const uint8_t kColourBytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
+    uint32_t written;
+    std::memcpy(&written, kColourBytes, sizeof(written));
     for (int line = 0; line < lines; ++line)
     {
         const uint8_t* src = indexed + line * kPictureSize;
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
-        for (int x = 0; x < columns; ++x, out += 4)
+        if (withAlpha)
         {
-            const uint8_t* c = palette[src[x]];
-            out[0] = c[0];
-            out[1] = c[1];
-            out[2] = c[2];
-            // The background leaves the fourth byte as the last upload left it.
-            if (withAlpha)
-                out[3] = c[3];
+            for (int x = 0; x < columns; ++x)
+                std::memcpy(out + 4 * x, &words[src[x]], 4);
+            continue;
+        }
+        for (int x = 0; x < columns; ++x)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, out + 4 * x, 4);
+            pixel = (pixel & ~written) | (words[src[x]] & written);
+            std::memcpy(out + 4 * x, &pixel, 4);
         }
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);

@@ -56,6 +56,27 @@ void WriteScoreTable(uint8_t* window, const uint8_t* table, int records)
 
 namespace
 {
+// ExpandColour of every 16-bit colour, as four bytes (the fourth 0), built
+// once on first use.
+struct ExpandedColourTable
+{
+    uint8_t colours[65536][4];
+    ExpandedColourTable()
+    {
+        for (uint32_t c = 0; c < 65536; ++c)
+        {
+            tmsboard::ExpandColour(static_cast<uint16_t>(c), colours[c]);
+            colours[c][3] = 0;
+        }
+    }
+};
+
+const uint8_t (*ExpandedColours())[4]
+{
+    static const ExpandedColourTable table;
+    return table.colours;
+}
+
 constexpr uint32_t kMaxProgramBytes = 0x80000;
 constexpr uint32_t kVideoPlaneBytes = 0x40000;
 constexpr uint32_t kWorkRamBytes = 0x20000;
@@ -286,8 +307,13 @@ void TmsBoardDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
             continue;
         }
         const uint16_t* in = frame + static_cast<size_t>(row) * traits.frameWidth;
-        for (int col = 0; col < columns; ++col, out += 3)
-            tmsboard::ExpandColour(in[col], out);
+        // Four bytes a pixel from the table; the fourth is overwritten by the
+        // next pixel, and the last pixel stores its three alone.
+        const uint8_t(*rgb)[4] = ExpandedColours();
+        for (int col = 0; col + 1 < columns; ++col, out += 3)
+            std::memcpy(out, rgb[in[col]], 4);
+        if (columns > 0)
+            std::memcpy(out, rgb[in[columns - 1]], 3);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

@@ -52,18 +52,7 @@ void Z80Core::BeginRun()
     workHL = HL;
     pcPointer = PC;
     flags.Split(F);
-}
-
-// Board operations called during an instruction see the registers as they
-// stood at its start.
-void Z80Core::RefreshCanonical()
-{
-    A = workA;
-    F = flags.Compose(parityTable);
-    B = workB;
-    C = workC;
-    HL = workHL;
-    PC = pcPointer;
+    running = true;
 }
 
 void Z80Core::ServiceSliceEnd(uint16_t vector)
@@ -114,7 +103,7 @@ void Z80Core::Z80Execute(const RunList& list)
         // slice overshoots and the overshoot is charged to the next slice.
         while (cycleCount >= 0)
         {
-            RefreshCanonical();
+            MarkInstructionStart();
             ExecuteInstruction();
         }
         uint16_t vector = 0;
@@ -124,6 +113,7 @@ void Z80Core::Z80Execute(const RunList& list)
         ServiceSliceEnd(vector);
     }
     RefreshCanonical();
+    running = false;
     savedCycles = cycleCount;
 }
 
@@ -134,10 +124,11 @@ int Z80Core::StepInstruction()
     do
     {
         prefixFallback = false;
-        RefreshCanonical();
+        MarkInstructionStart();
         ExecuteInstruction();
     } while (prefixFallback);
     RefreshCanonical();
+    running = false;
     return -cycleCount;
 }
 
@@ -208,10 +199,20 @@ void Z80Core::ExecuteInstruction()
     case 0x09 + ((p) << 4): workHL = Add16(workHL, GetPair(p)); cycleCount -= 11; break;
         Z80_EACH4(Z80_ADD_HL)
 #define Z80_INC_R(r) \
-    case 0x04 + ((r) << 3): SetReg(r, Inc8(GetReg(r))); cycleCount -= (r) == 6 ? 11 : 4; break;
+    case 0x04 + ((r) << 3): \
+        if ((r) == 6) \
+            HoldFlags(); \
+        SetReg(r, Inc8(GetReg(r))); \
+        cycleCount -= (r) == 6 ? 11 : 4; \
+        break;
         Z80_EACH8(Z80_INC_R)
 #define Z80_DEC_R(r) \
-    case 0x05 + ((r) << 3): SetReg(r, Dec8(GetReg(r))); cycleCount -= (r) == 6 ? 11 : 4; break;
+    case 0x05 + ((r) << 3): \
+        if ((r) == 6) \
+            HoldFlags(); \
+        SetReg(r, Dec8(GetReg(r))); \
+        cycleCount -= (r) == 6 ? 11 : 4; \
+        break;
         Z80_EACH8(Z80_DEC_R)
 #define Z80_LD_R_N(r) \
     case 0x06 + ((r) << 3): SetReg(r, Fetch()); cycleCount -= (r) == 6 ? 10 : 7; break;

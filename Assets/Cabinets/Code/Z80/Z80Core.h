@@ -103,12 +103,21 @@ public:
     // or above writableBoundary.
     void WriteByte(uint16_t address, uint8_t value)
     {
+        PublishFlags();
         MemoryWrite(address, value);
         if (address >= writableBoundary)
             memory[address] = value;
     }
-    uint8_t ReadPort(uint16_t port) { return PortIn(static_cast<uint8_t>(port & 0xFF)); }
-    void WritePort(uint16_t port, uint8_t value) { PortOut(static_cast<uint8_t>(port & 0xFF), value); }
+    uint8_t ReadPort(uint16_t port)
+    {
+        PublishFlags();
+        return PortIn(static_cast<uint8_t>(port & 0xFF));
+    }
+    void WritePort(uint16_t port, uint8_t value)
+    {
+        PublishFlags();
+        PortOut(static_cast<uint8_t>(port & 0xFF), value);
+    }
 
     // The main flag set as a byte, and back.
     uint8_t ComposeFlags() const { return flags.Compose(parityTable); }
@@ -144,7 +153,38 @@ public:
 
 private:
     void BeginRun();
-    void RefreshCanonical();
+    // Before every instruction: A, B, C, HL and PC as canonical state. F is
+    // composed only when a board operation is called (PublishFlags) or the
+    // run ends (RefreshCanonical). Every instruction calls the board before it
+    // changes a flag, except those that hold the flags first (HoldFlags).
+    void MarkInstructionStart()
+    {
+        A = workA;
+        B = workB;
+        C = workC;
+        HL = workHL;
+        PC = pcPointer;
+        flagsHeld = false;
+    }
+    void RefreshCanonical()
+    {
+        MarkInstructionStart();
+        F = flags.Compose(parityTable);
+    }
+    // Inside a run, F as it stood at the start of the current instruction.
+    void PublishFlags()
+    {
+        if (running)
+            F = (flagsHeld ? heldFlags : flags).Compose(parityTable);
+    }
+    // For the rest of the instruction, board operations see the flags as they
+    // stand now: called at the start of an instruction that changes flags
+    // before it writes memory or reaches a port.
+    void HoldFlags()
+    {
+        heldFlags = flags;
+        flagsHeld = true;
+    }
     void ServiceSliceEnd(uint16_t vector);
     void ExecuteInstruction();
 
@@ -190,4 +230,8 @@ private:
     // Set when a prefix hands its second byte back to the fetch loop, so
     // StepInstruction can run the instruction that follows.
     bool prefixFallback = false;
+    // Set while Z80Execute or StepInstruction runs.
+    bool running = false;
+    bool flagsHeld = false;
+    Z80Flags heldFlags;
 };

@@ -18,6 +18,8 @@ void Z80Core::ExecuteCBOperation(uint8_t op)
     int y = (op >> 3) & 7;
     int z = op & 7;
     uint8_t v = GetReg(z);
+    if (z == 6 && x == 0)
+        HoldFlags();
     switch (x)
     {
     case 0: SetReg(z, Shift(y, v)); break;
@@ -165,19 +167,22 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
     case 0x67: // RRD
     case 0x6F: // RLD
     {
+        // The write comes before A changes, so the board sees A unchanged.
         uint8_t m = memory[workHL];
         uint8_t nm;
+        uint8_t na;
         if (op == 0x67)
         {
             nm = static_cast<uint8_t>(((workA & 0x0F) << 4) | (m >> 4));
-            workA = static_cast<uint8_t>((workA & 0xF0) | (m & 0x0F));
+            na = static_cast<uint8_t>((workA & 0xF0) | (m & 0x0F));
         }
         else
         {
             nm = static_cast<uint8_t>((m << 4) | (workA & 0x0F));
-            workA = static_cast<uint8_t>((workA & 0xF0) | (m >> 4));
+            na = static_cast<uint8_t>((workA & 0xF0) | (m >> 4));
         }
         WriteByte(workHL, nm);
+        workA = na;
         flags.halfNegBits = 0x01;
         flags.parityValue = flags.signValue = workA;
         flags.zeroValue = workA;
@@ -212,7 +217,9 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         // The repeats loop inside this dispatch and test the budget between
         // transfers: when it runs out, PC goes back to the 0xED byte so the
         // instruction resumes there, and the slice ends at once (the loop of
-        // Z80Execute sees the negative counter).
+        // Z80Execute sees the negative counter). The board sees the flags of
+        // the instruction's start on every transfer.
+        HoldFlags();
         for (;;)
         {
             BlockStep(op);
@@ -241,6 +248,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         break;
 
     case 0xB8: // LDDR: the whole block in one step, never suspended
+        HoldFlags();
         do
             BlockStep(op);
         while (GetPair(0) != 0);
@@ -314,6 +322,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x34:
     {
         uint16_t a = displaced();
+        HoldFlags();
         WriteByte(a, Inc8(memory[a]));
         cycleCount -= 23;
         break;
@@ -321,6 +330,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x35:
     {
         uint16_t a = displaced();
+        HoldFlags();
         WriteByte(a, Dec8(memory[a]));
         cycleCount -= 23;
         break;
@@ -456,6 +466,8 @@ void Z80Core::ExecuteIndexedCB(uint16_t& index)
     {
         uint16_t a = static_cast<uint16_t>(index + d);
         uint8_t v = memory[a];
+        if (x == 0)
+            HoldFlags();
         switch (x)
         {
         case 0: WriteByte(a, Shift(y, v)); break;

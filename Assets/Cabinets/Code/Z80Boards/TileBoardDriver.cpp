@@ -1,5 +1,7 @@
 #include "TileBoardDriver.h"
 
+#include <cstring>
+
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
 #include "Z80MemoryBlock.h"
@@ -48,7 +50,9 @@ void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int 
 {
     if (memory == nullptr || video.Frame() == nullptr || buffer.data == nullptr)
         return;
-    uint8_t palette[64][3];
+    // Four bytes an entry, so a pixel is one store; the fourth byte is
+    // overwritten by the next pixel.
+    uint8_t palette[64][4] = {};
     for (int i = 0; i < 64; ++i)
         video.GetPaletteEntry(i, &palette[i][0], &palette[i][1], &palette[i][2]);
     video.Render(memory + kTileMap, memory + kSpriteList);
@@ -63,13 +67,10 @@ void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int 
     {
         const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + (TileBoardVideo::kFrameSize - 1);
         uint8_t* out = buffer.data + static_cast<size_t>(i) * width * 3;
-        for (int k = 0; k < columns; ++k, out += 3)
-        {
-            const uint8_t* c = palette[src[-k] & 63];
-            out[0] = c[0];
-            out[1] = c[1];
-            out[2] = c[2];
-        }
+        for (int k = 0; k + 1 < columns; ++k, out += 3)
+            std::memcpy(out, palette[src[-k] & 63], 4);
+        if (columns > 0)
+            std::memcpy(out, palette[src[-(columns - 1)] & 63], 3);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }
