@@ -59,6 +59,12 @@ TEST(NetworkManagerFileTest, PrefabMapReadsBackAndIsIndexed)
     {
         PathNamePersistentManager persistent(0, 2);
         const std::string mainData = (folder / "mainData").string();
+        Object* object = persistent.LoadObject(persistent.GetInstanceIDFromPathAndFileID(mainData, 15));
+        NetworkManager* manager = dynamic_cast<NetworkManager*>(object);
+        ASSERT_NE(manager, nullptr);
+        EXPECT_EQ(manager->GetDebugLevel(), 2);
+        EXPECT_EQ(manager->GetSendRate(), 15.0f);
+
         // A prefab reference's file and object in that file.
         auto where = [&](const PPtr<GameObject>& prefab) {
             int fileIndex = -1, localID = 0;
