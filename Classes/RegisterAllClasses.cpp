@@ -4,10 +4,10 @@
 // its renderer, and the users of the mesh filter's mesh and of the object's
 // bounds.
 //
-// Six classes have no code in the libraries this list links: the script
+// Five classes have no code in the libraries this list links: the script
 // classes (MonoBehaviour, MonoScript, MonoManager) live in the scripting
-// library, and this program has no network classes (NetworkView,
-// NetworkManager, MasterServerInterface). Each is registered here with a
+// library, and two network classes (NetworkView, MasterServerInterface) are
+// not built. Each is registered here with a
 // placeholder: its real name, base and abstract flag, and a factory that
 // makes an object of one of its bases answering the class's ClassID, so the
 // derivation matrix is exact. A class registered earlier keeps its entry:
@@ -76,6 +76,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/PreloadData.h"
@@ -128,7 +129,6 @@ const PlaceholderClass kPlaceholders[] = {
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
     {148, "NetworkView", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<148, PlaceholderBehaviour>},
-    {149, "NetworkManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<149, GlobalGameManager>},
     {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
 };
 
@@ -246,6 +246,9 @@ void RegisterClassByID(int classID)
         return;
     case AnimationManager::kClassID:
         AnimationManager::RegisterClass();
+        return;
+    case NetworkManager::kClassID:
+        NetworkManager::RegisterClass();
         return;
     case Animation::kClassID:
         Animation::RegisterClass();

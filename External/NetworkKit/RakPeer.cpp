@@ -1,0 +1,747 @@
+#include "RakPeerInterface.h"
+
+#include <enet/enet.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cstdio>
+#include <cstring>
+#include <sys/random.h>
+
+namespace NetworkKit
+{
+namespace
+{
+// ENet channels: engine data reliable, engine data unreliable sequenced, the
+// kit's handshake.
+const enet_uint8 kReliableChannel = 0;
+const enet_uint8 kUnreliableChannel = 1;
+const enet_uint8 kControlChannel = 2;
+const size_t kChannelCount = 3;
+
+// The control messages of the handshake.
+const uint8_t kControlChallenge = 1;
+const uint8_t kControlResponse = 2;
+const uint8_t kControlAccept = 3;
+const uint8_t kControlRefuse = 4;
+
+const size_t kChallengeBytes = 16;
+const size_t kProofBytes = 32;
+
+// The disconnect data that marks a deliberate close.
+const enet_uint32 kNoticeData = 1;
+
+// 12 attempts, 500 ms apart: a connection attempt gives up, and a silent
+// peer counts as lost, within 6 s. ENet pings an idle peer every 500 ms and
+// times out 5.5 s after the first unanswered send, so the loss of a peer is
+// noticed at most 6 s after it went silent.
+const enet_uint32 kPingIntervalMs = 500;
+const enet_uint32 kPeerTimeoutMs = 5500;
+// Connection slots beyond the limit, so a full server can still tell
+// callers why they are refused.
+const size_t kRefusalSlots = 4;
+
+// Unconnected ping and pong datagrams: the magic, the kind, the time.
+const uint8_t kPingMagic[3] = {'N', 'K', 'P'};
+const uint8_t kPingKind = 'I';
+const uint8_t kPongKind = 'O';
+const size_t kPingBytes = 12;
+
+KitLogFunction g_Log = nullptr;
+RakPeerInterface* g_Servicing = nullptr;
+
+void KitLog(const std::string& message)
+{
+    if (g_Log != nullptr)
+        g_Log(message.c_str());
+}
+
+bool InitializeEnet()
+{
+    static bool initialized = enet_initialize() == 0;
+    return initialized;
+}
+
+SystemAddress FromEnet(const ENetAddress& address)
+{
+    return SystemAddress(ntohl(address.host), address.port);
+}
+
+ENetAddress ToEnet(const SystemAddress& address)
+{
+    ENetAddress result;
+    result.host = htonl(address.binaryAddress);
+    result.port = address.port;
+    return result;
+}
+
+void ComputeProof(const std::string& password, const uint8_t* challenge, uint8_t* proof)
+{
+    unsigned int length = kProofBytes;
+    static const uint8_t kEmptyKey = 0;
+    const void* key = password.empty() ? static_cast<const void*>(&kEmptyKey) : password.data();
+    if (HMAC(EVP_sha256(), key, int(password.size()), challenge, kChallengeBytes, proof, &length) == nullptr)
+        std::memset(proof, 0, kProofBytes);
+}
+} // namespace
+
+void SetKitLogFunction(KitLogFunction function) { g_Log = function; }
+
+struct RakPeerInterface::Connection
+{
+    enum State
+    {
+        kConnecting, // outgoing, waiting for the challenge
+        kAwaitingResponse, // incoming, challenge sent
+        kAwaitingAccept, // outgoing, proof sent
+        kConnected,
+        kRefused, // refused either way; its end raises nothing more
+        kClosing, // closed by this side; its end raises nothing
+    };
+    ENetPeer* peer = nullptr;
+    State state = kConnecting;
+    bool outgoing = false;
+    SystemAddress address;
+    RakNetGUID guid;
+    std::string password;
+    uint8_t challenge[kChallengeBytes] = {};
+    SystemAddress externalAddress; // this peer as the remote system sees it
+    int64_t clockOffset = 0; // remote clock minus local clock
+    uint16_t index = 0;
+};
+
+int InterceptDatagram(ENetHost* host, ENetEvent*)
+{
+    return g_Servicing != nullptr && g_Servicing->HandleIntercept() ? 1 : 0;
+}
+
+bool ParseRPCFrame(const uint8_t* data, size_t length, RPCFrame& frame)
+{
+    if (data == nullptr || length < 1 || data[0] != ID_RPC)
+        return false;
+    BitStream stream(data, length);
+    stream.IgnoreBits(8);
+    uint32_t bitCount = 0;
+    if (!stream.ReadCompressedString(frame.name) || !stream.Read(frame.hasTimestamp))
+        return false;
+    if (frame.hasTimestamp && !stream.ReadUInt64(frame.timestamp))
+        return false;
+    if (!stream.ReadBits(bitCount, 32) || bitCount > stream.GetNumberOfUnreadBits())
+        return false;
+    return stream.ReadStream(frame.parameters, bitCount);
+}
+
+void WriteRPCFrame(BitStream& out, const std::string& name, const BitStream& parameters, const uint64_t* timestamp)
+{
+    out.WriteUInt8(ID_RPC);
+    out.WriteCompressedString(name);
+    out.Write(timestamp != nullptr);
+    if (timestamp != nullptr)
+        out.WriteUInt64(*timestamp);
+    out.WriteUInt32(uint32_t(parameters.GetNumberOfBitsUsed()));
+    out.WriteStream(parameters);
+}
+
+RakPeerInterface::RakPeerInterface() : m_Guid(RakNetGUID::Generate()) {}
+
+RakPeerInterface::~RakPeerInterface()
+{
+    Shutdown(0);
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->OnDetach(*this);
+}
+
+bool RakPeerInterface::Startup(unsigned maxConnections, uint16_t port, const char* bindAddress)
+{
+    if (m_Host != nullptr || maxConnections < 1 || maxConnections > 32 || !InitializeEnet())
+        return false;
+    ENetAddress address;
+    address.host = ENET_HOST_ANY;
+    address.port = port;
+    if (bindAddress != nullptr && bindAddress[0] != '\0')
+    {
+        SystemAddress parsed;
+        if (!parsed.FromString(bindAddress))
+            return false;
+        address.host = htonl(parsed.binaryAddress);
+    }
+    m_Host = enet_host_create(&address, maxConnections + kRefusalSlots, kChannelCount, 0, 0);
+    if (m_Host == nullptr)
+        return false;
+    m_Host->intercept = InterceptDatagram;
+    m_MaxConnections = maxConnections;
+    return true;
+}
+
+uint16_t RakPeerInterface::GetBoundPort() const { return m_Host != nullptr ? m_Host->address.port : 0; }
+
+bool RakPeerInterface::Connect(const char* host, uint16_t port, const char* password, int passwordLength)
+{
+    if (m_Host == nullptr || host == nullptr)
+        return false;
+    SystemAddress target;
+    if (!target.FromString(host))
+        return false;
+    target.port = port;
+    if (FindConnected(target) != nullptr)
+    {
+        QueueSynthesised(target, UNASSIGNED_RAKNET_GUID, ID_ALREADY_CONNECTED);
+        return true;
+    }
+    ENetAddress address = ToEnet(target);
+    ENetPeer* peer = enet_host_connect(m_Host, &address, kChannelCount, 0);
+    if (peer == nullptr)
+        return false;
+    enet_peer_timeout(peer, 12, kPeerTimeoutMs, kPeerTimeoutMs);
+    enet_peer_ping_interval(peer, kPingIntervalMs);
+    auto connection = std::make_unique<Connection>();
+    connection->peer = peer;
+    connection->outgoing = true;
+    connection->address = target;
+    if (password != nullptr && passwordLength > 0)
+        connection->password.assign(password, size_t(passwordLength));
+    m_Connections[peer] = std::move(connection);
+    return true;
+}
+
+void RakPeerInterface::Shutdown(unsigned blockDurationMs)
+{
+    if (m_Host == nullptr)
+        return;
+    // Without a block duration nothing is sent: the remote systems notice
+    // the loss by their timeout.
+    bool notified = false;
+    for (auto& [peer, connection] : m_Connections)
+    {
+        if (connection->state == Connection::kConnected && blockDurationMs > 0)
+        {
+            enet_peer_disconnect(peer, kNoticeData);
+            notified = true;
+        }
+        else
+            enet_peer_reset(peer);
+        connection->state = Connection::kClosing;
+    }
+    if (notified && blockDurationMs > 0)
+    {
+        const uint64_t end = GetTimeMS() + blockDurationMs;
+        ENetEvent event;
+        while (GetTimeMS() < end && !m_Connections.empty())
+        {
+            g_Servicing = this;
+            const int result = enet_host_service(m_Host, &event, 1);
+            g_Servicing = nullptr;
+            if (result < 0)
+                break;
+            if (result > 0)
+            {
+                if (event.type == ENET_EVENT_TYPE_RECEIVE)
+                    enet_packet_destroy(event.packet);
+                else if (event.type == ENET_EVENT_TYPE_DISCONNECT)
+                    m_Connections.erase(event.peer);
+            }
+        }
+    }
+    m_Connections.clear();
+    enet_host_destroy(m_Host);
+    m_Host = nullptr;
+    m_MaxConnections = 0;
+    for (Packet* packet : m_Queue)
+        delete packet;
+    m_Queue.clear();
+    m_QueuedPerSender.clear();
+}
+
+void RakPeerInterface::Service()
+{
+    if (m_Host == nullptr)
+        return;
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->Update(*this);
+    ENetEvent event;
+    for (;;)
+    {
+        g_Servicing = this;
+        const int result = enet_host_service(m_Host, &event, 0);
+        g_Servicing = nullptr;
+        if (result <= 0 || m_Host == nullptr)
+            break;
+        HandleEvent(event);
+    }
+}
+
+Packet* RakPeerInterface::Receive()
+{
+    Service();
+    if (m_Queue.empty())
+        return nullptr;
+    Packet* packet = m_Queue.front();
+    m_Queue.pop_front();
+    auto count = m_QueuedPerSender.find(packet->systemAddress);
+    if (count != m_QueuedPerSender.end() && --count->second == 0)
+        m_QueuedPerSender.erase(count);
+    return packet;
+}
+
+void RakPeerInterface::DeallocatePacket(Packet* packet) { delete packet; }
+
+void RakPeerInterface::HandleEvent(ENetEvent& event)
+{
+    ENetPeer* peer = event.peer;
+    auto found = m_Connections.find(peer);
+    switch (event.type)
+    {
+    case ENET_EVENT_TYPE_CONNECT:
+    {
+        if (found == m_Connections.end())
+        {
+            // Incoming.
+            auto connection = std::make_unique<Connection>();
+            connection->peer = peer;
+            connection->address = FromEnet(peer->address);
+            connection->index = peer->incomingPeerID;
+            enet_peer_timeout(peer, 12, kPeerTimeoutMs, kPeerTimeoutMs);
+            enet_peer_ping_interval(peer, kPingIntervalMs);
+            Connection& c = *connection;
+            m_Connections[peer] = std::move(connection);
+            unsigned established = 0;
+            for (auto& entry : m_Connections)
+                if (!entry.second->outgoing &&
+                    (entry.second->state == Connection::kConnected ||
+                     entry.second->state == Connection::kAwaitingResponse))
+                    ++established;
+            if (established >= m_MaxConnections)
+            {
+                Refuse(c, ID_NO_FREE_INCOMING_CONNECTIONS);
+                return;
+            }
+            if (getrandom(c.challenge, kChallengeBytes, 0) != ssize_t(kChallengeBytes))
+            {
+                Refuse(c, ID_NO_FREE_INCOMING_CONNECTIONS);
+                return;
+            }
+            c.state = Connection::kAwaitingResponse;
+            BitStream challenge;
+            challenge.WriteUInt8(kControlChallenge);
+            m_Guid.Write(challenge);
+            challenge.WriteBytes(c.challenge, kChallengeBytes);
+            c.address.Write(challenge);
+            challenge.WriteUInt64(GetTimeMS());
+            SendControl(peer, challenge);
+        }
+        return;
+    }
+    case ENET_EVENT_TYPE_RECEIVE:
+    {
+        if (found != m_Connections.end())
+        {
+            if (event.channelID == kControlChannel)
+                HandleControl(*found->second, event.packet->data, event.packet->dataLength);
+            else
+                HandleData(*found->second, event.packet->data, event.packet->dataLength);
+        }
+        enet_packet_destroy(event.packet);
+        return;
+    }
+    case ENET_EVENT_TYPE_DISCONNECT:
+    {
+        if (found == m_Connections.end())
+            return;
+        Connection& c = *found->second;
+        switch (c.state)
+        {
+        case Connection::kConnecting:
+        case Connection::kAwaitingAccept:
+            QueueSynthesised(c.address, c.guid, ID_CONNECTION_ATTEMPT_FAILED);
+            break;
+        case Connection::kConnected:
+            QueueSynthesised(c.address, c.guid,
+                             event.data == kNoticeData ? ID_DISCONNECTION_NOTIFICATION : ID_CONNECTION_LOST);
+            break;
+        default:
+            break;
+        }
+        m_Connections.erase(found);
+        return;
+    }
+    default:
+        return;
+    }
+}
+
+void RakPeerInterface::HandleControl(Connection& c, const uint8_t* data, size_t length)
+{
+    BitStream stream(data, length);
+    uint8_t kind = 0;
+    if (!stream.ReadUInt8(kind))
+        kind = 0;
+    const std::string from = c.address.ToString();
+    if (kind == kControlChallenge && c.outgoing && c.state == Connection::kConnecting)
+    {
+        RakNetGUID guid;
+        uint8_t challenge[kChallengeBytes];
+        SystemAddress external;
+        uint64_t remoteTime = 0;
+        if (!guid.Read(stream) || !stream.ReadBytes(challenge, kChallengeBytes) || !external.Read(stream) ||
+            !stream.ReadUInt64(remoteTime))
+        {
+            KitLog("Malformed connection challenge from " + from);
+            enet_peer_reset(c.peer);
+            QueueSynthesised(c.address, c.guid, ID_CONNECTION_ATTEMPT_FAILED);
+            m_Connections.erase(c.peer);
+            return;
+        }
+        c.guid = guid;
+        c.externalAddress = external;
+        c.clockOffset = int64_t(remoteTime - GetTimeMS());
+        uint8_t proof[kProofBytes];
+        ComputeProof(c.password, challenge, proof);
+        BitStream response;
+        response.WriteUInt8(kControlResponse);
+        m_Guid.Write(response);
+        response.WriteBytes(proof, kProofBytes);
+        c.address.Write(response);
+        response.WriteUInt64(GetTimeMS());
+        OPENSSL_cleanse(proof, kProofBytes);
+        c.state = Connection::kAwaitingAccept;
+        SendControl(c.peer, response);
+        return;
+    }
+    if (kind == kControlResponse && !c.outgoing && c.state == Connection::kAwaitingResponse)
+    {
+        RakNetGUID guid;
+        uint8_t proof[kProofBytes];
+        SystemAddress external;
+        uint64_t remoteTime = 0;
+        if (!guid.Read(stream) || !stream.ReadBytes(proof, kProofBytes) || !external.Read(stream) ||
+            !stream.ReadUInt64(remoteTime))
+        {
+            KitLog("Malformed connection response from " + from);
+            Refuse(c, ID_INVALID_PASSWORD);
+            return;
+        }
+        uint8_t expected[kProofBytes];
+        ComputeProof(m_IncomingPassword, c.challenge, expected);
+        const bool match = CRYPTO_memcmp(expected, proof, kProofBytes) == 0;
+        OPENSSL_cleanse(expected, kProofBytes);
+        if (!match)
+        {
+            Refuse(c, ID_INVALID_PASSWORD);
+            return;
+        }
+        c.guid = guid;
+        c.guid.systemIndex = c.index;
+        c.externalAddress = external;
+        c.clockOffset = int64_t(remoteTime - GetTimeMS());
+        c.state = Connection::kConnected;
+        BitStream accept;
+        accept.WriteUInt8(kControlAccept);
+        SendControl(c.peer, accept);
+        QueueSynthesised(c.address, c.guid, ID_NEW_INCOMING_CONNECTION);
+        return;
+    }
+    if (kind == kControlAccept && c.outgoing && c.state == Connection::kAwaitingAccept)
+    {
+        c.state = Connection::kConnected;
+        QueueSynthesised(c.address, c.guid, ID_CONNECTION_REQUEST_ACCEPTED);
+        return;
+    }
+    if (kind == kControlRefuse && c.outgoing && c.state != Connection::kConnected)
+    {
+        uint8_t reason = 0;
+        stream.ReadUInt8(reason);
+        if (reason != ID_NO_FREE_INCOMING_CONNECTIONS && reason != ID_CONNECTION_BANNED &&
+            reason != ID_INVALID_PASSWORD)
+            reason = ID_CONNECTION_ATTEMPT_FAILED;
+        c.state = Connection::kRefused;
+        enet_peer_disconnect(c.peer, 0);
+        QueueSynthesised(c.address, c.guid, reason);
+        return;
+    }
+    KitLog("Unexpected handshake message " + std::to_string(kind) + " from " + from);
+}
+
+void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t length)
+{
+    const std::string from = c.address.ToString();
+    if (c.state != Connection::kConnected)
+    {
+        KitLog("Dropped a packet from " + from + " before its connection was accepted");
+        return;
+    }
+    if (length == 0 || length > kMaxPacketBytes)
+    {
+        KitLog("Dropped a packet of " + std::to_string(length) + " bytes from " + from);
+        return;
+    }
+    std::vector<uint8_t> bytes(data, data + length);
+    if (bytes[0] == ID_TIMESTAMP && length >= kTimestampHeaderBytes)
+    {
+        uint64_t remote = 0;
+        for (size_t i = 1; i < kTimestampHeaderBytes; ++i)
+            remote = (remote << 8) | bytes[i];
+        const uint64_t local = remote - uint64_t(c.clockOffset);
+        for (size_t i = 0; i < 8; ++i)
+            bytes[kTimestampHeaderBytes - 1 - i] = uint8_t(local >> (8 * i));
+    }
+    Queue(c.address, c.guid, std::move(bytes));
+}
+
+bool RakPeerInterface::HandleIntercept()
+{
+    const uint8_t* data = m_Host->receivedData;
+    const size_t length = m_Host->receivedDataLength;
+    if (length != kPingBytes || std::memcmp(data, kPingMagic, 3) != 0)
+        return false;
+    if (data[3] == kPingKind)
+    {
+        uint8_t pong[kPingBytes];
+        std::memcpy(pong, data, kPingBytes);
+        pong[3] = kPongKind;
+        ENetBuffer buffer;
+        buffer.data = pong;
+        buffer.dataLength = kPingBytes;
+        enet_socket_send(m_Host->socket, &m_Host->receivedAddress, &buffer, 1);
+        return true;
+    }
+    if (data[3] == kPongKind)
+    {
+        std::vector<uint8_t> bytes(9);
+        bytes[0] = ID_PONG;
+        std::memcpy(bytes.data() + 1, data + 4, 8);
+        Queue(FromEnet(m_Host->receivedAddress), UNASSIGNED_RAKNET_GUID, std::move(bytes));
+        return true;
+    }
+    return false;
+}
+
+void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes)
+{
+    size_t& queued = m_QueuedPerSender[from];
+    if (queued >= kMaxQueuedPacketsPerPeer)
+    {
+        KitLog("Dropped a packet from " + from.ToString() + ": too many packets waiting");
+        return;
+    }
+    Packet* packet = new Packet;
+    packet->systemAddress = from;
+    packet->guid = guid;
+    packet->storage = std::move(bytes);
+    packet->data = packet->storage.data();
+    packet->length = uint32_t(packet->storage.size());
+    packet->bitSize = packet->storage.size() * 8;
+    for (PluginInterface* plugin : m_Plugins)
+        if (plugin->OnReceive(*this, *packet))
+        {
+            delete packet;
+            return;
+        }
+    ++queued;
+    m_Queue.push_back(packet);
+}
+
+void RakPeerInterface::QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id)
+{
+    Queue(from, guid, std::vector<uint8_t>(1, id));
+}
+
+void RakPeerInterface::SendControl(ENetPeer* peer, const BitStream& stream)
+{
+    ENetPacket* packet = enet_packet_create(stream.GetData(), stream.GetNumberOfBytesUsed(), ENET_PACKET_FLAG_RELIABLE);
+    if (packet != nullptr && enet_peer_send(peer, kControlChannel, packet) != 0)
+        enet_packet_destroy(packet);
+}
+
+void RakPeerInterface::Refuse(Connection& c, uint8_t reason)
+{
+    BitStream refuse;
+    refuse.WriteUInt8(kControlRefuse);
+    refuse.WriteUInt8(reason);
+    SendControl(c.peer, refuse);
+    c.state = Connection::kRefused;
+    enet_peer_disconnect_later(c.peer, 0);
+}
+
+RakPeerInterface::Connection* RakPeerInterface::FindConnected(const SystemAddress& address) const
+{
+    for (auto& entry : m_Connections)
+        if (entry.second->state == Connection::kConnected && entry.second->address == address)
+            return entry.second.get();
+    return nullptr;
+}
+
+bool RakPeerInterface::Send(const BitStream& stream, int priority, int reliability, int orderingChannel,
+                            SystemAddress target, bool broadcast)
+{
+    return Send(stream.GetData(), stream.GetNumberOfBytesUsed(), priority, reliability, orderingChannel, target,
+                broadcast);
+}
+
+bool RakPeerInterface::Send(const uint8_t* data, size_t length, int, int reliability, int, SystemAddress target,
+                            bool broadcast)
+{
+    if (m_Host == nullptr || data == nullptr || length == 0 || length > kMaxPacketBytes)
+        return false;
+    const bool reliable = reliability != UNRELIABLE && reliability != UNRELIABLE_SEQUENCED;
+    const enet_uint8 channel = reliable ? kReliableChannel : kUnreliableChannel;
+    const enet_uint32 flags = reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    bool sent = false;
+    for (auto& entry : m_Connections)
+    {
+        Connection& c = *entry.second;
+        if (c.state != Connection::kConnected)
+            continue;
+        if (broadcast ? c.address == target : c.address != target)
+            continue;
+        ENetPacket* packet = enet_packet_create(data, length, flags);
+        if (packet == nullptr)
+            continue;
+        if (enet_peer_send(c.peer, channel, packet) != 0)
+            enet_packet_destroy(packet);
+        else
+            sent = true;
+        if (!broadcast)
+            break;
+    }
+    if (sent)
+        enet_host_flush(m_Host);
+    return sent;
+}
+
+void RakPeerInterface::CloseConnection(SystemAddress target, bool sendNotification, int, int)
+{
+    for (auto it = m_Connections.begin(); it != m_Connections.end(); ++it)
+    {
+        Connection& c = *it->second;
+        if (c.address != target)
+            continue;
+        if (sendNotification && c.state == Connection::kConnected)
+        {
+            c.state = Connection::kClosing;
+            enet_peer_disconnect(c.peer, kNoticeData);
+            enet_host_flush(m_Host);
+        }
+        else
+        {
+            enet_peer_reset(c.peer);
+            m_Connections.erase(it);
+        }
+        return;
+    }
+}
+
+bool RakPeerInterface::IsConnected(SystemAddress address) const { return FindConnected(address) != nullptr; }
+
+SystemAddress RakPeerInterface::GetExternalID(SystemAddress target) const
+{
+    for (auto& entry : m_Connections)
+    {
+        const Connection& c = *entry.second;
+        if (c.state == Connection::kConnected && (target.IsUnassigned() || c.address == target))
+            return c.externalAddress;
+    }
+    return UNASSIGNED_SYSTEM_ADDRESS;
+}
+
+RakNetGUID RakPeerInterface::GetGuidFromSystemAddress(SystemAddress address) const
+{
+    const Connection* c = FindConnected(address);
+    return c != nullptr ? c->guid : UNASSIGNED_RAKNET_GUID;
+}
+
+unsigned RakPeerInterface::NumberOfConnections() const
+{
+    unsigned count = 0;
+    for (auto& entry : m_Connections)
+        if (entry.second->state == Connection::kConnected)
+            ++count;
+    return count;
+}
+
+void RakPeerInterface::SetIncomingPassword(const char* password, int length)
+{
+    if (password == nullptr || length <= 0)
+        m_IncomingPassword.clear();
+    else
+        m_IncomingPassword.assign(password, size_t(length));
+}
+
+void RakPeerInterface::RegisterAsRemoteProcedureCall(const char* name, RPCFunction function, void* userData)
+{
+    if (name != nullptr && function != nullptr)
+        m_Calls[name] = RegisteredCall{function, userData};
+}
+
+bool RakPeerInterface::RPC(const char* name, const BitStream& parameters, int priority, int reliability,
+                           int orderingChannel, SystemAddress target, bool broadcast, const uint64_t* timestamp)
+{
+    if (name == nullptr || std::strlen(name) > kMaxCompressedStringLength)
+        return false;
+    BitStream frame;
+    WriteRPCFrame(frame, name, parameters, timestamp);
+    return Send(frame, priority, reliability, orderingChannel, target, broadcast);
+}
+
+std::string RakPeerInterface::HandleRPCPacket(const uint8_t* data, size_t length, SystemAddress sender)
+{
+    RPCFrame frame;
+    if (!ParseRPCFrame(data, length, frame))
+        return "Malformed remote procedure call from " + sender.ToString();
+    auto call = m_Calls.find(frame.name);
+    if (call == m_Calls.end())
+        return "Unknown remote procedure call '" + frame.name + "' from " + sender.ToString();
+    RPCParameters parameters;
+    parameters.functionName = call->first.c_str();
+    parameters.input = frame.parameters.GetData();
+    parameters.numberOfBitsOfData = frame.parameters.GetNumberOfBitsUsed();
+    parameters.sender = sender;
+    parameters.hasTimestamp = frame.hasTimestamp;
+    parameters.remoteTimestamp = frame.timestamp;
+    if (frame.hasTimestamp)
+        if (const Connection* c = FindConnected(sender))
+            parameters.remoteTimestamp = frame.timestamp - uint64_t(c->clockOffset);
+    parameters.recipient = this;
+    parameters.userData = call->second.userData;
+    call->second.function(&parameters);
+    return std::string();
+}
+
+void RakPeerInterface::AttachPlugin(PluginInterface* plugin)
+{
+    if (plugin == nullptr || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->OnAttach(*this);
+}
+
+void RakPeerInterface::DetachPlugin(PluginInterface* plugin)
+{
+    auto found = std::find(m_Plugins.begin(), m_Plugins.end(), plugin);
+    if (found == m_Plugins.end())
+        return;
+    m_Plugins.erase(found);
+    plugin->OnDetach(*this);
+}
+
+bool RakPeerInterface::Ping(const char* host, uint16_t port)
+{
+    SystemAddress target;
+    if (m_Host == nullptr || host == nullptr || !target.FromString(host))
+        return false;
+    target.port = port;
+    uint8_t ping[kPingBytes];
+    std::memcpy(ping, kPingMagic, 3);
+    ping[3] = kPingKind;
+    const uint64_t now = GetTimeMS();
+    for (size_t i = 0; i < 8; ++i)
+        ping[4 + i] = uint8_t(now >> (56 - 8 * i));
+    ENetAddress address = ToEnet(target);
+    ENetBuffer buffer;
+    buffer.data = ping;
+    buffer.dataLength = kPingBytes;
+    return enet_socket_send(m_Host->socket, &address, &buffer, 1) == int(kPingBytes);
+}
+} // namespace NetworkKit

@@ -1,0 +1,213 @@
+// The project-wide manager of the multiplayer layer (ClassID 149, manager
+// table entry 15). It owns the network kit's peer, knows whether this
+// program is a server (role 1), a client (role 2) or neither (role 0),
+// keeps the table of connected players and the view identifier allocator,
+// and once a frame (NetworkUpdate, after the scripts' Update) drains the
+// peer's packets and dispatches each by its message identifier. Network
+// events reach game objects as engine messages to every active game object.
+//
+// Nothing in a game starts a server or a connection, so in the program the
+// manager runs idle; the members that set up a role are used by the tests.
+// Every packet is outside input: each read is checked, and a short or
+// unexpected message is logged and dropped.
+//
+// Main thread only.
+#pragma once
+
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Network/AssetGUID.h"
+#include "Runtime/Network/NetworkViewID.h"
+#include "Runtime/Serialize/PPtr.h"
+
+#include "BitStream.h"
+#include "NetworkTypes.h"
+#include "RakPeerInterface.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GameObject;
+
+// Batches a server grants one player at most (at connection and on
+// request).
+const int kMaxBatchesPerPlayer = 64;
+
+// Message identifiers of the engine's own messages.
+enum NetworkMessageID
+{
+    ID_STATE_UPDATE = 127,
+    ID_STATE_INITIAL = 128,
+    ID_CLIENT_WELCOME = 129,
+    ID_REMOVE_BUFFERED_RPCS = 130,
+    ID_CLIENT_HELLO = 131,
+    ID_PROXY_CLIENT_HELLO = 133,
+    ID_PROXY_FORWARD = 134,
+    ID_PROXIED_MESSAGE = 135,
+    ID_PROXY_SERVER_HELLO = 136,
+};
+
+struct NetworkPlayerRecord
+{
+    int number = -1;
+    int scopeIndex = 0;
+    NetworkKit::SystemAddress address;
+    uint32_t receiveGroups = 0xFFFFFFFFu;
+    uint32_t sendGroups = 0xFFFFFFFFu;
+    bool leaving = false;
+    bool viaProxy = false;
+    std::string guidText;
+};
+
+class MessageIdentifier;
+
+class NetworkManager : public GlobalGameManager
+{
+public:
+    enum
+    {
+        kClassID = 149
+    };
+    enum Role
+    {
+        kDisconnected = 0,
+        kServer = 1,
+        kClient = 2,
+    };
+    static const char* GetTypeString() { return "NetworkManager"; }
+    typedef std::map<AssetGUID, PPtr<GameObject>> AssetToPrefab;
+
+    NetworkManager(MemoryLabel label, ObjectCreationMode mode);
+    ~NetworkManager() override;
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass();
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer);
+    void WriteBinary(BinaryWriteTransfer& transfer) override;
+    void ReadBinary(BinaryReadTransfer& transfer) override;
+    void RemapReferences(PPtrRemapTransfer& transfer) override;
+    void BuildTypeTree(TypeTreeTransfer& transfer) override;
+
+    void Reset() override { ResetNetworkSettings(); }
+    void AfterLoad(int mode) override { AfterLoad(); }
+    void NetworkUpdate() override { PumpNetwork(); }
+    void NetworkShutdown() override { ShutdownPeer(100, true); }
+
+    void PumpNetwork();
+    // Dispatches the current packet by id.
+    void DispatchMessage(int id);
+    // Makes packet the current packet and dispatches it by its identifier
+    // (the one after a timestamp header when there is one).
+    void DispatchPacket(NetworkKit::Packet& packet);
+    void ShutdownPeer(unsigned blockDurationMs, bool resetState);
+    void ResetNetworkSettings();
+    void AfterLoad();
+
+    // The player table.
+    int GetPlayerIDByAddress(const NetworkKit::SystemAddress& address) const;
+    NetworkKit::SystemAddress GetPlayerAddress(int player) const;
+    NetworkPlayerRecord* FindPlayerByID(int player);
+    NetworkPlayerRecord* FindPlayerByAddress(const NetworkKit::SystemAddress& address);
+    bool IsReceivingGroupEnabled(const NetworkKit::SystemAddress& address, int group) const;
+    bool IsSendingGroupEnabled(const NetworkKit::SystemAddress& address, int group) const;
+    const std::vector<NetworkPlayerRecord>& GetPlayers() const { return m_Players; }
+
+    void SendToEveryone(const MessageIdentifier& message, int argument);
+
+    // The logging helpers, gated by m_DebugLevel (errors at 0 or more,
+    // information at 1 or more, traces at 2 or more).
+    void NetLogError(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetLogInfo(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+    void NetLogTrace(const char* format, ...) const __attribute__((format(printf, 2, 3)));
+
+    // Starting a role: the peer must be started first. A server has player
+    // number 0, all send groups on and a server-side allocator.
+    void BeginServer(int maxConnections);
+    void SetConnectPassword(const std::string& password) { m_ConnectPassword = password; }
+    void SetNatEnabled(bool enabled);
+    bool GetNatEnabled() const { return m_NatEnabled; }
+    void SetAcceptingPackets(bool accepting) { m_AcceptingPackets = accepting; }
+    void SetViewIDReserve(int reserve) { m_ViewIDReserve = reserve > 0 ? reserve : 1; }
+    void SetDebugLevel(int level) { m_DebugLevel = level; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+
+    NetworkKit::RakPeerInterface& GetPeer() { return *m_Peer; }
+    int GetRole() const { return m_Role; }
+    int GetOwnNumber() const { return m_OwnNumber; }
+    int GetDebugLevel() const { return m_DebugLevel; }
+    float GetSendRate() const { return m_Sendrate; }
+    int GetViewIDReserve() const { return m_ViewIDReserve; }
+    uint32_t GetSendGroups() const { return m_SendGroups; }
+    uint32_t GetLevelPrefix() const { return m_LevelPrefix; }
+    const NetworkKit::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    const NetworkKit::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const NetworkKit::SystemAddress& GetConnectionTesterAddress() const { return m_ConnectionTesterAddress; }
+    const NetworkKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+    const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // The asset identifier of a prefab by its instance ID (rebuilt by
+    // AfterLoad); null when it is not a network prefab.
+    const AssetGUID* FindAssetGUID(int prefabInstanceID) const;
+
+private:
+    void HandleConnectionAccepted();
+    void HandleNewClient(const NetworkKit::SystemAddress& proxiedAddress);
+    void HandleClientWelcome();
+    void HandleDisconnection(int id);
+    void RemovePlayerByAddress(const NetworkKit::SystemAddress& address);
+    void HandleNatMessage(int id);
+    static void RPCRequestViewIDBatch(NetworkKit::RPCParameters* parameters);
+    static void RPCReceiveViewIDBatch(NetworkKit::RPCParameters* parameters);
+    static void RPCNotBuilt(NetworkKit::RPCParameters* parameters);
+    int AllocateScopeIndex();
+
+    // Serialized.
+    int m_DebugLevel = 0;
+    float m_Sendrate = 15.0f;
+    AssetToPrefab m_AssetToPrefab;
+
+    bool m_AcceptingPackets = true;
+    double m_LastStateSend = -1.0;
+    int m_Role = kDisconnected;
+    int m_OwnNumber = -1;
+    int m_LastNumberGiven = 0;
+    int m_ViewIDReserve = 100;
+    std::unique_ptr<NetworkKit::RakPeerInterface> m_Peer;
+    NetworkKit::Packet* m_CurrentPacket = nullptr;
+    uint32_t m_LevelPrefix = 0;
+    NetworkKit::BitStream m_Stream;
+    NetworkKit::SystemAddress m_ServerAddress;
+    std::string m_ConnectPassword;
+    NetworkKit::RakNetGUID m_NatTargetGUID;
+    std::vector<NetworkPlayerRecord> m_Players;
+    ViewIDBatchAllocator m_ViewIDAllocator;
+    uint32_t m_SendGroups = 0;
+    bool m_NatEnabled = false;
+    NetworkKit::SystemAddress m_FacilitatorAddress{0, 50005};
+    bool m_InternalAttemptPending = false;
+    uint64_t m_InternalAttemptStart = 0;
+    NetworkKit::SystemAddress m_PreviousMasterServerAddress;
+    NetworkKit::SystemAddress m_PreviousFacilitatorAddress;
+    std::vector<bool> m_ScopeIndicesInUse;
+    int m_TesterStatus = -1;
+    NetworkKit::SystemAddress m_ConnectionTesterAddress{0, 10737};
+    int m_MaxConnections = 0;
+    NetworkKit::SystemAddress m_ProxyAddress{0, 10746};
+    bool m_ProxyEnabled = false;
+    std::string m_ProxyPassword;
+    uint16_t m_RelayPort = 0;
+    std::map<int, AssetGUID> m_PrefabAssetIndex;
+};
+
+template <class TransferFunction>
+void NetworkManager::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(m_DebugLevel, "m_DebugLevel");
+    transfer.Transfer(m_Sendrate, "m_Sendrate");
+    transfer.Transfer(m_AssetToPrefab, "m_AssetToPrefab");
+}
+
+// The manager of entry 15, or null.
+NetworkManager* GetNetworkManagerPtr();

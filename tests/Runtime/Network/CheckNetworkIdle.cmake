@@ -1,0 +1,43 @@
+# The network manager in the program: arcade runs 60 headless frames over a
+# Data folder whose mainData holds a NetworkManager (traces on, two network
+# prefabs), and over the demo data, which has none (the default one is
+# made). Both runs pump the network every frame and shut the peer down at
+# quit; no peer is started, so neither logs an error or a network line.
+# `playerdata list` of the mainData shows the prefab map's type tree.
+#   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
+#   -DSCENE=<description> -DWORK=<folder>
+include(${TEST_DATA})
+file(REMOVE_RECURSE ${WORK})
+set(data ${WORK}/Data)
+build_arcade_data(${SCENE} ${data})
+
+execute_process(COMMAND ${PLAYERDATA} list ${data}/mainData RESULT_VARIABLE status OUTPUT_VARIABLE listing
+    ERROR_VARIABLE list_err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata list failed:\n${listing}${list_err}")
+endif()
+foreach(part "NetworkManager" "m_AssetToPrefab" "map" "pair" "GUID" "data[0]" "data[3]" "PPtr<GameObject>")
+    string(FIND "${listing}" "${part}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the listing lacks '${part}':\n${listing}")
+    endif()
+endforeach()
+
+function(check_quiet_run name folder)
+    run_test_program(${name} COMMAND ${ARCADE} --headless --data ${folder} --frames 60 --size 320x480
+                     --prefs ${WORK}/${name}-prefs.json)
+    foreach(forbidden "Filename: NetworkManager" "Error" "error")
+        string(FIND "${out}${err}" "${forbidden}" at)
+        if(NOT at EQUAL -1)
+            message(FATAL_ERROR "${name} logged '${forbidden}':\n${out}${err}")
+        endif()
+    endforeach()
+endfunction()
+
+check_quiet_run(arcade-network ${data})
+
+execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/demo/Data RESULT_VARIABLE status ERROR_VARIABLE demo_err)
+if(NOT status EQUAL 0)
+    message(FATAL_ERROR "playerdata demo failed:\n${demo_err}")
+endif()
+check_quiet_run(arcade-demo-network ${WORK}/demo/Data)
