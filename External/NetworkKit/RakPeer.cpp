@@ -34,12 +34,13 @@ const size_t kProofBytes = 32;
 // The disconnect data that marks a deliberate close.
 const enet_uint32 kNoticeData = 1;
 
-// 12 attempts, 500 ms apart: a connection attempt gives up, and a silent
-// peer counts as lost, within 6 s. ENet pings an idle peer every 500 ms and
-// times out 5.5 s after the first unanswered send, so the loss of a peer is
-// noticed at most 6 s after it went silent.
+// 12 attempts, 500 ms apart. ENet pings an idle peer every 500 ms and gives
+// a peer up 4 to 4.5 s after its first unanswered send, checked when a
+// retransmission falls due: on loopback a silent peer counts as lost about
+// 6.7 s after it went silent.
 const enet_uint32 kPingIntervalMs = 500;
-const enet_uint32 kPeerTimeoutMs = 5500;
+const enet_uint32 kPeerTimeoutMinimumMs = 4000;
+const enet_uint32 kPeerTimeoutMs = 4500;
 // Connection slots beyond the limit, so a full server can still tell
 // callers why they are refused.
 const size_t kRefusalSlots = 4;
@@ -195,7 +196,7 @@ bool RakPeerInterface::Connect(const char* host, uint16_t port, const char* pass
     ENetPeer* peer = enet_host_connect(m_Host, &address, kChannelCount, 0);
     if (peer == nullptr)
         return false;
-    enet_peer_timeout(peer, 12, kPeerTimeoutMs, kPeerTimeoutMs);
+    enet_peer_timeout(peer, 12, kPeerTimeoutMinimumMs, kPeerTimeoutMs);
     enet_peer_ping_interval(peer, kPingIntervalMs);
     auto connection = std::make_unique<Connection>();
     connection->peer = peer;
@@ -303,7 +304,7 @@ void RakPeerInterface::HandleEvent(ENetEvent& event)
             connection->peer = peer;
             connection->address = FromEnet(peer->address);
             connection->index = peer->incomingPeerID;
-            enet_peer_timeout(peer, 12, kPeerTimeoutMs, kPeerTimeoutMs);
+            enet_peer_timeout(peer, 12, kPeerTimeoutMinimumMs, kPeerTimeoutMs);
             enet_peer_ping_interval(peer, kPingIntervalMs);
             Connection& c = *connection;
             m_Connections[peer] = std::move(connection);

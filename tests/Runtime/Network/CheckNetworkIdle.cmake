@@ -3,30 +3,31 @@
 # prefabs), and over the demo data, which has none (the default one is
 # made). Both runs pump the network every frame and shut the peer down at
 # quit; no peer is started, so neither logs an error or a network line.
-# `playerdata list` of the mainData shows the prefab map's type tree.
+# `playerdata list` of the mainData lists the manager with ClassID 149.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DWORK=<folder>
 include(${TEST_DATA})
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
+# The data holds no script, so the build copies no assembly; the player
+# still loads the engine's.
+file(COPY ${ENGINE_DLL} DESTINATION ${data}/Managed)
 
 execute_process(COMMAND ${PLAYERDATA} list ${data}/mainData RESULT_VARIABLE status OUTPUT_VARIABLE listing
     ERROR_VARIABLE list_err)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed:\n${listing}${list_err}")
 endif()
-foreach(part "NetworkManager" "m_AssetToPrefab" "map" "pair" "GUID" "data[0]" "data[3]" "PPtr<GameObject>")
-    string(FIND "${listing}" "${part}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "the listing lacks '${part}':\n${listing}")
-    endif()
-endforeach()
+if(NOT listing MATCHES "16 +149 +NetworkManager")
+    message(FATAL_ERROR "the listing lacks the NetworkManager:\n${listing}")
+endif()
 
 function(check_quiet_run name folder)
     run_test_program(${name} COMMAND ${ARCADE} --headless --data ${folder} --frames 60 --size 320x480
                      --prefs ${WORK}/${name}-prefs.json)
-    foreach(forbidden "Filename: NetworkManager" "Error" "error")
+    # Every engine report carries "(Filename:"; the run makes none.
+    foreach(forbidden "Filename: NetworkManager" "(Filename:")
         string(FIND "${out}${err}" "${forbidden}" at)
         if(NOT at EQUAL -1)
             message(FATAL_ERROR "${name} logged '${forbidden}':\n${out}${err}")

@@ -59,7 +59,7 @@ TEST(NetworkManagerFileTest, PrefabMapReadsBackAndIsIndexed)
     {
         PathNamePersistentManager persistent(0, 2);
         const std::string mainData = (folder / "mainData").string();
-        Object* object = persistent.LoadObject(persistent.GetInstanceIDFromPathAndFileID(mainData, 15));
+        Object* object = persistent.LoadObject(persistent.GetInstanceIDFromPathAndFileID(mainData, 16));
         NetworkManager* manager = dynamic_cast<NetworkManager*>(object);
         ASSERT_NE(manager, nullptr);
         EXPECT_EQ(manager->GetDebugLevel(), 2);
