@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -170,6 +171,16 @@ std::string EngineAssemblyPath(const std::string& data)
 {
     return data + "/Managed/DovedArizez.dll";
 }
+
+// Where the assembly's metadata root ("BSJB") starts; the end of the file
+// when it has none.
+size_t MetadataRootOffset(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const size_t at = bytes.find("BSJB");
+    return at == std::string::npos ? bytes.size() : at;
+}
 } // namespace
 
 TEST_F(BadInputTest, ADamagedScriptAssemblyIsRefusedAsAMissingOneIs)
@@ -202,7 +213,9 @@ TEST_F(BadInputTest, WithoutAManifestTheMetadataCheckStillRefusesTheDamage)
         << intact.output;
     EXPECT_EQ(Count(intact.output, "is damaged"), 0) << intact.output;
 
-    ChangeByte(EngineAssemblyPath(data), kDamagedOffset, 0x1F);
+    // The damage lands in the metadata itself, the part the runtime's reader
+    // trusts: the root's signature, found wherever the assembly's build put it.
+    ChangeByte(EngineAssemblyPath(data), MetadataRootOffset(EngineAssemblyPath(data)), 0x1F);
     const ProgramRun damaged = Arcade();
     ASSERT_TRUE(damaged.exited) << "ended by signal " << damaged.status << "\n" << damaged.output;
     EXPECT_EQ(Count(damaged.output, "The script assembly Managed/DovedArizez.dll is damaged: "), 1) << damaged.output;

@@ -11,8 +11,15 @@ file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 # The data holds no script, so the build copies no assembly; the player
-# still loads the engine's.
+# still loads the engine's, listed in the folder's assembly manifest as
+# playerdata lists the assemblies it copies.
 file(COPY ${ENGINE_DLL} DESTINATION ${data}/Managed)
+get_filename_component(engine_name ${ENGINE_DLL} NAME)
+file(SHA256 ${ENGINE_DLL} engine_digest)
+file(SIZE ${ENGINE_DLL} engine_size)
+file(WRITE ${data}/assemblies.manifest
+     "# Script assemblies of this Data folder: SHA-256, length in bytes, path\n"
+     "${engine_digest} ${engine_size} Managed/${engine_name}\n")
 
 execute_process(COMMAND ${PLAYERDATA} list ${data}/mainData RESULT_VARIABLE status OUTPUT_VARIABLE listing
     ERROR_VARIABLE list_err)
