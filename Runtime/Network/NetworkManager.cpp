@@ -87,37 +87,41 @@ void NetworkManager::RegisterClass()
 
 IMPLEMENT_OBJECT_SERIALIZE(NetworkManager)
 
+namespace
+{
+// The three log helpers: a line of the given mode once the debug level
+// reaches the helper's level.
+void LogNetworkLine(int debugLevel, int needed, int mode, const char* format, va_list arguments)
+{
+    if (debugLevel < needed)
+        return;
+    const std::string text = FormatV(format, arguments);
+    LogMessage(text.c_str(), 0, kLogSource, 0, mode, 0, 0);
+}
+} // namespace
+
 void NetworkManager::NetLogError(const char* format, ...) const
 {
-    if (m_DebugLevel < 0)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatV(format, arguments);
+    LogNetworkLine(m_DebugLevel, 0, kLogModeError, format, arguments);
     va_end(arguments);
-    LogMessage(text.c_str(), 0, kLogSource, 0, kLogModeError, 0, 0);
 }
 
 void NetworkManager::NetLogInfo(const char* format, ...) const
 {
-    if (m_DebugLevel < 1)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatV(format, arguments);
+    LogNetworkLine(m_DebugLevel, 1, kLogModeLog, format, arguments);
     va_end(arguments);
-    LogMessage(text.c_str(), 0, kLogSource, 0, kLogModeLog, 0, 0);
 }
 
 void NetworkManager::NetLogTrace(const char* format, ...) const
 {
-    if (m_DebugLevel < 2)
-        return;
     va_list arguments;
     va_start(arguments, format);
-    const std::string text = FormatV(format, arguments);
+    LogNetworkLine(m_DebugLevel, 2, kLogModeLog, format, arguments);
     va_end(arguments);
-    LogMessage(text.c_str(), 0, kLogSource, 0, kLogModeLog, 0, 0);
 }
 
 void NetworkManager::SendToEveryone(const MessageIdentifier& message, int argument)
