@@ -34,13 +34,17 @@ const size_t kProofBytes = 32;
 // The disconnect data that marks a deliberate close.
 const enet_uint32 kNoticeData = 1;
 
-// 12 attempts, 500 ms apart. ENet pings an idle peer every 500 ms and gives
-// a peer up 4 to 4.5 s after its first unanswered send, checked when a
-// retransmission falls due: on loopback a silent peer counts as lost about
-// 6.7 s after it went silent.
+// 12 attempts, 500 ms apart, so peers time out after 6 s. ENet pings an idle
+// peer every 500 ms and a live peer acknowledges each ping, so a connected
+// peer unheard for 5.5 s went silent at most 6 s ago and is lost. ENet's own
+// timeout only fires when a retransmission falls due (on loopback about
+// 6.7 s after the peer went silent), so the kit checks the silence itself on
+// every service and keeps ENet's timeout as the bound for connection
+// attempts and unacknowledged sends.
 const enet_uint32 kPingIntervalMs = 500;
-const enet_uint32 kPeerTimeoutMinimumMs = 4000;
-const enet_uint32 kPeerTimeoutMs = 4500;
+const enet_uint32 kPeerTimeoutMinimumMs = 6000;
+const enet_uint32 kPeerTimeoutMs = 6000;
+const enet_uint32 kSilenceLimitMs = 5500;
 // Connection slots beyond the limit, so a full server can still tell
 // callers why they are refused.
 const size_t kRefusalSlots = 4;
@@ -271,6 +275,29 @@ void RakPeerInterface::Service()
         if (result <= 0 || m_Host == nullptr)
             break;
         HandleEvent(event);
+    }
+    DropSilentPeers();
+}
+
+void RakPeerInterface::DropSilentPeers()
+{
+    if (m_Host == nullptr)
+        return;
+    const enet_uint32 now = enet_time_get();
+    for (auto it = m_Connections.begin(); it != m_Connections.end();)
+    {
+        Connection& c = *it->second;
+        ENetPeer* peer = it->first;
+        // ENet's millisecond clock wraps: times are compared by difference.
+        const enet_uint32 heard = peer->lastReceiveTime;
+        if (c.state != Connection::kConnected || enet_uint32(now - heard) < kSilenceLimitMs)
+        {
+            ++it;
+            continue;
+        }
+        QueueSynthesised(c.address, c.guid, ID_CONNECTION_LOST);
+        enet_peer_reset(peer);
+        it = m_Connections.erase(it);
     }
 }
 

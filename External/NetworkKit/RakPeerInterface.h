@@ -185,6 +185,8 @@ public:
 
 private:
     void HandleEvent(ENetEvent& event);
+    // Connected peers silent for longer than the loss limit count as lost.
+    void DropSilentPeers();
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
     void HandleData(Connection& connection, const uint8_t* data, size_t length);
     bool HandleIntercept();

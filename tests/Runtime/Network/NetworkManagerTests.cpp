@@ -42,9 +42,9 @@ TEST_F(NetworkTest, ClientIsWelcomedAndNoticesTheServerVanish)
     server.GetPeer().Shutdown(0);
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(PumpUntil({{&client, "client"}}, [&] { return client.GetRole() == 0; }));
-    // ENet checks its timeout when a retransmission falls due, which on
-    // loopback comes about 6.7 s after the peer went silent.
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(7000));
+    // The kit gives a peer up 5.5 s after the last answer it heard from it,
+    // which came at most one ping interval before the host went away.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(6000));
     for (int i = 0; i < 20; ++i)
         client.PumpNetwork();
     EXPECT_EQ(CountNetworkMessages("client OnDisconnectedFromServer 20"), 1);
