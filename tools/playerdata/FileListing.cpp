@@ -1,8 +1,49 @@
 #include "tools/playerdata/FileListing.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/SerializedFile.h"
+#include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/Word.h"
+
+#include <set>
+
+namespace
+{
+void DescribeTypeTree(const TypeTree& node, int depth, std::string& out)
+{
+    out += std::string(size_t(depth) * 2, ' ');
+    out += FormatString("%s %s\n", node.m_Type.c_str(), node.m_Name.c_str());
+    for (const TypeTree& child : node.m_Children)
+        DescribeTypeTree(child, depth + 1, out);
+}
+
+// The files carry no type trees, so each class's layout is the one its
+// transfer gives a fresh object of the class (a script component's shows
+// the component's own fields, not its script's).
+void DescribeClassLayouts(const SerializedFile& file, std::string& out)
+{
+    std::set<int> described;
+    out += "layouts:\n";
+    for (const ObjectEntry& entry : file.GetObjects())
+    {
+        if (!described.insert(entry.classID).second)
+            continue;
+        Object* object = Object::Produce(entry.classID, 0, kMemBaseObject, kCreateObjectDefault);
+        if (object == nullptr)
+        {
+            out += FormatString("  %d: no registered class\n", entry.classID);
+            continue;
+        }
+        object->Reset();
+        TypeTree tree;
+        BuildObjectTypeTree(*object, tree);
+        out += FormatString("  %d:\n", entry.classID);
+        DescribeTypeTree(tree, 2, out);
+        Object::DestroyObject(object);
+    }
+}
+} // namespace
 
 std::string DescribeSerializedFile(const SerializedFile& file)
 {
@@ -29,5 +70,6 @@ std::string DescribeSerializedFile(const SerializedFile& file)
         const FileIdentifier& external = file.GetExternal(k);
         out += FormatString("  %d: \"%s\" type %d\n", int(k + 1), external.pathName.c_str(), external.type);
     }
+    DescribeClassLayouts(file, out);
     return out;
 }

@@ -3,7 +3,8 @@
 # prefabs), and over the demo data, which has none (the default one is
 # made). Both runs pump the network every frame and shut the peer down at
 # quit; no peer is started, so neither logs an error or a network line.
-# `playerdata list` of the mainData lists the manager with ClassID 149.
+# `playerdata list` of the mainData lists the manager with ClassID 149 and
+# its prefab table's layout: a map of pairs of GUID and prefab reference.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DWORK=<folder>
 include(${TEST_DATA})
@@ -28,6 +29,9 @@ if(NOT status EQUAL 0)
 endif()
 if(NOT listing MATCHES "16 +149 +NetworkManager")
     message(FATAL_ERROR "the listing lacks the NetworkManager:\n${listing}")
+endif()
+if(NOT listing MATCHES "map m_AssetToPrefab\n +Array Array\n +SInt32 size\n +pair data\n +GUID first\n +unsigned int data\\[0\\]\n +unsigned int data\\[1\\]\n +unsigned int data\\[2\\]\n +unsigned int data\\[3\\]\n +PPtr<GameObject> second")
+    message(FATAL_ERROR "the listing lacks the prefab table's layout:\n${listing}")
 endif()
 
 function(check_quiet_run name folder)
