@@ -107,9 +107,26 @@ struct IndexBufferData
     uint32_t count = 0;
 };
 
+// Where each source channel lives for one draw or one mapping: base (a
+// client pointer or a buffer offset) plus the channel's offset; null where
+// absent.
+struct ChannelPointers
+{
+    const uint8_t* channel[kShaderChannelCount] = {};
+    uint32_t stride = 0;
+};
+
 class VBO
 {
 public:
+    // Usage modes: static (written once, or seldom), or streamed (rewritten
+    // every frame through MapVertices).
+    enum
+    {
+        kUsageStatic = 0,
+        kUsageStreamed = 1,
+    };
+
     VBO() : m_ListNode(this) {}
     virtual ~VBO() = default;
     VBO(const VBO&) = delete;
@@ -140,7 +157,35 @@ public:
     // mask: never written, or lost with the GL context.
     virtual bool IsVertexBufferLost(uint32_t channelMask) const = 0;
 
+    // Hands out where the interleaved vertices of the last UpdateVertexData
+    // go (the same layout), to be written until UnmapVertices; a streamed
+    // buffer moves to the next of its GL buffers first. False when nothing
+    // can be mapped (base: never).
+    virtual bool MapVertices(ChannelPointers& out)
+    {
+        out = ChannelPointers();
+        return false;
+    }
+    virtual void UnmapVertices() { m_Mapped = false; }
+    virtual bool IsMapped() const { return m_Mapped; }
+    // Before the first UpdateVertexData.
+    virtual void SetUsageMode(int mode) { m_UsageMode = mode; }
+    int GetUsageMode() const { return m_UsageMode; }
+    // Marks a buffer its owner streams into; the back ends do not read it.
+    virtual void MarkStreamed() { m_Streamed = true; }
+    bool IsStreamed() const { return m_Streamed; }
+    // Bytes of vertex and index data the buffer keeps (base: 0).
+    virtual int GetMemorySize() const { return 0; }
+    // Deletes the GL buffers and what the buffer keeps of its data (base:
+    // nothing).
+    virtual void ReleaseBuffers() {}
+
     ListNode<VBO>& GetListNode() { return m_ListNode; }
+
+protected:
+    int m_UsageMode = kUsageStatic;
+    bool m_Mapped = false;
+    bool m_Streamed = false;
 
 private:
     ListNode<VBO> m_ListNode;

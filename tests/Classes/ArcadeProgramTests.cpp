@@ -21,6 +21,9 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Classes/PlayerEntryPoints.h"
@@ -51,6 +54,7 @@ class WatchedHost : public EnginePlayerHost
 {
 public:
     std::function<void(int frame)> beforeFrame;
+    std::function<void(int frame)> afterFrame;
     bool inFrame = false;
     int exitStatus = -1;
 
@@ -61,6 +65,8 @@ public:
         inFrame = true;
         EnginePlayerHost::PlayerLoop();
         inFrame = false;
+        if (afterFrame)
+            afterFrame(GetEngineFramesRun());
     }
     void ExitProcess(int status) override { exitStatus = status; }
 };
@@ -305,6 +311,60 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     EXPECT_EQ(reads, 2u) << "the first level and the queued one, both on the loading thread";
     if (operation != nullptr)
         operation->Release();
+}
+
+// The demo hall's visibility data: from the main camera's place the back wall
+// hides the back room. Frame 60 culls its objects through the data; once the
+// data are dropped (frame 61 on) the cameras cull by their planes only and
+// draw them behind the wall, so that frame takes more draw calls.
+TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheBackWallHides)
+{
+    WatchedHost host;
+    host.SetFrameLimit(61);
+    struct Seen
+    {
+        int drawCalls = -1;
+        bool hadData = false;
+        bool boxVisible = false;
+        bool barVisible = false;
+        bool floorVisible = false;
+    } with, without;
+    auto look = [](Seen& seen) {
+        Duzad::Scene* scene = GetScene();
+        ASSERT_NE(scene, nullptr);
+        seen.drawCalls = GetGfxDevice().GetFrameStats().drawCalls;
+        seen.hadData = scene->HasOcclusionData();
+        auto visible = [scene](const char* name) {
+            GameObject* go = FindGameObject(name);
+            Renderer* renderer = go != nullptr ? go->QueryComponent<Renderer>() : nullptr;
+            return renderer != nullptr && scene->IsVisible(renderer->GetSceneHandle());
+        };
+        seen.boxVisible = visible("Batch Box A");
+        seen.barVisible = visible("Bending Bar");
+        seen.floorVisible = visible("Hall Floor");
+    };
+    host.afterFrame = [&](int frame) {
+        if (frame == 60)
+        {
+            look(with);
+            GetScene()->SetPVSData({});
+        }
+        else if (frame == 61)
+            look(without);
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_TRUE(with.hadData) << "the demo's scene carries its baked data\n" << out;
+    EXPECT_FALSE(without.hadData);
+    EXPECT_TRUE(with.floorVisible && without.floorVisible) << "the floor is in view either way";
+    EXPECT_FALSE(with.boxVisible) << "a static box behind the wall is culled through the data";
+    EXPECT_FALSE(with.barVisible) << "the moving bar behind the wall fails the box test";
+    EXPECT_TRUE(without.boxVisible && without.barVisible) << "the planes alone keep them";
+    EXPECT_GT(with.drawCalls, 0);
+    EXPECT_LT(with.drawCalls, without.drawCalls);
 }
 
 // The program's hooks reach the audio manager loaded from "mainData": the

@@ -238,18 +238,36 @@ void FillMeshFromSource(Mesh& mesh, const MeshSource& s)
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(s.indices.data());
     mesh.GetIndexBuffer().assign(bytes, bytes + s.indices.size() * 2);
     const AABB bounds((lo + hi) * 0.5f, (hi - lo) * 0.5f);
-    SubMesh subMesh;
-    subMesh.indexCount = uint32_t(s.indices.size());
-    subMesh.triangleCount = subMesh.indexCount / 3;
-    if (!s.indices.empty())
-    {
-        const auto range = std::minmax_element(s.indices.begin(), s.indices.end());
-        subMesh.firstVertex = *range.first;
-        subMesh.vertexCount = uint32_t(*range.second - *range.first + 1);
-    }
-    subMesh.localAABB = bounds;
     mesh.GetSubMeshes().clear();
-    mesh.GetSubMeshes().push_back(subMesh);
+    std::vector<uint32_t> starts(1, 0);
+    for (uint32_t start : s.subMeshStarts)
+        if (start > starts.back() && start < s.indices.size())
+            starts.push_back(start);
+    for (size_t k = 0; k < starts.size(); ++k)
+    {
+        const uint32_t begin = starts[k];
+        const uint32_t end = k + 1 < starts.size() ? starts[k + 1] : uint32_t(s.indices.size());
+        SubMesh subMesh;
+        subMesh.firstByte = begin * 2;
+        subMesh.indexCount = end - begin;
+        subMesh.triangleCount = subMesh.indexCount / 3;
+        subMesh.localAABB = bounds;
+        if (end > begin)
+        {
+            const auto range = std::minmax_element(s.indices.begin() + begin, s.indices.begin() + end);
+            subMesh.firstVertex = *range.first;
+            subMesh.vertexCount = uint32_t(*range.second - *range.first + 1);
+            Vector3f subLo = s.positions[s.indices[begin]], subHi = subLo;
+            for (uint32_t i = begin; i < end; ++i)
+            {
+                const Vector3f& p = s.positions[s.indices[i]];
+                subLo = Vector3f(std::min(subLo.x, p.x), std::min(subLo.y, p.y), std::min(subLo.z, p.z));
+                subHi = Vector3f(std::max(subHi.x, p.x), std::max(subHi.y, p.y), std::max(subHi.z, p.z));
+            }
+            subMesh.localAABB = AABB((subLo + subHi) * 0.5f, (subHi - subLo) * 0.5f);
+        }
+        mesh.GetSubMeshes().push_back(subMesh);
+    }
     mesh.SetLocalAABB(bounds);
     mesh.SetChannelsDirty(mask, true);
 }

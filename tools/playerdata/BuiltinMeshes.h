@@ -23,12 +23,15 @@ struct MeshSource
     std::vector<Vector2f> uv;
     std::vector<Vector4f> tangents;
     std::vector<uint16_t> indices;
+    // Where each sub-mesh after the first starts in indices (ascending);
+    // empty: one sub-mesh of every index.
+    std::vector<uint32_t> subMeshStarts;
 };
 
 // Tangents from the positions, normals and UVs (w: the handedness).
 void ComputeTangents(MeshSource& source);
-// Fills mesh with the source: its vertex data, index buffer, one sub-mesh
-// and bounds.
+// Fills mesh with the source: its vertex data, index buffer, sub-meshes
+// (each with its own bounds) and bounds.
 void FillMeshFromSource(Mesh& mesh, const MeshSource& source);
 
 // The primitive's source for a path ID of the table; false for others.

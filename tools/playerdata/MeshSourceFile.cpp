@@ -112,7 +112,14 @@ bool ParseMeshSource(const std::string& text, const std::string& path, MeshSourc
             for (size_t k = 1; k + 1 < face.size(); ++k)
                 source.indices.insert(source.indices.end(), {face[0], face[k], face[k + 1]});
         }
-        else if (keyword != "o" && keyword != "g" && keyword != "s" && keyword != "usemtl" && keyword != "mtllib")
+        else if (keyword == "g")
+        {
+            // A group after faces starts the next sub-mesh.
+            const uint32_t start = uint32_t(source.indices.size());
+            if (start > 0 && (source.subMeshStarts.empty() || source.subMeshStarts.back() != start))
+                source.subMeshStarts.push_back(start);
+        }
+        else if (keyword != "o" && keyword != "s" && keyword != "usemtl" && keyword != "mtllib")
             return fail("unknown line '" + keyword + "'");
     }
     if (source.indices.empty())

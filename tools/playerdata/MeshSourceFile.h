@@ -1,8 +1,8 @@
 // Hand-written mesh sources (data/meshes/*.obj): the OBJ subset of vertex
 // positions (v), texture coordinates (vt), normals (vn) and faces (f, a fan
-// for more than three corners, 1-based or negative indices). Comments (#)
-// and the grouping and material lines (o, g, s, usemtl, mtllib) are
-// skipped. Coordinates are the engine's (y up, left-handed) and front faces
+// for more than three corners, 1-based or negative indices). A group line
+// (g) after faces starts a new sub-mesh. Comments (#) and the object,
+// smoothing and material lines (o, s, usemtl, mtllib) are skipped. Coordinates are the engine's (y up, left-handed) and front faces
 // wind clockwise, so nothing is converted. Tangents are computed when the
 // file has texture coordinates and normals.
 #pragma once

@@ -20,6 +20,8 @@
 #include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 #include "tools/playerdata/SoundRecipe.h"
+#include "tools/playerdata/VisibilityBake.h"
+#include "Runtime/Camera/DuzadScene.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -658,11 +660,70 @@ struct PendingFile
 {
     std::unique_ptr<PlayerDataWriter> writer;
 };
+
+// The references of an array value, as instance IDs.
+bool ReferenceList(Parser& parser, const Value& value, const std::string& what, std::vector<int>& out)
+{
+    if (value.kind != Value::kArray)
+        return parser.Fail("'" + what + "' takes an array of references");
+    for (const Value& element : value.elements)
+    {
+        if (element.kind != Value::kReference || element.instanceID == 0)
+            return parser.Fail("'" + what + "' takes an array of references");
+        out.push_back(element.instanceID);
+    }
+    return true;
+}
+} // namespace
+
+namespace
+{
+// visibility static [...] occluders [...] [cells x y z]
+bool ParseVisibility(Parser& parser, const std::string& currentFile, VisibilityRequest& request)
+{
+    request.line = parser.Line();
+    bool haveStatics = false;
+    while (!parser.AtLineEnd())
+    {
+        std::string word;
+        if (!parser.Word(word))
+            return false;
+        if (word == "static" || word == "occluders")
+        {
+            Value list;
+            if (!parser.ParseValue(list, currentFile) ||
+                !ReferenceList(parser, list, word, word == "static" ? request.statics : request.occluders))
+                return false;
+            haveStatics = haveStatics || word == "static";
+        }
+        else if (word == "cells")
+        {
+            for (uint32_t& count : request.cells)
+            {
+                std::string number;
+                if (!parser.Word(number))
+                    return false;
+                char* end = nullptr;
+                const long n = std::strtol(number.c_str(), &end, 10);
+                if (*end != 0 || n < 1 || n > 1024)
+                    return parser.Fail("'cells' takes three counts of 1 to 1024");
+                count = uint32_t(n);
+            }
+        }
+        else
+            return parser.Fail("'visibility' has no part '" + word + "'");
+    }
+    if (!haveStatics)
+        return parser.Fail("'visibility' needs 'static [...]'");
+    return true;
+}
 } // namespace
 
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
-                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting)
+                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting,
+                             bool bakeVisibility)
 {
+    std::vector<VisibilityRequest> visibility;
     Parser parser(text, sourceName);
     std::vector<PendingFile> files;
     Object* object = nullptr;
@@ -840,6 +901,17 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
                 }
                 continue;
             }
+            // `visibility ...` on a scene: its visibility data, baked once
+            // every object is in (VisibilityBake.h).
+            if (Duzad::Scene* scene = keyword == "visibility" ? dynamic_pptr_cast<Duzad::Scene>(object) : nullptr)
+            {
+                VisibilityRequest request;
+                request.scene = scene;
+                if (!ParseVisibility(parser, files.back().writer->GetPathName(), request))
+                    break;
+                visibility.push_back(request);
+                continue;
+            }
             // `source <file> [compression]` builds a mesh from a mesh source
             // file (MeshSourceFile.h), relative to the description.
             if (Mesh* mesh = keyword == "source" ? dynamic_pptr_cast<Mesh>(object) : nullptr)
@@ -897,6 +969,12 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     }
     if (parser.error.empty())
         finishObject();
+    for (const VisibilityRequest& request : visibility)
+    {
+        std::string message;
+        if (bakeVisibility && parser.error.empty() && !BakeSceneVisibility(request, message))
+            parser.FailAt(request.line, "visibility: " + message);
+    }
     bool written = parser.error.empty();
     if (!written)
         error = parser.error;

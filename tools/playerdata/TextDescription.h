@@ -44,6 +44,11 @@
 //                                      are written compressed (the clip
 //                                      reads them, then sets m_Compressed)
 //
+// A Scene object may hold the line
+//   visibility static [@3 @4] occluders [@4] cells 4 2 4
+//                                      its visibility data, baked from the
+//                                      named renderers (VisibilityBake.h)
+//
 // Each object's fields are laid out by the class's own type tree, read into
 // the object by its binary read transfer, and written to the file by its
 // binary write transfer with file references. Needs a persistent manager and
@@ -65,7 +70,9 @@
 class PlayerDataScripting;
 
 // Writes every file of the description into outputFolder. False on the first
-// error, with a message "<source>:<line>: <what>" in error.
+// error, with a message "<source>:<line>: <what>" in error. Without
+// bakeVisibility the scenes' visibility lines are checked but the scenes
+// are written without visibility data.
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
                              const std::string& outputFolder, std::string& error,
-                             PlayerDataScripting* scripting = nullptr);
+                             PlayerDataScripting* scripting = nullptr, bool bakeVisibility = true);

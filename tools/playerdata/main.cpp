@@ -4,7 +4,7 @@
 //                              two child transforms)
 //   playerdata list <file>     prints the header, the object table and the
 //                              external entries
-//   playerdata build <description> <folder> [--managed <dir>]...
+//   playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]
 //                              writes the files of a text description (see
 //                              TextDescription.h) into folder; script
 //                              components are written with their script's
@@ -12,12 +12,15 @@
 //                              found in the --managed folders, in order,
 //                              then in <folder>/Managed (the engine
 //                              interface assembly also where the tool was
-//                              built); each is copied into <folder>/Managed
+//                              built); each is copied into <folder>/Managed;
+//                              with --no-visibility the scenes are written
+//                              without their visibility data
 //   playerdata builtin <folder>
 //                              writes the built-in resources file
 //                              "duzad default resources" into the Data
 //                              folder
-//   playerdata demo <folder>   writes the demo Data folder: the hall's
+//   playerdata demo <folder> [--no-visibility]
+//                              writes the demo Data folder: the hall's
 //                              description (data/hall/demo.txt), the
 //                              built-in resources and Managed/ with the
 //                              engine interface assembly DovedArizez.dll
@@ -54,8 +57,8 @@ int Usage()
 {
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
                          "       playerdata list <file>\n"
-                         "       playerdata build <description> <folder> [--managed <dir>]...\n"
-                         "       playerdata demo <folder>\n"
+                         "       playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]\n"
+                         "       playerdata demo <folder> [--no-visibility]\n"
                          "       playerdata builtin <folder>\n"
                          "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
                          "                          --level <file>... [--level <file>...]...\n");
@@ -79,7 +82,8 @@ int List(const std::string& path)
     return 0;
 }
 
-int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {})
+int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {},
+          bool bakeVisibility = true)
 {
     std::string text;
     if (!ReadWholeFile(description, text, kTextFileReadLimit))
@@ -96,7 +100,7 @@ int Build(const std::string& description, const std::string& folder, const std::
     // down when the build's objects are gone.
     PlayerDataScripting scripting(managed, folder, DUZAD_ENGINE_DLL);
     std::string error;
-    if (!BuildPlayerDataFromText(text, description, folder, error, &scripting))
+    if (!BuildPlayerDataFromText(text, description, folder, error, &scripting, bakeVisibility))
     {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
@@ -138,17 +142,28 @@ int main(int argc, char** argv)
         return result == kArchiveWritten ? 0 : 1;
     }
     const bool build = std::strcmp(argv[1], "build") == 0;
+    const bool demo = std::strcmp(argv[1], "demo") == 0;
     std::vector<std::string> managed;
+    bool bakeVisibility = true;
     if (build)
     {
         if (argc < 4)
             return Usage();
-        for (int i = 4; i < argc; i += 2)
+        for (int i = 4; i < argc; ++i)
         {
-            if (std::strcmp(argv[i], "--managed") != 0 || i + 1 >= argc)
+            if (std::strcmp(argv[i], "--no-visibility") == 0)
+                bakeVisibility = false;
+            else if (std::strcmp(argv[i], "--managed") == 0 && i + 1 < argc)
+                managed.push_back(argv[++i]);
+            else
                 return Usage();
-            managed.push_back(argv[i + 1]);
         }
+    }
+    else if (demo && argc == 4)
+    {
+        if (std::strcmp(argv[3], "--no-visibility") != 0)
+            return Usage();
+        bakeVisibility = false;
     }
     else if (argc != 3)
         return Usage();
@@ -162,12 +177,12 @@ int main(int argc, char** argv)
     else if (command == "list")
         status = List(argv[2]);
     else if (command == "build")
-        status = Build(argv[2], argv[3], managed);
+        status = Build(argv[2], argv[3], managed, bakeVisibility);
     else if (command == "builtin")
         status = WriteBuiltinResources(argv[2]) ? 0 : 1;
     else if (command == "demo")
     {
-        status = Build(DUZAD_HALL_DESCRIPTION, argv[2]);
+        status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {}, bakeVisibility);
         if (status == 0 && !WriteBuiltinResources(argv[2]))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))

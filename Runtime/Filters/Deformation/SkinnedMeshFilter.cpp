@@ -101,7 +101,7 @@ bool IsSingleInterleavedStream(const VertexData& data)
 SkinnedMeshRenderer::SkinnedMeshRenderer(MemoryLabel label, ObjectCreationMode mode)
     : Renderer(label, mode, kRendererType), m_Quality(0), m_UpdateWhenOffscreen(false), m_AABB(kZeroBox),
       m_DirtyAABB(true), m_CachedMesh(nullptr), m_MeshNode(this), m_SkinNode(this), m_VBO(nullptr),
-      m_VBOIsDynamic(false), m_PendingRecord(nullptr), m_ChannelMask(0), m_MissingChannels(0), m_Visible(false),
+      m_SkinMapped(false), m_PendingRecord(nullptr), m_ChannelMask(0), m_MissingChannels(0), m_Visible(false),
       m_SkinNeeded(false), m_MeshDirty(false)
 {
 }
@@ -415,7 +415,9 @@ bool SkinnedMeshRenderer::PrepareSkin(SkinRecord& record, uint32_t channelMask, 
     }
 
     GfxDevice& device = GetGfxDevice();
-    if (m_VBO != nullptr && !m_VBOIsDynamic)
+    // Skins stream into their buffer: one without the streamed mark is
+    // replaced.
+    if (m_VBO != nullptr && !m_VBO->IsStreamed())
     {
         device.DeleteVBO(m_VBO);
         m_VBO = nullptr;
@@ -424,7 +426,11 @@ bool SkinnedMeshRenderer::PrepareSkin(SkinRecord& record, uint32_t channelMask, 
     if (m_VBO == nullptr)
     {
         m_VBO = device.CreateVBO();
-        m_VBOIsDynamic = m_VBO != nullptr;
+        if (m_VBO != nullptr)
+        {
+            m_VBO->SetUsageMode(VBO::kUsageStreamed);
+            m_VBO->MarkStreamed();
+        }
         refill = true;
     }
     if (m_VBO == nullptr)
@@ -479,8 +485,21 @@ void SkinnedMeshRenderer::SubmitSkin(SkinRecord& record, int fence)
 
 void* SkinnedMeshRenderer::GetSkinOutput(const SkinMeshJob&)
 {
+    m_SkinMapped = false;
     if (m_PendingRecord == nullptr || m_VBO == nullptr || m_PendingRecord->vertexCount <= 0)
         return nullptr;
+    // The buffer holds the mesh's channels interleaved as the skin writes
+    // them: the skin goes straight into the mapped buffer.
+    ChannelPointers mapped;
+    if (m_VBO->MapVertices(mapped))
+    {
+        if (mapped.channel[0] != nullptr && mapped.stride == uint32_t(m_PendingRecord->outStride))
+        {
+            m_SkinMapped = true;
+            return const_cast<uint8_t*>(mapped.channel[0]);
+        }
+        m_VBO->UnmapVertices();
+    }
     m_SkinOutput.resize(size_t(m_PendingRecord->vertexCount) * size_t(m_PendingRecord->outStride));
     return m_SkinOutput.data();
 }
@@ -489,6 +508,12 @@ void SkinnedMeshRenderer::SkinOutputWritten()
 {
     if (m_PendingRecord == nullptr)
         return;
+    if (m_SkinMapped)
+    {
+        m_SkinMapped = false;
+        m_VBO->UnmapVertices();
+        return;
+    }
     UploadVertices(m_SkinOutput.data(), uint32_t(m_PendingRecord->vertexCount),
                    uint32_t(m_PendingRecord->outStride));
 }

@@ -5,7 +5,8 @@
 // in the global skinned list; once per rendered frame UpdateAllSkinnedMeshes
 // prepares one skinning job per listed renderer (bone matrices = root's
 // world-to-local without scale x bone world x bind pose) and the graphics
-// device runs them on the CPU into each renderer's own vertex buffer. A
+// device runs them on the CPU into each renderer's own vertex buffer, a
+// streamed one mapped for the skin's writes. A
 // renderer that just became visible is skinned at its first draw. Bounds
 // follow the bones (every frame with m_UpdateWhenOffscreen, else from
 // m_AABB, recomputed while m_DirtyAABB is set).
@@ -128,11 +129,15 @@ private:
     Mesh* m_CachedMesh;
     MeshUserNode m_MeshNode;
     ListNode<SkinnedMeshRenderer> m_SkinNode;
+    // A streamed buffer (usage mode 1): each skin maps it and writes the
+    // skinned vertices straight into it.
     VBO* m_VBO;
-    bool m_VBOIsDynamic;
+    // The pending skin writes into the mapped m_VBO.
+    bool m_SkinMapped;
     // CPU-side skinned vertices of the cloth pass (empty in this system).
     std::vector<uint8_t> m_ReadbackVertices;
-    // Where the device's skinning writes before it goes into m_VBO.
+    // Where the device's skinning writes when m_VBO cannot be mapped in the
+    // skin's layout; then uploaded into m_VBO.
     std::vector<uint8_t> m_SkinOutput;
     const SkinRecord* m_PendingRecord;
     uint32_t m_ChannelMask;

@@ -87,6 +87,13 @@ void Mesh::AfterLoad(int mode)
     GetSharedVBO(m_VertexData.GetChannelMask(), missing);
 }
 
+void Mesh::AfterLoadThreaded()
+{
+    NamedObject::AfterLoadThreaded();
+    if ((m_MeshUsageFlags & 6) != 0)
+        m_CollisionMesh.PrepareForSave(*this, m_MeshUsageFlags);
+}
+
 void Mesh::AddIntermediateUser(IntermediateMeshReference& reference)
 {
     reference.node.RemoveFromList();
@@ -417,9 +424,17 @@ void LogArrayOutOfBounds(const char* name)
 
 void Mesh::NotifyBoundsChanged()
 {
-    // Intermediate draws read the bounds when they are drawn; only the
-    // users keep copies.
     NotifyObjectUsers(EngineMessages::kOnDidModifyMeshBounds);
+    // The intermediate draws' bounds updates; a hook may end its draw, so
+    // the next node is taken first.
+    for (ListNode<IntermediateMeshReference>* node = m_IntermediateUsers.begin(); node != m_IntermediateUsers.end();)
+    {
+        ListNode<IntermediateMeshReference>* next = node->GetNext();
+        IntermediateMeshReference& reference = *node->GetData();
+        if (reference.boundsChanged != nullptr)
+            reference.boundsChanged(reference);
+        node = next;
+    }
 }
 
 bool Mesh::IndicesReach(uint32_t count) const

@@ -72,11 +72,15 @@ struct SerializeTraits<BoneInfluence>
     }
 };
 
-// A one-off draw of a mesh: the mesh clears the reference when it dies.
+// A one-off draw of a mesh: the mesh clears the reference when it dies and
+// calls boundsChanged (when set) whenever its bounds change: a bounds
+// recalculation, SetBounds, or indices set on a sub-mesh.
 struct IntermediateMeshReference
 {
     IntermediateMeshReference() : node(this) {}
     class Mesh* mesh = nullptr;
+    void (*boundsChanged)(IntermediateMeshReference& reference) = nullptr;
+    void* userData = nullptr;
     ListNode<IntermediateMeshReference> node;
 };
 
@@ -94,6 +98,10 @@ public:
     DECLARE_OBJECT_SERIALIZE(Mesh)
 
     void AfterLoad(int mode) override;
+    // On the loading thread, after the mesh was read: the collision data
+    // that m_MeshUsageFlags asks for is cooked (4 a triangle mesh, 2 a
+    // convex one) and kept until AfterLoad makes kit meshes of it.
+    void AfterLoadThreaded() override;
     void Reset() override;
 
     // A new mesh (the script constructor): made with a run-time instance ID,
@@ -242,6 +250,7 @@ public:
     int GetMeshCompression() const { return m_MeshCompression; }
     void SetMeshCompression(int level) { m_MeshCompression = UInt8(level); }
     int GetMeshUsageFlags() const { return m_MeshUsageFlags; }
+    void SetMeshUsageFlags(int flags) { m_MeshUsageFlags = flags; }
     // The collision side: the shared kit meshes cooked on first use.
     CollisionMeshData& GetCollisionMeshData() { return m_CollisionMesh; }
     PhysicsKit::ConvexMesh* GetSharedConvexMesh() { return m_CollisionMesh.GetSharedConvexMesh(*this); }

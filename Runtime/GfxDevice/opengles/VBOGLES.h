@@ -49,16 +49,15 @@ public:
     void UpdateIndexData(const IndexBufferData& data) override;
     bool IsVertexBufferLost(uint32_t channelMask) const override;
 
-    // 0 static (default), 1 rewritten every frame (kept in client memory,
-    // no GL buffer); set before the first UpdateVertexData.
-    void SetUsageMode(int mode) { m_UsageMode = mode; }
-    bool MapVertices(ChannelPointers& out);
-    void UnmapVertices();
-    bool IsMapped() const { return m_Mapped; }
+    // Usage mode 1 keeps the vertices in client memory (no GL buffer): a map
+    // hands out the client copy itself. Otherwise the client copy is
+    // uploaded again at the unmap.
+    bool MapVertices(ChannelPointers& out) override;
+    void UnmapVertices() override;
     // True when there is no GL buffer and the usage mode is not 1.
     bool NeedsReupload() const { return m_Buffer == 0 && m_UsageMode != 1; }
-    int GetMemorySize() const { return int(m_Client.size()); }
-    void ReleaseBuffers();
+    int GetMemorySize() const override { return int(m_Client.size()); }
+    void ReleaseBuffers() override;
     unsigned GetBufferName() const { return m_Buffer; }
 
 private:
@@ -70,8 +69,6 @@ private:
     uint32_t m_ChannelMask = 0;
     uint32_t m_Stride = 0;
     uint32_t m_VertexCount = 0;
-    int m_UsageMode = 0;
-    bool m_Mapped = false;
     bool m_EverWritten = false;
     unsigned m_Buffer = 0;
     std::vector<uint8_t> m_Client;

@@ -27,13 +27,6 @@ int InterleaveVertices(const VertexBufferData& data, uint8_t* destination);
 // The interleaved vertex size of the channels data holds.
 int InterleavedVertexSize(const VertexBufferData& data);
 
-// Where each source channel lives for one draw: base (a client pointer or a
-// buffer offset) plus the channel's offset; null where absent.
-struct ChannelPointers
-{
-    const uint8_t* channel[kShaderChannelCount] = {};
-    uint32_t stride = 0;
-};
 // Channel pointers of an interleaved layout of the channels in mask at base:
 // position at base, every following present channel after the previous.
 ChannelPointers RebaseChannels(uint32_t channelMask, const uint8_t* base, uint32_t stride);
@@ -73,18 +66,16 @@ public:
     void UpdateIndexData(const IndexBufferData& data) override;
     bool IsVertexBufferLost(uint32_t channelMask) const override;
 
-    // 0 static (default), 1 rewritten every frame through MapVertices; set
-    // before the first UpdateVertexData.
-    void SetUsageMode(int mode) { m_UsageMode = mode; }
-    int GetUsageMode() const { return m_UsageMode; }
-    // Moves to the next of the buffers (usage mode 1 rotates over three)
-    // and hands out where the interleaved vertices go; false when the GL
-    // mapping fails.
-    bool MapVertices(ChannelPointers& out);
-    void UnmapVertices();
-    bool IsMapped() const { return m_Mapped; }
-    int GetMemorySize() const { return int(m_ClientSize + m_IndexSize); }
-    void ReleaseBuffers();
+    // Usage mode 1 keeps three GL buffers (GL_DYNAMIC_DRAW); each map moves
+    // to the next of them, which turns the vertex array objects off for
+    // good. With GL_OES_mapbuffer the GL buffer itself is mapped (the
+    // client copy is dropped), else the client copy, uploaded at the unmap;
+    // false when the GL mapping fails.
+    bool MapVertices(ChannelPointers& out) override;
+    void UnmapVertices() override;
+    // The client copy with its 32-byte head, and the indices.
+    int GetMemorySize() const override { return int(m_ClientSize + m_IndexSize); }
+    void ReleaseBuffers() override;
 
     unsigned GetCurrentBuffer() const { return m_Buffers[m_CurrentBuffer]; }
     int GetCurrentBufferIndex() const { return m_CurrentBuffer; }
@@ -107,8 +98,6 @@ private:
     uint32_t m_ChannelMask = 0;
     uint32_t m_Stride = 0;
     uint32_t m_VertexCount = 0;
-    int m_UsageMode = 0;
-    bool m_Mapped = false;
     bool m_EverWritten = false;
     unsigned m_Buffers[3] = {0, 0, 0};
     int m_CurrentBuffer = 0;

@@ -200,6 +200,45 @@ TEST_F(PhysicsTest, CookedDataKeptForSavingBecomesKitMeshesAfterLoading)
     DeleteObjectWithLabel(&mesh);
 }
 
+// What the loading thread does for a mesh whose usage flags ask for
+// collision data (4 a triangle mesh, 2 a convex one): cooked there, made
+// kit meshes by the threaded load's AfterLoad on the main thread, and then
+// the shared meshes colliders take without cooking again.
+TEST_F(PhysicsTest, UsageFlagsHaveTheLoadingThreadCookTheCollisionData)
+{
+    struct Case
+    {
+        int flags;
+        bool triangles, convex;
+    };
+    for (const Case& c : {Case{0, false, false}, Case{4, true, false}, Case{2, false, true}, Case{6, true, true}})
+    {
+        SCOPED_TRACE(c.flags);
+        // A tetrahedron: a hull needs a volume.
+        Mesh& mesh = MakeMesh();
+        const Vector3f corners[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0)};
+        ASSERT_TRUE(mesh.SetVertices(corners, 4));
+        const uint16_t faces[12] = {0, 1, 2, 0, 3, 1, 0, 2, 3, 1, 3, 2};
+        ASSERT_TRUE(mesh.SetIndices(faces, 12, 0, Mesh::kIndicesSource16Bit));
+        mesh.SetMeshUsageFlags(c.flags);
+        mesh.AfterLoadThreaded();
+        CollisionMeshData& data = mesh.GetCollisionMeshData();
+        EXPECT_EQ(data.triangleStream != nullptr, c.triangles);
+        EXPECT_EQ(data.convexStream != nullptr, c.convex);
+        EXPECT_EQ(data.triangleMesh, nullptr) << "no kit mesh is made on the loading thread";
+        mesh.AfterLoad(kDidLoadThreaded);
+        EXPECT_EQ(data.triangleStream, nullptr);
+        EXPECT_EQ(data.convexStream, nullptr);
+        EXPECT_EQ(data.triangleMesh != nullptr, c.triangles);
+        EXPECT_EQ(data.convexMesh != nullptr, c.convex);
+        EXPECT_FALSE(data.IsStale()) << "freshly loaded data is the mesh's own";
+        PhysicsKit::TriangleMesh* prepared = data.triangleMesh;
+        if (c.triangles)
+            EXPECT_EQ(mesh.GetSharedTriangleMesh(), prepared) << "ready for a collider";
+        DeleteObjectWithLabel(&mesh);
+    }
+}
+
 TEST_F(PhysicsTest, MeshShapesOnBodies)
 {
     Mesh& mesh = MakeFloorMesh(1.0f);

@@ -27,9 +27,12 @@ public:
         out.vert = Rectf(0.0f, float(h), float(w), -float(h));
         out.advance = float(w);
         styles.push_back(style);
+        requests.push_back({code, size});
         return true;
     }
     std::map<UInt16, std::pair<int, int>> sizes;
+    // (code, size) of every glyph rendered.
+    std::vector<std::pair<UInt16, int>> requests;
     std::vector<UInt8> pixels;
     std::vector<int> styles;
 };
@@ -167,6 +170,40 @@ TEST_F(GlyphCacheTest, FullTextureIsRefilledThenGrownThenRefused)
     EXPECT_EQ(log->CountContaining("Failed to generate dynamic font texture"), 1);
     EXPECT_EQ(font->GetCacheTextureWidth(), 4096);
     EXPECT_EQ(font->GetCacheTextureHeight(), 4096);
+}
+
+// A full texture is rebuilt with the request that did not fit first, then
+// every glyph used in this frame under its own code, size and style (the
+// back end adds the font's default style), and glyphs of earlier frames
+// are not asked for again. The characters' codes come back whatever the
+// font's first character code is, since the records keep their index
+// relative to it.
+TEST_F(GlyphCacheTest, ARebuildRequestsTheTextThenThisFramesGlyphs)
+{
+    // Four 1000 x 1000 glyphs fill the 2048 x 2048 texture.
+    Font* font = NewDynamicFont(2048, 2048);
+    font->SetAsciiStartOffset(32);
+    font->SetDefaultStyle(4);
+    for (UInt16 code : {'A', 'B', 'C', 'D', 'E'})
+        backEnd.sizes[code] = {1000, 1000};
+    ASSERT_TRUE(Cache(*font, {'D'}));
+    SetRenderedFrameCounter(1);
+    ASSERT_TRUE(Cache(*font, {'A'}));
+    const UInt16 b = 'B';
+    ASSERT_TRUE(font->CacheFontForText(&b, 1, 12, 2));
+    backEnd.requests.clear();
+    backEnd.styles.clear();
+    ASSERT_TRUE(Cache(*font, {'C', 'E'}));
+    // C is in this frame's glyphs too, but the rebuilt texture has it again
+    // by the time the walk reaches it.
+    const std::vector<std::pair<UInt16, int>> expected = {{'C', 0}, {'E', 0}, {'C', 0},
+                                                          {'E', 0}, {'A', 0}, {'B', 12}};
+    EXPECT_EQ(backEnd.requests, expected) << "the text, then the rebuilt request: the text and this frame's glyphs";
+    EXPECT_EQ(backEnd.styles, (std::vector<int>{4, 4, 4, 4, 4, 6}));
+    EXPECT_TRUE(font->HasCharacterInTexture('A', 0, 0));
+    EXPECT_TRUE(font->HasCharacterInTexture('B', 12, 2));
+    EXPECT_TRUE(font->HasCharacterInTexture('E', 0, 0));
+    EXPECT_FALSE(font->HasCharacterInTexture('D', 0, 0)) << "an earlier frame's glyph is gone";
 }
 
 TEST_F(GlyphCacheTest, NullBackEndCachesNothingAndSucceeds)

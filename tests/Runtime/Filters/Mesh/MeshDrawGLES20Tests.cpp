@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
+#include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -203,4 +204,19 @@ TEST_F(MeshDrawTest, SkinnedBarBendsAsItsGolden)
     // The unbent left end and the raised right end are both covered.
     EXPECT_TRUE(RegionHasColor(image, 0, 0, 4, 4, 0, 0, 0, 255, 2)) << "background";
     EXPECT_TRUE(MatchesGolden(image, Golden("skinned-bar.png"), "skinned-bar", 2));
+
+    // The golden was drawn through a static buffer written again at every
+    // skin; the renderer now skins into its streamed buffer, mapped: the
+    // next skin goes into the next of its three GL buffers and draws the
+    // same picture.
+    VBO* buffer = renderer->GetVertexBuffer();
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(buffer->IsStreamed());
+    EXPECT_EQ(buffer->GetUsageMode(), int(VBO::kUsageStreamed));
+    const unsigned first = static_cast<GLES2VBO*>(buffer)->GetCurrentBuffer();
+    renderer->BecameVisible(); // skinned again at the next draw
+    ClearTo(0, 0, 0);
+    Draw(*renderer, *material);
+    EXPECT_NE(static_cast<GLES2VBO*>(buffer)->GetCurrentBuffer(), first);
+    EXPECT_TRUE(MatchesGolden(HeadlessGLContext::Shared().ReadBack(), Golden("skinned-bar.png"), "skinned-bar-again", 2));
 }

@@ -53,3 +53,17 @@ TEST(MeshSourceTest, FaultsNameTheLine)
         EXPECT_EQ(error, c.error);
     }
 }
+
+TEST(MeshSourceTest, GroupsAfterFacesStartSubMeshes)
+{
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 5\n"
+                             "g first\nf 1 2 3\nf 1 3 2\n"
+                             "g second\ng again   # an empty group starts nothing\n"
+                             "f 2 3 4\n";
+    MeshSource source;
+    std::string error;
+    ASSERT_TRUE(ParseMeshSource(text, "groups.obj", source, error)) << error;
+    EXPECT_EQ(source.subMeshStarts, (std::vector<uint32_t>{6}));
+    ASSERT_TRUE(ParseMeshSource("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "one.obj", source, error)) << error;
+    EXPECT_TRUE(source.subMeshStarts.empty());
+}

@@ -476,6 +476,47 @@ TEST_F(MeshTest, InstancesAndDestruction)
     EXPECT_EQ(device.GetLiveVBOs().Size(), liveBefore - 1);
 }
 
+// Intermediate draws of a mesh hear of every bounds change: a bounds
+// recalculation, bounds set by hand and indices set on a sub-mesh; other
+// edits and references without a hook are left alone.
+TEST_F(MeshTest, BoundsChangesReachTheIntermediateDraws)
+{
+    Mesh* mesh = NewMesh("drawn once");
+    FillQuad(*mesh, kChannelMaskVertex);
+    struct Heard
+    {
+        int calls = 0;
+        AABB bounds;
+    } heard;
+    IntermediateMeshReference reference, silent;
+    reference.userData = &heard;
+    reference.boundsChanged = [](IntermediateMeshReference& r) {
+        Heard& h = *static_cast<Heard*>(r.userData);
+        ++h.calls;
+        h.bounds = r.mesh->GetLocalAABB();
+    };
+    mesh->AddIntermediateUser(reference);
+    mesh->AddIntermediateUser(silent);
+
+    mesh->RecalculateBounds(true);
+    EXPECT_EQ(heard.calls, 1);
+    mesh->RecalculateBounds(false);
+    EXPECT_EQ(heard.calls, 1) << "the quiet recalculation tells no one";
+    const AABB box(Vector3f(1, 2, 3), Vector3f(4, 5, 6));
+    mesh->SetBounds(box);
+    EXPECT_EQ(heard.calls, 2);
+    EXPECT_EQ(heard.bounds.m_Center, box.m_Center) << "the new bounds are in place when it hears";
+    const uint16_t triangle[3] = {0, 1, 2};
+    ASSERT_TRUE(mesh->SetIndices(triangle, 3, 0, Mesh::kIndicesSource16Bit));
+    EXPECT_EQ(heard.calls, 3);
+    const Vector2f uv[4] = {};
+    ASSERT_TRUE(mesh->SetUv(0, uv, 4));
+    EXPECT_EQ(heard.calls, 3) << "texture coordinates leave the bounds";
+    DeleteObjectWithLabel(mesh);
+    EXPECT_EQ(reference.mesh, nullptr);
+    EXPECT_EQ(silent.mesh, nullptr);
+}
+
 TEST_F(MeshTest, UsersHearOfChangesAndDestruction)
 {
     Mesh* mesh = NewMesh("used");

@@ -750,3 +750,72 @@ TEST_F(GLESDeviceTest, MeshBufferDrawsFromItsGLBufferAndAfterRecreate)
     device->DeleteTextureCombiners(none);
     device->DeleteVBO(vbo);
 }
+
+// A streamed buffer on ES 1.1 lives in client memory: no GL buffer name is
+// made, a map hands out the client copy itself, and the draw reads what the
+// map wrote. Its memory size is the interleaved vertices; the release frees
+// them.
+TEST_F(GLESDeviceTest, StreamedBufferMapsItsClientCopyWithoutAGLBuffer)
+{
+    struct Vertex
+    {
+        float position[3];
+        uint8_t color[4];
+    };
+    Vertex vertices[4] = {{{5, 5, 0}, {0, 0, 0, 255}},
+                          {{6, 5, 0}, {0, 0, 0, 255}},
+                          {{6, 6, 0}, {0, 0, 0, 255}},
+                          {{5, 6, 0}, {0, 0, 0, 255}}};
+    const uint16_t indices[6] = {0, 1, 2, 0, 2, 3};
+    VBO* vbo = device->CreateVBO();
+    vbo->SetUsageMode(VBO::kUsageStreamed);
+    vbo->MarkStreamed();
+    VertexBufferData data;
+    data.channels[0].data = vertices[0].position;
+    data.channels[0].stride = sizeof(Vertex);
+    data.channels[2].data = vertices[0].color;
+    data.channels[2].stride = sizeof(Vertex);
+    data.vertexCount = 4;
+    Counting().ResetCounts();
+    vbo->UpdateVertexData(data);
+    IndexBufferData indexData;
+    indexData.indices = indices;
+    indexData.count = 6;
+    vbo->UpdateIndexData(indexData);
+    EXPECT_EQ(Calls("glGenBuffers"), 0);
+    EXPECT_EQ(static_cast<GLESVBO*>(vbo)->GetBufferName(), 0u);
+    EXPECT_FALSE(vbo->IsVertexBufferLost(0x05));
+    EXPECT_EQ(vbo->GetMemorySize(), int(4 * sizeof(Vertex)));
+
+    ChannelPointers pointers;
+    ASSERT_TRUE(vbo->MapVertices(pointers));
+    EXPECT_TRUE(vbo->IsMapped());
+    ASSERT_EQ(pointers.stride, sizeof(Vertex));
+    const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (int i = 0; i < 4; ++i)
+    {
+        float* position = reinterpret_cast<float*>(const_cast<uint8_t*>(pointers.channel[0]) + i * sizeof(Vertex));
+        position[0] = corners[i][0];
+        position[1] = corners[i][1];
+        uint8_t* color = const_cast<uint8_t*>(pointers.channel[2]) + i * sizeof(Vertex);
+        color[1] = 255;
+    }
+    vbo->UnmapVertices();
+    EXPECT_FALSE(vbo->IsMapped());
+    EXPECT_EQ(Calls("glBufferData"), 0) << "nothing to upload: the draw reads the client copy";
+
+    VertexChannelBindings channels;
+    channels.Bind(1, 0);
+    channels.Bind(2, 2);
+    TextureCombiners* none = device->CreateTextureCombiners(0, nullptr, nullptr, true, false);
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1, 0);
+    device->SetTextureCombiners(none, nullptr);
+    vbo->Draw(channels, 0, 6, 0, 2, 0, 4, 0, 0x05);
+    EXPECT_TRUE(RegionHasColor(Context().ReadBack(), 4, 4, 56, 56, 0, 255, 0, 255, 0));
+
+    vbo->ReleaseBuffers();
+    EXPECT_EQ(vbo->GetMemorySize(), 0);
+    device->DeleteTextureCombiners(none);
+    device->DeleteVBO(vbo);
+}

@@ -7,6 +7,7 @@
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -308,6 +309,67 @@ TEST_F(GLES20DeviceTest, MeshBufferDrawsAndSurvivesRecreate)
     device->RecreateAfterContextLoss();
     UseColorProgram();
     drawAndCheck("after recreate");
+    device->DeleteVBO(vbo);
+}
+
+// A buffer streamed through the device's buffer interface, as the skinned
+// renderer streams: three GL buffer names, one further at each map (mapped
+// by glMapBufferOES where the context has it), the picture of what the last
+// map wrote, its memory size, and all three names deleted by the release.
+TEST_F(GLES20DeviceTest, StreamedBufferOwnsThreeNamesAndReleasesThemAll)
+{
+    UseColorProgram();
+    VBO* vbo = device->CreateVBO();
+    vbo->SetUsageMode(VBO::kUsageStreamed);
+    vbo->MarkStreamed();
+    EXPECT_TRUE(vbo->IsStreamed());
+    struct Vertex
+    {
+        float position[3];
+        uint8_t color[4];
+    };
+    const Vertex offscreen[3] = {{{5, 5, 0}, {0, 0, 0, 255}}, {{6, 5, 0}, {0, 0, 0, 255}}, {{5, 6, 0}, {0, 0, 0, 255}}};
+    VertexBufferData data;
+    data.channels[0].data = const_cast<float*>(offscreen[0].position);
+    data.channels[0].stride = sizeof(Vertex);
+    data.channels[2].data = const_cast<uint8_t*>(offscreen[0].color);
+    data.channels[2].stride = sizeof(Vertex);
+    data.vertexCount = 3;
+    Counting().ResetCounts();
+    vbo->UpdateVertexData(data);
+    const uint16_t triangle[3] = {0, 1, 2};
+    IndexBufferData index;
+    index.indices = triangle;
+    index.count = 3;
+    vbo->UpdateIndexData(index);
+    EXPECT_EQ(vbo->GetMemorySize(), int(GLES2VBO::kHeadBytes + 3 * sizeof(Vertex) + sizeof(triangle)));
+
+    std::set<unsigned> names;
+    const Vertex cover[3] = {{{-1, -1, 0}, {0, 255, 0, 255}}, {{3, -1, 0}, {0, 255, 0, 255}}, {{-1, 3, 0}, {0, 255, 0, 255}}};
+    for (int i = 0; i < 3; ++i)
+    {
+        ChannelPointers pointers;
+        ASSERT_TRUE(vbo->MapVertices(pointers));
+        ASSERT_EQ(pointers.stride, sizeof(Vertex));
+        std::memcpy(const_cast<uint8_t*>(pointers.channel[0]), i == 2 ? cover : offscreen, sizeof(cover));
+        vbo->UnmapVertices();
+        EXPECT_FALSE(vbo->IsMapped());
+        names.insert(static_cast<GLES2VBO*>(vbo)->GetCurrentBuffer());
+    }
+    EXPECT_EQ(names.size(), 3u) << "three GL buffers, one per map";
+    EXPECT_EQ(names.count(0u), 0u);
+    if (GetDeviceCaps().hasMapBuffer)
+        EXPECT_EQ(Calls("glMapBufferOES"), 3);
+
+    const float black[4] = {0, 0, 0, 1};
+    device->Clear(kGfxClearColor, black, 1, 0);
+    vbo->Draw(PositionColorBindings(), 0, 3, 0, 1, 0, 3, 0, 0x05);
+    EXPECT_TRUE(RegionHasColor(Context().ReadBack(), 0, 0, 64, 64, 0, 255, 0, 255, 1)) << "the last map's vertices";
+
+    Counting().ResetCounts();
+    vbo->ReleaseBuffers();
+    EXPECT_EQ(Calls("glDeleteBuffers"), 4) << "the three vertex buffers and the index buffer";
+    EXPECT_TRUE(vbo->IsVertexBufferLost(0x05));
     device->DeleteVBO(vbo);
 }
 
