@@ -5,9 +5,7 @@
 // with the subsystems that own them.
 namespace DovedArizez
 {
-    public class Rigidbody : Component {}
     public class Light : Behaviour {}
-    public class Animation : Behaviour {}
     public class Renderer : Component {}
     public class AudioSource : Behaviour {}
     public class ConstantForce : Behaviour {}
@@ -18,7 +16,6 @@ namespace DovedArizez
     public class Joint : Component {}
     public class HingeJoint : Joint {}
     public class ParticleEmitter : Component {}
-    public class AnimationClip : Object {}
     public class AudioClip : Object {}
     public class BoxCollider : Collider {}
     public class CapsuleCollider : Collider {}

@@ -101,8 +101,6 @@ namespace DovedArizez
         public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
     }
 
-    public class Texture : Object {}
-    public class Texture2D : Texture {}
     public class RenderTexture : Texture {}
     public class Mesh : Object {}
     public class Material : Object {}

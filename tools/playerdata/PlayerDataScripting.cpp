@@ -4,9 +4,11 @@
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/AssemblyManifest.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Serialize/AnimationCurve.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
@@ -21,6 +23,10 @@ std::string Absolute(const std::string& path)
     const std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
     return absolute.empty() ? path : absolute.lexically_normal().string();
 }
+
+// A script's AnimationCurve field moves the engine curve it points at, as in
+// the player, so the fields are written as the player reads them.
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 
 bool SameFile(const std::string& a, const std::string& b)
 {
@@ -153,6 +159,7 @@ bool PlayerDataScripting::Start(MonoManager& manager, std::string& error)
         return false;
     }
     m_Running = true;
+    SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
     MonoBehaviour::InitializeClass();
     m_ClassInitialized = true;
     SetManagerByIndex(kMonoManager, &manager);
@@ -219,6 +226,7 @@ void PlayerDataScripting::Shutdown()
     }
     if (m_Running)
     {
+        SetScriptCurveTransferFunctions(nullptr);
         ShutdownMonoRuntime();
         m_Running = false;
     }

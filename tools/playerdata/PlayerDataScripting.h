@@ -9,6 +9,9 @@
 // listed assembly that is absent is skipped like the player skips it, and a
 // script that names it is an error (ResolveScript).
 //
+// While the runtime runs, a script's AnimationCurve fields are written
+// through the engine's curve transfer, as the player reads them.
+//
 // The runtime starts once per process and is shut down by Shutdown or the
 // destructor, after every script component of the build is destroyed. Main
 // thread.

@@ -4,8 +4,10 @@
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenterBindings.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Threads/Thread.h"
 
 namespace
 {
@@ -129,13 +131,24 @@ void GameCenterPlatform_Internal_Authenticate()
 }
 
 // GcLeaderboard.
+void FreeHolderOnMainThread(void* holder)
+{
+    GameCenterLeaderboardRelease(static_cast<GameCenterLeaderboard*>(holder));
+}
+
+// The field is cleared first, so the holder is released once. The holder is
+// main-thread state (the glue reads it while delivering), so a Dispose from
+// the finaliser's thread only queues its release for the main thread.
 void GcLeaderboard_Dispose(MonoObject* self)
 {
-    if (GameCenterLeaderboard* holder = GetHolder(self))
-    {
+    GameCenterLeaderboard* holder = GetHolder(self);
+    if (holder == nullptr)
+        return;
+    SetHolder(self, nullptr);
+    if (Thread::CurrentThreadIsMainThread())
         GameCenterLeaderboardRelease(holder);
-        SetHolder(self, nullptr);
-    }
+    else
+        GetMainThreadReleaseQueue().Push(kMainThreadReleaseGameServiceLeaderboard, holder, FreeHolderOnMainThread);
 }
 
 MonoBoolean GcLeaderboard_Loading(MonoObject* self)

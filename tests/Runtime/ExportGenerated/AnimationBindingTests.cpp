@@ -209,3 +209,52 @@ TEST_F(AnimationBindings, ACurveFieldKeepsItsKeysThroughTheScriptFieldTransfer)
 }
 
 } // namespace
+
+namespace
+{
+using bindingtest::CheckWrapper;
+
+// The engine interface's Animation, AnimationState and AnimationCurve over
+// the bound calls.
+TEST_F(AnimationBindings, TheAnimationWrapperEnumeratesItsStatesInIndexOrder)
+{
+    GameObject* none = CreateGameObject("Still", "Transform", nullptr);
+    Animation& empty = AnimationWith(*none, {});
+    EXPECT_EQ(CheckWrapper("Enumerate", {GetManagedWrapper(&empty)}), "0:");
+
+    GameObject* go = CreateGameObject("Runner", "Transform", nullptr);
+    Animation& animation =
+        AnimationWith(*go, {&PositionClip("run", 4.0f), &PositionClip("walk", 1.0f), &PositionClip("jump", 2.0f)});
+    EXPECT_EQ(CheckWrapper("Enumerate", {GetManagedWrapper(&animation)}), "3:run,walk,jump");
+    EXPECT_EQ(CheckWrapper("CurrentOutsideTheStates", {GetManagedWrapper(&animation)}),
+              "DuzadException: Animation State out of bounds!|DuzadException: Animation State out of bounds!|"
+              "True run");
+}
+
+TEST_F(AnimationBindings, TheStateWrapperSetsItsStateAndIsEmptyOnceTheStateIsGone)
+{
+    GameObject* go = CreateGameObject("Runner", "Transform", nullptr);
+    Animation& animation = AnimationWith(*go, {&PositionClip("run", 4.0f), &PositionClip("walk", 1.0f)});
+    EXPECT_EQ(CheckWrapper("States", {GetManagedWrapper(&animation)}), "True|True|2|run");
+    AnimationState* run = animation.GetState("run");
+    ASSERT_NE(run, nullptr);
+    EXPECT_DOUBLE_EQ(run->GetTime(), 2.0) << "normalized 0.5 of a 4 s clip";
+    EXPECT_FLOAT_EQ(run->GetSpeed(), 2.0f);
+    EXPECT_FLOAT_EQ(run->GetWeight(), 0.25f);
+    EXPECT_EQ(CheckWrapper("Playing", {GetManagedWrapper(&animation)}), "True True True False|False|True");
+    EXPECT_EQ(CheckWrapper("LiveHandles", {GetManagedWrapper(&animation)}),
+              "False True True True False False True True");
+
+    DestroyObjectImmediate(&animation);
+    EXPECT_EQ(CheckWrapper("KeptStateAfterItsRemoval"),
+              "NullReferenceException: |NullReferenceException: |NullReferenceException: |True True True");
+    EXPECT_EQ(CheckWrapper("DeadHandles"), "True True True False True True True True 0");
+}
+
+TEST_F(AnimationBindings, TheCurveWrapperBuildsEditsAndEvaluatesItsCurve)
+{
+    EXPECT_EQ(CheckWrapper("Curves"),
+              "(0, 0, 0, 0.5) (2, 1, 0.5, 0)|(1, 2, 0, 0) (3, 4, 0, 0)|0 0|1 3 4|2 (2, 4, 3, 3)|"
+              "(2, 4, 3, 3) (2.5, 5, 0, 0) (3, 9, 0, 0)|0.5|4 2|IndexOutOfRangeException: ");
+}
+} // namespace

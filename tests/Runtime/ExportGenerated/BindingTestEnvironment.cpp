@@ -270,6 +270,20 @@ MonoClass* BehaviourClass(const char* nameSpace, const char* name)
     return image != nullptr ? mono_class_from_name(image, nameSpace, name) : nullptr;
 }
 
+std::string CheckWrapper(const char* method, const std::vector<MonoObject*>& arguments)
+{
+    MonoClass* klass = BehaviourClass("", "WrapperChecks");
+    MonoMethod* found = klass != nullptr ? mono_class_get_method_from_name(klass, method, int(arguments.size())) : nullptr;
+    if (found == nullptr)
+        return std::string("<no method WrapperChecks.") + method + ">";
+    std::vector<void*> args(arguments.begin(), arguments.end());
+    MonoObject* exception = nullptr;
+    MonoObject* result = mono_runtime_invoke(found, nullptr, args.empty() ? nullptr : args.data(), &exception);
+    if (exception != nullptr)
+        return "<threw " + MonoStringToCpp(mono_object_to_string(exception, nullptr)) + ">";
+    return MonoStringToCpp(reinterpret_cast<MonoString*>(result));
+}
+
 MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments)
 {
     return InvokeTestMethod("Checks", method, arguments);

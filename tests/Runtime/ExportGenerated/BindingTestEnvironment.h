@@ -35,6 +35,10 @@ MonoObject* InvokeChecks(const char* method, const std::vector<void*>& arguments
 // The same for a check that answers a text.
 std::string CheckRaw(const char* method, const std::vector<void*>& arguments);
 
+// The same for a static method of WrapperChecks in the script components'
+// assembly, which uses the engine interface's own classes.
+std::string CheckWrapper(const char* method, const std::vector<MonoObject*>& arguments = {});
+
 MonoImage* EngineImage();
 // A class of the script components' assembly.
 MonoClass* BehaviourClass(const char* nameSpace, const char* name);

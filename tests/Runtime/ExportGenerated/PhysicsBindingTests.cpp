@@ -6,7 +6,9 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Animation/Animation.h"
 #include "Runtime/Dynamics/BoxCollider.h"
+#include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Dynamics/Rigidbody.h"
@@ -134,4 +136,85 @@ TEST_F(PhysicsBindings, ACollisionIsReadFromItsReceiversSide)
     EXPECT_EQ(mono_array_length(fields->contacts), 0u) << "no contacts: an empty array";
 }
 
+} // namespace
+
+namespace
+{
+using bindingtest::CheckWrapper;
+
+// The engine interface's Physics, Rigidbody, SphereCollider and MeshCollider
+// over the bound calls.
+TEST_F(PhysicsBindings, TheQueriesFillDefaultsAndLeaveAMissedHitAsItWas)
+{
+    manager->SetGravity(Vector3f(0.0f, -3.0f, 0.0f));
+    EXPECT_EQ(CheckWrapper("Queries"),
+              "True 4.5 Floor|False 4.5 null (0.0, 0.0, -0.5)|True 4.5 Floor|False 4.5 null|False 4.5 null|"
+              "True 4.5 Floor|True 4.25 Floor|(0.0, -3.0, 0.0)");
+}
+
+TEST_F(PhysicsBindings, AColliderInTheIgnoredLayerIsHitOnlyWhenTheMaskNamesIt)
+{
+    floorObject->SetLayer(2);
+    EXPECT_EQ(CheckWrapper("Layers"), "False False False True True True True False");
+}
+
+TEST_F(PhysicsBindings, AHitGivesTheBodyAndItsTransformOrTheStaticCollidersTransform)
+{
+    EXPECT_EQ(CheckWrapper("HitBodies", {GetManagedWrapper(body), GetManagedWrapper(floor)}), "True True True|True True True");
+}
+
+TEST_F(PhysicsBindings, EveryForceOverloadWithoutAModeGivesModeZero)
+{
+    manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    Rigidbody* bodies[4];
+    std::vector<MonoObject*> wrappers;
+    for (int i = 0; i < 4; ++i)
+    {
+        GameObject* go = CreateGameObject("Pushed", "Transform", "Rigidbody", "SphereCollider", nullptr);
+        go->GetTransformPtr()->SetPosition(Vector3f(10.0f * float(i + 1), 50.0f, 0.0f));
+        bodies[i] = go->QueryComponent<Rigidbody>();
+        wrappers.push_back(GetManagedWrapper(bodies[i]));
+    }
+    EXPECT_EQ(CheckWrapper("Forces", wrappers), "pushed");
+    EXPECT_EQ(bodies[3]->GetVelocity(), Vector3f(1.0f, 2.0f, 3.0f)) << "mode 2 changes the velocity at once";
+    manager->FixedUpdate();
+    const Vector3f pushed = bodies[0]->GetVelocity();
+    EXPECT_GT(pushed.z, 0.0f) << "a force acts over the step";
+    EXPECT_LT(pushed.z, 3.0f);
+    for (int i = 1; i < 3; ++i)
+        EXPECT_EQ(bodies[i]->GetVelocity(), pushed) << "overload " << i;
+}
+
+TEST_F(PhysicsBindings, BodyAndColliderSettingsReachTheirComponents)
+{
+    manager->SetGravity(Vector3f(0.0f, 0.0f, 0.0f));
+    EXPECT_EQ(CheckWrapper("Bodies", {GetManagedWrapper(body)}),
+              "(1.0, 2.0, 3.0) False|(4.0, 5.0, 6.0) True|moved");
+    EXPECT_TRUE(body->GetIsKinematic());
+    EXPECT_EQ(body->GetConstraints(), 2);
+
+    GameObject* meshObject = CreateGameObject("Rock", "Transform", "MeshCollider", nullptr);
+    MeshCollider* mesh = meshObject->QueryComponent<MeshCollider>();
+    EXPECT_EQ(CheckWrapper("Colliders", {GetManagedWrapper(sphere), GetManagedWrapper(mesh)}),
+              "(0.0, 1.0, 0.0) 2|True True True");
+    EXPECT_FLOAT_EQ(sphere->GetRadius(), 2.0f);
+    EXPECT_TRUE(mesh->GetConvex());
+
+}
+
+TEST_F(PhysicsBindings, WrappersOfDestroyedComponentsRaiseNullReference)
+{
+    GameObject* meshObject = CreateGameObject("Rock", "Transform", "MeshCollider", nullptr);
+    GameObject* animated = CreateGameObject("Animated", "Transform", "Animation", nullptr);
+    Component* components[] = {body, sphere, meshObject->QueryComponent<MeshCollider>(),
+                                      animated->QueryComponent<Animation>()};
+    std::vector<MonoObject*> wrappers;
+    for (Component* component : components)
+        wrappers.push_back(GetManagedWrapper(component));
+    for (Component* component : components)
+        DestroyObjectImmediate(component);
+    EXPECT_EQ(CheckWrapper("DeadComponents", wrappers),
+              "NullReferenceException: |NullReferenceException: |NullReferenceException: |"
+              "NullReferenceException: |NullReferenceException: |NullReferenceException: ");
+}
 } // namespace

@@ -459,6 +459,16 @@ void SetNativeCurve(MonoObject* curve, AnimationCurve* native)
     mono_field_set_value(curve, Field(curve, "m_Ptr"), &pointer);
 }
 
+// Hooks a test's curve into a field's managed curve in place of the one its
+// constructor made, which is freed.
+void ReplaceConstructedCurve(MonoObject* curve, AnimationCurve* native)
+{
+    void* constructed = nullptr;
+    mono_field_get_value(curve, Field(curve, "m_Ptr"), &constructed);
+    AnimationCurveCalls::Cleanup(static_cast<AnimationCurve*>(constructed));
+    SetNativeCurve(curve, native);
+}
+
 TEST_F(ScriptSerializationTest, CurveFieldTransfersItsNativeCurveThroughTheInstalledTransfer)
 {
     const ScriptCurveTransferFunctions functions = {WriteCurve, ReadCurve, TypeTreeCurve};
@@ -469,16 +479,16 @@ TEST_F(ScriptSerializationTest, CurveFieldTransfersItsNativeCurveThroughTheInsta
     sourceCurve.m_PreInfinity = AnimationCurve::kPingPong;
     MonoBehaviour* source = MakeDetached("CurveHolder");
     FieldBytes(*source); // fills the curve field
-    SetNativeCurve(GetObject(source->GetInstance(), "curve"), &sourceCurve);
+    ReplaceConstructedCurve(GetObject(source->GetInstance(), "curve"), &sourceCurve);
     const Bytes expected =
         Words({1, FloatBits(0.5f), FloatBits(2.0f), FloatBits(0.0f), FloatBits(1.0f), 0, 2, 9});
     EXPECT_BYTES(FieldBytes(*source), expected);
-    EXPECT_EQ(s_CurveCalls, 1) << "the first write had no native curve yet";
+    EXPECT_EQ(s_CurveCalls, 2) << "both writes: the field's constructor made a native curve";
 
     AnimationCurve destinationCurve;
     MonoBehaviour* destination = MakeDetached("CurveHolder");
     FieldBytes(*destination);
-    SetNativeCurve(GetObject(destination->GetInstance(), "curve"), &destinationCurve);
+    ReplaceConstructedCurve(GetObject(destination->GetInstance(), "curve"), &destinationCurve);
     ReadBehaviour(*destination, WriteBehaviour(*source));
     ASSERT_EQ(destinationCurve.m_Curve.size(), 1u);
     EXPECT_EQ(destinationCurve.m_Curve[0], sourceCurve.m_Curve[0]);
@@ -507,7 +517,7 @@ TEST_F(ScriptSerializationTest, CurveFieldKeepsItsKeysThroughTheEngineCurveTrans
     AnimationCurveCalls::set_postWrapMode(*sourceCurve, AnimationCurve::kWrapPingPong);
     MonoBehaviour* source = MakeDetached("CurveHolder");
     FieldBytes(*source);
-    SetNativeCurve(GetObject(source->GetInstance(), "curve"), sourceCurve);
+    ReplaceConstructedCurve(GetObject(source->GetInstance(), "curve"), sourceCurve);
 
     // The field's bytes are the curve's own, then the marker field.
     EXPECT_EQ(sourceCurve->GetKey(0).time, 0.0f) << "Init sorts the keys";
@@ -522,7 +532,7 @@ TEST_F(ScriptSerializationTest, CurveFieldKeepsItsKeysThroughTheEngineCurveTrans
     AnimationCurve* destinationCurve = AnimationCurveCalls::Init(nullptr, 0);
     MonoBehaviour* destination = MakeDetached("CurveHolder");
     FieldBytes(*destination);
-    SetNativeCurve(GetObject(destination->GetInstance(), "curve"), destinationCurve);
+    ReplaceConstructedCurve(GetObject(destination->GetInstance(), "curve"), destinationCurve);
     ReadBehaviour(*destination, WriteBehaviour(*source));
     ASSERT_EQ(destinationCurve->GetKeyCount(), 3);
     for (int i = 0; i < 3; ++i)

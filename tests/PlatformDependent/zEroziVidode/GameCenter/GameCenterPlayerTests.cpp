@@ -32,9 +32,9 @@ TEST_F(UnsupportedServiceTest, AnswersAtOnceWithFalseOrEmptyAndWarnsOnce)
     UseUnsupportedService();
     ConsoleCapture console;
 
-    CallPlatform("Internal_Authenticate", nullptr, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"AuthenticateCallbackWrapper 0"})
-        << "answered before Internal_Authenticate returned";
+    CallHost("Authenticate", nullptr, 0);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"social authenticate False"})
+        << "answered before Authenticate returned";
     EXPECT_FALSE(CallBool("Internal_Authenticated"));
     EXPECT_FALSE(CallBool("Internal_Underage"));
     EXPECT_EQ(ToString(CallPlatform("Internal_UserName", nullptr, 0)), "");
@@ -50,8 +50,8 @@ TEST_F(UnsupportedServiceTest, AnswersAtOnceWithFalseOrEmptyAndWarnsOnce)
     EXPECT_EQ(texture->imageCount, 1);
     EXPECT_FALSE(texture->holdsPhoto) << "the placeholder loads no picture";
 
-    CallPlatform("Internal_LoadFriends", nullptr, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"FriendsCallbackWrapper 0"});
+    CallHost("LoadFriends", nullptr, 0);
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"social friends False"}));
     EXPECT_EQ(console.Count("Must authenticate first\n"), 1);
     EXPECT_EQ(console.Count("Warning, GameCenter is not supported on this device\n"), 1);
 
@@ -63,7 +63,7 @@ TEST_F(UnsupportedServiceTest, AnswersAtOnceWithFalseOrEmptyAndWarnsOnce)
     CallPlatform("Internal_ResetAllAchievements", nullptr, 0);
     CallPlatform("Internal_ShowLeaderboardUI", nullptr, 0);
     CallPlatform("Internal_ShowAchievementsUI", nullptr, 0);
-    EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"ScoreCallbackWrapper 0", "TriggerResetAchievementCallback 0"}));
+    EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"score False", "reset False"}));
 }
 
 using PlayerTest = GameCenterTest;
@@ -84,9 +84,17 @@ TEST_F(PlayerTest, AuthenticationLoadsThePhotoThenReportsSuccess)
 {
     m_Fake->SetLocalPlayer(MakePlayer("G:1", "Ann", 48), false, true);
     ConsoleCapture console;
-    CallPlatform("Internal_Authenticate", nullptr, 0);
+    {
+        const std::string before = ToString(CallHost("LocalUserText", nullptr, 0));
+        EXPECT_EQ(before.rfind("Uninitialized|0|False|3|#", 0), 0u) << before;
+        EXPECT_EQ(before.substr(before.size() - 12), "|False|False") << "not authenticated: " << before;
+        const TextureRecord* image = FindTexture(ImageIDIn(before));
+        ASSERT_NE(image, nullptr) << before;
+        EXPECT_EQ(image->width, 32) << "a new profile's image";
+    }
+    CallHost("Authenticate", nullptr, 0);
     EXPECT_TRUE(TakeCalls().empty()) << "the answer comes later";
-    EXPECT_EQ(Finish(), std::vector<std::string>{"AuthenticateCallbackWrapper 1"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"social authenticate True"});
     EXPECT_NE(console.Text().find("User authenticated (>iOS5)\n"), std::string::npos);
     EXPECT_NE(console.Text().find("Using cached image\n"), std::string::npos);
     EXPECT_EQ((m_Fake->Requests()), (std::vector<std::string>{"Authenticate", "LoadLocalPlayerPhoto 0"}));
@@ -99,11 +107,15 @@ TEST_F(PlayerTest, AuthenticationLoadsThePhotoThenReportsSuccess)
     ASSERT_NE(photo, nullptr);
     EXPECT_EQ(photo->width, 48) << "the user image is the photo";
     EXPECT_TRUE(photo->holdsPhoto) << "the photo's pixels are in the texture";
+    const std::string local = ToString(CallHost("LocalUserText", nullptr, 0));
+    EXPECT_EQ(local.substr(0, 11), "Ann|G:1|Fal") << "the local user carries the service's player: " << local;
+    EXPECT_EQ(ImageIDIn(local), ImageOf(CallPlatform("Internal_UserImage", nullptr, 0))) << local;
+    EXPECT_EQ(local.substr(local.size() - 10), "|True|True") << "authenticated and underage: " << local;
 
     // Already authenticated: answered at once, nothing started.
     m_Fake->ClearRequests();
-    CallPlatform("Internal_Authenticate", nullptr, 0);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"AuthenticateCallbackWrapper 1"});
+    CallHost("Authenticate", nullptr, 0);
+    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"social authenticate True"});
     EXPECT_TRUE(m_Fake->Requests().empty());
 }
 
@@ -118,12 +130,12 @@ TEST_F(PlayerTest, AuthenticationOutcomes)
         std::vector<std::string> lines;
         int imageSize;
     } cases[] = {
-        {"6.0", true, false, "AuthenticateCallbackWrapper 0", {"Failed to authenticate local user Denied\n"}, 0},
-        {"6.0", false, true, "AuthenticateCallbackWrapper 1",
+        {"6.0", true, false, "authenticate False", {"Failed to authenticate local user Denied\n"}, 0},
+        {"6.0", false, true, "authenticate True",
          {"Failed to download image: The player has no photo\n",
           "The user probably does not have a profile photo set up\n"},
          76},
-        {"4.3", false, false, "AuthenticateCallbackWrapper 1", {"User authenticated\n"}, 76},
+        {"4.3", false, false, "authenticate True", {"User authenticated\n"}, 76},
     };
     for (const Case& c : cases)
     {
@@ -151,7 +163,7 @@ TEST_F(PlayerTest, UserLoadOfNoPlayersClearsAndTriggers)
 {
     void* arguments[] = {NewStringArray({"nobody"})};
     CallPlatform("Internal_LoadUsers", arguments, 1);
-    EXPECT_EQ(Finish(), (std::vector<std::string>{"ClearUsers 0", "TriggerUsersCallbackWrapper"}));
+    EXPECT_EQ(Finish(), (std::vector<std::string>{"users 0"}));
 }
 
 TEST_F(PlayerTest, PhotoBatchWithAFailedPhotoEndsWithItsTrigger)
@@ -166,18 +178,14 @@ TEST_F(PlayerTest, PhotoBatchWithAFailedPhotoEndsWithItsTrigger)
     CallPlatform("Internal_LoadUsers", arguments, 1);
     const std::vector<std::string> calls = Finish();
 
-    ASSERT_EQ(calls.size(), 8u);
-    EXPECT_EQ(calls[0], "ClearUsers 3");
-    EXPECT_EQ(calls[1], "SetUser Al|a|1|null 0");
-    EXPECT_EQ(calls[2], "SetUser Bea|b|1|null 1");
-    EXPECT_EQ(calls[3], "SetUser Cy|c|1|null 2");
-    EXPECT_EQ(calls.back(), "TriggerUsersCallbackWrapper");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "users 3");
+    const char* const profiles[] = {"user 0 Al|a|True|3|#", "user 1 Bea|b|True|3|#", "user 2 Cy|c|True|3|#"};
     const int sizes[] = {16, 76, 24};
     for (int i = 0; i < 3; ++i)
     {
-        const std::string& line = calls[4 + i];
-        EXPECT_EQ(line.substr(0, 13), "SetUserImage ") << line;
-        EXPECT_EQ(line.substr(line.size() - 2), " " + std::to_string(i)) << line;
+        const std::string& line = calls[1 + i];
+        EXPECT_EQ(line.rfind(profiles[i], 0), 0u) << line;
         const TextureRecord* image = FindTexture(ImageIDIn(line));
         ASSERT_NE(image, nullptr) << line;
         EXPECT_EQ(image->width, sizes[i]) << "a failed photo gives the placeholder: " << line;
@@ -205,11 +213,12 @@ TEST_F(PlayerTest, OverlappingBatchesEachEndOnce)
     m_Fake->WaitUntilIdle();
     EXPECT_EQ(GetGameCenterResultCount(), 2u) << "one trigger per batch";
     const std::vector<std::string> calls = DeliverAll();
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), "TriggerUsersCallbackWrapper"), 2);
-    EXPECT_EQ(calls.back(), "TriggerUsersCallbackWrapper");
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& line) { return line.rfind("SetUserImage ", 0) == 0; }),
-              5);
+    // Each trigger hands over the users array as it stands: the second
+    // batch's two profiles replaced the first's three.
+    ASSERT_EQ(std::count_if(calls.begin(), calls.end(),
+                            [](const std::string& line) { return line.rfind("users ", 0) == 0; }),
+              2);
+
 }
 
 TEST_F(PlayerTest, FriendsLoadAndItsFailures)
@@ -217,32 +226,38 @@ TEST_F(PlayerTest, FriendsLoadAndItsFailures)
     // Before authentication.
     {
         ConsoleCapture console;
-        CallPlatform("Internal_LoadFriends", nullptr, 0);
-        EXPECT_EQ(TakeCalls(), std::vector<std::string>{"FriendsCallbackWrapper 0"});
+        CallHost("LoadFriends", nullptr, 0);
+        EXPECT_EQ(TakeCalls(), std::vector<std::string>{"social friends False"})
+            << "the answer before authentication reaches the script's callback";
         EXPECT_EQ(console.Count("Must authenticate first\n"), 1);
         EXPECT_TRUE(m_Fake->Requests().empty());
     }
+    CallHost("Install", nullptr, 0); // the recording callbacks again
     m_Fake->SetLocalPlayer(MakePlayer("me", "Me", 0), true, false);
     m_Fake->AddPlayer(MakePlayer("f1", "Fay", 20));
     m_Fake->SetFriendIDs({"f1"});
     CallPlatform("Internal_LoadFriends", nullptr, 0);
     const std::vector<std::string> calls = Finish();
-    ASSERT_EQ(calls.size(), 4u);
-    EXPECT_EQ(calls[0], "ClearFriends 1");
-    EXPECT_EQ(calls[1], "SetFriends Fay|f1|1|null 0");
-    EXPECT_EQ(calls[2].rfind("SetFriendImage #", 0), 0u) << calls[2];
-    EXPECT_EQ(calls[3], "TriggerFriendsCallbackWrapper 1");
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0], "friends True");
+    EXPECT_EQ(calls[1], "friends 1") << "the local user has the friends";
+    EXPECT_EQ(calls[2].rfind("friend 0 Fay|f1|True|3|#", 0), 0u) << calls[2];
+    const TextureRecord* photo = FindTexture(ImageIDIn(calls[2]));
+    ASSERT_NE(photo, nullptr) << calls[2];
+    EXPECT_EQ(photo->width, 20);
 
     // A failed friends list goes straight to the trigger; a failed player
     // load logs and triggers.
     m_Fake->SetError(FakeGameService::kLoadFriends, {"Network", 1, "Offline"});
     CallPlatform("Internal_LoadFriends", nullptr, 0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"TriggerFriendsCallbackWrapper 1"});
+    // Neither clears the friends: the local user keeps the last list.
+    const std::vector<std::string> kept = {"friends True", "friends 1", calls[2]};
+    EXPECT_EQ(Finish(), kept);
     m_Fake->ClearError(FakeGameService::kLoadFriends);
     m_Fake->SetError(FakeGameService::kLoadPlayers, {"Network", 1, "Offline"});
     ConsoleCapture console;
     CallPlatform("Internal_LoadFriends", nullptr, 0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"TriggerFriendsCallbackWrapper 1"});
+    EXPECT_EQ(Finish(), kept);
     EXPECT_EQ(console.Count("Error while loading user list\n"), 1);
 }
 
@@ -253,12 +268,11 @@ TEST_F(PlayerTest, OlderSystemsGetPlaceholderImagesWithoutPhotoLoads)
     void* arguments[] = {NewStringArray({"a"})};
     CallPlatform("Internal_LoadUsers", arguments, 1);
     const std::vector<std::string> calls = Finish();
-    ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(calls[0], "ClearUsers 1");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "users 1");
     const TextureRecord* image = FindTexture(ImageIDIn(calls[1]));
     ASSERT_NE(image, nullptr) << calls[1];
     EXPECT_EQ(image->width, 76);
-    EXPECT_EQ(calls[2], "TriggerUsersCallbackWrapper");
     EXPECT_EQ(m_Fake->Requests(), std::vector<std::string>{"LoadPlayers a"});
 }
 } // namespace

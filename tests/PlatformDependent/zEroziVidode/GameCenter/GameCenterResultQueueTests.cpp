@@ -18,15 +18,18 @@ using ResultQueueTest = GameCenterTest;
 
 TEST_F(ResultQueueTest, TenResultsReachScriptsOverTenFramesOldestFirst)
 {
-    static const char* const kNames[] = {"ScoreCallbackWrapper", "ProgressCallbackWrapper"};
+    // Kind and value each follow their own pattern, so any reordering shows.
+    static const char* const kNames[] = {"ScoreCallbackWrapper", "ProgressCallbackWrapper", "TriggerResetAchievementCallback"};
+    static const char* const kLines[] = {"score ", "progress ", "reset "};
+    auto value = [](int i) { return (i / 2) % 2; };
     for (int i = 0; i < 10; ++i)
-        QueueGameCenterResult(kNames[i % 2], i);
+        QueueGameCenterResult(kNames[i % 3], value(i));
     for (int frame = 0; frame < 10; ++frame)
     {
         DeliverGameCenterResult();
         const std::vector<std::string> calls = TakeCalls();
         ASSERT_EQ(calls.size(), 1u) << "frame " << frame;
-        EXPECT_EQ(calls[0], std::string(kNames[frame % 2]) + " " + std::to_string(frame)) << "frame " << frame;
+        EXPECT_EQ(calls[0], std::string(kLines[frame % 3]) + (value(frame) != 0 ? "True" : "False")) << "frame " << frame;
     }
     DeliverGameCenterResult();
     EXPECT_TRUE(TakeCalls().empty()) << "an empty queue delivers nothing";
@@ -37,8 +40,7 @@ TEST_F(ResultQueueTest, NoArgumentValueCallsWithoutArgumentsAndZeroPassesOneInte
     QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
     QueueGameCenterResult("LeaderboardCallbackWrapper", 0);
     QueueGameCenterResult("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
-    EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"TriggerUsersCallbackWrapper", "LeaderboardCallbackWrapper 0",
-                                                      "TriggerAchievementDescriptionCallback"}));
+    EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"users 0", "leaderboard False", "descriptions 0"}));
 }
 
 TEST_F(ResultQueueTest, MissingOrMismatchedMethodIsLoggedAndRemoved)
@@ -58,7 +60,7 @@ TEST_F(ResultQueueTest, MissingOrMismatchedMethodIsLoggedAndRemoved)
     EXPECT_TRUE(log.Contains("Couldn't call method ScoreCallbackWrapper"));
     EXPECT_TRUE(log.Contains("Couldn't call method TriggerUsersCallbackWrapper"));
     EXPECT_EQ(GetGameCenterResultCount(), 1u);
-    EXPECT_EQ(DeliverAll(), std::vector<std::string>{"ScoreCallbackWrapper 1"});
+    EXPECT_EQ(DeliverAll(), std::vector<std::string>{"score True"});
 }
 
 TEST_F(ResultQueueTest, CallbacksFromOtherThreadsRunOnTheMainThreadBeforeTheNextResult)
@@ -67,15 +69,20 @@ TEST_F(ResultQueueTest, CallbacksFromOtherThreadsRunOnTheMainThreadBeforeTheNext
         CallGameCenterCallbackWithInt("ClearUsers", 2);
         QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
         CallGameCenterCallbackWithInt("ClearFriends", 1);
+        QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
     });
     worker.join();
     EXPECT_TRUE(TakeCalls().empty()) << "nothing runs before delivery";
+    // Both direct calls ran before the first queued result.
     DeliverGameCenterResult();
-    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"ClearUsers 2", "ClearFriends 1", "TriggerUsersCallbackWrapper"}));
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"users 2", "user 0 null", "user 1 null"}));
+    DeliverGameCenterResult();
+    EXPECT_EQ(TakeCalls(), (std::vector<std::string>{"friends True", "friends 1", "friend 0 null"}));
 
     // On the main thread the direct callback runs at once.
     CallGameCenterCallbackWithInt("ClearUsers", 7);
-    EXPECT_EQ(TakeCalls(), std::vector<std::string>{"ClearUsers 7"});
+    CallPlatform("TriggerUsersCallbackWrapper", nullptr, 0);
+    EXPECT_EQ(TakeCalls().front(), "users 7");
 }
 
 TEST_F(ResultQueueTest, EnsureManagedThreadAttachedOnlyAttachesOtherThreads)

@@ -4,6 +4,7 @@
 #include "GameCenterTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 
@@ -42,7 +43,7 @@ TEST_F(ScoreTest, ProgressReportsGoThroughTheAchievementCache)
         // The first report of the process loads every achievement first.
         ConsoleCapture console;
         ReportProgress("sixty", 50.0);
-        EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 0"});
+        EXPECT_EQ(Finish(), std::vector<std::string>{"progress False"});
         const std::string text = console.Text();
         const size_t full = text.find("Adding to cache full - 100.000000\n");
         const size_t sixty = text.find("Adding to cache sixty - 60.000000\n");
@@ -58,7 +59,7 @@ TEST_F(ScoreTest, ProgressReportsGoThroughTheAchievementCache)
     {
         ConsoleCapture console;
         ReportProgress("sixty", 70.0);
-        EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 1"});
+        EXPECT_EQ(Finish(), std::vector<std::string>{"progress True"});
         EXPECT_NE(console.Text().find("Reporting achievement sixty, with 70.000000\n"), std::string::npos);
         EXPECT_EQ(m_Fake->Requests(), std::vector<std::string>{"ReportAchievement sixty 70"});
     }
@@ -68,10 +69,10 @@ TEST_F(ScoreTest, ProgressReportsGoThroughTheAchievementCache)
     for (double progress : {100.0, 150.0})
     {
         ReportProgress("full", progress);
-        EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 0"}) << progress;
+        EXPECT_EQ(Finish(), std::vector<std::string>{"progress False"}) << progress;
     }
     ReportProgress("sixty", 70.0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 0"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"progress False"});
     EXPECT_TRUE(m_Fake->Requests().empty());
 
     // An unknown achievement is entered in the cache and reported with the
@@ -81,7 +82,7 @@ TEST_F(ScoreTest, ProgressReportsGoThroughTheAchievementCache)
     CallPlatform("Internal_ShowDefaultAchievementBanner", banner, 1);
     m_Fake->SetError(FakeGameService::kReportAchievement, kOffline);
     ReportProgress("fresh", 10.0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 0"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"progress False"});
     const std::vector<GameServiceAchievement> reported = m_Fake->ReportedAchievements();
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].identifier.value_or(""), "fresh");
@@ -111,7 +112,7 @@ TEST_F(ScoreTest, AchievementLoadFillsRecordsAndReplacesTheCache)
         LogCapture log;
         ConsoleCapture console;
         CallPlatform("Internal_LoadAchievements", nullptr, 0);
-        EXPECT_EQ(Finish(), std::vector<std::string>{"AchievementCallbackWrapper [a/12.5/0/0/86400,b/100/1/1/1]"});
+        EXPECT_EQ(Finish(), std::vector<std::string>{"achievements [a/12.5/False/False/1970-01-02 00:00:00,b/100/True/True/1970-01-01 00:00:01]"});
         EXPECT_EQ(console.Count("Achievements loaded 2\n"), 1);
         EXPECT_TRUE(log.Contains("Nr 0: a - 0 - 1970-01-02 00:00:00 +0000\n"));
         EXPECT_TRUE(log.Contains("Nr 1: b - 1 - 1970-01-01 00:00:01 +0000\n"));
@@ -120,13 +121,13 @@ TEST_F(ScoreTest, AchievementLoadFillsRecordsAndReplacesTheCache)
     // The loaded cache serves the next report without another load.
     m_Fake->ClearRequests();
     ReportProgress("b", 100.0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"ProgressCallbackWrapper 0"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"progress False"});
     EXPECT_TRUE(m_Fake->Requests().empty());
 
     LogCapture log;
     m_Fake->SetError(FakeGameService::kLoadAchievements, kOffline);
     CallPlatform("Internal_LoadAchievements", nullptr, 0);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"AchievementCallbackWrapper []"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"achievements []"});
     EXPECT_TRUE(log.Contains("Failed to load achievements Offline\n"));
 }
 
@@ -149,18 +150,20 @@ TEST_F(ScoreTest, DescriptionLoadWithAFailedImageEndsWithItsTrigger)
     ConsoleCapture console;
     CallPlatform("Internal_LoadAchievementDescriptions", nullptr, 0);
     const std::vector<std::string> calls = Finish();
-    ASSERT_EQ(calls.size(), 7u);
-    EXPECT_EQ(calls[0], "ClearAchievementDescriptions 3");
-    EXPECT_EQ(calls[1], "SetAchievementDescription d0|Title d0|null|done|todo|0|10 0");
-    EXPECT_EQ(calls[2], "SetAchievementDescription d1|Title d1|null|done|todo|1|20 1");
-    EXPECT_EQ(calls[3], "SetAchievementDescription d2|Title d2|null|done|null|0|30 2");
-    EXPECT_EQ(calls[4].rfind("SetAchievementDescriptionImage #", 0), 0u) << calls[4];
-    EXPECT_EQ(calls[4].substr(calls[4].size() - 2), " 0");
-    EXPECT_EQ(calls[5].substr(calls[5].size() - 2), " 2") << "no image call for the failed image";
-    const TextureRecord* image = FindTexture(ImageIDIn(calls[5]));
-    ASSERT_NE(image, nullptr);
-    EXPECT_EQ(image->width, 32);
-    EXPECT_EQ(calls[6], "TriggerAchievementDescriptionCallback");
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0], "descriptions 3");
+    EXPECT_EQ(calls[1].rfind("description 0 d0|Title d0|#", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[1].substr(calls[1].find("|done")), "|done|todo|False|10");
+    EXPECT_EQ(calls[2], "description 1 d1|Title d1|null|done|todo|True|20") << "no image for the failed image";
+    EXPECT_EQ(calls[3].rfind("description 2 d2|Title d2|#", 0), 0u) << calls[3];
+    EXPECT_EQ(calls[3].substr(calls[3].find("|done")), "|done|null|False|30");
+    const int sizes[] = {30, 32};
+    for (int i = 0; i < 2; ++i)
+    {
+        const TextureRecord* image = FindTexture(ImageIDIn(calls[1 + 2 * i]));
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->width, sizes[i]);
+    }
     EXPECT_EQ(console.Count("Failed to load achievement image nr 1\n"), 1);
 }
 
@@ -169,8 +172,7 @@ TEST_F(ScoreTest, DescriptionLoadWithNoneOrAnError)
     {
         ConsoleCapture console;
         CallPlatform("Internal_LoadAchievementDescriptions", nullptr, 0);
-        EXPECT_EQ(Finish(),
-                  (std::vector<std::string>{"ClearAchievementDescriptions 0", "TriggerAchievementDescriptionCallback"}));
+        EXPECT_EQ(Finish(), (std::vector<std::string>{"descriptions 0"}));
         EXPECT_EQ(console.Count("Achievement description loading was successful but none were returned\n"), 1);
     }
     LogCapture log;
@@ -178,8 +180,8 @@ TEST_F(ScoreTest, DescriptionLoadWithNoneOrAnError)
     CallPlatform("Internal_LoadAchievementDescriptions", nullptr, 0);
     m_Fake->WaitUntilIdle();
     EXPECT_EQ(GetGameCenterResultCount(), 2u) << "both results are queued";
-    EXPECT_EQ(DeliverAll(),
-              (std::vector<std::string>{"ClearAchievementDescriptions 0", "TriggerAchievementDescriptionCallback"}));
+    EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"descriptions 0"}));
+    EXPECT_TRUE(log.Contains("Game service: no achievement descriptions were returned."));
     EXPECT_TRUE(log.Contains("Failed to load achievement descriptions Offline\n"));
 }
 
@@ -189,14 +191,14 @@ TEST_F(ScoreTest, ScoreReportsAndResetsAnswerThroughTheQueue)
     void* arguments[] = {&score, ScriptingStringNew("board")};
     CallPlatform("Internal_ReportScore", arguments, 2);
     CallPlatform("Internal_ResetAllAchievements", nullptr, 0);
-    EXPECT_EQ(Finish(), (std::vector<std::string>{"ScoreCallbackWrapper 1", "TriggerResetAchievementCallback 1"}));
+    EXPECT_EQ(Finish(), (std::vector<std::string>{"score True", "reset True"}));
     EXPECT_EQ(m_Fake->Requests(), (std::vector<std::string>{"ReportScore board 4294967301", "ResetAchievements"}));
 
     m_Fake->SetError(FakeGameService::kReportScore, kOffline);
     m_Fake->SetError(FakeGameService::kResetAchievements, kOffline);
     CallPlatform("Internal_ReportScore", arguments, 2);
     CallPlatform("Internal_ResetAllAchievements", nullptr, 0);
-    EXPECT_EQ(Finish(), (std::vector<std::string>{"ScoreCallbackWrapper 0", "TriggerResetAchievementCallback 0"}));
+    EXPECT_EQ(Finish(), (std::vector<std::string>{"score False", "reset False"}));
 }
 
 GameServiceScore Score(const std::string& player, int64_t value, double date, int rank)
@@ -222,11 +224,12 @@ void UseBoard(FakeGameService& fake, bool withLocalScore)
     fake.SetLeaderboard("board", board);
 }
 
-int KeptBoard()
+void KeptBoard()
 {
-    MonoObject* hash = CallHost("NewKeptBoard", nullptr, 0);
-    return *static_cast<int*>(mono_object_unbox(hash));
+    CallHost("NewKeptBoard", nullptr, 0);
 }
+
+const char kBoardScores[] = "[board/900/1/900 pts/p1/1,board/5000000000/-2/5000000000 pts/p2/2]";
 
 void KeptLoadScores(const char* category, int from, int count, int playerScope, int timeScope)
 {
@@ -247,27 +250,25 @@ int64_t KeptHandle()
 TEST_F(ScoreTest, LeaderboardLoadDeliversScoresDetailsThenItsResult)
 {
     UseBoard(*m_Fake, true);
-    const std::string board = "@" + std::to_string(KeptBoard());
+    KeptBoard();
     LogCapture log;
     KeptLoadScores("board", 5, 20, 1, 0);
-    EXPECT_EQ(Finish(),
-              (std::vector<std::string>{
-                  "SetScores " + board + " [board/900/1/900 pts/p1/1,board/5000000000/-2/5000000000 pts/p2/2]",
-                  "SetLocalScore " + board + " board/7/3/7 pts/me/5", "SetMaxRange " + board + " 42",
-                  "SetTitle " + board + " Top", "LeaderboardCallbackWrapper 1"}));
+    EXPECT_EQ(Finish(), (std::vector<std::string>{"leaderboard True", std::string("board ") + kBoardScores +
+                                                                          " local board/7/3/7 pts/me/5 max 42 title Top"}))
+        << "the leaderboard has its scores and details when its callback runs";
     EXPECT_EQ(m_Fake->Requests(), std::vector<std::string>{"LoadScores board time 0 player 1 range 5 20"});
     EXPECT_TRUE(log.Contains("Nr 0: p1 - 900 pts - 1970-01-01 00:00:01 +0000\n"));
 
     // Without a local score.
     UseBoard(*m_Fake, false);
+    KeptBoard();
     ConsoleCapture console;
     KeptLoadScores("board", 1, 25, 0, 2);
     const std::vector<std::string> calls = Finish();
     EXPECT_EQ(console.Count("No local player score found\n"), 1);
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
-                            [](const std::string& line) { return line.rfind("SetLocalScore", 0) == 0; }),
-              0);
-    EXPECT_EQ(calls.back(), "LeaderboardCallbackWrapper 1");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "leaderboard True");
+    EXPECT_NE(calls[1].find(" local unknown/0/"), std::string::npos) << "the local score stays the new one: " << calls[1];
 }
 
 TEST_F(ScoreTest, FailedLeaderboardLoadQueuesZeroAndSetsNothing)
@@ -277,7 +278,11 @@ TEST_F(ScoreTest, FailedLeaderboardLoadQueuesZeroAndSetsNothing)
     KeptBoard();
     LogCapture log;
     KeptLoadScores("board", 1, 25, 0, 2);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"LeaderboardCallbackWrapper 0"});
+    const std::vector<std::string> calls = Finish();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0], "leaderboard False");
+    EXPECT_EQ(calls[1].rfind("board [] local unknown/0/", 0), 0u) << calls[1];
+    EXPECT_EQ(calls[1].substr(calls[1].find(" max ")), " max 0 title unknown");
     EXPECT_TRUE(log.Contains("Failed to load scores Offline\n"));
 }
 
@@ -288,7 +293,7 @@ TEST_F(ScoreTest, LoadWithUsersAsksForTheFirstTenGlobalScores)
     int timeScope = 1;
     void* arguments[] = {ScriptingStringNew("board"), &timeScope, NewStringArray({"p1", "p2"})};
     CallHost("KeptLoadScoresWithUsers", arguments, 3);
-    EXPECT_EQ(Finish().back(), "LeaderboardCallbackWrapper 1");
+    EXPECT_EQ(Finish().front(), "leaderboard True");
     EXPECT_EQ(m_Fake->Requests(), std::vector<std::string>{"LoadScores board time 1 player 0 range 1 10 players p1,p2"});
 }
 
@@ -299,48 +304,90 @@ TEST_F(ScoreTest, TopScoreGoesToTheScoreLoader)
     CallPlatform("Internal_LoadScores", arguments, 1);
     EXPECT_EQ(Finish(),
               std::vector<std::string>{
-                  "ScoreLoaderCallbackWrapper [board/900/1/900 pts/p1/1,board/5000000000/-2/5000000000 pts/p2/2]"});
+                  std::string("scores ") + kBoardScores});
     EXPECT_EQ(m_Fake->Requests(), std::vector<std::string>{"LoadScores board time 2 player 0 range 1 1"});
 
     m_Fake->SetError(FakeGameService::kLoadScores, kOffline);
     CallPlatform("Internal_LoadScores", arguments, 1);
-    EXPECT_EQ(Finish(), std::vector<std::string>{"ScoreLoaderCallbackWrapper []"});
+    EXPECT_EQ(Finish(), std::vector<std::string>{"scores []"});
 }
 
-TEST_F(ScoreTest, DroppedLeaderboardSurvivesCollectionsAndReceivesItsResults)
+void SignIn(FakeGameService& fake)
+{
+    FakeGameService::Player player;
+    player.info.playerID = "G:9";
+    player.info.alias = "Ivy";
+    fake.SetLocalPlayer(player, true, false);
+}
+
+size_t PendingLeaderboardReleases()
+{
+    return GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseGameServiceLeaderboard);
+}
+
+TEST_F(ScoreTest, DroppedLeaderboardLoadSurvivesCollectionsThenLeavesTheList)
 {
     UseBoard(*m_Fake, false);
+    SignIn(*m_Fake);
     m_Fake->Hold();
     void* arguments[] = {ScriptingStringNew("board")};
-    MonoObject* hash = CallHost("StartDroppedLoad", arguments, 1);
-    const std::string board = "@" + std::to_string(*static_cast<int*>(mono_object_unbox(hash)));
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(CallHost("StartDroppedLoad", arguments, 1))), 1)
+        << "the load is listed";
     CallHost("Collect", nullptr, 0);
+    EXPECT_TRUE(*static_cast<MonoBoolean*>(mono_object_unbox(CallHost("DroppedAlive", nullptr, 0))))
+        << "the list keeps a running load";
+    std::weak_ptr<GameServiceLeaderboard> request = m_Fake->LastLeaderboard();
     const std::vector<std::string> calls = Finish();
-    ASSERT_FALSE(calls.empty());
-    EXPECT_EQ(calls.front().rfind("SetScores " + board + " [", 0), 0u) << calls.front();
-    EXPECT_EQ(calls.back(), "LeaderboardCallbackWrapper 1");
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].rfind(std::string("dropped True board ") + kBoardScores, 0), 0u) << calls[0];
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(CallHost("ListedLoads", nullptr, 0))), 0);
+    EXPECT_TRUE(request.expired()) << "the finished load's request was released on delivery";
+
+    // Its finaliser finds nothing left to release.
+    CallHost("Collect", nullptr, 0);
+    EXPECT_EQ(PendingLeaderboardReleases(), 0u);
 }
 
-TEST_F(ScoreTest, DroppedLeaderboardIsFreedOnceItsLoadIsOver)
+TEST_F(ScoreTest, RunningLoadsStayListedWhenAnotherFinishes)
+{
+    UseBoard(*m_Fake, false);
+    SignIn(*m_Fake);
+    void* arguments[] = {ScriptingStringNew("board")};
+    CallHost("StartDroppedLoad", arguments, 1);
+    m_Fake->WaitUntilIdle();
+    m_Fake->Hold();
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(CallHost("StartDroppedLoad", arguments, 1))), 2);
+    EXPECT_EQ(DeliverAll().size(), 1u) << "the first load's callback";
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(CallHost("ListedLoads", nullptr, 0))), 1)
+        << "the first load left, the held one stays";
+    EXPECT_EQ(Finish().size(), 1u) << "the second load's callback";
+    EXPECT_EQ(*static_cast<int*>(mono_object_unbox(CallHost("ListedLoads", nullptr, 0))), 0);
+}
+
+TEST_F(ScoreTest, AFinalisedRequestIsReleasedOnTheMainThread)
 {
     // `make tsan` runs the managed runtime without collections (see the Makefile).
     if (std::getenv("GC_DONT_GC") != nullptr)
         GTEST_SKIP() << "the managed collector is switched off (GC_DONT_GC)";
+    DrainMainThreadReleaseQueue(); // what earlier tests left
     UseBoard(*m_Fake, false);
     void* arguments[] = {ScriptingStringNew("board")};
-    CallHost("StartDroppedLoad", arguments, 1);
-    EXPECT_EQ(Finish().back(), "LeaderboardCallbackWrapper 1");
+    CallHost("StartUnlistedLoad", arguments, 1);
+    EXPECT_EQ(Finish().front(), "leaderboard True");
     std::weak_ptr<GameServiceLeaderboard> board = m_Fake->LastLeaderboard();
     ASSERT_FALSE(board.expired()) << "the holder keeps its leaderboard until the managed one goes";
 
-    // Nothing refers to the managed leaderboard any more: its finalizer
-    // disposes the holder, which releases the platform leaderboard. The
-    // collector is conservative and finalizes on its own thread, so it gets
-    // a few rounds to do so.
-    for (int round = 0; round < 8 && !board.expired(); ++round)
+    // Nothing refers to the request any more: its finaliser, on the
+    // runtime's thread, queues the holder's release. The collector is
+    // conservative, so it gets a few rounds to do so.
+    for (int round = 0; round < 8 && PendingLeaderboardReleases() == 0; ++round)
         CallHost("Collect", nullptr, 0);
     EXPECT_FALSE(*static_cast<MonoBoolean*>(mono_object_unbox(CallHost("DroppedAlive", nullptr, 0))));
-    EXPECT_TRUE(board.expired()) << "a dropped leaderboard is finalized once its load is over";
+    ASSERT_EQ(PendingLeaderboardReleases(), 1u);
+    EXPECT_FALSE(board.expired()) << "not released on the finaliser's thread";
+    DrainMainThreadReleaseQueue();
+    EXPECT_TRUE(board.expired()) << "released by the main thread's drain";
+    EXPECT_EQ(PendingLeaderboardReleases(), 0u);
 }
 
 TEST_F(ScoreTest, HolderLifetimeLoadingAndDispose)

@@ -1,110 +1,145 @@
 using System;
+using System.Collections;
 using System.Collections.Generic;
 using System.Reflection;
 using System.Runtime.CompilerServices;
-using System.Text;
 using System.Threading;
 using DovedArizez;
+using DovedArizez.SocialPlatforms;
 using DovedArizez.SocialPlatforms.GameCenter;
 
-// Writes down every result the engine delivers, one line each, and whether
-// any arrived on a thread other than the one that installed it.
-public class RecordingReceiver : IGameCenterResultReceiver
+// Observes what the social API hands scripts: a recording callback in every
+// request kind's slot writes one line per callback, and whether any ran on
+// a thread other than the one that installed them. Each test starts from a
+// platform without state.
+public static class GameCenterTestHost
 {
-    public static List<string> calls = new List<string>();
-    public static int mainThread;
-    public static int foreignCalls;
+    static List<string> s_Calls = new List<string>();
+    static int s_MainThread;
+    static int s_ForeignCalls;
+    static GcLeaderboard s_Kept;
+    static Leaderboard s_KeptBoard;
+    static WeakReference s_Dropped;
+    static WeakReference s_DroppedBoard;
+    static readonly DateTime s_Epoch = new DateTime(1970, 1, 1, 0, 0, 0, 0);
+
+    const BindingFlags kStatic = BindingFlags.Static | BindingFlags.NonPublic;
+    const BindingFlags kInstance = BindingFlags.Instance | BindingFlags.NonPublic;
 
     static void Add(string line)
     {
-        if (Thread.CurrentThread.ManagedThreadId != mainThread)
-            foreignCalls++;
-        calls.Add(line);
+        if (Thread.CurrentThread.ManagedThreadId != s_MainThread)
+            s_ForeignCalls++;
+        s_Calls.Add(line);
     }
 
     static string Text(string s) { return s == null ? "null" : s; }
     static string Image(Texture2D t) { return t == null ? "null" : "#" + t.GetInstanceID(); }
-    static string Profile(GcUserProfileData d)
+    static string Seconds(DateTime date) { return ((long)(date - s_Epoch).TotalSeconds).ToString(); }
+    static string Profile(IUserProfile p)
     {
-        return Text(d.userName) + "|" + Text(d.userID) + "|" + d.isFriend + "|" + Image(d.image);
+        if (p == null) return "null";
+        return Text(p.userName) + "|" + Text(p.id) + "|" + p.isFriend + "|" + p.state + "|" + Image(p.image);
     }
-    static string Score(GcScoreData s)
+    static string Score(IScore s)
     {
-        return Text(s.m_Category) + "/" + s.m_Value + "/" + s.m_Date + "/" + Text(s.m_FormattedValue) + "/" +
-               Text(s.m_PlayerID) + "/" + s.m_Rank;
+        return Text(s.leaderboardID) + "/" + s.value + "/" + Seconds(s.date) + "/" + Text(s.formattedValue) + "/" +
+               Text(s.userID) + "/" + s.rank;
     }
-    static string Scores(GcScoreData[] all)
+    static string Scores(IScore[] all)
     {
-        if (all == null) return "null";
         var parts = new List<string>();
         foreach (var s in all) parts.Add(Score(s));
         return "[" + string.Join(",", parts.ToArray()) + "]";
     }
-    static string Board(GcLeaderboard board) { return "@" + RuntimeHelpers.GetHashCode(board); }
+    static string Board(Leaderboard board)
+    {
+        return "board " + Scores(board.scores) + " local " + Score(board.localUserScore) + " max " + board.maxRange +
+               " title " + Text(board.title);
+    }
 
-    public void AuthenticateCallbackWrapper(int result) { Add("AuthenticateCallbackWrapper " + result); }
-    public void FriendsCallbackWrapper(int result) { Add("FriendsCallbackWrapper " + result); }
-    public void ClearFriends(int size) { Add("ClearFriends " + size); }
-    public void SetFriends(GcUserProfileData data, int index) { Add("SetFriends " + Profile(data) + " " + index); }
-    public void SetFriendImage(Texture2D image, int index) { Add("SetFriendImage " + Image(image) + " " + index); }
-    public void TriggerFriendsCallbackWrapper(int result) { Add("TriggerFriendsCallbackWrapper " + result); }
-    public void ClearUsers(int size) { Add("ClearUsers " + size); }
-    public void SetUser(GcUserProfileData data, int index) { Add("SetUser " + Profile(data) + " " + index); }
-    public void SetUserImage(Texture2D image, int index) { Add("SetUserImage " + Image(image) + " " + index); }
-    public void TriggerUsersCallbackWrapper() { Add("TriggerUsersCallbackWrapper"); }
-    public void ClearAchievementDescriptions(int size) { Add("ClearAchievementDescriptions " + size); }
-    public void SetAchievementDescription(GcAchievementDescriptionData d, int index)
+    static void SetStatic(string field, object value)
     {
-        Add("SetAchievementDescription " + Text(d.m_Identifier) + "|" + Text(d.m_Title) + "|" + Image(d.m_Image) + "|" +
-            Text(d.m_AchievedDescription) + "|" + Text(d.m_UnachievedDescription) + "|" + d.m_Hidden + "|" +
-            d.m_Points + " " + index);
+        typeof(GameCenterPlatform).GetField(field, kStatic).SetValue(null, value);
     }
-    public void SetAchievementDescriptionImage(Texture2D image, int index)
-    {
-        Add("SetAchievementDescriptionImage " + Image(image) + " " + index);
-    }
-    public void TriggerAchievementDescriptionCallback() { Add("TriggerAchievementDescriptionCallback"); }
-    public void AchievementCallbackWrapper(GcAchievementData[] result)
-    {
-        var parts = new List<string>();
-        foreach (var a in result)
-            parts.Add(Text(a.m_Identifier) + "/" + a.m_PercentCompleted.ToString("R") + "/" + a.m_Completed + "/" +
-                      a.m_Hidden + "/" + a.m_LastReportedDate);
-        Add("AchievementCallbackWrapper [" + string.Join(",", parts.ToArray()) + "]");
-    }
-    public void ProgressCallbackWrapper(int success) { Add("ProgressCallbackWrapper " + success); }
-    public void ScoreCallbackWrapper(int success) { Add("ScoreCallbackWrapper " + success); }
-    public void ScoreLoaderCallbackWrapper(GcScoreData[] result) { Add("ScoreLoaderCallbackWrapper " + Scores(result)); }
-    public void LeaderboardCallbackWrapper(int success) { Add("LeaderboardCallbackWrapper " + success); }
-    public void TriggerResetAchievementCallback(int result) { Add("TriggerResetAchievementCallback " + result); }
-    public void SetScores(GcLeaderboard board, GcScoreData[] data) { Add("SetScores " + Board(board) + " " + Scores(data)); }
-    public void SetLocalScore(GcLeaderboard board, GcScoreData data) { Add("SetLocalScore " + Board(board) + " " + Score(data)); }
-    public void SetMaxRange(GcLeaderboard board, uint maxRange) { Add("SetMaxRange " + Board(board) + " " + maxRange); }
-    public void SetTitle(GcLeaderboard board, string title) { Add("SetTitle " + Board(board) + " " + Text(title)); }
-}
+    static object GetStatic(string field) { return typeof(GameCenterPlatform).GetField(field, kStatic).GetValue(null); }
 
-public static class GameCenterTestHost
-{
-    static GcLeaderboard s_Kept;
-    static WeakReference s_Dropped;
+    static void RecordUsers(string kind, IUserProfile[] users)
+    {
+        Add(kind + " " + users.Length);
+        for (int i = 0; i < users.Length; ++i)
+            Add(kind.TrimEnd('s') + " " + i + " " + Profile(users[i]));
+    }
+
+    // The recording callbacks, in the slots a request would fill.
+    static void InstallCallbacks()
+    {
+        SetStatic("s_AuthenticateCallback", (Action<bool>)(b => Add("authenticate " + b)));
+        SetStatic("s_FriendsCallback", (Action<bool>)(b =>
+        {
+            Add("friends " + b);
+            LocalUser local = (LocalUser)GetStatic("s_Local");
+            RecordUsers("friends", local.friends);
+        }));
+        SetStatic("s_UsersCallback", (Action<IUserProfile[]>)(users => RecordUsers("users", users)));
+        SetStatic("s_AchievementDescriptionLoaderCallback", (Action<IAchievementDescription[]>)(all =>
+        {
+            Add("descriptions " + all.Length);
+            for (int i = 0; i < all.Length; ++i)
+            {
+                IAchievementDescription d = all[i];
+                Add(d == null ? "description " + i + " null"
+                              : "description " + i + " " + Text(d.id) + "|" + Text(d.title) + "|" + Image(d.image) + "|" +
+                                    Text(d.achievedDescription) + "|" + Text(d.unachievedDescription) + "|" + d.hidden +
+                                    "|" + d.points);
+            }
+        }));
+        SetStatic("s_AchievementLoaderCallback", (Action<IAchievement[]>)(all =>
+        {
+            var parts = new List<string>();
+            foreach (var a in all)
+                parts.Add(Text(a.id) + "/" + a.percentCompleted.ToString("R") + "/" + a.completed + "/" + a.hidden + "/" +
+                          a.lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss", System.Globalization.CultureInfo.InvariantCulture));
+            Add("achievements [" + string.Join(",", parts.ToArray()) + "]");
+        }));
+        SetStatic("s_ProgressCallback", (Action<bool>)(b => Add("progress " + b)));
+        SetStatic("s_ScoreCallback", (Action<bool>)(b => Add("score " + b)));
+        SetStatic("s_ScoreLoaderCallback", (Action<IScore[]>)(all => Add("scores " + Scores(all))));
+        SetStatic("s_LeaderboardCallback", (Action<bool>)(b =>
+        {
+            Add("leaderboard " + b);
+            if (s_KeptBoard != null)
+                Add(Board(s_KeptBoard));
+        }));
+        SetStatic("s_ResetAchievements", (Action<bool>)(b => Add("reset " + b)));
+    }
 
     public static void Install()
     {
-        RecordingReceiver.mainThread = Thread.CurrentThread.ManagedThreadId;
-        RecordingReceiver.calls.Clear();
-        RecordingReceiver.foreignCalls = 0;
-        GameCenterPlatform.resultReceiver = new RecordingReceiver();
+        s_MainThread = Thread.CurrentThread.ManagedThreadId;
+        s_Calls.Clear();
+        s_ForeignCalls = 0;
+        SetStatic("s_Local", null);
+        SetStatic("s_AdCache", new AchievementDescription[0]);
+        SetStatic("s_Friends", new UserProfile[0]);
+        SetStatic("s_Users", new UserProfile[0]);
+        IList listed = (IList)GetStatic("m_GcBoards");
+        foreach (GcLeaderboard request in listed)
+            request.Dispose();
+        listed.Clear();
+        InstallCallbacks();
         s_Kept = null;
+        s_KeptBoard = null;
     }
 
     public static string[] TakeCalls()
     {
-        string[] taken = RecordingReceiver.calls.ToArray();
-        RecordingReceiver.calls.Clear();
+        string[] taken = s_Calls.ToArray();
+        s_Calls.Clear();
         return taken;
     }
 
-    public static int ForeignCalls() { return RecordingReceiver.foreignCalls; }
+    public static int ForeignCalls() { return s_ForeignCalls; }
 
     static object Call(GcLeaderboard board, string name, params object[] args)
     {
@@ -112,26 +147,44 @@ public static class GameCenterTestHost
         return method.Invoke(board, args);
     }
 
-    static GcLeaderboard NewBoard()
+    static GcLeaderboard NewRequest(Leaderboard board)
     {
-        return (GcLeaderboard)Activator.CreateInstance(typeof(GcLeaderboard), true);
+        ConstructorInfo constructor = typeof(GcLeaderboard).GetConstructor(kInstance, null, new Type[] { typeof(Leaderboard) }, null);
+        return (GcLeaderboard)constructor.Invoke(new object[] { board });
     }
 
-    // Starts a load on a leaderboard that nothing in managed code keeps.
+    // A load through the social API whose leaderboard nothing in the
+    // script keeps; returns the number of listed loads after the request.
     [MethodImpl(MethodImplOptions.NoInlining)]
     public static int StartDroppedLoad(string category)
     {
-        GcLeaderboard board = NewBoard();
-        Call(board, "Internal_LoadScores", category, 1, 25, 0, 2);
-        s_Dropped = new WeakReference(board);
-        return RuntimeHelpers.GetHashCode(board);
+        Leaderboard board = new Leaderboard();
+        board.id = category;
+        s_DroppedBoard = new WeakReference(board);
+        ISocialPlatform platform = new GameCenterPlatform();
+        platform.LoadScores(board, b => Add("dropped " + b + " " + (s_DroppedBoard.IsAlive ? Board((Leaderboard)s_DroppedBoard.Target) : "gone")));
+        IList listed = (IList)GetStatic("m_GcBoards");
+        s_Dropped = listed.Count > 0 ? new WeakReference(listed[listed.Count - 1]) : null;
+        return listed.Count;
     }
 
-    // A leaderboard kept by the host, for loads, Loading and Dispose.
-    public static int NewKeptBoard()
+    // A request nothing keeps, loaded straight through its internal call.
+    [MethodImpl(MethodImplOptions.NoInlining)]
+    public static void StartUnlistedLoad(string category)
     {
-        s_Kept = NewBoard();
-        return RuntimeHelpers.GetHashCode(s_Kept);
+        GcLeaderboard request = NewRequest(new Leaderboard());
+        Call(request, "Internal_LoadScores", category, 1, 25, 0, 2);
+        s_Dropped = new WeakReference(request);
+    }
+
+    public static int ListedLoads() { return ((IList)GetStatic("m_GcBoards")).Count; }
+
+    // A request serving a leaderboard kept by the host, for loads, Loading
+    // and Dispose.
+    public static void NewKeptBoard()
+    {
+        s_KeptBoard = new Leaderboard();
+        s_Kept = NewRequest(s_KeptBoard);
     }
     public static void KeptLoadScores(string category, int from, int count, int playerScope, int timeScope)
     {
@@ -145,22 +198,60 @@ public static class GameCenterTestHost
     public static void KeptDispose() { s_Kept.Dispose(); }
     public static long KeptHandle()
     {
-        FieldInfo field = typeof(GcLeaderboard).GetField("m_InternalLeaderboard", BindingFlags.Instance | BindingFlags.NonPublic);
+        FieldInfo field = typeof(GcLeaderboard).GetField("m_InternalLeaderboard", kInstance);
         return ((IntPtr)field.GetValue(s_Kept)).ToInt64();
     }
 
-    // Drops the kept leaderboard and lets the collector finalize every
-    // leaderboard nothing refers to any more.
+    // The social API's own requests, each with a recording callback.
+    public static string LocalUserText()
+    {
+        ILocalUser user = new GameCenterPlatform().localUser;
+        return Profile(user) + "|" + user.authenticated + "|" + user.underage;
+    }
+    public static void Authenticate()
+    {
+        ISocialPlatform platform = new GameCenterPlatform();
+        platform.Authenticate(platform.localUser, b => Add("social authenticate " + b));
+    }
+    public static void LoadFriends()
+    {
+        ISocialPlatform platform = new GameCenterPlatform();
+        platform.LoadFriends(platform.localUser, b => Add("social friends " + b));
+    }
+    // Two loads before the first result: the second callback replaces the first.
+    public static void LoadAchievementsTwice()
+    {
+        ISocialPlatform platform = new GameCenterPlatform();
+        platform.LoadAchievements(all => Add("first achievements " + all.Length));
+        platform.LoadAchievements(all => Add("second achievements " + all.Length));
+    }
+    // The requests that answer at once before authentication.
+    public static void UnauthenticatedRequests()
+    {
+        ISocialPlatform platform = new GameCenterPlatform();
+        platform.LoadAchievementDescriptions(all => Add("now descriptions " + all.Length));
+        platform.ReportProgress("a", 50, b => Add("now progress " + b));
+        platform.LoadAchievements(all => Add("now achievements " + all.Length));
+        platform.ReportScore(5, "board", b => Add("now score " + b));
+        platform.LoadScores("board", all => Add("now scores " + all.Length));
+        platform.LoadScores(platform.CreateLeaderboard(), b => Add("now leaderboard " + b));
+        platform.LoadUsers(new string[] { "a" }, all => Add("now users " + all.Length));
+        Add("now loading " + platform.GetLoading(platform.CreateLeaderboard()));
+    }
+
+    public static string NewLeaderboardText() { return new GameCenterPlatform().CreateLeaderboard().ToString(); }
+
+    // Whether the request of the last dropped load is still alive.
+    public static bool DroppedAlive() { return s_Dropped != null && s_Dropped.IsAlive; }
+
     public static void Uninstall()
     {
         if (s_Kept != null)
             s_Kept.Dispose();
         s_Kept = null;
+        s_KeptBoard = null;
         Collect();
     }
-
-    // Whether the leaderboard of the last dropped load is still alive.
-    public static bool DroppedAlive() { return s_Dropped != null && s_Dropped.IsAlive; }
 
     public static void Collect()
     {
