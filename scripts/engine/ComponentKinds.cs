@@ -6,9 +6,7 @@
 namespace DovedArizez
 {
     public class Rigidbody : Component {}
-    public class Light : Behaviour {}
     public class Animation : Behaviour {}
-    public class Renderer : Component {}
     public class AudioSource : Behaviour {}
     public class ConstantForce : Behaviour {}
     public class NetworkView : Behaviour {}
@@ -20,7 +18,4 @@ namespace DovedArizez
     public class ParticleEmitter : Component {}
     public class AnimationClip : Object {}
     public class AudioClip : Object {}
-    public class BoxCollider : Collider {}
-    public class CapsuleCollider : Collider {}
-    public class CharacterController : Collider {}
 }
