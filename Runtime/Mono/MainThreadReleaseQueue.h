@@ -3,7 +3,8 @@
 // The managed runtime runs finalisers on a thread of its own, and the engine
 // structures a finaliser's internal call would free (coroutine records,
 // asynchronous operations, downloads, curves, script-made animation events,
-// GUI style records) are main-thread only. Such a call only pushes (kind,
+// GUI style records, device keyboards and notifications) are main-thread
+// only. Such a call only pushes (kind,
 // handle, release function) here, under the queue's lock; the player loop
 // drains the queue once per frame on the main thread, calling each release
 // function with its handle in push order.
@@ -28,6 +29,8 @@ enum MainThreadReleaseKind
     kMainThreadReleaseAnimationCurve = 2, // a native curve whose managed AnimationCurve was finalised
     kMainThreadReleaseAnimationEvent = 3, // a script-made event record whose managed AnimationEvent was finalised
     kMainThreadReleaseGUIStyle = 4,       // a GUI style record whose managed style was finalised
+    kMainThreadReleaseKeyboard = 5,       // a device keyboard record whose managed keyboard was finalised
+    kMainThreadReleaseNotification = 6,   // a device notification whose managed LocalNotification was finalised
     kMainThreadReleaseKindCount
 };
 
