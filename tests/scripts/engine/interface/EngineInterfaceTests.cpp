@@ -15,6 +15,7 @@
 #include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/ExportGenerated/GraphicsBindingHelpers.h"
+#include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Texture2D.h"
@@ -306,11 +307,36 @@ TEST(ManagedEngineInterface, CamerasAndColliders)
     EXPECT_EQ(RunTable("CameraColliderTests"), "");
 }
 
+TEST(ManagedEngineInterface, MeshChannelsClearAndCombine)
+{
+    EXPECT_EQ(RunTable("MeshTests"), "");
+}
+
 // Mesh.CombineMeshes reads the engine assembly's CombineInstance by field
 // name; its fields sit where the native mirror has them.
 TEST(ManagedEngineInterface, CombineInstanceMatchesTheNativeMirror)
 {
     MonoClass* klass = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "CombineInstance");
     EXPECT_EQ(CombineInstanceLayout().Compare(klass), std::vector<std::string>());
+}
+
+// Input.GetTouch hands back the engine's touch record whole.
+TEST(ManagedEngineInterface, TouchMatchesTheEnginesRecord)
+{
+    MonoClass* klass = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Touch");
+    ASSERT_NE(klass, nullptr);
+    EXPECT_EQ(mono_class_value_size(klass, nullptr), int(sizeof(ScriptingTouch)));
+    EXPECT_EQ(sizeof(ScriptingTouch), 32u);
+    const std::pair<const char*, size_t> fields[] = {
+        {"m_FingerId", offsetof(ScriptingTouch, fingerId)},     {"m_Position", offsetof(ScriptingTouch, position)},
+        {"m_PositionDelta", offsetof(ScriptingTouch, deltaPosition)}, {"m_TimeDelta", offsetof(ScriptingTouch, deltaTime)},
+        {"m_TapCount", offsetof(ScriptingTouch, tapCount)},      {"m_Phase", offsetof(ScriptingTouch, phase)},
+    };
+    for (const auto& field : fields)
+    {
+        MonoClassField* managed = mono_class_get_field_from_name(klass, field.first);
+        ASSERT_NE(managed, nullptr) << field.first;
+        EXPECT_EQ(size_t(mono_field_get_offset(managed)) - sizeof(MonoObject), field.second) << field.first;
+    }
 }
 } // namespace
