@@ -182,6 +182,18 @@ LocalNotificationStandIn* NotificationOf(MonoObject* managed)
     return wrapper != nullptr ? wrapper->notification.get() : nullptr;
 }
 
+// What the finaliser would do, here on the main thread: frees the record.
+void DestroyNotification(MonoObject* managed)
+{
+    MonoMethod* destroy =
+        managed != nullptr ? mono_class_get_method_from_name(mono_object_get_class(managed), "Destroy", 0) : nullptr;
+    ASSERT_NE(destroy, nullptr);
+    MonoObject* exception = nullptr;
+    mono_runtime_invoke(destroy, managed, nullptr, &exception);
+    EXPECT_EQ(exception, nullptr);
+    EXPECT_EQ(NotificationOf(managed), nullptr);
+}
+
 TEST(ManagedEngineInterface, Transforms)
 {
     EXPECT_EQ(RunTable("TransformTests"), "");
@@ -221,10 +233,12 @@ TEST(ManagedEngineInterface, FireDatesAreSecondsAfterTheReferenceDate)
     for (const auto& row : rows)
     {
         int which = row.row;
-        LocalNotificationStandIn* notification = NotificationOf(Invoke("InputTests", "Dated", {&which}));
+        MonoObject* managed = Invoke("InputTests", "Dated", {&which});
+        LocalNotificationStandIn* notification = NotificationOf(managed);
         ASSERT_NE(notification, nullptr) << row.row;
         ASSERT_TRUE(notification->fireDate.has_value()) << row.row;
         EXPECT_EQ(*notification->fireDate, row.seconds) << row.row;
+        DestroyNotification(managed);
     }
 }
 
@@ -238,6 +252,7 @@ TEST(ManagedEngineInterface, ANullAlertBodyClearsTheText)
     EXPECT_FALSE(notification->alertBody.has_value());
     Invoke("InputTests", "SetBody", {managed, MonoStringNew("again")});
     EXPECT_EQ(notification->alertBody, std::optional<std::string>("again"));
+    DestroyNotification(managed);
 }
 
 TEST(ManagedEngineInterface, SetPixelsCoversTheWholeMipLevel)
