@@ -25,6 +25,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
+#include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/ExportGenerated/PhysicsBindings.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
@@ -125,12 +126,14 @@ void InstallGUIHooks(bool install)
     SetGUIEventQueueHook(install ? &QueueDeviceMouseEvent : nullptr);
 }
 // Collision messages carry the contact record to scripts as a managed
-// Collision; the other members of the hooks stay as installed.
+// Collision, controller hits a managed ControllerColliderHit; the other
+// members of the hooks stay as installed.
 void InstallCollisionConversion(bool install)
 {
     ScriptComponentHooks hooks = GetScriptComponentHooks();
     hooks.convertCollision = install ? &ConvertCollisionToManaged : nullptr;
     SetScriptComponentHooks(hooks);
+    SetManagedControllerHitFunction(install ? &ConvertControllerHitToManaged : nullptr);
 }
 
 // A script's AnimationCurve field moves the engine curve it points at.

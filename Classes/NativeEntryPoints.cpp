@@ -12,7 +12,6 @@
 
 #include "Classes/AppController.h"
 #include "Classes/RegisterAllClasses.h"
-#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
@@ -446,11 +445,9 @@ bool GetAheadOfTimeOnlyMode()
 
 void RegisterAllInternalCalls()
 {
-    // The generated table (with the script component, coroutine and game
-    // service calls it hands on), then the device classes' calls, which
-    // take the place of the table's not-implemented entries of the same names.
+    // The generated table, with the script component, coroutine, game
+    // service and device calls it hands on.
     RegisterAllGeneratedInternalCalls();
-    RegisterDeviceInternalCalls();
 }
 
 void RegisterPlayerClasses()

@@ -1,4 +1,4 @@
-// DovedArizez.Application, Debug, Gizmos and DuzadLogWriter: static calls on the
+// DovedArizez.Application, Debug and DuzadLogWriter: static calls on the
 // player, its settings and folders, the log, screenshots, URLs and the
 // user-authorization requests. None raises.
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
@@ -322,17 +322,6 @@ void Debug_DrawLine(const void*, const void*, const void*, float, ScriptingBool)
 {
 }
 
-// Gizmos are accepted and draw nothing in the player.
-void Gizmos_INTERNAL_set_color(const void*)
-{
-}
-void Gizmos_INTERNAL_CALL_DrawWireCube(const void*, const void*)
-{
-}
-void Gizmos_INTERNAL_CALL_DrawLine(const void*, const void*)
-{
-}
-
 void DuzadLogWriter_WriteStringToDuzadLog(MonoString* text)
 {
     if (text == nullptr)
@@ -419,7 +408,4 @@ void AppendApplicationBindings(std::vector<InternalCallBinding>& out)
     out.push_back(Bind("Debug", "Internal_Log", &Debug_Internal_Log));
     out.push_back(Bind("Debug", "INTERNAL_CALL_DrawLine", &Debug_DrawLine));
     out.push_back(Bind("DuzadLogWriter", "WriteStringToDuzadLog", &DuzadLogWriter_WriteStringToDuzadLog));
-    out.push_back(Bind("Gizmos", "INTERNAL_set_color", &Gizmos_INTERNAL_set_color));
-    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawWireCube", &Gizmos_INTERNAL_CALL_DrawWireCube));
-    out.push_back(Bind("Gizmos", "INTERNAL_CALL_DrawLine", &Gizmos_INTERNAL_CALL_DrawLine));
 }

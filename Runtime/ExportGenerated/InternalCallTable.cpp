@@ -7,6 +7,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/Log.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenterBindings.h"
+#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 
 #include <algorithm>
 #include <array>
@@ -306,4 +307,5 @@ void RegisterAllGeneratedInternalCalls()
     RegisterScriptComponentInternalCalls();
     RegisterCoroutineInternalCalls();
     RegisterGameCenterInternalCalls();
+    RegisterDeviceInternalCalls();
 }

@@ -5,7 +5,8 @@
 // how it is served:
 //   DUZAD_ICALL_BOUND     implemented by one of this library's binding units
 //   DUZAD_ICALL_EXTERNAL  implemented and registered by another library
-//                         (script components, coroutines, game services)
+//                         (script components, coroutines, game services,
+//                         the device classes)
 //   DUZAD_ICALL_STUB      its subsystem is not built yet: the call raises
 //                         DovedArizez.DuzadException
 //                         "Internal call <name> is not implemented yet."

@@ -299,6 +299,26 @@ MonoObject* ConvertCollisionToManaged(void* contactRecord)
     return collision;
 }
 
+void* ConvertControllerHitToManaged(CharacterController& controller, const ControllerHitRecord& hit)
+{
+    MonoManager* manager = GetMonoManagerIfExists();
+    if (manager == nullptr || manager->GetCommonClasses().controllerColliderHit == nullptr)
+        return nullptr;
+    MonoObject* managed = mono_object_new(mono_domain_get(), manager->GetCommonClasses().controllerColliderHit);
+    if (managed == nullptr)
+        return nullptr;
+    ScriptControllerColliderHitFields* fields =
+        reinterpret_cast<ScriptControllerColliderHitFields*>(reinterpret_cast<char*>(managed) + sizeof(MonoObject));
+    StoreReference(&fields->controller, WrapperOrNull(&controller));
+    StoreReference(&fields->collider, WrapperOrNull(hit.collider));
+    fields->point = hit.point;
+    fields->normal = hit.normal;
+    fields->moveDirection = hit.moveDirection;
+    fields->moveLength = hit.moveLength;
+    fields->push = 0;
+    return managed;
+}
+
 void AppendPhysicsBindings(std::vector<InternalCallBinding>& out)
 {
     out.push_back(Bind("Physics", "INTERNAL_get_gravity", &Physics_get_gravity));

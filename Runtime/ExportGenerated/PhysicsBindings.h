@@ -1,12 +1,15 @@
-// The physics records that cross to scripts: the managed ContactPoint and
-// Collision as the engine writes them, and the conversion of a contact
-// record into the Collision a script's collision message carries.
+// The physics records that cross to scripts: the managed ContactPoint,
+// Collision and ControllerColliderHit as the engine writes them, and their
+// conversions from the records the physics engine reports.
 #pragma once
 
 #include "Runtime/Math/Vector3.h"
 
 #include <cstddef>
+#include <cstdint>
 
+class CharacterController;
+struct ControllerHitRecord;
 typedef struct _MonoArray MonoArray;
 typedef struct _MonoObject MonoObject;
 
@@ -37,3 +40,27 @@ static_assert(offsetof(ScriptCollisionFields, rigidbody) == 16 && sizeof(ScriptC
 // has no Collision or ContactPoint class. The program installs it as the
 // script components' convertCollision hook.
 MonoObject* ConvertCollisionToManaged(void* contactRecord);
+
+// The instance fields of DovedArizez.ControllerColliderHit, after the object
+// header: the controller, the collider it touched, where, the surface normal
+// there, the move's direction and length, and a word the engine keeps 0.
+struct ScriptControllerColliderHitFields
+{
+    MonoObject* controller;
+    MonoObject* collider;
+    Vector3f point;
+    Vector3f normal;
+    Vector3f moveDirection;
+    float moveLength;
+    int32_t push;
+};
+static_assert(offsetof(ScriptControllerColliderHitFields, point) == 16 &&
+                  offsetof(ScriptControllerColliderHitFields, moveLength) == 52 &&
+                  offsetof(ScriptControllerColliderHitFields, push) == 56,
+              "two pointer-sized references, three vectors, a float and a word");
+
+// A new managed ControllerColliderHit for one touched shape of a controller's
+// move, made without a constructor and filled with the managed objects of the
+// controller and the collider; null when the runtime has no such class. The
+// program installs it with SetManagedControllerHitFunction.
+void* ConvertControllerHitToManaged(CharacterController& controller, const ControllerHitRecord& hit);

@@ -3,10 +3,11 @@
 // The managed runtime runs finalisers on a thread of its own, and the engine
 // structures a finaliser's internal call would free (coroutine records,
 // asynchronous operations, downloads, curves, script-made animation events,
-// GUI style records, game-service leaderboard requests) are main-thread
-// only. Such a call only pushes (kind, handle, release function) here, under
-// the queue's lock; the player loop drains the queue once per frame on the
-// main thread, calling each release function with its handle in push order.
+// GUI style records, game-service leaderboard requests, device keyboards and
+// notifications) are main-thread only. Such a call only pushes (kind, handle,
+// release function) here, under the queue's lock; the player loop drains the
+// queue once per frame on the main thread, calling each release function
+// with its handle in push order.
 //
 //   GetMainThreadReleaseQueue().Push(kMainThreadReleaseCoroutine, record, FreeRecord); // any thread
 //   GetMainThreadReleaseQueue().Drain();                                               // main thread
@@ -30,6 +31,8 @@ enum MainThreadReleaseKind
     kMainThreadReleaseGUIStyle = 4,       // a GUI style record whose managed style was finalised
     // a game-service leaderboard request whose managed GcLeaderboard was finalised
     kMainThreadReleaseGameServiceLeaderboard = 5,
+    kMainThreadReleaseKeyboard = 6,     // a device keyboard record whose managed keyboard was finalised
+    kMainThreadReleaseNotification = 7, // a device notification whose managed LocalNotification was finalised
     kMainThreadReleaseKindCount
 };
 

@@ -1,12 +1,11 @@
 // The engine classes that game objects and components hand out by kind
 // (GameObject.rigidbody, Component.audio, ...), that scripts name in
-// component queries, and the rest of the wrapper class tree. Each is the managed wrapper of its native class, placed
-// in the class tree below the wrapper of its native base; their members come
-// with the subsystems that own them.
+// component queries, and the rest of the wrapper class tree. Each is the
+// managed wrapper of its native class, placed in the class tree below the
+// wrapper of its native base; their members come with the subsystems that
+// own them.
 namespace DovedArizez
 {
-    public class Light : Behaviour {}
-    public class Renderer : Component {}
     public class AudioSource : Behaviour {}
     public class ConstantForce : Behaviour {}
     public class NetworkView : Behaviour {}
@@ -17,7 +16,4 @@ namespace DovedArizez
     public class HingeJoint : Joint {}
     public class ParticleEmitter : Component {}
     public class AudioClip : Object {}
-    public class BoxCollider : Collider {}
-    public class CapsuleCollider : Collider {}
-    public class CharacterController : Collider {}
 }

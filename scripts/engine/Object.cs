@@ -92,18 +92,5 @@ namespace DovedArizez
         public override extern string ToString();
     }
 
-    public class ScriptableObject : Object {}
-    public class Transform : Component {}
-    public class Camera : Behaviour {}
-    public class Collider : Component
-    {
-        // The rigid body the collider is attached to, null when none.
-        public extern Rigidbody attachedRigidbody { [MethodImpl(MethodImplOptions.InternalCall)] get; }
-    }
-
-    public class RenderTexture : Texture {}
-    public class Mesh : Object {}
-    public class Material : Object {}
-    public class TextAsset : Object {}
     public class MonoScript : TextAsset {}
 }

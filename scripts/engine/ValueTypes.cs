@@ -5,7 +5,6 @@ namespace DovedArizez
     // Value types copied in place between scripts and the engine; their
     // layouts match the engine's types field for field. The maths and
     // geometry types live in Math/.
-    [StructLayout(LayoutKind.Sequential)] public struct Resolution { public int width, height, refreshRate; }
     [StructLayout(LayoutKind.Sequential)]
     public struct Particle
     {

@@ -147,7 +147,7 @@ GameObject* MakeProbe(const char* name)
 TEST(ArcadeScripts, TheProgramsListRegistersEveryBoundCall)
 {
     EXPECT_EQ(Count(s_RegistrationReports, "has no implementation"), 0);
-    // The device classes' calls take the place of the table's stubs.
+    // The device classes' calls are the device layer's, handed on by the table.
     MonoImage* engine = GetMonoManager().GetEngineImage();
     ASSERT_NE(engine, nullptr);
     MonoClass* iPhone = mono_class_from_name(engine, "DovedArizez", "iPhone");

@@ -3,8 +3,10 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/Notifications.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Threads/Thread.h"
 
 #include <cstddef>
 #include <new>
@@ -20,11 +22,11 @@ struct KeyboardConstructorArguments
 {
     MonoString* text;
     MonoString* placeholder;
-    int32_t keyboardType;
-    int32_t autocorrection;
-    int32_t multiline;
-    int32_t secure;
-    int32_t alert;
+    uint32_t keyboardType;
+    uint32_t autocorrection;
+    uint32_t multiline;
+    uint32_t secure;
+    uint32_t alert;
 };
 static_assert(offsetof(KeyboardConstructorArguments, placeholder) == sizeof(void*), "managed layout");
 static_assert(offsetof(KeyboardConstructorArguments, keyboardType) == 2 * sizeof(void*), "managed layout");
@@ -125,20 +127,32 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, KeyboardCon
         return;
     const std::string text = MonoStringToCpp(arguments->text);
     const std::string placeholder = MonoStringToCpp(arguments->placeholder);
-    TouchScreenKeyboardCreate(*record, text.c_str(), arguments->keyboardType, arguments->autocorrection != 0,
+    TouchScreenKeyboardCreate(*record, text.c_str(), int(arguments->keyboardType), arguments->autocorrection != 0,
                               arguments->multiline != 0, arguments->secure != 0, arguments->alert != 0,
                               placeholder.c_str());
     SetHandle(self, kKeyboardField, record);
 }
 
+void FreeKeyboard(void* handle)
+{
+    KeyboardRecord* record = static_cast<KeyboardRecord*>(handle);
+    TouchScreenKeyboardDestroy(*record);
+    delete record;
+}
+
+// The managed finaliser calls this on the runtime's own thread, where the
+// keyboard must not be touched: the handle is cleared at once (so a second
+// call frees nothing) and the record is freed on the main thread.
 void TouchScreenKeyboard_Destroy(MonoObject* self)
 {
     KeyboardRecord* record = GetKeyboard(self);
     if (record == nullptr)
         return;
     SetHandle(self, kKeyboardField, nullptr);
-    TouchScreenKeyboardDestroy(*record);
-    delete record;
+    if (Thread::CurrentThreadIsMainThread())
+        FreeKeyboard(record);
+    else
+        GetMainThreadReleaseQueue().Push(kMainThreadReleaseKeyboard, record, FreeKeyboard);
 }
 
 // Gizmos draw nothing in the player.
@@ -186,14 +200,25 @@ void LocalNotification_InitWrapper(MonoObject* self)
     SetHandle(self, kNotificationField, wrapper);
 }
 
+void FreeNotification(void* handle)
+{
+    LocalNotificationWrapper* wrapper = static_cast<LocalNotificationWrapper*>(handle);
+    LocalNotificationDestroy(*wrapper);
+    delete wrapper;
+}
+
+// As the keyboard's: off the main thread the record waits for the main
+// thread's release.
 void LocalNotification_Destroy(MonoObject* self)
 {
     LocalNotificationWrapper* wrapper = GetNotification(self);
     if (wrapper == nullptr)
         return;
     SetHandle(self, kNotificationField, nullptr);
-    LocalNotificationDestroy(*wrapper);
-    delete wrapper;
+    if (Thread::CurrentThreadIsMainThread())
+        FreeNotification(wrapper);
+    else
+        GetMainThreadReleaseQueue().Push(kMainThreadReleaseNotification, wrapper, FreeNotification);
 }
 
 void LocalNotification_set_soundName(MonoObject* self, MonoString* text)
@@ -288,6 +313,21 @@ void RegisterDeviceInternalCalls()
 {
     for (const InternalCall& call : kCalls)
         mono_add_internal_call(call.name, call.function);
+}
+
+const DeviceRecordField* GetKeyboardArgumentFields(int& r_count)
+{
+    static const DeviceRecordField fields[] = {
+        {"text", offsetof(KeyboardConstructorArguments, text)},
+        {"textPlaceholder", offsetof(KeyboardConstructorArguments, placeholder)},
+        {"keyboardType", offsetof(KeyboardConstructorArguments, keyboardType)},
+        {"autocorrection", offsetof(KeyboardConstructorArguments, autocorrection)},
+        {"multiline", offsetof(KeyboardConstructorArguments, multiline)},
+        {"secure", offsetof(KeyboardConstructorArguments, secure)},
+        {"alert", offsetof(KeyboardConstructorArguments, alert)},
+    };
+    r_count = int(sizeof fields / sizeof fields[0]);
+    return fields;
 }
 
 const char* const* GetDeviceInternalCallNames(int& r_count)

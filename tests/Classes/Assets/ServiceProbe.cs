@@ -9,7 +9,8 @@
 //   service-probe target <t> frames <n> time <s>  (once game time reaches seconds;
 //                                                  then it asks to quit)
 // The target frame rate is set in Start when targetFrameRate is not 0; the
-// one-line keyboard opens in Start when keyboard is set.
+// one-line keyboard opens in Start (TouchScreenKeyboard.Open) when keyboard is
+// set.
 using DovedArizez;
 
 public class ServiceProbe : MonoBehaviour
@@ -32,7 +33,7 @@ public class ServiceProbe : MonoBehaviour
         if (targetFrameRate != 0)
             Application.targetFrameRate = targetFrameRate;
         if (keyboard)
-            m_Keyboard = new TouchScreenKeyboard("", 0, false, false, false, false, "name");
+            m_Keyboard = TouchScreenKeyboard.Open("", 0, false, false, false, false, "name");
     }
 
     void Update()

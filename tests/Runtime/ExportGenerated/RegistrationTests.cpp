@@ -3,6 +3,8 @@
 // managed declaration.
 #include "BindingTestEnvironment.h"
 
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoIncludes.h"
 
@@ -174,12 +176,31 @@ TEST(InternalCallRegistration, ObjectComponentGameObjectAndApplicationCallsAreAl
     EXPECT_EQ(stubs, std::set<std::string>());
 }
 
-TEST(InternalCallRegistration, CallsOfLaterSubsystemsRaiseTheirNotImplementedException)
+// Every call has its engine side: no entry of the table raises "not
+// implemented". The device classes' calls are listed as external, and the
+// runtime reaches the device layer's functions from a declaration.
+TEST(InternalCallRegistration, NoCallIsAStubAndTheDeviceCallsAreExternal)
 {
+    int deviceCount = 0;
+    const char* const* deviceNames = GetDeviceInternalCallNames(deviceCount);
+    ASSERT_EQ(deviceCount, 28);
+    const std::set<std::string> device(deviceNames, deviceNames + deviceCount);
+    std::set<std::string> stubs, external;
+    for (const InternalCallRegistration& registration : DumpInternalCallRegistration())
+    {
+        if (registration.kind == kInternalCallStub)
+            stubs.insert(registration.fullName);
+        if (device.count(registration.fullName) != 0)
+        {
+            EXPECT_EQ(registration.kind, kInternalCallExternal) << registration.fullName;
+            external.insert(registration.fullName);
+        }
+    }
+    EXPECT_EQ(stubs, std::set<std::string>());
+    EXPECT_EQ(external, device);
+
     bindingtest::ClearReports();
-    EXPECT_EQ(bindingtest::Check("NotYetBuilt", {nullptr}),
-              "DovedArizez.DuzadException: Internal call DovedArizez.iPhone::get_generation is not implemented yet.|"
-              "null");
+    EXPECT_EQ(bindingtest::Check("NotYetBuilt", {nullptr}), std::to_string(GetDeviceGeneration()) + "|null");
 }
 
 } // namespace

@@ -105,7 +105,8 @@ TEST(MonoManager, ClassTableMapsEachClassIDToItsNearestManagedClass)
     } cases[] = {
         {1, "GameObject"},     // its own class
         {114, "MonoBehaviour"}, // its own class
-        {33, "Component"},     // MeshFilter has no managed twin: its base Component
+        {205, "Component"},    // LODGroup has no managed twin: its base Component
+        {23, "Renderer"},      // MeshRenderer: its base Renderer
         {5, "Object"},         // TimeManager: nothing below Object has one
         {28, "Texture2D"},
     };

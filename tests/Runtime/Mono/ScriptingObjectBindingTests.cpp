@@ -66,8 +66,8 @@ TEST(ScriptingObjectBinding, ClassesWithoutTheirOwnWrapper)
 {
     Object* behaviour = Make(114);
     EXPECT_EQ(GetManagedWrapper(behaviour), nullptr) << "script components get their instance from their script";
-    Object* meshFilter = Make(33);
-    MonoObject* wrapper = GetManagedWrapper(meshFilter);
+    Object* lodGroup = Make(205);
+    MonoObject* wrapper = GetManagedWrapper(lodGroup);
     ASSERT_NE(wrapper, nullptr);
     EXPECT_STREQ(mono_class_get_name(mono_object_get_class(wrapper)), "Component") << "the nearest base's class";
     EXPECT_EQ(GetManagedWrapper(nullptr), nullptr);
@@ -75,7 +75,7 @@ TEST(ScriptingObjectBinding, ClassesWithoutTheirOwnWrapper)
     EXPECT_EQ(InstanceIDToScriptingObject(0, true), nullptr);
     EXPECT_EQ(NewManagedWrapperForClassID(-3), nullptr);
     Object::DestroyObject(behaviour);
-    Object::DestroyObject(meshFilter);
+    Object::DestroyObject(lodGroup);
 }
 
 TEST(ScriptingObjectBinding, TwoThreadsBindingOneObjectBothGetTheFirst)

@@ -4,6 +4,7 @@
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/Notifications.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -13,7 +14,9 @@
 #include <mono/metadata/debug-helpers.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 #include <unistd.h>
 
 // The managed runtime keeps its own allocations until the process ends.
@@ -189,6 +192,71 @@ TEST_F(DeviceBindingTest, LocalNotificationsThroughTheirManagedObjects)
     Call(notificationClass, "Destroy", 0, notification, nullptr);
     Call(services, "ScheduleLocalNotification", 1, nullptr, argument);
     EXPECT_TRUE(scheduler.scheduled.empty()) << "null and destroyed notifications are ignored";
+}
+
+// The runtime's finaliser thread, as far as the calls can tell: a thread of
+// its own attached to the runtime.
+void CallOnAnotherThread(MonoClass* klass, const char* method, MonoObject* self)
+{
+    std::thread other(
+        [&]
+        {
+            MonoThread* attached = mono_thread_attach(mono_get_root_domain());
+            Call(klass, method, 0, self, nullptr);
+            mono_thread_detach(attached);
+        });
+    other.join();
+}
+
+TEST_F(DeviceBindingTest, FinalisedKeyboardsAndNotificationsAreFreedOnTheMainThread)
+{
+    GetMainThreadReleaseQueue().Drain();
+    MonoClass* keyboard = Class("TouchScreenKeyboard");
+    int type = 0;
+    MonoBoolean no = 0;
+    void* arguments[] = {MonoStringNew(""), &type, &no, &no, &no, &no, MonoStringNew("")};
+    MonoObject* object = New(keyboard, 7, arguments);
+    ASSERT_TRUE(IsKeyboardVisible());
+    CallOnAnotherThread(keyboard, "Destroy", object);
+    EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseKeyboard), 1u);
+    EXPECT_EQ(Text(Call(keyboard, "get_text", 0, object, nullptr)), "") << "the handle is cleared at once";
+    CallOnAnotherThread(keyboard, "Destroy", object);
+    EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseKeyboard), 1u) << "released once";
+
+    MonoClass* notificationClass = Class("LocalNotification");
+    MonoObject* notification = New(notificationClass, 0, nullptr);
+    MonoClassField* field = mono_class_get_field_from_name(notificationClass, "notificationWrapper");
+    ASSERT_NE(field, nullptr);
+    LocalNotificationWrapper* wrapper = nullptr;
+    mono_field_get_value(notification, field, &wrapper);
+    ASSERT_NE(wrapper, nullptr);
+    std::weak_ptr<LocalNotificationStandIn> standIn = wrapper->notification;
+    CallOnAnotherThread(notificationClass, "Destroy", notification);
+    CallOnAnotherThread(notificationClass, "Destroy", notification);
+    EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseNotification), 1u);
+    EXPECT_FALSE(standIn.expired());
+
+    // The sanitizer build reports a record freed twice or never.
+    EXPECT_EQ(GetMainThreadReleaseQueue().Drain(), 2u);
+    EXPECT_TRUE(standIn.expired());
+}
+
+// The keyboard's argument record sits in the engine assembly where the
+// native side reads it.
+TEST_F(DeviceBindingTest, KeyboardArgumentRecordMatchesTheNativeLayout)
+{
+    MonoClass* record = Class("TouchScreenKeyboard_InternalConstructorHelperArguments");
+    ASSERT_NE(record, nullptr);
+    int count = 0;
+    const DeviceRecordField* fields = GetKeyboardArgumentFields(count);
+    ASSERT_EQ(count, 7);
+    for (int i = 0; i < count; ++i)
+    {
+        MonoClassField* managed = mono_class_get_field_from_name(record, fields[i].name);
+        ASSERT_NE(managed, nullptr) << fields[i].name;
+        EXPECT_EQ(size_t(mono_field_get_offset(managed)) - sizeof(MonoObject), fields[i].offset) << fields[i].name;
+    }
+    EXPECT_EQ(mono_class_value_size(record, nullptr), 40);
 }
 
 int s_LocalClears = 0;

@@ -21,3 +21,23 @@ public class TriggerWatcher : MonoBehaviour
         PhysicsTestLog.Write("exit " + (other != null ? other.name : "null"));
     }
 }
+
+// Hands each controller hit to the host, which reads its fields.
+public static class HitLog
+{
+    [MethodImpl(MethodImplOptions.InternalCall)]
+    public static extern void Write(ControllerColliderHit hit);
+}
+
+public class HitReceiver : MonoBehaviour
+{
+    void OnControllerColliderHit(ControllerColliderHit hit)
+    {
+        HitLog.Write(hit);
+    }
+
+    public static int Move(CharacterController controller, float x, float y, float z)
+    {
+        return controller.Move(new Vector3(x, y, z));
+    }
+}
