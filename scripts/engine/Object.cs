@@ -106,6 +106,7 @@ namespace DovedArizez
     public class RenderTexture : Texture {}
     public class Mesh : Object {}
     public class Material : Object {}
+    public class Font : Object {}
     public class TextAsset : Object {}
     public class MonoScript : TextAsset {}
 }
