@@ -656,21 +656,30 @@ bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::strin
 
 struct PendingFile
 {
-    std::unique_ptr<PlayerDataWriter> writer;
+    std::unique_ptr<PlayerDataWriter> owned; // null for a writer the caller owns
+    PlayerDataWriter* writer;
 };
 } // namespace
 
-bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
-                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting)
+namespace
+{
+// into: the one file the objects go to (the text then has no `file` lines
+// and nothing is written here); null to write the text's files into
+// outputFolder. givenManager: the MonoManager of the text's scripts when the
+// text holds none.
+bool Describe(const std::string& text, const std::string& sourceName, const std::string& outputFolder,
+              std::string& error, PlayerDataScripting* scripting, PlayerDataWriter* into, MonoManager* givenManager)
 {
     Parser parser(text, sourceName);
     std::vector<PendingFile> files;
+    if (into != nullptr)
+        files.push_back({nullptr, into});
     Object* object = nullptr;
     int objectLine = 0;
     TypeTree tree;
     Value current;
     std::string className;
-    MonoManager* monoManager = nullptr;
+    MonoManager* monoManager = givenManager;
     bool compressClip = false;
     Value picture; // a Texture2D's "image data" from a picture file
 
@@ -767,12 +776,19 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             std::string name;
             if (!finishObject() || !parser.Word(name))
                 break;
+            if (into != nullptr)
+            {
+                parser.Fail("these objects belong to one file: no 'file' lines");
+                break;
+            }
             if (name.find('/') != std::string::npos || name == "." || name == "..")
             {
                 parser.Fail("'" + name + "' is not a file name of the data folder");
                 break;
             }
-            files.push_back({std::make_unique<PlayerDataWriter>(name)});
+            auto writer = std::make_unique<PlayerDataWriter>(name);
+            PlayerDataWriter* raw = writer.get();
+            files.push_back({std::move(writer), raw});
         }
         else if (keyword == "object")
         {
@@ -901,7 +917,7 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     if (!written)
         error = parser.error;
     for (size_t i = 0; written && i < files.size(); ++i)
-        if (!files[i].writer->WriteTo(JoinPath(outputFolder, files[i].writer->GetPathName())))
+        if (files[i].owned != nullptr && !files[i].writer->WriteTo(JoinPath(outputFolder, files[i].writer->GetPathName())))
         {
             error = "could not write " + files[i].writer->GetPathName();
             written = false;
@@ -910,4 +926,17 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     while (!files.empty())
         files.pop_back();
     return written;
+}
+} // namespace
+
+bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
+                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting)
+{
+    return Describe(text, sourceName, outputFolder, error, scripting, nullptr, nullptr);
+}
+
+bool DescribeObjectsInto(PlayerDataWriter& writer, const std::string& text, const std::string& sourceName,
+                         MonoManager& manager, PlayerDataScripting& scripting, std::string& error)
+{
+    return Describe(text, sourceName, std::string(), error, &scripting, &writer, &manager);
 }

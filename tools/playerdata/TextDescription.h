@@ -62,10 +62,19 @@
 
 #include <string>
 
+class MonoManager;
 class PlayerDataScripting;
+class PlayerDataWriter;
 
 // Writes every file of the description into outputFolder. False on the first
 // error, with a message "<source>:<line>: <what>" in error.
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
                              const std::string& outputFolder, std::string& error,
                              PlayerDataScripting* scripting = nullptr);
+
+// Describes the text's objects into writer, one file the caller writes: the
+// text holds no `file` lines, and its scripts come from manager's
+// assemblies through scripting. False on the first error, with a message
+// "<source>:<line>: <what>" in error.
+bool DescribeObjectsInto(PlayerDataWriter& writer, const std::string& text, const std::string& sourceName,
+                         MonoManager& manager, PlayerDataScripting& scripting, std::string& error);
