@@ -7,7 +7,6 @@ namespace DovedArizez
     // The asset that holds one style per control kind and further custom
     // styles, found by name (lower case, whatever the locale), and the
     // settings of text cursors and selections.
-    [Serializable]
     public sealed class GUISkin : ScriptableObject
     {
         [SerializeField] Font m_Font;

@@ -10,6 +10,8 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
+#include "Runtime/Camera/RenderLayers/GUIText.h"
+#include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -22,6 +24,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Mono/ScriptingObjectBinding.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -338,5 +342,23 @@ TEST_F(ManagedGUI, ALevelLoadDropsTheStateObjectsOfDestroyedScripts)
     has = Invoke("UtilityTests", "HasStateObject", {&dropped});
     ASSERT_NE(has, nullptr);
     EXPECT_FALSE(*static_cast<bool*>(mono_object_unbox(has))) << "the destroyed script's object is gone";
+}
+TEST_F(ManagedGUI, TextMaterialAndTextureMembers)
+{
+    auto* fontMaterial = static_cast<Duzad::Material*>(
+        Object::Produce(Duzad::Material::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    fontMaterial->Reset();
+    fontMaterial->AfterLoad(kInstantiateOrCreateFromCode);
+    GetBuiltinResourceManager().AddMemoryResource("Arial.ttf", *fontMaterial);
+    GameObject* overlay = CreateGameObject("Overlay", "Transform", "GUIText", "GUITexture", nullptr);
+    auto* text = overlay->QueryComponent<GUIText>();
+    auto* texture = overlay->QueryComponent<GUITexture>();
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(RunTable("ElementTests", "Run", {GetManagedWrapper(text), GetManagedWrapper(texture)}), "");
+    EXPECT_FLOAT_EQ(texture->GetColor().b, 0.75f);
+    EXPECT_FLOAT_EQ(texture->GetPixelInset().width, 30.0f);
+    DestroyObjectImmediate(overlay);
+    Object::DestroyObject(fontMaterial);
 }
 } // namespace

@@ -124,3 +124,21 @@ public static class StyleTests
         return style == GUISkin.error ? "error style" : style.name;
     }
 }
+
+// The screen-space GUI components' members.
+public static class ElementTests
+{
+    public static string Run(GUIText text, GUITexture texture)
+    {
+        Table t = new Table();
+        Material first = text.material;
+        t.True("a text has a material", first != null);
+        t.True("the same instance twice", object.ReferenceEquals(first, text.material));
+        texture.color = new Color(0.25f, 0.5f, 0.75f, 0.125f);
+        t.Floats("a texture's colour reads back", Table.Of(texture.color), 0.25f, 0.5f, 0.75f, 0.125f);
+        texture.pixelInset = new Rect(1, 2, 30, 40);
+        t.Floats("its pixel inset reads back", Table.Of(texture.pixelInset), 1, 2, 30, 40);
+        t.True("no texture yet", texture.texture == null);
+        return t.Result();
+    }
+}
