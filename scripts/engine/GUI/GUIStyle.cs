@@ -48,7 +48,6 @@ namespace DovedArizez
         static GUIStyle s_None;
 
         const int kImageOnly = 2;
-        const int kRepaint = 7;
 
         public GUIStyle()
         {
@@ -194,7 +193,7 @@ namespace DovedArizez
         public void DrawCursor(Rect position, GUIContent content, int controlID, int cursorIndex)
         {
             Event evt = Event.current;
-            if (evt == null || evt.type != (EventType)kRepaint)
+            if (evt == null || evt.type != EventType.Repaint)
                 return;
             Apply();
             Color cursor = CursorColor();

@@ -38,19 +38,6 @@ public static class Internals
         }
     }
 
-    public static object CallOn(object target, string name, params object[] args)
-    {
-        MethodInfo method = target.GetType().GetMethod(name, kAll);
-        try
-        {
-            return method.Invoke(target, args);
-        }
-        catch (TargetInvocationException e)
-        {
-            throw e.InnerException;
-        }
-    }
-
     public static object Get(Type type, string name)
     {
         FieldInfo field = type.GetField(name, kAll);
