@@ -3,9 +3,9 @@
 // process starts the runtime once over a temporary Data/Managed folder
 // holding the engine assembly and the test tables (GUITests.dll, compiled
 // against it), with every internal call registered and the engine's GUI
-// back end (GUI manager, clip stack) made. A skin object of the engine
-// interface's GUISkin stands in the built-in resources as the default
-// skin. Each table returns the text of its failed rows; empty is a pass.
+// back end (GUI manager, clip stack) made, and the built-in resources that
+// `playerdata builtin` writes, whose default skin the GUI passes take. Each
+// table returns the text of its failed rows; empty is a pass.
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -26,6 +26,7 @@
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -34,7 +35,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -102,21 +105,25 @@ public:
                   nullptr)
             << failure;
 
-        // The default skin: a script data object of DovedArizez.GUISkin.
-        MonoClass* skinClass = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "GUISkin");
-        ASSERT_NE(skinClass, nullptr);
-        s_Skin = static_cast<MonoBehaviour*>(
-            Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        s_Skin->Reset();
-        s_Skin->SetScript(PPtr<MonoScript>(CreateScriptForClass(skinClass)));
+        // The built-in resources as `playerdata builtin` writes them, with
+        // the default skin, in a folder of their own (the tool's manifest
+        // lists only the engine assembly).
+        const std::string builtin = m_Folder.DataFolder() + "/../builtin";
+        const std::string command = std::string("'") + DUZAD_TEST_PLAYERDATA + "' builtin '" + builtin + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        m_Persistent = std::make_unique<PathNamePersistentManager>(0, 2);
+        m_Persistent->SetPathRemap(kDefaultResourcesPath, builtin + "/duzad default resources");
+        GetBuiltinResourceManager().InitializeResources();
+        s_Skin = dynamic_pptr_cast<MonoBehaviour>(
+            GetBuiltinResourceManager().GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
+        ASSERT_NE(s_Skin, nullptr) << "the default skin loads from the built-in file";
         ASSERT_NE(s_Skin->GetInstance(), nullptr);
-        s_Skin->SetName("Test Skin");
-        GetBuiltinResourceManager().AddMemoryResource("GameSkin/GameSkin.guiskin", *s_Skin);
     }
 
     void TearDown() override
     {
         GetBuiltinResourceManager().Clear();
+        s_Skin = nullptr;
         ReleaseGUIClipState();
         ReleaseGUIManager();
         SetLogCallback(nullptr, true);
@@ -125,6 +132,7 @@ public:
 
 private:
     managedtest::ManagedDataFolder m_Folder;
+    std::unique_ptr<PathNamePersistentManager> m_Persistent;
 };
 
 const bool s_Registered = (::testing::AddGlobalTestEnvironment(new GUIEnvironment()), true);
@@ -286,7 +294,7 @@ TEST_F(ManagedGUI, ANewStyleAndItsCacheRefreshes)
 TEST_F(ManagedGUI, SkinLookupsAndTheErrorStyle)
 {
     EXPECT_EQ(RunTable("StyleTests", "Lookups", {s_Skin->GetInstance()}), "");
-    EXPECT_EQ(CountReports("Unable to find style 'no such style' in skin 'Test Skin'"), 1);
+    EXPECT_EQ(CountReports("Unable to find style 'no such style' in skin 'GameSkin/GameSkin.guiskin'"), 1);
     EXPECT_EQ(CountReports("GUISkin is NULL"), 1) << "the skin without its engine object";
     EXPECT_EQ(RunTable("StyleTests", "NameWithoutASkin"), "error style");
     EXPECT_EQ(CountReports("without a current skin"), 1);
