@@ -48,6 +48,9 @@ public static class StyleTests
         t.Text("a built-in style", skin.GetStyle("button").name, "button");
         t.True("built-in names in any capitals", skin.GetStyle("BOX") == skin.box);
         t.True("a custom style by its name in capitals", skin.FindStyle("TITLE") == title);
+        string lang = Environment.GetEnvironmentVariable("LANG");
+        if (lang != null && lang.StartsWith("tr_TR"))
+            t.Text("the runtime keeps the invariant culture under a Turkish LANG", CultureInfo.CurrentCulture.Name, "");
         CultureInfo saved = Thread.CurrentThread.CurrentCulture;
         try
         {
