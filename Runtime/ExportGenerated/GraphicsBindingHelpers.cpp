@@ -3,6 +3,8 @@
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <initializer_list>
+
 const char kGraphicsBindingUnit[] = "Runtime/ExportGenerated/zEroziVidode-armv7/Graphics";
 const char kGUIBindingUnit[] = "Runtime/ExportGenerated/zEroziVidode-armv7/GUI";
 
@@ -274,14 +276,10 @@ ManagedRecordLayout& ManagedRectOffsetLayout()
 
 #undef DUZAD_RECORD_FIELD
 
-std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image)
+namespace
 {
-    ManagedRecordLayout* layouts[] = {
-        &DrawTextureArgumentsLayout(),  &CombineInstanceLayout(),
-        &GUIStyleDrawArgumentsLayout(), &GUIStyleDrawWithTextSelectionArgumentsLayout(),
-        &ManagedGUIStyleLayout(),       &ManagedGUIStyleStateLayout(),
-        &ManagedRectOffsetLayout(),
-    };
+std::vector<std::string> CompareLayouts(MonoImage* image, std::initializer_list<ManagedRecordLayout*> layouts)
+{
     std::vector<std::string> differences;
     for (ManagedRecordLayout* layout : layouts)
     {
@@ -291,4 +289,16 @@ std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image)
             differences.push_back(text);
     }
     return differences;
+}
+} // namespace
+
+std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image)
+{
+    return CompareLayouts(image, {&DrawTextureArgumentsLayout(), &CombineInstanceLayout()});
+}
+
+std::vector<std::string> CheckGUIRecordLayouts(MonoImage* image)
+{
+    return CompareLayouts(image, {&GUIStyleDrawArgumentsLayout(), &GUIStyleDrawWithTextSelectionArgumentsLayout(),
+                                  &ManagedGUIStyleLayout(), &ManagedGUIStyleStateLayout(), &ManagedRectOffsetLayout()});
 }

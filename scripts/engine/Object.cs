@@ -92,5 +92,6 @@ namespace DovedArizez
         public override extern string ToString();
     }
 
+    public class Font : Object {}
     public class MonoScript : TextAsset {}
 }

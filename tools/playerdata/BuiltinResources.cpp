@@ -1,7 +1,9 @@
 #include "tools/playerdata/BuiltinResources.h"
 
+#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
@@ -10,7 +12,9 @@
 #include "tools/playerdata/BuiltinFont.h"
 #include "tools/playerdata/BuiltinMeshes.h"
 #include "tools/playerdata/BuiltinSkin.h"
+#include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
+#include "tools/playerdata/TextDescription.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -193,21 +197,61 @@ const BuiltinAsset* GetBuiltinAssets(size_t& count)
     return Assets().data();
 }
 
-bool WriteBuiltinResources(const std::string& dataFolder)
+namespace
+{
+// The default skin's two script objects, described into the file's writer
+// with the managed runtime over the engine interface assembly.
+bool DescribeDefaultSkin(PlayerDataWriter& writer, MonoManager& manager, PlayerDataScripting& scripting)
+{
+    std::string error;
+    if (!DescribeObjectsInto(writer, GetDefaultSkinDescription(), "the default skin", manager, scripting, error))
+    {
+        std::fprintf(stderr, "playerdata: cannot make the default skin: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly)
 {
     if (!CreateDirectoryRecursive(dataFolder))
     {
         std::fprintf(stderr, "playerdata: cannot make the folder '%s'\n", dataFolder.c_str());
         return false;
     }
-    // The name the player opens the file by, so references between the
-    // assets convert as the reader converts them back.
-    PlayerDataWriter writer(kDefaultResourcesPath);
-    for (const BuiltinAsset& asset : Assets())
-        if (asset.make(writer, asset.pathID) == nullptr)
+    // Destroyed in this order: the file's objects (the skin among them),
+    // then the MonoManager, then the runtime.
+    PlayerDataScripting scripting({}, dataFolder, engineAssembly);
+    MonoManager* manager = nullptr;
+    bool written = false;
+    {
+        // The name the player opens the file by, so references between the
+        // assets convert as the reader converts them back.
+        PlayerDataWriter writer(kDefaultResourcesPath);
+        bool made = true;
+        for (const BuiltinAsset& asset : Assets())
+            if (asset.make(writer, asset.pathID) == nullptr)
+            {
+                std::fprintf(stderr, "playerdata: cannot make the built-in asset %d\n", asset.pathID);
+                made = false;
+                break;
+            }
+        if (made && !engineAssembly.empty())
         {
-            std::fprintf(stderr, "playerdata: cannot make the built-in asset %d\n", asset.pathID);
-            return false;
+            manager = static_cast<MonoManager*>(
+                Object::Produce(MonoManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+            manager->GetAssemblyNames() = {PathLastComponent(engineAssembly)};
+            made = DescribeDefaultSkin(writer, *manager, scripting);
         }
-    return writer.WriteTo(JoinPath(dataFolder, kResourceFileName));
+        written = made && writer.WriteTo(JoinPath(dataFolder, kResourceFileName));
+    }
+    if (manager != nullptr)
+    {
+        if (GetManagerByIndexOrNull(kMonoManager) == manager)
+            SetManagerByIndex(kMonoManager, nullptr);
+        Object::DestroyObject(manager);
+    }
+    scripting.Shutdown();
+    return written;
 }

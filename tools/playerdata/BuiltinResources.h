@@ -21,11 +21,15 @@ struct BuiltinAsset
 // The assets written, in ascending path ID: the primitive meshes, the spot
 // cookie "Soft.psd", the built-in shaders of data/shaders, the font's
 // material "Arial.ttf", the font and its texture, "Default-Diffuse.mat" and
-// the default skin's images; the table's other classes (scripts) join as
-// they exist.
+// the default skin's images; the skin and its script are written by
+// WriteBuiltinResources from their description (BuiltinSkin.h).
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
-// Writes dataFolder/"duzad default resources" (making the folder). Needs a
-// persistent manager and the class registry; false (with a message on
-// stderr) on failure.
-bool WriteBuiltinResources(const std::string& dataFolder);
+// Writes dataFolder/"duzad default resources" (making the folder). With the
+// engine interface assembly the file also holds the default skin
+// "GameSkin/GameSkin.guiskin" and its script (the managed runtime starts for
+// it, once per process, and the assembly is copied into dataFolder/Managed);
+// without, it has no skin. Needs a persistent manager and the class
+// registry (with scripting for the skin); false (with a message on stderr)
+// on failure.
+bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly = std::string());

@@ -52,6 +52,97 @@ const std::vector<SkinImageStyle> kStyles = {
     {"GameSkin/textfield hover.png", 11026, 16, 16, {38, 38, 38, 235}, kHighlight, 2, false, false},
 };
 
+// The default skin "GameSkin/GameSkin.guiskin" as a description of the
+// built-in file's two script objects: the script of DovedArizez.GUISkin and
+// the skin over the images above, with the built-in font.
+const char kSkinDescription[] = R"(
+object 12001 MonoScript
+    m_Name "GUISkin"
+    m_ClassName "GUISkin"
+    m_Namespace "DovedArizez"
+    m_AssemblyName "DovedArizez.dll"
+object 11000 MonoBehaviour
+    m_Enabled true
+    m_Script @12001
+    m_Name "GameSkin/GameSkin.guiskin"
+    m_Font @10102
+    m_box { m_Name "box" m_Normal { m_Background @11001 m_TextColor { r 0.8 g 0.8 b 0.8 a 1 } }
+            m_Border { m_Left 6 m_Right 6 m_Top 6 m_Bottom 6 } m_Padding { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_Alignment 1 }
+    m_button { m_Name "button"
+            m_Normal { m_Background @11006 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Hover { m_Background @11003 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_Active { m_Background @11002 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_OnNormal { m_Background @11005 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_OnHover { m_Background @11004 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_OnActive { m_Background @11002 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Border { m_Left 6 m_Right 6 m_Top 6 m_Bottom 6 } m_Padding { m_Left 6 m_Right 6 m_Top 3 m_Bottom 3 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_Alignment 4 }
+    m_toggle { m_Name "toggle"
+            m_Normal { m_Background @11018 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Hover { m_Background @11014 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_Active { m_Background @11013 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_OnNormal { m_Background @11016 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_OnHover { m_Background @11015 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_OnActive { m_Background @11017 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Border { m_Left 14 m_Right 0 m_Top 14 m_Bottom 0 } m_Padding { m_Left 16 m_Right 0 m_Top 1 m_Bottom 0 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_Overflow { m_Left -1 m_Right 0 m_Top -1 m_Bottom 0 } }
+    m_label { m_Name "label" m_Normal { m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Padding { m_Left 0 m_Right 0 m_Top 3 m_Bottom 3 } m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 }
+            m_WordWrap true }
+    m_textField { m_Name "textfield"
+            m_Normal { m_Background @11024 m_TextColor { r 0.8 g 0.8 b 0.8 a 1 } }
+            m_Hover { m_Background @11026 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Focused { m_Background @11025 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_OnNormal { m_Background @11025 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_Border { m_Left 3 m_Right 3 m_Top 3 m_Bottom 3 } m_Padding { m_Left 3 m_Right 3 m_Top 3 m_Bottom 3 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_StretchWidth true }
+    m_textArea { m_Name "textarea"
+            m_Normal { m_Background @11024 m_TextColor { r 0.8 g 0.8 b 0.8 a 1 } }
+            m_Hover { m_Background @11026 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_Focused { m_Background @11025 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_OnNormal { m_Background @11025 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_Border { m_Left 3 m_Right 3 m_Top 3 m_Bottom 3 } m_Padding { m_Left 3 m_Right 3 m_Top 3 m_Bottom 3 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_WordWrap true }
+    m_window { m_Name "window"
+            m_Normal { m_Background @11023 m_TextColor { r 0.9 g 0.9 b 0.9 a 1 } }
+            m_OnNormal { m_Background @11022 m_TextColor { r 1 g 1 b 1 a 1 } }
+            m_Border { m_Left 8 m_Right 8 m_Top 18 m_Bottom 8 } m_Padding { m_Left 8 m_Right 8 m_Top 20 m_Bottom 8 }
+            m_Alignment 1 m_ContentOffset { x 0 y -18 } }
+    m_horizontalSlider { m_Name "horizontalslider" m_Normal { m_Background @11009 }
+            m_Border { m_Left 3 m_Right 3 m_Top 0 m_Bottom 0 } m_Padding { m_Left -1 m_Right -1 m_Top 0 m_Bottom 0 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_Overflow { m_Left 0 m_Right 0 m_Top -4 m_Bottom -4 }
+            m_FixedHeight 12 m_ImagePosition 2 }
+    m_horizontalSliderThumb { m_Name "horizontalsliderthumb" m_Normal { m_Background @11011 }
+            m_Hover { m_Background @11012 } m_Active { m_Background @11010 }
+            m_Border { m_Left 4 m_Right 4 m_Top 0 m_Bottom 0 } m_FixedWidth 10 m_FixedHeight 12 m_ImagePosition 2 }
+    m_verticalSlider { m_Name "verticalslider" m_Normal { m_Background @11021 }
+            m_Border { m_Left 0 m_Right 0 m_Top 3 m_Bottom 3 } m_Padding { m_Left 0 m_Right 0 m_Top -1 m_Bottom -1 }
+            m_Margin { m_Left 4 m_Right 4 m_Top 4 m_Bottom 4 } m_Overflow { m_Left -4 m_Right -4 m_Top 0 m_Bottom 0 }
+            m_FixedWidth 12 m_ImagePosition 2 m_StretchWidth false m_StretchHeight true }
+    m_verticalSliderThumb { m_Name "verticalsliderthumb" m_Normal { m_Background @11011 }
+            m_Hover { m_Background @11012 } m_Active { m_Background @11010 }
+            m_Border { m_Left 0 m_Right 0 m_Top 4 m_Bottom 4 } m_FixedWidth 12 m_FixedHeight 10 m_ImagePosition 2
+            m_StretchWidth false m_StretchHeight true }
+    m_horizontalScrollbar { m_Name "horizontalscrollbar" m_Normal { m_Background @11008 }
+            m_Border { m_Left 3 m_Right 3 m_Top 0 m_Bottom 0 } m_Margin { m_Left 4 m_Right 4 m_Top 1 m_Bottom 4 }
+            m_FixedHeight 15 m_ImagePosition 2 }
+    m_horizontalScrollbarThumb { m_Name "horizontalscrollbarthumb" m_Normal { m_Background @11007 }
+            m_Border { m_Left 4 m_Right 4 m_Top 0 m_Bottom 0 } m_Padding { m_Left 0 m_Right 0 m_Top 3 m_Bottom 3 }
+            m_FixedHeight 15 m_ImagePosition 2 }
+    m_horizontalScrollbarLeftButton { m_Name "horizontalscrollbarleftbutton" m_ImagePosition 2 }
+    m_horizontalScrollbarRightButton { m_Name "horizontalscrollbarrightbutton" m_ImagePosition 2 }
+    m_verticalScrollbar { m_Name "verticalscrollbar" m_Normal { m_Background @11020 }
+            m_Border { m_Left 0 m_Right 0 m_Top 3 m_Bottom 3 } m_Margin { m_Left 1 m_Right 4 m_Top 4 m_Bottom 4 }
+            m_FixedWidth 15 m_ImagePosition 2 m_StretchWidth false m_StretchHeight true }
+    m_verticalScrollbarThumb { m_Name "verticalscrollbarthumb" m_Normal { m_Background @11019 }
+            m_Border { m_Left 0 m_Right 0 m_Top 4 m_Bottom 4 } m_Padding { m_Left 3 m_Right 3 m_Top 0 m_Bottom 0 }
+            m_FixedWidth 15 m_ImagePosition 2 m_StretchWidth false m_StretchHeight true }
+    m_verticalScrollbarUpButton { m_Name "verticalscrollbarupbutton" m_ImagePosition 2 }
+    m_verticalScrollbarDownButton { m_Name "verticalscrollbardownbutton" m_ImagePosition 2 }
+    m_ScrollView { m_Name "scrollview" }
+)";
+
 const SkinImageStyle* StyleOf(int pathID)
 {
     for (const SkinImageStyle& style : kStyles)
@@ -143,4 +234,9 @@ void AppendBuiltinSkinAssets(std::vector<BuiltinAsset>& assets)
 {
     for (const SkinImageStyle& style : kStyles)
         assets.push_back({style.pathID, MakeSkinImage});
+}
+
+const char* GetDefaultSkinDescription()
+{
+    return kSkinDescription;
 }

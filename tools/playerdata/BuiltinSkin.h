@@ -37,3 +37,9 @@ std::vector<uint8_t> DrawSkinImage(const SkinImageStyle& style);
 
 // The built-in asset rows of the 26 images, in ascending path ID.
 void AppendBuiltinSkinAssets(std::vector<BuiltinAsset>& assets);
+
+// The default skin "GameSkin/GameSkin.guiskin" (path ID 11000) and its script
+// "GUISkin" (12001) as a text description (TextDescription.h) of two objects
+// of the built-in file: a script object of DovedArizez.GUISkin with its
+// twenty styles over the images, which needs the engine interface assembly.
+const char* GetDefaultSkinDescription();

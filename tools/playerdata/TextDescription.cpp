@@ -658,7 +658,8 @@ bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::strin
 
 struct PendingFile
 {
-    std::unique_ptr<PlayerDataWriter> writer;
+    std::unique_ptr<PlayerDataWriter> owned; // null for a writer the caller owns
+    PlayerDataWriter* writer;
 };
 
 // The references of an array value, as instance IDs.
@@ -719,19 +720,27 @@ bool ParseVisibility(Parser& parser, const std::string& currentFile, VisibilityR
 }
 } // namespace
 
-bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
-                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting,
-                             bool bakeVisibility)
+namespace
+{
+// into: the one file the objects go to (the text then has no `file` lines
+// and nothing is written here); null to write the text's files into
+// outputFolder. givenManager: the MonoManager of the text's scripts when the
+// text holds none.
+bool Describe(const std::string& text, const std::string& sourceName, const std::string& outputFolder,
+              std::string& error, PlayerDataScripting* scripting, PlayerDataWriter* into, MonoManager* givenManager,
+              bool bakeVisibility)
 {
     std::vector<VisibilityRequest> visibility;
     Parser parser(text, sourceName);
     std::vector<PendingFile> files;
+    if (into != nullptr)
+        files.push_back({nullptr, into});
     Object* object = nullptr;
     int objectLine = 0;
     TypeTree tree;
     Value current;
     std::string className;
-    MonoManager* monoManager = nullptr;
+    MonoManager* monoManager = givenManager;
     bool compressClip = false;
     Value picture; // a Texture2D's "image data" from a picture file
 
@@ -828,12 +837,19 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
             std::string name;
             if (!finishObject() || !parser.Word(name))
                 break;
+            if (into != nullptr)
+            {
+                parser.Fail("these objects belong to one file: no 'file' lines");
+                break;
+            }
             if (name.find('/') != std::string::npos || name == "." || name == "..")
             {
                 parser.Fail("'" + name + "' is not a file name of the data folder");
                 break;
             }
-            files.push_back({std::make_unique<PlayerDataWriter>(name)});
+            auto writer = std::make_unique<PlayerDataWriter>(name);
+            PlayerDataWriter* raw = writer.get();
+            files.push_back({std::move(writer), raw});
         }
         else if (keyword == "object")
         {
@@ -979,7 +995,7 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     if (!written)
         error = parser.error;
     for (size_t i = 0; written && i < files.size(); ++i)
-        if (!files[i].writer->WriteTo(JoinPath(outputFolder, files[i].writer->GetPathName())))
+        if (files[i].owned != nullptr && !files[i].writer->WriteTo(JoinPath(outputFolder, files[i].writer->GetPathName())))
         {
             error = "could not write " + files[i].writer->GetPathName();
             written = false;
@@ -988,4 +1004,18 @@ bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceN
     while (!files.empty())
         files.pop_back();
     return written;
+}
+} // namespace
+
+bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
+                             const std::string& outputFolder, std::string& error, PlayerDataScripting* scripting,
+                             bool bakeVisibility)
+{
+    return Describe(text, sourceName, outputFolder, error, scripting, nullptr, nullptr, bakeVisibility);
+}
+
+bool DescribeObjectsInto(PlayerDataWriter& writer, const std::string& text, const std::string& sourceName,
+                         MonoManager& manager, PlayerDataScripting& scripting, std::string& error)
+{
+    return Describe(text, sourceName, std::string(), error, &scripting, &writer, &manager, true);
 }

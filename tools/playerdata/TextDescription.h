@@ -67,7 +67,9 @@
 
 #include <string>
 
+class MonoManager;
 class PlayerDataScripting;
+class PlayerDataWriter;
 
 // Writes every file of the description into outputFolder. False on the first
 // error, with a message "<source>:<line>: <what>" in error. Without
@@ -76,3 +78,10 @@ class PlayerDataScripting;
 bool BuildPlayerDataFromText(const std::string& text, const std::string& sourceName,
                              const std::string& outputFolder, std::string& error,
                              PlayerDataScripting* scripting = nullptr, bool bakeVisibility = true);
+
+// Describes the text's objects into writer, one file the caller writes: the
+// text holds no `file` lines, and its scripts come from manager's
+// assemblies through scripting. False on the first error, with a message
+// "<source>:<line>: <what>" in error.
+bool DescribeObjectsInto(PlayerDataWriter& writer, const std::string& text, const std::string& sourceName,
+                         MonoManager& manager, PlayerDataScripting& scripting, std::string& error);

@@ -18,7 +18,9 @@
 //   playerdata builtin <folder>
 //                              writes the built-in resources file
 //                              "duzad default resources" into the Data
-//                              folder
+//                              folder, with the default GUI skin (a script
+//                              object of the engine interface assembly,
+//                              which lands in <folder>/Managed)
 //   playerdata demo <folder> [--no-visibility]
 //                              writes the demo Data folder: the hall's
 //                              description (data/hall/demo.txt), the
@@ -179,11 +181,11 @@ int main(int argc, char** argv)
     else if (command == "build")
         status = Build(argv[2], argv[3], managed, bakeVisibility);
     else if (command == "builtin")
-        status = WriteBuiltinResources(argv[2]) ? 0 : 1;
+        status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL) ? 0 : 1;
     else if (command == "demo")
     {
         status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {}, bakeVisibility);
-        if (status == 0 && !WriteBuiltinResources(argv[2]))
+        if (status == 0 && !WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))
             status = 1;

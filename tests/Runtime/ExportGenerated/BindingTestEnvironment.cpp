@@ -19,6 +19,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/MonoBehaviourHooks.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
@@ -121,6 +122,24 @@ std::vector<std::string> ManagedLayoutMismatches()
                    {"m_InTangent", offsetof(Keyframe, inSlope)},
                    {"m_OutTangent", offsetof(Keyframe, outSlope)}},
                   out);
+    // The managed Event is the engine's InputEvent up to the key code.
+    CompareLayout("Event",
+                  {{"m_Type", offsetof(InputEvent, type)},
+                   {"m_Button", offsetof(InputEvent, button)},
+                   {"m_Modifiers", offsetof(InputEvent, modifiers)},
+                   {"m_ClickCount", offsetof(InputEvent, clickCount)},
+                   {"m_MousePositionX", offsetof(InputEvent, mousePositionX)},
+                   {"m_MousePositionY", offsetof(InputEvent, mousePositionY)},
+                   {"m_DeltaX", offsetof(InputEvent, deltaX)},
+                   {"m_DeltaY", offsetof(InputEvent, deltaY)},
+                   {"m_Character", offsetof(InputEvent, character)},
+                   {"m_KeyCode", offsetof(InputEvent, keyCode)}},
+                  out);
+    MonoClass* event = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Event");
+    if (event != nullptr &&
+        mono_class_instance_size(event) - int(sizeof(MonoObject)) != int(kInputEventManagedBytes))
+        out.push_back("Event's instance fields are not the " + std::to_string(kInputEventManagedBytes) +
+                      " bytes of the engine's block");
     MonoClass* keyframe = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Keyframe");
     if (keyframe != nullptr && mono_class_value_size(keyframe, nullptr) != int(sizeof(Keyframe)))
         out.push_back("Keyframe is not 16 bytes");
@@ -167,9 +186,12 @@ public:
         for (const std::string& mismatch : ManagedLayoutMismatches())
             ADD_FAILURE() << "managed layout: " << mismatch;
         // The records the graphics bindings read by field name: the test
-        // scripts declare them as the engine interface does.
+        // scripts declare the graphics ones as the engine interface does;
+        // the GUI ones are the engine interface's own.
         for (const std::string& difference : CheckGraphicsRecordLayouts(s_Manager->GetAssemblyImage(2)))
             ADD_FAILURE() << "record layout: " << difference;
+        for (const std::string& difference : CheckGUIRecordLayouts(s_Manager->GetAssemblyImage(0)))
+            ADD_FAILURE() << "GUI record layout: " << difference;
     }
 
     void TearDown() override

@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/GUI/IDList.h"
 #include "Runtime/GameCode/Behaviour.h"
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -82,6 +83,11 @@ void RegisterInternalCalls()
     mono_add_internal_call("TestLog::DestroyGameObjectOf", reinterpret_cast<const void*>(&TestDestroyGameObjectOf));
 }
 
+void* GlobalGUIStateAddress()
+{
+    return &GetGlobalGUIState();
+}
+
 class ScriptComponentEnvironment : public ::testing::Environment
 {
 public:
@@ -105,6 +111,12 @@ public:
         SetManagerByIndex(kDelayedCallManager, delayed);
         time->ResetTime();
         time->SetFixedDeltaTime(0.02f);
+
+        // The engine's own GUI passes take the global GUI state's ID list,
+        // which the manager makes when the assemblies load.
+        MonoManagerHooks managerHooks = GetMonoManagerHooks();
+        managerHooks.getGlobalGUIState = &GlobalGUIStateAddress;
+        SetMonoManagerHooks(managerHooks);
 
         std::string failure;
         s_Manager = managedtest::StartManagedRuntime(managed, RegisterInternalCalls, "ComponentScripts.dll", failure);

@@ -97,7 +97,7 @@ TEST_F(ScriptHookTest, OnGUIFramesTheCallAndReportsUse)
         EXPECT_EQ(JoinedLog(), "OnGUI 4 key 97") << c.mode;
         EXPECT_EQ(event.type == kInputEventUsed, c.used) << "copied back unless the pass failed";
         EXPECT_EQ(CountReports("gui failed"), c.exceptions) << c.mode;
-        EXPECT_EQ(CountReports("ExitGUIException"), 0) << c.mode;
+        EXPECT_EQ(CountReports("GUIExitException"), 0) << c.mode;
     }
     EXPECT_EQ(CountReports("GUI ID List is invalid"), 0) << "the first IDList is made quietly";
 }
@@ -138,7 +138,7 @@ TEST_F(ScriptHookTest, EngineGUIUsesTheGlobalIDListAndItsOwnInstanceID)
     MonoClass* utility = GetMonoManager().GetEngineClass("GUIUtility", false);
     MonoVTable* vtable = mono_class_vtable(mono_domain_get(), utility);
     int ownerID = 0;
-    mono_field_static_get_value(vtable, mono_class_get_field_from_name(utility, "s_OwnerID"), &ownerID);
+    mono_field_static_get_value(vtable, mono_class_get_field_from_name(utility, "s_ScriptInstanceID"), &ownerID);
     EXPECT_EQ(ownerID, kEngineGUIInstanceID);
     MonoObject* idList = nullptr;
     mono_field_static_get_value(vtable, mono_class_get_field_from_name(utility, "s_IDList"), &idList);

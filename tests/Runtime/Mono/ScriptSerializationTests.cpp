@@ -3,6 +3,7 @@
 // references, curves, styles, the type tree and the serialized form of a
 // whole script component.
 #include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/ByteDump.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -393,27 +394,46 @@ TEST_F(ScriptSerializationTest, NestedChainStopsAtDepthEight)
     EXPECT_EQ(ChildNames(*Child(tree, "first.next.next.next.next.next.next")), "a next b");
 }
 
-TEST_F(ScriptSerializationTest, GUIStyleFieldIsAppliedAfterARead)
+// The native style cache behind a managed style (its first field).
+const GUIStyle* NativeStyle(MonoObject* style)
+{
+    return *reinterpret_cast<GUIStyle* const*>(reinterpret_cast<const char*>(style) + sizeof(MonoObject));
+}
+
+void SetManagedFloat(MonoObject* object, const char* name, float value)
+{
+    mono_field_set_value(object, Field(object, name), &value);
+}
+
+TEST_F(ScriptSerializationTest, GUIStyleFieldReachesTheNativeCacheAfterARead)
 {
     MonoBehaviour* source = MakeDetached("StyleHolder");
-    const Bytes bytes = WriteBehaviour(*source);
+    WriteBehaviour(*source);
     MonoObject* written = GetObject(source->GetInstance(), "style");
     ASSERT_NE(written, nullptr) << "the empty style field was filled";
-    EXPECT_EQ(GetInt(written, "m_ApplyCount"), 0) << "writing does not apply";
-    SetObject(written, "m_Name", reinterpret_cast<MonoObject*>(mono_string_new(mono_domain_get(), "x")));
+    SetManagedFloat(written, "m_FixedHeight", 22.0f);
+    SetInt(GetObject(written, "m_Padding"), "m_Left", 5);
+    SetInt(written, "m_Alignment", 4);
+    ASSERT_NE(NativeStyle(written), nullptr);
+    EXPECT_EQ(NativeStyle(written)->m_FixedHeight, 0.0f) << "plain field stores do not refresh the cache";
+    const Bytes bytes = WriteBehaviour(*source);
 
     MonoBehaviour* destination = MakeDetached("StyleHolder");
     ReadBehaviour(*destination, bytes);
     MonoObject* read = GetObject(destination->GetInstance(), "style");
     ASSERT_NE(read, nullptr);
-    EXPECT_EQ(GetInt(read, "m_ApplyCount"), 1);
-    EXPECT_EQ(GetString(read, "m_Name"), "");
+    const GUIStyle* native = NativeStyle(read);
+    ASSERT_NE(native, nullptr);
+    EXPECT_EQ(native->m_FixedHeight, 22.0f);
+    EXPECT_EQ(native->m_Padding.left, 5);
+    EXPECT_EQ(native->m_Alignment, 4);
 
+    SetManagedFloat(read, "m_FixedHeight", 30.0f);
     RecordingFunctor functor;
     Remap(*destination, functor, false);
-    EXPECT_EQ(GetInt(read, "m_ApplyCount"), 1) << "remapping without write-back does not apply";
+    EXPECT_EQ(native->m_FixedHeight, 22.0f) << "remapping without write-back does not apply";
     Remap(*destination, functor, true);
-    EXPECT_EQ(GetInt(read, "m_ApplyCount"), 2);
+    EXPECT_EQ(native->m_FixedHeight, 30.0f);
 }
 
 TEST_F(ScriptSerializationTest, CurveWithoutAnInstalledTransferMovesAnEmptyCurve)

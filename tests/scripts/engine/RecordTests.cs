@@ -112,27 +112,19 @@ public static class RecordTests
         none.bottom = 8;
         t.Text("setters without an owner", none.ToString(), "RectOffset (l:5 r:6 t:7 b:8)");
 
-        // Every change refreshes the owner style once.
+        // An offset made by a script has no owner style; a copy takes the
+        // four insets. (The owner's refresh is checked with the GUI styles.)
         FieldInfo ownerField = typeof(RectOffset).GetField("m_SourceStyle", BindingFlags.Instance | BindingFlags.NonPublic);
-        FieldInfo applyCount = typeof(GUIStyle).GetField("m_ApplyCount", BindingFlags.Instance | BindingFlags.NonPublic);
         MethodInfo assign = typeof(RectOffset).GetMethod("Assign", BindingFlags.Instance | BindingFlags.NonPublic);
-        if (ownerField == null || applyCount == null || assign == null)
+        if (ownerField == null || assign == null)
         {
-            t.True("owner field, Apply count and Assign are found", false);
+            t.True("owner field and Assign are found", false);
         }
         else
         {
-            GUIStyle style = new GUIStyle();
             RectOffset owned = new RectOffset();
             t.True("constructors leave the owner null", ownerField.GetValue(owned) == null);
-            ownerField.SetValue(owned, style);
-            owned.left = 1;
-            owned.right = 2;
-            owned.top = 3;
-            owned.bottom = 4;
-            t.Int("each setter refreshes the owner", (int)applyCount.GetValue(style), 4);
             assign.Invoke(owned, new object[] { new RectOffset(9, 8, 7, 6) });
-            t.Int("a copy refreshes the owner once", (int)applyCount.GetValue(style), 5);
             t.Text("a copy takes the four insets", owned.ToString(), "RectOffset (l:9 r:8 t:7 b:6)");
         }
 

@@ -198,7 +198,7 @@ public class GUIScript : MonoBehaviour
     void OnGUI()
     {
         Event e = Event.current;
-        TestLog.Write("OnGUI " + e.type + " key " + e.keyCode);
+        TestLog.Write("OnGUI " + (int)e.type + " key " + (int)e.keyCode);
         if (mode >= 1)
             e.Use();
         if (mode == 2)
@@ -213,7 +213,7 @@ public static class EngineGUI
 {
     static void Draw()
     {
-        TestLog.Write("engine gui " + Event.current.type);
+        TestLog.Write("engine gui " + (int)Event.current.type);
         Event.current.Use();
     }
 }
