@@ -19,7 +19,7 @@ void Z80Core::ExecuteCBOperation(uint8_t op)
     int z = op & 7;
     uint8_t v = GetReg(z);
     if (z == 6 && x == 0)
-        HoldFlags();
+        HoldState();
     switch (x)
     {
     case 0: SetReg(z, Shift(y, v)); break;
@@ -219,7 +219,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         // instruction resumes there, and the slice ends at once (the loop of
         // Z80Execute sees the negative counter). The board sees the flags of
         // the instruction's start on every transfer.
-        HoldFlags();
+        HoldState();
         for (;;)
         {
             BlockStep(op);
@@ -248,7 +248,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         break;
 
     case 0xB8: // LDDR: the whole block in one step, never suspended
-        HoldFlags();
+        HoldState();
         do
             BlockStep(op);
         while (GetPair(0) != 0);
@@ -322,7 +322,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x34:
     {
         uint16_t a = displaced();
-        HoldFlags();
+        HoldState();
         WriteByte(a, Inc8(memory[a]));
         cycleCount -= 23;
         break;
@@ -330,7 +330,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x35:
     {
         uint16_t a = displaced();
-        HoldFlags();
+        HoldState();
         WriteByte(a, Dec8(memory[a]));
         cycleCount -= 23;
         break;
@@ -467,7 +467,7 @@ void Z80Core::ExecuteIndexedCB(uint16_t& index)
         uint16_t a = static_cast<uint16_t>(index + d);
         uint8_t v = memory[a];
         if (x == 0)
-            HoldFlags();
+            HoldState();
         switch (x)
         {
         case 0: WriteByte(a, Shift(y, v)); break;
