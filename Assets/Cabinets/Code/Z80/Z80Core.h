@@ -104,9 +104,7 @@ public:
     void WriteByte(uint16_t address, uint8_t value)
     {
         PublishState();
-        MemoryWrite(address, value);
-        if (address >= writableBoundary)
-            memory[address] = value;
+        StoreByte(address, value);
     }
     uint8_t ReadPort(uint16_t port)
     {
@@ -207,6 +205,8 @@ private:
     // Prefixed groups.
     void ExecuteCB();
     void ExecuteCBOperation(uint8_t op);
+    template <int kOp>
+    void CBOperation();
     void ExecuteED();
     void ExecuteEDOperation(uint8_t op);
     void ExecuteIndexed(uint16_t& index);
@@ -215,6 +215,13 @@ private:
 
     // Operand access and flag rules shared by the groups (Z80CoreInline.h).
     uint8_t Fetch() { return memory[pcPointer++]; }
+    // WriteByte after the state is published.
+    void StoreByte(uint16_t address, uint8_t value)
+    {
+        MemoryWrite(address, value);
+        if (address >= writableBoundary)
+            memory[address] = value;
+    }
     uint16_t FetchWord();
     uint16_t ReadWord(uint16_t address) const;
     void WriteWord(uint16_t address, uint16_t value);
