@@ -562,7 +562,10 @@ int AppController::RunMainLoop()
             gSimulatedClock.Advance(wake - now);
             continue;
         }
-        double wait = std::min(wake - now, 0.005);
+        // Asleep until the next display-link tick or scheduled source; the
+        // tick's frame first runs every source that came in meanwhile. Without
+        // a display link the window's events are looked at every 5 ms.
+        double wait = wake - now;
         if (wait > 0.0)
             std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }

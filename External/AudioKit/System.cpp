@@ -190,6 +190,14 @@ bool SystemImpl::holdSdl()
     return true;
 }
 
+bool SystemImpl::outputIsSdl() const
+{
+    const char* wavEnv = std::getenv("DUZAD_AUDIO_WAV");
+    if (wavEnv && *wavEnv)
+        return false;
+    return outputType == kOutputAutoDetect || outputType == kOutputSdl;
+}
+
 void SystemImpl::releaseSdl()
 {
     if (!sdlHeld)
@@ -235,8 +243,7 @@ Result System::getNumDrivers(int* count)
     AUDIOKIT_FAULT("getNumDrivers");
     if (!count)
         return kErrInvalidParam;
-    const int type = m_Impl->outputType;
-    if (type != kOutputAutoDetect && type != kOutputSdl) {
+    if (!m_Impl->outputIsSdl()) {
         *count = 1;   // the silent and file outputs have one pseudo driver
         return kOk;
     }
@@ -284,8 +291,7 @@ Result System::getDriverCaps(int driver, unsigned* caps, int* controlPanelRate, 
     if (controlPanelRate)
         *controlPanelRate = 0;
     int mode = kSpeakerStereo;
-    const int type = m_Impl->outputType;
-    if ((type == kOutputAutoDetect || type == kOutputSdl) && m_Impl->holdSdl()) {
+    if (m_Impl->outputIsSdl() && m_Impl->holdSdl()) {
         SDL_AudioSpec spec{};
         if (driver < SDL_GetNumAudioDevices(0) && SDL_GetAudioDeviceSpec(driver, 0, &spec) == 0 && spec.channels > 0)
             mode = ChannelsSpeakerMode(spec.channels);

@@ -260,7 +260,19 @@ void HoopstrelDriver::WriteMemBlock(const uint8_t* source, int address, int leng
         memory[(static_cast<uint32_t>(address) + static_cast<uint32_t>(i)) & HoopstrelCpu::kAddressMask] = source[i];
 }
 
-void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool withAlpha)
+const uint8_t* HoopstrelDriver::ShownRow(int line, bool foreground) const
+{
+    // The picture's 480 lines come from the line buffers: the foreground's
+    // one to one, the background's each twice. The lines below show the
+    // picture buffer's last rows, which nothing draws.
+    if (line >= 480)
+        return indexed + line * kPictureSize;
+    if (foreground)
+        return lineBuffers + (32 + line) * kLineBufferWidth + kSpriteColumn;
+    return lineBuffers + (kBackgroundRow + (line & ~1)) * kLineBufferWidth;
+}
+
+void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool foreground)
 {
     const int rows = buffer.RowsThatFit(width, height);
     if (rows < 1 || buffer.bytesPerPixel != 4)
@@ -275,21 +287,42 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     static const uint8_t kColourBytes[4] = {0xFF, 0xFF, 0xFF, 0x00};
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
+    const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
+    // The background's colour words of the last source line: its two output
+    // lines share one conversion.
+    uint32_t colours[kPictureSize];
+    const uint8_t* coloursFrom = nullptr;
     for (int line = 0; line < lines; ++line)
     {
-        const uint8_t* src = indexed + line * kPictureSize;
+        const uint8_t* src = ShownRow(line, foreground);
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
-        if (withAlpha)
+        if (foreground)
         {
             for (int x = 0; x < columns; ++x)
                 std::memcpy(out + 4 * x, &words[src[x]], 4);
             continue;
         }
-        for (int x = 0; x < columns; ++x)
+        if (src != coloursFrom)
+        {
+            for (int x = 0; x < columns; ++x)
+                colours[x] = words[src[x]] & written;
+            coloursFrom = src;
+        }
+        // Two pixels a step: keep their fourth bytes, put in the colours.
+        int x = 0;
+        for (; x + 1 < columns; x += 2)
+        {
+            uint64_t pair, colour;
+            std::memcpy(&pair, out + 4 * x, 8);
+            std::memcpy(&colour, &colours[x], 8);
+            pair = (pair & ~written2) | colour;
+            std::memcpy(out + 4 * x, &pair, 8);
+        }
+        if (x < columns)
         {
             uint32_t pixel;
             std::memcpy(&pixel, out + 4 * x, 4);
-            pixel = (pixel & ~written) | (words[src[x]] & written);
+            pixel = (pixel & ~written) | colours[x];
             std::memcpy(out + 4 * x, &pixel, 4);
         }
     }
@@ -298,23 +331,14 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
 
 void HoopstrelDriver::RenderBackground(TitleUploadBuffer& buffer, uint32_t texture, int width, int height)
 {
-    if (indexed == nullptr)
+    if (indexed == nullptr || lineBuffers == nullptr)
         return;
-    for (int k = 0; k < 240; ++k)
-    {
-        const uint8_t* row = lineBuffers + (kBackgroundRow + 2 * k) * kLineBufferWidth;
-        std::memcpy(indexed + (2 * k) * kPictureSize, row, kPictureSize);
-        std::memcpy(indexed + (2 * k + 1) * kPictureSize, row, kPictureSize);
-    }
     Upload(buffer, texture, width, height, false);
 }
 
 void HoopstrelDriver::RenderForeground(TitleUploadBuffer& buffer, uint32_t texture, int width, int height)
 {
-    if (indexed == nullptr)
+    if (indexed == nullptr || lineBuffers == nullptr)
         return;
-    for (int line = 0; line < 480; ++line)
-        std::memcpy(indexed + line * kPictureSize, lineBuffers + (32 + line) * kLineBufferWidth + kSpriteColumn,
-                    kPictureSize);
     Upload(buffer, texture, width, height, true);
 }

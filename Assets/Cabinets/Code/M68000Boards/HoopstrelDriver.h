@@ -72,10 +72,14 @@ public:
     uint8_t* graphics = nullptr;
     uint8_t (*colourSet)[3] = nullptr; // 512 colours
     uint8_t* lineBuffers = nullptr;    // kLineBufferRows x kLineBufferWidth
-    uint8_t* indexed = nullptr;        // kPictureSize x kPictureSize
+    uint8_t* indexed = nullptr;        // kPictureSize x kPictureSize zeros, shown below the 480 lines
     uint8_t palette[256][4] = {};
     int32_t tileCache[kMapEntries] = {}; // map bytes 1 and 3 last drawn, -1: never
 
 private:
-    void Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool withAlpha);
+    // The indexed line shown on output line `line` of either picture.
+    const uint8_t* ShownRow(int line, bool foreground) const;
+    // Converts the picture's lines (the foreground whole, the background's
+    // colour bytes only) and uploads them.
+    void Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool foreground);
 };

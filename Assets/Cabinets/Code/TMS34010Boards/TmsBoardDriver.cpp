@@ -1,5 +1,6 @@
 #include "TmsBoardDriver.h"
 
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -56,22 +57,24 @@ void WriteScoreTable(uint8_t* window, const uint8_t* table, int records)
 
 namespace
 {
-// ExpandColour of every 16-bit colour, as four bytes (the fourth 0), built
-// once on first use.
+// ExpandColour of every 16-bit colour as a word whose bytes, in memory order,
+// are R, G, B and 0; built once on first use.
 struct ExpandedColourTable
 {
-    uint8_t colours[65536][4];
+    static_assert(std::endian::native == std::endian::little, "a word's low byte comes first in memory");
+    uint32_t colours[65536];
     ExpandedColourTable()
     {
         for (uint32_t c = 0; c < 65536; ++c)
         {
-            tmsboard::ExpandColour(static_cast<uint16_t>(c), colours[c]);
-            colours[c][3] = 0;
+            uint8_t rgb[3];
+            tmsboard::ExpandColour(static_cast<uint16_t>(c), rgb);
+            colours[c] = rgb[0] | (rgb[1] << 8) | (static_cast<uint32_t>(rgb[2]) << 16);
         }
     }
 };
 
-const uint8_t (*ExpandedColours())[4]
+const uint32_t* ExpandedColours()
 {
     static const ExpandedColourTable table;
     return table.colours;
@@ -307,13 +310,18 @@ void TmsBoardDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
             continue;
         }
         const uint16_t* in = frame + static_cast<size_t>(row) * traits.frameWidth;
-        // Four bytes a pixel from the table; the fourth is overwritten by the
-        // next pixel, and the last pixel stores its three alone.
-        const uint8_t(*rgb)[4] = ExpandedColours();
-        for (int col = 0; col + 1 < columns; ++col, out += 3)
-            std::memcpy(out, rgb[in[col]], 4);
-        if (columns > 0)
-            std::memcpy(out, rgb[in[columns - 1]], 3);
+        // Two pixels a store: their table words joined into eight bytes, the
+        // last two overwritten by the next pair; the last pixels store only
+        // their own bytes.
+        const uint32_t* rgb = ExpandedColours();
+        int col = 0;
+        for (; col + 2 < columns; col += 2, out += 6)
+        {
+            const uint64_t pair = rgb[in[col]] | (static_cast<uint64_t>(rgb[in[col + 1]]) << 24);
+            std::memcpy(out, &pair, sizeof pair);
+        }
+        for (; col < columns; ++col, out += 3)
+            std::memcpy(out, &rgb[in[col]], 3);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

@@ -77,17 +77,25 @@ void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
     // Display offsets wrap around video RAM as the display address does.
     const uint32_t yOffset = core.display_start;
     const uint32_t xOffset = core.display_tap;
+    // A shown line starts at column xOffset and wraps once to column 0: two
+    // straight runs.
+    const uint32_t startColumn = xOffset & (kVideoRowBytes - 1);
+    const int32_t headColumns = width < static_cast<int32_t>(kVideoRowBytes - startColumn)
+                                    ? width
+                                    : static_cast<int32_t>(kVideoRowBytes - startColumn);
+    const uint16_t* cache = g_colourCache;
+    const auto scanRun = [cache, mask](const uint8_t* p, const uint8_t* bank, uint16_t* out, int32_t n) {
+        for (int32_t x = 0; x < n; ++x)
+            out[x] = cache[((uint32_t(bank[x]) << 8) | p[x]) & mask];
+    };
     for (int32_t y = first; y < end; ++y)
     {
         const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);
         const uint8_t* prow = pixels + r * kVideoRowBytes;
         const uint8_t* brow = banks + r * kVideoRowBytes;
         uint16_t* out = core.frame_buffer + static_cast<size_t>(y) * static_cast<size_t>(core.frame_pitch);
-        for (int32_t x = 0; x < width; ++x)
-        {
-            const uint32_t c = (xOffset + static_cast<uint32_t>(x)) & (kVideoRowBytes - 1);
-            out[x] = g_colourCache[((uint32_t(brow[c]) << 8) | prow[c]) & mask];
-        }
+        scanRun(prow + startColumn, brow + startColumn, out, headColumns);
+        scanRun(prow, brow, out + headColumns, width - headColumns);
     }
 
     if (cfg.kind == 3)

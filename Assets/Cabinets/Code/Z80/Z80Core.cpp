@@ -52,6 +52,8 @@ void Z80Core::BeginRun()
     workHL = HL;
     pcPointer = PC;
     flags.Split(F);
+    instructionPc = PC;
+    stateHeld = false;
     running = true;
 }
 
@@ -101,11 +103,8 @@ void Z80Core::Z80Execute(const RunList& list)
         cycleCount = static_cast<int32_t>(static_cast<int64_t>(cycleCount) + slice);
         // The budget is tested only before an instruction; the last one of a
         // slice overshoots and the overshoot is charged to the next slice.
-        while (cycleCount >= 0)
-        {
-            MarkInstructionStart();
-            ExecuteInstruction();
-        }
+        if (cycleCount >= 0)
+            ExecuteInstructions<true>();
         uint16_t vector = 0;
         if (runIndex < RunList::kCapacity)
             vector = static_cast<uint16_t>(list.words[runIndex]);
@@ -124,8 +123,7 @@ int Z80Core::StepInstruction()
     do
     {
         prefixFallback = false;
-        MarkInstructionStart();
-        ExecuteInstruction();
+        ExecuteInstructions<false>();
     } while (prefixFallback);
     RefreshCanonical();
     running = false;
@@ -177,374 +175,380 @@ void Z80Core::Daa()
 #define Z80_EACH8(M) M(0) M(1) M(2) M(3) M(4) M(5) M(6) M(7)
 #define Z80_EACH4(M) M(0) M(1) M(2) M(3)
 
-void Z80Core::ExecuteInstruction()
+template <bool kWholeSlice>
+void Z80Core::ExecuteInstructions()
 {
-    uint8_t op = Fetch();
-    switch (op)
+    // One loop around the dispatch, so an instruction costs no call.
+    do
     {
-    case 0x00: // NOP
-        cycleCount -= 4;
-        break;
+        MarkInstructionStart();
+        uint8_t op = Fetch();
+        switch (op)
+        {
+        case 0x00: // NOP
+            cycleCount -= 4;
+            break;
 
 #define Z80_LD_RR_NN(p) \
-    case 0x01 + ((p) << 4): SetPair(p, FetchWord()); cycleCount -= 10; break;
-        Z80_EACH4(Z80_LD_RR_NN)
+        case 0x01 + ((p) << 4): SetPair(p, FetchWord()); cycleCount -= 10; break;
+            Z80_EACH4(Z80_LD_RR_NN)
 #define Z80_INC_RR(p) \
-    case 0x03 + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) + 1)); cycleCount -= 6; break;
-        Z80_EACH4(Z80_INC_RR)
+        case 0x03 + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) + 1)); cycleCount -= 6; break;
+            Z80_EACH4(Z80_INC_RR)
 #define Z80_DEC_RR(p) \
-    case 0x0B + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) - 1)); cycleCount -= 6; break;
-        Z80_EACH4(Z80_DEC_RR)
+        case 0x0B + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) - 1)); cycleCount -= 6; break;
+            Z80_EACH4(Z80_DEC_RR)
 #define Z80_ADD_HL(p) \
-    case 0x09 + ((p) << 4): workHL = Add16(workHL, GetPair(p)); cycleCount -= 11; break;
-        Z80_EACH4(Z80_ADD_HL)
+        case 0x09 + ((p) << 4): workHL = Add16(workHL, GetPair(p)); cycleCount -= 11; break;
+            Z80_EACH4(Z80_ADD_HL)
 #define Z80_INC_R(r) \
-    case 0x04 + ((r) << 3): \
-        if ((r) == 6) \
-            HoldFlags(); \
-        SetReg(r, Inc8(GetReg(r))); \
-        cycleCount -= (r) == 6 ? 11 : 4; \
-        break;
-        Z80_EACH8(Z80_INC_R)
+        case 0x04 + ((r) << 3): \
+            if ((r) == 6) \
+                HoldState(); \
+            SetReg(r, Inc8(GetReg(r))); \
+            cycleCount -= (r) == 6 ? 11 : 4; \
+            break;
+            Z80_EACH8(Z80_INC_R)
 #define Z80_DEC_R(r) \
-    case 0x05 + ((r) << 3): \
-        if ((r) == 6) \
-            HoldFlags(); \
-        SetReg(r, Dec8(GetReg(r))); \
-        cycleCount -= (r) == 6 ? 11 : 4; \
-        break;
-        Z80_EACH8(Z80_DEC_R)
+        case 0x05 + ((r) << 3): \
+            if ((r) == 6) \
+                HoldState(); \
+            SetReg(r, Dec8(GetReg(r))); \
+            cycleCount -= (r) == 6 ? 11 : 4; \
+            break;
+            Z80_EACH8(Z80_DEC_R)
 #define Z80_LD_R_N(r) \
-    case 0x06 + ((r) << 3): SetReg(r, Fetch()); cycleCount -= (r) == 6 ? 10 : 7; break;
-        Z80_EACH8(Z80_LD_R_N)
+        case 0x06 + ((r) << 3): SetReg(r, Fetch()); cycleCount -= (r) == 6 ? 10 : 7; break;
+            Z80_EACH8(Z80_LD_R_N)
 
-    case 0x02: // LD (BC),A
-        WriteByte(GetPair(0), workA);
-        cycleCount -= 7;
-        break;
-    case 0x12: // LD (DE),A
-        WriteByte(GetPair(1), workA);
-        cycleCount -= 7;
-        break;
-    case 0x0A: // LD A,(BC)
-        workA = memory[GetPair(0)];
-        cycleCount -= 7;
-        break;
-    case 0x1A: // LD A,(DE)
-        workA = memory[GetPair(1)];
-        cycleCount -= 7;
-        break;
-    case 0x22: // LD (nn),HL
-        WriteWord(FetchWord(), workHL);
-        cycleCount -= 16;
-        break;
-    case 0x2A: // LD HL,(nn)
-        workHL = ReadWord(FetchWord());
-        cycleCount -= 16;
-        break;
-    case 0x32: // LD (nn),A
-        WriteByte(FetchWord(), workA);
-        cycleCount -= 13;
-        break;
-    case 0x3A: // LD A,(nn)
-        workA = memory[FetchWord()];
-        cycleCount -= 13;
-        break;
-
-    case 0x07: // RLCA
-    {
-        int out = workA >> 7;
-        workA = static_cast<uint8_t>((workA << 1) | out);
-        flags.carryValue = out << 8;
-        flags.halfNegBits &= 1;
-        cycleCount -= 4;
-        break;
-    }
-    case 0x0F: // RRCA
-    {
-        int out = workA & 1;
-        workA = static_cast<uint8_t>((workA >> 1) | (out << 7));
-        flags.carryValue = out << 8;
-        flags.halfNegBits &= 1;
-        cycleCount -= 4;
-        break;
-    }
-    case 0x17: // RLA
-    {
-        int out = workA >> 7;
-        workA = static_cast<uint8_t>((workA << 1) | (CarrySet() ? 1 : 0));
-        flags.carryValue = out << 8;
-        flags.halfNegBits &= 1;
-        cycleCount -= 4;
-        break;
-    }
-    case 0x1F: // RRA
-    {
-        int out = workA & 1;
-        workA = static_cast<uint8_t>((workA >> 1) | (CarrySet() ? 0x80 : 0));
-        flags.carryValue = out << 8;
-        flags.halfNegBits &= 1;
-        cycleCount -= 4;
-        break;
-    }
-
-    case 0x08: // EX AF,AF'
-    {
-        uint8_t a = workA;
-        workA = altA;
-        altA = a;
-        Z80Flags f = flags;
-        flags = altFlags;
-        altFlags = f;
-        cycleCount -= 4;
-        break;
-    }
-
-    case 0x10: // DJNZ e
-    {
-        int8_t e = static_cast<int8_t>(Fetch());
-        --workB;
-        if (workB != 0)
-        {
-            pcPointer = static_cast<uint16_t>(pcPointer + e);
+        case 0x02: // LD (BC),A
+            WriteByte(GetPair(0), workA);
+            cycleCount -= 7;
+            break;
+        case 0x12: // LD (DE),A
+            WriteByte(GetPair(1), workA);
+            cycleCount -= 7;
+            break;
+        case 0x0A: // LD A,(BC)
+            workA = memory[GetPair(0)];
+            cycleCount -= 7;
+            break;
+        case 0x1A: // LD A,(DE)
+            workA = memory[GetPair(1)];
+            cycleCount -= 7;
+            break;
+        case 0x22: // LD (nn),HL
+            WriteWord(FetchWord(), workHL);
+            cycleCount -= 16;
+            break;
+        case 0x2A: // LD HL,(nn)
+            workHL = ReadWord(FetchWord());
+            cycleCount -= 16;
+            break;
+        case 0x32: // LD (nn),A
+            WriteByte(FetchWord(), workA);
             cycleCount -= 13;
+            break;
+        case 0x3A: // LD A,(nn)
+            workA = memory[FetchWord()];
+            cycleCount -= 13;
+            break;
+
+        case 0x07: // RLCA
+        {
+            int out = workA >> 7;
+            workA = static_cast<uint8_t>((workA << 1) | out);
+            flags.carryValue = out << 8;
+            flags.halfNegBits &= 1;
+            cycleCount -= 4;
+            break;
         }
-        else
-            cycleCount -= 8;
-        break;
-    }
-    case 0x18: // JR e
-    {
-        int8_t e = static_cast<int8_t>(Fetch());
-        pcPointer = static_cast<uint16_t>(pcPointer + e);
-        cycleCount -= 12;
-        break;
-    }
+        case 0x0F: // RRCA
+        {
+            int out = workA & 1;
+            workA = static_cast<uint8_t>((workA >> 1) | (out << 7));
+            flags.carryValue = out << 8;
+            flags.halfNegBits &= 1;
+            cycleCount -= 4;
+            break;
+        }
+        case 0x17: // RLA
+        {
+            int out = workA >> 7;
+            workA = static_cast<uint8_t>((workA << 1) | (CarrySet() ? 1 : 0));
+            flags.carryValue = out << 8;
+            flags.halfNegBits &= 1;
+            cycleCount -= 4;
+            break;
+        }
+        case 0x1F: // RRA
+        {
+            int out = workA & 1;
+            workA = static_cast<uint8_t>((workA >> 1) | (CarrySet() ? 0x80 : 0));
+            flags.carryValue = out << 8;
+            flags.halfNegBits &= 1;
+            cycleCount -= 4;
+            break;
+        }
+
+        case 0x08: // EX AF,AF'
+        {
+            uint8_t a = workA;
+            workA = altA;
+            altA = a;
+            Z80Flags f = flags;
+            flags = altFlags;
+            altFlags = f;
+            cycleCount -= 4;
+            break;
+        }
+
+        case 0x10: // DJNZ e
+        {
+            int8_t e = static_cast<int8_t>(Fetch());
+            --workB;
+            if (workB != 0)
+            {
+                pcPointer = static_cast<uint16_t>(pcPointer + e);
+                cycleCount -= 13;
+            }
+            else
+                cycleCount -= 8;
+            break;
+        }
+        case 0x18: // JR e
+        {
+            int8_t e = static_cast<int8_t>(Fetch());
+            pcPointer = static_cast<uint16_t>(pcPointer + e);
+            cycleCount -= 12;
+            break;
+        }
 #define Z80_JR_CC(cc) \
-    case 0x20 + ((cc) << 3): \
-    { \
-        int8_t e = static_cast<int8_t>(Fetch()); \
-        if (Condition(cc)) \
+        case 0x20 + ((cc) << 3): \
         { \
-            pcPointer = static_cast<uint16_t>(pcPointer + e); \
-            cycleCount -= 12; \
-        } \
-        else \
-            cycleCount -= 7; \
-        break; \
-    }
-        Z80_EACH4(Z80_JR_CC)
+            int8_t e = static_cast<int8_t>(Fetch()); \
+            if (Condition(cc)) \
+            { \
+                pcPointer = static_cast<uint16_t>(pcPointer + e); \
+                cycleCount -= 12; \
+            } \
+            else \
+                cycleCount -= 7; \
+            break; \
+        }
+            Z80_EACH4(Z80_JR_CC)
 
-    case 0x27: // DAA
-        Daa();
-        cycleCount -= 4;
-        break;
-    case 0x2F: // CPL
-        workA = static_cast<uint8_t>(~workA);
-        flags.halfNegBits = static_cast<uint8_t>((flags.halfNegBits & 1) | 0x12);
-        cycleCount -= 4;
-        break;
-    case 0x37: // SCF
-        flags.carryValue = 0x100;
-        flags.halfNegBits &= 1;
-        cycleCount -= 4;
-        break;
-    case 0x3F: // CCF: H takes the old carry
-        flags.halfNegBits = static_cast<uint8_t>((((flags.carryValue >> 8) & 1) << 4) | (flags.halfNegBits & 1));
-        flags.carryValue = ~flags.carryValue;
-        cycleCount -= 4;
-        break;
+        case 0x27: // DAA
+            Daa();
+            cycleCount -= 4;
+            break;
+        case 0x2F: // CPL
+            workA = static_cast<uint8_t>(~workA);
+            flags.halfNegBits = static_cast<uint8_t>((flags.halfNegBits & 1) | 0x12);
+            cycleCount -= 4;
+            break;
+        case 0x37: // SCF
+            flags.carryValue = 0x100;
+            flags.halfNegBits &= 1;
+            cycleCount -= 4;
+            break;
+        case 0x3F: // CCF: H takes the old carry
+            flags.halfNegBits = static_cast<uint8_t>((((flags.carryValue >> 8) & 1) << 4) | (flags.halfNegBits & 1));
+            flags.carryValue = ~flags.carryValue;
+            cycleCount -= 4;
+            break;
 
-    // LD r,r'. 0x76 is not a halt here: it calls the routine at 0x0066, which
-    // the programs keep where the published processor would wait.
+        // LD r,r'. 0x76 is not a halt here: it calls the routine at 0x0066, which
+        // the programs keep where the published processor would wait.
 #define Z80_LD_R_R(o) \
-    case (o): \
-        if ((o) == 0x76) \
-        { \
-            Push(pcPointer); \
-            pcPointer = 0x0066; \
-            cycleCount -= 11; \
-        } \
-        else \
-        { \
-            SetReg(((o) >> 3) & 7, GetReg((o) & 7)); \
-            cycleCount -= ((((o) >> 3) & 7) == 6 || ((o) & 7) == 6) ? 7 : 4; \
-        } \
-        break;
-        Z80_ROW64(Z80_LD_R_R, 0x40)
+        case (o): \
+            if ((o) == 0x76) \
+            { \
+                Push(pcPointer); \
+                pcPointer = 0x0066; \
+                cycleCount -= 11; \
+            } \
+            else \
+            { \
+                SetReg(((o) >> 3) & 7, GetReg((o) & 7)); \
+                cycleCount -= ((((o) >> 3) & 7) == 6 || ((o) & 7) == 6) ? 7 : 4; \
+            } \
+            break;
+            Z80_ROW64(Z80_LD_R_R, 0x40)
 
 #define Z80_ALU_R(o) \
-    case (o): Alu8(((o) >> 3) & 7, GetReg((o) & 7)); cycleCount -= ((o) & 7) == 6 ? 7 : 4; break;
-        Z80_ROW64(Z80_ALU_R, 0x80)
+        case (o): Alu8(((o) >> 3) & 7, GetReg((o) & 7)); cycleCount -= ((o) & 7) == 6 ? 7 : 4; break;
+            Z80_ROW64(Z80_ALU_R, 0x80)
 #define Z80_ALU_N(k) \
-    case 0xC6 + ((k) << 3): Alu8(k, Fetch()); cycleCount -= 7; break;
-        Z80_EACH8(Z80_ALU_N)
+        case 0xC6 + ((k) << 3): Alu8(k, Fetch()); cycleCount -= 7; break;
+            Z80_EACH8(Z80_ALU_N)
 
 #define Z80_RET_CC(cc) \
-    case 0xC0 + ((cc) << 3): \
-        if (Condition(cc)) \
-        { \
-            pcPointer = Pop(); \
-            cycleCount -= 11; \
-        } \
-        else \
-            cycleCount -= 5; \
-        break;
-        Z80_EACH8(Z80_RET_CC)
+        case 0xC0 + ((cc) << 3): \
+            if (Condition(cc)) \
+            { \
+                pcPointer = Pop(); \
+                cycleCount -= 11; \
+            } \
+            else \
+                cycleCount -= 5; \
+            break;
+            Z80_EACH8(Z80_RET_CC)
 #define Z80_JP_CC(cc) \
-    case 0xC2 + ((cc) << 3): \
-    { \
-        uint16_t nn = FetchWord(); \
-        if (Condition(cc)) \
-            pcPointer = nn; \
-        cycleCount -= 10; \
-        break; \
-    }
-        Z80_EACH8(Z80_JP_CC)
-#define Z80_CALL_CC(cc) \
-    case 0xC4 + ((cc) << 3): \
-    { \
-        uint16_t nn = FetchWord(); \
-        if (Condition(cc)) \
+        case 0xC2 + ((cc) << 3): \
         { \
-            Push(pcPointer); \
-            pcPointer = nn; \
-            cycleCount -= 17; \
-        } \
-        else \
+            uint16_t nn = FetchWord(); \
+            if (Condition(cc)) \
+                pcPointer = nn; \
             cycleCount -= 10; \
-        break; \
-    }
-        Z80_EACH8(Z80_CALL_CC)
+            break; \
+        }
+            Z80_EACH8(Z80_JP_CC)
+#define Z80_CALL_CC(cc) \
+        case 0xC4 + ((cc) << 3): \
+        { \
+            uint16_t nn = FetchWord(); \
+            if (Condition(cc)) \
+            { \
+                Push(pcPointer); \
+                pcPointer = nn; \
+                cycleCount -= 17; \
+            } \
+            else \
+                cycleCount -= 10; \
+            break; \
+        }
+            Z80_EACH8(Z80_CALL_CC)
 #define Z80_RST(n) \
-    case 0xC7 + ((n) << 3): Push(pcPointer); pcPointer = (n) << 3; cycleCount -= 11; break;
-        Z80_EACH8(Z80_RST)
+        case 0xC7 + ((n) << 3): Push(pcPointer); pcPointer = (n) << 3; cycleCount -= 11; break;
+            Z80_EACH8(Z80_RST)
 
-    case 0xC1: // POP BC
-        SetPair(0, Pop());
-        cycleCount -= 10;
-        break;
-    case 0xD1: // POP DE
-        SetPair(1, Pop());
-        cycleCount -= 10;
-        break;
-    case 0xE1: // POP HL
-        workHL = Pop();
-        cycleCount -= 10;
-        break;
-    case 0xF1: // POP AF: parityValue survives the split
-    {
-        uint16_t v = Pop();
-        workA = static_cast<uint8_t>(v >> 8);
-        flags.Split(static_cast<uint8_t>(v));
-        cycleCount -= 10;
-        break;
-    }
-    case 0xC5: // PUSH BC
-        Push(GetPair(0));
-        cycleCount -= 11;
-        break;
-    case 0xD5: // PUSH DE
-        Push(GetPair(1));
-        cycleCount -= 11;
-        break;
-    case 0xE5: // PUSH HL
-        Push(workHL);
-        cycleCount -= 11;
-        break;
-    case 0xF5: // PUSH AF
-        Push(static_cast<uint16_t>((workA << 8) | flags.Compose(parityTable)));
-        cycleCount -= 11;
-        break;
+        case 0xC1: // POP BC
+            SetPair(0, Pop());
+            cycleCount -= 10;
+            break;
+        case 0xD1: // POP DE
+            SetPair(1, Pop());
+            cycleCount -= 10;
+            break;
+        case 0xE1: // POP HL
+            workHL = Pop();
+            cycleCount -= 10;
+            break;
+        case 0xF1: // POP AF: parityValue survives the split
+        {
+            uint16_t v = Pop();
+            workA = static_cast<uint8_t>(v >> 8);
+            flags.Split(static_cast<uint8_t>(v));
+            cycleCount -= 10;
+            break;
+        }
+        case 0xC5: // PUSH BC
+            Push(GetPair(0));
+            cycleCount -= 11;
+            break;
+        case 0xD5: // PUSH DE
+            Push(GetPair(1));
+            cycleCount -= 11;
+            break;
+        case 0xE5: // PUSH HL
+            Push(workHL);
+            cycleCount -= 11;
+            break;
+        case 0xF5: // PUSH AF
+            Push(static_cast<uint16_t>((workA << 8) | flags.Compose(parityTable)));
+            cycleCount -= 11;
+            break;
 
-    case 0xC3: // JP nn
-        pcPointer = FetchWord();
-        cycleCount -= 10;
-        break;
-    case 0xC9: // RET
-        pcPointer = Pop();
-        cycleCount -= 10;
-        break;
-    case 0xCD: // CALL nn
-    {
-        uint16_t nn = FetchWord();
-        Push(pcPointer);
-        pcPointer = nn;
-        cycleCount -= 17;
-        break;
-    }
-    case 0xD3: // OUT (n),A: the port is n alone
-        WritePort(Fetch(), workA);
-        cycleCount -= 11;
-        break;
-    case 0xDB: // IN A,(n)
-        workA = ReadPort(Fetch());
-        cycleCount -= 11;
-        break;
-    case 0xD9: // EXX
-    {
-        uint8_t t = workB;
-        workB = altB;
-        altB = t;
-        t = workC;
-        workC = altC;
-        altC = t;
-        t = D;
-        D = altD;
-        altD = t;
-        t = E;
-        E = altE;
-        altE = t;
-        uint16_t w = workHL;
-        workHL = altHL;
-        altHL = w;
-        cycleCount -= 4;
-        break;
-    }
-    case 0xE3: // EX (SP),HL: L is written first, then H
-    {
-        uint16_t v = ReadWord(SP);
-        WriteWord(SP, workHL);
-        workHL = v;
-        cycleCount -= 19;
-        break;
-    }
-    case 0xE9: // JP (HL)
-        pcPointer = workHL;
-        cycleCount -= 4;
-        break;
-    case 0xEB: // EX DE,HL
-    {
-        uint16_t de = GetPair(1);
-        SetPair(1, workHL);
-        workHL = de;
-        cycleCount -= 4;
-        break;
-    }
-    case 0xF3: // DI
-        interruptEnable &= static_cast<uint8_t>(~1);
-        cycleCount -= 4;
-        break;
-    case 0xFB: // EI, at once
-        interruptEnable |= 1;
-        cycleCount -= 4;
-        break;
-    case 0xF9: // LD SP,HL
-        SP = workHL;
-        cycleCount -= 6;
-        break;
+        case 0xC3: // JP nn
+            pcPointer = FetchWord();
+            cycleCount -= 10;
+            break;
+        case 0xC9: // RET
+            pcPointer = Pop();
+            cycleCount -= 10;
+            break;
+        case 0xCD: // CALL nn
+        {
+            uint16_t nn = FetchWord();
+            Push(pcPointer);
+            pcPointer = nn;
+            cycleCount -= 17;
+            break;
+        }
+        case 0xD3: // OUT (n),A: the port is n alone
+            WritePort(Fetch(), workA);
+            cycleCount -= 11;
+            break;
+        case 0xDB: // IN A,(n)
+            workA = ReadPort(Fetch());
+            cycleCount -= 11;
+            break;
+        case 0xD9: // EXX
+        {
+            uint8_t t = workB;
+            workB = altB;
+            altB = t;
+            t = workC;
+            workC = altC;
+            altC = t;
+            t = D;
+            D = altD;
+            altD = t;
+            t = E;
+            E = altE;
+            altE = t;
+            uint16_t w = workHL;
+            workHL = altHL;
+            altHL = w;
+            cycleCount -= 4;
+            break;
+        }
+        case 0xE3: // EX (SP),HL: L is written first, then H
+        {
+            uint16_t v = ReadWord(SP);
+            WriteWord(SP, workHL);
+            workHL = v;
+            cycleCount -= 19;
+            break;
+        }
+        case 0xE9: // JP (HL)
+            pcPointer = workHL;
+            cycleCount -= 4;
+            break;
+        case 0xEB: // EX DE,HL
+        {
+            uint16_t de = GetPair(1);
+            SetPair(1, workHL);
+            workHL = de;
+            cycleCount -= 4;
+            break;
+        }
+        case 0xF3: // DI
+            interruptEnable &= static_cast<uint8_t>(~1);
+            cycleCount -= 4;
+            break;
+        case 0xFB: // EI, at once
+            interruptEnable |= 1;
+            cycleCount -= 4;
+            break;
+        case 0xF9: // LD SP,HL
+            SP = workHL;
+            cycleCount -= 6;
+            break;
 
-    case 0xCB:
-        ExecuteCB();
-        break;
-    case 0xED:
-        ExecuteED();
-        break;
-    case 0xDD:
-        ExecuteIndexed(IX);
-        break;
-    case 0xFD:
-        ExecuteIndexed(IY);
-        break;
-    }
+        case 0xCB:
+            ExecuteCB();
+            break;
+        case 0xED:
+            ExecuteED();
+            break;
+        case 0xDD:
+            ExecuteIndexed(IX);
+            break;
+        case 0xFD:
+            ExecuteIndexed(IY);
+            break;
+        }
+    } while (kWholeSlice && cycleCount >= 0);
 }

@@ -103,19 +103,17 @@ public:
     // or above writableBoundary.
     void WriteByte(uint16_t address, uint8_t value)
     {
-        PublishFlags();
-        MemoryWrite(address, value);
-        if (address >= writableBoundary)
-            memory[address] = value;
+        PublishState();
+        StoreByte(address, value);
     }
     uint8_t ReadPort(uint16_t port)
     {
-        PublishFlags();
+        PublishState();
         return PortIn(static_cast<uint8_t>(port & 0xFF));
     }
     void WritePort(uint16_t port, uint8_t value)
     {
-        PublishFlags();
+        PublishState();
         PortOut(static_cast<uint8_t>(port & 0xFF), value);
     }
 
@@ -153,44 +151,62 @@ public:
 
 private:
     void BeginRun();
-    // Before every instruction: A, B, C, HL and PC as canonical state. F is
-    // composed only when a board operation is called (PublishFlags) or the
-    // run ends (RefreshCanonical). Every instruction calls the board before it
-    // changes a flag, except those that hold the flags first (HoldFlags).
+    // The canonical A, F, B, C, HL and PC are written only when a board
+    // operation is called (PublishState) or the run ends (RefreshCanonical);
+    // before every instruction only its address is kept. Every instruction
+    // calls the board before it changes one of those registers or a flag,
+    // except those that hold the state first (HoldState), so a board always
+    // sees the values of the instruction's start.
     void MarkInstructionStart()
     {
+        instructionPc = pcPointer;
+        stateHeld = false;
+    }
+    void RefreshCanonical()
+    {
+        instructionPc = pcPointer;
+        stateHeld = false;
         A = workA;
         B = workB;
         C = workC;
         HL = workHL;
         PC = pcPointer;
-        flagsHeld = false;
-    }
-    void RefreshCanonical()
-    {
-        MarkInstructionStart();
         F = flags.Compose(parityTable);
     }
-    // Inside a run, F as it stood at the start of the current instruction.
-    void PublishFlags()
+    // Inside a run, the canonical registers as they stood at the start of the
+    // current instruction.
+    void PublishState()
     {
-        if (running)
-            F = (flagsHeld ? heldFlags : flags).Compose(parityTable);
+        if (!running || stateHeld)
+            return;
+        A = workA;
+        B = workB;
+        C = workC;
+        HL = workHL;
+        PC = instructionPc;
+        F = flags.Compose(parityTable);
     }
-    // For the rest of the instruction, board operations see the flags as they
-    // stand now: called at the start of an instruction that changes flags
-    // before it writes memory or reaches a port.
-    void HoldFlags()
+    // For the rest of the instruction, board operations see the state as it
+    // stands now: called at the start of an instruction that changes
+    // registers or flags before it writes memory or reaches a port, or
+    // reaches the board more than once with changes between.
+    void HoldState()
     {
-        heldFlags = flags;
-        flagsHeld = true;
+        PublishState();
+        stateHeld = true;
     }
     void ServiceSliceEnd(uint16_t vector);
-    void ExecuteInstruction();
+    // Executes instructions from the current state: while the cycle budget
+    // is not spent (kWholeSlice, called with the budget at 0 or more), or
+    // exactly one.
+    template <bool kWholeSlice>
+    void ExecuteInstructions();
 
     // Prefixed groups.
     void ExecuteCB();
     void ExecuteCBOperation(uint8_t op);
+    template <int kOp>
+    void CBOperation();
     void ExecuteED();
     void ExecuteEDOperation(uint8_t op);
     void ExecuteIndexed(uint16_t& index);
@@ -199,6 +215,13 @@ private:
 
     // Operand access and flag rules shared by the groups (Z80CoreInline.h).
     uint8_t Fetch() { return memory[pcPointer++]; }
+    // WriteByte after the state is published.
+    void StoreByte(uint16_t address, uint8_t value)
+    {
+        MemoryWrite(address, value);
+        if (address >= writableBoundary)
+            memory[address] = value;
+    }
     uint16_t FetchWord();
     uint16_t ReadWord(uint16_t address) const;
     void WriteWord(uint16_t address, uint16_t value);
@@ -232,6 +255,7 @@ private:
     bool prefixFallback = false;
     // Set while Z80Execute or StepInstruction runs.
     bool running = false;
-    bool flagsHeld = false;
-    Z80Flags heldFlags;
+    bool stateHeld = false;
+    // The address of the current instruction's first byte.
+    uint16_t instructionPc = 0;
 };

@@ -17,11 +17,13 @@ inline uint16_t Z80Core::ReadWord(uint16_t address) const
     return static_cast<uint16_t>(memory[address] | (memory[static_cast<uint16_t>(address + 1)] << 8));
 }
 
-// Low byte first, at the lower address.
+// Low byte first, at the lower address. Nothing the board sees changes
+// between the two bytes, so the state is published once.
 inline void Z80Core::WriteWord(uint16_t address, uint16_t value)
 {
-    WriteByte(address, static_cast<uint8_t>(value));
-    WriteByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
+    PublishState();
+    StoreByte(address, static_cast<uint8_t>(value));
+    StoreByte(static_cast<uint16_t>(address + 1), static_cast<uint8_t>(value >> 8));
 }
 
 inline void Z80Core::Push(uint16_t value)

@@ -12,26 +12,54 @@ void Z80Core::ExecuteCB()
     ExecuteCBOperation(Fetch());
 }
 
-void Z80Core::ExecuteCBOperation(uint8_t op)
+// One CB operation with its fields as constants, so the register accessors and
+// the shift select fold away.
+template <int kOp>
+inline void Z80Core::CBOperation()
 {
-    int x = op >> 6;
-    int y = (op >> 3) & 7;
-    int z = op & 7;
+    constexpr int x = kOp >> 6;
+    constexpr int y = (kOp >> 3) & 7;
+    constexpr int z = kOp & 7;
     uint8_t v = GetReg(z);
-    if (z == 6 && x == 0)
-        HoldFlags();
-    switch (x)
-    {
-    case 0: SetReg(z, Shift(y, v)); break;
-    case 1: BitTest(y, v); break;
-    case 2: SetReg(z, static_cast<uint8_t>(v & ~(1 << y))); break;
-    default: SetReg(z, static_cast<uint8_t>(v | (1 << y))); break;
-    }
-    if (z != 6)
+    if constexpr (z == 6 && x == 0)
+        HoldState();
+    if constexpr (x == 0)
+        SetReg(z, Shift(y, v));
+    else if constexpr (x == 1)
+        BitTest(y, v);
+    else if constexpr (x == 2)
+        SetReg(z, static_cast<uint8_t>(v & ~(1 << y)));
+    else
+        SetReg(z, static_cast<uint8_t>(v | (1 << y)));
+    if constexpr (z != 6)
         cycleCount -= 8;
     else
         cycleCount -= (x == 1) ? 12 : 15;
 }
+
+#define Z80_CB_CASE(o) \
+    case (o): CBOperation<(o)>(); break;
+#define Z80_CB_ROW8(b) \
+    Z80_CB_CASE((b) + 0) Z80_CB_CASE((b) + 1) Z80_CB_CASE((b) + 2) Z80_CB_CASE((b) + 3) \
+    Z80_CB_CASE((b) + 4) Z80_CB_CASE((b) + 5) Z80_CB_CASE((b) + 6) Z80_CB_CASE((b) + 7)
+#define Z80_CB_ROW64(b) \
+    Z80_CB_ROW8((b) + 0) Z80_CB_ROW8((b) + 8) Z80_CB_ROW8((b) + 16) Z80_CB_ROW8((b) + 24) \
+    Z80_CB_ROW8((b) + 32) Z80_CB_ROW8((b) + 40) Z80_CB_ROW8((b) + 48) Z80_CB_ROW8((b) + 56)
+
+void Z80Core::ExecuteCBOperation(uint8_t op)
+{
+    switch (op)
+    {
+        Z80_CB_ROW64(0)
+        Z80_CB_ROW64(64)
+        Z80_CB_ROW64(128)
+        Z80_CB_ROW64(192)
+    }
+}
+
+#undef Z80_CB_CASE
+#undef Z80_CB_ROW8
+#undef Z80_CB_ROW64
 
 // ---------------------------------------------------------------------------
 // ED group. Undefined second bytes consume both bytes and change nothing (the
@@ -219,7 +247,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         // instruction resumes there, and the slice ends at once (the loop of
         // Z80Execute sees the negative counter). The board sees the flags of
         // the instruction's start on every transfer.
-        HoldFlags();
+        HoldState();
         for (;;)
         {
             BlockStep(op);
@@ -248,7 +276,7 @@ void Z80Core::ExecuteEDOperation(uint8_t op)
         break;
 
     case 0xB8: // LDDR: the whole block in one step, never suspended
-        HoldFlags();
+        HoldState();
         do
             BlockStep(op);
         while (GetPair(0) != 0);
@@ -322,7 +350,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x34:
     {
         uint16_t a = displaced();
-        HoldFlags();
+        HoldState();
         WriteByte(a, Inc8(memory[a]));
         cycleCount -= 23;
         break;
@@ -330,7 +358,7 @@ void Z80Core::ExecuteIndexed(uint16_t& index)
     case 0x35:
     {
         uint16_t a = displaced();
-        HoldFlags();
+        HoldState();
         WriteByte(a, Dec8(memory[a]));
         cycleCount -= 23;
         break;
@@ -467,7 +495,7 @@ void Z80Core::ExecuteIndexedCB(uint16_t& index)
         uint16_t a = static_cast<uint16_t>(index + d);
         uint8_t v = memory[a];
         if (x == 0)
-            HoldFlags();
+            HoldState();
         switch (x)
         {
         case 0: WriteByte(a, Shift(y, v)); break;

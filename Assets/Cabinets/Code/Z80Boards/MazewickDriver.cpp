@@ -5,6 +5,7 @@
 #include "UploadBuffer.h"
 #include "Z80MemoryBlock.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <new>
@@ -413,6 +414,10 @@ void MazewickDriver::DrawVideoLines()
     {
         const uint8_t* video = memory + kVideoRam + kVideoBytesPerLine * y;
         uint8_t* out = rowTable[y] + kFirstShownByte;
+        const uint8_t* stars = MazewickTables::StarRow(y);
+        const auto starAt = [stars](int column) {
+            return stars != nullptr && column < MazewickTables::kStarColumns && ((stars[column / 8] >> (column % 8)) & 1);
+        };
         for (int x = 0; x < kVideoBytesPerLine; ++x)
         {
             const uint8_t* set = x < splitColumn ? palette + 4 : palette;
@@ -421,7 +426,7 @@ void MazewickDriver::DrawVideoLines()
             {
                 const int c = (b >> (6 - 2 * p)) & 3;
                 uint8_t index;
-                if (c == 0 && !MazewickTables::StarAt(y, 4 * x + p))
+                if (c == 0 && !starAt(4 * x + p))
                     index = ranges[0].active ? 0 : set[0];
                 else if (ranges[c].first < y && y < ranges[c].last)
                     index = static_cast<uint8_t>((set[c] & 0xF8) + Random8());
@@ -462,17 +467,25 @@ void MazewickDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         return;
     const int convertRows = rows < kPictureSize ? rows : kPictureSize;
     const int columns = width < kPictureSize ? width : kPictureSize;
+    // Each colour as a word whose first three bytes in memory are R, G, B;
+    // two pixels leave as one 8-byte store reaching six bytes on, and the
+    // last pixels store only their own bytes.
+    static_assert(std::endian::native == std::endian::little, "a word's low byte comes first in memory");
+    uint32_t words[256];
+    for (int i = 0; i < 256; ++i)
+        words[i] = colourTable[i][0] | (colourTable[i][1] << 8) | (static_cast<uint32_t>(colourTable[i][2]) << 16);
     for (int r = 0; r < convertRows; ++r)
     {
         const uint8_t* src = rowTable[r] + kFirstShownByte;
         uint8_t* out = buffer.data + static_cast<size_t>(r) * width * 3;
-        for (int k = 0; k < columns; ++k, out += 3)
+        int k = 0;
+        for (; k + 2 < columns; k += 2, out += 6)
         {
-            const uint8_t* c = colourTable[src[k]];
-            out[0] = c[0];
-            out[1] = c[1];
-            out[2] = c[2];
+            const uint64_t pair = words[src[k]] | (static_cast<uint64_t>(words[src[k + 1]]) << 24);
+            std::memcpy(out, &pair, sizeof pair);
         }
+        for (; k < columns; ++k, out += 3)
+            std::memcpy(out, &words[src[k]], 3);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

@@ -92,6 +92,11 @@ const StarPosition* MazewickTables::Stars()
     return kStarTable;
 }
 
+const uint8_t* MazewickTables::StarRow(int line)
+{
+    return line >= 0 && line < kStarLines ? kStarBitmap.bits[line] : nullptr;
+}
+
 bool MazewickTables::StarAt(int line, int column)
 {
     if (line < 0 || line >= kStarLines || column < 0 || column >= kStarColumns)

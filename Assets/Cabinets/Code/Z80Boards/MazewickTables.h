@@ -22,4 +22,7 @@ struct MazewickTables
     static const StarPosition* Stars();
     // Whether the star field marks the pixel; lines from 204 on have no stars.
     static bool StarAt(int line, int column);
+    // The star bits of a line (column c is bit c % 8 of byte c / 8, kStarColumns
+    // columns), or null for a line outside the bitmap.
+    static const uint8_t* StarRow(int line);
 };

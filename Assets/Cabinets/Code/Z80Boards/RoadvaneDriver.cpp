@@ -373,6 +373,7 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
     uint8_t palette[68][3];
     for (int i = 0; i < 68; ++i)
         video.GetPaletteEntry(i, &palette[i][0], &palette[i][1], &palette[i][2]);
+    colourPairs.Update(palette);
     video.Render(memory + kTileRam, memory + kSpriteList);
     video.DrawAlphaLayer(memory + kAlphaRam);
 
@@ -388,15 +389,8 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         if (outRow >= rows)
             continue;
         const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + kPictureLeft;
-        uint8_t* out = buffer.data + static_cast<size_t>(outRow) * width * 3;
-        for (int k = 0; k < columns; ++k, out += 3)
-        {
-            const uint8_t index = src[k];
-            const uint8_t* c = palette[index < 68 ? index : 0];
-            out[0] = c[0];
-            out[1] = c[1];
-            out[2] = c[2];
-        }
+        colourPairs.ConvertRow(buffer.data + static_cast<size_t>(outRow) * width * 3, columns,
+                               [src](int k) { return src[k] < 68 ? src[k] : 0; });
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

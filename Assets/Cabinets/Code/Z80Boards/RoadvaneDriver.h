@@ -20,6 +20,7 @@
 
 #include "CabinetDriver.h"
 #include "PlayedSoundList.h"
+#include "RgbPairTable.h"
 #include "TileBoardCtc.h"
 #include "TileBoardVideo.h"
 #include "Z80Core.h"
@@ -101,6 +102,8 @@ public:
 
     TileBoardCtc ctc;
     RoadvaneVideo video;
+    // The palette's pixel pairs, rebuilt when the palette changes.
+    RgbPairTable<68> colourPairs;
     uint8_t mailbox[4] = {};   // ports 28-31
     uint8_t lastMailbox = 0;   // read back once through port 7
     uint8_t gear = 0;

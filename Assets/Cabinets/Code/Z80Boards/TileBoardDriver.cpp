@@ -50,11 +50,10 @@ void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int 
 {
     if (memory == nullptr || video.Frame() == nullptr || buffer.data == nullptr)
         return;
-    // Four bytes an entry, so a pixel is one store; the fourth byte is
-    // overwritten by the next pixel.
-    uint8_t palette[64][4] = {};
+    uint8_t palette[64][3];
     for (int i = 0; i < 64; ++i)
         video.GetPaletteEntry(i, &palette[i][0], &palette[i][1], &palette[i][2]);
+    colourPairs.Update(palette);
     video.Render(memory + kTileMap, memory + kSpriteList);
 
     const int rows = buffer.RowsThatFit(width, height);
@@ -66,11 +65,8 @@ void TileBoardDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int 
     for (int i = 0; i < convertRows; ++i)
     {
         const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + (TileBoardVideo::kFrameSize - 1);
-        uint8_t* out = buffer.data + static_cast<size_t>(i) * width * 3;
-        for (int k = 0; k + 1 < columns; ++k, out += 3)
-            std::memcpy(out, palette[src[-k] & 63], 4);
-        if (columns > 0)
-            std::memcpy(out, palette[src[-(columns - 1)] & 63], 3);
+        colourPairs.ConvertRow(buffer.data + static_cast<size_t>(i) * width * 3, columns,
+                               [src](int k) { return src[-k] & 63; });
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

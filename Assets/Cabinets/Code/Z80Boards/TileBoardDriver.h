@@ -11,6 +11,7 @@
 
 #include "CabinetDriver.h"
 #include "PlayedSoundList.h"
+#include "RgbPairTable.h"
 #include "TileBoardCtc.h"
 #include "TileBoardVideo.h"
 #include "Z80Core.h"
@@ -52,6 +53,9 @@ public:
     PlayedSoundList playedSounds;
 
 protected:
+    // The palette's pixel pairs, rebuilt when the palette changes.
+    RgbPairTable<64> colourPairs;
+
     // Dispose, then the core (writes below 0xE000 dropped, core reset), the
     // counter/timer and the video; 1 on success, 0 when an allocation fails.
     int InitializeBoard(int tileXor);

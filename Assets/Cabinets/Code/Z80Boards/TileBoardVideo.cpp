@@ -37,10 +37,19 @@ int TileBoardVideo::Initialize(int tileXor_)
     spriteCache = AllocateZeroed(static_cast<size_t>(spriteCapacity) * spriteWidth * spriteHeight);
     frame = AllocateZeroed(kFrameBytes);
     priorityMask = AllocateZeroed(kFrameBytes);
+    InvalidateBackground();
     if (tileCache == nullptr || spriteCache == nullptr || frame == nullptr || priorityMask == nullptr)
         return 0;
     std::memset(palette, 0, sizeof palette);
     return 1;
+}
+
+void TileBoardVideo::InvalidateBackground()
+{
+    for (int32_t& code : shownCodes)
+        code = kNotShown;
+    std::memset(spriteCovered, 0, sizeof spriteCovered);
+    shownTileCount = -1;
 }
 
 void TileBoardVideo::Dispose()
@@ -49,10 +58,12 @@ void TileBoardVideo::Dispose()
     Release(spriteCache);
     Release(frame);
     Release(priorityMask);
+    InvalidateBackground();
 }
 
 void TileBoardVideo::DecodeTiles(const uint8_t* data, int length)
 {
+    InvalidateBackground();
     if (data == nullptr || tileCache == nullptr || length < 32)
     {
         if (length < 32)
@@ -152,12 +163,38 @@ void TileBoardVideo::DrawBackground(const uint8_t* tileMap)
 {
     if (frame == nullptr || tileMap == nullptr)
         return;
+    if (shownTileCount != tileCount)
+    {
+        InvalidateBackground();
+        shownTileCount = tileCount;
+    }
     for (int row = 0; row < 32; ++row)
         for (int column = 0; column < 32; ++column)
         {
-            const int i = (row * 32 + column) * 2;
-            const int code = (tileMap[i] | (tileMap[i + 1] << 8)) ^ tileXor;
+            const int cell = row * 32 + column;
+            // Bits 14 and 15 draw nothing.
+            const int32_t code = ((tileMap[2 * cell] | (tileMap[2 * cell + 1] << 8)) ^ tileXor) & 0x3FFF;
+            if (code == shownCodes[cell] && spriteCovered[cell] == 0)
+                continue;
             DrawTile(code, frame + row * kFrameSize * tileHeight + column * tileWidth);
+            shownCodes[cell] = code;
+            spriteCovered[cell] = 0;
+        }
+}
+
+void TileBoardVideo::MarkSpriteCells(int top, int left)
+{
+    // A cell is tileWidth x tileHeight frame pixels; a sprite spans at most
+    // three of them each way.
+    const int firstRow = top / tileHeight;
+    const int lastRow = (top + 31) / tileHeight;
+    for (int row = firstRow; row <= lastRow && row < 32; ++row)
+        for (int k = 0; k < 32 + tileWidth; k += tileWidth)
+        {
+            const int x = k < 32 ? left + k : left + 31;
+            const int column = (x & (kFrameSize - 1)) / tileWidth;
+            if (column < 32)
+                spriteCovered[row * 32 + column] = 1;
         }
 }
 
@@ -211,6 +248,7 @@ void TileBoardVideo::DrawSpriteList(const uint8_t* spriteList, int leftOffset, b
         const int fy = (attr & 0x20) ? 31 : 0;
         const int fx = (attr & 0x10) ? 31 : 0;
         const uint8_t* sprite = SpritePixels(number);
+        MarkSpriteCells(top, left);
         for (int j = 0; j < 32; ++j)
         {
             const int rowOffset = (top + j) * kFrameSize;
@@ -431,10 +469,21 @@ void RoadvaneVideo::DrawAlphaLayerDirect(const uint8_t* alphaRam)
             const uint8_t* ch = AlphaPixels(alphaRam[c * 32 + r]);
             for (int i = 0; i < alphaHeight; ++i)
             {
+                const uint8_t* line = ch + i * alphaWidth;
                 uint8_t* dst = frame + (r * alphaHeight + i) * kFrameSize + c * alphaWidth;
-                for (int j = 0; j < alphaWidth; ++j)
-                    if (ch[i * alphaWidth + j] != 0)
-                        dst[j] = static_cast<uint8_t>(ch[i * alphaWidth + j] | 0x40);
+                // Pixel 0 is transparent; most rows of most characters are
+                // empty and are passed over eight pixels at a time.
+                for (int j = 0; j < alphaWidth; j += 8)
+                {
+                    const int n = alphaWidth - j < 8 ? alphaWidth - j : 8;
+                    uint64_t eight = 0;
+                    std::memcpy(&eight, line + j, static_cast<size_t>(n));
+                    if (eight == 0)
+                        continue;
+                    for (int q = j; q < j + n; ++q)
+                        if (line[q] != 0)
+                            dst[q] = static_cast<uint8_t>(line[q] | 0x40);
+                }
             }
         }
 }

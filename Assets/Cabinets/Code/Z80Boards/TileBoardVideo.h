@@ -17,6 +17,12 @@
 // The caches have a fixed capacity set at Initialize; the decoders never count
 // more tiles or sprites than fit, and a tile number at or above the decoded
 // count draws as an all-zero tile.
+//
+// The background is redrawn only where it can differ from what the frame
+// shows: a cell whose map word (after tileXor) changed, a cell a sprite was
+// drawn over since, and every cell after Initialize, DecodeTiles or a change
+// of the decoded tile count. Anything else that writes the frame or the tile
+// cache calls InvalidateBackground.
 #pragma once
 
 #include <cstdint>
@@ -67,6 +73,8 @@ public:
     virtual void DrawSprites(const uint8_t* spriteList);
     // Copies one tile opaquely at `destination` (rows 512 bytes apart).
     virtual void DrawTile(int code, uint8_t* destination);
+    // The next DrawBackground redraws every cell.
+    void InvalidateBackground();
 
     uint8_t* tileCache = nullptr;
     uint8_t* spriteCache = nullptr;
@@ -82,9 +90,22 @@ public:
     int tileXor = 0;
 
 protected:
+    static constexpr int kMapCells = 32 * 32;
+    static constexpr int32_t kNotShown = -1;
+
     // Tiles and sprites the caches are allocated for.
     int tileCapacity = 1024;
     int spriteCapacity = 512;
+    // Per map cell of the frame: the tile word (bits 0-13) its background
+    // shows, or kNotShown; and whether a sprite was drawn over it since.
+    int32_t shownCodes[kMapCells] = {};
+    uint8_t spriteCovered[kMapCells] = {};
+    // The decoded tile count the shown cells were drawn with.
+    int shownTileCount = -1;
+
+    // Marks the map cells a 32 x 32 sprite at (top, left) covers; the columns
+    // wrap at the frame's width.
+    void MarkSpriteCells(int top, int left);
 
     // Draws one sprite entry with the given left-column offset, colour bank
     // use and skip rule shared by both boards.

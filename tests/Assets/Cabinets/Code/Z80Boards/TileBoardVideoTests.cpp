@@ -210,6 +210,45 @@ TEST_F(Video, HigherEntriesAreInFrontAndColourEightMasks)
     EXPECT_EQ(At(40, 60), 2) << "background below every sprite";
 }
 
+TEST_F(Video, FramesDrawnOverChangesEqualFramesDrawnWhole)
+{
+    // Distinct tiles and sprites, so any stale cell shows.
+    for (int n = 0; n < 1024; ++n)
+        for (int p = 0; p < 256; ++p)
+            video.TilePixels(n)[p] = static_cast<uint8_t>((n * 7 + p) & 15);
+    for (int n = 0; n < 512; ++n)
+        for (int p = 0; p < 1024; ++p)
+            video.SpritePixels(n)[p] = static_cast<uint8_t>((n + p * 3) & 15);
+    TileBoardVideo whole;
+    ASSERT_EQ(whole.Initialize(0), 1);
+    std::memcpy(whole.tileCache, video.tileCache, 1024 * 256);
+    std::memcpy(whole.spriteCache, video.spriteCache, 512 * 1024);
+
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<int>((seed >> 8) & 0xFFFF);
+    };
+    for (int step = 0; step < 40; ++step)
+    {
+        // A few map words, a few sprites (some wrapping at the left edge), and
+        // now and then the tile xor or the decoded count.
+        for (int i = 0; i < 5; ++i)
+            SetMapEntry(next() & 31, next() & 31, next());
+        for (int i = 0; i < 6; ++i)
+            SetSprite(next() & 127, next() & 255, next() & 0x3F, next() & 511, next() & 255);
+        if (step % 9 == 4)
+            video.tileXor = whole.tileXor = (next() & 3) << 12;
+        if (step % 13 == 6)
+            video.tileCount = whole.tileCount = 512 + (next() & 511);
+        video.Render(tileMap.data(), sprites.data());
+        whole.InvalidateBackground();
+        whole.Render(tileMap.data(), sprites.data());
+        ASSERT_EQ(std::memcmp(video.frame, whole.frame, F * F), 0) << "step " << step;
+    }
+    whole.Dispose();
+}
+
 TEST(TileBoardVideoLifecycle, FailedAllocationReportsZeroAndDisposeIsRepeatable)
 {
     TileBoardVideo video;

@@ -1,0 +1,59 @@
+// RgbPairTable: converts palette-indexed rows into 3-byte RGB pixels two at a
+// time. Every pair of colour indices has one 8-byte word whose first six bytes
+// are the two pixels' RGB, so a pair costs one load and one store; the word's
+// last two bytes are overwritten by the pair that follows.
+//
+// The table is rebuilt only when the palette it was built from changes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+template <int kColours>
+class RgbPairTable
+{
+public:
+    static constexpr int kPairs = kColours * kColours;
+
+    // Rebuilds the pairs when `colours` differs from the palette they were
+    // built from (or nothing was built yet).
+    void Update(const uint8_t (*colours)[3])
+    {
+        if (built && std::memcmp(colours, palette, sizeof palette) == 0)
+            return;
+        std::memcpy(palette, colours, sizeof palette);
+        for (int a = 0; a < kColours; ++a)
+        {
+            uint8_t bytes[8] = {palette[a][0], palette[a][1], palette[a][2], 0, 0, 0, 0, 0};
+            for (int b = 0; b < kColours; ++b)
+            {
+                bytes[3] = palette[b][0];
+                bytes[4] = palette[b][1];
+                bytes[5] = palette[b][2];
+                std::memcpy(&pairs[a * kColours + b], bytes, sizeof(uint64_t));
+            }
+        }
+        built = true;
+    }
+
+    // Writes `columns` pixels at `out` (3 bytes each) and nothing beyond
+    // them; indexOf(k) is the colour index of pixel k, below kColours.
+    template <typename IndexOf>
+    void ConvertRow(uint8_t* out, int columns, IndexOf indexOf) const
+    {
+        int k = 0;
+        // An 8-byte store at pixel k reaches into pixel k + 2.
+        for (; k + 2 < columns; k += 2, out += 6)
+            std::memcpy(out, &pairs[indexOf(k) * kColours + indexOf(k + 1)], sizeof(uint64_t));
+        if (k + 1 < columns)
+            std::memcpy(out, &pairs[indexOf(k) * kColours + indexOf(k + 1)], 6);
+        else if (k < columns)
+            std::memcpy(out, &pairs[indexOf(k) * kColours], 3);
+    }
+
+private:
+    uint64_t pairs[kPairs] = {};
+    uint8_t palette[kColours][3] = {};
+    bool built = false;
+};
