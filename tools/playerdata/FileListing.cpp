@@ -38,8 +38,10 @@ void DescribeClassLayouts(const SerializedFile& file, std::string& out)
         object->Reset();
         TypeTree tree;
         BuildObjectTypeTree(*object, tree);
-        out += FormatString("  %d:\n", entry.classID);
-        DescribeTypeTree(tree, 2, out);
+        const char* name = Object::ClassNameOf(entry.classID);
+        out += FormatString("  %d %s:\n", entry.classID, *name != 0 ? name : "?");
+        for (const TypeTree& field : tree.m_Children)
+            DescribeTypeTree(field, 2, out);
         Object::DestroyObject(object);
     }
 }

@@ -117,16 +117,18 @@ bool PlayerDataScripting::Start(MonoManager& manager, std::string& error)
             return false;
         }
         const std::string destination = JoinPath(managed, name);
+        // The folders given first, then the engine assembly of this build,
+        // and only then what the output folder already holds, so a copy left
+        // by an earlier build never stands in for the current assembly.
         std::string source;
-        for (const std::string& folder : m_SearchFolders)
-            if (FileExists(JoinPath(folder, name)))
-            {
-                source = JoinPath(folder, name);
-                break;
-            }
+        for (size_t k = 0; source.empty() && k + 1 < m_SearchFolders.size(); ++k)
+            if (FileExists(JoinPath(m_SearchFolders[k], name)))
+                source = JoinPath(m_SearchFolders[k], name);
         if (source.empty() && !m_EngineAssembly.empty() && name == PathLastComponent(m_EngineAssembly) &&
             FileExists(m_EngineAssembly))
             source = m_EngineAssembly;
+        if (source.empty() && FileExists(JoinPath(m_SearchFolders.back(), name)))
+            source = JoinPath(m_SearchFolders.back(), name);
         if (source.empty())
         {
             if (i == 0)
