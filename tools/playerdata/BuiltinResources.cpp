@@ -193,7 +193,7 @@ const BuiltinAsset* GetBuiltinAssets(size_t& count)
     return Assets().data();
 }
 
-bool WriteBuiltinResources(const std::string& dataFolder)
+bool WriteBuiltinResources(const std::string& dataFolder, bool fontArraysInResourceImage)
 {
     if (!CreateDirectoryRecursive(dataFolder))
     {
@@ -203,6 +203,7 @@ bool WriteBuiltinResources(const std::string& dataFolder)
     // The name the player opens the file by, so references between the
     // assets convert as the reader converts them back.
     PlayerDataWriter writer(kDefaultResourcesPath);
+    writer.SetFontArraysInResourceImage(fontArraysInResourceImage);
     for (const BuiltinAsset& asset : Assets())
         if (asset.make(writer, asset.pathID) == nullptr)
         {

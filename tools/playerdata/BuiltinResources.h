@@ -25,7 +25,8 @@ struct BuiltinAsset
 // they exist.
 const BuiltinAsset* GetBuiltinAssets(size_t& count);
 
-// Writes dataFolder/"duzad default resources" (making the folder). Needs a
-// persistent manager and the class registry; false (with a message on
-// stderr) on failure.
-bool WriteBuiltinResources(const std::string& dataFolder);
+// Writes dataFolder/"duzad default resources" (making the folder), with the
+// font's arrays in its resource image "duzad default resources.res" when
+// fontArraysInResourceImage is set. Needs a persistent manager and the class
+// registry; false (with a message on stderr) on failure.
+bool WriteBuiltinResources(const std::string& dataFolder, bool fontArraysInResourceImage = false);
