@@ -36,9 +36,16 @@ bool BinaryReadTransfer::ReadCount(SInt32& count, size_t elementSize)
 
 const uint8_t* BinaryReadTransfer::GetResourceImageData(uint32_t offset, uint32_t size)
 {
-    if (m_ActiveImage != nullptr && m_ActiveImage->GetData() != nullptr &&
-        uint64_t(offset) + uint64_t(size) <= uint64_t(m_ActiveImage->GetSize()))
-        return m_ActiveImage->GetData() + offset;
+    if (m_ActiveImage != nullptr && uint64_t(offset) + uint64_t(size) <= uint64_t(m_ActiveImage->GetSize()))
+    {
+        if (m_ActiveImage->GetData() != nullptr)
+            return m_ActiveImage->GetData() + offset;
+        // An empty image holds only empty spans; they need an address that
+        // is not null, never read through.
+        static const uint8_t s_EmptySpan = 0;
+        if (size == 0)
+            return &s_EmptySpan;
+    }
     const std::string path = m_Cache.GetCacheReader() != nullptr ? m_Cache.GetCacheReader()->GetSourceName() : "";
     const std::string message = "Resource image for '" + path + "' couldn't be loaded!";
     ErrorString(message.c_str());
@@ -58,6 +65,22 @@ const uint8_t* BinaryReadTransfer::ReadResourceImageSpan(uint32_t& elementCount,
     m_ActiveImage = nullptr;
     if (data == nullptr)
         elementCount = 0;
+    return data;
+}
+
+const uint8_t* BinaryReadTransfer::ReadResourceImageRemainder(uint32_t& elementCount, uint32_t& available)
+{
+    uint32_t size = 0;
+    uint32_t offset = 0;
+    m_Cache.Read(size);
+    m_Cache.Read(offset);
+    m_ImageArmed = false;
+    const uint32_t imageSize = m_ActiveImage != nullptr ? m_ActiveImage->GetSize() : 0;
+    const uint32_t rest = offset <= imageSize ? imageSize - offset : 0;
+    const uint8_t* data = GetResourceImageData(offset, rest);
+    m_ActiveImage = nullptr;
+    elementCount = data != nullptr ? size : 0;
+    available = data != nullptr ? rest : 0;
     return data;
 }
 

@@ -101,7 +101,9 @@ public:
     void TransferTypelessData(SInt32 byteCount, void* data, uint32_t metaFlags = 0);
 
     // The address of offset inside the armed image, for size bytes; null
-    // (reported) when no image is there or the span lies outside it.
+    // (reported) when no image is there or the span lies outside it. An
+    // empty span at or before the image's end is valid, also in an empty
+    // image.
     const uint8_t* GetResourceImageData(uint32_t offset, uint32_t size);
     // With an armed image: reads "ri_size" and "ri_offset" into info (with
     // the image's path) and returns true; the bytes stay in the image. With
@@ -114,6 +116,12 @@ public:
     {
         return ReadResourceImageSpan(elementCount, elementSize);
     }
+    // For elements of varying size: with an armed image reads "ri_size" (an
+    // element count) and "ri_offset", disarms, and returns the address of
+    // ri_offset inside the image, with the image bytes from there to its end
+    // in available (the caller keeps its reads within them). Null (reported,
+    // count and available 0) when the offset lies outside the image.
+    const uint8_t* ReadResourceImageRemainder(uint32_t& elementCount, uint32_t& available);
 
 private:
     // Reads a count and checks that count x elementSize bytes can follow in

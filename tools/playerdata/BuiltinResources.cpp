@@ -213,7 +213,8 @@ bool DescribeDefaultSkin(PlayerDataWriter& writer, MonoManager& manager, PlayerD
 }
 } // namespace
 
-bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly)
+bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly,
+                           bool fontArraysInResourceImage)
 {
     if (!CreateDirectoryRecursive(dataFolder))
     {
@@ -229,6 +230,7 @@ bool WriteBuiltinResources(const std::string& dataFolder, const std::string& eng
         // The name the player opens the file by, so references between the
         // assets convert as the reader converts them back.
         PlayerDataWriter writer(kDefaultResourcesPath);
+        writer.SetFontArraysInResourceImage(fontArraysInResourceImage);
         bool made = true;
         for (const BuiltinAsset& asset : Assets())
             if (asset.make(writer, asset.pathID) == nullptr)

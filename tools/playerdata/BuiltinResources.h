@@ -29,7 +29,9 @@ const BuiltinAsset* GetBuiltinAssets(size_t& count);
 // engine interface assembly the file also holds the default skin
 // "GameSkin/GameSkin.guiskin" and its script (the managed runtime starts for
 // it, once per process, and the assembly is copied into dataFolder/Managed);
-// without, it has no skin. Needs a persistent manager and the class
-// registry (with scripting for the skin); false (with a message on stderr)
-// on failure.
-bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly = std::string());
+// without, it has no skin. With fontArraysInResourceImage the font's arrays
+// are kept in its resource image "duzad default resources.res". Needs a
+// persistent manager and the class registry (with scripting for the skin);
+// false (with a message on stderr) on failure.
+bool WriteBuiltinResources(const std::string& dataFolder, const std::string& engineAssembly = std::string(),
+                           bool fontArraysInResourceImage = false);

@@ -2,6 +2,9 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TransferUtility.h"
@@ -40,6 +43,132 @@ bool MoveToStreamedResource(const AudioClip& clip, std::vector<uint8_t>& bytes, 
     PutUInt32(bytes, uint32_t(data.size()));
     PutUInt32(bytes, offset);
     return true;
+}
+
+uint32_t GetUInt32(const std::vector<uint8_t>& bytes, size_t position)
+{
+    uint32_t value = 0;
+    std::memcpy(&value, &bytes[position], 4);
+    return value;
+}
+
+size_t PadTo4(size_t size)
+{
+    return (size + 3) & ~size_t(3);
+}
+
+// Rewrites an object's inline bytes with chosen arrays moved into a
+// resource image: the other fields are copied as they are, each moved array
+// becomes (count, offset into the image) and its elements (the bytes after
+// its count, without the padding of a byte array) go to the image at a
+// 16-byte boundary. Every count is checked against the count the object
+// holds, so a layout that does not match the object's fails instead of
+// moving the wrong bytes.
+class ArrayMover
+{
+public:
+    ArrayMover(const std::vector<uint8_t>& bytes, std::vector<uint8_t>& image) : m_In(bytes), m_Image(image) {}
+
+    void Copy(size_t size)
+    {
+        if (!Has(size))
+            return;
+        m_Out.insert(m_Out.end(), m_In.begin() + long(m_Position), m_In.begin() + long(m_Position + size));
+        m_Position += size;
+    }
+    void CopyString()
+    {
+        if (Has(4))
+            Copy(4 + PadTo4(GetUInt32(m_In, m_Position)));
+    }
+    // An array of fixed-size elements; byte arrays are padded to 4 inline.
+    void MoveArray(size_t elementSize, size_t expectedCount)
+    {
+        if (!Has(4))
+            return;
+        const uint32_t count = GetUInt32(m_In, m_Position);
+        const size_t bytes = size_t(count) * elementSize;
+        if (count != expectedCount || !Has(4 + (elementSize == 1 ? PadTo4(bytes) : bytes)))
+        {
+            m_Ok = false;
+            return;
+        }
+        Move(count, m_Position + 4, bytes, elementSize == 1 ? PadTo4(bytes) : bytes);
+    }
+    void MoveStrings(size_t expectedCount)
+    {
+        if (!Has(4))
+            return;
+        const uint32_t count = GetUInt32(m_In, m_Position);
+        if (count != expectedCount)
+        {
+            m_Ok = false;
+            return;
+        }
+        size_t end = m_Position + 4;
+        for (uint32_t i = 0; i < count && m_Ok; ++i)
+        {
+            if (m_In.size() - end < 4 || m_In.size() - end - 4 < PadTo4(GetUInt32(m_In, end)))
+                m_Ok = false;
+            else
+                end += 4 + PadTo4(GetUInt32(m_In, end));
+        }
+        if (m_Ok)
+            Move(count, m_Position + 4, end - m_Position - 4, end - m_Position - 4);
+    }
+    // True when every byte was consumed and every count matched.
+    bool Finish(std::vector<uint8_t>& bytes)
+    {
+        if (!m_Ok || m_Position != m_In.size())
+            return false;
+        bytes = std::move(m_Out);
+        return true;
+    }
+
+private:
+    bool Has(size_t size)
+    {
+        if (m_Ok && m_In.size() - m_Position < size)
+            m_Ok = false;
+        return m_Ok;
+    }
+    void Move(uint32_t count, size_t start, size_t size, size_t inlineSize)
+    {
+        m_Image.resize((m_Image.size() + 15) & ~size_t(15), 0);
+        const uint32_t offset = uint32_t(m_Image.size());
+        m_Image.insert(m_Image.end(), m_In.begin() + long(start), m_In.begin() + long(start + size));
+        PutUInt32(m_Out, count);
+        PutUInt32(m_Out, offset);
+        m_Position = start + inlineSize;
+    }
+
+    const std::vector<uint8_t>& m_In;
+    std::vector<uint8_t>& m_Image;
+    std::vector<uint8_t> m_Out;
+    size_t m_Position = 0;
+    bool m_Ok = true;
+};
+
+// The font's fields in their stored order, its arrays moved.
+bool MoveFontArraysToResourceImage(Font& font, std::vector<uint8_t>& bytes, std::vector<uint8_t>& image)
+{
+    const size_t imageSize = image.size();
+    ArrayMover mover(bytes, image);
+    mover.CopyString();                                           // m_Name
+    mover.Copy(5 * 4);                                            // start offset, grid counts, kerning, spacing
+    mover.MoveArray(8, font.GetPerCharacterKerning().size());     // (code, scale)
+    mover.Copy(4 + 8);                                            // m_ConvertCase, m_DefaultMaterial
+    mover.MoveArray(40, font.IsDynamic() ? 0 : font.GetCharacterRects().size());
+    mover.Copy(8);                                                // m_Texture
+    mover.MoveArray(8, font.GetKerningValues().entries.size());   // ((first, second), offset)
+    mover.Copy(4);                                                // m_GridFont, aligned
+    mover.MoveArray(1, font.GetFontData().size());
+    mover.Copy(3 * 4);                                            // m_FontSize, m_Ascent, m_DefaultStyle
+    mover.MoveStrings(font.GetFontNames().size());
+    if (mover.Finish(bytes))
+        return true;
+    image.resize(imageSize);
+    return false;
 }
 } // namespace
 
@@ -116,6 +245,8 @@ bool PlayerDataWriter::Describe(SerializedFileDescription& description)
     description.objects.clear();
     description.externals.clear();
     m_StreamedResource.clear();
+    m_ResourceImage.clear();
+    m_HasResourceImage = false;
     for (const Numbered& entry : numbered)
     {
         SerializedObjectRecord record;
@@ -134,6 +265,30 @@ bool PlayerDataWriter::Describe(SerializedFileDescription& description)
                             .c_str());
             ok = false;
         }
+        if (m_FontArraysInResourceImage)
+        {
+            const int classID = entry.object->GetClassID();
+            Font* font = dynamic_pptr_cast<Font>(entry.object);
+            if (font != nullptr)
+            {
+                m_HasResourceImage = true;
+                if (!MoveFontArraysToResourceImage(*font, record.bytes, m_ResourceImage))
+                {
+                    ErrorString(("The font '" + std::string(font->GetName()) +
+                                 "' could not have its arrays moved into the resource image.")
+                                    .c_str());
+                    ok = false;
+                }
+            }
+            else if (Object::IsDerivedFrom(classID, Renderer::kClassID) || classID == LightmapSettings::kClassID)
+            {
+                ErrorString(("Path ID " + std::to_string(entry.pathID) + " of '" + m_PathName +
+                             "' is a renderer or the lightmap settings, whose arrays the reader would take from "
+                             "the resource image that keeps the file's font arrays; such a file cannot have one.")
+                                .c_str());
+                ok = false;
+            }
+        }
         description.objects.push_back(std::move(record));
     }
     for (size_t k = 0; k < file->GetExternalCount(); ++k)
@@ -151,6 +306,8 @@ bool PlayerDataWriter::WriteTo(const std::string& outputPath)
     if (!Describe(description))
         return false;
     if (!m_StreamedResource.empty() && !WriteBytesToPath(m_StreamedResource, outputPath + ".resS"))
+        return false;
+    if (m_HasResourceImage && !WriteBytesToPath(m_ResourceImage, outputPath + ".res"))
         return false;
     return WriteBytesToPath(BuildSerializedFile(description), outputPath);
 }

@@ -57,14 +57,30 @@ public:
     bool Describe(SerializedFileDescription& description);
     // The streamed resource image the last Describe gathered (empty: none).
     const std::vector<uint8_t>& GetStreamedResource() const { return m_StreamedResource; }
-    // Describe, lay out and write to outputPath, with the streamed resource
-    // image beside it as "<outputPath>.resS" when there is one.
+
+    // With on, Describe keeps every array of the file's fonts in the
+    // resource image: each becomes ("ri_size", "ri_offset") and its elements
+    // move into the image at a 16-byte boundary. The reader takes the arrays
+    // of renderers and of the lightmap settings from that image too, so a
+    // file that holds them cannot be written so (Describe refuses it).
+    void SetFontArraysInResourceImage(bool on) { m_FontArraysInResourceImage = on; }
+    // The resource image the last Describe gathered, and whether the file
+    // needs one (it may be empty when every moved array is).
+    const std::vector<uint8_t>& GetResourceImage() const { return m_ResourceImage; }
+    bool HasResourceImage() const { return m_HasResourceImage; }
+
+    // Describe, lay out and write to outputPath, with the resource images
+    // beside it as "<outputPath>.res" and "<outputPath>.resS" when there are
+    // any.
     bool WriteTo(const std::string& outputPath);
 
 private:
     std::string m_PathName;
     std::vector<Object*> m_Objects;
     std::vector<uint8_t> m_StreamedResource;
+    std::vector<uint8_t> m_ResourceImage;
+    bool m_FontArraysInResourceImage = false;
+    bool m_HasResourceImage = false;
 };
 
 bool WriteBytesToPath(const std::vector<uint8_t>& bytes, const std::string& path);

@@ -15,12 +15,15 @@
 //                              built); each is copied into <folder>/Managed;
 //                              with --no-visibility the scenes are written
 //                              without their visibility data
-//   playerdata builtin <folder>
+//   playerdata builtin <folder> [--font-resource-image]
 //                              writes the built-in resources file
 //                              "duzad default resources" into the Data
 //                              folder, with the default GUI skin (a script
 //                              object of the engine interface assembly,
-//                              which lands in <folder>/Managed)
+//                              which lands in <folder>/Managed),
+//                              with --font-resource-image the font's arrays
+//                              are kept in its resource image
+//                              "duzad default resources.res"
 //   playerdata demo <folder> [--no-visibility]
 //                              writes the demo Data folder: the hall's
 //                              description (data/hall/demo.txt), the
@@ -61,7 +64,7 @@ int Usage()
                          "       playerdata list <file>\n"
                          "       playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]\n"
                          "       playerdata demo <folder> [--no-visibility]\n"
-                         "       playerdata builtin <folder>\n"
+                         "       playerdata builtin <folder> [--font-resource-image]\n"
                          "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
                          "                          --level <file>... [--level <file>...]...\n");
     return 2;
@@ -147,6 +150,7 @@ int main(int argc, char** argv)
     const bool demo = std::strcmp(argv[1], "demo") == 0;
     std::vector<std::string> managed;
     bool bakeVisibility = true;
+    bool fontResourceImage = false;
     if (build)
     {
         if (argc < 4)
@@ -167,6 +171,12 @@ int main(int argc, char** argv)
             return Usage();
         bakeVisibility = false;
     }
+    else if (std::strcmp(argv[1], "builtin") == 0 && argc == 4)
+    {
+        if (std::strcmp(argv[3], "--font-resource-image") != 0)
+            return Usage();
+        fontResourceImage = true;
+    }
     else if (argc != 3)
         return Usage();
     Object::RecordMainThread();
@@ -181,7 +191,7 @@ int main(int argc, char** argv)
     else if (command == "build")
         status = Build(argv[2], argv[3], managed, bakeVisibility);
     else if (command == "builtin")
-        status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL) ? 0 : 1;
+        status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL, fontResourceImage) ? 0 : 1;
     else if (command == "demo")
     {
         status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {}, bakeVisibility);

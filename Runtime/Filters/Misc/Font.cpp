@@ -146,6 +146,153 @@ void Font::Reset()
     m_FontCountY = 16;
 }
 
+namespace
+{
+// A file with a resource image ("res") keeps every array of its fonts there:
+// the array is stored as (UInt32 "ri_size", UInt32 "ri_offset"), an element
+// count and the place in the image that holds the elements exactly as the
+// array holds them inline after its count. The elements are decoded here
+// rather than copied, since a glyph record in memory carries more than its
+// stored fields. Each reader leaves its container empty and returns false
+// when the elements do not lie within the image.
+template <class T>
+T LoadValue(const uint8_t* bytes)
+{
+    T value;
+    std::memcpy(&value, bytes, sizeof(T));
+    return value;
+}
+
+Rectf LoadRect(const uint8_t* bytes)
+{
+    return Rectf(LoadValue<float>(bytes), LoadValue<float>(bytes + 4), LoadValue<float>(bytes + 8),
+                 LoadValue<float>(bytes + 12));
+}
+
+const uint8_t* ImageElements(BinaryReadTransfer& transfer, size_t storedSize, uint32_t& count)
+{
+    transfer.ArmResourceImage(kResourceImageNormal);
+    return transfer.ReadResourceImageElements(count, storedSize);
+}
+
+bool ReadImageArray(BinaryReadTransfer& transfer, Font::FontVector<std::pair<int, float>>& pairs)
+{
+    pairs.clear();
+    uint32_t count = 0;
+    const uint8_t* bytes = ImageElements(transfer, 8, count);
+    if (bytes == nullptr)
+        return false;
+    pairs.reserve(count);
+    for (uint32_t i = 0; i < count; ++i, bytes += 8)
+        pairs.push_back(std::make_pair(LoadValue<int>(bytes), LoadValue<float>(bytes + 4)));
+    return true;
+}
+
+// index, uv, vert, width.
+bool ReadImageArray(BinaryReadTransfer& transfer, Font::FontVector<CharacterInfo>& records)
+{
+    const size_t kStoredSize = 4 + 16 + 16 + 4;
+    records.clear();
+    uint32_t count = 0;
+    const uint8_t* bytes = ImageElements(transfer, kStoredSize, count);
+    if (bytes == nullptr)
+        return false;
+    records.reserve(count);
+    for (uint32_t i = 0; i < count; ++i, bytes += kStoredSize)
+    {
+        CharacterInfo record;
+        record.index = LoadValue<unsigned int>(bytes);
+        record.uv = LoadRect(bytes + 4);
+        record.vert = LoadRect(bytes + 20);
+        record.width = LoadValue<float>(bytes + 36);
+        records.push_back(record);
+    }
+    return true;
+}
+
+// ((first, second), offset): UInt16, UInt16, float.
+bool ReadImageArray(BinaryReadTransfer& transfer, KerningTable& table)
+{
+    table.entries.clear();
+    uint32_t count = 0;
+    const uint8_t* bytes = ImageElements(transfer, 8, count);
+    if (bytes == nullptr)
+        return false;
+    table.entries.reserve(count);
+    for (uint32_t i = 0; i < count; ++i, bytes += 8)
+        table.entries.push_back(
+            KerningEntry{LoadValue<UInt16>(bytes), LoadValue<UInt16>(bytes + 2), LoadValue<float>(bytes + 4)});
+    return true;
+}
+
+bool ReadImageArray(BinaryReadTransfer& transfer, Font::FontVector<char>& data)
+{
+    data.clear();
+    uint32_t count = 0;
+    const uint8_t* bytes = ImageElements(transfer, 1, count);
+    if (bytes == nullptr)
+        return false;
+    data.assign(reinterpret_cast<const char*>(bytes), reinterpret_cast<const char*>(bytes) + count);
+    return true;
+}
+
+// Each name as inline: SInt32 length, the bytes, zero bytes up to the next
+// multiple of 4 from the start of the elements.
+bool ReadImageArray(BinaryReadTransfer& transfer, Font::FontVector<std::string>& names)
+{
+    names.clear();
+    transfer.ArmResourceImage(kResourceImageNormal);
+    uint32_t count = 0;
+    uint32_t available = 0;
+    const uint8_t* bytes = transfer.ReadResourceImageRemainder(count, available);
+    if (bytes == nullptr)
+        return false;
+    // Every name takes at least its length word.
+    if (uint64_t(count) * 4 > available)
+        return false;
+    names.reserve(count);
+    size_t position = 0;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (available - position < 4)
+        {
+            names.clear();
+            return false;
+        }
+        const SInt32 length = LoadValue<SInt32>(bytes + position);
+        position += 4;
+        const size_t padded = (size_t(length) + 3) & ~size_t(3);
+        if (length < 0 || padded > available - position)
+        {
+            names.clear();
+            return false;
+        }
+        names.push_back(std::string(reinterpret_cast<const char*>(bytes + position), size_t(length)));
+        position += padded;
+    }
+    return true;
+}
+
+// One array field: from the resource image when the file keeps its font
+// arrays there, else through the transfer. The first field that cannot be
+// read is remembered in failed.
+template <class TransferFunction, class Container>
+void TransferFontArray(TransferFunction& transfer, bool fromImage, Container& data, const char* name,
+                       uint32_t metaFlags, const char*& failed)
+{
+    if constexpr (std::is_same_v<TransferFunction, BinaryReadTransfer>)
+    {
+        if (fromImage)
+        {
+            if (!ReadImageArray(transfer, data) && failed == nullptr)
+                failed = name;
+            return;
+        }
+    }
+    transfer.Transfer(data, name, metaFlags);
+}
+} // namespace
+
 template <class TransferFunction>
 void Font::Transfer(TransferFunction& transfer)
 {
@@ -157,13 +304,16 @@ void Font::Transfer(TransferFunction& transfer)
         transfer.Transfer(m_Texture, "m_Texture");
         return;
     }
+    bool fromImage = false;
     if constexpr (kReading)
     {
         // The lookup points into the glyph table about to be replaced; it is
         // rebuilt by the after-load.
         std::fill(std::begin(m_FastTable), std::end(m_FastTable), -1);
         m_SortedRecords.clear();
+        fromImage = transfer.HasResourceImage(kResourceImageNormal);
     }
+    const char* failed = nullptr;
     transfer.SetVersion(3);
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_AsciiStartOffset, "m_AsciiStartOffset");
@@ -171,7 +321,7 @@ void Font::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_FontCountY, "m_FontCountY");
     transfer.Transfer(m_Kerning, "m_Kerning");
     transfer.Transfer(m_LineSpacing, "m_LineSpacing");
-    transfer.Transfer(m_PerCharacterKerning, "m_PerCharacterKerning", 262144);
+    TransferFontArray(transfer, fromImage, m_PerCharacterKerning, "m_PerCharacterKerning", 262144, failed);
     transfer.Transfer(m_ConvertCase, "m_ConvertCase");
     transfer.Transfer(m_DefaultMaterial, "m_DefaultMaterial");
     if (m_ConvertCase == kDynamicFont)
@@ -179,17 +329,17 @@ void Font::Transfer(TransferFunction& transfer)
         // A dynamic font never stores its glyph table: an empty array is
         // written, and what a file holds is read and dropped.
         FontVector<CharacterInfo> temporary{stl_allocator<CharacterInfo>(kMemFontTemp)};
-        transfer.Transfer(temporary, "m_CharacterRects", 1);
+        TransferFontArray(transfer, fromImage, temporary, "m_CharacterRects", 1, failed);
     }
     else
     {
-        transfer.Transfer(m_CharacterRects, "m_CharacterRects", 1);
+        TransferFontArray(transfer, fromImage, m_CharacterRects, "m_CharacterRects", 1, failed);
     }
     transfer.Transfer(m_Texture, "m_Texture", 1);
-    transfer.Transfer(m_KerningValues, "m_KerningValues", 1);
+    TransferFontArray(transfer, fromImage, m_KerningValues, "m_KerningValues", 1, failed);
     transfer.Transfer(m_GridFont, "m_GridFont", 1);
     transfer.Align();
-    transfer.Transfer(m_FontData, "m_FontData", 1);
+    TransferFontArray(transfer, fromImage, m_FontData, "m_FontData", 1, failed);
     transfer.Align();
     // Held as an integer, stored as a float.
     float fontSize = float(m_FontSize);
@@ -201,7 +351,21 @@ void Font::Transfer(TransferFunction& transfer)
     }
     transfer.Transfer(m_Ascent, "m_Ascent", 1);
     transfer.Transfer(m_DefaultStyle, "m_DefaultStyle", 1);
-    transfer.Transfer(m_FontNames, "m_FontNames", 1);
+    TransferFontArray(transfer, fromImage, m_FontNames, "m_FontNames", 1, failed);
+    if (failed != nullptr)
+    {
+        // Half a font is no font: it keeps none of its arrays and so shows
+        // no glyphs.
+        ErrorStringObject(("The font '" + std::string(GetName()) + "' could not read " + failed +
+                           " from its file's resource image; the font keeps no glyphs, kerning or names.")
+                              .c_str(),
+                          GetInstanceID());
+        m_PerCharacterKerning.clear();
+        m_CharacterRects.clear();
+        m_KerningValues.entries.clear();
+        m_FontData.clear();
+        m_FontNames.clear();
+    }
 }
 
 IMPLEMENT_OBJECT_SERIALIZE(Font)

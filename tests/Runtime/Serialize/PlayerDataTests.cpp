@@ -37,8 +37,10 @@ TEST_F(PlayerDataTest, SampleSceneListsItsHeaderAndSixAlignedObjects)
     EXPECT_NE(listing.find("version: 9\n"), std::string::npos) << listing;
     EXPECT_NE(listing.find("engine version: \"3.5.6f4\"\n"), std::string::npos);
     EXPECT_NE(listing.find("target platform: 9\n"), std::string::npos);
-    EXPECT_EQ(CountLinesContaining(listing, " GameObject "), 3) << listing;
-    EXPECT_EQ(CountLinesContaining(listing, " Transform "), 3);
+    // Rows of the object table (the class name padded to its column), not
+    // the class layouts after it.
+    EXPECT_EQ(CountLinesContaining(listing, " GameObject  "), 3) << listing;
+    EXPECT_EQ(CountLinesContaining(listing, " Transform  "), 3);
     EXPECT_NE(listing.find("externals: 0\n"), std::string::npos);
     for (const ObjectEntry& entry : file.GetObjects())
         EXPECT_EQ(entry.byteStart % 8, 0) << "path ID " << entry.pathID;
