@@ -445,3 +445,20 @@ TEST_F(CabinetTest, OnlyA16By9PortraitScreenIsFramedTallerAtTheWidePortraitPosit
     }
 }
 } // namespace
+
+namespace
+{
+TEST_F(CabinetTest, WithSoundsAndScoresOffFramesRunWithoutSoundsAndNoSavedTableIsLoaded)
+{
+    MonoBehaviour* cabinet = MakeCabinet();
+    ASSERT_NE(cabinet, nullptr);
+    SetBoolField(*cabinet, "soundAndScoresEnabled", false);
+    Store(*cabinet, "[\"ABC\",5000,\"BOB\",900,\"CAT\",800,\"DAN\",700,\"EVE\",600,\"FOX\",500,\"GUS\",400,"
+                    "\"HAL\",300,\"IVY\",200,\"JAY\",100]");
+    StartUp();
+    EXPECT_EQ(CountIn(CallLog(), "SetHighScoreTable"), 0);
+    Fake_ClearCallLog();
+    RunFrame(1.0 / 60);
+    EXPECT_EQ(CallLog(), "UpdateControls 0 0\nRunForOneFrame\nRender\n");
+}
+} // namespace
