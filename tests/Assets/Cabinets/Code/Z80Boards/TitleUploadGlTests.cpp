@@ -123,3 +123,37 @@ TEST(TitleUploadGl, TextureReadBackEqualsTheCapturedUpload)
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteTextures(1, &texture);
 }
+
+TEST(TitleUploadGl, ARenderLeavesTheBoundTextureAndTheUnpackAlignmentAsTheyWere)
+{
+    SurfacelessContext gl;
+    if (!gl.ready)
+        GTEST_SKIP() << "no surfaceless EGL context with OpenGL ES 2 on this machine";
+
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 512, 512, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+    glBindTexture(GL_TEXTURE_2D, textures[1]);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+
+    ASSERT_EQ(Tromplex_Initialize(512, 512), 1);
+    const char* roles[3] = {"tiles", "sprites", "program"};
+    int (*loaders[3])(const uint8_t*, int) = {Tromplex_InitTiles, Tromplex_InitSprites, Tromplex_InitProgram};
+    for (int i = 0; i < 3; ++i)
+    {
+        const std::vector<uint8_t> rom = ReadRom(roles[i]);
+        ASSERT_EQ(loaders[i](rom.data(), static_cast<int>(rom.size())), 1) << roles[i];
+    }
+    Tromplex_RunForOneFrame();
+    Tromplex_Render(static_cast<int>(textures[0]), 512, 512);
+    Tromplex_Dispose();
+    ASSERT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    GLint bound = 0, alignment = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(static_cast<GLuint>(bound), textures[1]);
+    EXPECT_EQ(alignment, 8);
+    glDeleteTextures(2, textures);
+}

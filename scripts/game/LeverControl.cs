@@ -1,0 +1,2 @@
+// Stand-in for the lever control until the hall controls are built.
+public class LeverControl : OnScreenControl {}

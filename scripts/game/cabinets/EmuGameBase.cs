@@ -1,0 +1,817 @@
+// The script component that runs one emulated title on a cabinet: start-up,
+// the frame loop over the title's driver, control bits, the screen texture,
+// pause, coin and rotation-lock buttons, screen modes and high scores. Each
+// title derives from it and makes every driver call in its overrides.
+using System;
+using System.Collections;
+using System.IO;
+using DovedArizez;
+using Object = DovedArizez.Object;
+
+public class EmuGameBase : MonoBehaviour
+{
+    const string kSandboxFolder = "/Documents";
+    const string kRomFolder = "/Roms/";
+    const string kHighScoreSuffix = "_highscores";
+    const string kScreenModeSuffix = "_screenmode";
+    const string kNamedScreenMode = "Default";
+    const string kPauseButtonName = "PauseButton";
+    const string kCoinButtonName = "CoinButton";
+    const string kRotateButtonName = "RotateButton";
+    const string kAchievementPrefix = "cabinet_";
+    const string kAlphabet = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!";
+    const long kMaxRomFileBytes = 32L * 1024 * 1024;
+
+    public string[] defaultNames;
+    public char[] nameAlphabet;
+    public Object[] instructionPages;
+    public string gameId;
+    public Texture2D screenTexture;
+    public EmuSoundPlayer soundPlayer;
+    public int[] playedSounds;
+    public GameObject[] tabletScreenModeLayouts;
+    public GameObject[] phoneScreenModeLayouts;
+    public string[] screenModeNames;
+    public string[] screenModeLabels;
+    public GameObject controlsRoot;
+    public GameObject tabletLayoutPrefab;
+    public GameObject phoneLayoutPrefab;
+    public Object extraReference;
+    public HighScores.HighScoreEntry[] lastHighScores;
+    public ArcadeControllerReader arcadeController;
+    public UIButton pauseButton;
+    public UIButton coinButton;
+    public UIButton rotateButton;
+    public GameObject loadingOverlay;
+    public int targetFrameRate;
+    public int highScoreRowSize;
+    public int highScoreRowCount;
+    public bool initialized;
+    public bool paused;
+    public IntPtr boardHandle;
+    public uint controlBits;
+    public uint releaseMask;
+    public bool soundAndScoresEnabled;
+    public int screenMode;
+    public bool controlsHidden;
+    public bool fadeControlsInPortrait;
+    public bool fadeControlsInLandscape;
+    public bool instructionsPending;
+    public int lastTouchCount;
+    public int currentPlayer;
+    public bool useAlternateLayout;
+
+    bool firstFrameLogged;
+
+    public EmuGameBase()
+    {
+        targetFrameRate = 60;
+        highScoreRowSize = 7;
+        defaultNames = new string[] { "ACE", "BOB", "CAT", "DAN", "EVE", "FOX", "GUS", "HAL", "IVY", "JAY" };
+        nameAlphabet = kAlphabet.ToCharArray();
+        soundAndScoresEnabled = true;
+        controlsHidden = true;
+        fadeControlsInLandscape = true;
+        instructionsPending = true;
+    }
+
+    public int CurrentPlayer { get { return currentPlayer; } set { currentPlayer = value; } }
+    public bool UseAlternateLayout { get { return useAlternateLayout; } set { useAlternateLayout = value; } }
+
+    // The title's operations, in slot order.
+    public virtual void PressStart() {}
+    public virtual void AddCoin() {}
+    public virtual void Render() {}
+    public virtual void GetPlayedSounds() {}
+    public virtual void RunForOneFrame() {}
+    public virtual void UpdateControls() {}
+    public virtual void OnCabinetExit() {}
+    public virtual void ChooseFrameRate() {}
+    public virtual void LoadSettings() {}
+    public virtual void LoadSounds() {}
+    public virtual void OnBoardReady() {}
+    public virtual bool CreateScreen() { return false; }
+    public virtual bool Initialize() { return false; }
+
+    public virtual void SetupControls()
+    {
+        if (!controlsRoot)
+            return;
+        BindControl(kPauseButtonName, OnPauseButton, ref pauseButton);
+        BindControl(kCoinButtonName, OnCoinButton, ref coinButton);
+        BindControl(kRotateButtonName, OnRotateButton, ref rotateButton);
+        arcadeController = controlsRoot.GetComponentInChildren(typeof(ArcadeControllerReader)) as ArcadeControllerReader;
+    }
+
+    // The sound player has no sounds yet, so every word is one it does not
+    // know.
+    public virtual void TranslatePlayedSound(int word, out int soundId, out int kind)
+    {
+        soundId = word & 0xFFFF;
+        kind = 3;
+    }
+
+    public virtual void SetControlsHidden(bool hidden)
+    {
+        controlsHidden = hidden;
+        if (coinButton) coinButton.Hide(hidden);
+        if (pauseButton) pauseButton.Hide(hidden);
+        if (rotateButton)
+        {
+            rotateButton.Hide(hidden);
+            UIStateToggle toggle = rotateButton.GetComponent(typeof(UIStateToggle)) as UIStateToggle;
+            if (toggle && toggle != rotateButton)
+                toggle.Hide(hidden);
+        }
+        OnScreenControl[] controls = null;
+        if (arcadeController)
+        {
+            controls = arcadeController.gameObject.GetComponentsInChildren<OnScreenControl>();
+            foreach (OnScreenControl control in controls)
+                control.SetHidden(hidden ? true : instructionsPending);
+            int orientation = OrientationManager.Instance.currentOrientation;
+            if (!hidden && !instructionsPending &&
+                ((fadeControlsInPortrait && GameCatalog.IsPortrait(orientation)) ||
+                 (fadeControlsInLandscape && GameCatalog.IsLandscape(orientation))))
+            {
+                foreach (OnScreenControl control in controls)
+                {
+                    Renderer r = control.GetComponent(typeof(Renderer)) as Renderer;
+                    if (r)
+                    {
+                        Color c = r.material.GetColor("_Color");
+                        c.a = 1.0f;
+                        r.material.SetColor("_Color", c);
+                    }
+                    Hashtable args = new Hashtable();
+                    args["alpha"] = 0.0f;
+                    args["time"] = 1.0f;
+                    args["delay"] = 5.0f;
+                    TweenKit.ColorTo(control.gameObject, args);
+                }
+            }
+        }
+        if (!hidden)
+            LogControlPlaces(controls);
+    }
+
+    // High scores (the table's rows in the board's byte layout).
+    public virtual void GameOver(int score)
+    {
+        if (AchievementManager.Instance)
+            AchievementManager.Instance.ReportGameOver(score, gameId);
+        LocalNotificationScheduler.ClearAll();
+        LocalNotificationScheduler.ScheduleGameReminders(GetType().Name, score);
+    }
+
+    public virtual void SaveHighScoresIfChanged()
+    {
+        // Nothing was loaded at start-up: a board that never started must
+        // not overwrite the stored table.
+        if (lastHighScores == null)
+        {
+            Debug.Log(gameId + ": no high scores were loaded, none saved");
+            return;
+        }
+        HighScores.HighScoreEntry[] current = ReadHighScoresFromBoard();
+        if (HighScoresDiffer(lastHighScores, current))
+        {
+            SaveHighScores(current);
+            if (AchievementManager.Instance)
+                GameCatalog.PlaySoundAtCamera(AchievementManager.Instance.unlockSound);
+        }
+        else
+        {
+            Debug.Log(gameId + ": high scores unchanged");
+        }
+    }
+
+    public virtual bool HighScoresDiffer(HighScores.HighScoreEntry[] oldTable, HighScores.HighScoreEntry[] newTable)
+    {
+        if (oldTable == null && newTable == null)
+            return false;
+        if (oldTable == null || newTable == null)
+            return true;
+        int common = Math.Min(oldTable.Length, newTable.Length);
+        for (int i = 0; i < common; ++i)
+        {
+            if (oldTable[i].score != newTable[i].score || oldTable[i].label != newTable[i].label ||
+                oldTable[i].name != newTable[i].name)
+                return true;
+        }
+        return oldTable.Length != newTable.Length;
+    }
+
+    public virtual HighScores.HighScoreEntry[] LoadSavedHighScores()
+    {
+        AchievementManager manager = AchievementManager.Instance;
+        if (!manager)
+            return null;
+        string key = HighScoreKey(manager);
+        if (!PlayerPrefs.HasKey(key))
+            return null;
+        ArrayList list = Json.Parse(PlayerPrefs.GetString(key)) as ArrayList;
+        if (list == null || list.Count < 2 * highScoreRowCount)
+        {
+            Debug.LogWarning(gameId + ": the stored high-score record is not a table of " + highScoreRowCount + " rows");
+            return null;
+        }
+        int n = list.Count / 2;
+        HighScores.HighScoreEntry[] table = new HighScores.HighScoreEntry[n];
+        for (int i = 0; i < n; ++i)
+        {
+            string name = list[2 * i] as string;
+            object score = list[2 * i + 1];
+            if (name == null || !(score is double))
+            {
+                Debug.LogWarning(gameId + ": the stored high-score record has a bad row " + i);
+                return null;
+            }
+            table[i].name = FitName(name);
+            table[i].score = ToScore((double)score);
+        }
+        return table;
+    }
+
+    public virtual void SaveHighScores(HighScores.HighScoreEntry[] table)
+    {
+        Debug.Log(gameId + ": saving high scores");
+        ArrayList list = new ArrayList();
+        foreach (HighScores.HighScoreEntry entry in table)
+        {
+            list.Add(entry.name);
+            list.Add(entry.score);
+        }
+        string text = Json.Serialize(list);
+        AchievementManager manager = AchievementManager.Instance;
+        if (manager)
+        {
+            PlayerPrefs.SetString(HighScoreKey(manager), text);
+            PlayerPrefs.Save();
+        }
+    }
+
+    public virtual void WriteHighScoresToBoard(HighScores.HighScoreEntry[] table)
+    {
+        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
+        for (int i = 0; i < highScoreRowCount; ++i)
+            EncodeHighScoreRow(table[i], i, block);
+        SetHighScoreTable(block);
+    }
+
+    public virtual void EncodeHighScoreRow(HighScores.HighScoreEntry entry, int row, byte[] block)
+    {
+        int at = row * highScoreRowSize;
+        block[at] = (byte)entry.score;
+        block[at + 1] = (byte)(entry.score >> 8);
+        block[at + 2] = (byte)(entry.score >> 16);
+        block[at + 3] = (byte)(entry.score >> 24);
+        string name = FitName(entry.name);
+        for (int k = 0; k < 3; ++k)
+            block[at + 4 + k] = (byte)name[k];
+    }
+
+    public virtual HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)
+    {
+        int at = row * highScoreRowSize;
+        HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+        entry.score = (uint)block[at] | (uint)block[at + 1] << 8 | (uint)block[at + 2] << 16 | (uint)block[at + 3] << 24;
+        entry.name = new string(new char[] { (char)block[at + 4], (char)block[at + 5], (char)block[at + 6] });
+        return entry;
+    }
+
+    public virtual void SetHighScoreTable(byte[] block) {}
+    public virtual byte[] GetHighScoreTable() { return null; }
+
+    public virtual void WriteDefaultHighScores()
+    {
+        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
+        for (int i = 0; i < highScoreRowCount; ++i)
+        {
+            HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+            entry.name = defaultNames[i % 10];
+            entry.score = (uint)(100 * (highScoreRowCount - i));
+            EncodeHighScoreRow(entry, i, block);
+        }
+        SetHighScoreTable(block);
+    }
+
+    public void LoadHighScoresIntoBoard()
+    {
+        HighScores.HighScoreEntry[] saved = LoadSavedHighScores();
+        lastHighScores = saved;
+        if (saved == null)
+        {
+            WriteDefaultHighScores();
+            lastHighScores = ReadHighScoresFromBoard();
+        }
+        else
+        {
+            WriteHighScoresToBoard(saved);
+        }
+    }
+
+    public HighScores.HighScoreEntry[] ReadHighScoresFromBoard()
+    {
+        byte[] block = GetHighScoreTable();
+        HighScores.HighScoreEntry[] table = new HighScores.HighScoreEntry[highScoreRowCount];
+        if (block == null || block.Length < highScoreRowCount * highScoreRowSize)
+        {
+            Debug.LogWarning(gameId + ": the board gave no high-score table");
+            return null;
+        }
+        for (int i = 0; i < highScoreRowCount; ++i)
+            table[i] = DecodeHighScoreRow(i, block);
+        return table;
+    }
+
+    public IEnumerator WatchHighScores()
+    {
+        while (gameObject)
+        {
+            HighScores.HighScoreEntry[] current = ReadHighScoresFromBoard();
+            if (HighScoresDiffer(lastHighScores, current))
+            {
+                SaveHighScores(current);
+                lastHighScores = current;
+            }
+            yield return new WaitForSeconds(5.0f);
+        }
+    }
+
+    public static void DecodeInitials(byte[] block, int position, char[] output, char[] alphabet)
+    {
+        int v = block[position] * 256 + block[position + 1];
+        for (int k = 2; k >= 0; --k)
+        {
+            output[k] = alphabet[v % 40];
+            v /= 40;
+        }
+    }
+
+    public static void EncodeInitials(byte[] output, char[] initials, char[] alphabet)
+    {
+        int v = 0;
+        for (int k = 0; k < 3; ++k)
+        {
+            int d = Array.IndexOf(alphabet, initials[k]);
+            if (d < 0)
+            {
+                Debug.Log("Initial not in the alphabet: " + initials[k]);
+                return;
+            }
+            v = v * 40 + d;
+        }
+        output[0] = (byte)(v / 256);
+        output[1] = (byte)(v % 256);
+    }
+
+    string HighScoreKey(AchievementManager manager) { return manager.PlayerKey + gameId + kHighScoreSuffix; }
+
+    static string FitName(string name)
+    {
+        if (name == null) name = "";
+        return name.Length >= 3 ? name.Substring(0, 3) : name.PadRight(3);
+    }
+
+    static uint ToScore(double value)
+    {
+        if (double.IsNaN(value) || value <= 0.0) return 0;
+        if (value >= 4294967295.0) return 4294967295;
+        return (uint)value;
+    }
+
+    // Files and folders.
+    public static string GetSandboxRoot()
+    {
+        string data = Application.dataPath;
+        DirectoryInfo parent = Directory.GetParent(Path.GetFullPath(data));
+        DirectoryInfo root = parent != null ? parent.Parent : null;
+        return (root != null ? root.FullName : (parent != null ? parent.FullName : data)) + kSandboxFolder;
+    }
+
+    public string GetRomFolder() { return GetSandboxRoot() + kRomFolder + gameId; }
+
+    public static byte[] ReadRomFile(string path)
+    {
+        using (FileStream file = new FileStream(path, FileMode.Open, FileAccess.Read))
+        {
+            long length = file.Length;
+            if (length > kMaxRomFileBytes)
+                throw new FileNotFoundException("ROM file too large: " + path);
+            byte[] data = new byte[length];
+            int at = 0;
+            while (at < data.Length)
+            {
+                int got = file.Read(data, at, data.Length - at);
+                if (got <= 0)
+                    throw new EndOfStreamException("ROM file ended early: " + path);
+                at += got;
+            }
+            return data;
+        }
+    }
+
+    // The image of a role from the application's resources, or null.
+    public byte[] ReadRomResource(string resourceName)
+    {
+        TextAsset asset = Resources.Load(resourceName, typeof(TextAsset)) as TextAsset;
+        if (!asset)
+        {
+            Debug.LogError(gameId + ": no ROM resource " + resourceName);
+            return null;
+        }
+        return asset.bytes;
+    }
+
+    // Screen modes.
+    public void LoadScreenMode()
+    {
+        int count = tabletScreenModeLayouts != null ? tabletScreenModeLayouts.Length : 0;
+        screenMode = Mathf.Clamp(PlayerPrefs.GetInt(gameId + kScreenModeSuffix, 0), 0, Math.Max(count - 1, 0));
+        if (GameCatalog.SessionFlag)
+        {
+            int named = screenModeNames != null ? Array.IndexOf(screenModeNames, kNamedScreenMode) : -1;
+            screenMode = named < 0 ? 0 : named;
+        }
+    }
+
+    public void SetScreenMode(int mode)
+    {
+        screenMode = mode;
+        PlayerPrefs.SetInt(gameId + kScreenModeSuffix, mode);
+        PlayerPrefs.Save();
+        CabinetScreenCamera screenCamera = GetComponent(typeof(CabinetScreenCamera)) as CabinetScreenCamera;
+        if (screenCamera)
+            screenCamera.ApplyScreenMode();
+    }
+
+    // Controls.
+    public void SetControlsRoot(GameObject root)
+    {
+        if (controlsRoot)
+        {
+            Object.Destroy(controlsRoot);
+            arcadeController = null;
+        }
+        controlsRoot = root;
+        SetupControls();
+        if (paused && arcadeController)
+            arcadeController.Deactivate();
+        SetControlsHidden(controlsHidden);
+    }
+
+    public void BindControl(string childName, EZInputDelegate handler, ref UIButton button)
+    {
+        if (button)
+            button.RemoveInputDelegate(handler);
+        Transform child = controlsRoot.transform.Find(childName);
+        if (child)
+        {
+            button = child.gameObject.GetComponent(typeof(UIButton)) as UIButton;
+            if (button)
+                button.AddInputDelegate(handler);
+        }
+    }
+
+    MenuPanel Panel() { return GetComponent(typeof(MenuPanel)) as MenuPanel; }
+
+    public void PauseGame()
+    {
+        MenuPanel panel = Panel();
+        if (panel)
+            panel.Open(OrientationManager.Instance.currentOrientation, 0);
+        SetPaused(true);
+        SetControlsHidden(true);
+    }
+
+    public void ResumeGame()
+    {
+        MenuPanel panel = Panel();
+        if (panel)
+            panel.Close();
+        SetPaused(false);
+        SetControlsHidden(false);
+        if (controlsRoot)
+        {
+            foreach (UIButton button in controlsRoot.GetComponentsInChildren<UIButton>())
+            {
+                button.SetControlState(UIButton.CONTROL_STATE.NORMAL);
+                POINTER_INFO release = new POINTER_INFO();
+                release.evt = POINTER_INFO.INPUT_EVENT.RELEASE;
+                button.OnInput(release);
+            }
+        }
+    }
+
+    public void TogglePause()
+    {
+        MenuPanel panel = Panel();
+        if (!panel)
+            return;
+        if (!panel.IsOpen())
+        {
+            PauseGame();
+            AnalyticsLogger.LogEvent(GameIds.PauseToggleOpenEvent);
+            AnalyticsLogger.LogTimedEvent(GameIds.PauseMenuTimeEvent);
+        }
+        else
+        {
+            ResumeGame();
+            AnalyticsLogger.LogEvent(GameIds.PauseToggleCloseEvent);
+            AnalyticsLogger.EndTimedEvent(GameIds.PauseMenuTimeEvent);
+        }
+    }
+
+    public void SetPaused(bool p)
+    {
+        paused = p;
+        if (arcadeController)
+        {
+            if (p)
+                arcadeController.Deactivate();
+            else
+                arcadeController.Activate();
+        }
+    }
+
+    public void InsertCoin()
+    {
+        POINTER_INFO press = new POINTER_INFO();
+        press.evt = POINTER_INFO.INPUT_EVENT.PRESS;
+        OnCoinButton(ref press);
+    }
+
+    public void OnPauseButton(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt != POINTER_INFO.INPUT_EVENT.PRESS)
+            return;
+        MenuPanel panel = Panel();
+        if (!panel)
+            return;
+        if (!panel.IsOpen())
+        {
+            PauseGame();
+            AnalyticsLogger.LogEvent(GameIds.PauseButtonOpenEvent);
+            AnalyticsLogger.LogTimedEvent(GameIds.PauseMenuTimeEvent);
+        }
+        else
+        {
+            ResumeGame();
+            AnalyticsLogger.LogEvent(GameIds.PauseButtonCloseEvent);
+            AnalyticsLogger.EndTimedEvent(GameIds.PauseMenuTimeEvent);
+        }
+    }
+
+    public void OnCoinButton(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt != POINTER_INFO.INPUT_EVENT.PRESS)
+            return;
+        bool hasInstructions = instructionPages != null && instructionPages.Length > 0;
+        if (!hasInstructions || !instructionsPending)
+        {
+            AnalyticsLogger.LogEvent(GameIds.CoinEvent);
+            if (instructionsPending)
+            {
+                instructionsPending = false;
+                SetControlsHidden(false);
+            }
+            AddCoin();
+            return;
+        }
+        MenuPanel panel = Panel();
+        if (!panel)
+            return;
+        panel.Open(OrientationManager.Instance.currentOrientation, 2);
+        SetPaused(true);
+        SetControlsHidden(true);
+        instructionsPending = false;
+    }
+
+    public void OnRotateButton(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt != POINTER_INFO.INPUT_EVENT.PRESS || !rotateButton)
+            return;
+        UIStateToggle toggle = rotateButton as UIStateToggle;
+        if (!toggle)
+            toggle = rotateButton.GetComponent(typeof(UIStateToggle)) as UIStateToggle;
+        if (!toggle)
+            return;
+        if (toggle.StateNum == toggle.DefaultState)
+        {
+            toggle.SetToggleState(1);
+            OrientationManager.Instance.SetAutorotationMode(1);
+        }
+        else
+        {
+            toggle.SetToggleState(0);
+            OrientationManager.Instance.SetAutorotationMode(0);
+            OrientationManager.Instance.ApplyAutorotation();
+        }
+    }
+
+    // Player events of the game service.
+    public void OnPlayerSignedIn() { LoadHighScoresIntoBoard(); }
+    public void OnPlayerSignedOut() { SaveHighScoresIfChanged(); }
+
+    void SubscribePlayerEvents()
+    {
+        if (!soundAndScoresEnabled)
+            return;
+        GameServicePlayer.SignedIn += OnPlayerSignedIn;
+        GameServicePlayer.SignedOut += OnPlayerSignedOut;
+    }
+
+    void UnsubscribePlayerEvents()
+    {
+        if (!soundAndScoresEnabled)
+            return;
+        GameServicePlayer.SignedIn -= OnPlayerSignedIn;
+        GameServicePlayer.SignedOut -= OnPlayerSignedOut;
+    }
+
+    // Leaving the cabinet: whatever the title's own exit step does, the
+    // scores are compared and the frame rate goes back to 60.
+    public void ExitCabinet()
+    {
+        try
+        {
+            AnalyticsLogger.EndTimedEvent(GameIds.CabinetPlayTimeEvent);
+            OnCabinetExit();
+        }
+        finally
+        {
+            try
+            {
+                SaveHighScoresIfChanged();
+            }
+            finally
+            {
+                Application.targetFrameRate = 60;
+            }
+        }
+    }
+
+    public void DispatchPlayedSounds() {}
+
+    public void CreateSoundPlayer()
+    {
+        soundPlayer = new EmuSoundPlayer();
+        playedSounds = new int[64];
+    }
+
+    // Start-up and the frame loop.
+    void Start() { BeginCabinet(); }
+    void Main() { BeginFrameLoop(); }
+    void OnEnable() { SubscribePlayerEvents(); }
+    void OnDisable() { UnsubscribePlayerEvents(); }
+    void Update() { WatchTouches(); }
+
+    void BeginCabinet()
+    {
+        loadingOverlay = UiScreenManager.Instance.CreateCabinetScreen();
+        StartCoroutine(StartupSequence());
+    }
+
+    void BeginFrameLoop() { StartCoroutine(FrameLoop()); }
+
+    delegate void Step();
+
+    void RunStep(string what, Step step)
+    {
+        try
+        {
+            step();
+        }
+        catch (Exception e)
+        {
+            Debug.LogError(gameId + ": " + what + " failed: " + e.Message);
+        }
+    }
+
+    IEnumerator StartupSequence()
+    {
+        yield return new WaitForSeconds(0.0f);
+        currentPlayer = 0;
+        controlBits = 0;
+        releaseMask = ~controlBits;
+        Debug.Log(gameId + ": initializing the board");
+        initialized = false;
+        bool ready = false;
+        RunStep("Initialize", delegate { ready = Initialize(); });
+        Debug.Log(gameId + ": board " + (ready ? "initialized" : "not initialized"));
+        if (ready)
+        {
+            ready = false;
+            RunStep("CreateScreen", delegate { ready = CreateScreen(); });
+        }
+        initialized = ready;
+        Debug.Log(gameId + ": screen " + (initialized ? "created" : "not created"));
+        RunStep("LoadSettings", LoadSettings);
+        RunStep("analytics", delegate
+        {
+            GameIds.GamePrefix = gameId;
+            AnalyticsLogger.LogEvent(GameIds.CabinetStartEvent);
+            AnalyticsLogger.LogTimedEvent(GameIds.CabinetPlayTimeEvent);
+        });
+        if (initialized)
+        {
+            RunStep("OnBoardReady", OnBoardReady);
+            if (soundAndScoresEnabled)
+            {
+                Debug.Log(gameId + ": creating the sound player");
+                RunStep("CreateSoundPlayer", CreateSoundPlayer);
+                Debug.Log(gameId + ": loading sounds");
+                RunStep("LoadSounds", LoadSounds);
+                Debug.Log(gameId + ": loading high scores");
+                RunStep("LoadHighScoresIntoBoard", LoadHighScoresIntoBoard);
+            }
+        }
+        RunStep("achievement", delegate
+        {
+            if (AchievementManager.Instance)
+                AchievementManager.Instance.ReportAchievement(kAchievementPrefix + gameId, 100.0f, false);
+        });
+        if (loadingOverlay)
+            Object.Destroy(loadingOverlay);
+        loadingOverlay = null;
+        RunStep("SetControlsHidden", delegate { SetControlsHidden(false); });
+    }
+
+    IEnumerator FrameLoop()
+    {
+        yield return new WaitForEndOfFrame();
+        bool endOfFrame = GameCatalog.IsFastDevice();
+        if (endOfFrame)
+        {
+            ChooseFrameRate();
+            Application.targetFrameRate = targetFrameRate;
+        }
+        WaitForEndOfFrame endOfFrameWait = new WaitForEndOfFrame();
+        for (;;)
+        {
+            if (!initialized || paused || !ReferenceEquals(loadingOverlay, null))
+            {
+                yield return endOfFrameWait;
+                continue;
+            }
+            if (!firstFrameLogged)
+            {
+                firstFrameLogged = true;
+                Debug.Log(gameId + ": first emulated frame in frame " + Time.frameCount);
+            }
+            UpdateControls();
+            RunForOneFrame();
+            if (soundAndScoresEnabled && !MusicPlayer.IsPlaying)
+            {
+                GetPlayedSounds();
+                DispatchPlayedSounds();
+            }
+            Render();
+            controlBits = controlBits & ~releaseMask;
+            if (endOfFrame)
+                yield return endOfFrameWait;
+            else
+                yield return null;
+        }
+    }
+
+    void WatchTouches()
+    {
+        int touches = Input.touchCount;
+        if (!controlsHidden && !instructionsPending && lastTouchCount == 0 && touches != 0)
+            SetControlsHidden(false);
+        lastTouchCount = touches;
+    }
+
+    // Logs where each shown control lies on the screen, in screenshot pixels
+    // (origin top left), through the main camera.
+    void LogControlPlaces(OnScreenControl[] controls)
+    {
+        LogControlPlace(pauseButton);
+        LogControlPlace(coinButton);
+        LogControlPlace(rotateButton);
+        if (controls != null)
+            foreach (OnScreenControl control in controls)
+                LogControlPlace(control);
+    }
+
+    void LogControlPlace(Component control)
+    {
+        if (!control)
+            return;
+        Renderer r = control.GetComponent(typeof(Renderer)) as Renderer;
+        if (!r)
+            return;
+        Camera camera = Camera.main;
+        if (!camera)
+            return;
+        Bounds b = r.bounds;
+        Vector3 low = camera.WorldToScreenPoint(b.min);
+        Vector3 high = camera.WorldToScreenPoint(b.max);
+        float height = camera.pixelHeight;
+        Debug.Log(gameId + ": control " + control.gameObject.name + " at " + Mathf.Min(low.x, high.x) + " " +
+                  (height - Mathf.Max(low.y, high.y)) + " " + Mathf.Max(low.x, high.x) + " " +
+                  (height - Mathf.Min(low.y, high.y)));
+    }
+}

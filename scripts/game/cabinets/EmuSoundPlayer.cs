@@ -1,0 +1,2 @@
+// The cabinet's pool of audio sources and its loaded sounds.
+public class EmuSoundPlayer {}

@@ -1,0 +1,212 @@
+// The cabinet tests' title: a cabinet over the fake board of the
+// fake_cabinet library, with the hooks the tests drive it by.
+using System;
+using System.Runtime.InteropServices;
+using DovedArizez;
+
+public class FakeCabinet : EmuGameBase
+{
+    const int kTextureSize = 512;
+    const int kPictureWidth = 64;
+    const int kPictureHeight = 48;
+
+    [DllImport("fake_cabinet")] static extern int Fake_Initialize(int width, int height);
+    [DllImport("fake_cabinet")] static extern int Fake_Dispose();
+    [DllImport("fake_cabinet")] static extern int Fake_InitProgram(byte[] data, int length);
+    [DllImport("fake_cabinet")] static extern void Fake_RunForOneFrame();
+    [DllImport("fake_cabinet")] static extern void Fake_UpdateControls(int port, int value);
+    [DllImport("fake_cabinet")] static extern void Fake_AddCoin(int slot);
+    [DllImport("fake_cabinet")] static extern void Fake_PressStart(int player);
+    [DllImport("fake_cabinet")] static extern void Fake_GetHighScoreTable(byte[] table);
+    [DllImport("fake_cabinet")] static extern void Fake_SetHighScoreTable(byte[] table);
+    [DllImport("fake_cabinet")] static extern void Fake_GetPlayedSounds(int[] destination, int maximum);
+    [DllImport("fake_cabinet")] static extern void Fake_Render(int texture, int width, int height);
+
+    public bool throwOnExit;
+    public string romPath;
+
+    public FakeCabinet()
+    {
+        gameId = "fake";
+    }
+
+    public override bool Initialize()
+    {
+        highScoreRowCount = 10;
+        if (Fake_Initialize(kTextureSize, kTextureSize) == 0)
+            return false;
+        byte[] program;
+        try
+        {
+            program = ReadRomFile(string.IsNullOrEmpty(romPath) ? GetRomFolder() + "/program.bin" : romPath);
+        }
+        catch (Exception e)
+        {
+            Debug.Log("fake: reading the ROM file failed (" + e.GetType().Name + "), using the resource");
+            program = ReadRomResource("roms/fake/program");
+        }
+        return program != null && Fake_InitProgram(program, program.Length) != 0;
+    }
+
+    public override bool CreateScreen()
+    {
+        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        return screenTexture != null;
+    }
+
+    public override void UpdateControls() { Fake_UpdateControls(0, (int)controlBits); }
+    public override void RunForOneFrame() { Fake_RunForOneFrame(); }
+    public override void GetPlayedSounds() { Fake_GetPlayedSounds(playedSounds, 64); }
+    public override void Render() { Fake_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void AddCoin() { Fake_AddCoin(currentPlayer); }
+    public override void PressStart() { Fake_PressStart(currentPlayer); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        Fake_GetHighScoreTable(table);
+        return table;
+    }
+
+    public override void SetHighScoreTable(byte[] table) { Fake_SetHighScoreTable(table); }
+
+    public override void OnCabinetExit()
+    {
+        if (throwOnExit)
+            throw new InvalidOperationException("fake exit failure");
+    }
+
+    void OnDestroy()
+    {
+        try
+        {
+            ExitCabinet();
+        }
+        finally
+        {
+            Fake_Dispose();
+        }
+    }
+
+    // Test hooks.
+    public void AddServices()
+    {
+        gameObject.AddComponent(typeof(AchievementManager));
+        gameObject.AddComponent(typeof(MenuPanel));
+    }
+
+    public void SetPlayerKey(string key) { AchievementManager.Instance.PlayerKey = key; }
+    public void SetInstructionPages(int count) { instructionPages = new DovedArizez.Object[count]; }
+    public void OpenMenu() { GetComponent<MenuPanel>().Open(3, 0); paused = true; }
+    public void CloseMenu() { GetComponent<MenuPanel>().Close(); paused = false; }
+    public void SetBits(int bits, int mask) { controlBits = (uint)bits; releaseMask = (uint)mask; }
+    public int Bits() { return (int)controlBits; }
+    public void Leave() { ExitCabinet(); }
+    public void Coin() { InsertCoin(); }
+    public string HighScoreRow(int row) { return lastHighScores[row].name + " " + lastHighScores[row].score; }
+    public void SaveNow() { SaveHighScoresIfChanged(); }
+    public bool IsInitialized() { return initialized; }
+    public int LoadModeWithLayouts(int stored, int layouts)
+    {
+        PlayerPrefs.SetInt(gameId + "_screenmode", stored);
+        tabletScreenModeLayouts = new GameObject[layouts];
+        LoadScreenMode();
+        return screenMode;
+    }
+    public bool ControlsHidden() { return controlsHidden; }
+    public void SetRomPath(string path) { romPath = path; }
+    public void SetThrowOnExit() { throwOnExit = true; }
+    public int FrameRate() { return Application.targetFrameRate; }
+    public void StoreRecord(string key, string text) { PlayerPrefs.SetString(key, text); }
+    public string StoredRecord(string key) { return PlayerPrefs.GetString(key, "<none>"); }
+    public void ForgetRecord(string key) { PlayerPrefs.DeleteKey(key); }
+    public void SignOut() { GameServicePlayer.RaiseSignedOut(); }
+    public string RomFileLength(string path)
+    {
+        try
+        {
+            return ReadRomFile(path).Length.ToString();
+        }
+        catch (Exception e)
+        {
+            return e.GetType().Name;
+        }
+    }
+}
+
+// The codecs of the cabinet base, reachable from the tests.
+public class CabinetCodecs : FakeCabinet
+{
+    public string EncodeRow(int score, string name)
+    {
+        HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+        entry.score = (uint)score;
+        entry.name = name;
+        byte[] block = new byte[7];
+        EncodeHighScoreRow(entry, 0, block);
+        return BitConverter.ToString(block);
+    }
+
+    public string EncodeInitialsHex(string initials)
+    {
+        byte[] output = new byte[2];
+        EncodeInitials(output, initials.ToCharArray(), nameAlphabet);
+        return BitConverter.ToString(output);
+    }
+
+    public string DecodeInitialsText(int high, int low)
+    {
+        char[] output = new char[3];
+        DecodeInitials(new byte[] { (byte)high, (byte)low }, 0, output, nameAlphabet);
+        return new string(output);
+    }
+}
+
+// A hall cabinet with its turn readable.
+public class CabinetObjectProbe : CabinetObject
+{
+    public float TurnAngle() { return turnAngle; }
+    public void SetLevel(string name) { levelName = name; }
+    public void TurnBy(float speed) { Turn(speed); }
+    public void Enter() { EnterCabinet(); }
+}
+
+// The JSON reader and writer, reachable from the tests.
+public class JsonProbe : MonoBehaviour
+{
+    public string Roundtrip(string text)
+    {
+        object value = Json.Parse(text);
+        return value == null ? "<null>" : Json.Serialize(value);
+    }
+
+    public string WriteScores() { return Json.Serialize(new System.Collections.ArrayList { "A", 4294967295u, 0.5 }); }
+
+    public string Nested(int depth) { return Roundtrip(new string('[', depth) + new string(']', depth)); }
+}
+
+// A main camera and a screen camera on the behaviour's object, framed for a
+// given screen class and orientation.
+public class ScreenCameraProbe : MonoBehaviour
+{
+    Camera main;
+
+    public string Frame(int screenClass, bool landscape)
+    {
+        if (!main)
+        {
+            GameObject cameraObject = new GameObject("Main Camera");
+            cameraObject.tag = "MainCamera";
+            main = cameraObject.AddComponent(typeof(Camera)) as Camera;
+        }
+        CabinetScreenCamera screen = GetComponent(typeof(CabinetScreenCamera)) as CabinetScreenCamera;
+        if (!screen)
+            screen = gameObject.AddComponent(typeof(CabinetScreenCamera)) as CabinetScreenCamera;
+        if (!Camera.main)
+            return "no main camera";
+        screen.FrameCamera(screenClass, landscape);
+        Vector3 p = Camera.main.transform.localPosition;
+        return Camera.main.orthographicSize.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture) + " at " +
+               p.y.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture);
+    }
+}
