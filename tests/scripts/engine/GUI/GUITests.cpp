@@ -274,6 +274,29 @@ TEST_F(ManagedGUI, GroupsAndScrollViews)
     EXPECT_EQ(CountReports("GUI Error"), 0) << "every clip was balanced";
 }
 
+// Controls over event sequences, one GUI pass per event.
+TEST_F(ManagedGUI, ButtonsTogglesAndRepeatButtons)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Buttons", {ids}), "");
+}
+
+TEST_F(ManagedGUI, TextureRecordsAndTooltips)
+{
+    EXPECT_EQ(RunTable("ControlTests", "TexturesAndTooltips", {ids}), "");
+    EXPECT_EQ(CountReports("DrawGUITexture: texture is null"), 0);
+}
+
+TEST_F(ManagedGUI, ButtonGrids)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Grids", {ids}), "");
+}
+
+TEST_F(ManagedGUI, SlidersAndScrollbars)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Sliders", {ids}), "");
+    EXPECT_EQ(RunTable("ControlTests", "Scrollbars", {ids}), "");
+}
+
 TEST_F(ManagedGUI, ANewStyleAndItsCacheRefreshes)
 {
     MonoObject* style = Invoke("StyleTests", "NewStyle");
