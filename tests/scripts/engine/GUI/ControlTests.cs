@@ -317,3 +317,60 @@ public static class ControlTests
         return t.Result();
     }
 }
+
+// Text fields over the on-screen keyboard: the GoogleTest side hands the
+// keyboard its text and presses return between the passes.
+public static class TextFieldTests
+{
+    static readonly Rect s_Field = new Rect(20, 100, 200, 30);
+    public static string text = "go";
+    public static bool changedAfter;
+
+    public static string MaxLength(IDList ids)
+    {
+        Table t = new Table();
+        foreach (EventType type in new[] { EventType.Layout, EventType.MouseDown, EventType.MouseUp, EventType.Repaint })
+        {
+            string result = null, area = null;
+            Pass.Run(Events.Make(type, 500, 500), ids, 1, () => {
+                result = GUI.TextField(s_Field, "abcdef", 3);
+                area = GUI.TextArea(s_Field, "abcdef", 3, new GUIStyle());
+            });
+            t.Text("field cut to 3 on " + type, result, "abc");
+            t.Text("area cut to 3 on " + type, area, "abc");
+        }
+        string password = null;
+        bool changed = true;
+        Pass.Run(Events.Make(EventType.Repaint, 500, 500), ids, 1, () => {
+            password = GUI.PasswordField(s_Field, "secret", '*');
+            changed = GUI.changed;
+        });
+        t.Text("a password keeps its text", password, "secret");
+        t.False("untouched, nothing changed", changed);
+        return t.Result();
+    }
+
+    // One pass of a field holding the static text; gives whether the event
+    // was used and whether the field's keyboard is open.
+    public static string Run(IDList ids, int type, float x, float y)
+    {
+        bool open = false;
+        Event evt = Events.Make((EventType)type, x, y);
+        Pass.Run(evt, ids, 1, () => {
+            GUI.changed = false;
+            text = GUI.TextField(s_Field, text);
+            changedAfter = GUI.changed;
+            TextEditor editor = (TextEditor)GUIUtility.QueryStateObject(typeof(TextEditor), GUIUtility.keyboardControl);
+            open = editor != null && editor.keyboard != null;
+        });
+        return (evt.type == EventType.Used ? "used" : "unused") + " " + (open ? "open" : "closed") + " " +
+               (GUIUtility.hotControl != 0 ? "held" : "free") + " '" + text + "'" + (changedAfter ? " changed" : "");
+    }
+
+    public static void Reset()
+    {
+        GUIUtility.hotControl = 0;
+        GUIUtility.keyboardControl = 0;
+        text = "go";
+    }
+}
