@@ -294,11 +294,11 @@ std::vector<std::string> CompareLayouts(MonoImage* image, std::initializer_list<
 
 std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image)
 {
-    return CompareLayouts(image, {&DrawTextureArgumentsLayout(), &CombineInstanceLayout()});
+    return CompareLayouts(image, {&CombineInstanceLayout()});
 }
 
 std::vector<std::string> CheckGUIRecordLayouts(MonoImage* image)
 {
-    return CompareLayouts(image, {&GUIStyleDrawArgumentsLayout(), &GUIStyleDrawWithTextSelectionArgumentsLayout(),
+    return CompareLayouts(image, {&DrawTextureArgumentsLayout(), &GUIStyleDrawArgumentsLayout(), &GUIStyleDrawWithTextSelectionArgumentsLayout(),
                                   &ManagedGUIStyleLayout(), &ManagedGUIStyleStateLayout(), &ManagedRectOffsetLayout()});
 }

@@ -220,8 +220,8 @@ ManagedRecordLayout& ManagedRectOffsetLayout();
 
 // Compare the records above with the classes of that name in image; one
 // text per difference or missing class, empty when all agree. The graphics
-// records: the draw-texture arguments and the combine instance.
+// records: the combine instance.
 std::vector<std::string> CheckGraphicsRecordLayouts(MonoImage* image);
-// The GUI records: the style's two drawing records, the managed style, its
-// states and its offsets.
+// The GUI records: the draw-texture arguments, the style's two drawing
+// records, the managed style, its states and its offsets.
 std::vector<std::string> CheckGUIRecordLayouts(MonoImage* image);

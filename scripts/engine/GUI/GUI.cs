@@ -8,7 +8,7 @@ namespace DovedArizez
     // their GUI pass: the pass's shared state (skin, tints, enabled flag,
     // changed flag, matrix, tooltips), the control hints that keep the IDs
     // of different kinds of controls apart, groups and scroll views.
-    public sealed class GUI
+    public sealed partial class GUI
     {
         static GUISkin s_Skin;
         public static bool changed;
@@ -40,12 +40,12 @@ namespace DovedArizez
         {
             s_BoxHash = "Box".GetHashCode();
             s_ButtonHash = "Button".GetHashCode();
-            s_RepeatButtonHash = "repeatButton".GetHashCode();
+            s_RepeatButtonHash = "RepeatButton".GetHashCode();
             s_ToggleHash = "Toggle".GetHashCode();
             s_ButtonGridHash = "ButtonGrid".GetHashCode();
             s_SliderHash = "Slider".GetHashCode();
             s_BeginGroupHash = "BeginGroup".GetHashCode();
-            s_ScrollviewHash = "scrollView".GetHashCode();
+            s_ScrollviewHash = "ScrollView".GetHashCode();
         }
 
         // State ---------------------------------------------------------
@@ -342,22 +342,6 @@ namespace DovedArizez
             GUIUtility.GetControlID(s_SliderHash, FocusType.Passive);
             GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
             GUIUtility.GetControlID(s_RepeatButtonHash, FocusType.Passive);
-        }
-
-        // The scroll views' bars. The scrollbar controls are not built yet:
-        // a bar claims its three IDs, draws nothing and keeps the value.
-        internal static float HorizontalScrollbar(Rect position, float value, float size, float leftValue,
-                                                  float rightValue, GUIStyle style)
-        {
-            ClaimScrollbarIDs();
-            return value;
-        }
-
-        internal static float VerticalScrollbar(Rect position, float value, float size, float topValue,
-                                                float bottomValue, GUIStyle style)
-        {
-            ClaimScrollbarIDs();
-            return value;
         }
 
         public static void EndScrollView() { EndScrollView(true); }

@@ -186,8 +186,9 @@ public:
         for (const std::string& mismatch : ManagedLayoutMismatches())
             ADD_FAILURE() << "managed layout: " << mismatch;
         // The records the graphics bindings read by field name: the test
-        // scripts declare the graphics ones as the engine interface does;
-        // the GUI ones are the engine interface's own.
+        // scripts declare the combine instance as the engine interface does;
+        // the GUI ones, with the draw-texture record, are the engine
+        // interface's own.
         for (const std::string& difference : CheckGraphicsRecordLayouts(s_Manager->GetAssemblyImage(2)))
             ADD_FAILURE() << "record layout: " << difference;
         for (const std::string& difference : CheckGUIRecordLayouts(s_Manager->GetAssemblyImage(0)))

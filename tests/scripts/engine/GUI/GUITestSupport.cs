@@ -38,6 +38,24 @@ public static class Internals
         }
     }
 
+    // An instance method by name and argument count.
+    public static object CallOn(object target, string name, params object[] args)
+    {
+        foreach (MethodInfo method in target.GetType().GetMethods(kAll))
+            if (method.Name == name && method.GetParameters().Length == args.Length)
+            {
+                try
+                {
+                    return method.Invoke(target, args);
+                }
+                catch (TargetInvocationException e)
+                {
+                    throw e.InnerException;
+                }
+            }
+        throw new MissingMethodException(target.GetType().Name, name);
+    }
+
     public static object Get(Type type, string name)
     {
         FieldInfo field = type.GetField(name, kAll);

@@ -7,6 +7,9 @@
 // `playerdata builtin` writes, whose default skin the GUI passes take. Each
 // table returns the text of its failed rows; empty is a pass.
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
+#include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
@@ -104,6 +107,9 @@ public:
                                                    "GUITests.dll", failure),
                   nullptr)
             << failure;
+        // The on-screen keyboard's calls, as the device layer serves them.
+        RegisterDeviceInternalCalls();
+        GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 320, 480}; };
 
         // The built-in resources as `playerdata builtin` writes them, with
         // the default skin, in a folder of their own (the tool's manifest
@@ -122,6 +128,8 @@ public:
 
     void TearDown() override
     {
+        DestroyKeyboardDelegateForTests();
+        ResetServiceHost();
         GetBuiltinResourceManager().Clear();
         s_Skin = nullptr;
         ReleaseGUIClipState();
@@ -272,6 +280,76 @@ TEST_F(ManagedGUI, GroupsAndScrollViews)
     EXPECT_EQ(RunTable("ClipTests", "Groups", {ids}), "");
     EXPECT_EQ(RunTable("ClipTests", "ScrollViews", {ids}), "");
     EXPECT_EQ(CountReports("GUI Error"), 0) << "every clip was balanced";
+}
+
+// Controls over event sequences, one GUI pass per event.
+TEST_F(ManagedGUI, ButtonsTogglesAndRepeatButtons)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Buttons", {ids}), "");
+}
+
+TEST_F(ManagedGUI, TextureRecordsAndTooltips)
+{
+    EXPECT_EQ(RunTable("ControlTests", "TexturesAndTooltips", {ids}), "");
+    EXPECT_EQ(CountReports("DrawGUITexture: texture is null"), 0);
+}
+
+TEST_F(ManagedGUI, ButtonGrids)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Grids", {ids}), "");
+}
+
+TEST_F(ManagedGUI, SlidersAndScrollbars)
+{
+    EXPECT_EQ(RunTable("ControlTests", "Sliders", {ids}), "");
+    EXPECT_EQ(RunTable("ControlTests", "Scrollbars", {ids}), "");
+}
+
+TEST_F(ManagedGUI, TextEditorOperations)
+{
+    EXPECT_EQ(RunTable("TextEditorTests", "Operations"), "");
+    for (const char* name : {"MovePageUp", "MovePageDown", "SelectPageUp", "SelectPageDown", "45", "-1"})
+        EXPECT_EQ(CountReports(std::string("Unimplemented text edit operation: ") + name), 1) << name;
+}
+
+TEST_F(ManagedGUI, TextEditorClipboardAndKeys)
+{
+    EXPECT_EQ(RunTable("TextEditorTests", "Clipboard"), "");
+    EXPECT_EQ(RunTable("TextEditorTests", "KeyBindings"), "");
+}
+
+TEST_F(ManagedGUI, TextFieldsCutToTheirMaxLength)
+{
+    EXPECT_EQ(RunTable("TextFieldTests", "MaxLength", {ids}), "");
+}
+
+// A press opens the keyboard; its text reaches the field on each repaint
+// and return closes it with a change.
+TEST_F(ManagedGUI, TextFieldsEditThroughTheOnScreenKeyboard)
+{
+    auto pass = [this](int type, float x, float y) {
+        return RunTable("TextFieldTests", "Run", {ids, &type, &x, &y});
+    };
+    const int down = 0, up = 1, repaint = 7;
+    EXPECT_EQ(pass(down, 5, 5), "unused closed free 'go'") << "a press elsewhere";
+    EXPECT_FALSE(IsKeyboardVisible());
+    EXPECT_EQ(pass(down, 120, 115), "used open held 'go'");
+    ASSERT_TRUE(IsKeyboardVisible());
+    ASSERT_NE(GetKeyboardDelegate(), nullptr);
+    const KeyboardInputStandIn& field = GetKeyboardDelegate()->textField;
+    EXPECT_EQ(field.text, "go") << "the keyboard starts with the field's text";
+    EXPECT_EQ(field.keyboardType, 0);
+    EXPECT_EQ(field.placeholder, "");
+    EXPECT_FALSE(field.secureTextEntry);
+    EXPECT_TRUE(field.firstResponder) << "one line: the text field edits";
+    EXPECT_EQ(pass(up, 120, 115), "unused open held 'go'") << "the field leaves the mouse-up alone";
+    KeyboardInsertText("abc");
+    EXPECT_EQ(pass(repaint, 120, 115), "unused open held 'goabc'");
+    EXPECT_EQ(pass(repaint, 120, 115), "unused open held 'goabc'") << "no change until done";
+    KeyboardPressReturn();
+    EXPECT_EQ(pass(repaint, 120, 115), "unused closed held 'goabc' changed");
+    EXPECT_EQ(pass(repaint, 120, 115), "unused closed held 'goabc'");
+    Invoke("TextFieldTests", "Reset");
 }
 
 TEST_F(ManagedGUI, ANewStyleAndItsCacheRefreshes)
