@@ -49,3 +49,57 @@ function(run_test_program name)
     set(out "${output}" PARENT_SCOPE)
     set(err "${error}" PARENT_SCOPE)
 endfunction()
+
+# frame_pixel(<png> <x> <y> <variable>), with PIXEL the gfx_png_pixel tool:
+# Sets the variable to "<width>;<height>;<r>;<g>;<b>;<a>" of one pixel of a
+# screenshot, counted from the top left; fails the test when it cannot.
+function(frame_pixel png x y variable)
+    execute_process(COMMAND ${PIXEL} ${png} ${x} ${y}
+        RESULT_VARIABLE status OUTPUT_VARIABLE text ERROR_VARIABLE error)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "no pixel (${x}, ${y}) of ${png}: ${error}")
+    endif()
+    string(STRIP "${text}" text)
+    string(REPLACE " " ";" text "${text}")
+    set(${variable} ${text} PARENT_SCOPE)
+endfunction()
+
+# abs_difference(<a> <b> <variable>): |a - b|.
+function(abs_difference a b variable)
+    math(EXPR d "${a} - ${b}")
+    if(d LESS 0)
+        math(EXPR d "0 - ${d}")
+    endif()
+    set(${variable} ${d} PARENT_SCOPE)
+endfunction()
+
+# expect_colour(<name> <actual r;g;b> <expected r;g;b> <tolerance>)
+# Fails the test unless every channel is within the tolerance.
+function(expect_colour name actual expected tolerance)
+    foreach(i RANGE 2)
+        list(GET actual ${i} a)
+        list(GET expected ${i} e)
+        abs_difference(${a} ${e} d)
+        if(d GREATER ${tolerance})
+            message(FATAL_ERROR "${name} is (${actual}), not (${expected}) within ${tolerance} per channel")
+        endif()
+    endforeach()
+endfunction()
+
+# blend_at_565(<fill> <alpha> <over r;g;b> <variable>)
+# The grey fill (one byte for every channel) at the alpha (0-255) blended
+# over a colour, as a frame with 5-6-5 colour channels holds it.
+function(blend_at_565 fill alpha over variable)
+    set(blended "")
+    set(levels 31 63 31)
+    math(EXPR rest "255 - ${alpha}")
+    foreach(i RANGE 2)
+        list(GET over ${i} c)
+        list(GET levels ${i} n)
+        math(EXPR v "(${fill} * ${alpha} + ${c} * ${rest} + 127) / 255")
+        math(EXPR q "(${v} * ${n} + 127) / 255")
+        math(EXPR v "(${q} * 255 + ${n} / 2) / ${n}")
+        list(APPEND blended ${v})
+    endforeach()
+    set(${variable} ${blended} PARENT_SCOPE)
+endfunction()
