@@ -617,10 +617,11 @@ namespace DovedArizez.SocialPlatforms.GameCenter
 
         static void AuthenticateCallbackWrapper(int result)
         {
-            if (s_AuthenticateCallback == null)
+            Action<bool> callback = Take(ref s_AuthenticateCallback);
+            if (callback == null)
                 return;
             PopulateLocalUser();
-            s_AuthenticateCallback(result == 1);
+            callback(result == 1);
         }
 
         // The engine answers a friends load before authentication under this
@@ -638,8 +639,9 @@ namespace DovedArizez.SocialPlatforms.GameCenter
             if (s_Local == null)
                 s_Local = new LocalUser();
             s_Local.SetFriends(s_Friends);
-            if (s_FriendsCallback != null)
-                s_FriendsCallback(result == 1);
+            Action<bool> callback = Take(ref s_FriendsCallback);
+            if (callback != null)
+                callback(result == 1);
         }
 
         static void ClearUsers(int size) { SafeClearArray(ref s_Users, size); }
@@ -651,8 +653,9 @@ namespace DovedArizez.SocialPlatforms.GameCenter
         // The engine calls it without an argument.
         static void TriggerUsersCallbackWrapper()
         {
-            if (s_UsersCallback != null)
-                s_UsersCallback(s_Users);
+            Action<IUserProfile[]> callback = Take(ref s_UsersCallback);
+            if (callback != null)
+                callback(s_Users);
         }
 
         static void ClearAchievementDescriptions(int size)
@@ -685,14 +688,16 @@ namespace DovedArizez.SocialPlatforms.GameCenter
         {
             if (s_AchievementDescriptionLoaderCallback == null || s_AdCache == null)
                 return;
+            Action<IAchievementDescription[]> callback = Take(ref s_AchievementDescriptionLoaderCallback);
             if (s_AdCache.Length == 0)
                 Debug.Log("Game service: no achievement descriptions were returned.");
-            s_AchievementDescriptionLoaderCallback(s_AdCache);
+            callback(s_AdCache);
         }
 
         static void AchievementCallbackWrapper(GcAchievementData[] result)
         {
-            if (s_AchievementLoaderCallback == null)
+            Action<IAchievement[]> callback = Take(ref s_AchievementLoaderCallback);
+            if (callback == null)
                 return;
             if (result == null)
                 result = new GcAchievementData[0];
@@ -701,31 +706,34 @@ namespace DovedArizez.SocialPlatforms.GameCenter
             Achievement[] achievements = new Achievement[result.Length];
             for (int i = 0; i < result.Length; ++i)
                 achievements[i] = result[i].ToAchievement();
-            s_AchievementLoaderCallback(achievements);
+            callback(achievements);
         }
 
         static void ProgressCallbackWrapper(int success)
         {
-            if (s_ProgressCallback != null)
-                s_ProgressCallback(success != 0);
+            Action<bool> callback = Take(ref s_ProgressCallback);
+            if (callback != null)
+                callback(success != 0);
         }
 
         static void ScoreCallbackWrapper(int success)
         {
-            if (s_ScoreCallback != null)
-                s_ScoreCallback(success != 0);
+            Action<bool> callback = Take(ref s_ScoreCallback);
+            if (callback != null)
+                callback(success != 0);
         }
 
         static void ScoreLoaderCallbackWrapper(GcScoreData[] result)
         {
-            if (s_ScoreLoaderCallback == null)
+            Action<IScore[]> callback = Take(ref s_ScoreLoaderCallback);
+            if (callback == null)
                 return;
             if (result == null)
                 result = new GcScoreData[0];
             Score[] scores = new Score[result.Length];
             for (int i = 0; i < result.Length; ++i)
                 scores[i] = result[i].ToScore();
-            s_ScoreLoaderCallback(scores);
+            callback(scores);
         }
 
         // A finished load's results have all arrived when this comes: every
@@ -741,14 +749,26 @@ namespace DovedArizez.SocialPlatforms.GameCenter
                 m_GcBoards.RemoveAt(i);
                 request.Dispose();
             }
-            if (s_LeaderboardCallback != null)
-                s_LeaderboardCallback(success != 0);
+            Action<bool> callback = Take(ref s_LeaderboardCallback);
+            if (callback != null)
+                callback(success != 0);
         }
 
         static void TriggerResetAchievementCallback(int result)
         {
-            if (s_ResetAchievements != null)
-                s_ResetAchievements(result != 0);
+            Action<bool> callback = Take(ref s_ResetAchievements);
+            if (callback != null)
+                callback(result != 0);
+        }
+
+        // A stored callback answers one request: it is taken out of its slot
+        // when called, so a second result of the same kind finds none and is
+        // dropped.
+        static T Take<T>(ref T slot) where T : class
+        {
+            T callback = slot;
+            slot = null;
+            return callback;
         }
 
         static void SafeClearArray(ref UserProfile[] array, int size)

@@ -54,9 +54,9 @@ TEST_F(SocialTest, TwoAchievementLoadsCallOnlyTheSecondCallback)
     achievement.percentComplete = 5.0;
     m_Fake->SetAchievement(achievement);
     CallHost("LoadAchievementsTwice", nullptr, 0);
-    // Each of the two results calls the one stored callback, the second
-    // request's, once; the first request's callback never runs.
-    EXPECT_EQ(Finish(), (std::vector<std::string>{"second achievements 1", "second achievements 1"}));
+    // The second request replaced the first one's callback, and the first
+    // result takes it out of its slot: the second result finds none.
+    EXPECT_EQ(Finish(), (std::vector<std::string>{"second achievements 1"}));
 }
 
 TEST_F(SocialTest, ClearingKeepsAnArrayOfTheSameSize)

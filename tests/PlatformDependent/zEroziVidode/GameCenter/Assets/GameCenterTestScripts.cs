@@ -71,18 +71,32 @@ public static class GameCenterTestHost
             Add(kind.TrimEnd('s') + " " + i + " " + Profile(users[i]));
     }
 
+    // A recording callback that puts itself back into its slot before it
+    // runs, since the platform takes a callback out of its slot when it
+    // answers: the recording sees every result of its kind.
+    static void SetRecording<T>(string field, Action<T> record)
+    {
+        Action<T> callback = null;
+        callback = value =>
+        {
+            SetStatic(field, callback);
+            record(value);
+        };
+        SetStatic(field, callback);
+    }
+
     // The recording callbacks, in the slots a request would fill.
     static void InstallCallbacks()
     {
-        SetStatic("s_AuthenticateCallback", (Action<bool>)(b => Add("authenticate " + b)));
-        SetStatic("s_FriendsCallback", (Action<bool>)(b =>
+        SetRecording<bool>("s_AuthenticateCallback", (b => Add("authenticate " + b)));
+        SetRecording<bool>("s_FriendsCallback", (b =>
         {
             Add("friends " + b);
             LocalUser local = (LocalUser)GetStatic("s_Local");
             RecordUsers("friends", local.friends);
         }));
-        SetStatic("s_UsersCallback", (Action<IUserProfile[]>)(users => RecordUsers("users", users)));
-        SetStatic("s_AchievementDescriptionLoaderCallback", (Action<IAchievementDescription[]>)(all =>
+        SetRecording<IUserProfile[]>("s_UsersCallback", (users => RecordUsers("users", users)));
+        SetRecording<IAchievementDescription[]>("s_AchievementDescriptionLoaderCallback", (all =>
         {
             Add("descriptions " + all.Length);
             for (int i = 0; i < all.Length; ++i)
@@ -94,7 +108,7 @@ public static class GameCenterTestHost
                                     "|" + d.points);
             }
         }));
-        SetStatic("s_AchievementLoaderCallback", (Action<IAchievement[]>)(all =>
+        SetRecording<IAchievement[]>("s_AchievementLoaderCallback", (all =>
         {
             var parts = new List<string>();
             foreach (var a in all)
@@ -102,16 +116,16 @@ public static class GameCenterTestHost
                           a.lastReportedDate.ToString("yyyy-MM-dd HH:mm:ss", System.Globalization.CultureInfo.InvariantCulture));
             Add("achievements [" + string.Join(",", parts.ToArray()) + "]");
         }));
-        SetStatic("s_ProgressCallback", (Action<bool>)(b => Add("progress " + b)));
-        SetStatic("s_ScoreCallback", (Action<bool>)(b => Add("score " + b)));
-        SetStatic("s_ScoreLoaderCallback", (Action<IScore[]>)(all => Add("scores " + Scores(all))));
-        SetStatic("s_LeaderboardCallback", (Action<bool>)(b =>
+        SetRecording<bool>("s_ProgressCallback", (b => Add("progress " + b)));
+        SetRecording<bool>("s_ScoreCallback", (b => Add("score " + b)));
+        SetRecording<IScore[]>("s_ScoreLoaderCallback", (all => Add("scores " + Scores(all))));
+        SetRecording<bool>("s_LeaderboardCallback", (b =>
         {
             Add("leaderboard " + b);
             if (s_KeptBoard != null)
                 Add(Board(s_KeptBoard));
         }));
-        SetStatic("s_ResetAchievements", (Action<bool>)(b => Add("reset " + b)));
+        SetRecording<bool>("s_ResetAchievements", (b => Add("reset " + b)));
     }
 
     public static void Install()
