@@ -165,6 +165,27 @@ namespace DovedArizez
         public static bool Button(Rect position, string text, GUIStyle style) { return Button(position, GUIContent.Temp(text), style); }
         public static bool Button(Rect position, Texture image, GUIStyle style) { return Button(position, GUIContent.Temp(image), style); }
 
+        // A mouse-down inside the control makes it the hot control and uses
+        // the event.
+        static void TakeMouseDown(int id, Rect position, Event evt)
+        {
+            if (!position.Contains(evt.mousePosition))
+                return;
+            GUIUtility.hotControl = id;
+            evt.Use();
+        }
+
+        // A mouse-up ends the control's press when it is the hot control:
+        // true when the mouse is released inside.
+        static bool ReleasePress(int id, Rect position, Event evt)
+        {
+            if (GUIUtility.hotControl != id)
+                return false;
+            GUIUtility.hotControl = 0;
+            evt.Use();
+            return position.Contains(evt.mousePosition);
+        }
+
         // True once, on the mouse-up inside after a mouse-down inside.
         public static bool Button(Rect position, GUIContent content, GUIStyle style)
         {
@@ -174,18 +195,10 @@ namespace DovedArizez
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeMouseDown(id, position, evt);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                evt.Use();
-                return position.Contains(evt.mousePosition);
+                return ReleasePress(id, position, evt);
             case EventType.MouseDrag:
                 if (GUIUtility.hotControl == id)
                     evt.Use();
@@ -232,18 +245,10 @@ namespace DovedArizez
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeMouseDown(id, position, evt);
                 return false;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl != id)
-                    return false;
-                GUIUtility.hotControl = 0;
-                evt.Use();
-                return position.Contains(evt.mousePosition);
+                return ReleasePress(id, position, evt);
             case EventType.Repaint:
                 style.Draw(position, content, id);
                 return id == GUIUtility.hotControl && position.Contains(evt.mousePosition);
@@ -284,22 +289,13 @@ namespace DovedArizez
             switch (evt.GetTypeForControl(id))
             {
             case EventType.MouseDown:
-                if (position.Contains(evt.mousePosition))
-                {
-                    GUIUtility.hotControl = id;
-                    evt.Use();
-                }
+                TakeMouseDown(id, position, evt);
                 break;
             case EventType.MouseUp:
-                if (GUIUtility.hotControl == id)
+                if (ReleasePress(id, position, evt))
                 {
-                    GUIUtility.hotControl = 0;
-                    evt.Use();
-                    if (position.Contains(evt.mousePosition))
-                    {
-                        changed = true;
-                        return !value;
-                    }
+                    changed = true;
+                    return !value;
                 }
                 break;
             case EventType.MouseDrag:
