@@ -3,6 +3,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
 #include "Runtime/Graphics/ScreenManager.h"
+#include "Runtime/Utilities/Log.h"
 
 #include <SDL.h>
 
@@ -293,8 +294,25 @@ int ReachabilityFromInterfaces(const ifaddrs* interfaces)
     return kNotReachable;
 }
 
+int ReachabilityFromSetting(const char* text)
+{
+    if (text == nullptr || text[0] < '0' || text[0] > '2' || text[1] != '\0')
+        return -1;
+    return text[0] - '0';
+}
+
 int GetInternetReachability()
 {
+    if (const char* setting = std::getenv("DUZAD_REACHABILITY"))
+    {
+        const int answer = ReachabilityFromSetting(setting);
+        if (answer >= 0)
+            return answer;
+        static std::once_flag reported;
+        std::call_once(reported, [] {
+            WarningString("DUZAD_REACHABILITY takes 0, 1 or 2; the network interfaces answer instead");
+        });
+    }
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0)
         return kNotReachable;

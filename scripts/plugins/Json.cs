@@ -1,6 +1,10 @@
-// A small JSON reader and writer for the game's records: values parse to
-// ArrayList, Hashtable, string, double, bool and null. A text that does not
-// parse, nests deeper than 64 levels or is longer than 1 MiB gives null.
+// The JSON reader and writer of the game's scripts: objects parse to
+// Hashtable, arrays to ArrayList, strings to string, numbers to double,
+// true and false to bool and null to null. A text that does not parse,
+// nests deeper than 64 levels or is longer than 1 MiB gives null. Numbers
+// are read and written in the invariant culture; every .NET number type is
+// written as a number, any dictionary as an object, any other sequence as
+// an array.
 using System;
 using System.Collections;
 using System.Globalization;
@@ -108,6 +112,8 @@ public static class Json
             char c = s[at++];
             if (c == '"')
                 return text.ToString();
+            if (c < ' ')
+                throw new ParseFailure();
             if (c != '\\')
             {
                 text.Append(c);
@@ -141,14 +147,42 @@ public static class Json
         throw new ParseFailure();
     }
 
+    static bool IsDigit(string s, int at) { return at < s.Length && s[at] >= '0' && s[at] <= '9'; }
+
+    // The number grammar of JSON: an optional minus, an integer part without
+    // leading zeros, an optional fraction and an optional exponent.
     static object ReadNumber(string s, ref int at)
     {
         int start = at;
-        while (at < s.Length && "+-0123456789.eE".IndexOf(s[at]) >= 0)
+        if (at < s.Length && s[at] == '-')
             ++at;
+        if (!IsDigit(s, at))
+            throw new ParseFailure();
+        if (s[at] == '0')
+            ++at;
+        else
+            while (IsDigit(s, at))
+                ++at;
+        if (at < s.Length && s[at] == '.')
+        {
+            ++at;
+            if (!IsDigit(s, at))
+                throw new ParseFailure();
+            while (IsDigit(s, at))
+                ++at;
+        }
+        if (at < s.Length && (s[at] == 'e' || s[at] == 'E'))
+        {
+            ++at;
+            if (at < s.Length && (s[at] == '+' || s[at] == '-'))
+                ++at;
+            if (!IsDigit(s, at))
+                throw new ParseFailure();
+            while (IsDigit(s, at))
+                ++at;
+        }
         double value;
-        if (at == start || !double.TryParse(s.Substring(start, at - start), NumberStyles.Float,
-                CultureInfo.InvariantCulture, out value))
+        if (!double.TryParse(s.Substring(start, at - start), NumberStyles.Float, CultureInfo.InvariantCulture, out value))
             throw new ParseFailure();
         return value;
     }
@@ -171,8 +205,12 @@ public static class Json
         string s = value as string;
         if (s != null) { WriteString(text, s); return; }
         if (value is bool) { text.Append((bool)value ? "true" : "false"); return; }
-        if (value is uint) { text.Append(((uint)value).ToString(CultureInfo.InvariantCulture)); return; }
-        if (value is int) { text.Append(((int)value).ToString(CultureInfo.InvariantCulture)); return; }
+        if (value is int || value is uint || value is long || value is ulong || value is short || value is ushort ||
+            value is byte || value is sbyte || value is decimal)
+        {
+            text.Append(((IFormattable)value).ToString(null, CultureInfo.InvariantCulture));
+            return;
+        }
         if (value is double || value is float)
         {
             double d = Convert.ToDouble(value, CultureInfo.InvariantCulture);

@@ -1,5 +1,64 @@
-// The device music player: this platform has none, so nothing is playing.
+// The device music-library player plug-in: the is-playing query, the media
+// picker with its picked and cancelled events, repeat and shuffle. The
+// native side answers the picker through the message queue to its listener
+// object: OnMusicPickerFinished with "1" when music was picked, "0" when the
+// picker was cancelled. Only on the device; elsewhere nothing is playing and
+// the picker does not open.
+using System;
+using System.Runtime.InteropServices;
+using DovedArizez;
+
 public static class MusicPlayer
 {
-    public static bool IsPlaying { get { return false; } }
+    public const string ListenerName = "MusicLibraryListener";
+
+    [DllImport("__Internal")] static extern void _musicLibraryInitialize(string listener);
+    [DllImport("__Internal")] static extern void _musicLibraryShowPicker();
+    [DllImport("__Internal")] static extern bool _musicLibraryIsPlaying();
+    [DllImport("__Internal")] static extern void _musicLibrarySetShuffle(bool shuffle);
+    [DllImport("__Internal")] static extern void _musicLibrarySetRepeat(bool repeat);
+
+    public static event Action Picked;
+    public static event Action Cancelled;
+
+    static bool listening;
+
+    public static bool IsPlaying { get { return DevicePlatform.IsDevice && _musicLibraryIsPlaying(); } }
+
+    public static void ShowPicker()
+    {
+        if (!DevicePlatform.IsDevice)
+            return;
+        PluginListener.Find<MusicLibraryListener>(ListenerName);
+        if (!listening)
+        {
+            _musicLibraryInitialize(ListenerName);
+            listening = true;
+        }
+        _musicLibraryShowPicker();
+    }
+
+    public static void SetShuffle(bool shuffle)
+    {
+        if (DevicePlatform.IsDevice)
+            _musicLibrarySetShuffle(shuffle);
+    }
+
+    public static void SetRepeat(bool repeat)
+    {
+        if (DevicePlatform.IsDevice)
+            _musicLibrarySetRepeat(repeat);
+    }
+
+    internal static void PickerFinished(string answer)
+    {
+        Action handler = answer == "1" ? Picked : Cancelled;
+        if (handler != null)
+            handler();
+    }
+}
+
+public class MusicLibraryListener : MonoBehaviour
+{
+    void OnMusicPickerFinished(string answer) { MusicPlayer.PickerFinished(answer); }
 }

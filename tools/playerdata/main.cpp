@@ -27,8 +27,12 @@
 //   playerdata demo <folder> [--no-visibility]
 //                              writes the demo Data folder: the hall's
 //                              description (data/hall/demo.txt), the
-//                              built-in resources and Managed/ with the
-//                              engine interface assembly DovedArizez.dll
+//                              built-in resources, Managed/ with the
+//                              engine interface assembly DovedArizez.dll,
+//                              and the deployment settings
+//                              (data/settings.json) twice: as the text
+//                              asset "settings" of the resources and as
+//                              settings.json beside the data
 //   playerdata archive <archive> [--raw] [--version N] [--levels-needed N]
 //                      --level <file>... [--level <file>...]...
 //                              packs the files into a streamed archive,
@@ -47,6 +51,7 @@
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
 #include "tools/playerdata/PlayerDataScripting.h"
+#include "tools/playerdata/PlayerDataWriter.h"
 #include "tools/playerdata/SampleScene.h"
 #include "tools/playerdata/TextDescription.h"
 #include "Runtime/Utilities/File.h"
@@ -87,15 +92,9 @@ int List(const std::string& path)
     return 0;
 }
 
-int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {},
-          bool bakeVisibility = true)
+int BuildText(const std::string& text, const std::string& description, const std::string& folder,
+              const std::vector<std::string>& managed, bool bakeVisibility)
 {
-    std::string text;
-    if (!ReadWholeFile(description, text, kTextFileReadLimit))
-    {
-        std::fprintf(stderr, "playerdata: cannot read '%s'\n", description.c_str());
-        return 1;
-    }
     if (!CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "playerdata: cannot make the folder '%s'\n", folder.c_str());
@@ -112,6 +111,58 @@ int Build(const std::string& description, const std::string& folder, const std::
     }
     return 0;
 }
+
+int Build(const std::string& description, const std::string& folder, const std::vector<std::string>& managed = {},
+          bool bakeVisibility = true)
+{
+    std::string text;
+    if (!ReadWholeFile(description, text, kTextFileReadLimit))
+    {
+        std::fprintf(stderr, "playerdata: cannot read '%s'\n", description.c_str());
+        return 1;
+    }
+    return BuildText(text, description, folder, managed, bakeVisibility);
+}
+
+// The demo's deployment settings: scripts load the text asset "settings"
+// through the resources (the ResourceManager, global manager 14, is path
+// ID 15 of "mainData"), native code reads settings.json in the Data folder.
+const char kSettingsResource[] =
+    "object 15 ResourceManager\n"
+    "    m_Container [ {first \"settings\" second @9900} ]\n"
+    "object 9900 TextAsset\n"
+    "    m_Name \"settings\"\n"
+    "    m_Script file \"" DUZAD_SETTINGS_JSON "\"\n";
+
+int BuildDemo(const std::string& folder, bool bakeVisibility)
+{
+    std::string text;
+    if (!ReadWholeFile(DUZAD_HALL_DESCRIPTION, text, kTextFileReadLimit))
+    {
+        std::fprintf(stderr, "playerdata: cannot read '%s'\n", DUZAD_HALL_DESCRIPTION);
+        return 1;
+    }
+    const std::string mainData = "file mainData\n";
+    const size_t at = text.find(mainData);
+    if (at == std::string::npos || (at != 0 && text[at - 1] != '\n'))
+    {
+        std::fprintf(stderr, "playerdata: '%s' has no mainData\n", DUZAD_HALL_DESCRIPTION);
+        return 1;
+    }
+    text.insert(at + mainData.size(), kSettingsResource);
+    const int status = BuildText(text, DUZAD_HALL_DESCRIPTION, folder, {}, bakeVisibility);
+    if (status != 0)
+        return status;
+    std::string settings;
+    if (!ReadWholeFile(DUZAD_SETTINGS_JSON, settings, kTextFileReadLimit) ||
+        !WriteBytesToPath(std::vector<uint8_t>(settings.begin(), settings.end()), JoinPath(folder, "settings.json")))
+    {
+        std::fprintf(stderr, "playerdata: cannot install '%s' into '%s'\n", DUZAD_SETTINGS_JSON, folder.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 // Copies the engine interface assembly (and its debug symbols) into
 // <folder>/Managed, where the player's MonoManager loads it from.
 bool CopyEngineAssembly(const std::string& folder)
@@ -194,7 +245,7 @@ int main(int argc, char** argv)
         status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL, fontResourceImage) ? 0 : 1;
     else if (command == "demo")
     {
-        status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {}, bakeVisibility);
+        status = BuildDemo(argv[2], bakeVisibility);
         if (status == 0 && !WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))

@@ -3,6 +3,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/Notifications.h"
+#include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
@@ -313,6 +314,8 @@ void RegisterDeviceInternalCalls()
 {
     for (const InternalCall& call : kCalls)
         mono_add_internal_call(call.name, call.function);
+    // The plug-ins' entry points are bound by name from the same start-up on.
+    ReadPluginTestSettings();
 }
 
 const DeviceRecordField* GetKeyboardArgumentFields(int& r_count)

@@ -4,8 +4,11 @@
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -17,18 +20,48 @@ const char kMusicLibraryListener[] = "MusicLibraryListener";
 
 namespace
 {
+// The tests' settings of the default back end (see the header).
+struct TestSettings
+{
+    std::string recordPath;
+    std::map<std::string, std::string> answers;
+};
+
+TestSettings s_TestSettings;
+
+void AppendRecord(const std::string& path, const char* name, const std::vector<std::string>& arguments)
+{
+    nlohmann::json line = {{"name", name}, {"arguments", arguments}};
+    std::ofstream file(path, std::ios::app | std::ios::binary);
+    file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    if (!file)
+    {
+        static bool reported = false;
+        if (!reported)
+            WarningString(("DUZAD_PLUGIN_RECORD: cannot append to '" + path + "'").c_str());
+        reported = true;
+    }
+}
+
 // What the default back end keeps: how often each entry point was called.
 class CountingPluginBackend : public PluginBackend
 {
 public:
-    void EntryPointCalled(const char* name, const std::vector<std::string>&) override { ++m_Counts[name]; }
+    void EntryPointCalled(const char* name, const std::vector<std::string>& arguments) override
+    {
+        ++m_Counts[name];
+        if (!s_TestSettings.recordPath.empty())
+            AppendRecord(s_TestSettings.recordPath, name, arguments);
+    }
 
     // Queued from the run loop, so the message goes out in the next frame's
     // delivery and never while the calling script still runs.
     void Answer(const std::string& object, const std::string& method, const std::string& text) override
     {
-        ScheduleServiceAction(0.0, [object, method, text]() {
-            QueueScriptMessage(object.c_str(), method.c_str(), text.c_str());
+        auto scripted = s_TestSettings.answers.find(method);
+        const std::string answer = scripted != s_TestSettings.answers.end() ? scripted->second : text;
+        ScheduleServiceAction(0.0, [object, method, answer]() {
+            QueueScriptMessage(object.c_str(), method.c_str(), answer.c_str());
         });
     }
 
@@ -119,6 +152,32 @@ PluginBackend& GetPluginBackend()
 int GetPluginCallCount(const char* name)
 {
     return s_DefaultBackend.Count(name);
+}
+
+void ReadPluginTestSettings()
+{
+    s_TestSettings = TestSettings();
+    if (const char* record = std::getenv("DUZAD_PLUGIN_RECORD"))
+        s_TestSettings.recordPath = record;
+    const char* answersPath = std::getenv("DUZAD_PLUGIN_ANSWERS");
+    if (answersPath == nullptr || *answersPath == '\0')
+        return;
+    std::ifstream file(answersPath, std::ios::binary);
+    const nlohmann::json answers = nlohmann::json::parse(file, nullptr, false);
+    if (!file.is_open() || answers.is_discarded() || !answers.is_object())
+    {
+        ErrorString((std::string("DUZAD_PLUGIN_ANSWERS: '") + answersPath +
+                     "' is not one JSON object; the plug-ins give their default answers")
+                        .c_str());
+        return;
+    }
+    for (auto entry = answers.begin(); entry != answers.end(); ++entry)
+    {
+        if (entry.value().is_string())
+            s_TestSettings.answers[entry.key()] = entry.value().get<std::string>();
+        else
+            WarningString(("DUZAD_PLUGIN_ANSWERS: the answer of " + entry.key() + " is not a text; ignored").c_str());
+    }
 }
 
 void ResetPluginStandIns()

@@ -16,6 +16,17 @@
 // it on the native-to-script message queue from the run loop's service
 // actions, so the script receives it on a later frame, never inside the call.
 //
+// Two settings of the default back end, for tests, read by
+// ReadPluginTestSettings (the scripts' device calls read them when they are
+// registered, at start-up):
+//   DUZAD_PLUGIN_RECORD=<file>   appends one JSON line per entry-point call,
+//                                {"name": ..., "arguments": [...]}, the
+//                                arguments as the back end receives them
+//   DUZAD_PLUGIN_ANSWERS=<file>  one JSON object of listener method names to
+//                                answer texts, e.g. {"OnAlertConfirm": "1"};
+//                                those answers replace the default ones
+// A file that cannot be read or parsed is reported and leaves the defaults.
+//
 // Boolean arguments and results are 32-bit integers, the platform-invoke
 // default for a managed bool. Main thread only.
 #pragma once
@@ -51,8 +62,12 @@ extern const char kGameServiceListener[];
 extern const char kMusicLibraryListener[];
 
 // Forgets the local state, the calls seen, the once-only log lines and the
-// listeners' names.
+// listeners' names; the test settings stay.
 void ResetPluginStandIns();
+
+// Reads DUZAD_PLUGIN_RECORD and DUZAD_PLUGIN_ANSWERS again (unset: no record,
+// the default answers).
+void ReadPluginTestSettings();
 
 #define DUZAD_PLUGIN extern "C" __attribute__((visibility("default"), used))
 
