@@ -58,6 +58,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,19 @@ int Build(const std::string& description, const std::string& folder, const std::
 // The demo's deployment settings: scripts load the text asset "settings"
 // through the resources (the ResourceManager, global manager 14, is path
 // ID 15 of "mainData"), native code reads settings.json in the Data folder.
-const char kSettingsResource[] =
-    "object 15 ResourceManager\n"
-    "    m_Container [ {first \"settings\" second @9900} ]\n"
-    "object 9900 TextAsset\n"
-    "    m_Name \"settings\"\n"
-    "    m_Script file \"" DUZAD_SETTINGS_JSON "\"\n";
+std::string SettingsResource()
+{
+    // File values are relative to the description's folder.
+    const std::string settings =
+        std::filesystem::path(DUZAD_SETTINGS_JSON)
+            .lexically_relative(std::filesystem::path(DUZAD_HALL_DESCRIPTION).parent_path())
+            .generic_string();
+    return "object 15 ResourceManager\n"
+           "    m_Container [ {first \"settings\" second @9900} ]\n"
+           "object 9900 TextAsset\n"
+           "    m_Name \"settings\"\n"
+           "    m_Script file \"" + settings + "\"\n";
+}
 
 int BuildDemo(const std::string& folder, bool bakeVisibility)
 {
@@ -149,7 +157,7 @@ int BuildDemo(const std::string& folder, bool bakeVisibility)
         std::fprintf(stderr, "playerdata: '%s' has no mainData\n", DUZAD_HALL_DESCRIPTION);
         return 1;
     }
-    text.insert(at + mainData.size(), kSettingsResource);
+    text.insert(at + mainData.size(), SettingsResource());
     const int status = BuildText(text, DUZAD_HALL_DESCRIPTION, folder, {}, bakeVisibility);
     if (status != 0)
         return status;

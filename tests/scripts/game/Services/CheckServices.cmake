@@ -1,8 +1,8 @@
 # Runs arcade headless on the ServicesProbe data (services-scene.txt) with the
 # test settings of the game services, and compares the probe's lines, the
 # plug-in record (DUZAD_PLUGIN_RECORD) and what the URL opener received:
-# - the screen class of five screen sizes; only the unlisted shape reports
-#   event 82, once, with its width and height;
+# - the screen class of five screen sizes (in either orientation); only the
+#   unlisted shape reports event 82, once, with its width and height;
 # - the analytics calls: the session key only as "<key>", an event by
 #   number with no parameters, the three-pair form as one JSON object of
 #   three members, the edition-0 prefix, bare game identifiers before a
@@ -83,7 +83,8 @@ foreach(row "960x640 0" "640x960 0" "1024x768 1" "1136x640 2" "1280x800 1")
         string(JSON width GET "${CMAKE_MATCH_1}" width)
         string(JSON height GET "${CMAKE_MATCH_1}" height)
         string(JSON members LENGTH "${CMAKE_MATCH_1}")
-        if(NOT width STREQUAL "1280" OR NOT height STREQUAL "800" OR NOT members EQUAL 5)
+        # The screen may stand in portrait: its two sides in either order.
+        if(NOT "${width}x${height}" MATCHES "^(1280x800|800x1280)$" OR NOT members EQUAL 5)
             fail("the shape's parameters are ${CMAKE_MATCH_1}")
         endif()
     elseif(NOT reports EQUAL 0)
@@ -130,7 +131,7 @@ if(EXISTS ${WORK}/offline-opened.txt)
 endif()
 
 file(WRITE ${WORK}/follow.json "{\"OnAlertConfirm\": \"1\"}")
-foreach(row "declined;${link};;LinkDeclined;False" "followed;${link};${WORK}/follow.json;LinkFollowed;True"
+foreach(row "declined;${link};-;LinkDeclined;False" "followed;${link};${WORK}/follow.json;LinkFollowed;True"
             "script;javascript:x;${WORK}/follow.json;LinkFollowed;True"
             "local;file:///etc/passwd;${WORK}/follow.json;LinkFollowed;True")
     list(GET row 0 name)
@@ -139,7 +140,7 @@ foreach(row "declined;${link};;LinkDeclined;False" "followed;${link};${WORK}/fol
     list(GET row 3 event)
     list(GET row 4 suppressed)
     set(extra "")
-    if(answers)
+    if(NOT answers STREQUAL "-")
         set(extra DUZAD_PLUGIN_ANSWERS=${answers})
     endif()
     run_probe(${name} link 320x480 SERVICES_URL=${url} DUZAD_REACHABILITY=2 ${extra})

@@ -46,6 +46,8 @@ public class ServicesFixture : MonoBehaviour
                manager.GetScreenHeight().ToString(CultureInfo.InvariantCulture);
     }
 
+    public string ScreenSize() { return Screen.width + "x" + Screen.height; }
+
     // A manager made on a second object besides the one get_Instance made:
     // "<its object survives> <Instance is the first>".
     public string SecondManager()

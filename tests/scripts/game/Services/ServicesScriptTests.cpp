@@ -127,16 +127,20 @@ TEST_F(ServicesTest, AutorotationModesSetTheScreenThenTheKeyboardOnTheDeviceAndO
 TEST_F(ServicesTest, ARotationTheModeRefusesIsIgnoredUntilTheModeAllowsIt)
 {
     SetDevice(true);
-    EXPECT_EQ(CallText(*fixture, "OrientationState"), "0 -1 1 False 320x480") << "woken in portrait, unannounced";
+    // Portrait answers the engine's width and height, landscape swaps them.
+    const std::string size = CallText(*fixture, "ScreenSize");
+    EXPECT_EQ(CallText(*fixture, "OrientationState"), "0 -1 1 False " + size) << "woken in portrait, unannounced";
     int portraitOnly = 3, all = 0;
     CallScript(*fixture, "SetMode", std::vector<void*>{&portraitOnly}.data(), 1);
     GetScreenManagerPtr()->SetScreenOrientation(3);
     RunFrame();
     RunFrame();
-    EXPECT_EQ(CallText(*fixture, "OrientationState"), "0 -1 1 False 320x480");
+    EXPECT_EQ(CallText(*fixture, "OrientationState"), "0 -1 1 False " + CallText(*fixture, "ScreenSize"));
     CallScript(*fixture, "SetMode", std::vector<void*>{&all}.data(), 1);
     RunFrame();
-    EXPECT_EQ(CallText(*fixture, "OrientationState").substr(0, 15), "1 3 3 True 480x") << "accepted and announced once";
+    const std::string now = CallText(*fixture, "ScreenSize");
+    const std::string nowSwapped = now.substr(now.find('x') + 1) + "x" + now.substr(0, now.find('x'));
+    EXPECT_EQ(CallText(*fixture, "OrientationState"), "1 3 3 True " + nowSwapped) << "accepted and announced once";
 }
 
 TEST_F(ServicesTest, OrientationsThatAreNeitherPortraitNorLandscapeHaveNoSizeAndEverySetAnnounces)
