@@ -369,7 +369,8 @@ void RakPeerInterface::HandleEvent(ENetEvent& event)
             if (event.channelID == kControlChannel)
                 HandleControl(*found->second, event.packet->data, event.packet->dataLength);
             else
-                HandleData(*found->second, event.packet->data, event.packet->dataLength);
+                HandleData(*found->second, event.packet->data, event.packet->dataLength,
+                           event.channelID == kReliableChannel);
         }
         enet_packet_destroy(event.packet);
         return;
@@ -492,7 +493,7 @@ void RakPeerInterface::HandleControl(Connection& c, const uint8_t* data, size_t 
     KitLog("Unexpected handshake message " + std::to_string(kind) + " from " + from);
 }
 
-void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t length)
+void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t length, bool reliable)
 {
     const std::string from = c.address.ToString();
     if (c.state != Connection::kConnected)
@@ -515,7 +516,7 @@ void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t len
         for (size_t i = 0; i < 8; ++i)
             bytes[kTimestampHeaderBytes - 1 - i] = uint8_t(local >> (8 * i));
     }
-    Queue(c.address, c.guid, std::move(bytes));
+    Queue(c.address, c.guid, std::move(bytes), reliable);
 }
 
 bool RakPeerInterface::HandleIntercept()
@@ -546,7 +547,8 @@ bool RakPeerInterface::HandleIntercept()
     return false;
 }
 
-void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes)
+void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes,
+                             bool reliable)
 {
     size_t& queued = m_QueuedPerSender[from];
     if (queued >= kMaxQueuedPacketsPerPeer)
@@ -561,6 +563,7 @@ void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, 
     packet->data = packet->storage.data();
     packet->length = uint32_t(packet->storage.size());
     packet->bitSize = packet->storage.size() * 8;
+    packet->reliable = reliable;
     for (PluginInterface* plugin : m_Plugins)
         if (plugin->OnReceive(*this, *packet))
         {

@@ -45,6 +45,8 @@ struct Packet
     size_t bitSize = 0;
     uint8_t* data = nullptr;
     std::vector<uint8_t> storage;
+    // Whether it came on the reliable channel (false: unreliable sequenced).
+    bool reliable = true;
 };
 
 enum PacketPriority
@@ -188,9 +190,9 @@ private:
     // Connected peers silent for longer than the loss limit count as lost.
     void DropSilentPeers();
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
-    void HandleData(Connection& connection, const uint8_t* data, size_t length);
+    void HandleData(Connection& connection, const uint8_t* data, size_t length, bool reliable);
     bool HandleIntercept();
-    void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes);
+    void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true);
     void QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id);
     void SendControl(ENetPeer* peer, const BitStream& stream);
     void Refuse(Connection& connection, uint8_t reason);

@@ -1,5 +1,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include "Runtime/Network/NetworkView.h"
+
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -9,6 +11,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -39,6 +42,20 @@ void EngineLog(int mode, const char* format, ...)
 
 void KitLogToEngine(const char* message) { LogMessage(message, 0, kLogSource, 0, kLogModeError, 0, 0); }
 
+// Every live manager, and every script call name registered so far: a
+// name reaches the peers of the managers made before and after it.
+std::vector<NetworkManager*>& LiveManagers()
+{
+    static std::vector<NetworkManager*> managers;
+    return managers;
+}
+
+std::vector<std::string>& ScriptCallNames()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
 double RealtimeNow()
 {
     // The peer's clock stands in while no time manager exists (tests).
@@ -54,10 +71,13 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
     SetKitLogFunction(KitLogToEngine);
     m_Sendrate = 15.0f;
     m_AcceptingPackets = true;
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", RPCNotBuilt, this);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkInstantiate", RPCNetworkInstantiate, this);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCReceiveViewIDBatch", RPCReceiveViewIDBatch, this);
     m_Peer->RegisterAsRemoteProcedureCall("__RPCRequestViewIDBatch", RPCRequestViewIDBatch, this);
-    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", RPCNotBuilt, this);
+    m_Peer->RegisterAsRemoteProcedureCall("__RPCNetworkDestroy", RPCNetworkDestroy, this);
+    for (const std::string& name : ScriptCallNames())
+        m_Peer->RegisterAsRemoteProcedureCall(name.c_str(), NetworkView::OnCallArrived, this);
+    LiveManagers().push_back(this);
     m_ViewIDReserve = 100;
     m_NatEnabled = false;
     ShutdownPeer(0, true);
@@ -72,9 +92,22 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
 
 NetworkManager::~NetworkManager()
 {
+    std::vector<NetworkManager*>& live = LiveManagers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
     // Quietly: the game objects may be gone already.
     if (m_Peer)
         m_Peer->Shutdown(0);
+}
+
+void NetworkManager::RegisterScriptCall(const char* name)
+{
+    if (name == nullptr)
+        return;
+    std::vector<std::string>& names = ScriptCallNames();
+    if (std::find(names.begin(), names.end(), name) == names.end())
+        names.push_back(name);
+    for (NetworkManager* manager : LiveManagers())
+        manager->m_Peer->RegisterAsRemoteProcedureCall(name, NetworkView::OnCallArrived, manager);
 }
 
 void NetworkManager::RegisterClass()
@@ -175,8 +208,7 @@ void NetworkManager::PumpNetwork()
     const double now = RealtimeNow();
     if (m_Sendrate > 0.0f && m_LastStateSend + 1.0 / m_Sendrate < now && !m_Players.empty())
     {
-        // The synchronised views' state goes out here; this build has no
-        // network views, so the pass only keeps its clock.
+        SendStatePass();
         m_LastStateSend = now;
     }
 }
@@ -279,6 +311,13 @@ void NetworkManager::DispatchMessage(int id)
         return;
     case ID_CLIENT_HELLO:
         HandleNewClient(UNASSIGNED_SYSTEM_ADDRESS);
+        return;
+    case ID_STATE_UPDATE:
+    case ID_STATE_INITIAL:
+        HandleStateMessage(sender);
+        return;
+    case ID_REMOVE_BUFFERED_RPCS:
+        HandleRemoveBufferedCallsMessage();
         return;
     default:
         NetLogError("Unhandled message %d from %s", int(packet.data[0]), senderText.c_str());
@@ -399,18 +438,6 @@ void NetworkManager::HandleConnectionAccepted()
     NetLogInfo("Connected to %s\n", senderText.c_str());
 }
 
-int NetworkManager::AllocateScopeIndex()
-{
-    for (size_t i = 0; i < m_ScopeIndicesInUse.size(); ++i)
-        if (!m_ScopeIndicesInUse[i])
-        {
-            m_ScopeIndicesInUse[i] = true;
-            return int(i);
-        }
-    m_ScopeIndicesInUse.push_back(true);
-    return int(m_ScopeIndicesInUse.size()) - 1;
-}
-
 void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
 {
     Packet& packet = *m_CurrentPacket;
@@ -437,7 +464,7 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
 
     NetworkPlayerRecord record;
     record.number = newID;
-    record.scopeIndex = AllocateScopeIndex();
+    record.scopeIndex = TakeScopeIndex();
     record.guidText = packet.guid.ToString();
     m_Stream.Reset();
     if (!proxiedAddress.IsUnassigned())
@@ -445,7 +472,7 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
         record.address = proxiedAddress;
         record.viaProxy = true;
         NetLogInfo("Registering new proxied client %s", proxiedAddress.ToString().c_str());
-        m_Stream.WriteUInt8(ID_PROXY_FORWARD);
+        m_Stream.WriteUInt8(ID_PROXY_RELAY);
         proxiedAddress.Write(m_Stream);
     }
     else
@@ -470,8 +497,7 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
         NetLogInfo("Sent initalization to player %d", newID);
     else
         EngineLog(kLogModeError, "Failed to send initialization message to new client");
-    // The buffered calls go to the new player here once the call buffer
-    // exists; this build buffers none.
+    SendBufferedCalls(record);
     SendToEveryone(EngineMessages::kOnPlayerConnected, newID);
 }
 
@@ -622,6 +648,9 @@ void NetworkManager::ShutdownPeer(unsigned blockDurationMs, bool resetState)
     m_InternalAttemptPending = false;
     m_LastStateSend = -1.0;
     m_ScopeIndicesInUse.clear();
+    m_RPCBuffer.clear();
+    for (NetworkView* view : m_AllViews)
+        view->ClearConnectionState();
 }
 
 void NetworkManager::ResetNetworkSettings()
@@ -750,13 +779,6 @@ void NetworkManager::RPCReceiveViewIDBatch(RPCParameters* parameters)
         return;
     }
     manager.NetLogError("Failed receiving RPC batch index");
-}
-
-void NetworkManager::RPCNotBuilt(RPCParameters* parameters)
-{
-    NetworkManager& manager = *static_cast<NetworkManager*>(parameters->userData);
-    manager.NetLogError("Unhandled remote procedure call %s from %s", parameters->functionName,
-                        parameters->sender.ToString().c_str());
 }
 
 NetworkManager* GetNetworkManagerPtr()

@@ -42,8 +42,9 @@ enum NetworkMessageID
     ID_CLIENT_WELCOME = 129,
     ID_REMOVE_BUFFERED_RPCS = 130,
     ID_CLIENT_HELLO = 131,
-    ID_PROXY_CLIENT_HELLO = 133,
-    ID_PROXY_FORWARD = 134,
+    ID_PROXY_CLIENT_HELLO = 132,
+    ID_PROXY_TO_SERVER = 133,
+    ID_PROXY_RELAY = 134,
     ID_PROXIED_MESSAGE = 135,
     ID_PROXY_SERVER_HELLO = 136,
 };
@@ -60,7 +61,19 @@ struct NetworkPlayerRecord
     std::string guidText;
 };
 
+// A call the server keeps for players who join later (in arrival order).
+struct BufferedCall
+{
+    std::string name;
+    NetworkViewID viewID;
+    int player = -1;
+    unsigned group = 0;
+    // The call's whole parameter stream.
+    NetworkKit::BitStream stream;
+};
+
 class MessageIdentifier;
+class NetworkView;
 
 class NetworkManager : public GlobalGameManager
 {
@@ -147,9 +160,67 @@ public:
     const NetworkKit::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
     ViewIDBatchAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
     const AssetToPrefab& GetAssetToPrefab() const { return m_AssetToPrefab; }
+    // Enters a prefab that can be instantiated over the network (as the
+    // build's table does) and rebuilds the reverse index.
+    void SetNetworkPrefab(const AssetGUID& guid, int prefabInstanceID)
+    {
+        m_AssetToPrefab[guid].SetInstanceID(prefabInstanceID);
+        AfterLoad();
+    }
     // The asset identifier of a prefab by its instance ID (rebuilt by
     // AfterLoad); null when it is not a network prefab.
     const AssetGUID* FindAssetGUID(int prefabInstanceID) const;
+
+    // Network views: the list of all views, and the synchronised and other
+    // lists of views added to the managers.
+    void AddToAllViews(NetworkView& view);
+    void RemoveFromAllViews(NetworkView& view);
+    void AddToViewList(NetworkView& view, bool synchronised);
+    void RemoveFromViewLists(NetworkView& view);
+    const std::vector<NetworkView*>& GetSyncViews() const { return m_SyncViews; }
+    const std::vector<NetworkView*>& GetNonSyncViews() const { return m_NonSyncViews; }
+    const std::vector<NetworkView*>& GetAllViews() const { return m_AllViews; }
+    // The synchronised views first, then the others; none (after an error
+    // line) when no view has the identifier.
+    NetworkView* FindViewByID(const NetworkViewID& id);
+    // A view's scene identifier after load: without a running world a
+    // missing or duplicated scene identifier is replaced by a new one; data
+    // read from a file takes the current level prefix.
+    void SetupSceneViewID(NetworkView& view, bool loadedFromFile, bool worldRunning);
+    // The scope index of a new player (a freed one is reused).
+    int TakeScopeIndex();
+    const std::vector<bool>& GetScopeIndicesInUse() const { return m_ScopeIndicesInUse; }
+    // A state message (127 or 128) in the current packet.
+    void HandleStateMessage(const NetworkKit::SystemAddress& sender);
+    // This peer's address as its connections see it.
+    NetworkKit::SystemAddress GetOwnExternalAddress() const;
+    bool IsProxyEnabled() const { return m_ProxyEnabled; }
+    void SetProxyEnabled(bool enabled) { m_ProxyEnabled = enabled; }
+    void SetLevelPrefix(uint32_t prefix) { m_LevelPrefix = prefix; }
+    void SetPlayerReceiveGroups(int player, uint32_t groups);
+
+    // Remote procedure calls. Timestamps are the kit's local milliseconds,
+    // null for none.
+    void RelayCall(const char* name, int mode, const NetworkViewID& viewID, unsigned group, const uint64_t* timestamp,
+                   const NetworkKit::SystemAddress& caller, const NetworkKit::BitStream& stream);
+    void BroadcastCall(const char* name, const NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& excluded,
+                       const uint64_t* timestamp, unsigned group);
+    void SendCallToPlayer(const char* name, const NetworkKit::BitStream& stream, int player);
+    void AddBufferedCall(const char* name, int player, const NetworkViewID& viewID, unsigned group,
+                         const NetworkKit::BitStream& stream);
+    void SendBufferedCalls(const NetworkPlayerRecord& record);
+    // player -1 for any, the all-zero identifier for any; a client asks its
+    // server instead.
+    void RemoveBufferedCalls(int player, const NetworkViewID& viewID, uint32_t groupMask);
+    const std::vector<BufferedCall>& GetBufferedCalls() const { return m_RPCBuffer; }
+    // Instantiates the prefab a "__RPCNetworkInstantiate" payload names;
+    // false when the call is refused or malformed (then it is not passed
+    // on).
+    bool SpawnFromMessage(NetworkKit::BitStream& stream, const NetworkKit::SystemAddress& caller,
+                          const uint64_t* timestamp);
+    // The names of script methods with the RPC attribute: registered with
+    // the peer of every manager, now and at construction.
+    static void RegisterScriptCall(const char* name);
 
 private:
     void HandleConnectionAccepted();
@@ -160,8 +231,13 @@ private:
     void HandleNatMessage(int id);
     static void RPCRequestViewIDBatch(NetworkKit::RPCParameters* parameters);
     static void RPCReceiveViewIDBatch(NetworkKit::RPCParameters* parameters);
-    static void RPCNotBuilt(NetworkKit::RPCParameters* parameters);
-    int AllocateScopeIndex();
+    static void RPCNetworkInstantiate(NetworkKit::RPCParameters* parameters);
+    static void RPCNetworkDestroy(NetworkKit::RPCParameters* parameters);
+    void HandleRemoveBufferedCallsMessage();
+    void SendStatePass();
+    bool SendCallThroughProxy(const char* name, const NetworkKit::BitStream& stream,
+                              const NetworkKit::SystemAddress& destination, const uint64_t* timestamp);
+    uint32_t NextSceneViewNumber() const;
 
     // Serialized.
     int m_DebugLevel = 0;
@@ -199,6 +275,10 @@ private:
     std::string m_ProxyPassword;
     uint16_t m_RelayPort = 0;
     std::map<int, AssetGUID> m_PrefabAssetIndex;
+    std::vector<BufferedCall> m_RPCBuffer;
+    std::vector<NetworkView*> m_SyncViews;
+    std::vector<NetworkView*> m_NonSyncViews;
+    std::vector<NetworkView*> m_AllViews;
 };
 
 template <class TransferFunction>
