@@ -3,7 +3,8 @@
 // a text asset.
 //
 // The managed WWW object holds one reference to its engine download in its
-// first field, from InitWWW until DestroyWWW (its dispose and finaliser).
+// first field, from InitWWW until DestroyWWW (its dispose and finaliser;
+// the finaliser's release waits for the main thread).
 #include "Runtime/ExportGenerated/DownloadBindings.h"
 
 #include "Runtime/Audio/AudioClip.h"
@@ -12,6 +13,7 @@
 #include "Runtime/Export/WWW/WWW.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Utilities/Log.h"
@@ -95,10 +97,18 @@ void WWW_DestroyWWW(MonoObject* self, ScriptingBool cancel)
     WWW*& www = DownloadOf(self);
     if (www == nullptr)
         return;
-    if (ToBool(cancel))
-        www->Cancel();
-    www->Release();
+    WWW* download = www;
     www = nullptr;
+    if (ToBool(cancel))
+    {
+        download->Cancel();
+        download->Release();
+        return;
+    }
+    // The finaliser's call, on the runtime's finaliser thread: downloads are
+    // main-thread objects, so the player loop releases it there.
+    GetMainThreadReleaseQueue().Push(kMainThreadReleaseDownload, download,
+                                     [](void* handle) { static_cast<WWW*>(handle)->Release(); });
 }
 
 MonoString* WWW_get_url(MonoObject* self)

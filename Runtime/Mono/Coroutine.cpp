@@ -1,5 +1,7 @@
 #include "Runtime/Mono/Coroutine.h"
 
+#include "Runtime/Export/WWW/WWW.h"
+
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -245,11 +247,12 @@ void RunCoroutineStep(Coroutine* record)
     }
     if (IsInstance(yielded, classes->www))
     {
-        CoroutineDownload* download = FirstField<CoroutineDownload*>(yielded);
+        // The managed WWW's first field is its engine download.
+        WWW* download = FirstField<WWW*>(yielded);
         if (download == nullptr)
             return;
         ++record->m_RefCount;
-        download->CallWhenDone(ContinueCoroutine, behaviour, record, ReleaseCoroutine);
+        WWW::CallWhenDone(download, ContinueCoroutine, behaviour, record, ReleaseCoroutine);
         return;
     }
     if (IsInstance(yielded, classes->asyncOperation) && FirstField<AsyncOperation*>(yielded) != nullptr)

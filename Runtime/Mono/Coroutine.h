@@ -36,17 +36,6 @@ class AsyncOperation;
 typedef void (*CoroutineContinueFunction)(Object* behaviour, void* record);
 typedef void (*CoroutineCleanupFunction)(void* record);
 
-// What a native download offers (the managed WWW's first field points at one).
-class CoroutineDownload
-{
-public:
-    virtual ~CoroutineDownload() = default;
-    // Once done the download calls continueFunction (behaviour, record) and
-    // then cleanup (record), once each.
-    virtual void CallWhenDone(CoroutineContinueFunction continueFunction, MonoBehaviour* behaviour, Coroutine* record,
-                              CoroutineCleanupFunction cleanup) = 0;
-};
-
 struct Coroutine
 {
     MonoObject* m_CoroutineEnumerator;

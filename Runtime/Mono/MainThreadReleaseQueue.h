@@ -3,8 +3,8 @@
 // The managed runtime runs finalisers on a thread of its own, and the engine
 // structures a finaliser's internal call would free (coroutine records,
 // asynchronous operations, downloads, curves, script-made animation events,
-// GUI style records, game-service leaderboard requests, device keyboards and
-// notifications) are main-thread only. Such a call only pushes (kind, handle,
+// GUI style records, game-service leaderboard requests, device keyboards,
+// notifications and downloads) are main-thread only. Such a call only pushes (kind, handle,
 // release function) here, under the queue's lock; the player loop drains the
 // queue once per frame on the main thread, calling each release function
 // with its handle in push order.
@@ -33,6 +33,7 @@ enum MainThreadReleaseKind
     kMainThreadReleaseGameServiceLeaderboard = 5,
     kMainThreadReleaseKeyboard = 6,     // a device keyboard record whose managed keyboard was finalised
     kMainThreadReleaseNotification = 7, // a device notification whose managed LocalNotification was finalised
+    kMainThreadReleaseDownload = 8,     // an engine download whose managed WWW was finalised
     kMainThreadReleaseKindCount
 };
 

@@ -8,7 +8,6 @@ using System.Runtime.CompilerServices;
 
 namespace DovedArizez
 {
-    public class AudioSource : Behaviour {}
     public class ConstantForce : Behaviour {}
     public class NetworkView : Behaviour {}
     // The engine's screen-space GUI components (text and texture overlays).
@@ -53,5 +52,4 @@ namespace DovedArizez
     public class Joint : Component {}
     public class HingeJoint : Joint {}
     public class ParticleEmitter : Component {}
-    public class AudioClip : Object {}
 }

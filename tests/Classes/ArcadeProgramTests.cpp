@@ -1,15 +1,15 @@
 // The program's frame pump and downloads: arcade's own start-up (the shell's
-// application delegate and run loop, EnginePlayerHost, the demo data, the
-// managed runtime), headless, with a download of the loopback HTTP server
-// started once the first level runs. The frame pump advances the download;
-// the coroutine wait on it resumes inside a frame, on the main thread. A
-// streamed archive is done only once the player loop's stream step has
-// counted its levels. A level load queued while the program runs is read on
-// the loading thread and integrated by the frames' preloading step.
+// application delegate and run loop, EnginePlayerHost, the demo data or a
+// test level, the managed runtime), headless, with a download of the
+// loopback HTTP server started once the first level runs. A script's WWW,
+// yielded from its coroutine, is advanced by the frame pump and resumes the
+// coroutine inside a frame, on the main thread. A streamed archive is done
+// only once the player loop's stream step has counted its levels. A level
+// load queued while the program runs is read on the loading thread and
+// integrated by the frames' preloading step.
 //
-// The scripts' WWW class and Application.LoadLevelAsync are not bound yet, so
-// the downloads, their waits and the level load are started here, from
-// native code, as their bindings will start them.
+// The level load and the streamed archive's download are started here, from
+// native code, as their bindings start them.
 //
 // The runtime starts once per process: one program run per test.
 #include "Classes/AppController.h"
@@ -215,27 +215,79 @@ protected:
     int exitStatus = -1;
 };
 
+// What the DownloadWait script hands the test program, by its entry points.
+struct ScriptWait
+{
+    WatchedHost* host = nullptr;
+    int startedInFrame = 0;
+    int resumes = 0;
+    int resumedInFrame = 0;
+    int scriptFrame = 0;
+    bool resumedInsideFrame = false;
+    bool resumedOnMainThread = false;
+    std::string body;
+    std::string error;
+};
+ScriptWait s_ScriptWait;
+} // namespace
+
+extern "C" __attribute__((visibility("default"))) void DownloadWaitStarted(int)
+{
+    s_ScriptWait.startedInFrame = s_ScriptWait.host->GetEngineFramesRun() + 1;
+}
+
+extern "C" __attribute__((visibility("default"))) void DownloadWaitResumed(int frame, const char* body,
+                                                                           const char* error)
+{
+    ScriptWait& wait = s_ScriptWait;
+    ++wait.resumes;
+    wait.scriptFrame = frame;
+    wait.resumedInFrame = wait.host->GetEngineFramesRun() + 1;
+    wait.resumedInsideFrame = wait.host->inFrame;
+    wait.resumedOnMainThread = Thread::CurrentThreadIsMainThread();
+    wait.body = body != nullptr ? body : "";
+    wait.error = error != nullptr ? error : "";
+    // A few frames more, then the program quits as after a script's quit.
+    wait.host->SetFrameLimit(wait.resumedInFrame + 2);
+}
+
+namespace
+{
 TEST_F(ProgramTest, ADownloadAdvancesWithTheFramePumpAndResumesItsWaitInAFrame)
 {
     LoopbackHttpServer server(4, 60.0);
     server.Route("/hall.txt", Respond(200, "hall listing"));
     ASSERT_TRUE(server.Start());
-    std::string out;
-    Wait wait = RunWithDownload(server, "/hall.txt", out);
+    const std::string data = JoinPath(folder, "Data");
+    std::system(("rm -rf '" + data + "'").c_str());
+    const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " build '" + DUZAD_TEST_DOWNLOAD_SCENE + "' '" +
+                              data + "' --managed '" + DUZAD_TEST_INTERFACE_SCRIPTS_DIR + "' --managed '" +
+                              DUZAD_TEST_ENGINE_DIR + "' > /dev/null && " + DUZAD_TEST_PLAYERDATA + " builtin '" +
+                              data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0);
+    setenv("DUZAD_TEST_DOWNLOAD_URL", server.Url("/hall.txt").c_str(), 1);
+
+    WatchedHost host;
+    host.SetFrameLimit(900); // a bound only: the wait ends the run much earlier
+    s_ScriptWait = ScriptWait();
+    s_ScriptWait.host = &host;
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const ScriptWait wait = s_ScriptWait;
+    s_ScriptWait.host = nullptr;
 
     EXPECT_EQ(status, 0) << out;
-    EXPECT_EQ(exitStatus, 0);
-    ASSERT_NE(startedInFrame, 0) << out;
-    EXPECT_EQ(wait.resumes, 1);
-    EXPECT_GT(wait.resumedInFrame, startedInFrame) << "the transfer runs between frames";
-    EXPECT_TRUE(wait.resumedInsideFrame) << "delivered by the player loop's delayed calls";
+    EXPECT_EQ(host.exitStatus, 0);
+    ASSERT_NE(wait.startedInFrame, 0) << "the script started its download\n" << out;
+    EXPECT_EQ(wait.resumes, 1) << out;
+    EXPECT_GT(wait.resumedInFrame, wait.startedInFrame) << "the transfer runs between frames";
+    EXPECT_TRUE(wait.resumedInsideFrame) << "resumed by the player loop's delayed calls";
     EXPECT_TRUE(wait.resumedOnMainThread);
+    EXPECT_EQ(wait.error, "");
     EXPECT_EQ(wait.body, "hall listing");
-    EXPECT_EQ(wait.cleanups, 1) << "the wait ends with its frame";
     ASSERT_EQ(server.Requests().size(), 1u);
     EXPECT_EQ(server.Requests()[0].method, "GET");
-    if (wait.www != nullptr)
-        wait.www->Release();
 }
 
 TEST_F(ProgramTest, AStreamedArchiveIsDoneOnceTheFramesHaveCountedItsLevels)

@@ -70,7 +70,10 @@ public:
     virtual const char* GetError() = 0;
     virtual void IgnoredHook(int) {}
     virtual const char* GetUrl() = 0;
+    // The final response's status line and header lines as received
+    // (CRLF-separated); empty for file URLs and before the response.
     virtual std::string GetResponseHeaders() { return m_ResponseHeaders; }
+    void SetResponseHeaders(const std::string& headers) { m_ResponseHeaders = headers; }
     virtual bool IsDownloadComplete() = 0;
     virtual void WaitForStream() = 0;
     virtual int GetSecurityPolicy() { return 1; }

@@ -76,7 +76,12 @@ struct WebConnection
     ConnectionDelegate* delegate = nullptr;
     bool cancelled = false;
     bool responseDelivered = false;
+    // The header lines of the latest response (a redirect's are replaced by
+    // the next response's), at most kMaximumHeaderBytes.
+    std::string responseHeaders;
 };
+
+const size_t kMaximumHeaderBytes = 256 * 1024;
 
 class WebDownloads
 {
@@ -107,6 +112,7 @@ private:
     }
     void Destroy(WebConnection* connection);
     static size_t ReceiveBody(char* bytes, size_t size, size_t count, void* user);
+    static size_t ReceiveHeader(char* bytes, size_t size, size_t count, void* user);
 
     Mutex m_Mutex;
     CURLM* m_Multi;
@@ -118,6 +124,8 @@ void DeliverResponse(WebConnection* connection)
     if (connection->responseDelivered)
         return;
     connection->responseDelivered = true;
+    if (connection->delegate->www != nullptr)
+        connection->delegate->www->SetResponseHeaders(connection->responseHeaders);
     curl_off_t length = -1;
     if (curl_easy_getinfo(connection->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) != CURLE_OK)
         length = -1;
@@ -140,6 +148,18 @@ size_t WebDownloads::ReceiveBody(char* bytes, size_t size, size_t count, void* u
         connection->cancelled = true;
         return 0;
     }
+    return length;
+}
+
+size_t WebDownloads::ReceiveHeader(char* bytes, size_t size, size_t count, void* user)
+{
+    WebConnection* connection = static_cast<WebConnection*>(user);
+    const size_t length = size * count;
+    if (length >= 5 && std::memcmp(bytes, "HTTP/", 5) == 0)
+        connection->responseHeaders.clear();
+    if (connection->responseHeaders.size() + length > kMaximumHeaderBytes)
+        return 0; // ends the transfer with an error
+    connection->responseHeaders.append(bytes, length);
     return length;
 }
 
@@ -176,6 +196,8 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
     curl_easy_setopt(easy, CURLOPT_PRIVATE, connection);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, ReceiveBody);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, connection);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReceiveHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);

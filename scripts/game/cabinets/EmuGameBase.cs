@@ -8,7 +8,7 @@ using System.IO;
 using DovedArizez;
 using Object = DovedArizez.Object;
 
-public class EmuGameBase : MonoBehaviour
+public partial class EmuGameBase : MonoBehaviour
 {
     const string kSandboxFolder = "/Documents";
     const string kRomFolder = "/Roms/";
@@ -103,12 +103,22 @@ public class EmuGameBase : MonoBehaviour
         arcadeController = controlsRoot.GetComponentInChildren(typeof(ArcadeControllerReader)) as ArcadeControllerReader;
     }
 
-    // The sound player has no sounds yet, so every word is one it does not
-    // know.
+    // The sound id is the word's low half; the kind is the loaded sound's
+    // (3 for an id without a sound). A stop of kind 10 or 13 ends the sound
+    // one below its own id, the loop it belongs to. The high half (the
+    // driver's kind) is for titles that override this.
     public virtual void TranslatePlayedSound(int word, out int soundId, out int kind)
     {
         soundId = word & 0xFFFF;
-        kind = 3;
+        Sound sound = soundPlayer != null ? soundPlayer.FindSound(soundId) : null;
+        if (sound == null)
+        {
+            kind = 3;
+            return;
+        }
+        kind = sound.kind;
+        if (kind == 10 || kind == 13)
+            soundId = soundId - 1;
     }
 
     public virtual void SetControlsHidden(bool hidden)
@@ -652,11 +662,53 @@ public class EmuGameBase : MonoBehaviour
         }
     }
 
-    public void DispatchPlayedSounds() {}
+    // Acts on every entry of this frame's played sounds (all 64, free ones
+    // skipped): ids without a loaded sound are ignored except for kind 16,
+    // which needs none.
+    public void DispatchPlayedSounds()
+    {
+        if (playedSounds == null || soundPlayer == null)
+            return;
+        for (int i = 0; i < playedSounds.Length; ++i)
+        {
+            int entry = playedSounds[i];
+            if (entry == -1)
+                continue;
+            int id, kind;
+            TranslatePlayedSound(entry, out id, out kind);
+            Sound sound = soundPlayer.FindSound(id);
+            if ((sound == null && kind != 16) || kind >= 19)
+                continue;
+            switch (kind)
+            {
+                case 2: case 3: case 6: case 8: case 9:
+                    soundPlayer.Play(id, sound.clip, false);
+                    break;
+                case 4: case 14:
+                    soundPlayer.Play(id, sound.clip, true);
+                    break;
+                case 10: case 11:
+                    soundPlayer.Stop(id);
+                    break;
+                case 12: case 17: case 18:
+                    Debug.Log(gameId + ": sound command " + id + " of kind " + kind);
+                    break;
+                case 13: case 15:
+                    Debug.Log(gameId + ": sound command " + id + " of kind " + kind + " stops it");
+                    soundPlayer.Stop(id);
+                    break;
+                case 16:
+                    soundPlayer.StopAll();
+                    break;
+            }
+        }
+    }
 
+    // The pool hangs under the main camera, or under this cabinet when the
+    // level has none.
     public void CreateSoundPlayer()
     {
-        soundPlayer = new EmuSoundPlayer();
+        soundPlayer = new EmuSoundPlayer(transform);
         playedSounds = new int[64];
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "External/AudioKit/AudioKit.h"
+#include "tests/support/audio/WavAnalysis.h"
 
 #include <gtest/gtest.h>
 
@@ -88,11 +89,7 @@ struct Rig {
     // Upward zero crossings per second over [first, first + count).
     double frequency(int channel, size_t first, size_t count, double rate = 48000.0) const
     {
-        int crossings = 0;
-        for (size_t i = first + 1; i < first + count; ++i)
-            if (at(i - 1, channel) < 0.0f && at(i, channel) >= 0.0f)
-                ++crossings;
-        return crossings * rate / static_cast<double>(count);
+        return UpwardCrossingsPerSecond(captured.data() + channel, size_t(outChannels), first, count, rate);
     }
     AudioKit::ChannelGroup master()
     {

@@ -1,8 +1,10 @@
 // The sound road through the real programs: cabinet_sound_replay on the demo
 // data's clips, and arcade's headless run of the demo hall onto the audio
 // kit's WAV-file output. Both read the written WAV back.
+#include "tests/support/audio/WavAnalysis.h"
+#include "tools/soundgen/ToneOfId.h"
+
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdio>
@@ -15,28 +17,6 @@
 
 namespace
 {
-struct Wav
-{
-    int rate = 0;
-    int channels = 0;
-    std::vector<float> samples;
-    size_t frames() const { return channels > 0 ? samples.size() / size_t(channels) : 0; }
-};
-
-bool ReadWav(const std::string& path, Wav& wav)
-{
-    SF_INFO info{};
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
-    if (file == nullptr)
-        return false;
-    wav.rate = info.samplerate;
-    wav.channels = info.channels;
-    wav.samples.resize(size_t(info.frames) * size_t(info.channels));
-    sf_readf_float(file, wav.samples.data(), info.frames);
-    sf_close(file);
-    return true;
-}
-
 // Runs a shell command; its exit status (-1 when it did not exit).
 int RunCommand(const std::string& command)
 {
@@ -69,7 +49,7 @@ protected:
 
 // Non-silent spans [start, end) of a stereo WAV, with gaps shorter than
 // `bridge` frames closed.
-std::vector<std::pair<size_t, size_t>> Spans(const Wav& wav, size_t bridge)
+std::vector<std::pair<size_t, size_t>> Spans(const WavSamples& wav, size_t bridge)
 {
     std::vector<std::pair<size_t, size_t>> spans;
     for (size_t i = 0; i < wav.frames(); ++i)
@@ -111,7 +91,7 @@ TEST_F(AudioProgramTest, CabinetSoundReplayStartsAndStopsWhereTheTraceSays)
         << ReadText(work + "/replay.log");
     // The music's bytes sit in the streamed resource file beside the assets.
     EXPECT_GT(ReadText(work + "/Data/sharedassets0.assets.resS").size(), 1000u);
-    Wav wav;
+    WavSamples wav;
     ASSERT_TRUE(ReadWav(work + "/replay.wav", wav));
     EXPECT_EQ(wav.rate, 44100);
     EXPECT_EQ(wav.channels, 2);
@@ -150,7 +130,7 @@ TEST_F(AudioProgramTest, CabinetSoundReplayStartsAndStopsWhereTheTraceSays)
                              work + "/other.wav' > '" + work + "/other.log' 2>&1"),
                   0)
             << ReadText(work + "/other.log");
-        Wav other;
+        WavSamples other;
         ASSERT_TRUE(ReadWav(work + "/other.wav", other));
         double sum = 0.0;
         for (float s : other.samples)
@@ -177,12 +157,42 @@ TEST_F(AudioProgramTest, TheHeadlessHallIsHeard)
         << ReadText(work + "/arcade.log");
     const std::string log = ReadText(work + "/arcade.log");
     EXPECT_EQ(log.find("FMOD failed"), std::string::npos) << log;
-    Wav wav;
+    WavSamples wav;
     ASSERT_TRUE(ReadWav(wavPath, wav)) << log;
     ASSERT_GT(wav.frames(), 0u);
-    double sum = 0.0;
-    for (float s : wav.samples)
-        sum += double(s) * s;
-    const double rms = std::sqrt(sum / double(wav.samples.size()));
-    EXPECT_GT(20.0 * std::log10(rms + 1e-12), -40.0) << "RMS " << rms << " over " << wav.frames() << " frames";
+    const double level = RmsDb(wav, 0, wav.frames());
+    EXPECT_GT(level, -40.0) << "RMS " << level << " dB over " << wav.frames() << " frames";
+}
+
+// soundgen's files: 16-bit mono PCM at the given rate, a quarter second (a
+// second for looped ids) of the id's tone; bad arguments write nothing.
+TEST_F(AudioProgramTest, SoundgenWritesOneToneFilePerId)
+{
+    const std::string out = work + "/sounds";
+    ASSERT_EQ(RunCommand("'" DUZAD_TEST_SOUNDGEN "' --out '" + out +
+                         "' --pattern 'tone%d.wav' --rate 44100 --looped 12 3 12 40-41 > '" + work + "/gen.log' 2>&1"),
+              0)
+        << ReadText(work + "/gen.log");
+    for (int id : {3, 12, 40, 41})
+    {
+        const std::string path = out + "/tone" + std::to_string(id) + ".wav";
+        SF_INFO info{};
+        SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+        ASSERT_NE(file, nullptr) << path;
+        sf_close(file);
+        EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16) << id;
+        EXPECT_EQ(info.channels, 1) << id;
+        EXPECT_EQ(info.samplerate, 44100) << id;
+        EXPECT_EQ(info.frames, id == 12 ? 44100 : 11025) << id;
+        WavSamples wav;
+        ASSERT_TRUE(ReadWav(path, wav));
+        const double expected = SoundgenToneFrequency(id);
+        EXPECT_NEAR(UpwardCrossingsPerSecond(wav.samples.data(), 1, 441, 8820, 44100.0), expected, 0.02 * expected)
+            << id;
+    }
+    for (const char* bad : {"--pattern 'tone.wav' 1", "--pattern 'a/tone%d.wav' 1", "--pattern 'tone%d.wav' 70000",
+                            "--pattern 'tone%d.wav' --looped 2 1", "--pattern 'tone%d%d.wav' 1"})
+    {
+        EXPECT_EQ(RunCommand("'" DUZAD_TEST_SOUNDGEN "' --out '" + work + "/bad' " + bad + " 2> /dev/null"), 1) << bad;
+    }
 }

@@ -5,6 +5,9 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -505,4 +508,63 @@ TEST_F(AudioScriptTest, FiltersAndReadersComeAndGoWhileTheKitThreadsCallThem)
     audio->RestartSoundSystem();
     EXPECT_EQ(audio->GetScriptBuffers().GetHandleCount(), afterOne);
     EXPECT_EQ(afterOne, 2u) << "each start makes the reader and the filter array, once";
+}
+
+// The managed AudioClip and AudioSource wrappers.
+TEST_F(AudioScriptTest, PlayClipAtPointRaisesForANullClipBeforeMakingAnything)
+{
+    audio->AfterLoad(0);
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    GameObject* go = nullptr;
+    MonoBehaviour* probe = AddScript(go, "AudioWrapperProbe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(ManagedToString(CallScript(*probe, "NullClipAtPoint")), "NullReferenceException, nothing made");
+    EXPECT_EQ(ManagedToString(CallScript(*probe, "ClipAtPoint")), "1 2 3 0.5 True True");
+}
+
+TEST_F(AudioScriptTest, PlayOneShotWithoutAScaleUsesTheSourcesVolume)
+{
+    audio->AfterLoad(0);
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    GameObject* go = nullptr;
+    MonoBehaviour* probe = AddScript(go, "AudioWrapperProbe");
+    ASSERT_NE(probe, nullptr);
+    CallScript(*probe, "OneShot");
+    AudioSource* source = go->QueryComponent<AudioSource>();
+    ASSERT_NE(source, nullptr);
+    ASSERT_EQ(source->GetOneShotCount(), 1u);
+    float volume = 0.0f;
+    ASSERT_EQ(source->GetOneShotChannel(0).getVolume(&volume), AudioKit::kOk);
+    EXPECT_FLOAT_EQ(volume, 0.5f) << "scale 1.0 times the source's 0.5";
+}
+
+TEST_F(AudioScriptTest, CreateInstallsOnlyTheGivenCallbacksAndTheirFieldsKeepTheirType)
+{
+    audio->AfterLoad(0);
+    GameObject* go = nullptr;
+    MonoBehaviour* probe = AddScript(go, "AudioWrapperProbe");
+    ASSERT_NE(probe, nullptr);
+    EXPECT_EQ(ManagedToString(CallScript(*probe, "CallbackFields")), "True True True True");
+    EXPECT_EQ(ManagedToString(CallScript(*probe, "WrongDelegateType")), "InvalidCastException True");
+}
+
+TEST_F(AudioScriptTest, AReaderInstalledByCreateIsCalledOnTheKitsThread)
+{
+    audio->AfterLoad(0);
+    ASSERT_TRUE(audio->IsSoundSystemRunning());
+    GameObject* go = nullptr;
+    MonoBehaviour* probe = AddScript(go, "AudioWrapperProbe");
+    ASSERT_NE(probe, nullptr);
+    CallScript(*probe, "StreamWithReader");
+    auto offMain = [&] {
+        MonoObject* boxed = CallScript(*probe, "OffMainReads");
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : 0;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (offMain() == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        audio->GetSystem()->update();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(offMain(), 0);
 }

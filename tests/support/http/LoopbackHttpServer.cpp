@@ -5,6 +5,10 @@
 #include <chrono>
 #include <cstring>
 #include <netinet/in.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -17,16 +21,35 @@ bool WaitReadable(int fd, int milliseconds)
     return poll(&p, 1, milliseconds) > 0;
 }
 
-void SendAll(int fd, const char* data, size_t size)
+// A self-signed certificate for 127.0.0.1 on a new P-256 key, valid for a
+// day, in a new server context; null on failure.
+SSL_CTX* MakeSelfSignedContext()
 {
-    while (size > 0)
+    EVP_PKEY* key = EVP_EC_gen("P-256");
+    X509* certificate = X509_new();
+    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+    bool ok = key != nullptr && certificate != nullptr && context != nullptr;
+    if (ok)
     {
-        const ssize_t sent = send(fd, data, size, MSG_NOSIGNAL);
-        if (sent <= 0)
-            return;
-        data += sent;
-        size -= size_t(sent);
+        ASN1_INTEGER_set(X509_get_serialNumber(certificate), 1);
+        X509_gmtime_adj(X509_getm_notBefore(certificate), -60);
+        X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 60 * 60);
+        X509_set_pubkey(certificate, key);
+        X509_NAME* name = X509_get_subject_name(certificate);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
+        X509_set_issuer_name(certificate, name);
+        ok = X509_sign(certificate, key, EVP_sha256()) > 0 && SSL_CTX_use_certificate(context, certificate) == 1 &&
+             SSL_CTX_use_PrivateKey(context, key) == 1;
     }
+    X509_free(certificate);
+    EVP_PKEY_free(key);
+    if (!ok)
+    {
+        SSL_CTX_free(context);
+        return nullptr;
+    }
+    return context;
 }
 
 std::string Lower(std::string text)
@@ -49,6 +72,33 @@ const char* Reason(int status)
 }
 } // namespace
 
+// One accepted connection, plain or TLS.
+struct LoopbackHttpServer::Connection
+{
+    int fd = -1;
+    SSL* tls = nullptr;
+
+    ssize_t Receive(char* buffer, size_t size)
+    {
+        if (tls == nullptr)
+            return recv(fd, buffer, size, 0);
+        const int got = SSL_read(tls, buffer, int(size));
+        return got > 0 ? got : -1;
+    }
+    bool Pending() const { return tls != nullptr && SSL_pending(tls) > 0; }
+    void SendAll(const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const ssize_t sent = tls != nullptr ? SSL_write(tls, data, int(size)) : send(fd, data, size, MSG_NOSIGNAL);
+            if (sent <= 0)
+                return;
+            data += sent;
+            size -= size_t(sent);
+        }
+    }
+};
+
 LoopbackHttpServer::LoopbackHttpServer(int maxRequests, double maxSeconds)
     : m_MaxRequests(maxRequests), m_MaxSeconds(maxSeconds)
 {
@@ -61,9 +111,21 @@ LoopbackHttpServer::~LoopbackHttpServer()
         m_Thread.join();
     if (m_Listen >= 0)
         close(m_Listen);
+    SSL_CTX_free(static_cast<SSL_CTX*>(m_Tls));
 }
 
 bool LoopbackHttpServer::Start()
+{
+    return Listen();
+}
+
+bool LoopbackHttpServer::StartTls()
+{
+    m_Tls = MakeSelfSignedContext();
+    return m_Tls != nullptr && Listen();
+}
+
+bool LoopbackHttpServer::Listen()
 {
     m_Listen = socket(AF_INET, SOCK_STREAM, 0);
     if (m_Listen < 0)
@@ -83,7 +145,7 @@ bool LoopbackHttpServer::Start()
 
 std::string LoopbackHttpServer::Url(const std::string& target) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_Port) + target;
+    return std::string(m_Tls != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port) + target;
 }
 
 std::vector<HttpRequestRecord> LoopbackHttpServer::Requests()
@@ -104,15 +166,37 @@ void LoopbackHttpServer::Serve()
         }
         if (!WaitReadable(m_Listen, 20))
             continue;
-        const int client = accept(m_Listen, nullptr, nullptr);
-        if (client < 0)
+        Connection client;
+        client.fd = accept(m_Listen, nullptr, nullptr);
+        if (client.fd < 0)
             continue;
+        if (m_Tls != nullptr)
+        {
+            // The handshake is bounded like the request's head (2 s).
+            timeval timeout{2, 0};
+            setsockopt(client.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+            setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+            client.tls = SSL_new(static_cast<SSL_CTX*>(m_Tls));
+            if (client.tls == nullptr || SSL_set_fd(client.tls, client.fd) != 1 || SSL_accept(client.tls) != 1)
+            {
+                ++m_FailedHandshakes;
+                ERR_clear_error();
+                SSL_free(client.tls);
+                close(client.fd);
+                continue;
+            }
+        }
         Answer(client);
-        close(client);
+        if (client.tls != nullptr)
+        {
+            SSL_shutdown(client.tls);
+            SSL_free(client.tls);
+        }
+        close(client.fd);
     }
 }
 
-void LoopbackHttpServer::Answer(int client)
+void LoopbackHttpServer::Answer(Connection& client)
 {
     // Read the head, then as much body as Content-Length says (2 s at most).
     std::string input;
@@ -124,10 +208,10 @@ void LoopbackHttpServer::Answer(int client)
     {
         if (headEnd != std::string::npos && input.size() >= headEnd + 4 + bodyLength)
             break;
-        if (!WaitReadable(client, 20))
+        if (!client.Pending() && !WaitReadable(client.fd, 20))
             continue;
         char buffer[4096];
-        const ssize_t got = recv(client, buffer, sizeof(buffer), 0);
+        const ssize_t got = client.Receive(buffer, sizeof(buffer));
         if (got <= 0)
             return;
         input.append(buffer, size_t(got));
@@ -183,9 +267,11 @@ void LoopbackHttpServer::Answer(int client)
     std::string response = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n" + head;
     if (!route.location.empty())
         response += "Location: " + route.location + "\r\n";
+    if (!route.contentType.empty())
+        response += "Content-Type: " + route.contentType + "\r\n";
     if (route.sendLength)
         response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";
-    SendAll(client, response.data(), response.size());
-    SendAll(client, route.body.data(), std::min(route.body.size(), route.closeAfter));
+    client.SendAll(response.data(), response.size());
+    client.SendAll(route.body.data(), std::min(route.body.size(), route.closeAfter));
 }

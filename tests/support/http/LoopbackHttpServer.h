@@ -1,10 +1,14 @@
-// A small HTTP/1.1 server on 127.0.0.1 for tests that download.
+// A small HTTP/1.1 server on 127.0.0.1 for tests that download, plain or
+// over TLS.
 //
 // It listens on an ephemeral port, answers one connection at a time from a
 // table of routes (matched on the path without its query) and closes every
 // connection after its response. It records each request, and stops by
 // itself after maxRequests requests or maxSeconds, whichever comes first (or
-// when destroyed).
+// when destroyed). In TLS mode (StartTls) it serves a self-signed
+// certificate for 127.0.0.1 that it generates when it starts, so a client
+// that verifies certificates refuses it; a connection whose handshake fails
+// records no request.
 #pragma once
 
 #include <atomic>
@@ -22,6 +26,7 @@ struct HttpRoute
     size_t closeAfter = size_t(-1);  // close after this many body bytes
     bool requireBasicAuth = false;   // 401 with a Basic challenge until Authorization is sent
     std::string location;            // sent with 3xx statuses
+    std::string contentType;         // sent as Content-Type when not empty
 };
 
 // A route with a status and a body, the other fields at their defaults.
@@ -59,13 +64,20 @@ public:
     // Routes are set before Start.
     void Route(const std::string& path, const HttpRoute& route) { m_Routes[path] = route; }
     bool Start();
+    // TLS mode; false when the certificate cannot be made or the port bound.
+    bool StartTls();
     int Port() const { return m_Port; }
+    // http://127.0.0.1:<port><target>, https:// in TLS mode.
     std::string Url(const std::string& target) const;
     std::vector<HttpRequestRecord> Requests();
+    // TLS handshakes that failed (the client refused the certificate).
+    int FailedHandshakes() const { return m_FailedHandshakes; }
 
 private:
+    struct Connection;
+    bool Listen();
     void Serve();
-    void Answer(int client);
+    void Answer(Connection& client);
 
     std::map<std::string, HttpRoute> m_Routes;
     int m_MaxRequests;
@@ -73,6 +85,8 @@ private:
     int m_Listen = -1;
     int m_Port = 0;
     std::atomic<bool> m_Stop{false};
+    std::atomic<int> m_FailedHandshakes{0};
+    void* m_Tls = nullptr; // the server's SSL_CTX in TLS mode
     std::thread m_Thread;
     std::mutex m_Mutex;
     std::vector<HttpRequestRecord> m_Requests;

@@ -97,11 +97,22 @@ void Fake_SetHighScoreTable(const uint8_t* table)
         std::memcpy(s_HighScores, table, sizeof s_HighScores);
 }
 
+int32_t FakeSoundWord(int frame)
+{
+    switch (frame)
+    {
+    case 30: return (3 << 16) | kFakeOneShotId;
+    case 45: return (4 << 16) | kFakeLoopId;
+    case 120: return (10 << 16) | kFakeLoopStopId;
+    default: return -1;
+    }
+}
+
 void Fake_GetPlayedSounds(int32_t* destination, int maximum)
 {
     Note("GetPlayedSounds " + std::to_string(maximum));
     for (int i = 0; destination != nullptr && i < maximum; ++i)
-        destination[i] = 0;
+        destination[i] = i == 0 ? FakeSoundWord(s_Frames) : -1;
 }
 
 void Fake_Render(int texture, int width, int height)

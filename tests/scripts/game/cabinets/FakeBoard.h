@@ -1,6 +1,7 @@
 // A fake title driver for the cabinet tests: entry points shaped like the
 // landed drivers', a call log, a scripted high-score block and a picture of
-// its own that changes with every emulated frame.
+// its own that changes with every emulated frame, and a fixed schedule of
+// sound commands (FakeSoundWord).
 #pragma once
 
 #include <cstdint>
@@ -34,3 +35,12 @@ constexpr int kFakePictureWidth = 64;
 constexpr int kFakePictureHeight = 48;
 constexpr int kFakeHighScoreBytes = 70;
 void FakePicture(int frame, uint8_t* rgb);
+
+// The fake's sound commands, (kind << 16) | id, reported once in the first
+// entry of the played sounds after the emulated frame given: a one-shot of id
+// 100 after frame 30, a loop of id 101 after frame 45, its stop (id 102,
+// loaded with kind 10) after frame 120; -1 (nothing) after any other frame.
+constexpr int kFakeOneShotId = 100;
+constexpr int kFakeLoopId = 101;
+constexpr int kFakeLoopStopId = 102;
+int32_t FakeSoundWord(int frame);

@@ -1,6 +1,8 @@
 // The cabinet tests' title: a cabinet over the fake board of the
 // fake_cabinet library, with the hooks the tests drive it by.
 using System;
+using System.Collections.Generic;
+using System.IO;
 using System.Runtime.InteropServices;
 using DovedArizez;
 
@@ -52,6 +54,24 @@ public class FakeCabinet : EmuGameBase
     {
         screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
         return screenTexture != null;
+    }
+
+    // The fake's sounds, from its ROM folder's "sounds" (soundgen's tones
+    // "fake<id>.wav") when there is one: a one-shot, a loop and the loop's
+    // stop, as FakeBoard.h schedules them.
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder() + "/sounds";
+        if (!Directory.Exists(folder))
+        {
+            Debug.Log("fake: no sound folder " + folder);
+            return;
+        }
+        List<KeyValuePair<int, SoundDef>> table = new List<KeyValuePair<int, SoundDef>>();
+        table.Add(new KeyValuePair<int, SoundDef>(100, new SoundDef("file://" + folder + "/fake100.wav", 3)));
+        table.Add(new KeyValuePair<int, SoundDef>(101, new SoundDef("file://" + folder + "/fake101.wav", 4)));
+        table.Add(new KeyValuePair<int, SoundDef>(102, new SoundDef("", 10)));
+        StartCoroutine(soundPlayer.AddSoundsAsync(table));
     }
 
     public override void UpdateControls() { Fake_UpdateControls(0, (int)controlBits); }
