@@ -16,6 +16,7 @@
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/GUIStyle.h"
@@ -79,6 +80,30 @@ void ClearReports()
 }
 
 MonoBehaviour* s_Skin = nullptr;
+Font* s_FixedFont = nullptr;
+
+// The measuring tests' font: every printable ASCII character is one 8 x 16
+// cell (advance 8, line spacing 16), so pixel positions follow from
+// character positions alone.
+Font* MakeFixedMetricsFont()
+{
+    auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
+    font->Reset();
+    font->SetGrid(false, 0, 0);
+    font->SetAsciiStartOffset(0);
+    font->SetLineSpacing(16.0f);
+    for (UInt16 code = 32; code < 127; ++code)
+    {
+        CharacterInfo info;
+        info.index = code;
+        info.width = 8.0f;
+        info.vert = Rectf(0.0f, 12.0f, 8.0f, -16.0f);
+        info.uv = Rectf(float(code) / 128.0f, 0.0f, 1.0f / 128.0f, 1.0f);
+        font->GetCharacterRects().push_back(info);
+    }
+    font->AfterLoad(1);
+    return font;
+}
 
 class GUIEnvironment : public ::testing::Environment
 {
@@ -124,10 +149,15 @@ public:
             GetBuiltinResourceManager().GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
         ASSERT_NE(s_Skin, nullptr) << "the default skin loads from the built-in file";
         ASSERT_NE(s_Skin->GetInstance(), nullptr);
+        s_FixedFont = MakeFixedMetricsFont();
+        ASSERT_NE(GetManagedWrapper(s_FixedFont), nullptr);
     }
 
     void TearDown() override
     {
+        if (s_FixedFont != nullptr)
+            Object::DestroyObject(s_FixedFont);
+        s_FixedFont = nullptr;
         DestroyKeyboardDelegateForTests();
         ResetServiceHost();
         GetBuiltinResourceManager().Clear();
@@ -310,6 +340,16 @@ TEST_F(ManagedGUI, TextEditorOperations)
     EXPECT_EQ(RunTable("TextEditorTests", "Operations"), "");
     for (const char* name : {"MovePageUp", "MovePageDown", "SelectPageUp", "SelectPageDown", "45", "-1"})
         EXPECT_EQ(CountReports(std::string("Unimplemented text edit operation: ") + name), 1) << name;
+}
+
+// Moving between lines, the ends of drawn lines, the mouse and the
+// scrolling, measured with the fixed-metrics font.
+TEST_F(ManagedGUI, TextEditorMeasuresThroughItsStyle)
+{
+    MonoObject* font = GetManagedWrapper(s_FixedFont);
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Moves", {font}), "");
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Mouse", {font}), "");
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Scrolling", {ids, font}), "");
 }
 
 TEST_F(ManagedGUI, TextEditorClipboardAndKeys)
