@@ -524,7 +524,11 @@ int MonoManager::ReloadAssembly(const DynamicBitSet& assemblies)
                 s_Hooks.getGlobalGUIState != nullptr ? s_Hooks.getGlobalGUIState() : nullptr;
             if (m_GUIStateIDListHandle != 0)
                 mono_gchandle_free(m_GUIStateIDListHandle);
-            m_GUIStateIDListHandle = mono_gchandle_new_weakref(idList, 1);
+            // A strong handle: nothing else keeps this list alive, and unlike
+            // a behaviour's list it is never made again, so a weak one would
+            // leave the in-game windows without control IDs after the first
+            // collection.
+            m_GUIStateIDListHandle = mono_gchandle_new(idList, 0);
         }
     }
 

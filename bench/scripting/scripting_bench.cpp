@@ -1,7 +1,10 @@
 // Cost of the script components' per-frame Update pass: a thousand game
 // objects, each with a script whose Update increments a field, called
-// through the Update behaviour manager as the player loop does. The runtime
-// is started once for the whole program over a temporary data folder.
+// through the Update behaviour manager as the player loop does. And the cost
+// of one layout and one repaint pass of a GUI of 200 laid-out controls,
+// called through the engine's GUI call, with the managed bytes each
+// allocates. The runtime is started once for the whole program over a
+// temporary data folder.
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -13,6 +16,11 @@
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Filters/Misc/Font.h"
+#include "Runtime/GUI/GUIClip.h"
+#include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
@@ -95,6 +103,75 @@ void BM_ScriptUpdatePass(benchmark::State& state)
         DestroyObjectImmediate(go);
 }
 BENCHMARK(BM_ScriptUpdatePass)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// One GUI pass of the 200-control panel for the event type given (8 layout,
+// 7 repaint). bytes_per_pass is the growth of the managed heap over the
+// passes that ran without a collection.
+void BM_GUILayoutPass(benchmark::State& state)
+{
+    static const bool started = StartEngineAndRuntime();
+    MonoImage* image = started ? GetMonoManager().GetAssemblyImage(2) : nullptr;
+    MonoClass* panelClass = image != nullptr ? mono_class_from_name(image, "", "LayoutPanel") : nullptr;
+    if (panelClass == nullptr)
+    {
+        state.SkipWithError("the managed runtime or the benchmark scripts could not be loaded");
+        return;
+    }
+    static bool guiMade = false;
+    if (!guiMade)
+    {
+        CreateGUIManager();
+        CreateGUIClipState();
+        // A font of 8 x 16 cells measures the buttons' texts.
+        auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
+        font->Reset();
+        font->SetLineSpacing(16.0f);
+        for (UInt16 code = 32; code < 127; ++code)
+        {
+            CharacterInfo info;
+            info.index = code;
+            info.width = 8.0f;
+            info.vert = Rectf(0.0f, 12.0f, 8.0f, -16.0f);
+            font->GetCharacterRects().push_back(info);
+        }
+        font->AfterLoad(1);
+        SetGUIDefaultFont(font);
+        guiMade = true;
+    }
+    GameObject* go = CreateGameObject("Panel", "Transform", nullptr);
+    auto* panel = static_cast<MonoBehaviour*>(AddComponent(*go, MonoBehaviour::kClassID, CreateScriptForClass(panelClass)));
+    InputEvent layout;
+    layout.type = 8;
+    InputEvent event;
+    event.type = int(state.range(0));
+    // The repaint reads back the tree the layout event recorded.
+    panel->CallOnGUI(layout, 1, 1, 0, 0);
+    double bytes = 0.0;
+    int64_t counted = 0;
+    for (auto _ : state)
+    {
+        if (event.type != 8)
+        {
+            state.PauseTiming();
+            InputEvent again = layout;
+            panel->CallOnGUI(again, 1, 1, 0, 0);
+            state.ResumeTiming();
+        }
+        InputEvent pass = event;
+        const int collections = mono_gc_collection_count(0);
+        const int64_t before = mono_gc_get_used_size();
+        panel->CallOnGUI(pass, 1, 1, 0, 0);
+        const int64_t after = mono_gc_get_used_size();
+        if (mono_gc_collection_count(0) == collections && after >= before)
+        {
+            bytes += double(after - before);
+            ++counted;
+        }
+    }
+    state.counters["bytes_per_pass"] = counted > 0 ? bytes / double(counted) : -1.0;
+    DestroyObjectImmediate(go);
+}
+BENCHMARK(BM_GUILayoutPass)->ArgName("event")->Arg(8)->Arg(7)->Unit(benchmark::kMicrosecond);
 } // namespace
 
 BENCHMARK_MAIN();

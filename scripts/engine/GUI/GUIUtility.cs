@@ -54,8 +54,6 @@ namespace DovedArizez
             s_PendingIDList = ids;
         }
 
-        // The automatic layout of the pass is not built yet: a script's
-        // layout flag selects nothing here.
         internal static void BeginGUI()
         {
             s_InsideOnGUI = true;
@@ -65,17 +63,22 @@ namespace DovedArizez
             Event evt = Event.current;
             GUIClip.Begin(evt);
             SelectIDList(s_PendingIDList, s_ScriptInstanceID, false, evt != null && evt.type == EventType.Layout, true);
+            if (s_UseGUILayout != 0)
+                RIZIzozarIdivive.BeginLayout(s_ScriptInstanceID);
             GUI.changed = false;
         }
 
-        // The pass's windows and layout are not built yet: only the ID list
-        // and the clip stack are closed. The pass state is reset even when a
-        // step throws.
+        // The pass state is reset even when a step throws.
         internal static void EndGUI(int doLayout, int doWindows, IDList ids)
         {
             try
             {
                 s_IDList = ids;
+                Event evt = Event.current;
+                if (doLayout != 0 && evt != null && evt.type == EventType.Layout)
+                    RIZIzozarIdivive.LayoutIfLayoutEvent();
+                if (doWindows != 0)
+                    GUI.EndWindows(GetInGameWindowsIDList());
                 SelectIDList(ids, s_ScriptInstanceID, false, false, true);
                 GUIClip.End(Event.current);
             }
@@ -122,6 +125,9 @@ namespace DovedArizez
         internal static void SelectIDList(IDList list, int instanceID, bool isWindow, bool clearFocusList, bool reset)
         {
             s_IDList = list;
+            LayoutCache cache = RIZIzozarIdivive.SelectLayoutCache(instanceID, isWindow);
+            if (!isWindow && cache.owner == null)
+                cache.owner = list;
             if (reset && list != null)
                 list.Reset(clearFocusList);
         }
@@ -260,6 +266,7 @@ namespace DovedArizez
             if (named.controlID == s_KeyboardControl)
                 return;
             keyboardControl = named.controlID;
+            GUI.FocusWindow(named.windowID);
             SetKeyboardScriptInstanceID(named.scriptInstanceID);
         }
 

@@ -65,7 +65,7 @@ namespace DovedArizez
             int id = CalculateNextFromHintList(m_Ptr, hint);
             if (s_NextControlName != null)
             {
-                s_NamedControls[s_NextControlName] = new NamedControl(-1, id, GUIUtility.s_ScriptInstanceID);
+                s_NamedControls[s_NextControlName] = new NamedControl(GUI.CurrentWindowID(), id, GUIUtility.s_ScriptInstanceID);
                 s_NextControlName = null;
             }
             if (evt != null && evt.type != EventType.Layout && evt.rawType == EventType.KeyDown && GUI.enabled)

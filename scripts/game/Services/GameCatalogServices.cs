@@ -3,7 +3,6 @@
 // over the application's sandbox, the stored feed value and the feed texts.
 using System;
 using System.IO;
-using System.Reflection;
 using DovedArizez;
 
 public static partial class GameCatalog
@@ -31,26 +30,6 @@ public static partial class GameCatalog
 
     // Sound -----------------------------------------------------------------
 
-    // Plays a clip once at a point at a volume: the engine's one-shot
-    // positional playback (AudioSource.PlayClipAtPoint). Until the engine
-    // interface carries it, the default finds none and writes one warning.
-    public static Action<AudioClip, Vector3, float> OneShotPlayer = DefaultOneShotPlayer();
-
-    static Action<AudioClip, Vector3, float> DefaultOneShotPlayer()
-    {
-        MethodInfo play = typeof(AudioSource).GetMethod("PlayClipAtPoint", BindingFlags.Public | BindingFlags.Static,
-                                                        null, new[] { typeof(AudioClip), typeof(Vector3), typeof(float) },
-                                                        null);
-        if (play != null)
-            return (Action<AudioClip, Vector3, float>)Delegate.CreateDelegate(typeof(Action<AudioClip, Vector3, float>), play);
-        bool warned = false;
-        return delegate(AudioClip clip, Vector3 position, float volume) {
-            if (!warned)
-                Debug.LogWarning("GameCatalog: the engine has no one-shot positional playback; sounds at the camera stay silent");
-            warned = true;
-        };
-    }
-
     // Plays the clip once at the main camera, at full volume; nothing without
     // a clip or a main camera.
     public static void PlaySoundAtCamera(AudioClip clip)
@@ -60,7 +39,7 @@ public static partial class GameCatalog
         Camera main = Camera.main;
         if (!main)
             return;
-        OneShotPlayer(clip, main.transform.position, 1.0f);
+        AudioSource.PlayClipAtPoint(clip, main.transform.position, 1.0f);
     }
 
     // Links, hall objects, connectivity -------------------------------------

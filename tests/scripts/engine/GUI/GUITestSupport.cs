@@ -120,6 +120,110 @@ public static class Pass
         }
         Internals.Call(typeof(GUIUtility), "EndGUI", 0, 0, ids);
     }
+
+    // A pass of a script that uses the automatic layout; with windows the
+    // pass ends with the windows' layout or repaint, as the last script's
+    // pass does.
+    public static void RunLayout(Event evt, IDList ids, int instanceID, Action body, bool windows)
+    {
+        Internals.Call(typeof(GUIUtility), "SetBeginGUIArguments", evt, 0, instanceID, 1, ids);
+        Internals.Call(typeof(GUIUtility), "BeginGUI");
+        try
+        {
+            body();
+        }
+        catch (Exception e)
+        {
+            if (!(bool)Internals.Call(typeof(GUIUtility), "EndGUIFromException", e))
+                throw;
+            return;
+        }
+        Internals.Call(typeof(GUIUtility), "EndGUI", 1, windows ? 1 : 0, ids);
+    }
+
+    public static IDList WindowIDs() { return (IDList)Internals.Call(typeof(GUIUtility), "GetInGameWindowsIDList"); }
+
+    // The engine's own pass before the scripts': the windows see the event
+    // first.
+    public static void Windows(Event evt)
+    {
+        IDList windows = WindowIDs();
+        Internals.Call(typeof(GUIUtility), "SetBeginGUIArguments", evt, 0, 0, 1, windows);
+        Internals.Call(typeof(GUIUtility), "BeginGUI");
+        Internals.Call(typeof(GUI), "BeginWindows", 0, windows, 0);
+    }
+
+    // One input event as the engine's GUI frame runs it: a layout event
+    // through the windows and the script, then the event itself, which the
+    // script sees only when no window used it. The script's pass ends with
+    // the windows' step.
+    public static void Frame(IDList ids, int instanceID, EventType type, float x, float y, Action body)
+    {
+        Event layout = Events.Make(EventType.Layout, x, y);
+        Windows(layout);
+        RunLayout(layout, ids, instanceID, body, true);
+        Event evt = Events.Make(type, x, y);
+        Windows(evt);
+        if (evt.type != EventType.Used)
+            RunLayout(evt, ids, instanceID, body, true);
+    }
+}
+
+// The layout engine's internal state, read by reflection.
+public static class Layouts
+{
+    static readonly Type s_Utility = typeof(RIZIzozarIdivive);
+
+    public static Type EngineType(string name) { return typeof(GUI).Assembly.GetType("DovedArizez." + name); }
+
+    public static object Cache(int instanceID, bool window)
+    {
+        System.Collections.IDictionary table =
+            (System.Collections.IDictionary)Internals.Get(s_Utility, window ? "storedWindows" : "storedLayouts");
+        return table.Contains(instanceID) ? table[instanceID] : null;
+    }
+
+    public static int CacheCount() { return ((System.Collections.ICollection)Internals.Get(s_Utility, "storedLayouts")).Count; }
+
+    public static object Current() { return Internals.Get(s_Utility, "current"); }
+    public static object Top(object cache) { return Internals.GetField(cache, "topLevel"); }
+    public static object Free(object cache) { return Internals.GetField(cache, "windows"); }
+    public static System.Collections.IList Entries(object group) { return (System.Collections.IList)Internals.GetField(group, "entries"); }
+    public static object Entry(object group, int index) { return Entries(group)[index]; }
+    public static Rect RectOf(object entry) { return (Rect)Internals.GetField(entry, "rect"); }
+    public static float F(object entry, string field) { return (float)Internals.GetField(entry, field); }
+    public static int I(object entry, string field) { return (int)Internals.GetField(entry, field); }
+    public static GUIStyle StyleOf(object entry) { return (GUIStyle)Internals.CallOn(entry, "get_style"); }
+    public static RectOffset MarginOf(object entry) { return (RectOffset)Internals.CallOn(entry, "get_margin"); }
+    public static GUIStyle SpaceStyle() { return (GUIStyle)Internals.Get(s_Utility, "spaceStyle"); }
+
+    // An entry or group made directly, as the layout requests make them.
+    public static object NewEntry(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)
+    {
+        return Activator.CreateInstance(EngineType("GUILayoutEntry"), minWidth, maxWidth, minHeight, maxHeight, style);
+    }
+
+    public static object NewOption(int kind, object value)
+    {
+        Type optionType = typeof(GUILayoutOption);
+        Type kindType = optionType.GetNestedType("Type", System.Reflection.BindingFlags.NonPublic);
+        return Activator.CreateInstance(optionType, System.Reflection.BindingFlags.NonPublic | System.Reflection.BindingFlags.Instance,
+                                        null, new object[] { Enum.ToObject(kindType, kind), value }, null);
+    }
+
+    // Every entry of a tree, one line each: kind, style and rectangle.
+    public static void Dump(System.Text.StringBuilder text, object entry, string indent)
+    {
+        Rect r = RectOf(entry);
+        GUIStyle style = StyleOf(entry);
+        string styleName = style == GUIStyle.none ? "none" : style == SpaceStyle() ? "space" : "'" + style.name + "'";
+        text.Append(indent).Append(entry.GetType().Name).Append(' ').Append(styleName)
+            .Append(string.Format(System.Globalization.CultureInfo.InvariantCulture, " ({0}, {1}, {2}, {3})\n", r.x, r.y,
+                                  r.width, r.height));
+        if (EngineType("GUILayoutGroup").IsInstanceOfType(entry))
+            foreach (object child in Entries(entry))
+                Dump(text, child, indent + "  ");
+    }
 }
 
 // A script whose pass the engine frames (CallOnGUI, the GUI manager's

@@ -7,6 +7,8 @@
 // `playerdata builtin` writes, whose default skin the GUI passes take. Each
 // table returns the text of its failed rows; empty is a pass.
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+#include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
@@ -16,9 +18,12 @@
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GUI/IDList.h"
+#include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Input/InputManager.h"
@@ -40,6 +45,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +87,35 @@ void ClearReports()
 
 MonoBehaviour* s_Skin = nullptr;
 
+void* GlobalGUIStateAddress()
+{
+    return &GetGlobalGUIState();
+}
+Font* s_FixedFont = nullptr;
+
+// The measuring tests' font: every printable ASCII character is one 8 x 16
+// cell (advance 8, line spacing 16), so pixel positions follow from
+// character positions alone.
+Font* MakeFixedMetricsFont()
+{
+    auto* font = static_cast<Font*>(Object::Produce(Font::kClassID, 0, kMemFont, kCreateObjectDefault));
+    font->Reset();
+    font->SetGrid(false, 0, 0);
+    font->SetAsciiStartOffset(0);
+    font->SetLineSpacing(16.0f);
+    for (UInt16 code = 32; code < 127; ++code)
+    {
+        CharacterInfo info;
+        info.index = code;
+        info.width = 8.0f;
+        info.vert = Rectf(0.0f, 12.0f, 8.0f, -16.0f);
+        info.uv = Rectf(float(code) / 128.0f, 0.0f, 1.0f / 128.0f, 1.0f);
+        font->GetCharacterRects().push_back(info);
+    }
+    font->AfterLoad(1);
+    return font;
+}
+
 class GUIEnvironment : public ::testing::Environment
 {
 public:
@@ -101,6 +137,15 @@ public:
         input->Reset();
         CreateGUIManager();
         CreateGUIClipState();
+        // A 320 x 240 screen: a script's own layout is as wide as it.
+        CreateScreenManager();
+        SetScreenManagerSize(320, 240);
+
+        // The windows' pass takes the global GUI state's ID list, which the
+        // manager makes when the assemblies load (as in the program's host).
+        MonoManagerHooks managerHooks = GetMonoManagerHooks();
+        managerHooks.getGlobalGUIState = &GlobalGUIStateAddress;
+        SetMonoManagerHooks(managerHooks);
 
         std::string failure;
         ASSERT_NE(managedtest::StartManagedRuntime(m_Folder.ManagedFolder(), RegisterAllGeneratedInternalCalls,
@@ -124,14 +169,20 @@ public:
             GetBuiltinResourceManager().GetResource(MonoBehaviour::kClassID, "GameSkin/GameSkin.guiskin"));
         ASSERT_NE(s_Skin, nullptr) << "the default skin loads from the built-in file";
         ASSERT_NE(s_Skin->GetInstance(), nullptr);
+        s_FixedFont = MakeFixedMetricsFont();
+        ASSERT_NE(GetManagedWrapper(s_FixedFont), nullptr);
     }
 
     void TearDown() override
     {
+        if (s_FixedFont != nullptr)
+            Object::DestroyObject(s_FixedFont);
+        s_FixedFont = nullptr;
         DestroyKeyboardDelegateForTests();
         ResetServiceHost();
         GetBuiltinResourceManager().Clear();
         s_Skin = nullptr;
+        ReleaseScreenManager();
         ReleaseGUIClipState();
         ReleaseGUIManager();
         SetLogCallback(nullptr, true);
@@ -312,6 +363,58 @@ TEST_F(ManagedGUI, TextEditorOperations)
         EXPECT_EQ(CountReports(std::string("Unimplemented text edit operation: ") + name), 1) << name;
 }
 
+// The automatic layout: measuring and placing, the layout controls, the
+// event cycle and its errors, scroll groups.
+TEST_F(ManagedGUI, LayoutMeasuresAndPlacesGroups)
+{
+    EXPECT_EQ(RunTable("LayoutTests", "Groups", {ids}), "");
+    EXPECT_EQ(RunTable("LayoutTests", "Controls", {ids}), "");
+    EXPECT_EQ(RunTable("LayoutTests", "ScrollGroups"), "");
+}
+
+TEST_F(ManagedGUI, LayoutEventCycleAndItsErrors)
+{
+    EXPECT_EQ(RunTable("LayoutTests", "Cycle", {ids}), "");
+}
+
+// Windows through the engine's frame: focus and depth, dragging, their own
+// layout, and dragging outside a window.
+TEST_F(ManagedGUI, WindowsFocusOrderAndDragging)
+{
+    EXPECT_EQ(RunTable("WindowTests", "Focus", {ids}), "");
+    EXPECT_EQ(RunTable("WindowTests", "Drag", {ids}), "");
+    EXPECT_EQ(RunTable("WindowTests", "LayoutInWindows", {ids}), "");
+    Invoke("WindowTests", "DragOutsideAWindow", {ids});
+    EXPECT_EQ(CountReports("GUI.DragWindow can only be called inside a window function"), 1);
+    EXPECT_EQ(CountReports("GUI Error"), 0) << "every clip was balanced";
+}
+
+// Every rectangle of a demo pass with groups, a flexible space, an area and
+// two windows, the same on every run and as the golden file has it.
+TEST_F(ManagedGUI, LayoutOfTheDemoPassMatchesItsGoldenFile)
+{
+    MonoObject* font = GetManagedWrapper(s_FixedFont);
+    const std::string first = RunTable("GoldenLayout", "Dump", {ids, font});
+    const std::string second = RunTable("GoldenLayout", "Dump", {ids, font});
+    EXPECT_EQ(first, second) << "the dump is the same on every run";
+    std::ifstream in(DUZAD_TEST_LAYOUT_GOLDEN, std::ios::binary);
+    ASSERT_TRUE(in.good()) << DUZAD_TEST_LAYOUT_GOLDEN;
+    const std::string golden((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(first, golden);
+    if (first != golden)
+        std::ofstream("layout.actual.txt", std::ios::binary) << first;
+}
+
+// Moving between lines, the ends of drawn lines, the mouse and the
+// scrolling, measured with the fixed-metrics font.
+TEST_F(ManagedGUI, TextEditorMeasuresThroughItsStyle)
+{
+    MonoObject* font = GetManagedWrapper(s_FixedFont);
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Moves", {font}), "");
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Mouse", {font}), "");
+    EXPECT_EQ(RunTable("TextEditorMeasureTests", "Scrolling", {ids, font}), "");
+}
+
 TEST_F(ManagedGUI, TextEditorClipboardAndKeys)
 {
     EXPECT_EQ(RunTable("TextEditorTests", "Clipboard"), "");
@@ -428,6 +531,29 @@ TEST_F(ManagedGUI, ALevelLoadDropsTheStateObjectsOfDestroyedScripts)
     has = Invoke("UtilityTests", "HasStateObject", {&dropped});
     ASSERT_NE(has, nullptr);
     EXPECT_FALSE(*static_cast<bool*>(mono_object_unbox(has))) << "the destroyed script's object is gone";
+}
+
+// And the layout caches of destroyed scripts.
+TEST_F(ManagedGUI, ALevelLoadDropsTheLayoutCachesOfDestroyedScripts)
+{
+    GameObject* other = CreateGameObject("Other", "Transform", nullptr);
+    MonoClass* probeClass = mono_class_from_name(GetMonoManager().GetAssemblyImage(2), "", "GUIProbe");
+    auto* script = static_cast<MonoBehaviour*>(
+        AddComponent(*other, MonoBehaviour::kClassID, CreateScriptForClass(probeClass)));
+    ASSERT_NE(script, nullptr);
+    int liveID = behaviour->GetInstanceID(), deadID = script->GetInstanceID();
+    Invoke("LayoutTests", "MakeCache", {ids, &liveID});
+    Invoke("LayoutTests", "MakeCache", {script->GetGUIIDList(), &deadID});
+    auto hasCache = [](int id) {
+        MonoObject* has = Invoke("LayoutTests", "HasCache", {&id});
+        return has != nullptr && *static_cast<bool*>(mono_object_unbox(has));
+    };
+    ASSERT_TRUE(hasCache(deadID));
+    DestroyObjectImmediate(other);
+    EXPECT_TRUE(hasCache(deadID)) << "nothing goes before the level load";
+    GetScriptingBackend().ClearCachedLayouts();
+    EXPECT_TRUE(hasCache(liveID)) << "the live script's cache stays";
+    EXPECT_FALSE(hasCache(deadID)) << "the destroyed script's cache is gone";
 }
 TEST_F(ManagedGUI, TextMaterialAndTextureMembers)
 {
