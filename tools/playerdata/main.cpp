@@ -26,9 +26,11 @@
 //                              "duzad default resources.res"
 //   playerdata demo <folder> [--no-visibility]
 //                              writes the demo Data folder: the hall's
-//                              description (data/hall/demo.txt), the
-//                              built-in resources and Managed/ with the
-//                              engine interface assembly DovedArizez.dll
+//                              description (data/hall/demo.txt), its
+//                              script assemblies from the build's Managed
+//                              folder, the built-in resources and Managed/
+//                              with the engine interface assembly
+//                              DovedArizez.dll
 //   playerdata archive <archive> [--raw] [--version N] [--levels-needed N]
 //                      --level <file>... [--level <file>...]...
 //                              packs the files into a streamed archive,
@@ -194,7 +196,7 @@ int main(int argc, char** argv)
         status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL, fontResourceImage) ? 0 : 1;
     else if (command == "demo")
     {
-        status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {}, bakeVisibility);
+        status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {DUZAD_MANAGED_DIR}, bakeVisibility);
         if (status == 0 && !WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))
