@@ -53,6 +53,10 @@
 #include "tools/playerdata/TextDescription.h"
 #include "Runtime/Utilities/File.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,6 +118,31 @@ int Build(const std::string& description, const std::string& folder, const std::
     }
     return 0;
 }
+// The built-in resources of the demo, written by a child playerdata
+// (`playerdata builtin <folder>`): their default skin starts the managed
+// runtime over the engine assembly alone, and the runtime starts once per
+// process, after the demo's description has run it over its own assemblies.
+bool WriteBuiltinResourcesInChild(const std::string& folder)
+{
+    const std::string self = "/proc/self/exe";
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        std::fprintf(stderr, "playerdata: cannot start the built-in resources' build\n");
+        return false;
+    }
+    if (child == 0)
+    {
+        execl(self.c_str(), "playerdata", "builtin", folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 // Copies the engine interface assembly (and its debug symbols) into
 // <folder>/Managed, where the player's MonoManager loads it from.
 bool CopyEngineAssembly(const std::string& folder)
@@ -197,7 +226,7 @@ int main(int argc, char** argv)
     else if (command == "demo")
     {
         status = Build(DUZAD_HALL_DESCRIPTION, argv[2], {DUZAD_MANAGED_DIR}, bakeVisibility);
-        if (status == 0 && !WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL))
+        if (status == 0 && !WriteBuiltinResourcesInChild(argv[2]))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))
             status = 1;
