@@ -1096,8 +1096,8 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 if (behaviour->GetInstance() != nullptr)
                     if (const int missing = FirstMissingReference(given))
                     {
-                        int fileID = 0, pathID = 0;
-                        InstanceIDToLocalIdentifier(missing, fileID, pathID);
+                        int fileIndex = 0, pathID = 0;
+                        GetPersistentManager().InstanceIDToFileIndexAndLocalID(missing, fileIndex, pathID);
                         parser.Fail("'" + keyword + "' refers to object " + std::to_string(pathID) +
                                     " of '" + GetPersistentManager().GetPathNameOfInstanceID(missing) +
                                     "', which is not described yet: a script's fields take objects described "
