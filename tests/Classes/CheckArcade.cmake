@@ -41,8 +41,15 @@ endif()
 if(NOT out MATCHES "Creating OpenGLES2.0 graphics device\n" OR NOT out MATCHES "Renderer: [^\n]+\n")
     message(FATAL_ERROR "the demo run made no OpenGL ES 2.0 device:\n${out}")
 endif()
-if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/DovedArizez.dll into Duzad Child Domain\n")
-    message(FATAL_ERROR "the demo run did not load the engine interface assembly:\n${out}")
+foreach(assembly DovedArizez ArcadePlugins ArcadeGame)
+    if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/${assembly}.dll into Duzad Child Domain\n")
+        message(FATAL_ERROR "the demo run did not load ${assembly}.dll:\n${out}")
+    endif()
+endforeach()
+# playerdata demo lists the game's assemblies in the Data folder's manifest.
+file(READ ${WORK}/demo/Data/assemblies.manifest manifest)
+if(NOT manifest MATCHES "ArcadePlugins.dll" OR NOT manifest MATCHES "ArcadeGame.dll")
+    message(FATAL_ERROR "the demo's assembly manifest holds:\n${manifest}")
 endif()
 # Every shader the demo preloads parses for the device, its programs compile
 # and its fallback is found through the name map (the default shader too).

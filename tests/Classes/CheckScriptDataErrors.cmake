@@ -1,8 +1,8 @@
 # `playerdata build` of descriptions with script components that cannot be
 # written: each case exits with status 1 (not a crash) and names the fault
-# on its line. A description with a MonoManager but no script (the demo's)
+# on its line. A description with a MonoManager but no script
 # never starts the managed runtime.
-#   -DPLAYERDATA=... -DSCRIPTS_DLL=... -DDEMO=<data/hall/demo.txt> -DWORK=<folder>
+#   -DPLAYERDATA=... -DSCRIPTS_DLL=... -DWORK=<folder>
 cmake_policy(SET CMP0007 NEW) # empty fields of a case stay list elements
 file(REMOVE_RECURSE ${WORK})
 get_filename_component(scripts_dir ${SCRIPTS_DLL} DIRECTORY)
@@ -35,7 +35,8 @@ set(cases
     "missing engine assembly|\"NoEngine.dll\" \"Unused.dll\" \"TapScripts.dll\"|${probe}|@20||:4: the engine interface assembly 'NoEngine.dll' is in none of"
     "field not serialized|${engine} \"TapScripts.dll\"|${probe}|@20|    m_Frames 3|:12: 'MonoBehaviour' has no field 'm_Frames'"
     "script field of another type|${engine} \"TapScripts.dll\"|${probe}|@20|    title 4|:12: 'MonoBehaviour.title' (string) takes a string"
-    "script reference to a non-script|${engine} \"TapScripts.dll\"|${probe}|@21||:11: m_Script of a script component names no usable script")
+    "script reference to a non-script|${engine} \"TapScripts.dll\"|${probe}|@21||:11: m_Script of a script component names no usable script"
+    "script field naming a later object|${engine} \"TapScripts.dll\"|${probe}|@20|    others [@21 @30]|:12: 'others' refers to object 30 of 'mainData', which is not described yet")
 set(index 0)
 foreach(case IN LISTS cases)
     string(REPLACE "|" ";" parts "${case}")
@@ -63,11 +64,13 @@ foreach(case IN LISTS cases)
     endif()
 endforeach()
 
-# The demo's description lists the engine assembly but has no script.
-execute_process(COMMAND ${PLAYERDATA} build ${DEMO} ${WORK}/demo RESULT_VARIABLE status
+# A description that lists the engine assembly but has no script.
+file(WRITE ${WORK}/no-scripts.txt "file mainData\nobject 6 MonoManager\n    m_AssemblyNames [${engine}]\n"
+                                  "object 21 GameObject\n    m_Name \"Plain\"\n")
+execute_process(COMMAND ${PLAYERDATA} build ${WORK}/no-scripts.txt ${WORK}/demo RESULT_VARIABLE status
     OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
 if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata build ${DEMO} failed:\n${out}${err}")
+    message(FATAL_ERROR "playerdata build of a description without scripts failed:\n${out}${err}")
 endif()
 string(FIND "${out}${err}" "ReloadAssembly" at)
 if(NOT at EQUAL -1 OR EXISTS ${WORK}/demo/Managed)

@@ -23,9 +23,11 @@
 #include "tools/playerdata/VisibilityBake.h"
 #include "Runtime/Camera/DuzadScene.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -293,18 +295,79 @@ class Parser
 public:
     Parser(const std::string& text, const std::string& source) : m_Text(text), m_Source(source)
     {
-        const size_t slash = source.rfind('/');
-        m_Folder = slash == std::string::npos ? std::string() : source.substr(0, slash);
+        m_Folder = FolderOf(source);
+        const std::string identity = FileIdentity(source);
+        if (!identity.empty())
+        {
+            m_Identity = identity;
+            m_Included.push_back(identity);
+        }
     }
 
     // The failure message, empty while all is well.
     std::string error;
 
+    // At the end of an included file the reading goes on in the file that
+    // included it, after its include line.
     bool AtEnd()
     {
-        SkipSpace(true);
-        return m_Position >= m_Text.size();
+        for (;;)
+        {
+            SkipSpace(true);
+            if (m_Position < m_Text.size() || m_Outer.empty())
+                return m_Position >= m_Text.size();
+            Frame& outer = m_Outer.back();
+            m_Text = std::move(outer.text);
+            m_Source = std::move(outer.source);
+            m_Folder = std::move(outer.folder);
+            m_Identity = std::move(outer.identity);
+            m_Position = outer.position;
+            m_Line = outer.line;
+            m_Outer.pop_back();
+        }
     }
+
+    // include "path": the rest of the include line must be empty; the named
+    // file (relative to the current file's folder) is read next, in the
+    // line's place. A file is included once: a second include of it, or an
+    // include of a file that is still being read (a cycle), is an error.
+    bool Include()
+    {
+        SkipSpace(false);
+        if (m_Position >= m_Text.size() || m_Text[m_Position] != '"')
+            return Fail("expected include \"path\"");
+        std::string relative;
+        if (!QuotedString(relative))
+            return false;
+        if (relative.empty() || relative[0] == '/')
+            return Fail("include \"" + relative + "\": the path is relative to the including file");
+        if (!AtLineEnd())
+            return Fail("unexpected text after include \"" + relative + "\"");
+        const std::string path = m_Folder.empty() ? relative : m_Folder + "/" + relative;
+        std::string text;
+        if (!ReadWholeFile(path, text, kTextFileReadLimit))
+            return Fail("cannot read the included file '" + path + "'");
+        const std::string identity = FileIdentity(path);
+        const bool reading = identity == m_Identity ||
+            std::any_of(m_Outer.begin(), m_Outer.end(), [&](const Frame& f) { return f.identity == identity; });
+        if (reading)
+            return Fail("include cycle: '" + path + "' is already being read");
+        if (std::find(m_Included.begin(), m_Included.end(), identity) != m_Included.end())
+            return Fail("'" + path + "' is included twice");
+        m_Included.push_back(identity);
+        m_Outer.push_back({std::move(m_Text), std::move(m_Source), std::move(m_Folder), std::move(m_Identity),
+                           m_Position, m_Line});
+        m_Text = std::move(text);
+        m_Source = path;
+        m_Folder = FolderOf(path);
+        m_Identity = identity;
+        m_Position = 0;
+        m_Line = 1;
+        return true;
+    }
+
+    // The folder of the file being read, for paths relative to it.
+    const std::string& Folder() const { return m_Folder; }
     // Whether the rest of the current line is empty.
     bool AtLineEnd()
     {
@@ -508,12 +571,14 @@ public:
     }
 
     bool Fail(const std::string& what) { return FailAt(m_Line, what); }
-    bool FailAt(int line, const std::string& what)
+    bool FailAt(int line, const std::string& what) { return FailIn(m_Source, line, what); }
+    bool FailIn(const std::string& source, int line, const std::string& what)
     {
         if (error.empty())
-            error = m_Source + ":" + std::to_string(line) + ": " + what;
+            error = source + ":" + std::to_string(line) + ": " + what;
         return false;
     }
+    const std::string& Source() const { return m_Source; }
 
 private:
     void SkipSpace(bool newlines)
@@ -537,11 +602,36 @@ private:
         }
     }
 
-    const std::string& m_Text;
+    static std::string FolderOf(const std::string& path)
+    {
+        const size_t slash = path.rfind('/');
+        return slash == std::string::npos ? std::string() : path.substr(0, slash);
+    }
+
+    // One name for every path of a file (empty when there is no such file).
+    static std::string FileIdentity(const std::string& path)
+    {
+        std::error_code failure;
+        const std::filesystem::path canonical = std::filesystem::canonical(path, failure);
+        return failure ? std::string() : canonical.string();
+    }
+
+    // A file whose include line is being read in its place.
+    struct Frame
+    {
+        std::string text, source, folder, identity;
+        size_t position;
+        int line;
+    };
+
+    std::string m_Text;
     std::string m_Source;
-    std::string m_Folder; // the description's folder, for file values
+    std::string m_Folder;   // the current file's folder, for relative paths
+    std::string m_Identity; // the current file's canonical path
     size_t m_Position = 0;
     int m_Line = 1;
+    std::vector<Frame> m_Outer;         // the including files, innermost last
+    std::vector<std::string> m_Included; // every file read so far
 };
 
 // Puts what the text gives over the current value of a field.
@@ -656,6 +746,20 @@ bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::strin
     return ok;
 }
 
+// The first reference of a value to an object that does not exist yet, or 0.
+int FirstMissingReference(const Value& value)
+{
+    if (value.kind == Value::kReference)
+        return value.instanceID != 0 && Object::IDToPointer(value.instanceID) == nullptr ? value.instanceID : 0;
+    for (const Value& element : value.elements)
+        if (const int missing = FirstMissingReference(element))
+            return missing;
+    for (const Field& field : value.fields)
+        if (const int missing = FirstMissingReference(field.value))
+            return missing;
+    return 0;
+}
+
 struct PendingFile
 {
     std::unique_ptr<PlayerDataWriter> owned; // null for a writer the caller owns
@@ -733,10 +837,15 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
     std::vector<VisibilityRequest> visibility;
     Parser parser(text, sourceName);
     std::vector<PendingFile> files;
+    PlayerDataWriter* currentFile = nullptr; // where the objects go
     if (into != nullptr)
+    {
         files.push_back({nullptr, into});
+        currentFile = into;
+    }
     Object* object = nullptr;
     int objectLine = 0;
+    std::string objectSource; // the file the object's line is in
     TypeTree tree;
     Value current;
     std::string className;
@@ -816,14 +925,14 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
             std::string message;
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(finished);
             if (texture == nullptr || !FillTextureFromPicture(*texture, given, message))
-                return parser.FailAt(objectLine, message);
+                return parser.FailIn(objectSource, objectLine, message);
         }
         if (scripting == nullptr || !scripting->IsRunning())
             return true;
         std::string message;
         if (MonoScript* script = dynamic_pptr_cast<MonoScript>(finished))
             if (!scripting->ResolveScript(*script, message))
-                return parser.FailAt(objectLine, message);
+                return parser.FailIn(objectSource, objectLine, message);
         return true;
     };
 
@@ -832,6 +941,12 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
         std::string keyword;
         if (!parser.Name(keyword))
             break;
+        if (keyword == "include")
+        {
+            if (!parser.Include())
+                break;
+            continue;
+        }
         if (keyword == "file")
         {
             std::string name;
@@ -847,16 +962,25 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 parser.Fail("'" + name + "' is not a file name of the data folder");
                 break;
             }
-            auto writer = std::make_unique<PlayerDataWriter>(name);
-            PlayerDataWriter* raw = writer.get();
-            files.push_back({std::move(writer), raw});
+            // A file named again (say by an included description that adds
+            // objects to shared assets) takes further objects.
+            currentFile = nullptr;
+            for (const PendingFile& pending : files)
+                if (pending.writer->GetPathName() == name)
+                    currentFile = pending.writer;
+            if (currentFile == nullptr)
+            {
+                auto writer = std::make_unique<PlayerDataWriter>(name);
+                currentFile = writer.get();
+                files.push_back({std::move(writer), currentFile});
+            }
         }
         else if (keyword == "object")
         {
             std::string pathText;
             if (!finishObject() || !parser.Word(pathText) || !parser.Word(className))
                 break;
-            if (files.empty())
+            if (currentFile == nullptr)
             {
                 parser.Fail("an object before the first file");
                 break;
@@ -886,13 +1010,14 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                     break;
                 }
             }
-            object = files.back().writer->CreateObject(classID, pathID);
+            object = currentFile->CreateObject(classID, pathID);
             if (object == nullptr)
             {
                 parser.Fail("cannot make object " + pathText + " of class " + className);
                 break;
             }
             objectLine = parser.Line();
+            objectSource = parser.Source();
             if (classID == MonoManager::kClassID)
                 monoManager = static_cast<MonoManager*>(object);
             if (!describeObject())
@@ -923,7 +1048,7 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
             {
                 VisibilityRequest request;
                 request.scene = scene;
-                if (!ParseVisibility(parser, files.back().writer->GetPathName(), request))
+                if (!ParseVisibility(parser, currentFile->GetPathName(), request))
                     break;
                 visibility.push_back(request);
                 continue;
@@ -935,8 +1060,7 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 std::string file, level = "0", message;
                 if (!parser.Name(file) || (!parser.AtLineEnd() && !parser.Word(level)))
                     break;
-                const std::string path =
-                    IsAbsolutePath(file) ? file : JoinPath(PathWithoutLastComponent(sourceName), file);
+                const std::string path = IsAbsolutePath(file) ? file : JoinPath(parser.Folder(), file);
                 if (!BuildMeshFromSourceFile(*mesh, path, std::atoi(level.c_str()), message))
                 {
                     parser.Fail(message);
@@ -952,7 +1076,7 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 continue;
             }
             Value given;
-            if (!parser.ParseValue(given, files.back().writer->GetPathName()))
+            if (!parser.ParseValue(given, currentFile->GetPathName()))
                 break;
             if (given.fromFile && keyword == "image data" && dynamic_pptr_cast<Texture2D>(object) != nullptr)
             {
@@ -965,6 +1089,21 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 }
                 continue;
             }
+            // A script's reference fields hold managed objects while the
+            // build runs, so an object described later would be written as
+            // null.
+            if (MonoBehaviour* behaviour = dynamic_pptr_cast<MonoBehaviour>(object))
+                if (behaviour->GetInstance() != nullptr)
+                    if (const int missing = FirstMissingReference(given))
+                    {
+                        int fileIndex = 0, pathID = 0;
+                        GetPersistentManager().InstanceIDToFileIndexAndLocalID(missing, fileIndex, pathID);
+                        parser.Fail("'" + keyword + "' refers to object " + std::to_string(pathID) +
+                                    " of '" + GetPersistentManager().GetPathNameOfInstanceID(missing) +
+                                    "', which is not described yet: a script's fields take objects described "
+                                    "before the script component");
+                        break;
+                    }
             Value wrapper;
             wrapper.kind = Value::kStruct;
             wrapper.fields.emplace_back(keyword, std::move(given));

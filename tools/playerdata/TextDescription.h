@@ -1,7 +1,18 @@
 // The text description of player data, and the build of its files.
 //
 //   # a comment runs to the end of the line
-//   file sharedassets0.assets          starts a file (written under that name)
+//   include "cabinets/x.txt"           the lines of another description,
+//                                      read in the include line's place (the
+//                                      path relative to the including file,
+//                                      file values and mesh sources of the
+//                                      included file relative to its own
+//                                      folder); errors name the included
+//                                      file and its line; a file included
+//                                      twice, or an include cycle, is an
+//                                      error
+//   file sharedassets0.assets          starts a file (written under that name);
+//                                      naming a file again adds the objects
+//                                      that follow to it
 //   object 1 GameObject                an object of the file: path ID, class
 //     m_Name "Root"                    its fields by serialized name (quoted
 //     "Fixed Timestep" 0.02            when it holds spaces), in any

@@ -26,10 +26,11 @@
 //                              "duzad default resources.res"
 //   playerdata demo <folder> [--no-visibility]
 //                              writes the demo Data folder: the hall's
-//                              description (data/hall/demo.txt), the
-//                              built-in resources, Managed/ with the
-//                              engine interface assembly DovedArizez.dll,
-//                              and the deployment settings
+//                              description (data/hall/demo.txt), its
+//                              script assemblies from the build's Managed
+//                              folder, the built-in resources, Managed/
+//                              with the engine interface assembly
+//                              DovedArizez.dll, and the deployment settings
 //                              (data/settings.json) twice: as the text
 //                              asset "settings" of the resources and as
 //                              settings.json beside the data
@@ -56,6 +57,10 @@
 #include "tools/playerdata/TextDescription.h"
 #include "Runtime/Utilities/File.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -158,7 +163,7 @@ int BuildDemo(const std::string& folder, bool bakeVisibility)
         return 1;
     }
     text.insert(at + mainData.size(), SettingsResource());
-    const int status = BuildText(text, DUZAD_HALL_DESCRIPTION, folder, {}, bakeVisibility);
+    const int status = BuildText(text, DUZAD_HALL_DESCRIPTION, folder, {DUZAD_MANAGED_DIR}, bakeVisibility);
     if (status != 0)
         return status;
     std::string settings;
@@ -169,6 +174,31 @@ int BuildDemo(const std::string& folder, bool bakeVisibility)
         return 1;
     }
     return 0;
+}
+
+// The built-in resources of the demo, written by a child playerdata
+// (`playerdata builtin <folder>`): their default skin starts the managed
+// runtime over the engine assembly alone, and the runtime starts once per
+// process, after the demo's description has run it over its own assemblies.
+bool WriteBuiltinResourcesInChild(const std::string& folder)
+{
+    const std::string self = "/proc/self/exe";
+    const pid_t child = fork();
+    if (child < 0)
+    {
+        std::fprintf(stderr, "playerdata: cannot start the built-in resources' build\n");
+        return false;
+    }
+    if (child == 0)
+    {
+        execl(self.c_str(), "playerdata", "builtin", folder.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0)
+        if (errno != EINTR)
+            return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Copies the engine interface assembly (and its debug symbols) into
@@ -254,7 +284,7 @@ int main(int argc, char** argv)
     else if (command == "demo")
     {
         status = BuildDemo(argv[2], bakeVisibility);
-        if (status == 0 && !WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL))
+        if (status == 0 && !WriteBuiltinResourcesInChild(argv[2]))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))
             status = 1;

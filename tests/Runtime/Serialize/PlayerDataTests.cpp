@@ -10,6 +10,9 @@
 #include "tools/playerdata/SampleScene.h"
 #include "tools/playerdata/TextDescription.h"
 #include "Runtime/Input/TimeManager.h"
+#include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Utilities/File.h"
+#include "Runtime/Utilities/PathNameUtility.h"
 
 #include <sstream>
 
@@ -167,6 +170,90 @@ object 3 Transform
     Transform* transform = Load<Transform>("b.assets", 3);
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->GetGameObjectInstanceID(), gameObject->GetInstanceID());
+}
+
+// Writes a description file under the test's folder.
+static void WriteDescription(const std::string& path, const std::string& text)
+{
+    CreateDirectoryRecursive(PathWithoutLastComponent(path));
+    ASSERT_TRUE(WriteBytesToFile(text.data(), int(text.size()), path)) << path;
+}
+
+TEST_F(PlayerDataTest, IncludedFilesAreReadInPlaceOfTheirIncludeLine)
+{
+    const std::string src = PathOf("src");
+    // The included file continues the including file's object, starts a
+    // file of its own and adds an object to the first file again; its file
+    // value is relative to its own folder.
+    WriteDescription(src + "/main.txt", "file mainData\n"
+                                        "object 1 GameObject\n"
+                                        "    m_Name \"Root\"\n"
+                                        "include \"parts/more.txt\"\n"
+                                        "file c.assets\n"
+                                        "object 5 TextAsset\n"
+                                        "    m_Name \"after\"\n");
+    WriteDescription(src + "/parts/more.txt", "    m_Layer 3\n"
+                                              "file b.assets\n"
+                                              "object 2 TextAsset\n"
+                                              "    m_Name \"inner\"\n"
+                                              "    m_Script file \"blob.txt\"\n"
+                                              "file mainData\n"
+                                              "object 3 GameObject\n"
+                                              "    m_Name \"Added\"\n");
+    WriteDescription(src + "/parts/blob.txt", "beside the included file");
+    std::string text, error;
+    ASSERT_TRUE(ReadWholeFile(src + "/main.txt", text));
+    ASSERT_TRUE(BuildPlayerDataFromText(text, src + "/main.txt", folder, error)) << error;
+    RestartManager();
+    GameObject* root = Load<GameObject>("mainData", 1);
+    ASSERT_NE(root, nullptr);
+    EXPECT_STREQ(root->GetName(), "Root");
+    EXPECT_EQ(root->GetLayer(), 3u) << "the included line sets a field of the object before the include";
+    TextAsset* inner = Load<TextAsset>("b.assets", 2);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->GetScriptText(), "beside the included file");
+    GameObject* added = Load<GameObject>("mainData", 3);
+    ASSERT_NE(added, nullptr) << "a file named again takes the objects after it";
+    EXPECT_STREQ(added->GetName(), "Added");
+    TextAsset* after = Load<TextAsset>("c.assets", 5);
+    ASSERT_NE(after, nullptr) << "reading goes on after the include line";
+    EXPECT_EQ(std::string(after->GetName()), "after");
+}
+
+TEST_F(PlayerDataTest, IncludeErrorsNameTheFileAndLine)
+{
+    const std::string src = PathOf("inc");
+    WriteDescription(src + "/cycle-a.txt", "file a\ninclude \"cycle-b.txt\"\n");
+    WriteDescription(src + "/cycle-b.txt", "# b\n\ninclude \"cycle-a.txt\"\n");
+    WriteDescription(src + "/missing.txt", "file a\n\ninclude \"sub/missing.txt\"\n");
+    WriteDescription(src + "/twice.txt", "file a\ninclude \"leaf.txt\"\ninclude \"./leaf.txt\"\n");
+    WriteDescription(src + "/leaf.txt", "object 1 GameObject\n");
+    WriteDescription(src + "/bad-inner.txt", "file a\ninclude \"bad-leaf.txt\"\n");
+    WriteDescription(src + "/bad-leaf.txt", "object 1 GameObject\n    m_Name 5\n");
+    WriteDescription(src + "/trailing.txt", "include \"leaf.txt\" 3\n");
+    struct Case
+    {
+        const char* file;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"cycle-a.txt", src + "/cycle-b.txt:3: include cycle: '" + src + "/cycle-a.txt' is already being read"},
+        {"missing.txt", src + "/missing.txt:3: cannot read the included file '" + src + "/sub/missing.txt'"},
+        {"twice.txt", src + "/twice.txt:3: '" + src + "/./leaf.txt' is included twice"},
+        {"bad-inner.txt", src + "/bad-leaf.txt:2: 'GameObject.m_Name' (string) takes a string"},
+        {"trailing.txt", src + "/trailing.txt:1: unexpected text after include \"leaf.txt\""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.file);
+        LogCapture log;
+        const std::string path = src + "/" + c.file;
+        std::string text, error;
+        ASSERT_TRUE(ReadWholeFile(path, text));
+        EXPECT_FALSE(BuildPlayerDataFromText(text, path, folder, error));
+        EXPECT_EQ(error, c.error);
+        DestroyAllObjects();
+    }
 }
 
 TEST_F(PlayerDataTest, TextDescriptionErrorsNameTheLine)

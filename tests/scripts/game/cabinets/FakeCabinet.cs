@@ -47,13 +47,35 @@ public class FakeCabinet : EmuGameBase
             Debug.Log("fake: reading the ROM file failed (" + e.GetType().Name + "), using the resource");
             program = ReadRomResource("roms/fake/program");
         }
+        if (program != null)
+            Debug.Log("fake: program of " + program.Length + " bytes");
         return program != null && Fake_InitProgram(program, program.Length) != 0;
     }
 
+    // The texture goes on the screen's material, point-sampled, and the
+    // screen mesh's texture coordinates are remapped onto the picture in its
+    // top-left corner.
     public override bool CreateScreen()
     {
         screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        return screenTexture != null;
+        if (screenTexture == null)
+            return false;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        screenTexture.wrapMode = 1;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2(uv[i].x * (kPictureWidth - 0.5f) / kTextureSize,
+                                    uv[i].y * (kPictureHeight - 0.5f) / kTextureSize);
+            mesh.uv = uv;
+        }
+        return true;
     }
 
     // The fake's sounds, from its ROM folder's "sounds" (soundgen's tones
@@ -105,6 +127,7 @@ public class FakeCabinet : EmuGameBase
         finally
         {
             Fake_Dispose();
+            Debug.Log("fake: board disposed");
         }
     }
 
@@ -228,5 +251,25 @@ public class ScreenCameraProbe : MonoBehaviour
         Vector3 p = Camera.main.transform.localPosition;
         return Camera.main.orthographicSize.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture) + " at " +
                p.y.ToString("0.0000", System.Globalization.CultureInfo.InvariantCulture);
+    }
+}
+
+// Writes, from LateUpdate (after the reader took the frame's letters), what
+// the arcade controller reader of its object reports for input 5:
+//   controller frame <n> held <0|1> down <0|1>
+// and deactivates the reader from frame deactivateFrame on.
+public class ControllerProbe : MonoBehaviour
+{
+    public int input = 5;
+    public int deactivateFrame = 8;
+
+    void LateUpdate()
+    {
+        ArcadeControllerReader reader = GetComponent(typeof(ArcadeControllerReader)) as ArcadeControllerReader;
+        int frame = Time.frameCount;
+        if (frame == deactivateFrame)
+            reader.Deactivate();
+        Debug.Log("controller frame " + frame + " held " + (reader.IsHeld(input) ? 1 : 0) + " down " +
+                  (reader.WentDown(input) ? 1 : 0));
     }
 }
