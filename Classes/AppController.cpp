@@ -28,6 +28,7 @@ DisplayLink gDisplayLink;
 bool gAccelerometerSampleSeen = false;
 int gAccelerometerCountdown = 0;
 bool gExitRequested = false;
+bool gRunningPlayerLoop = false;
 int gExitStatus = 0;
 std::string gBundlePath;
 
@@ -239,12 +240,19 @@ void PlayerLoopEntry()
     PlayerHost* host = Host();
     if (host == nullptr || host->GetPlayerState() != kPlayerRunning)
         return;
+    gRunningPlayerLoop = true;
     host->PlayerLoop();
+    gRunningPlayerLoop = false;
     if (host->IsQuitRequested())
     {
         PlayerShutdown();
         ShellExitProcess(0);
     }
+}
+
+bool IsRunningPlayerLoop()
+{
+    return gRunningPlayerLoop;
 }
 
 AppController::AppController()

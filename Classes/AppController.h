@@ -82,6 +82,9 @@ void PlayerStartup(const std::string& bundlePath);
 // One player-loop pass; a script's quit shuts the player down and ends the
 // process with status 0.
 void PlayerLoopEntry();
+// True while a player-loop pass runs (scripts and the frame's rendering are
+// under way): the shell cannot start another pass then.
+bool IsRunningPlayerLoop();
 
 class AppController
 {

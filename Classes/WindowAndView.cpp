@@ -57,12 +57,15 @@ void TurnSplashBack(int code)
 
 // Re-makes the main surface for a new aspect and, once rendering is
 // prepared, fills it with two frames that are not shown before presenting.
+// A rotation asked for inside a frame (a script changing the allowed
+// orientations refreshes the status bar) only re-makes the surface: the
+// frame under way draws into it, as the player cannot run inside itself.
 void RemakeSurfaceForAspect(bool fillFrames)
 {
     EAGLSurface& surface = GetMainSurface();
     DestroySurface(&surface);
     CreateSurface(gView, &surface);
-    if (!fillFrames)
+    if (!fillFrames || IsRunningPlayerLoop())
         return;
     ShellState& state = GetShellState();
     state.presentationSuppressed = true;

@@ -166,6 +166,26 @@ TEST_F(OrientationTest, PortraitToLandscapeRendersTwoUnshownFramesThenPresentsOn
     EXPECT_FALSE(GetShellState().presentationSuppressed);
 }
 
+TEST_F(OrientationTest, ARotationAskedForInsideAFrameRemakesTheSurfaceWithoutNestedFrames)
+{
+    MakeWindow();
+    GetShellState().renderingPrepared = true;
+    PlayerLoadFirstLevel();
+    PlayerLoopEntry();
+    GLuint colour = GetMainSurface().colorRenderbuffer;
+    int presents = backend.drawable.presents;
+    host.insideNextLoop = [] { ApplyScreenOrientation(3); };
+    int loops = host.loops;
+    PlayerLoopEntry();
+    EXPECT_EQ(host.loops, loops + 1) << "no pass runs inside the pass";
+    EXPECT_NE(GetMainSurface().colorRenderbuffer, colour);
+    EXPECT_EQ(GetMainSurface().width, 480.0f);
+    EXPECT_EQ(GetShellState().currentOrientation, 3);
+    EXPECT_FALSE(GetShellState().presentationSuppressed);
+    EXPECT_FALSE(IsRunningPlayerLoop());
+    EXPECT_EQ(backend.drawable.presents, presents + 1) << "only the pass itself presents";
+}
+
 TEST_F(OrientationTest, SyncOrientationFollowsTheRequestAndThePendingMovieOrientation)
 {
     MakeWindow();

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,6 +61,8 @@ public:
     bool quitAfterLoop = false;
     int resetInputs = 0;
     std::vector<std::string> dataPaths;
+    // Runs inside the next pass, as a script's call would.
+    std::function<void()> insideNextLoop;
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
                                const std::string& configurationDirectory) override
@@ -78,6 +81,12 @@ public:
     {
         ++loops;
         StandInPlayerHost::PlayerLoop();
+        if (insideNextLoop)
+        {
+            std::function<void()> call;
+            call.swap(insideNextLoop);
+            call();
+        }
     }
     bool IsQuitRequested() override { return quitAfterLoop || StandInPlayerHost::IsQuitRequested(); }
     void PausePlayer(int state) override
