@@ -4,10 +4,66 @@
 #include <sndfile.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
 
 namespace AudioKit {
 
 // ---- SDL ------------------------------------------------------------------
+
+namespace {
+
+bool Set(const char* s) { return s != nullptr && *s != '\0'; }
+
+bool Exists(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+}
+
+// An ALSA playback device node: pcmC<card>D<device>p.
+bool HasAlsaPlayback(const std::string& sndDir)
+{
+    DIR* dir = opendir(sndDir.c_str());
+    if (dir == nullptr)
+        return false;
+    bool found = false;
+    while (dirent* e = readdir(dir)) {
+        const size_t n = std::strlen(e->d_name);
+        if (n > 5 && std::strncmp(e->d_name, "pcmC", 4) == 0 && e->d_name[n - 1] == 'p') {
+            found = true;
+            break;
+        }
+    }
+    closedir(dir);
+    return found;
+}
+
+} // namespace
+
+bool SdlAudioReachable(const char* devDir, const char* runtimeDir, const char* pulseServer,
+                       const char* driverChoice)
+{
+    if (Set(driverChoice) || Set(pulseServer))
+        return true;
+    if (Set(devDir) && (HasAlsaPlayback(std::string(devDir) + "/snd") || Exists(std::string(devDir) + "/dsp")))
+        return true;
+    if (Set(runtimeDir)) {
+        const std::string run(runtimeDir);
+        if (Exists(run + "/pulse/native") || Exists(run + "/pipewire-0"))
+            return true;
+    }
+    return false;
+}
+
+bool SdlAudioReachable()
+{
+    return SdlAudioReachable("/dev", std::getenv("XDG_RUNTIME_DIR"), std::getenv("PULSE_SERVER"),
+                             SDL_GetHint(SDL_HINT_AUDIODRIVER));
+}
 
 Result SdlOutput::open(MixSource* source, int rate, int channels, unsigned blockFrames)
 {

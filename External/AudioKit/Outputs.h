@@ -43,6 +43,19 @@ protected:
     int m_Channels = 2;
 };
 
+// Whether SDL's audio could find an output device, judged without starting
+// SDL's audio (whose ALSA backend starts a device hot-plug thread that the
+// exit then waits for): true when a driver is named (`driverChoice`, the
+// SDL_AUDIODRIVER setting: SDL decides), when `devDir` holds an ALSA playback
+// device (snd/pcmC*D*p) or an OSS one (dsp), or when a sound server is
+// reachable (`pulseServer` set, or the PulseAudio or PipeWire socket in
+// `runtimeDir`). Null strings count as unset.
+bool SdlAudioReachable(const char* devDir, const char* runtimeDir, const char* pulseServer,
+                       const char* driverChoice);
+// The same for this process: /dev, XDG_RUNTIME_DIR, PULSE_SERVER and the
+// SDL_AUDIODRIVER hint or environment variable.
+bool SdlAudioReachable();
+
 class SdlOutput final : public Output {
 public:
     explicit SdlOutput(const char* deviceName) : m_DeviceName(deviceName ? deviceName : "") {}

@@ -181,6 +181,11 @@ bool SystemImpl::holdSdl()
 {
     if (sdlHeld)
         return true;
+    // Without a device to find, SDL's audio is not started at all: it would
+    // find none, and its ALSA backend's hot-plug thread would hold up the
+    // exit. A device that appears later is then not picked up.
+    if (!SdlAudioReachable())
+        return false;
     // Audio only: the shell owns video and drains the event queue itself.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
@@ -418,8 +423,12 @@ Result SystemImpl::openOutput()
         const char* name = nullptr;
         if (holdSdl() && driver > 0 && driver < SDL_GetNumAudioDevices(0))
             name = SDL_GetAudioDeviceName(driver, 0);
-        out = std::make_unique<SdlOutput>(name);
-        result = out->open(this, requestedRate, wantChannels, blockLength);
+        if (holdSdl()) {
+            out = std::make_unique<SdlOutput>(name);
+            result = out->open(this, requestedRate, wantChannels, blockLength);
+        } else {
+            result = kErrOutputInit;
+        }
         if (result != kOk && outputType == kOutputAutoDetect) {
             out = std::make_unique<NullOutput>(false);
             result = out->open(this, requestedRate, wantChannels, blockLength);

@@ -2,11 +2,14 @@
 // queries, device-list events, the DSP clock words and the error texts.
 #include "tests/External/AudioKit/AudioKitTestSupport.h"
 
+#include "External/AudioKit/Outputs.h"
+
 #include <SDL.h>
 #include <sndfile.h>
 
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace AudioKit;
@@ -169,6 +172,61 @@ TEST(AudioKitOutput, SdlOnlyOutputFailsWithoutADevice)
     ASSERT_EQ(system->setOutput(kOutputSdl), kOk);
     EXPECT_EQ(system->init(10, 0, nullptr), kErrOutputInit);
     system->release();
+}
+
+TEST(AudioKitOutput, SdlAudioIsStartedOnlyWhereADeviceCanBeFound)
+{
+    const std::string root = TempPath("reach");
+    const std::string dev = root + "/dev", run = root + "/run";
+    for (const std::string& d : {root, dev, dev + "/snd", run, run + "/pulse"})
+        ASSERT_EQ(mkdir(d.c_str(), 0700), 0) << d;
+    auto touch = [](const std::string& path) { FILE* f = fopen(path.c_str(), "w"); ASSERT_NE(f, nullptr); fclose(f); };
+    auto remove_ = [](const std::string& path) { unlink(path.c_str()); };
+
+    struct Case { const char* file; const char* pulse; const char* driver; bool reachable; };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false},
+        {"/dev/snd/controlC0", nullptr, nullptr, false},
+        {"/dev/snd/pcmC0D0c", nullptr, nullptr, false},   // capture only
+        {"/dev/snd/pcmC1D3p", nullptr, nullptr, true},
+        {"/dev/dsp", nullptr, nullptr, true},
+        {"/run/pulse/native", nullptr, nullptr, true},
+        {"/run/pipewire-0", nullptr, nullptr, true},
+        {nullptr, "tcp:localhost", nullptr, true},
+        {nullptr, "", "", false},
+        {nullptr, nullptr, "dummy", true},
+    };
+    for (const Case& c : cases) {
+        if (c.file)
+            touch(root + c.file);
+        EXPECT_EQ(SdlAudioReachable(dev.c_str(), run.c_str(), c.pulse, c.driver), c.reachable)
+            << (c.file ? c.file : "") << " " << (c.pulse ? c.pulse : "") << " " << (c.driver ? c.driver : "");
+        if (c.file)
+            remove_(root + c.file);
+    }
+    EXPECT_FALSE(SdlAudioReachable(nullptr, nullptr, nullptr, nullptr));
+    for (const std::string& d : {run + "/pulse", run, dev + "/snd", dev, root})
+        rmdir(d.c_str());
+
+    // This machine, with no driver named and no sound server: where no device
+    // can be found the kit falls back to silence without starting SDL audio.
+    ScopedEnv driver("SDL_AUDIODRIVER", nullptr);
+    ScopedEnv pulse("PULSE_SERVER", nullptr);
+    ScopedEnv runtime("XDG_RUNTIME_DIR", root.c_str());
+    if (SdlAudioReachable())
+        GTEST_SKIP() << "this machine has a sound device";
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    int drivers = -1;
+    ASSERT_EQ(system->getNumDrivers(&drivers), kOk);
+    EXPECT_EQ(drivers, 0);
+    ASSERT_EQ(system->init(10, 0, nullptr), kOk);
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(output, kOutputNoSound);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(system->close(), kOk);
+    EXPECT_EQ(system->release(), kOk);
 }
 
 struct CallbackLog {

@@ -186,7 +186,7 @@ int DunvarraCpu::EndOfSlice()
         vblank = true;
         WriteStatusWord();
         RaiseVblankInterrupt();
-        cycles += Config::kVblankCycles;
+        cycles += vblankCycles;
         return 0;
     case Phase::Blank:
         vblank = false;
@@ -207,13 +207,13 @@ void DunvarraCpu::RunFrame()
     if (deferredLevel != 0)
     {
         // A reply raised between frames: its delay runs first, then the frame.
-        savedCycles = Config::kActiveCycles;
+        savedCycles = activeCycles;
         if (cycles < 1)
             cycles = 1;
     }
     else
     {
-        cycles = Config::kActiveCycles;
+        cycles = activeCycles;
     }
     Execute();
 }

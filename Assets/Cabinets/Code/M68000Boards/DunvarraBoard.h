@@ -106,6 +106,10 @@ public:
     void SetWindowBank(int b) { bank = static_cast<uint32_t>(b) & 3; }
 
     SoundCommandLatch latch;
+    // The cycles of a frame's active part and of its vertical blank; tools
+    // that want less work per frame (the fuzz target) lower them.
+    int32_t activeCycles = Config::kActiveCycles;
+    int32_t vblankCycles = Config::kVblankCycles;
     uint32_t bank = 0;
     bool vblank = false;
     int eepromStatus = 0;

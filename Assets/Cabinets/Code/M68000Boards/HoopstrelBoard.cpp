@@ -71,7 +71,7 @@ void HoopstrelCpu::RunFrame()
 {
     if (opcodeTable == nullptr || memory == nullptr)
         return;
-    int32_t remaining = kFrameBudget;
+    int32_t remaining = frameBudget;
     for (;;)
     {
         frameCyclesLeft = remaining;

@@ -44,4 +44,7 @@ public:
     void RunFrame();
 
     HoopstrelTimers timers;
+    // The cycles of one frame; tools that want less work per frame (the
+    // fuzz target) lower it.
+    int32_t frameBudget = kFrameBudget;
 };

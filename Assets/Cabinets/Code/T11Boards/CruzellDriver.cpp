@@ -335,9 +335,10 @@ void CruzellDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int la
     if (core == nullptr || buffer.data == nullptr || width < 1 || height < 1)
         return;
     const int rows = buffer.RowsThatFit(width, height);
-    std::memset(buffer.data, 0, static_cast<size_t>(rows) * width * 4);
-
-    if (playfield != nullptr)
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    if (playfield == nullptr)
+        std::memset(buffer.data, 0, static_cast<size_t>(rows) * rowBytes);
+    else
     {
         const int32_t bankX = core->frameBankBitsA, bankY = core->frameBankBitsB;
         SetRenderTarget(frame, kPictureWidth, kPictureHeight, 1);
@@ -372,13 +373,21 @@ void CruzellDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int la
 
         const int lines = rows < kPictureHeight ? rows : kPictureHeight;
         const int columns = width < kPictureWidth ? width : kPictureWidth;
+        // A local copy of the colours, which no store into the buffer can
+        // change; what the picture does not cover is black and transparent.
+        uint32_t colours[256];
+        std::memcpy(colours, paletteFrame, sizeof colours);
         for (int line = 0; line < lines; ++line)
         {
             const uint8_t* src = frame + line * kPictureWidth;
-            uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
-            for (int x = 0; x < columns; ++x, out += 4)
-                std::memcpy(out, paletteFrame + src[x] * 4, 4);
+            uint8_t* out = buffer.data + static_cast<size_t>(line) * rowBytes;
+            for (int x = 0; x < columns; ++x)
+                std::memcpy(out + 4 * x, &colours[src[x]], 4);
+            std::memset(out + 4 * static_cast<size_t>(columns), 0, rowBytes - 4 * static_cast<size_t>(columns));
         }
+        if (rows > lines)
+            std::memset(buffer.data + static_cast<size_t>(lines) * rowBytes, 0,
+                        static_cast<size_t>(rows - lines) * rowBytes);
     }
     // The upload never reaches past the buffer allocated at Initialize.
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);

@@ -28,6 +28,35 @@ inline int PlayfieldTile(uint16_t word, uint16_t bankX, uint16_t bankY)
     return ((word & 0x400) ? bankY : bankX) | (word & 0x3FF);
 }
 
+// A tile row of 8 one-byte pixels as one word; each byte is worked on alone,
+// so the byte order does not matter.
+constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+
+inline uint64_t LoadRow(const uint8_t* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+inline void StoreRow(uint8_t* p, uint64_t w) { std::memcpy(p, &w, sizeof w); }
+
+constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+constexpr uint64_t kHighBits = 0x8080808080808080ull;
+
+// Each byte of w plus each byte of b, modulo 256.
+inline uint64_t AddBytes(uint64_t w, uint64_t b)
+{
+    return ((w & kLowSevenBits) + (b & kLowSevenBits)) ^ ((w ^ b) & kHighBits);
+}
+
+// 0xFF in every byte of w that is not 0, else 0.
+inline uint64_t NonZeroBytes(uint64_t w)
+{
+    const uint64_t low = (w & kLowSevenBits) + kLowSevenBits; // bit 7 set where bits 0-6 are not all 0
+    return (((low | w) & kHighBits) >> 7) * 0xFF;
+}
+
 // Walks the visible cells from (sy, sx) and calls `visit(cell, word, bankX,
 // bankY)` for each; the banks change every 8 rows, from the per-slice copies
 // of the two registers.
@@ -109,9 +138,9 @@ void CruzellPlayfieldLayer::DrawCell(int cell, uint16_t word)
     const uint8_t* tile = static_cast<const uint8_t*>(graphics) + PlayfieldTile(word, bankX_, bankY_) * 64;
     const uint8_t colour = static_cast<uint8_t>(0x20 + 16 * ((word >> 11) & 7));
     uint8_t* out = bitmap + (1016 - 8 * m) * kBitmapWidth + 8 * g;
+    const uint64_t colours = colour * kEveryByte;
     for (int j = 0; j < 8; ++j, out += kBitmapWidth)
-        for (int c = 0; c < 8; ++c)
-            out[c] = static_cast<uint8_t>(tile[j * 8 + c] | colour);
+        StoreRow(out, LoadRow(tile + j * 8) | colours);
 }
 
 // ---------------------------------------------------------------- mask
@@ -156,9 +185,10 @@ int CruzellMaskLayer::Render(int scrollX, int scrollY)
 void CruzellMaskLayer::DrawBlock(int line, int column, const uint8_t* tile, uint8_t bit)
 {
     uint8_t* out = bitmap + line * kMaskWidth + column;
+    // Bit 3 of each pixel moved to bit 0, times the bit (at most 8): no byte
+    // carries into the next.
     for (int j = 0; j < 8; ++j, out += kMaskWidth)
-        for (int c = 0; c < 8; ++c)
-            out[c] = (tile[j * 8 + c] & 8) ? bit : 0;
+        StoreRow(out, ((LoadRow(tile + j * 8) >> 3) & kEveryByte) * bit);
 }
 
 void CruzellMaskLayer::DrawCell(int cell, uint16_t word)
@@ -200,14 +230,14 @@ int CruzellAlphaLayer::Render(int, int)
                     std::memset(out + r * t.stride, 0, 8);
                 continue;
             }
-            const int base = paletteMapper->ColourBase((word >> 13) & 7);
+            // A pixel of 0 stays 0, any other is moved to the colour base.
+            const uint64_t base = static_cast<uint8_t>(paletteMapper->ColourBase((word >> 13) & 7)) * kEveryByte;
             const uint8_t* src = characters + character * 64;
             for (int r = 0; r < 8; ++r)
-                for (int c = 0; c < 8; ++c)
-                {
-                    const int v = src[r * 8 + c];
-                    out[r * t.stride + c] = static_cast<uint8_t>(v == 0 ? 0 : base + v);
-                }
+            {
+                const uint64_t v = LoadRow(src + r * 8);
+                StoreRow(out + r * t.stride, AddBytes(v, base) & NonZeroBytes(v));
+            }
         }
     return 1;
 }

@@ -93,6 +93,26 @@ int TMS34010Core::initialize(const BoardConfig& config, const uint8_t* program_r
     }
     code_record_count = word_count;
 
+    decode_program(0, word_count);
+
+    reset();
+    display_start = 0;
+    display_tap = 0;
+    return 1;
+}
+
+void TMS34010Core::decode_program(uint32_t first, uint32_t count)
+{
+    const uint32_t word_count = code_record_count;
+    // An instruction takes its operands from up to four words after it, so
+    // the words before the range are decoded again too.
+    const uint32_t kOperandWords = 4;
+    const uint32_t back = first < kOperandWords ? first : kOperandWords;
+    first -= back;
+    count = count > UINT32_MAX - back ? UINT32_MAX : count + back;
+    if (code_records == nullptr || first >= word_count)
+        return;
+    const uint32_t end = count < word_count - first ? first + count : word_count;
     // Stakewell: the predecoded program sees a substitute value at one place
     // while data reads of the ROM keep the original.
     const uint32_t kSubstituteAddress = 0xFFF6E240u;
@@ -105,7 +125,7 @@ int TMS34010Core::initialize(const BoardConfig& config, const uint8_t* program_r
         tms::store_le(host_address(kSubstituteAddress), 0xFFC000F0u, 4);
     }
 
-    for (uint32_t i = 0; i < word_count; ++i)
+    for (uint32_t i = first; i < end; ++i)
     {
         const uint32_t word = tms::load16(host_address(board.rom_start + 16u * i));
         decode_cursor = i + 1;
@@ -142,11 +162,6 @@ int TMS34010Core::initialize(const BoardConfig& config, const uint8_t* program_r
     for (int k = 0; k < BoardConfig::kBudgetReadCapacity && board.budget_read_list[k] != 0; ++k)
         if (DecodedWord* r = record_of(board.budget_read_list[k]))
             r->executor = &TMS34010Core::line_budget_read;
-
-    reset();
-    display_start = 0;
-    display_tap = 0;
-    return 1;
 }
 
 void TMS34010Core::reset()

@@ -147,6 +147,13 @@ public:
     // Returns 1, or 0 when an allocation failed (the core then runs nothing).
     int initialize(const BoardConfig& config, const uint8_t* program_rom, const uint8_t* image_rom,
                    const uint8_t* cmos);
+    // Decodes program words [first, first + count) from the ROM bytes in
+    // memory, then applies the board's fixed changes to the decoded program;
+    // `initialize` does this for every word, a caller that changed ROM bytes
+    // in place (through host_address) for the words it changed (the four
+    // words before them, whose operands may reach into them, are decoded
+    // again too). Words beyond the ROM are ignored.
+    void decode_program(uint32_t first, uint32_t count);
     void reset();
     void run_frame();
     int end_of_line();

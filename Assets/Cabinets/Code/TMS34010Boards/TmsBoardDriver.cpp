@@ -203,16 +203,33 @@ int TmsBoardDriver::InitializeCPU()
     frameLayer = new (std::nothrow) TmsFrameLayer(core->store_address(0));
     if (frameLayer == nullptr)
         return 0;
+    PrepareCore();
+    core->frame_buffer = frame;
+    core->frame_pitch = traits.frameWidth;
+    handle.core = core;
+    return 1;
+}
+
+void TmsBoardDriver::PrepareCore()
+{
     ClearMemory(*core, 0, kVideoPlaneBytes);
     ClearMemory(*core, config.ramStart, (config.ramEnd - config.ramStart) / 8u);
     ClearMemory(*core, config.colourRamStart, (config.colourRamEnd - config.colourRamStart) / 8u);
     ClearMemory(*core, TMS34010Core::kIoBase, kIoRegisterBytes);
     ClearMemory(*core, config.dmaStart, (config.dmaEnd - config.dmaStart) / 8u);
-
     PatchAfterCore();
-    core->frame_buffer = frame;
-    core->frame_pitch = traits.frameWidth;
-    handle.core = core;
+}
+
+int TmsBoardDriver::RestartCPU(uint32_t offset, uint32_t bytes)
+{
+    if (core == nullptr || frame == nullptr || frameLayer == nullptr || handle.core != core)
+        return 0;
+    core->decode_program(offset / 2, (bytes + (offset & 1) + 1) / 2);
+    core->reset();
+    core->display_start = 0;
+    core->display_tap = 0;
+    std::memset(frame, 0, static_cast<size_t>(traits.frameWidth) * traits.frameHeight * sizeof(uint16_t));
+    PrepareCore();
     return 1;
 }
 

@@ -81,6 +81,14 @@ public:
     // Builds a fresh core from the image copies (releasing any earlier one);
     // 1, or 0 on an allocation or core failure.
     int InitializeCPU();
+    // Puts the built board back where InitializeCPU leaves it, without
+    // building a new core, after the caller changed `bytes` bytes of the
+    // program inside the core's memory from byte `offset`: those words are
+    // decoded again, the processor is reset, video, work and colour RAM, the
+    // I/O and DMA registers and the frame are cleared and the title's changes
+    // to the core's memory are made again. 0, changing nothing, when no core
+    // is built.
+    int RestartCPU(uint32_t offset, uint32_t bytes);
     void SkipStartup();
     void AddCoin(int slot);
     void PressStart(int player);
@@ -121,4 +129,6 @@ protected:
     // lies beyond the loaded program.
     void PatchProgram(uint32_t offset, uint8_t value);
     void ReleaseBoard();
+    // The clears and changes InitializeCPU makes once the core is built.
+    void PrepareCore();
 };

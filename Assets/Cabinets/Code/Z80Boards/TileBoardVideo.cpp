@@ -212,12 +212,40 @@ void TileBoardVideo::DrawTile(int code, uint8_t* destination)
         return;
     }
     const uint8_t* tile = TilePixels(number);
+    // The flips mirror by exclusive-or, which the word path matches only for
+    // a power-of-two width of at least 8.
+    if (tileWidth < 8 || (tileWidth & (tileWidth - 1)) != 0)
+    {
+        for (int i = 0; i < tileHeight; ++i)
+        {
+            const uint8_t* src = tile + (i ^ fy) * tileWidth;
+            uint8_t* dst = destination + i * kFrameSize;
+            for (int j = 0; j < tileWidth; ++j)
+                dst[j] = static_cast<uint8_t>(src[j ^ fx] + bank);
+        }
+        return;
+    }
+    // Eight pixels at a time: each byte plus the bank modulo 256, with the
+    // bytes reversed for a horizontal flip.
+    constexpr uint64_t kLow = 0x7F7F7F7F7F7F7F7Full, kHigh = 0x8080808080808080ull;
+    const uint64_t banks = bank * 0x0101010101010101ull;
     for (int i = 0; i < tileHeight; ++i)
     {
         const uint8_t* src = tile + (i ^ fy) * tileWidth;
         uint8_t* dst = destination + i * kFrameSize;
-        for (int j = 0; j < tileWidth; ++j)
-            dst[j] = static_cast<uint8_t>(src[j ^ fx] + bank);
+        for (int j = 0; j < tileWidth; j += 8)
+        {
+            uint64_t w;
+            if (fx == 0)
+                std::memcpy(&w, src + j, sizeof w);
+            else
+            {
+                std::memcpy(&w, src + tileWidth - 8 - j, sizeof w);
+                w = __builtin_bswap64(w);
+            }
+            w = ((w & kLow) + (banks & kLow)) ^ ((w ^ banks) & kHigh);
+            std::memcpy(dst + j, &w, sizeof w);
+        }
     }
 }
 

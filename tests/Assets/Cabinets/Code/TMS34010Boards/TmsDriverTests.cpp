@@ -197,3 +197,72 @@ TEST(BlastmereDriverHighScores, SetLeavesBank0SelectedAndBlank)
     EXPECT_EQ(d->core->cmos_bank, 2) << "Get selects bank 2 and leaves it";
     EXPECT_EQ(back, table);
 }
+
+namespace
+{
+// A program that counts in A0 and stores the count at `target` (a bit
+// address) on every pass; `operand` receives the byte offset in the image of
+// the store's address operand.
+std::vector<uint8_t> CountingProgram(uint32_t target, size_t& operand)
+{
+    tms34010enc::Encoder e;
+    e.label("start");
+    e.movi_l(0, tms34010enc::regs::A0);
+    e.label("loop");
+    e.addk(1, tms34010enc::regs::A0);
+    e.label("store");
+    e.move_to_abs(tms34010enc::regs::A0, target, 32);
+    e.jr_short(tms34010enc::UC, "loop");
+    std::vector<uint8_t> image = e.image(e.address_of("start"));
+    operand = (e.address_of("store") - 0xFFC00000u) / 8u + 2u;
+    return image;
+}
+
+template <class Driver>
+void ExpectRestartEqualsFreshBuild(size_t imageBytes)
+{
+    const std::vector<uint8_t> image(imageBytes, 0x11);
+    const uint32_t ram = Built<Driver>(LoopProgram(), image)->config.ramStart;
+    size_t operand = 0;
+    const std::vector<uint8_t> before = CountingProgram(ram + 8u * 0x100, operand);
+    const std::vector<uint8_t> after = CountingProgram(ram + 8u * 0x180, operand);
+
+    auto reused = Built<Driver>(before, image);
+    for (int f = 0; f < 2; ++f)
+        reused->RunForOneFrame();
+    // Only the address operand differs: the store instruction before it must
+    // be decoded again as well.
+    for (size_t i = 0; i < 4; ++i)
+        *reused->core->host_address(0xFFC00000u + 8u * static_cast<uint32_t>(operand + i)) = after[operand + i];
+    ASSERT_EQ(reused->RestartCPU(static_cast<uint32_t>(operand), 4), 1);
+    auto fresh = Built<Driver>(after, image);
+    for (int f = 0; f < 3; ++f)
+    {
+        reused->RunForOneFrame();
+        fresh->RunForOneFrame();
+    }
+
+    std::vector<uint8_t> got(0x200, 0xAA), want(0x200, 0x55);
+    reused->ReadMemBlock(got.data(), 0, 0x200);
+    fresh->ReadMemBlock(want.data(), 0, 0x200);
+    EXPECT_EQ(got, want);
+    const uint8_t zeros[4] = {};
+    EXPECT_EQ(std::memcmp(&got[0x100], zeros, 4), 0) << "the old target is cleared and no longer stored to";
+    EXPECT_NE(std::memcmp(&got[0x180], zeros, 4), 0) << "the new target holds the count";
+    const size_t pixels = static_cast<size_t>(reused->traits.frameWidth) * reused->traits.frameHeight;
+    EXPECT_EQ(std::memcmp(reused->frame, fresh->frame, pixels * sizeof(uint16_t)), 0);
+    EXPECT_EQ(reused->core->pc(), fresh->core->pc());
+}
+} // namespace
+
+TEST(TmsDriverRestart, AProgramChangedInPlaceRunsAsAFreshlyBuiltOne)
+{
+    ExpectRestartEqualsFreshBuild<StakewellDriver>(0x10000);
+    ExpectRestartEqualsFreshBuild<BlastmereDriver>(0x300000);
+}
+
+TEST(TmsDriverRestart, NothingHappensBeforeTheCoreIsBuilt)
+{
+    StakewellDriver d;
+    EXPECT_EQ(d.RestartCPU(0, 16), 0);
+}
