@@ -213,6 +213,15 @@ TEST_F(ConnectionServicesTest, AClientIsRelayedToTheServerThroughTheProxy)
     packet.Assign(std::vector<uint8_t>(answer.GetData(), answer.GetData() + answer.GetNumberOfBytesUsed()));
     server.DispatchPacket(packet);
     EXPECT_EQ(CountNetworkMessages("server OnServerInitialized -1"), 1);
+
+    // The proxy relays the client's leaving.
+    const uint8_t leaving = ID_DISCONNECTION_NOTIFICATION;
+    BitStream left = FakeProxy::EncodeProxied(clientAddress, &leaving, 1);
+    packet.systemAddress = proxy.GetAddress();
+    packet.Assign(std::vector<uint8_t>(left.GetData(), left.GetData() + left.GetNumberOfBytesUsed()));
+    server.DispatchPacket(packet);
+    EXPECT_TRUE(server.GetPlayers().empty());
+    EXPECT_EQ(CountNetworkMessages("server OnPlayerDisconnected 1"), 1);
 }
 
 TEST_F(ConnectionServicesTest, RefusedConnectionsGiveTheirResults)
