@@ -4,10 +4,9 @@
 // its renderer, and the users of the mesh filter's mesh and of the object's
 // bounds.
 //
-// Four classes have no code in the libraries this list links: the script
+// Three classes have no code in the libraries this list links: the script
 // classes (MonoBehaviour, MonoScript, MonoManager) live in the scripting
-// library, and the master-server interface (MasterServerInterface) is not
-// built. Each is registered here with a
+// library. Each is registered here with a
 // placeholder: its real name, base and abstract flag, and a factory that
 // makes an object of one of its bases answering the class's ClassID, so the
 // derivation matrix is exact. A class registered earlier keeps its entry:
@@ -76,6 +75,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/NavMesh/NavMeshLayers.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Network/MasterServerInterface.h"
 #include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Graphics/ParticleSystem/LegacyParticles.h"
@@ -129,7 +129,6 @@ const PlaceholderClass kPlaceholders[] = {
     {114, "MonoBehaviour", 8, false, sizeof(PlaceholderObject<PlaceholderBehaviour>), ProducePlaceholder<114, PlaceholderBehaviour>},
     {115, "MonoScript", 49, false, sizeof(PlaceholderObject<NamedObject>), ProducePlaceholder<115, NamedObject>},
     {116, "MonoManager", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<116, GlobalGameManager>},
-    {155, "MasterServerInterface", 6, false, sizeof(PlaceholderObject<GlobalGameManager>), ProducePlaceholder<155, GlobalGameManager>},
 };
 
 void RegisterClassByID(int classID);
@@ -249,6 +248,9 @@ void RegisterClassByID(int classID)
         return;
     case NetworkManager::kClassID:
         NetworkManager::RegisterClass();
+        return;
+    case MasterServerInterface::kClassID:
+        MasterServerInterface::RegisterClass();
         return;
     case NetworkView::kClassID:
         NetworkView::RegisterClass();

@@ -86,6 +86,26 @@ enum DefaultMessageIDTypes : uint8_t
     ID_MODIFIED_PACKET = 26,
     ID_TIMESTAMP = 27,
     ID_PONG = 28,
+    // NAT punch-through (NatPunchthroughClient and a facilitator): the
+    // client's request for a path to a GUID, the facilitator's answer to
+    // both sides, and the outcomes raised to the program.
+    ID_NAT_PUNCHTHROUGH_REQUEST = 66,
+    ID_NAT_CONNECT_TO_PEER = 67,
+    ID_NAT_TARGET_NOT_CONNECTED = 69,
+    ID_NAT_CONNECTION_TO_TARGET_LOST = 71,
+    ID_NAT_PUNCHTHROUGH_FAILED = 73,
+    ID_NAT_PUNCHTHROUGH_SUCCEEDED = 74,
+    // The lightweight database (LightweightDatabaseClient and a server).
+    ID_DATABASE_QUERY_REQUEST = 75,
+    ID_DATABASE_UPDATE_ROW = 76,
+    ID_DATABASE_REMOVE_ROW = 77,
+    ID_DATABASE_QUERY_REPLY = 78,
+    ID_DATABASE_UNKNOWN_TABLE = 79,
+    ID_DATABASE_INCORRECT_PASSWORD = 80,
+    // NAT-type detection (NatTypeDetectionClient and a tester): the request,
+    // and the answer whose byte 1 is the tester's NAT code.
+    ID_NAT_TYPE_DETECTION_REQUEST = 106,
+    ID_NAT_TYPE_DETECTION_RESULT = 108,
     // The first number free for the program's own messages.
     ID_USER_PACKET_ENUM = 127,
 };

@@ -223,7 +223,9 @@ void RakPeerInterface::Shutdown(unsigned blockDurationMs)
     {
         if (connection->state == Connection::kConnected && blockDurationMs > 0)
         {
-            enet_peer_disconnect(peer, kNoticeData);
+            // After what is queued: a disconnection that overtook the last
+            // messages would make the remote host drop them.
+            enet_peer_disconnect_later(peer, kNoticeData);
             notified = true;
         }
         else
@@ -548,7 +550,7 @@ bool RakPeerInterface::HandleIntercept()
 }
 
 void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes,
-                             bool reliable)
+                             bool reliable, bool throughPlugins)
 {
     size_t& queued = m_QueuedPerSender[from];
     if (queued >= kMaxQueuedPacketsPerPeer)
@@ -564,12 +566,18 @@ void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, 
     packet->length = uint32_t(packet->storage.size());
     packet->bitSize = packet->storage.size() * 8;
     packet->reliable = reliable;
-    for (PluginInterface* plugin : m_Plugins)
-        if (plugin->OnReceive(*this, *packet))
-        {
-            delete packet;
-            return;
-        }
+    if (throughPlugins)
+        for (PluginInterface* plugin : m_Plugins)
+            if (plugin->OnReceive(*this, *packet))
+            {
+                delete packet;
+                return;
+            }
+    if (packet->length == 0)
+    {
+        delete packet;
+        return;
+    }
     ++queued;
     m_Queue.push_back(packet);
 }
@@ -652,7 +660,7 @@ void RakPeerInterface::CloseConnection(SystemAddress target, bool sendNotificati
         if (sendNotification && c.state == Connection::kConnected)
         {
             c.state = Connection::kClosing;
-            enet_peer_disconnect(c.peer, kNoticeData);
+            enet_peer_disconnect_later(c.peer, kNoticeData);
             enet_host_flush(m_Host);
         }
         else
@@ -738,6 +746,20 @@ std::string RakPeerInterface::HandleRPCPacket(const uint8_t* data, size_t length
     parameters.userData = call->second.userData;
     call->second.function(&parameters);
     return std::string();
+}
+
+void RakPeerInterface::PushBackPacket(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes)
+{
+    if (!bytes.empty())
+        Queue(from, guid, std::move(bytes), true, false);
+}
+
+SystemAddress RakPeerInterface::GetSystemAddressFromGuid(RakNetGUID guid) const
+{
+    for (auto& entry : m_Connections)
+        if (entry.second->state == Connection::kConnected && entry.second->guid == guid)
+            return entry.second->address;
+    return UNASSIGNED_SYSTEM_ADDRESS;
 }
 
 void RakPeerInterface::AttachPlugin(PluginInterface* plugin)

@@ -47,6 +47,16 @@ struct Packet
     std::vector<uint8_t> storage;
     // Whether it came on the reliable channel (false: unreliable sequenced).
     bool reliable = true;
+
+    // Replaces the content (plug-ins rewrite packets they turn into the
+    // kit's own messages).
+    void Assign(std::vector<uint8_t> bytes)
+    {
+        storage = std::move(bytes);
+        data = storage.data();
+        length = uint32_t(storage.size());
+        bitSize = storage.size() * 8;
+    }
 };
 
 enum PacketPriority
@@ -132,7 +142,8 @@ public:
     // inactive, on a bad host or when no connection slot is free. A second
     // call for a connected address raises ID_ALREADY_CONNECTED.
     bool Connect(const char* host, uint16_t port, const char* password, int passwordLength);
-    // With a block duration, notifies every connected system and waits up to
+    // With a block duration, notifies every connected system (after what is
+    // queued for it) and waits up to
     // blockDurationMs for the notices to leave; without one sends nothing.
     // Then closes the socket and drops every queued packet.
     void Shutdown(unsigned blockDurationMs);
@@ -161,6 +172,9 @@ public:
     SystemAddress GetExternalID(SystemAddress target) const;
     RakNetGUID GetMyGUID() const { return m_Guid; }
     RakNetGUID GetGuidFromSystemAddress(SystemAddress address) const;
+    // The address of the connected system with that identity; unassigned
+    // when none.
+    SystemAddress GetSystemAddressFromGuid(RakNetGUID guid) const;
     unsigned NumberOfConnections() const;
     unsigned GetMaximumNumberOfPeers() const { return m_MaxConnections; }
 
@@ -175,6 +189,10 @@ public:
              SystemAddress target, bool broadcast, const uint64_t* timestamp);
     // Runs the handler of a received call; returns an error text, or empty.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, SystemAddress sender);
+
+    // Queues a packet as if it had arrived from the address, past the
+    // plug-ins (a plug-in reports its outcomes this way).
+    void PushBackPacket(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes);
 
     void AttachPlugin(PluginInterface* plugin);
     void DetachPlugin(PluginInterface* plugin);
@@ -192,7 +210,8 @@ private:
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
     void HandleData(Connection& connection, const uint8_t* data, size_t length, bool reliable);
     bool HandleIntercept();
-    void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true);
+    void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true,
+               bool throughPlugins = true);
     void QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id);
     void SendControl(ENetPeer* peer, const BitStream& stream);
     void Refuse(Connection& connection, uint8_t reason);

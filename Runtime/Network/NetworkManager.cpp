@@ -1,6 +1,11 @@
 #include "Runtime/Network/NetworkManager.h"
 
+#include "Runtime/Network/ConnectionTester.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
+
+#include "NatPunchthroughClient.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -66,8 +71,10 @@ double RealtimeNow()
 } // namespace
 
 NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
-    : GlobalGameManager(label, mode), m_Peer(std::make_unique<RakPeerInterface>())
+    : GlobalGameManager(label, mode), m_Peer(std::make_unique<RakPeerInterface>()),
+      m_NatClient(std::make_unique<NatPunchthroughClient>())
 {
+    m_PingThread.SetName("DuzadPing");
     SetKitLogFunction(KitLogToEngine);
     m_Sendrate = 15.0f;
     m_AcceptingPackets = true;
@@ -79,6 +86,7 @@ NetworkManager::NetworkManager(MemoryLabel label, ObjectCreationMode mode)
         m_Peer->RegisterAsRemoteProcedureCall(name.c_str(), NetworkView::OnCallArrived, this);
     LiveManagers().push_back(this);
     m_ViewIDReserve = 100;
+    m_TesterStatus = -1;
     m_NatEnabled = false;
     ShutdownPeer(0, true);
     m_FacilitatorAddress = SystemAddress(0, 50005);
@@ -94,9 +102,22 @@ NetworkManager::~NetworkManager()
 {
     std::vector<NetworkManager*>& live = LiveManagers();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    WaitForPingThread();
+    for (PingRecord* record : m_PingQueue)
+        record->Release();
+    m_PingQueue.clear();
+    m_ConnectionTester.reset();
     // Quietly: the game objects may be gone already.
     if (m_Peer)
+    {
+        m_Peer->DetachPlugin(m_NatClient.get());
         m_Peer->Shutdown(0);
+    }
+}
+
+MasterServerInterface* NetworkManager::GetMasterServerInterface() const
+{
+    return m_MasterServer != nullptr ? m_MasterServer : GetMasterServerInterfacePtr();
 }
 
 void NetworkManager::RegisterScriptCall(const char* name)
@@ -175,9 +196,13 @@ void NetworkManager::BeginServer(int maxConnections)
 
 void NetworkManager::SetNatEnabled(bool enabled)
 {
-    // The punch-through client plug-in attaches here once it exists; until
-    // then the flag only steers the facilitator handling.
+    if (enabled == m_NatEnabled)
+        return;
     m_NatEnabled = enabled;
+    if (enabled)
+        m_Peer->AttachPlugin(m_NatClient.get());
+    else
+        m_Peer->DetachPlugin(m_NatClient.get());
 }
 
 void NetworkManager::PumpNetwork()
@@ -187,16 +212,26 @@ void NetworkManager::PumpNetwork()
     m_Peer->Service();
     Packet* packet = m_AcceptingPackets ? m_Peer->Receive() : nullptr;
 
-    if (m_InternalAttemptPending && (GetTimeMS() - m_InternalAttemptStart) / 1000 > 5)
+    // Whole seconds of the wall clock.
+    if (m_InternalAttemptPending && int64_t(GetNetworkTime() - m_InternalAttemptStart) > 5)
     {
         m_InternalAttemptPending = false;
         NetLogError("Unable to connect internally to NAT target(s), no response.");
         SendToEveryone(EngineMessages::kOnFailedToConnect, -5);
     }
 
+    if (m_ConnectionTester)
+        m_TesterStatus = m_ConnectionTester->Update();
+
+    StartNextPing();
+
+    MasterServerInterface* master = GetMasterServerInterface();
     while (packet != nullptr)
     {
-        DispatchPacket(*packet);
+        if (master != nullptr && packet->systemAddress == master->GetMasterServerAddress())
+            master->HandleMessage(*packet);
+        else
+            DispatchPacket(*packet);
         m_CurrentPacket = nullptr;
         m_Peer->DeallocatePacket(packet);
         packet = m_AcceptingPackets ? m_Peer->Receive() : nullptr;
@@ -262,7 +297,9 @@ void NetworkManager::DispatchMessage(int id)
         SendToEveryone(EngineMessages::kOnFailedToConnect, ID_ALREADY_CONNECTED);
         return;
     case ID_NEW_INCOMING_CONNECTION:
-        if (m_Role == kServer)
+        if (sender == m_ConnectionTesterAddress && m_ConnectionTester)
+            HandleTesterConnection();
+        else if (m_Role == kServer)
             NetLogInfo("New connection established (%s)", senderText.c_str());
         else
         {
@@ -296,8 +333,8 @@ void NetworkManager::DispatchMessage(int id)
         if (m_InternalAttemptPending)
         {
             m_InternalAttemptPending = false;
-            const std::string host = sender.ToString(false);
-            m_Peer->Connect(host.c_str(), sender.port, m_ConnectPassword.data(), int(m_ConnectPassword.size()));
+            const std::string password = m_ConnectPassword;
+            ConnectToServer(sender.ToString(false), sender.port, password);
         }
         return;
     case 69:
@@ -310,7 +347,19 @@ void NetworkManager::DispatchMessage(int id)
         HandleClientWelcome();
         return;
     case ID_CLIENT_HELLO:
-        HandleNewClient(UNASSIGNED_SYSTEM_ADDRESS);
+    {
+        BitStream stream(packet.data, packet.length);
+        stream.IgnoreBits(8);
+        if (packet.data[0] == ID_TIMESTAMP)
+            stream.IgnoreBits(8 * kTimestampHeaderBytes);
+        HandleNewClient(UNASSIGNED_SYSTEM_ADDRESS, stream);
+        return;
+    }
+    case ID_PROXIED_MESSAGE:
+        HandleProxiedMessage();
+        return;
+    case ID_PROXY_SERVER_HELLO:
+        HandleProxyServerHello();
         return;
     case ID_STATE_UPDATE:
     case ID_STATE_INITIAL:
@@ -399,8 +448,13 @@ void NetworkManager::HandleConnectionAccepted()
     {
         NetLogInfo("Connected to facilitator at %s\n", senderText.c_str());
         if (m_Role != kServer)
+        {
             NetLogInfo("Doing NAT punch through to %s using %s\n", m_NatTargetGUID.ToString().c_str(),
                        senderText.c_str());
+            if (!m_NatClient->OpenNAT(m_NatTargetGUID, sender))
+                EngineLog(kLogModeError, "Failed to ask the NAT facilitator at %s for a path to %s",
+                          senderText.c_str(), m_NatTargetGUID.ToString().c_str());
+        }
         return;
     }
     if (fromProxy && m_Role == kServer)
@@ -423,7 +477,17 @@ void NetworkManager::HandleConnectionAccepted()
     if (m_ProxyEnabled)
     {
         m_Stream.WriteUInt8(ID_PROXY_CLIENT_HELLO);
+        m_Stream.WriteInt32(1);
         m_ServerAddress.Write(m_Stream);
+        // The proxy's format carries the server's password as it is.
+        m_Stream.Write(!m_ConnectPassword.empty());
+        if (!m_ConnectPassword.empty())
+        {
+            m_Stream.WriteInt32(int32_t(m_ConnectPassword.size()));
+            m_Stream.WriteBytes(m_ConnectPassword.data(), m_ConnectPassword.size());
+        }
+        m_Stream.Write(m_NatEnabled);
+        m_Stream.WriteInt32(1);
         NetLogInfo("Sending init req. to %s, relayed through proxy", m_ServerAddress.ToString().c_str());
         target = m_ProxyAddress;
     }
@@ -438,7 +502,7 @@ void NetworkManager::HandleConnectionAccepted()
     NetLogInfo("Connected to %s\n", senderText.c_str());
 }
 
-void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
+void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress, BitStream& stream)
 {
     Packet& packet = *m_CurrentPacket;
     const SystemAddress sender = packet.systemAddress;
@@ -448,11 +512,6 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress)
                   sender.ToString().c_str());
         return;
     }
-    BitStream stream(packet.data, packet.length);
-    uint8_t identifier = 0;
-    stream.ReadUInt8(identifier);
-    if (identifier == ID_TIMESTAMP)
-        stream.IgnoreBits(8 * kTimestampHeaderBytes);
     int32_t version = 0;
     if (!stream.ReadInt32(version))
     {
@@ -627,7 +686,11 @@ void NetworkManager::RemovePlayerByAddress(const SystemAddress& address)
 
 void NetworkManager::ShutdownPeer(unsigned blockDurationMs, bool resetState)
 {
-    // The master-server interface leaves its server here once it exists.
+    if (MasterServerInterface* master = GetMasterServerInterface())
+    {
+        master->UnregisterHost();
+        master->CloseQueryConnection();
+    }
     m_Peer->Shutdown(blockDurationMs);
     if (m_Role == kServer || m_Role == kClient)
         SendToEveryone(EngineMessages::kOnDisconnectedFromServer, ID_DISCONNECTION_NOTIFICATION);
@@ -662,8 +725,10 @@ void NetworkManager::ResetNetworkSettings()
     SetNatEnabled(false);
     m_FacilitatorAddress = SystemAddress(0, 50005);
     m_ConnectionTesterAddress = SystemAddress(0, 10737);
+    m_ConnectionTester.reset();
     m_TesterStatus = -1;
     m_MaxConnections = 0;
+    WaitForPingThread();
     m_ProxyAddress = SystemAddress(0, 10746);
     m_ProxyEnabled = false;
     m_ProxyPassword.clear();

@@ -18,11 +18,13 @@
 #include "Runtime/Network/AssetGUID.h"
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Serialize/PPtr.h"
+#include "Runtime/Threads/Thread.h"
 
 #include "BitStream.h"
 #include "NetworkTypes.h"
 #include "RakPeerInterface.h"
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -72,8 +74,15 @@ struct BufferedCall
     NetworkKit::BitStream stream;
 };
 
+class ConnectionTester;
+class MasterServerInterface;
 class MessageIdentifier;
 class NetworkView;
+class PingRecord;
+namespace NetworkKit
+{
+class NatPunchthroughClient;
+}
 
 class NetworkManager : public GlobalGameManager
 {
@@ -144,6 +153,57 @@ public:
     void SetAcceptingPackets(bool accepting) { m_AcceptingPackets = accepting; }
     void SetViewIDReserve(int reserve) { m_ViewIDReserve = reserve > 0 ? reserve : 1; }
     void SetDebugLevel(int level) { m_DebugLevel = level; }
+    int GetMaxConnections() const { return m_MaxConnections; }
+
+    // Connects the game peer to a server, or with proxyEnabled to the proxy
+    // that relays to it: 0 started, -2 the proxy connection was refused, -3
+    // the connection was refused. The hello follows the acceptance.
+    int ConnectToServer(const std::string& host, int port, const std::string& password);
+    // A client's way to a server known by its GUID: NAT on, the facilitator
+    // resolved and connected; the punch-through follows the acceptance.
+    // False when the facilitator cannot be resolved or connected.
+    bool ConnectThroughFacilitator(const NetworkKit::RakNetGUID& target, const std::string& password);
+    // A server's connection to the facilitator (kept while NAT is on).
+    bool ConnectToFacilitator();
+    // A client's attempt at a server's internal addresses: pings each at
+    // port; the first pong connects to its sender, no pong within 5 s gives
+    // "OnFailedToConnect" -5.
+    void ConnectToInternalAddresses(const std::vector<std::string>& addresses, uint16_t port,
+                                    const std::string& password);
+    // Starts a connection test (replacing a running one) in the given first
+    // stage of ConnectionTester; its result is the tester status.
+    void StartConnectionTest(int firstStage);
+    ConnectionTester* GetConnectionTester() { return m_ConnectionTester.get(); }
+    int GetTesterStatus() const { return m_TesterStatus; }
+
+    // Pings run one at a time on the ping thread, in queue order. The queue
+    // holds a reference of each record until its ping starts.
+    void QueuePing(PingRecord* record);
+    size_t GetPingQueueSize() const { return m_PingQueue.size(); }
+    bool IsPingRunning() const { return m_PingThread.IsRunning(); }
+    void WaitForPingThread();
+
+    // The master-server interface's redirection: the facilitator moves.
+    void RedirectFacilitator(const NetworkKit::SystemAddress& facilitator);
+    void SetPreviousMasterServerAddress(const NetworkKit::SystemAddress& address)
+    {
+        m_PreviousMasterServerAddress = address;
+    }
+    const NetworkKit::SystemAddress& GetPreviousMasterServerAddress() const { return m_PreviousMasterServerAddress; }
+    const NetworkKit::SystemAddress& GetPreviousFacilitatorAddress() const { return m_PreviousFacilitatorAddress; }
+    // The master-server interface that handles the master server's packets
+    // (default: the manager of entry 16).
+    void SetMasterServerInterface(MasterServerInterface* master) { m_MasterServer = master; }
+    MasterServerInterface* GetMasterServerInterface() const;
+
+    void SetFacilitatorAddress(const NetworkKit::SystemAddress& address) { m_FacilitatorAddress = address; }
+    void SetConnectionTesterAddress(const NetworkKit::SystemAddress& address) { m_ConnectionTesterAddress = address; }
+    void SetProxyAddress(const NetworkKit::SystemAddress& address) { m_ProxyAddress = address; }
+    void SetProxyPassword(const std::string& password) { m_ProxyPassword = password; }
+    uint16_t GetRelayPort() const { return m_RelayPort; }
+    const NetworkKit::RakNetGUID& GetNatTargetGUID() const { return m_NatTargetGUID; }
+    // The address the connection tester's peer binds (empty: any).
+    void SetLocalBindAddress(const std::string& address) { m_LocalBindAddress = address; }
     void SetSendRate(float rate) { m_Sendrate = rate; }
 
     NetworkKit::RakPeerInterface& GetPeer() { return *m_Peer; }
@@ -224,7 +284,12 @@ public:
 
 private:
     void HandleConnectionAccepted();
-    void HandleNewClient(const NetworkKit::SystemAddress& proxiedAddress);
+    // stream is positioned at the protocol version.
+    void HandleNewClient(const NetworkKit::SystemAddress& proxiedAddress, NetworkKit::BitStream& stream);
+    void HandleProxiedMessage();
+    void HandleProxyServerHello();
+    void HandleTesterConnection();
+    void StartNextPing();
     void HandleClientWelcome();
     void HandleDisconnection(int id);
     void RemovePlayerByAddress(const NetworkKit::SystemAddress& address);
@@ -263,7 +328,7 @@ private:
     bool m_NatEnabled = false;
     NetworkKit::SystemAddress m_FacilitatorAddress{0, 50005};
     bool m_InternalAttemptPending = false;
-    uint64_t m_InternalAttemptStart = 0;
+    double m_InternalAttemptStart = 0.0;
     NetworkKit::SystemAddress m_PreviousMasterServerAddress;
     NetworkKit::SystemAddress m_PreviousFacilitatorAddress;
     std::vector<bool> m_ScopeIndicesInUse;
@@ -279,6 +344,12 @@ private:
     std::vector<NetworkView*> m_SyncViews;
     std::vector<NetworkView*> m_NonSyncViews;
     std::vector<NetworkView*> m_AllViews;
+    std::unique_ptr<NetworkKit::NatPunchthroughClient> m_NatClient;
+    std::unique_ptr<ConnectionTester> m_ConnectionTester;
+    MasterServerInterface* m_MasterServer = nullptr;
+    std::string m_LocalBindAddress;
+    std::deque<PingRecord*> m_PingQueue;
+    Thread m_PingThread;
 };
 
 template <class TransferFunction>
