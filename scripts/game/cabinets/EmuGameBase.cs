@@ -669,7 +669,8 @@ public class EmuGameBase : MonoBehaviour
 
     void BeginCabinet()
     {
-        loadingOverlay = UiScreenManager.Instance.CreateCabinetScreen();
+        UiScreenManager screens = UiScreenManager.Instance;
+        loadingOverlay = screens != null ? screens.CreateCabinetScreen() : null;
         StartCoroutine(StartupSequence());
     }
 
