@@ -219,7 +219,7 @@ public class UiScreenManager : MonoBehaviour
     // and 16:9 screens.
     public void AttachCabinetControls(GameObject target, bool withThird)
     {
-        bool landscape = GameCatalog.IsLandscape(OrientationManager.Instance.Orientation);
+        bool landscape = GameCatalog.IsLandscape(OrientationManager.Instance.currentOrientation);
         GameObject copy = Make(landscape ? landscapeControlsPrefab : portraitControlsPrefab, Vector3.zero,
                                landscape ? "UiScreenManager: no landscape controls prefab" : "UiScreenManager: no portrait controls prefab");
         if (copy == null)

@@ -200,13 +200,13 @@ public class TweenKit : MonoBehaviour
             yield return new WaitForSeconds(delay);
         Vector3 start = local ? transform.localPosition : transform.position;
         float elapsed = 0.0f;
+        // The object stays at the start for the frame the move begins in.
         while (elapsed < time)
         {
+            yield return null;
             elapsed += Time.deltaTime;
             Vector3 p = Vector3.Lerp(start, end, Ease(ease, elapsed / time));
             if (local) transform.localPosition = p; else transform.position = p;
-            if (elapsed < time)
-                yield return null;
         }
         if (local) transform.localPosition = end; else transform.position = end;
         --running;
@@ -235,10 +235,9 @@ public class TweenKit : MonoBehaviour
         float elapsed = 0.0f;
         while (elapsed < time)
         {
+            yield return null;
             elapsed += Time.deltaTime;
             transform.rotation = Blend(start, end, Ease(ease, elapsed / time));
-            if (elapsed < time)
-                yield return null;
         }
         transform.rotation = end;
         --running;
