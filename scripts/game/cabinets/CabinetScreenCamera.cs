@@ -134,7 +134,9 @@ public class CabinetScreenCamera : MonoBehaviour
                                                   Quaternion.identity) as GameObject;
         cabinet.UseAlternateLayout = newLayout.GetComponentInChildren(typeof(LeverControl)) ||
                                      newLayout.GetComponentInChildren(typeof(SteeringWheelControl));
-        UiScreenManager.Instance.AttachCabinetControls(newLayout, cabinet.UseAlternateLayout);
+        UiScreenManager screens = UiScreenManager.Instance;
+        if (screens != null)
+            screens.AttachCabinetControls(newLayout, cabinet.UseAlternateLayout);
         cabinet.SetControlsRoot(newLayout);
     }
 

@@ -721,7 +721,8 @@ public partial class EmuGameBase : MonoBehaviour
 
     void BeginCabinet()
     {
-        loadingOverlay = UiScreenManager.Instance.CreateCabinetScreen();
+        UiScreenManager screens = UiScreenManager.Instance;
+        loadingOverlay = screens != null ? screens.CreateCabinetScreen() : null;
         StartCoroutine(StartupSequence());
     }
 

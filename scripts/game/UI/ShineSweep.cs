@@ -1,0 +1,56 @@
+// A light sweep over a material while the hall camera stands at the media
+// stop: every cycle the shine rests interval seconds, then its texture
+// offset runs from x = -0.5 to 1.5 over duration seconds. Away from the
+// media stop it rests at offset (-0.5, 0).
+using System.Collections;
+using DovedArizez;
+
+public class ShineSweep : MonoBehaviour
+{
+    public float interval = 2.0f;
+    public float duration = 1.0f;
+
+    void OnEnable() { ArcadeSceneController.HallEvent += OnHallEvent; }
+    void OnDisable() { ArcadeSceneController.HallEvent -= OnHallEvent; }
+
+    Material Target()
+    {
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        return r != null ? r.material : null;
+    }
+
+    void OnHallEvent()
+    {
+        ArcadeSceneController hall = ArcadeSceneController.Instance;
+        StopAllCoroutines();
+        if (hall != null && hall.IsStopNamed(ArcadeSceneController.MediaStop))
+            StartCoroutine(SweepRoutine());
+        else
+        {
+            Material m = Target();
+            if (m != null)
+                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(-0.5f, 0.0f));
+        }
+    }
+
+    IEnumerator SweepRoutine()
+    {
+        Material m = Target();
+        if (m == null)
+            yield break;
+        while (true)
+        {
+            float t = 0.0f;
+            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
+            m.SetTextureOffset(HallNames.ShineTextureProperty, Vector2.zero);
+            yield return new WaitForSeconds(interval);
+            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
+            while (t < duration)
+            {
+                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
+                yield return new WaitForEndOfFrame();
+                t += Time.deltaTime;
+            }
+        }
+    }
+}

@@ -1,0 +1,222 @@
+// The game UI in the running program: UI_PROBE names what the probe builds
+// at its start; it writes "ui-probe ..." lines with the frame they happen in
+// (frames counted from 1 by the probe's Update).
+using System;
+using System.Collections;
+using DovedArizez;
+
+public class UIProbe : MonoBehaviour
+{
+    int frame;
+    string mode;
+    float started;
+    GameObject toast;
+    GameObject target;
+    GameObject extraManager;
+    UiScreenManager manager;
+    bool toastSeen;
+    CoroutineRunner runner;
+
+    int Ms() { return (int)Math.Round((Time.time - started) * 1000.0f); }
+    bool arrived, leaving, titled, full, clear;
+
+    static string V(Vector3 v) { return Math.Round(v.x, 2) + "," + Math.Round(v.y, 2) + "," + Math.Round(v.z, 2); }
+
+    void Log(string what) { Debug.Log("ui-probe " + frame + " " + what); }
+
+    void Start()
+    {
+        mode = Environment.GetEnvironmentVariable("UI_PROBE") ?? "";
+        started = Time.time;
+        if (mode == "pointer") BuildPointer();
+        else if (mode == "toast") BuildToast();
+        else if (mode == "screens") BuildScreens();
+        else if (mode.StartsWith("intro")) BuildIntro();
+        else if (mode == "helpers") BuildHelpers();
+    }
+
+    // A button of 6 x 6 world units facing the main camera, 10 units away.
+    void BuildPointer()
+    {
+        new GameObject("UI Manager", typeof(UIManager));
+        GameObject b = new GameObject("Button");
+        b.transform.position = new Vector3(0.0f, 0.0f, 0.0f);
+        BoxCollider box = b.AddComponent(typeof(BoxCollider)) as BoxCollider;
+        box.size = new Vector3(6.0f, 6.0f, 1.0f);
+        UIButton button = b.AddComponent(typeof(UIButton)) as UIButton;
+        button.AddInputDelegate(OnButton);
+        button.scriptWithMethodToInvoke = this;
+        button.methodToInvoke = "OnInvoked";
+        button.delay = 0.5f;
+        UIManager.instance.AddNonUIHitListener(OnNonUI);
+        UIManager.instance.AddPointerListener(OnAny);
+    }
+
+    void OnButton(ref POINTER_INFO ptr)
+    {
+        Log("button " + (int)ptr.evt + " own " + ptr.hitOwnCollider + " at " + Ms());
+    }
+
+    void OnNonUI(ref POINTER_INFO ptr) { Log("nonui " + (int)ptr.evt); }
+    void OnAny(ref POINTER_INFO ptr) { Log("any " + (int)ptr.evt + " finger " + ptr.id); }
+    void OnInvoked() { Log("invoked at " + Ms()); }
+
+    void BuildToast()
+    {
+        manager = new GameObject("Screens", typeof(UiScreenManager)).GetComponent(typeof(UiScreenManager)) as UiScreenManager;
+        GameObject first = new GameObject("First Toast");
+        manager.ShowToast(first, 3.0f, 1.0f);
+        toast = new GameObject("Toast");
+        manager.ShowToast(toast, 3.0f, 1.0f);
+        Log("toast start " + V(toast.transform.position) + " first " + (first != null));
+        StartCoroutine(WatchFirst(first));
+    }
+
+    IEnumerator WatchFirst(GameObject first)
+    {
+        yield return null;
+        Log("first toast alive " + (first != null));
+    }
+
+    // Controls of scale (2, 3, 4) under a landscape controls prefab.
+    void BuildScreens()
+    {
+        Log("instance without prefab " + (UiScreenManager.Instance == null));
+        GameObject m = new GameObject("Screens");
+        m.active = false;
+        manager = m.AddComponent(typeof(UiScreenManager)) as UiScreenManager;
+        manager.phoneUiScale = 0.5f;
+        manager.tabletUiScale = 0.75f;
+        GameObject controls = new GameObject("Controls");
+        controls.active = false;
+        foreach (string n in new string[] { "PauseButton", "CoinButton", "RotateButton", "Extra" })
+        {
+            GameObject c = new GameObject(n);
+            c.AddComponent(typeof(UIButton));
+            c.transform.parent = controls.transform;
+            c.transform.localScale = new Vector3(2.0f, 3.0f, 4.0f);
+        }
+        manager.landscapeControlsPrefab = controls;
+        OrientationManager.Instance.SetOrientation(3);
+        m.active = true;
+        Log("scale " + manager.UiScale + " class " + GameCatalog.GetScreenClass());
+        foreach (bool third in new bool[] { false, true })
+        {
+            target = new GameObject("Target " + third);
+            manager.AttachCabinetControls(target, third);
+            string seen = "";
+            for (int i = 0; i < target.transform.childCount; ++i)
+            {
+                Transform child = target.transform.GetChild(i);
+                seen += " " + child.name + "=" + V(child.localScale);
+            }
+            Log("attached third " + third + seen);
+        }
+        Log("unset factory " + (manager.CreateCabinetScreen() == null));
+        extraManager = new GameObject("Second Screens", typeof(UiScreenManager));
+    }
+
+    // Three slides of 2 s (none for "intro-none"), a fade overlay unless
+    // "intro-nofade".
+    void BuildIntro()
+    {
+        new GameObject("Hall", typeof(ArcadeSceneController));
+        GameObject intro = new GameObject("Intro");
+        intro.active = false;
+        IntroSlideshow show = intro.AddComponent(typeof(IntroSlideshow)) as IntroSlideshow;
+        int count = mode == "intro-none" ? 0 : 3;
+        show.slides = new GameObject[count];
+        for (int i = 0; i < count; ++i)
+        {
+            show.slides[i] = new GameObject("Slide " + i);
+            show.slides[i].active = false;
+        }
+        if (mode != "intro-nofade")
+        {
+            show.fadeOverlay = GameObject.CreatePrimitive(PrimitiveType.Cube);
+            show.fadeOverlay.name = "Fade";
+        }
+        toast = intro;
+        target = show.fadeOverlay;
+        OrientationManager.Instance.SetAutorotationMode(1);
+        intro.active = true;
+    }
+
+    void BuildHelpers()
+    {
+        GameObject holder = new GameObject("Holder");
+        int calls = 0;
+        OneShotCallback callback = OneShotCallback.Attach(holder, delegate(object a, object b) { ++calls; Log("callback " + a + " " + b); });
+        callback.Fire(1, "two");
+        callback.Fire(3, "four");
+        Log("callback calls " + calls);
+        toast = holder;
+        target = new GameObject("Runner Host");
+        CoroutineRunner.Run(target, Quick());
+        runner = target.GetComponent(typeof(CoroutineRunner)) as CoroutineRunner;
+        Log("runner attached " + (runner != null));
+    }
+
+    IEnumerator Quick()
+    {
+        Log("quick ran");
+        yield break;
+    }
+
+    void Update()
+    {
+        ++frame;
+        if (mode == "toast" && toast != null)
+        {
+            Vector3 p = toast.transform.position;
+            if (!arrived && p.y <= 400.0f)
+            {
+                arrived = true;
+                Log("toast arrived at " + Ms() + " " + V(p));
+            }
+            else if (arrived && !leaving && p.y > 400.0f)
+            {
+                leaving = true;
+                Log("toast leaving at " + Ms());
+            }
+        }
+        if (mode == "toast" && toast == null && !toastSeen)
+        {
+            toastSeen = true;
+            Log("toast gone at " + Ms());
+        }
+        if (mode == "screens" && frame == 2)
+            Log("second manager alive " + (extraManager != null) + " instance kept " + (UiScreenManager.Instance == manager) +
+                " copies left " + (GameObject.Find("Controls(Clone)") != null));
+        if (mode.StartsWith("intro"))
+        {
+            ArcadeSceneController hall = ArcadeSceneController.Instance;
+            if (!titled && hall != null && hall.state == HallState.Title)
+            {
+                titled = true;
+                Log("title at " + Ms());
+            }
+            if (target != null)
+            {
+                float a = target.renderer.material.GetColor(HallNames.SharedColorProperty).a;
+                if (!full && a >= 1.0f)
+                {
+                    full = true;
+                    Log("alpha full at " + Ms());
+                }
+                else if (full && !clear && a <= 0.0f)
+                {
+                    clear = true;
+                    Log("alpha clear at " + Ms());
+                }
+            }
+            if (toast == null && !toastSeen)
+            {
+                toastSeen = true;
+                Log("intro gone at " + Ms() + " autorotation " + (Screen.autorotateToPortrait && Screen.autorotateToLandscapeLeft));
+            }
+        }
+        if (mode == "helpers" && frame <= 3)
+            Log("holder alive " + (toast != null) + " runner alive " + (runner != null));
+    }
+}
