@@ -4,7 +4,7 @@
 // set after the frame's updates); turns "Clamped" to yaws of 20, 50 and -50
 // and prints what the clamp left; prints where the followers are; and moves
 // the kinematic ball "Roller" by an eighth of its circumference a frame
-// from frame 40 to 47, printing where its x axis points.
+// from frame 40 to 47, printing where its x axis points before each move.
 using DovedArizez;
 
 public class CameraHelperProbe : MonoBehaviour
@@ -40,6 +40,9 @@ public class CameraHelperProbe : MonoBehaviour
             clamped.localEulerAngles = new Vector3(0f, 50f, 0f);
         else if (frame == 34)
             clamped.localEulerAngles = new Vector3(0f, -50f, 0f);
+        // The roller is read here, after every late step of the frame before.
+        if (frame >= 39 && frame <= 48)
+            Debug.Log("sl-roll frame " + frame + " right " + StickProbe.F(roller.right));
         if (frame >= 40 && frame <= 47)
             roller.position += new Vector3(rolling.rollCircumference / 8f, 0f, 0f);
     }
@@ -55,7 +58,6 @@ public class CameraHelperProbe : MonoBehaviour
         line += " follower " + StickProbe.F(follower.position);
         line += " copier " + StickProbe.F(copier.position) + " heading " + StickProbe.F(copier.forward);
         line += " push " + StickProbe.F(ball.pushVector) + " velocity " + StickProbe.F(ball.GetComponent<Rigidbody>().velocity);
-        line += " roller " + StickProbe.F(roller.right);
         Debug.Log(line);
 
         if (frame == 10)

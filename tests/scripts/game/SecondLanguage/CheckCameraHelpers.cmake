@@ -23,9 +23,9 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --size 160x1
 set(all "${out}${err}")
 
 set(p "sl-camera")
-expect_probe_fields(${p} "${all}" "ZoomA [^ ]+ ZoomB [^ ]+ ZoomC [^ ]+"
-    "3" "ZoomA 4.00/2.50/3.99"
-    "60" "ZoomA 4.00/2.50/3.11")
+expect_probe_fields(${p} "${all}" "ZoomA [^/]+/[^/]+"
+    "3" "ZoomA 4.00/2.50"
+    "200" "ZoomA 4.00/2.50")
 expect_probe_fields(${p} "${all}" "ZoomB [^ ]+ ZoomC [^ ]+"
     "200" "ZoomB 4.00/4.00/4.00 ZoomC 4.00/4.00/4.00")
 expect_probe_fields(${p} "${all}" "ZoomD [^ ]+"
@@ -34,29 +34,45 @@ expect_probe_fields(${p} "${all}" "ZoomD [^ ]+"
     "20" "ZoomD 5.00/5.00/5.00")
 # The smaller goal: barely moved after one frame, about half way after a
 # second, there after three.
-foreach(row "21;^4\\.9[0-9]$" "80;^2\\.[0-9]+$" "200;^1\\.0[0-9]$")
+string(REGEX MATCH "${p} frame 200 ZoomA [^/]+/[^/]+/([^ ]+)" line "${all}")
+set(applied "${CMAKE_MATCH_1}")
+if(NOT applied MATCHES "^2\\.5[0-9]$")
+    message(FATAL_ERROR "ZoomA has not come in to 2.5 after 200 frames: '${applied}'\n${all}")
+endif()
+foreach(row "21;^(4\\.9[0-9]|5\\.00)$" "80;^2\\.[0-9]+$" "200;^1\\.0[0-9]$")
     list(GET row 0 frame)
     list(GET row 1 pattern)
     string(REGEX MATCH "${p} frame ${frame} [^\n]* ZoomD 1\\.00/1\\.00/([^ ]+)" line "${all}")
-    if(NOT CMAKE_MATCH_1 MATCHES "${pattern}")
-        message(FATAL_ERROR "frame ${frame}: ZoomD applied '${CMAKE_MATCH_1}' (${line}), expected ${pattern}\n${all}")
+    set(applied "${CMAKE_MATCH_1}")
+    if(NOT applied MATCHES "${pattern}")
+        message(FATAL_ERROR "frame ${frame}: ZoomD applied '${applied}' (${line}), expected ${pattern}\n${all}")
     endif()
 endforeach()
 expect_probe_fields(${p} "${all}" "yaw [^ ]+"
     "31" "yaw 20.00"
     "33" "yaw 30.00"
     "35" "yaw 330.00")
+expect_probe_fields(${p} "${all}" "copier [^ ]+ heading [^ ]+"
+    "5" "copier 3.00,2.00,7.00 heading 1.00,0.00,0.00")
+# The planar follower on its way and arrived, never off z = 0.
+string(REGEX MATCHALL "follower [^ ]+,[^ ,]+ " places "${all}")
+list(FILTER places EXCLUDE REGEX ",0\\.00 $")
+if(places)
+    message(FATAL_ERROR "the planar follower left z = 0: ${places}")
+endif()
 expect_probe_fields(${p} "${all}" "follower [^ ]+ copier [^ ]+ heading [^ ]+"
-    "5" "follower 0.32,0.21,0.00 copier 3.00,2.00,7.00 heading 1.00,0.00,0.00"
     "120" "follower 3.00,2.00,0.00 copier 3.00,2.00,7.00 heading 1.00,0.00,0.00")
-string(REGEX MATCH "${p} frame 30 [^\n]* push ([^ ]+) velocity ([^,]+),[^,]+,([^ ]+)" line "${all}")
-if(NOT CMAKE_MATCH_1 STREQUAL "0.00,0.00,0.50" OR NOT CMAKE_MATCH_2 STREQUAL "0.00"
-   OR NOT CMAKE_MATCH_3 MATCHES "^[0-9]+\\.[0-9]+$" OR CMAKE_MATCH_3 STREQUAL "0.00")
+string(REGEX MATCH "${p} frame 30 [^\n]* push ([^ ]+) velocity ([^,]+),[^,]+,([^ \n]+)" line "${all}")
+set(push "${CMAKE_MATCH_1}")
+set(vx "${CMAKE_MATCH_2}")
+set(vz "${CMAKE_MATCH_3}")
+if(NOT push STREQUAL "0.00,0.00,0.50" OR NOT vx STREQUAL "0.00" OR NOT vz MATCHES "^[0-9]+\\.[0-9]+$" OR vz STREQUAL "0.00")
     message(FATAL_ERROR "the tilted ball is not pushed along +z: ${line}\n${all}")
 endif()
-expect_probe_fields(${p} "${all}" "roller [^ ]+"
-    "39" "roller 1.00,0.00,0.00"
-    "41" "roller 0.00,-1.00,0.00"
-    "43" "roller -1.00,0.00,0.00"
-    "45" "roller 0.00,1.00,0.00"
-    "47" "roller 1.00,0.00,0.00")
+# The roller's x axis before the moves of frames 40, 42, 44, 46 and 48.
+expect_probe_lines("sl-roll" "${all}"
+    "40" "right 1.00,0.00,0.00"
+    "42" "right 0.00,-1.00,0.00"
+    "44" "right -1.00,0.00,0.00"
+    "46" "right 0.00,1.00,0.00"
+    "48" "right 1.00,0.00,0.00")

@@ -3,7 +3,7 @@
 # - with the oblique projection, a point on the clip plane in view has the
 #   normalised depth -1 (within 1e-4), a point one unit below it a depth
 #   inside (-1, 1);
-# - in the picture, the cube between the camera and the plane is cut away
+# - in the picture (the 60th frame, the first written), the cube between the camera and the plane is cut away
 #   (its centre shows the clear colour) and the cube below the plane drawn.
 #   -DARCADE=... -DPLAYERDATA=... -DPIXEL=<gfx_png_pixel> -DENGINE_DLL=...
 #   -DSCRIPTS_DLL=... -DSCENE=<description> -DWORK=<folder>
@@ -12,7 +12,7 @@ file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 run_test_program(arcade WORKING_DIRECTORY ${WORK}
-    COMMAND ${ARCADE} --headless --data ${data} --size 64x64 --frames 10 --frame-time 0.0166667
+    COMMAND ${ARCADE} --headless --data ${data} --size 64x64 --frames 60 --frame-time 0.0166667
             --screenshots ${WORK}/shots --prefs ${WORK}/prefs.json)
 set(all "${out}${err}")
 
@@ -28,7 +28,7 @@ set(cut_y ${CMAKE_MATCH_2})
 set(kept_x ${CMAKE_MATCH_3})
 set(kept_y ${CMAKE_MATCH_4})
 
-set(shot ${WORK}/shots/frame-000010.png)
+set(shot ${WORK}/shots/frame-000060.png)
 # The clear colour (0.1, 0.6, 0.2) in bytes.
 set(clear 26 153 51)
 frame_pixel(${shot} 0 0 corner)

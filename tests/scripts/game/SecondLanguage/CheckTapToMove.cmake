@@ -40,6 +40,8 @@ expect_probe_fields("sl-tap" "${all}" "zoom [^ ]+"
     "160" "zoom 0.50")
 # Arrived: within a unit of x = 3 (and no farther than one frame's step).
 string(REGEX MATCH "sl-tap frame 69 [^\n]* at ([^,]+),([^\n]+)" line "${all}")
-if(NOT CMAKE_MATCH_1 MATCHES "^2\\.0[0-5]$" OR NOT CMAKE_MATCH_2 STREQUAL "0.00")
+set(x "${CMAKE_MATCH_1}")
+set(z "${CMAKE_MATCH_2}")
+if(NOT x MATCHES "^2\\.0[0-5]$" OR NOT z STREQUAL "0.00")
     message(FATAL_ERROR "the character did not stop a unit short of x = 3: '${line}'\n${all}")
 endif()

@@ -29,23 +29,24 @@ if(NOT all MATCHES "Loading [^\n]*/Data/Managed/ArcadeSecondLanguage.dll into Du
 endif()
 
 # frame: thumb value, tally, holder, inset; pad value, holder, alpha;
-# the overlapping pair's holders.
+# the overlapping pair's holders. Each new touch of the file is finger 0,
+# as the one before it has lifted.
 set(rest_pad "pad 0.00,0.00 held -1 alpha 0.025")
-expect_probe_lines("sl-stick" "${all}"
+expect_probe_fields("sl-stick" "${all}" "thumb .* alpha [^ ]+"
     "10" "thumb 0.00,0.00 tally 1 held 0 inset 80.00,120.00 ${rest_pad}"
-    "20" "thumb 0.00,0.00 tally 2 held 1 inset 80.00,120.00 ${rest_pad}"
+    "20" "thumb 0.00,0.00 tally 2 held 0 inset 80.00,120.00 ${rest_pad}"
     "40" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 ${rest_pad}"
-    "50" "thumb 0.00,0.00 tally 1 held 2 inset 80.00,120.00 ${rest_pad}"
-    "62" "thumb 0.50,0.00 tally 2 held 3 inset 110.00,120.00 ${rest_pad}"
-    "64" "thumb 0.00,0.00 tally 2 held 3 inset 87.50,120.00 ${rest_pad}"
-    "66" "thumb 1.00,0.00 tally 2 held 3 inset 130.00,120.00 ${rest_pad}"
+    "50" "thumb 0.00,0.00 tally 1 held 0 inset 80.00,120.00 ${rest_pad}"
+    "62" "thumb 0.50,0.00 tally 2 held 0 inset 110.00,120.00 ${rest_pad}"
+    "64" "thumb 0.00,0.00 tally 2 held 0 inset 87.50,120.00 ${rest_pad}"
+    "66" "thumb 1.00,0.00 tally 2 held 0 inset 130.00,120.00 ${rest_pad}"
     "68" "thumb 0.00,0.00 tally 2 held -1 inset 80.00,120.00 ${rest_pad}"
-    "80" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 0.00,0.00 held 4 alpha 0.150"
-    "82" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 0.50,0.00 held 4 alpha 0.150"
-    "84" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.00 held 4 alpha 0.150"
-    "86" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.00 held 4 alpha 0.150"
-    "88" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.33 held 4 alpha 0.150"
+    "80" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 0.00,0.00 held 0 alpha 0.150"
+    "82" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 0.50,0.00 held 0 alpha 0.150"
+    "84" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.00 held 0 alpha 0.150"
+    "86" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.00 held 0 alpha 0.150"
+    "88" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 pad 1.00,0.33 held 0 alpha 0.150"
     "90" "thumb 0.00,0.00 tally 0 held -1 inset 80.00,120.00 ${rest_pad}")
 expect_probe_fields("sl-stick" "${all}" "left -?[0-9]+ [^ ]+ right -?[0-9]+ [^ ]+"
-    "101" "left -1 0.00,0.00 right 5 0.00,0.00"
-    "121" "left 6 0.00,0.00 right -1 0.00,0.00")
+    "101" "left -1 0.00,0.00 right 0 0.00,0.00"
+    "121" "left 0 0.00,0.00 right -1 0.00,0.00")
