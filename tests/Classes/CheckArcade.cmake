@@ -41,14 +41,15 @@ endif()
 if(NOT out MATCHES "Creating OpenGLES2.0 graphics device\n" OR NOT out MATCHES "Renderer: [^\n]+\n")
     message(FATAL_ERROR "the demo run made no OpenGL ES 2.0 device:\n${out}")
 endif()
-foreach(assembly DovedArizez ArcadePlugins ArcadeGame)
+foreach(assembly DovedArizez ArcadePlugins ArcadeGame ArcadeSecondLanguage)
     if(NOT out MATCHES "Loading [^\n]*/demo/Data/Managed/${assembly}.dll into Duzad Child Domain\n")
         message(FATAL_ERROR "the demo run did not load ${assembly}.dll:\n${out}")
     endif()
 endforeach()
 # playerdata demo lists the game's assemblies in the Data folder's manifest.
 file(READ ${WORK}/demo/Data/assemblies.manifest manifest)
-if(NOT manifest MATCHES "ArcadePlugins.dll" OR NOT manifest MATCHES "ArcadeGame.dll")
+if(NOT manifest MATCHES "ArcadePlugins.dll" OR NOT manifest MATCHES "ArcadeGame.dll"
+   OR NOT manifest MATCHES "ArcadeSecondLanguage.dll")
     message(FATAL_ERROR "the demo's assembly manifest holds:\n${manifest}")
 endif()
 # Every shader the demo preloads parses for the device, its programs compile

@@ -1,0 +1,7 @@
+// The rotation axis an AxisAngleClamp limits.
+public enum ClampAxis
+{
+    X = 0,
+    Y = 1,
+    Z = 2,
+}
