@@ -205,15 +205,14 @@ TEST_F(WwwScriptTest, AFileUrlOfASoundgenWavGivesAClipOfItsFrames)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(WwwScriptTest, ACollectedDownloadIsReleasedByTheMainThreadsDrain)
+TEST_F(WwwScriptTest, AFinalisedDownloadIsReleasedByTheMainThreadsDrain)
 {
     LoopbackHttpServer server(2, 30.0);
     server.Route("/dropped", Respond(200, "dropped"));
     ASSERT_TRUE(server.Start());
     Download(server.Url("/dropped"));
     DrainMainThreadReleaseQueue();
-    Call("Drop");
-    CollectGarbage();
+    Call("Finalise");
     EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseDownload), 1u)
         << "the finaliser only queued the release";
     RunFrame();

@@ -2,6 +2,7 @@
 // texts the test compares; exceptions come back as their class names.
 using System;
 using System.Collections.Generic;
+using System.Reflection;
 using System.Text;
 using DovedArizez;
 
@@ -45,8 +46,15 @@ public class WwwProbe : MonoBehaviour
 
     public int ByteCount() { return download.bytes.Length; }
 
-    // Drops the download without disposing of it, for the finaliser.
-    public void Drop() { download = null; }
+    // Runs the download's finaliser as the collector's thread would, then
+    // drops it. The collector scans stacks conservatively, so when a dropped
+    // object is finalised cannot be forced; its finaliser is called here.
+    public void Finalise()
+    {
+        typeof(WWW).GetMethod("Finalize", BindingFlags.NonPublic | BindingFlags.Instance).Invoke(download, null);
+        GC.SuppressFinalize(download);
+        download = null;
+    }
     public void DisposeNow() { download.Dispose(); }
 
     public static string Join(Dictionary<string, string> headers)
