@@ -94,6 +94,8 @@ bool ProductListRowAt(float x, float y, int& r_section, int& r_row)
 
 bool CrossPromoClaimTouch(const PlatformTouch& touch)
 {
+    if (CrossSellManager::existingManager() == nullptr)
+        return false;
     CrossSellManager& manager = CrossSellManager::sharedManager();
     const float x = touch.location.x, y = touch.location.y;
     if (Claim* claim = FindClaim(touch.identity))
@@ -144,6 +146,8 @@ void CrossPromoFrame()
 
 void NoteCrossPromoViews()
 {
+    if (CrossSellManager::existingManager() == nullptr)
+        return;
     CrossSellManager& manager = CrossSellManager::sharedManager();
     const AnimatedButton& button = manager.overlayButton();
     const LikeView& like = manager.fbLikeButtonWebView();
@@ -170,6 +174,8 @@ void SetCrossPromoViewLogging(bool on)
 
 void HandleCrossPromoShellNotification(const std::string& name)
 {
+    if (CrossSellManager::existingManager() == nullptr)
+        return;
     CrossSellManager& manager = CrossSellManager::sharedManager();
     if (name == "kDuzadViewWillRotate")
     {

@@ -71,6 +71,11 @@ CrossSellManager& CrossSellManager::sharedManager()
     return *s_Shared;
 }
 
+CrossSellManager* CrossSellManager::existingManager()
+{
+    return s_Shared.get();
+}
+
 void CrossSellManager::resetSharedManager()
 {
     s_Shared.reset();

@@ -57,6 +57,9 @@ class CrossSellManager
 {
 public:
     static CrossSellManager& sharedManager();
+    // The shared manager when something made it, else null: the frame and
+    // the touches leave an unused module unmade.
+    static CrossSellManager* existingManager();
     // Forgets the shared manager (tests): the next use makes a new one.
     static void resetSharedManager();
 
