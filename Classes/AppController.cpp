@@ -1,4 +1,5 @@
 #include "Classes/AppController.h"
+#include "crosspromo/CrossPromoView.h"
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellState.h"
@@ -367,6 +368,7 @@ void AppController::Repaint()
     // Downloads advance and call back here, on the main thread, before the
     // frame that sees their results.
     PumpWebDownloads();
+    CrossPromoFrame();
     UpdateInput();
     PlayerLoopEntry();
     if (gExitRequested)

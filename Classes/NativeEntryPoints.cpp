@@ -13,6 +13,7 @@
 #include "Classes/AppController.h"
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
+#include "crosspromo/CrossPromoEntryPoints.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
 

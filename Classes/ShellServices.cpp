@@ -1,6 +1,11 @@
 #include "Classes/ShellServices.h"
 
+#include "Classes/PlayerEntryPoints.h"
+#include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "crosspromo/CrossPromoView.h"
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/Input/InputManager.h"
@@ -26,13 +31,39 @@ void InstallShellURLOpener(const std::string& program, bool headless)
 {
     if (program.empty() && headless)
     {
-        SetURLOpener(nullptr);
+        SetURLOpener([](const std::string& url) {
+            LogURL(url.c_str());
+            return true;
+        });
         SetOpenURLFunction(&LogURL);
         return;
     }
     const std::string opener = program.empty() ? std::string("xdg-open") : program;
     SetURLOpener([opener](const std::string& url) { return SpawnURLOpener(opener.c_str(), url); });
     SetOpenURLFunction(&OpenURL);
+}
+
+namespace
+{
+int s_CrossPromoObserver = 0;
+}
+
+void InstallShellCrossPromotion(bool headless)
+{
+    GetServiceHost().setApplicationPaused = [](bool paused) { SetApplicationPaused(paused); };
+    SetTouchInterceptor(&CrossPromoClaimTouch);
+    SetCrossPromoViewLogging(headless);
+    if (s_CrossPromoObserver == 0)
+        s_CrossPromoObserver = AddShellNotificationObserver(&HandleCrossPromoShellNotification);
+}
+
+void UninstallShellCrossPromotion()
+{
+    SetTouchInterceptor(nullptr);
+    GetServiceHost().setApplicationPaused = nullptr;
+    if (s_CrossPromoObserver != 0)
+        RemoveShellNotificationObserver(s_CrossPromoObserver);
+    s_CrossPromoObserver = 0;
 }
 
 void UninstallShellURLOpener()

@@ -19,6 +19,10 @@ union SDL_Event;
 
 // Empty program: log the URLs when headless, else open them with xdg-open.
 void InstallShellURLOpener(const std::string& program, bool headless);
+// The cross-promotion module's hooks: pausing the player, the touches its
+// views take, the rotation notifications and (headless) its view log.
+void InstallShellCrossPromotion(bool headless);
+void UninstallShellCrossPromotion();
 void UninstallShellURLOpener();
 
 // Text typed as characters: appended to the frame's typed text and inserted

@@ -162,6 +162,7 @@ int main(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     bool headless = options.headless || display == nullptr || *display == '\0';
     InstallShellURLOpener(options.urlOpener, headless);
+    InstallShellCrossPromotion(headless);
     std::unique_ptr<WindowBackend> backend = headless ? CreateHeadlessWindowBackend() : CreateSdlWindowBackend();
     SetWindowBackend(backend.get());
     if (options.es1)

@@ -194,9 +194,74 @@ void ShutdownInput()
     s_Input.orientationUpdatesOn = false;
 }
 
+namespace
+{
+TouchInterceptor s_Interceptor = nullptr;
+uintptr_t s_Intercepted[kMaxTouchCount] = {};
+
+bool IsIntercepted(uintptr_t identity)
+{
+    for (uintptr_t taken : s_Intercepted)
+        if (taken != 0 && taken == identity)
+            return true;
+    return false;
+}
+
+// Whether the interceptor keeps this changed touch from the engine.
+bool Intercept(const PlatformTouch& touch)
+{
+    if (s_Interceptor == nullptr || touch.identity == 0)
+        return false;
+    const bool taken = IsIntercepted(touch.identity);
+    if (!taken && touch.phase != kTouchBegan)
+        return false;
+    if (!s_Interceptor(touch) && !taken)
+        return false;
+    const bool finished = touch.phase == kTouchEnded || touch.phase == kTouchCanceled;
+    for (uintptr_t& slot : s_Intercepted)
+    {
+        if (taken && slot == touch.identity && finished)
+            slot = 0;
+        else if (!taken && slot == 0 && !finished)
+        {
+            slot = touch.identity;
+            break;
+        }
+    }
+    return true;
+}
+} // namespace
+
+void SetTouchInterceptor(TouchInterceptor interceptor)
+{
+    s_Interceptor = interceptor;
+    for (uintptr_t& slot : s_Intercepted)
+        slot = 0;
+}
+
 void ProcessTouches(const PlatformTouch* touches, size_t touchCount, const PlatformTouch* allTouches,
                     size_t allTouchCount)
 {
+    if (s_Interceptor != nullptr)
+    {
+        // The touches the engine still sees, without those the interceptor
+        // holds; at most as many as the table has slots, on the stack.
+        PlatformTouch changed[kMaxTouchCount];
+        PlatformTouch all[kMaxTouchCount];
+        size_t changedCount = 0, allCount = 0;
+        for (size_t i = 0; i < touchCount; ++i)
+            if (!Intercept(touches[i]) && changedCount < kMaxTouchCount)
+                changed[changedCount++] = touches[i];
+        for (size_t i = 0; i < allTouchCount; ++i)
+            if (!IsIntercepted(allTouches[i].identity) && allCount < kMaxTouchCount)
+                all[allCount++] = allTouches[i];
+        TouchInterceptor held = s_Interceptor;
+        s_Interceptor = nullptr;
+        if (changedCount > 0)
+            ProcessTouches(changed, changedCount, all, allCount);
+        s_Interceptor = held;
+        return;
+    }
     const unsigned current = s_Input.frame;
     for (TouchSlot& slot : s_Input.slots)
         if (slot.frame < current && (slot.platformTouch == 0 || IsFinished(slot.phase)))

@@ -69,6 +69,14 @@ void ResetTouchTable();
 void ProcessTouches(const PlatformTouch* touches, size_t touchCount, const PlatformTouch* allTouches,
                     size_t allTouchCount);
 
+// A view drawn over the engine's (the cross-promotion module's) may take
+// touches before the engine sees them: the interceptor is asked about every
+// changed touch; once it answers true for a touch's begin, that touch (its
+// moves and its end included) is the interceptor's and never reaches a slot.
+// Null removes it.
+typedef bool (*TouchInterceptor)(const PlatformTouch& touch);
+void SetTouchInterceptor(TouchInterceptor interceptor);
+
 // Once per frame before the player loop.
 void AgeTouches();
 // Parts of AgeTouches, callable on their own.

@@ -50,14 +50,6 @@ const Row kRows[] = {
     {"_ratePromptLogUse", V0, "", nullptr, nullptr, nullptr},
     {"_ratePromptShowIfDue", I0, "0", nullptr, nullptr, nullptr},
     {"_ratePromptShowNow", V0, "", R, "OnRatePromptAnswer", "later"},
-    {"_showButton", VI, "", nullptr, nullptr, nullptr},
-    {"_hideButton", V0, "", nullptr, nullptr, nullptr},
-    {"_initCrossSell", V0, "", nullptr, nullptr, nullptr},
-    {"_openCrossPromo", V0, "", nullptr, nullptr, nullptr},
-    {"_showFBLikeButton", VI, "", nullptr, nullptr, nullptr},
-    {"_hideFBLikeButton", V0, "", nullptr, nullptr, nullptr},
-    {"_isFBLoggedIn", I0, "0", nullptr, nullptr, nullptr},
-    {"_FBLogOut", V0, "", nullptr, nullptr, nullptr},
     {"_alertShowMessage", VSSS, "", A, "OnAlertButton", "0"},
     {"_alertShowConfirm", VSSSS, "", A, "OnAlertConfirm", "0"},
     {"_alertShowTextInput", VSSS, "", A, "OnAlertTextInput", ""},
@@ -246,16 +238,17 @@ protected:
 
 TEST_F(PluginEntryPoints, EveryPluginEntryResolvesByNameAndGivesTheTablesNeutralAnswer)
 {
-    // The table covers the seven plug-in groups of the entry-point table exactly.
+    // The table covers the plug-in groups of the entry-point table that still
+    // answer through stand-ins: every group but the cross-promotion module.
     std::set<std::string> plugins;
     const NativeEntryPoint* table = GetNativeEntryPoints();
     for (size_t i = 0; i < kNativeEntryPointCount; ++i)
-        if (table[i].group <= kEntryGroupArcadeController)
+        if (table[i].group <= kEntryGroupArcadeController && table[i].group != kEntryGroupCrossPromotion)
             plugins.insert(table[i].name);
     std::set<std::string> rows;
     for (const Row& row : kRows)
         rows.insert(row.name);
-    ASSERT_EQ(plugins.size(), 113u);
+    ASSERT_EQ(plugins.size(), 105u);
     EXPECT_EQ(rows, plugins);
 
     CapturingBackend backend;

@@ -211,42 +211,6 @@ void _ratePromptShowNow()
     Answer(s_State.ratePromptListener, "OnRatePromptAnswer", "later");
 }
 
-// cross-promotion ----------------------------------------------------------
-
-void _showButton(int32_t corner)
-{
-    Called(__func__, {Text(corner)});
-}
-void _hideButton()
-{
-    Called(__func__);
-}
-void _initCrossSell()
-{
-    Called(__func__);
-}
-void _openCrossPromo()
-{
-    Called(__func__);
-}
-void _showFBLikeButton(int32_t corner)
-{
-    Called(__func__, {Text(corner)});
-}
-void _hideFBLikeButton()
-{
-    Called(__func__);
-}
-int32_t _isFBLoggedIn()
-{
-    Called(__func__);
-    return 0;
-}
-void _FBLogOut()
-{
-    Called(__func__);
-}
-
 // native alerts and activity view ------------------------------------------
 
 // Each alert is answered as dismissed with its first button (index 0), the

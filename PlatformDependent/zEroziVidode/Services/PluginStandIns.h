@@ -1,7 +1,7 @@
 // Stand-ins for the published plug-ins that scripts call by name through
-// platform invoke: the rating prompt, the cross-promotion module, native
-// alerts and the activity view, analytics with ads, the game-service
-// plug-in, the device music library and the arcade controller.
+// platform invoke: the rating prompt, native alerts and the activity view,
+// analytics with ads, the game-service plug-in, the device music library and
+// the arcade controller.
 //
 // No such plug-in exists on this platform, so every entry point answers the
 // neutral value of its result: 0 for flags and counts, 0.0 for times, an
@@ -76,15 +76,6 @@ DUZAD_PLUGIN void _ratePromptInitialize(const char* appID, const char* listener)
 DUZAD_PLUGIN void _ratePromptLogUse();
 DUZAD_PLUGIN int32_t _ratePromptShowIfDue();
 DUZAD_PLUGIN void _ratePromptShowNow();
-// cross-promotion
-DUZAD_PLUGIN void _showButton(int32_t corner);
-DUZAD_PLUGIN void _hideButton();
-DUZAD_PLUGIN void _initCrossSell();
-DUZAD_PLUGIN void _openCrossPromo();
-DUZAD_PLUGIN void _showFBLikeButton(int32_t corner);
-DUZAD_PLUGIN void _hideFBLikeButton();
-DUZAD_PLUGIN int32_t _isFBLoggedIn();
-DUZAD_PLUGIN void _FBLogOut();
 // native alerts and activity view
 DUZAD_PLUGIN void _alertShowMessage(const char* title, const char* message, const char* button);
 DUZAD_PLUGIN void _alertShowConfirm(const char* title, const char* message, const char* yes, const char* no);

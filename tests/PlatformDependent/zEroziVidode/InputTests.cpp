@@ -270,3 +270,38 @@ TEST_F(TouchInputTest, ContentScaleAccelerationOrientationAndReset)
     EXPECT_FALSE(AreOrientationUpdatesOn());
     SetDeviceWindowSize(0, 0);
 }
+
+namespace
+{
+// Takes the touches that begin in the top-left 100 x 100 points.
+std::vector<int> s_InterceptedPhases;
+bool TakeTopLeft(const PlatformTouch& touch)
+{
+    s_InterceptedPhases.push_back(touch.phase);
+    return touch.location.x < 100 && touch.location.y < 100;
+}
+
+TEST_F(TouchInputTest, AnInterceptedTouchNeverReachesTheEngineOverItsWholeLife)
+{
+    s_InterceptedPhases.clear();
+    SetTouchInterceptor(&TakeTopLeft);
+    const PlatformTouch taken = Still(1, kTouchBegan, 50, 50, 0.0);
+    const PlatformTouch free = Still(2, kTouchBegan, 200, 300, 0.0);
+    Event({taken, free}, {taken, free});
+    NextFrame();
+    ExpectOne(kTouchBegan, Vector2f(200, 180), Vector2f(0, 0), "only the free touch");
+    // The taken touch moves out of the area and ends there: still not the
+    // engine's, and its end does not cancel the free touch as stale.
+    const PlatformTouch moved = Make(1, kTouchMoved, 250, 250, 50, 50, 0.1);
+    const PlatformTouch ended = Still(1, kTouchEnded, 250, 250, 0.2);
+    const PlatformTouch held = Still(2, kTouchStationary, 200, 300, 0.1);
+    Event({moved}, {moved, held});
+    Event({ended}, {held});
+    NextFrame();
+    const std::vector<Touch> touches = Visible();
+    ASSERT_EQ(touches.size(), 1u);
+    EXPECT_NE(touches[0].phase, kTouchCanceled);
+    EXPECT_EQ(s_InterceptedPhases, (std::vector<int>{kTouchBegan, kTouchBegan, kTouchMoved, kTouchEnded}));
+    SetTouchInterceptor(nullptr);
+}
+} // namespace

@@ -1,0 +1,120 @@
+#include "crosspromo/CatalogueTransfer.h"
+
+#include "PlatformDependent/zEroziVidode/Services/WebView.h"
+#include "Runtime/Export/WWW/WWW.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+std::vector<CatalogueTransfer*> s_Running;
+
+void Track(CatalogueTransfer* transfer, bool running)
+{
+    auto found = std::find(s_Running.begin(), s_Running.end(), transfer);
+    if (running && found == s_Running.end())
+        s_Running.push_back(transfer);
+    else if (!running && found != s_Running.end())
+        s_Running.erase(found);
+}
+// The status line of a response whose status is not a success (2xx), else
+// empty; the download itself reports only transport errors.
+std::string FailedStatus(const std::string& headers)
+{
+    if (headers.rfind("HTTP/", 0) != 0)
+        return std::string();
+    const std::string line = headers.substr(0, headers.find_first_of("\r\n"));
+    const size_t space = line.find(' ');
+    if (space == std::string::npos || space + 1 >= line.size() || line[space + 1] == '2')
+        return std::string();
+    return line;
+}
+} // namespace
+
+CatalogueTransfer::~CatalogueTransfer()
+{
+    Cancel();
+}
+
+bool CatalogueTransfer::Start(const std::string& url, size_t limit, Completion completion)
+{
+    Cancel();
+    if (!IsOpenableURL(url))
+        return false;
+    WWW* download = WWW::Create(url.c_str(), nullptr, -1, WWWHeaders());
+    if (download == nullptr)
+        return false;
+    download->Retain();
+    m_Download = download;
+    m_Limit = limit;
+    m_Completion = std::move(completion);
+    Track(this, true);
+    return true;
+}
+
+void CatalogueTransfer::Cancel()
+{
+    Track(this, false);
+    m_Completion = nullptr;
+    if (m_Download == nullptr)
+        return;
+    WWW* download = m_Download;
+    m_Download = nullptr;
+    if (!download->IsDone())
+        download->Cancel();
+    download->Release();
+}
+
+void CatalogueTransfer::Poll()
+{
+    if (m_Download == nullptr)
+        return;
+    TransferResult result;
+    if (m_Download->GetPartialSize() > m_Limit)
+    {
+        result.error = "The response is larger than " + std::to_string(m_Limit) + " bytes";
+    }
+    else if (!m_Download->IsDone())
+    {
+        return;
+    }
+    else if (const char* error = m_Download->GetError())
+    {
+        result.error = error;
+    }
+    else if (const std::string status = FailedStatus(m_Download->GetResponseHeaders()); !status.empty())
+    {
+        result.error = status;
+    }
+    else if (m_Download->GetSize() > m_Limit)
+    {
+        result.error = "The response is larger than " + std::to_string(m_Limit) + " bytes";
+    }
+    else
+    {
+        result.ok = true;
+        result.body.assign(reinterpret_cast<const char*>(m_Download->GetData()), m_Download->GetSize());
+    }
+    // The completion may start another request on this object, so it is
+    // taken out before the download is let go.
+    Completion completion = std::move(m_Completion);
+    Cancel();
+    if (completion)
+        completion(result);
+}
+
+void PollCrossPromoTransfers()
+{
+    // A completion may start or cancel requests: poll a copy, skipping any
+    // request that left the list meanwhile.
+    const std::vector<CatalogueTransfer*> running = s_Running;
+    for (CatalogueTransfer* transfer : running)
+        if (std::find(s_Running.begin(), s_Running.end(), transfer) != s_Running.end())
+            transfer->Poll();
+}
+
+int GetRunningCrossPromoTransferCount()
+{
+    return int(s_Running.size());
+}

@@ -1,0 +1,55 @@
+// One catalogue or icon request: a download of the WWW library, polled on
+// the main thread once per frame (PollCrossPromoTransfers, which the shell
+// calls after it pumps the downloads).
+//
+// Only http and https addresses are requested. A body that grows past the
+// request's limit is cancelled and fails the request. The completion runs
+// once, from the poll, never inside Start; Cancel (or destroying the
+// request) guarantees it never runs.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+class WWW;
+
+// The catalogue's bodies are small; anything larger is not a catalogue.
+constexpr size_t kMaxCatalogueBody = 1024 * 1024;
+
+struct TransferResult
+{
+    bool ok = false;
+    std::string body;  // when ok
+    std::string error; // otherwise
+};
+
+class CatalogueTransfer
+{
+public:
+    typedef std::function<void(const TransferResult&)> Completion;
+
+    CatalogueTransfer() = default;
+    ~CatalogueTransfer();
+    CatalogueTransfer(const CatalogueTransfer&) = delete;
+    CatalogueTransfer& operator=(const CatalogueTransfer&) = delete;
+
+    // Cancels a running request, then starts one for url. False, with
+    // nothing requested, when url is not an http or https address.
+    bool Start(const std::string& url, size_t limit, Completion completion);
+    void Cancel();
+    bool IsRunning() const { return m_Download != nullptr; }
+
+    // Checks the download: completes it when it is done or too large.
+    void Poll();
+
+private:
+    WWW* m_Download = nullptr;
+    size_t m_Limit = 0;
+    Completion m_Completion;
+};
+
+// Polls every running request once. Main thread, once per frame.
+void PollCrossPromoTransfers();
+// How many requests are running.
+int GetRunningCrossPromoTransferCount();

@@ -1,0 +1,200 @@
+#include "crosspromo/CrossPromoView.h"
+
+#include "crosspromo/CatalogueTransfer.h"
+#include "crosspromo/CrossSellManager.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <cstdio>
+
+namespace
+{
+const float kListBarHeight = 44.0f;
+const float kListHeaderHeight = 22.0f;
+
+enum ClaimTarget
+{
+    kClaimNone,
+    kClaimButton,
+    kClaimLike,
+    kClaimList,
+};
+
+struct Claim
+{
+    uintptr_t identity = 0;
+    ClaimTarget target = kClaimNone;
+    float x = 0, y = 0;
+};
+
+Claim s_Claims[kMaxTouchCount];
+bool s_Logging = false;
+std::string s_LastNote;
+
+Claim* FindClaim(uintptr_t identity)
+{
+    for (Claim& claim : s_Claims)
+        if (claim.identity == identity)
+            return &claim;
+    return nullptr;
+}
+
+bool LikeHit(const LikeView& view, float x, float y)
+{
+    return view.inView && !view.hidden && view.placement.frame.Contains(x, y);
+}
+
+std::string Frame(const CrossPromoRect& rect)
+{
+    char text[96];
+    std::snprintf(text, sizeof(text), "(%g, %g, %g, %g)", rect.x, rect.y, rect.width, rect.height);
+    return text;
+}
+
+void ListTap(float x, float y)
+{
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    float width = 0, height = 0;
+    manager.sizeInOrientation(ServiceScreenOrientation(), width, height);
+    if (ProductListDoneButton(width).Contains(x, y))
+    {
+        manager.productListViewController().doneButtonPressed();
+        return;
+    }
+    int section = 0, row = 0;
+    if (ProductListRowAt(x, y, section, row))
+        manager.productListViewController().didSelectRow(section, row);
+}
+} // namespace
+
+CrossPromoRect ProductListDoneButton(float screenWidth)
+{
+    return {screenWidth - 70.0f, 0.0f, 70.0f, kListBarHeight};
+}
+
+bool ProductListRowAt(float x, float y, int& r_section, int& r_row)
+{
+    ProductListViewController& list = CrossSellManager::sharedManager().productListViewController();
+    float top = kListBarHeight;
+    for (int section = 0; section < list.numberOfSections(); ++section)
+    {
+        top += kListHeaderHeight;
+        const int rows = list.numberOfRows(section);
+        if (y >= top && y < top + rows * list.RowHeight())
+        {
+            r_section = section;
+            r_row = int((y - top) / list.RowHeight());
+            return true;
+        }
+        top += rows * list.RowHeight();
+    }
+    return false;
+}
+
+bool CrossPromoClaimTouch(const PlatformTouch& touch)
+{
+    if (CrossSellManager::existingManager() == nullptr)
+        return false;
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    const float x = touch.location.x, y = touch.location.y;
+    if (Claim* claim = FindClaim(touch.identity))
+    {
+        if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+            return true;
+        const ClaimTarget target = claim->target;
+        *claim = Claim();
+        if (touch.phase == kTouchEnded)
+        {
+            if (target == kClaimButton && manager.overlayButton().HitTest(x, y))
+                manager.animatedButtonTouchUp();
+            else if (target == kClaimLike && LikeHit(manager.fbLikeButtonWebView(), x, y))
+                manager.fbLikeButtonOverlay().fbLikeButtonPress();
+            else if (target == kClaimList && manager.productListViewController().IsPresented())
+                ListTap(x, y);
+            NoteCrossPromoViews();
+        }
+        return true;
+    }
+    if (touch.phase != kTouchBegan)
+        return false;
+    ClaimTarget target = kClaimNone;
+    if (manager.productListViewController().IsPresented())
+        target = kClaimList;
+    else if (manager.overlayButton().HitTest(x, y))
+        target = kClaimButton;
+    else if (LikeHit(manager.fbLikeButtonWebView(), x, y))
+        target = kClaimLike;
+    if (target == kClaimNone)
+        return false;
+    for (Claim& claim : s_Claims)
+    {
+        if (claim.identity == 0)
+        {
+            claim = Claim{touch.identity, target, x, y};
+            break;
+        }
+    }
+    return true;
+}
+
+void CrossPromoFrame()
+{
+    PollCrossPromoTransfers();
+    NoteCrossPromoViews();
+}
+
+void NoteCrossPromoViews()
+{
+    if (CrossSellManager::existingManager() == nullptr)
+        return;
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    const AnimatedButton& button = manager.overlayButton();
+    const LikeView& like = manager.fbLikeButtonWebView();
+    std::string note;
+    if (button.inView)
+        note += std::string("button ") + (button.hidden ? "hidden" : "shown") + ", " +
+                (manager.emotionalState() == 1 ? "sad" : "happy") + ", frame " + Frame(button.placement.frame) +
+                "; ";
+    if (like.inView)
+        note += std::string("like ") + (like.hidden ? "hidden" : "shown") + ", frame " + Frame(like.placement.frame) +
+                "; ";
+    note += std::string("list ") + (manager.productListViewController().IsPresented() ? "presented" : "closed");
+    if (note == s_LastNote)
+        return;
+    s_LastNote = note;
+    if (s_Logging)
+        LogString(("Cross-promotion view: " + note).c_str());
+}
+
+void SetCrossPromoViewLogging(bool on)
+{
+    s_Logging = on;
+}
+
+void HandleCrossPromoShellNotification(const std::string& name)
+{
+    if (CrossSellManager::existingManager() == nullptr)
+        return;
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    if (name == "kDuzadViewWillRotate")
+    {
+        manager.fbLikeButtonOverlay().onRotationStart();
+    }
+    else if (name == "kDuzadViewDidRotate")
+    {
+        manager.fbLikeButtonOverlay().onRotationFinish();
+    }
+    else if (name == "UIApplicationDidChangeStatusBarOrientationNotification")
+    {
+        manager.onRotation();
+        NoteCrossPromoViews();
+    }
+}
+
+void ResetCrossPromoView()
+{
+    for (Claim& claim : s_Claims)
+        claim = Claim();
+    s_LastNote.clear();
+}

@@ -1,0 +1,38 @@
+// The module's view layer on Linux: what the shield, the like overlay and
+// the product list show, the touches that land on them, and (headless) a
+// log line whenever one is shown, hidden or moved.
+//
+// The shell installs CrossPromoClaimTouch as the device layer's touch
+// interceptor, so a touch that begins on a visible view of the module (or
+// anywhere while the product list is presented) never reaches the engine;
+// it calls CrossPromoFrame once per frame after pumping the downloads, and
+// forwards its notifications to HandleCrossPromoShellNotification.
+#pragma once
+
+#include "crosspromo/CrossPromoLayout.h"
+
+#include <string>
+
+struct PlatformTouch;
+
+// True when the module takes the touch; its whole life (moves, end) is then
+// the module's. A touch ending inside where it began is a tap.
+bool CrossPromoClaimTouch(const PlatformTouch& touch);
+
+// Polls the module's transfers and notes changes of its views.
+void CrossPromoFrame();
+// Logs what changed in the views since the last note, when logging is on.
+void NoteCrossPromoViews();
+void SetCrossPromoViewLogging(bool on);
+
+// "kDuzadViewWillRotate", "kDuzadViewDidRotate" and the status bar's
+// orientation change.
+void HandleCrossPromoShellNotification(const std::string& name);
+
+// The product list's own layout, in view points: its done button, and the
+// row at a point (false when there is none).
+CrossPromoRect ProductListDoneButton(float screenWidth);
+bool ProductListRowAt(float x, float y, int& r_section, int& r_row);
+
+// Forgets claimed touches and the last noted state (tests).
+void ResetCrossPromoView();

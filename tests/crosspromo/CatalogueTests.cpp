@@ -1,0 +1,339 @@
+// The catalogue's two steps against the loopback server, the tap and the
+// close, the shield's mood, and what a chosen product may open.
+#include "crosspromo/CatalogueTransfer.h"
+#include "crosspromo/CrossPromoEntryPoints.h"
+#include "crosspromo/CrossPromoView.h"
+#include "crosspromo/CrossSellManager.h"
+#include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
+#include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
+#include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "PlatformDependent/zEroziVidode/Services/WebView.h"
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <unistd.h>
+
+namespace
+{
+std::string Seed(const char* name)
+{
+    std::ifstream file(std::string(DUZAD_TEST_SEEDS) + "/" + name, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+bool PumpUntil(const std::function<bool()>& done, double seconds = 15.0)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        PumpWebDownloads();
+        PollCrossPromoTransfers();
+        WaitForWebDownloads(5);
+    }
+    return true;
+}
+
+struct Call
+{
+    std::string name;
+    std::vector<std::string> arguments;
+};
+
+class RecordingBackend : public PluginBackend
+{
+public:
+    void EntryPointCalled(const char* name, const std::vector<std::string>& arguments) override
+    {
+        calls.push_back({name, arguments});
+    }
+    void Answer(const std::string&, const std::string&, const std::string&) override {}
+    std::vector<std::string> Named(const char* name) const
+    {
+        std::vector<std::string> found;
+        for (const Call& call : calls)
+            if (call.name == name)
+                found.push_back(call.arguments.empty() ? std::string() : call.arguments[0]);
+        return found;
+    }
+    std::vector<Call> calls;
+};
+
+class Catalogue : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char folder[] = "/tmp/crosspromo-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        m_Folder = folder;
+        ResetPlayerPrefsForTests();
+        SetPlayerPrefsPath(m_Folder + "/prefs.json");
+        SetPluginBackend(&backend);
+        GetServiceHost().setApplicationPaused = [this](bool paused) { pauses.push_back(paused); };
+        GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 480, 320}; };
+        GetServiceHost().screenBounds = []() { return ServiceRect{0, 0, 480, 320}; };
+        GetServiceHost().screenOrientation = []() { return 3; };
+        SetURLOpener([this](const std::string& url) {
+            opened.push_back(url);
+            return true;
+        });
+        setenv("XDG_CACHE_HOME", m_Folder.c_str(), 1);
+        SetCrossPromoClock([this]() { return now; });
+        CrossSellManager::resetSharedManager();
+    }
+    void TearDown() override
+    {
+        CrossSellManager::resetSharedManager();
+        SetCrossPromoClock(nullptr);
+        SetURLOpener(nullptr);
+        ResetServiceHost();
+        SetPluginBackend(nullptr);
+        SetCrossPromoSettings(nullptr);
+        ResetPlayerPrefsForTests();
+        unsetenv("XDG_CACHE_HOME");
+        std::system(("rm -rf '" + m_Folder + "'").c_str());
+    }
+
+    // lists serves the product list; feed, the feed host, names it under
+    // this build's bundle identifier.
+    void Serve(LoopbackHttpServer& lists, LoopbackHttpServer& feed, const HttpRoute& list)
+    {
+        lists.Route("/lists/arcade.json", list);
+        ASSERT_TRUE(lists.Start());
+        feed.Route("/feeds/apps-tesk.json", Respond(200, "{\"other.app\": \"http://127.0.0.1:1/x\", "
+                                                         "\"com.example.arcade\": \"" +
+                                                             lists.Url("/lists/arcade.json") + "\"}"));
+        ASSERT_TRUE(feed.Start());
+        UseFeedHost(feed.Url(""));
+    }
+    void UseFeedHost(const std::string& host)
+    {
+        CrossPromoSettings settings;
+        settings.feedHost = host;
+        settings.socialSite = "https://www.social.example";
+        SetCrossPromoSettings(&settings);
+    }
+    bool Loaded()
+    {
+        return PumpUntil([] { return GetRunningCrossPromoTransferCount() == 0; });
+    }
+
+    std::string m_Folder;
+    RecordingBackend backend;
+    std::vector<bool> pauses;
+    std::vector<std::string> opened;
+    double now = 1.0e9;
+};
+} // namespace
+
+TEST_F(Catalogue, InitFetchesTheFeedFileThenTheProductListAndReadsItsEntries)
+{
+    LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+    Serve(lists, feed, Respond(200, Seed("product-list.json")));
+    _initCrossSell();
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    EXPECT_TRUE(manager.isDownloadingAppList());
+    EXPECT_EQ(manager.productListViewController().cellForRow(0, 0).title, "Loading...");
+    ASSERT_TRUE(Loaded());
+
+    ASSERT_EQ(feed.Requests().size(), 1u);
+    EXPECT_EQ(feed.Requests()[0].target, "/feeds/apps-tesk.json");
+    ASSERT_EQ(lists.Requests().size(), 1u);
+    EXPECT_FALSE(manager.isDownloadingAppList());
+    // Two categories: the one that is not an object is skipped, the one
+    // whose entries are not an array is kept, empty.
+    ASSERT_EQ(manager.productCategories(), (std::vector<std::string>{"Games", ""}));
+    ASSERT_EQ(manager.productData()[0].size(), 2u) << "the entry 7 contributes nothing";
+    EXPECT_TRUE(manager.productData()[1].empty());
+    const ProductData& full = manager.productData()[0][0];
+    EXPECT_EQ(full.entryTitle, "Pinball");
+    EXPECT_EQ(full.entryDescription, "Flippers");
+    EXPECT_EQ(full.entryAnalyticTag, "XP_PINBALL");
+    EXPECT_EQ(full.entryURL, "https://store.example/pinball");
+    const ProductData& bare = manager.productData()[0][1];
+    EXPECT_EQ(bare.entryTitle, "No icon");
+    EXPECT_EQ(bare.entryIconURL, "");
+    EXPECT_EQ(bare.entryURL, "");
+    EXPECT_TRUE(backend.Named("_alertShowMessage").empty());
+}
+
+TEST_F(Catalogue, FailedStepsAlertAndLeaveThePlaceholder)
+{
+    struct Case
+    {
+        const char* what;
+        HttpRoute list;
+    };
+    const Case cases[] = {
+        {"a body past 1 MiB", Respond(200, std::string(kMaxCatalogueBody + 4096, ' '))},
+        {"a status that is not a success", Respond(404, "missing")},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        backend.calls.clear();
+        CrossSellManager::resetSharedManager();
+        LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+        Serve(lists, feed, c.list);
+        _initCrossSell();
+        ASSERT_TRUE(Loaded());
+        CrossSellManager& manager = CrossSellManager::sharedManager();
+        EXPECT_TRUE(manager.productCategories().empty());
+        ASSERT_EQ(backend.calls.size(), 1u);
+        EXPECT_EQ(backend.calls[0].name, "_alertShowMessage");
+        EXPECT_EQ(backend.calls[0].arguments[0], "Cannot Connect to Server");
+        EXPECT_FALSE(backend.calls[0].arguments[1].empty()) << "the error's text";
+        EXPECT_EQ(backend.calls[0].arguments[2], "OK");
+        EXPECT_EQ(manager.productListViewController().cellForRow(0, 0).title,
+                  "Could not connect to server. Please check internet connection.");
+    }
+}
+
+TEST_F(Catalogue, AFeedHostWithAnUntrustedCertificateFailsTheFirstStep)
+{
+    LoopbackHttpServer feed(4, 30.0);
+    feed.Route("/feeds/apps-tesk.json", Respond(200, "{}"));
+    ASSERT_TRUE(feed.StartTls());
+    UseFeedHost(feed.Url(""));
+    _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(backend.Named("_alertShowMessage"), (std::vector<std::string>{"Cannot Connect to Server"}));
+    EXPECT_TRUE(feed.Requests().empty());
+    EXPECT_FALSE(CrossSellManager::sharedManager().isDownloadingAppList());
+}
+
+TEST_F(Catalogue, AnAddressThatIsNotWebIsNeverRequested)
+{
+    UseFeedHost("file:///etc");
+    _initCrossSell();
+    EXPECT_EQ(GetRunningCrossPromoTransferCount(), 0);
+    EXPECT_FALSE(CrossSellManager::sharedManager().isDownloadingAppList());
+}
+
+TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
+{
+    LoopbackHttpServer lists(4, 30.0), feed(6, 30.0);
+    Serve(lists, feed, Respond(200, Seed("product-list.json")));
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+
+    _showButton(1);
+    EXPECT_EQ(manager.emotionalState(), 1) << "never tapped: sad";
+    EXPECT_FALSE(manager.overlayButton().hidden);
+    EXPECT_EQ(manager.overlayButton().images, (std::vector<std::string>{"QH_ASSETS.bundle/Resources/Tesk_Shield_GetMore.png"}));
+    EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{396, 4, 34, 68}));
+
+    // A touch on the shield's square is the module's and taps it.
+    PlatformTouch touch{7, kTouchBegan, 0.0, Vector2f(413, 38), Vector2f(413, 38), 1};
+    EXPECT_TRUE(CrossPromoClaimTouch(touch));
+    touch.phase = kTouchEnded;
+    EXPECT_TRUE(CrossPromoClaimTouch(touch));
+    EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"XPROMO_OPENED"}));
+    EXPECT_EQ(pauses, (std::vector<bool>{true}));
+    EXPECT_TRUE(manager.overlayButton().hidden);
+    EXPECT_TRUE(manager.productListViewController().IsPresented());
+    EXPECT_EQ(manager.emotionalState(), 0);
+    EXPECT_EQ(PlayerPrefs::GetString("dateOfLastTap"), std::to_string(now));
+
+    // Below the shield's square the ribbon takes no touch.
+    manager.productListViewController().doneButtonPressed();
+    PlatformTouch ribbon{8, kTouchBegan, 0.0, Vector2f(413, 60), Vector2f(413, 60), 1};
+    EXPECT_FALSE(CrossPromoClaimTouch(ribbon));
+    EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"XPROMO_OPENED", "XPROMO_CLOSED"}));
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(manager.overlayButton().hidden);
+    ASSERT_TRUE(Loaded());
+
+    // Placed again within a day: happy; more than a day later: sad.
+    struct Case
+    {
+        double later;
+        int mood;
+    };
+    for (const Case& c : {Case{86400.0, 0}, Case{86401.0, 1}})
+    {
+        const double tapped = now;
+        CrossSellManager::resetSharedManager();
+        now = tapped + c.later;
+        _showButton(2);
+        EXPECT_EQ(CrossSellManager::sharedManager().emotionalState(), c.mood) << c.later;
+        now = tapped;
+    }
+}
+
+TEST_F(Catalogue, TwoTapsInARowLoadOneCatalogue)
+{
+    LoopbackHttpServer lists(4, 30.0), feed(6, 30.0);
+    Serve(lists, feed, Respond(200, Seed("product-list.json")));
+    _openCrossPromo();
+    _openCrossPromo();
+    ASSERT_TRUE(Loaded());
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    EXPECT_EQ(lists.Requests().size(), 1u) << "the first tap's feed file was cancelled";
+    EXPECT_EQ(manager.productCategories().size(), 2u);
+    EXPECT_EQ(manager.productListViewController().ReloadCount(), 1);
+    EXPECT_TRUE(backend.Named("_alertShowMessage").empty());
+}
+
+TEST_F(Catalogue, AChosenProductOpensOnlyWebAddresses)
+{
+    const std::string list = "[{\"title\":\"T\",\"entries\":["
+                             "{\"url\":\"javascript:x\",\"analytics_tag\":\"A\"},"
+                             "{\"url\":\"file:///etc/passwd\",\"analytics_tag\":\"B\"},"
+                             "{\"url\":\"https://store.example/app\",\"analytics_tag\":\"C\"},"
+                             "{\"url\":\"fb://profile/12345\",\"analytics_tag\":\"D\"}]}]";
+    LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+    Serve(lists, feed, Respond(200, list));
+    _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    ProductListViewController& view = CrossSellManager::sharedManager().productListViewController();
+    for (int row = 0; row < 4; ++row)
+        view.didSelectRow(0, row);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
+    EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"A", "B", "C", "D"}));
+}
+
+TEST_F(Catalogue, IconsLandInTheCacheUnderTheirHashAndAFailedRowIsNotAskedAgain)
+{
+    LoopbackHttpServer icons(4, 30.0);
+    icons.Route("/good.png", Respond(200, "PNGDATA"));
+    icons.Route("/bad.png", Respond(500, "no"));
+    ASSERT_TRUE(icons.Start());
+    const std::string list = "[{\"title\":\"T\",\"entries\":[{\"icon_url\":\"" + icons.Url("/good.png") +
+                             "\"},{\"icon_url\":\"" + icons.Url("/bad.png") + "\"}]}]";
+    LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+    Serve(lists, feed, Respond(200, list));
+    _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    ProductListViewController& view = CrossSellManager::sharedManager().productListViewController();
+    view.cellForRow(0, 0);
+    view.cellForRow(0, 1);
+    ASSERT_TRUE(Loaded());
+    const std::string icon = view.cellForRow(0, 0).icon;
+    EXPECT_EQ(icon, IconCacheFolder() + "/" + IconCacheName(icons.Url("/good.png")));
+    EXPECT_EQ(IconCacheFolder().rfind(m_Folder + "/", 0), 0u) << "under the caches folder";
+    EXPECT_EQ(IconCacheName(icons.Url("/good.png")).size(), 16u);
+    std::ifstream file(icon, std::ios::binary);
+    std::string body((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(body, "PNGDATA");
+    EXPECT_TRUE(view.cellForRow(0, 1).icon.empty());
+    EXPECT_TRUE(view.HasDownloaderFor({0, 1}));
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(icons.Requests().size(), 2u) << "the failed row is not asked again";
+}
+
+TEST_F(Catalogue, FNVNamesAreTheKnownHashes)
+{
+    EXPECT_EQ(IconCacheName(""), "cbf29ce484222325");
+    EXPECT_EQ(IconCacheName("a"), "af63dc4c8601ec8c");
+}
