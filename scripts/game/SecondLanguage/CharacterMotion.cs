@@ -5,6 +5,26 @@ using DovedArizez;
 
 internal static class CharacterMotion
 {
+    // The start of play: the behaviour's transform and character controller,
+    // the character moved to the spawn point.
+    public static CharacterController Begin(MonoBehaviour behaviour, out Transform own)
+    {
+        own = behaviour.transform;
+        CharacterController character = behaviour.GetComponent<CharacterController>();
+        PlaceAtSpawn(own);
+        return character;
+    }
+
+    // The end of play: both sticks stop tracking and the behaviour stops.
+    public static void EndPlay(MonoBehaviour behaviour, TouchStick first, TouchStick second)
+    {
+        if (first != null)
+            first.Deactivate();
+        if (second != null)
+            second.Deactivate();
+        behaviour.enabled = false;
+    }
+
     // Moves the character to the spawn point's position when the scene has one.
     public static void PlaceAtSpawn(Transform own)
     {

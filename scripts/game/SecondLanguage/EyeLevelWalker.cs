@@ -34,26 +34,14 @@ public class EyeLevelWalker : MonoBehaviour
     Transform own;
     CharacterController character;
 
-    void Start()
-    {
-        own = transform;
-        character = GetComponent<CharacterController>();
-        CharacterMotion.PlaceAtSpawn(own);
-    }
+    void Start() { character = CharacterMotion.Begin(this, out own); }
 
     void SetFrozen(bool value)
     {
         frozen = value;
     }
 
-    void EndPlay()
-    {
-        if (moveStick != null)
-            moveStick.Deactivate();
-        if (lookStick != null)
-            lookStick.Deactivate();
-        enabled = false;
-    }
+    void EndPlay() { CharacterMotion.EndPlay(this, moveStick, lookStick); }
 
     // The look of a tilted device without a look stick, before the turn
     // rate and the frame time: y pitches once the device leans far enough

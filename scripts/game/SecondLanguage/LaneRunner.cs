@@ -16,21 +16,9 @@ public class LaneRunner : MonoBehaviour
     Transform own;
     CharacterController character;
 
-    void Start()
-    {
-        own = transform;
-        character = GetComponent<CharacterController>();
-        CharacterMotion.PlaceAtSpawn(own);
-    }
+    void Start() { character = CharacterMotion.Begin(this, out own); }
 
-    void EndPlay()
-    {
-        if (moveStick != null)
-            moveStick.Deactivate();
-        if (jumpStick != null)
-            jumpStick.Deactivate();
-        enabled = false;
-    }
+    void EndPlay() { CharacterMotion.EndPlay(this, moveStick, jumpStick); }
 
     void Update()
     {

@@ -21,21 +21,9 @@ public class ShoulderCamWalker : MonoBehaviour
     Transform own;
     CharacterController character;
 
-    void Start()
-    {
-        own = transform;
-        character = GetComponent<CharacterController>();
-        CharacterMotion.PlaceAtSpawn(own);
-    }
+    void Start() { character = CharacterMotion.Begin(this, out own); }
 
-    void EndPlay()
-    {
-        if (moveStick != null)
-            moveStick.Deactivate();
-        if (lookStick != null)
-            lookStick.Deactivate();
-        enabled = false;
-    }
+    void EndPlay() { CharacterMotion.EndPlay(this, moveStick, lookStick); }
 
     void Update()
     {
