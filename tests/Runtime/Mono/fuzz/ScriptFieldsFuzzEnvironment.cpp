@@ -155,11 +155,16 @@ void RemapAndDescribe(MonoObject* object, MonoClass* klass)
 // ends, so the leak check at exit (libFuzzer's, or the address sanitizer's
 // under ctest) passes over what the runtime's own allocator holds, as the
 // other programs that host the runtime do with their suppression file.
+// A script field's style or curve owns a native part that its finaliser
+// releases; the leak check does not scan the collector's heap, so after an
+// input the part of an object not yet collected looks leaked.
 extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:monoeg_malloc\n"
            "leak:monoeg_malloc0\n"
            "leak:monoeg_g_calloc\n"
            "leak:monoeg_realloc\n"
-           "leak:mono_image_open_from_data_with_name\n";
+           "leak:mono_image_open_from_data_with_name\n"
+           "leak:GUIStyle_Init\n"
+           "leak:AnimationCurve_Init\n";
 }
