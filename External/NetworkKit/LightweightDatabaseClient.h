@@ -96,16 +96,9 @@ bool ReadDatabaseTable(BitStream& in, DatabaseTable& table);
 // A whole request packet (identifier included); false for anything else.
 bool ReadDatabaseRequest(const uint8_t* data, size_t length, DatabaseRequest& request);
 
-class LightweightDatabaseClient : public PluginInterface
+class LightweightDatabaseClient : public AttachedPlugin
 {
 public:
-    void OnAttach(RakPeerInterface& peer) override { m_Peer = &peer; }
-    void OnDetach(RakPeerInterface& peer) override
-    {
-        if (m_Peer == &peer)
-            m_Peer = nullptr;
-    }
-    bool IsAttached() const { return m_Peer != nullptr; }
     RakPeerInterface* GetPeer() const { return m_Peer; }
 
     // Each returns false when the client is not attached or nothing could
@@ -123,6 +116,5 @@ private:
     void WriteHeader(BitStream& out, uint8_t id, const std::string& tableName, const uint8_t tableVersion[3],
                      const std::string& password) const;
 
-    RakPeerInterface* m_Peer = nullptr;
 };
 } // namespace NetworkKit

@@ -8,7 +8,7 @@ void NatPunchthroughClient::OnDetach(RakPeerInterface& peer)
 {
     if (m_Peer != &peer)
         return;
-    m_Peer = nullptr;
+    AttachedPlugin::OnDetach(peer);
     m_Pending.clear();
     m_Facilitators.clear();
 }

@@ -36,10 +36,9 @@ namespace NetworkKit
 const int kPunchAttempts = 10;
 const uint64_t kPunchIntervalMs = 250;
 
-class NatPunchthroughClient : public PluginInterface
+class NatPunchthroughClient : public AttachedPlugin
 {
 public:
-    void OnAttach(RakPeerInterface& peer) override { m_Peer = &peer; }
     void OnDetach(RakPeerInterface& peer) override;
     void Update(RakPeerInterface& peer) override;
     bool OnReceive(RakPeerInterface& peer, Packet& packet) override;
@@ -63,25 +62,17 @@ private:
     };
     void SendPunch(Punch& punch);
 
-    RakPeerInterface* m_Peer = nullptr;
     std::vector<SystemAddress> m_Facilitators;
     std::vector<Punch> m_Pending;
 };
 
-class NatTypeDetectionClient : public PluginInterface
+class NatTypeDetectionClient : public AttachedPlugin
 {
 public:
-    void OnAttach(RakPeerInterface& peer) override { m_Peer = &peer; }
-    void OnDetach(RakPeerInterface& peer) override
-    {
-        if (m_Peer == &peer)
-            m_Peer = nullptr;
-    }
     // Sends the request to the tester (connected); false when not attached
     // or nothing could be sent.
     bool DetectNATType(const SystemAddress& tester);
 
 private:
-    RakPeerInterface* m_Peer = nullptr;
 };
 } // namespace NetworkKit

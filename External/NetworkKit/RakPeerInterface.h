@@ -117,6 +117,23 @@ public:
     virtual bool OnReceive(RakPeerInterface&, Packet&) { return false; }
 };
 
+// A plug-in that remembers the peer it is attached to, and forgets it when
+// detached from that peer.
+class AttachedPlugin : public PluginInterface
+{
+public:
+    void OnAttach(RakPeerInterface& peer) override { m_Peer = &peer; }
+    void OnDetach(RakPeerInterface& peer) override
+    {
+        if (m_Peer == &peer)
+            m_Peer = nullptr;
+    }
+    bool IsAttached() const { return m_Peer != nullptr; }
+
+protected:
+    RakPeerInterface* m_Peer = nullptr;
+};
+
 // Where the kit reports dropped input (a bad handshake, an oversized or
 // unframed packet, a full queue). The network manager routes it to the
 // engine log; null keeps the kit silent.

@@ -57,3 +57,20 @@ private:
     uint8_t palette[kColours][3] = {};
     bool built = false;
 };
+
+// The same row conversion for palettes too large for a pair table: each
+// colour is one word with its RGB in the low three bytes (memory order), two
+// words joined into eight bytes a store, the last two overwritten by the next
+// pair; the last pixels store only their own bytes.
+template <typename Index>
+void ConvertRowByWords(uint8_t* out, const Index* in, int columns, const uint32_t* words)
+{
+    int k = 0;
+    for (; k + 2 < columns; k += 2, out += 6)
+    {
+        const uint64_t pair = words[in[k]] | (static_cast<uint64_t>(words[in[k + 1]]) << 24);
+        std::memcpy(out, &pair, sizeof pair);
+    }
+    for (; k < columns; ++k, out += 3)
+        std::memcpy(out, &words[in[k]], 3);
+}

@@ -7,6 +7,7 @@
 #include "DmaBlitter.h"
 #include "PlayedSounds.h"
 #include "RenderTarget.h"
+#include "RgbPairTable.h"
 #include "ScoreDigits.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
@@ -327,18 +328,7 @@ void TmsBoardDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
             continue;
         }
         const uint16_t* in = frame + static_cast<size_t>(row) * traits.frameWidth;
-        // Two pixels a store: their table words joined into eight bytes, the
-        // last two overwritten by the next pair; the last pixels store only
-        // their own bytes.
-        const uint32_t* rgb = ExpandedColours();
-        int col = 0;
-        for (; col + 2 < columns; col += 2, out += 6)
-        {
-            const uint64_t pair = rgb[in[col]] | (static_cast<uint64_t>(rgb[in[col + 1]]) << 24);
-            std::memcpy(out, &pair, sizeof pair);
-        }
-        for (; col < columns; ++col, out += 3)
-            std::memcpy(out, &rgb[in[col]], 3);
+        ConvertRowByWords(out, in, columns, ExpandedColours());
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

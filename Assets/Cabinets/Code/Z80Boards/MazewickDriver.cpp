@@ -1,6 +1,7 @@
 #include "MazewickDriver.h"
 
 #include "MazewickTables.h"
+#include "RgbPairTable.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
 #include "Z80MemoryBlock.h"
@@ -467,9 +468,7 @@ void MazewickDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         return;
     const int convertRows = rows < kPictureSize ? rows : kPictureSize;
     const int columns = width < kPictureSize ? width : kPictureSize;
-    // Each colour as a word whose first three bytes in memory are R, G, B;
-    // two pixels leave as one 8-byte store reaching six bytes on, and the
-    // last pixels store only their own bytes.
+    // Each colour as a word whose first three bytes in memory are R, G, B.
     static_assert(std::endian::native == std::endian::little, "a word's low byte comes first in memory");
     uint32_t words[256];
     for (int i = 0; i < 256; ++i)
@@ -478,14 +477,7 @@ void MazewickDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
     {
         const uint8_t* src = rowTable[r] + kFirstShownByte;
         uint8_t* out = buffer.data + static_cast<size_t>(r) * width * 3;
-        int k = 0;
-        for (; k + 2 < columns; k += 2, out += 6)
-        {
-            const uint64_t pair = words[src[k]] | (static_cast<uint64_t>(words[src[k + 1]]) << 24);
-            std::memcpy(out, &pair, sizeof pair);
-        }
-        for (; k < columns; ++k, out += 3)
-            std::memcpy(out, &words[src[k]], 3);
+        ConvertRowByWords(out, src, columns, words);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }
