@@ -136,6 +136,22 @@ TEST_F(BlastmereTest, ACoinInsertsForTheCurrentPlayerThenPressesStart)
         << "the start button starts on a press only";
 }
 
+TEST_F(BlastmereTest, TheControllersHTogglesThePauseMenu)
+{
+    TitleCabinet& c = Make();
+    c.StartUp();
+    c.Type("l"); // H down
+    c.RunFrames(1);
+    EXPECT_EQ(c.Field("paused"), "true");
+    faketitle::ClearCallLog();
+    c.RunFrames(3);
+    EXPECT_EQ(CountCalls("RunForOneFrame"), 0) << "no frame runs while paused";
+    c.Invoke("TogglePause");
+    c.RunFrames(1);
+    EXPECT_EQ(c.Field("paused"), "false");
+    EXPECT_EQ(CountCalls("RunForOneFrame"), 1);
+}
+
 TEST_F(BlastmereTest, TheImagesLoadBeforeTheProcessorAndThePictureBuffer)
 {
     TitleCabinet& c = Make();
