@@ -12,7 +12,10 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h.
+#   Tests use CabinetTitleHost.h. The program's application folder is a
+#   sandbox of its own in the build folder (DUZAD_DATA names its Data), so
+#   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
+#   tests write and remove are never the build's own.
 include_guard(GLOBAL)
 
 set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -38,10 +41,13 @@ function(duzad_add_cabinet_title_test name)
         COMMENT "Compiling the ${name} scripts"
         VERBATIM)
     add_custom_target(${name}_scripts ALL DEPENDS ${scripts_dll})
+    set(sandbox ${CMAKE_CURRENT_BINARY_DIR}/${name}-sandbox)
+    file(MAKE_DIRECTORY ${sandbox}/app/Data)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
-        ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+        ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
+            ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
 endfunction()
 
