@@ -184,6 +184,7 @@ TEST_F(BlastmereTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.StartUp();
     c.RunFrames(1);
     EXPECT_EQ(Logged("Blastmere: cannot read the ROM files"), 1) << AllReports();
+    EXPECT_EQ(Logged("Blastmere: no ROM resource roms/blastmere/eerom"), 1) << AllReports();
     // The test process has no resources, so nothing is handed to the driver.
     EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
                        "SkipStartup", "RunForOneFrame"}),
