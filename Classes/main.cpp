@@ -115,7 +115,7 @@ int main(int argc, char** argv)
         UseSimulatedFrameTime(options.frameTime);
 
     InitializePlayerPrefsPath(options.prefs);
-    if (!options.input.empty() && !InitializeScriptedInput(options.input, options.width, options.height))
+    if (!options.input.empty() && !InitializeScriptedInput(options.input))
     {
         PrintUsage("the input file " + options.input + " was refused");
         return 2;

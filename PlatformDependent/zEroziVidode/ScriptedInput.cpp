@@ -1,5 +1,6 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -323,10 +324,11 @@ void ScriptedInput::ApplyFrame(int frame)
         // Events of one frame keep their order through slightly rising times.
         const double time = event.frame * kSecondsPerFrame + double(m_Next) * 1e-6;
         Vector2f location(event.x, event.y);
-        if (m_FileView.width > 0 && m_RunningView.width > 0 && m_RunningView.height > 0)
+        float viewWidth = float(m_RunningView.width), viewHeight = float(m_RunningView.height);
+        if (m_FileView.width > 0 && (viewWidth > 0.0f || GetInputViewSize(viewWidth, viewHeight)))
         {
-            location.x *= float(m_RunningView.width) / float(m_FileView.width);
-            location.y *= float(m_RunningView.height) / float(m_FileView.height);
+            location.x *= viewWidth / float(m_FileView.width);
+            location.y *= viewHeight / float(m_FileView.height);
         }
         const uint64_t finger = uint64_t(event.finger);
         switch (event.kind)
@@ -363,14 +365,13 @@ int ScriptedInput::GetLastFrame() const
     return m_Events.empty() ? 0 : m_Events.back().frame;
 }
 
-bool InitializeScriptedInput(const std::string& file, int viewWidth, int viewHeight)
+bool InitializeScriptedInput(const std::string& file)
 {
     if (s_ProcessInput != nullptr)
         return s_ProcessInput->IsLoaded();
     if (file.empty())
         return false;
     s_ProcessInput = std::make_unique<ScriptedInput>();
-    s_ProcessInput->SetRunningView(viewWidth, viewHeight);
     return s_ProcessInput->Load(file);
 }
 

@@ -76,8 +76,9 @@ public:
     bool Load(const std::string& path);
     void SetEvents(std::vector<ScriptedInputEvent> events);
     // The file's view (from its size line) and the running view, both in
-    // points; touches are scaled from the first to the second when both are
-    // known.
+    // points; touches are scaled from the first to the second. The running
+    // view is the screen's at the time of each touch (in points, as the
+    // device layer holds it) unless one is set here.
     void SetFileView(const ScriptedInputView& view) { m_FileView = view; }
     void SetRunningView(int width, int height);
     // Applies every event of this frame: touches through ProcessTouches, keys
@@ -102,10 +103,9 @@ private:
 typedef void (*ScriptedTextHandler)(const std::string& text);
 void SetScriptedTextHandler(ScriptedTextHandler handler);
 
-// The process's scripted input: the program's "--input FILE", loaded once
-// for a view of viewWidth x viewHeight points (0: no scaling); false when
-// the file name is empty (no option) or the file was refused.
-bool InitializeScriptedInput(const std::string& file, int viewWidth = 0, int viewHeight = 0);
+// The process's scripted input: the program's "--input FILE", loaded once;
+// false when the file name is empty (no option) or the file was refused.
+bool InitializeScriptedInput(const std::string& file);
 // Applies the loaded events of frame (nothing when none was loaded).
 void ApplyScriptedInputForFrame(int frame);
 bool IsScriptedInputActive();

@@ -179,8 +179,9 @@ TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
 }
 
 // A file written for 240 x 160 points reaches the same places of a view of
-// 960 x 640 (and of 480 x 480, each axis by its own ratio); without a size
-// line, or without a known running view, points stay as written.
+// 960 x 640 (and of 480 x 480, each axis by its own ratio, and of the
+// screen's 320 x 480 when no view is set); without a size line points stay
+// as written.
 TEST_F(DeviceEventsTest, ASizeLineScalesTouchesToTheRunningView)
 {
     struct Row
@@ -193,7 +194,7 @@ TEST_F(DeviceEventsTest, ASizeLineScalesTouchesToTheRunningView)
         {"size 240 160\n1 touch begin 0 120 80\n", 960, 640, 480, 480 - 320},
         {"size 240 160\n1 touch begin 0 120 80\n", 480, 480, 240, 480 - 240},
         {"1 touch begin 0 120 80\n", 960, 640, 120, 480 - 80},
-        {"size 240 160\n1 touch begin 0 120 80\n", 0, 0, 120, 480 - 80},
+        {"size 240 160\n1 touch begin 0 120 80\n", 0, 0, 160, 480 - 240},
     };
     for (const Row& row : rows)
     {

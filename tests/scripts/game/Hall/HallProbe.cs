@@ -6,20 +6,25 @@
 //   hall-probe frame <n> state <s> view <v> stop <i> history <h> level <name>
 //   hall-probe frame <n> event stop <i>               a HallEvent
 //   hall-probe frame <n> idle|gameover shown|hidden|none   the station buttons
-//   hall-probe frame <n> orbit yaw <y> pitch <p> angles <x>,<y>   on "o"
+//   hall-probe frame <n> popup shown|none                  a stop's pop-up
+//   hall-probe frame <n> orbit yaw <y> pitch <p> turn <t> angles <x>,<y>   on "o":
+//                                           the rig against the camera path
 //   hall-probe frame <n> view-offset <d>   on "c": the camera's distance from
 //                                           the current stop's camera marker
 // Letters: b GoBack, m/h/6/9/0 SetState MainMenu/Hall/ScreenSix/ScreenNine/
 // ScreenTen, n/p NextStop/PreviousStop, M/S/Z GoToStop of the media stop,
-// the first station and stop 0, e the station's game ends, d the pop-up's
-// dismissal, L level 0 loaded again.
+// the first station and stop 0, g the stop's action (a station's game
+// starts), e the station's game ends, d the pop-up's dismissal, L level 0
+// loaded again. The probe of a reloaded hall level removes itself.
 using System.Globalization;
 using DovedArizez;
 
 public class HallProbe : MonoBehaviour
 {
     public static int Frame;
+    static HallProbe live;
     string last = "";
+    string popup = "";
     string idle = "";
     string gameOver = "";
 
@@ -29,11 +34,21 @@ public class HallProbe : MonoBehaviour
 
     void Awake()
     {
+        if (live != null)
+        {
+            Destroy(gameObject);
+            return;
+        }
+        live = this;
         DontDestroyOnLoad(gameObject);
         ArcadeSceneController.HallEvent += OnHallEvent;
     }
 
-    void OnDestroy() { ArcadeSceneController.HallEvent -= OnHallEvent; }
+    void OnDestroy()
+    {
+        if (live == this)
+            ArcadeSceneController.HallEvent -= OnHallEvent;
+    }
 
     void OnHallEvent()
     {
@@ -43,6 +58,8 @@ public class HallProbe : MonoBehaviour
 
     void Update()
     {
+        if (live != this)
+            return;
         ++Frame;
         ArcadeSceneController hall = ArcadeSceneController.Instance;
         string now = hall == null ? "no controller" :
@@ -53,6 +70,10 @@ public class HallProbe : MonoBehaviour
         last = now;
         Watch("idle", HallNames.IdleButton, ref idle);
         Watch("gameover", HallNames.GameOverButton, ref gameOver);
+        string popupNow = MenuButtonHandler.IsStopPopupShown() ? "shown" : "none";
+        if (popupNow != popup)
+            Print("popup " + popupNow);
+        popup = popupNow;
         string typed = Input.inputString;
         for (int i = 0; hall != null && i < typed.Length; ++i)
             Command(hall, typed[i]);
@@ -84,6 +105,10 @@ public class HallProbe : MonoBehaviour
             case 'M': hall.GoToStop(HallNames.MediaStop); break;
             case 'S': hall.GoToStop(HallNames.StopNames[12]); break;
             case 'Z': hall.GoToStop(HallNames.StopNames[0]); break;
+            case 'g':
+                if (navigator != null)
+                    navigator.InvokeHallObjectAction();
+                break;
             case 'e':
                 MiniGameStation station = navigator != null ? navigator.CurrentHallObject as MiniGameStation : null;
                 if (station != null)
@@ -99,8 +124,9 @@ public class HallProbe : MonoBehaviour
         }
     }
 
-    // The rig's turn against the camera path's: the yaw about world up and
-    // the change of the view's elevation, in degrees.
+    // The rig's turn against the camera path's: the yaw about world up, the
+    // change of the view's elevation and the whole angle between the two
+    // views, in degrees.
     static void PrintOrbit(ArcadeSceneController hall)
     {
         GameObject path = GameObject.Find(HallNames.CameraPath);
@@ -113,7 +139,8 @@ public class HallProbe : MonoBehaviour
         while (yaw <= -180.0f)
             yaw += 360.0f;
         float pitch = (Mathf.Asin(Mathf.Clamp(b.y, -1.0f, 1.0f)) - Mathf.Asin(Mathf.Clamp(a.y, -1.0f, 1.0f))) * 57.2957795f;
-        Print("orbit yaw " + Number(yaw) + " pitch " + Number(pitch) + " angles " + Number(hall.Navigator.orbitX) + "," +
+        float turn = Mathf.Acos(Mathf.Clamp(Vector3.Dot(a.normalized, b.normalized), -1.0f, 1.0f)) * 57.2957795f;
+        Print("orbit yaw " + Number(yaw) + " pitch " + Number(pitch) + " turn " + Number(turn) + " angles " + Number(hall.Navigator.orbitX) + "," +
               Number(hall.Navigator.orbitY));
     }
 
