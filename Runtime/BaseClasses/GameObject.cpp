@@ -69,10 +69,12 @@ void Component::ClearAfterCopy()
     m_GameObject.SetPointer(nullptr);
 }
 
+// A game object stored in an asset file (a prefab) is never live, whatever
+// its active flag says: its copies are.
 bool Component::IsGameObjectActive() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive();
+    return gameObject != nullptr && gameObject->IsActive() && !gameObject->IsPersistent();
 }
 
 Transform* Component::GetTransformPtr()
@@ -405,7 +407,8 @@ void GameObject::SetSupportedMessagesDirty()
 void GameObject::UpdateActiveList()
 {
     m_ActiveGONode.RemoveFromList();
-    if (!m_IsActive)
+    // Prefabs in asset files are not found as scene objects.
+    if (!m_IsActive || IsPersistent())
         return;
     if (m_Tag != 0)
         GetActiveTaggedGameObjects().PushBack(&m_ActiveGONode);

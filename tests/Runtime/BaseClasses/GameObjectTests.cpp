@@ -121,6 +121,25 @@ TEST_F(SceneTest, ActivationTellsComponentsOnceAndSkipsTheCurrentState)
     EXPECT_FALSE(asset->IsActive());
 }
 
+TEST_F(SceneTest, AStoredGameObjectIsNeverLiveWhateverItsLoadedFlag)
+{
+    // A prefab read from an asset file keeps the active flag it was saved
+    // with; only its copies are scene objects.
+    GameObject& go = MakeGameObject("prefab");
+    RecordingComponent& component = AddRecorder(go);
+    go.SetIsPersistent(true);
+    go.SetTag(5);
+    EXPECT_TRUE(go.IsActive());
+    EXPECT_FALSE(InList(GameObject::GetActiveTaggedGameObjects(), &go));
+    EXPECT_FALSE(InList(GameObject::GetActiveUntaggedGameObjects(), &go));
+    EXPECT_FALSE(component.IsGameObjectActive());
+
+    go.SetIsPersistent(false);
+    go.SetTag(0);
+    EXPECT_TRUE(InList(GameObject::GetActiveUntaggedGameObjects(), &go));
+    EXPECT_TRUE(component.IsGameObjectActive());
+}
+
 TEST_F(SceneTest, SetActiveRecursivelySetsEveryFlagFirstAndWalksChildrenFirst)
 {
     GameObject& root = MakeGameObject("root");
