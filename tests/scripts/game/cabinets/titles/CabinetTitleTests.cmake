@@ -43,4 +43,13 @@ function(duzad_add_cabinet_title_test name)
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
         ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
+    # A title's cases share its ROM folder (the sandbox root above the
+    # process's temporary data folder is the system's temporary folder), so
+    # they run one at a time.
+    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
+    file(WRITE ${lock_file}
+         "foreach(test IN LISTS ${name}_TESTS)\n"
+         "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK ${name}_rom_folder)\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
 endfunction()
