@@ -70,6 +70,7 @@ public class Roadvane : EmuGameBase
 
     public Roadvane()
     {
+        gameId = "roadvane";
         lampStates = new int[5];
         lampButtons = new UIButton[5];
     }

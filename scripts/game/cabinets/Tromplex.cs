@@ -58,6 +58,7 @@ public class Tromplex : EmuGameBase
 
     public Tromplex()
     {
+        gameId = "tromplex";
         playerBits = (int[,])kPlayerBits.Clone();
     }
 
