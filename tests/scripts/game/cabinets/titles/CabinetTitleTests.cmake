@@ -109,5 +109,5 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitlePicture.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitlePicture.cmake)
 endfunction()
