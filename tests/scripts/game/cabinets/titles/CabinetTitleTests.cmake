@@ -49,9 +49,8 @@ function(duzad_add_cabinet_title_test name)
         ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
             ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
-    # A title's cases share its ROM folder (the sandbox root above the
-    # process's temporary data folder is the system's temporary folder), so
-    # they run one at a time.
+    # A title's cases share the program's sandbox (its ROM folder and the
+    # preferences), so they run one at a time.
     set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
     file(WRITE ${lock_file}
          "foreach(test IN LISTS ${name}_TESTS)\n"
