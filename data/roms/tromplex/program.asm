@@ -23,6 +23,8 @@
 ; 0xE624 becomes 1 (a game is running), the player's state byte and flags
 ; stay 0 and its seven score digits (0xE64D + 7 x player) are cleared. Every
 ; frame of the game adds 10 points while the player's first button is held;
+; the join plays sound code 20, reported (16,20) in its frame (the
+; attract's early codes come before a cabinet has loaded their sounds);
 ; after 300 frames (5 s) 0xE624 goes back to 0 with the score left standing
 ; and copied into row 0 of the high-score block. Held from the join to the
 ; end, the button makes 3000 points; the cabinet's test input does that.
@@ -283,6 +285,10 @@ game_clear:
         ld (gametimer), hl
         ld a, 1
         ld (running), a
+        ld a, 20                ; the join's sound
+        ld (soundcode), a
+        ld a, 0x20
+        out (6), a
         jr game_done
 game_running:
         call button_held
