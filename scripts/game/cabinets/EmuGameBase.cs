@@ -237,7 +237,7 @@ public partial class EmuGameBase : MonoBehaviour
                 Debug.LogWarning(gameId + ": the stored high-score record has a bad row " + i);
                 return null;
             }
-            table[i].name = name;
+            table[i].name = FitName(name);
             table[i].score = ToScore((double)score);
         }
         return table;
