@@ -224,6 +224,23 @@ public class Tromplex : EmuGameBase
         return entry;
     }
 
+    // The rows hold only scores: a stored name (fitted to three characters
+    // when it is loaded) never comes back from the board, so only the scores
+    // and the number of rows tell a changed table.
+    public override bool HighScoresDiffer(HighScores.HighScoreEntry[] oldTable, HighScores.HighScoreEntry[] newTable)
+    {
+        if (oldTable == null && newTable == null)
+            return false;
+        if (oldTable == null || newTable == null || oldTable.Length != newTable.Length)
+            return true;
+        for (int i = 0; i < oldTable.Length; ++i)
+        {
+            if (oldTable[i].score != newTable[i].score)
+                return true;
+        }
+        return false;
+    }
+
     public override void SetHighScoreTable(byte[] block) { TromplexNative.Tromplex_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()

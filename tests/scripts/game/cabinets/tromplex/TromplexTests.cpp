@@ -256,6 +256,18 @@ TEST_F(TromplexTest, TheFirstStartWritesAnAllZeroTableAndTheBoardsRowsAreSaved)
     EXPECT_EQ(c.Pref("p1tromplex_highscores"), "[\"\",12345,\"\",0,\"\",0]");
 }
 
+TEST_F(TromplexTest, ALoadedTableOfNamelessRowsIsNotSavedAgainUnchanged)
+{
+    TitleCabinet& c = Make();
+    c.SetPref("p1tromplex_highscores", "[\"\",3000,\"\",0,\"\",0]");
+    c.StartUp();
+    EXPECT_EQ(c.Invoke("SaveHighScoresIfChanged"), "");
+    EXPECT_EQ(Logged("tromplex: high scores unchanged"), 1) << AllReports();
+    faketitle::Board().Write(kTableAddress + 7, {0, 0, 0, 0, 0, 1, 0});
+    EXPECT_EQ(c.Invoke("SaveHighScoresIfChanged"), "");
+    EXPECT_EQ(c.Pref("p1tromplex_highscores"), "[\"\",3000,\"\",10,\"\",0]");
+}
+
 TEST_F(TromplexTest, ARefusedImageSkipsNoStartupAndRunsNoFrame)
 {
     TitleCabinet& c = Make();
