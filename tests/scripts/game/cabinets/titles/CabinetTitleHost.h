@@ -78,6 +78,8 @@ public:
     }
     bool Point(const std::string& button, int kind) { return Flag("Point", {Text(button), &kind}); }
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
+    // "shown|hidden <control state> <r> <g> <b> <a>" of a layout button.
+    std::string Button(const std::string& name) { return Say("Button", {Text(name)}); }
     void DeactivateController() { Call("DeactivateController"); }
 
     std::string Field(const std::string& name) { return Say("GetField", {Text(name)}); }
@@ -92,6 +94,12 @@ public:
     }
     // "<id> <kind>" of the title's TranslatePlayedSound.
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
+
+    // Sounds of the cabinet's player (there is one once the start-up ran
+    // with sounds enabled): a silent clip of samples at 44100 Hz as id, and
+    // whether id plays. Playing needs an audio manager in the process.
+    bool LoadSilentSound(int id, int kind, int samples) { return Flag("LoadSilentSound", {&id, &kind, &samples}); }
+    bool SoundPlaying(int id) { return Flag("SoundPlaying", {&id}); }
 
     std::string Pref(const std::string& key) { return Say("GetPref", {Text(key)}); }
     void SetPref(const std::string& key, const std::string& text) { Call("SetPref", {Text(key), Text(text)}); }

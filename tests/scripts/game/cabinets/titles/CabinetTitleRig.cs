@@ -91,6 +91,20 @@ public class CabinetTitleRig : MonoBehaviour
         return true;
     }
 
+    // How the named button looks: "shown" or "hidden", its control state
+    // (0 normal, 1 over, 2 active, 3 disabled) and its tint's red, green,
+    // blue and alpha; "<no button>" without one.
+    public string Button(string name)
+    {
+        Transform child = Find(name);
+        UIButton button = child ? child.gameObject.GetComponent(typeof(UIButton)) as UIButton : null;
+        if (!button)
+            return "<no button>";
+        Color c = button.Color;
+        return (button.IsHidden() ? "hidden " : "shown ") + (int)button.controlState + " " +
+               string.Format(CultureInfo.InvariantCulture, "{0:0.###} {1:0.###} {2:0.###} {3:0.###}", c.r, c.g, c.b, c.a);
+    }
+
     // Letters the controller types in the next frame: fed to the reader in
     // LateUpdate, after its own Update took the frame's (empty) text, so the
     // cabinet's frame at the end of that frame sees them held and gone down.
@@ -247,6 +261,25 @@ public class CabinetTitleRig : MonoBehaviour
             parts[i] = ((double)uv[i].x).ToString("0.##########", CultureInfo.InvariantCulture) + " " +
                        ((double)uv[i].y).ToString("0.##########", CultureInfo.InvariantCulture);
         return string.Join("; ", parts);
+    }
+
+    // A silent mono clip of `samples` samples at 44100 Hz, loaded into the
+    // cabinet's sound player as sound id with kind (as the title's table
+    // would load a file), and whether the player plays id. False without a
+    // sound player.
+    public bool LoadSilentSound(int id, int kind, int samples)
+    {
+        EmuSoundPlayer player = Cabinet().soundPlayer;
+        if (player == null)
+            return false;
+        player.sounds[id] = new EmuGameBase.Sound(AudioClip.Create("sound" + id, samples, 1, 44100, false, false), kind);
+        return true;
+    }
+
+    public bool SoundPlaying(int id)
+    {
+        EmuSoundPlayer player = Cabinet().soundPlayer;
+        return player != null && player.IsPlaying(id);
     }
 
     public string GetPref(string key) { return PlayerPrefs.HasKey(key) ? PlayerPrefs.GetString(key) : "<none>"; }

@@ -18,8 +18,6 @@
 #   tests write and remove are never the build's own.
 include_guard(GLOBAL)
 
-set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
-
 function(duzad_add_cabinet_title_test name)
     cmake_parse_arguments(T "" "" "SOURCES;ENV" ${ARGN})
     if(NOT TARGET ScriptingBindings)
@@ -29,7 +27,9 @@ function(duzad_add_cabinet_title_test name)
     get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
     get_property(plugin_sources GLOBAL PROPERTY DUZAD_ARCADE_PLUGIN_SOURCES)
     get_property(game_sources GLOBAL PROPERTY DUZAD_ARCADE_GAME_SOURCES)
-    set(kit ${DUZAD_CABINET_TITLE_KIT_DIR})
+    # This file's folder: the include guard makes the file's own variables
+    # visible only to the first folder that included it.
+    set(kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(scripts_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-scripts)
     set(scripts_dll ${scripts_dir}/ComponentScripts.dll)
     set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs)
@@ -49,6 +49,14 @@ function(duzad_add_cabinet_title_test name)
         ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
             ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
+    # A title's cases share the program's sandbox (its ROM folder and the
+    # preferences), so they run one at a time.
+    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
+    file(WRITE ${lock_file}
+         "foreach(test IN LISTS ${name}_TESTS)\n"
+         "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK ${name}_rom_folder)\n"
+         "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
 endfunction()
 
 # duzad_add_cabinet_picture_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
@@ -111,7 +119,7 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitlePicture.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitlePicture.cmake)
 endfunction()
 
 # duzad_add_cabinet_program_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
@@ -162,14 +170,14 @@ function(duzad_add_cabinet_program_test game_id)
                 -DTITLERUN=$<TARGET_FILE:titlerun> -DCOMPARE=$<TARGET_FILE:gfx_screen_compare>
                 -DTONE=$<TARGET_FILE:cabinet_wav_tone> -DTESTDATA=${CMAKE_SOURCE_DIR}/tests/Classes/ArcadeTestData.cmake
                 -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake
-                -DSCREEN_LINES=${DUZAD_CABINET_TITLE_KIT_DIR}/../CabinetScreenLines.cmake
+                -DSCREEN_LINES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
                 -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DSOUNDS=${CMAKE_BINARY_DIR}/Documents/Roms/${game_id}/sounds
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/program-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitleProgram.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitleProgram.cmake)
     # The run is paced by the real clock; nothing else should share its
     # processor time with it.
     set_tests_properties(cabinet_program_${game_id} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)
