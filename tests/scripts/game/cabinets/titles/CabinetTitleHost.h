@@ -77,6 +77,15 @@ public:
     }
     bool Point(const std::string& button, int kind) { return Flag("Point", {Text(button), &kind}); }
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
+    // "RGBA(r, g, b, a)" of the named button's tint.
+    std::string ButtonColor(const std::string& button) { return Say("ButtonColor", {Text(button)}); }
+    // The process-wide device orientation (a test that sets it restores it).
+    int Orientation()
+    {
+        MonoObject* boxed = Call("GetOrientation");
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : 0;
+    }
+    void SetOrientation(int orientation) { Call("SetOrientation", {&orientation}); }
     void DeactivateController() { Call("DeactivateController"); }
 
     std::string Field(const std::string& name) { return Say("GetField", {Text(name)}); }

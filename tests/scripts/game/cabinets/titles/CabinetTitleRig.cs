@@ -91,6 +91,21 @@ public class CabinetTitleRig : MonoBehaviour
         return true;
     }
 
+    // The tint of the named button of the layout (its sprite colour), as
+    // the colour's text.
+    public string ButtonColor(string name)
+    {
+        Transform child = Find(name);
+        UIButton button = child ? child.gameObject.GetComponent(typeof(UIButton)) as UIButton : null;
+        return button ? button.Color.ToString() : "<no button " + name + ">";
+    }
+
+    // The device orientation every reader sees (1, 2 portrait; 3, 4
+    // landscape), announced as the orientation manager does; it is one value
+    // for the whole process, so a test that changes it puts it back.
+    public int GetOrientation() { return OrientationManager.Instance.currentOrientation; }
+    public void SetOrientation(int orientation) { OrientationManager.Instance.SetOrientation(orientation); }
+
     // Letters the controller types in the next frame: fed to the reader in
     // LateUpdate, after its own Update took the frame's (empty) text, so the
     // cabinet's frame at the end of that frame sees them held and gone down.
