@@ -52,10 +52,13 @@ public partial class Frothbar : EmuGameBase
     public Color pressedTint;
     public int lastGameState;
 
+    bool controllerHeldAction;
+
     delegate int Loader(byte[] data, int length);
 
     public Frothbar()
     {
+        gameId = "frothbar";
         normalTint = Color.white;
         pressedTint = Color.yellow;
     }
@@ -267,10 +270,14 @@ public partial class Frothbar : EmuGameBase
         bool action = false;
         for (int input = 4; input <= 9; ++input)
             action |= arcadeController.IsHeld(input);
+        // Letting go of the controller's buttons clears the action bit; an
+        // idle controller leaves the on-screen button's bit alone, which it
+        // would otherwise clear in every frame before the driver saw it.
         if (action)
             controlBits |= kActionBit;
-        else
+        else if (controllerHeldAction)
             controlBits &= ~kActionBit;
+        controllerHeldAction = action;
         if (arcadeController.WentDown(11))
             TogglePause();
         if (arcadeController.WentDown(10))

@@ -57,6 +57,13 @@ public partial class Mazewick : EmuGameBase
     public bool inPlay;
     public bool startHeldOff;
 
+    bool controllerHeldAction;
+
+    public Mazewick()
+    {
+        gameId = "mazewick";
+    }
+
     public bool InPlay { get { return inPlay; } }
 
     public override void PressStart()
@@ -259,10 +266,14 @@ public partial class Mazewick : EmuGameBase
         bool action = false;
         for (int input = 4; input <= 9; ++input)
             action |= arcadeController.IsHeld(input);
+        // Letting go of the controller's buttons clears the action bit; an
+        // idle controller leaves the on-screen button's bit alone, which it
+        // would otherwise clear in every frame before the driver saw it.
         if (action)
             controlBits |= kActionBit;
-        else
+        else if (controllerHeldAction)
             controlBits &= ~kActionBit;
+        controllerHeldAction = action;
         if (arcadeController.WentDown(11))
             TogglePause();
         if (arcadeController.WentDown(10))

@@ -98,6 +98,8 @@ public:
     {
         return Say("InvokeInt", {Text(method), &argument});
     }
+    // Starts the cabinet's coroutine method by name (run from the next frame).
+    void StartCoroutine(const std::string& method) { Call("StartCabinetCoroutine", {Text(method)}); }
     // "<id> <kind>" of the title's TranslatePlayedSound.
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
 

@@ -226,6 +226,10 @@ public class CabinetTitleRig : MonoBehaviour
         return "<no method " + name + ">";
     }
 
+    // Starts a coroutine of the cabinet by its method's name, as the engine
+    // or another script would (StartCoroutine with the name).
+    public void StartCabinetCoroutine(string name) { Cabinet().StartCoroutine(name); }
+
     // What a played-sound word translates to: "<id> <kind>".
     public string Translate(int word)
     {

@@ -15,8 +15,6 @@
 #   Tests use CabinetTitleHost.h.
 include_guard(GLOBAL)
 
-set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
-
 function(duzad_add_cabinet_title_test name)
     cmake_parse_arguments(T "" "" "SOURCES;ENV" ${ARGN})
     if(NOT TARGET ScriptingBindings)
@@ -26,7 +24,9 @@ function(duzad_add_cabinet_title_test name)
     get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
     get_property(plugin_sources GLOBAL PROPERTY DUZAD_ARCADE_PLUGIN_SOURCES)
     get_property(game_sources GLOBAL PROPERTY DUZAD_ARCADE_GAME_SOURCES)
-    set(kit ${DUZAD_CABINET_TITLE_KIT_DIR})
+    # The guard makes this file's variables those of the first including
+    # folder only; the function's own folder is known in every caller.
+    set(kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(scripts_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-scripts)
     set(scripts_dll ${scripts_dir}/ComponentScripts.dll)
     set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs)
