@@ -41,6 +41,10 @@ function(duzad_add_cabinet_title_test name)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
-        ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+        ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV}
+        # Every case of the program writes and removes the same ROM folder
+        # (the sandbox root of the script tests' data folders is /tmp), so
+        # the cases never run side by side.
+        PROPERTIES RESOURCE_LOCK ${name}_rom_folder)
     add_dependencies(${name} ${name}_scripts)
 endfunction()
