@@ -25,11 +25,11 @@
 ; Fixed addresses kept free: 0x32DA-0x32ED and 0x3323-0x3335 (written by
 ; SkipStartup).
 ;
-; A coin (port 16 bit 0 going low) gives a credit and start (port 16 bit 5
-; low) spends it on a game of 200 frames (5 s at the board's 40 frames a
-; second): the game-state byte 0xD349 is 1 while it runs, every frame with the
-; first button (port 18 bit 5 low) held adds 100 points to the score at
-; 0xD31D (the high-score rows' format: thousands and hundreds, then hundred-
+; A coin (port 16 bit 0 going low) gives a credit and start (the player
+; count the board leaves at 0xD03C on a start press) spends it on a game of
+; 200 frames (5 s at the board's 40 frames a second): the game-state byte
+; 0xD349 is 1 while it runs, every frame with the first button (port 18 bit 5
+; low) held adds 100 points to the score at 0xD31D (the high-score rows' format: thousands and hundreds, then hundred-
 ; thousands and ten-thousands, in packed decimal), and at its end the score
 ; goes into row 0 of the high-score table at 0xD304 and the state byte back
 ; to 0. The cabinet test's input (tests/data/cabinets/mazewick.txt) holds the
@@ -44,6 +44,7 @@ gametimer   equ 0xC006          ; frames left in the running game (16 bits)
 hiscores    equ 0xD304          ; 10 rows of 2 bytes
 score       equ 0xD31D          ; 2 bytes in the rows' format
 gamestate   equ 0xD349          ; 1 while a game runs
+startline   equ 0xD03C          ; the players a start press asks for
 requests    equ 0xD240
 
         org 0x0000
@@ -66,6 +67,7 @@ start:
         xor a
         ld (credit), a
         ld (gamestate), a
+        ld (startline), a
         dec a
         ld (lastcoin), a
         ld a, 200
@@ -363,8 +365,11 @@ game:
         ld a, 1
         ld (credit), a
 game_no_coin:
-        bit 5, b
-        ret nz
+        ld a, (startline)       ; a start press leaves its player count here
+        or a
+        ret z
+        xor a
+        ld (startline), a
         ld a, (credit)
         or a
         ret z
