@@ -104,7 +104,7 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitlePicture.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitlePicture.cmake)
 endfunction()
 
 # duzad_add_cabinet_program_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
@@ -155,14 +155,14 @@ function(duzad_add_cabinet_program_test game_id)
                 -DTITLERUN=$<TARGET_FILE:titlerun> -DCOMPARE=$<TARGET_FILE:gfx_screen_compare>
                 -DTONE=$<TARGET_FILE:cabinet_wav_tone> -DTESTDATA=${CMAKE_SOURCE_DIR}/tests/Classes/ArcadeTestData.cmake
                 -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake
-                -DSCREEN_LINES=${DUZAD_CABINET_TITLE_KIT_DIR}/../CabinetScreenLines.cmake
+                -DSCREEN_LINES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
                 -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DSOUNDS=${CMAKE_BINARY_DIR}/Documents/Roms/${game_id}/sounds
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/program-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitleProgram.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitleProgram.cmake)
     # The run is paced by the real clock; nothing else should share its
     # processor time with it.
     set_tests_properties(cabinet_program_${game_id} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)
