@@ -13,7 +13,8 @@
 ; it raises sound requests at 0xD240-0xD243 and speech (port 19 with HL =
 ; 0x9476) at fixed interrupt counts.
 ;
-; Interrupt count c falls in frame (c + 1) / 2 after start-up, so
+; Interrupt count c falls in frame (c + 1) / 2 after start-up, and the
+; schedule repeats every 256 interrupts (128 frames), so
 ; `titlerun mazewick --skip-startup --frames 10 --sounds` prints:
 ;
 ;   frame 2: (10,8) (3,8)
@@ -312,7 +313,8 @@ mark:
         in a, (21)
         ret
 
-; HL = counter. Rows: counter (16 bits), kind, E or request value, address.
+; HL = counter. Rows: counter (16 bits, of which its low byte is compared),
+; kind, E or request value, address.
 ; Kind 0 writes the value to the request byte; kind 1 asks for speech E.
 sounds:
         ld ix, sound_table
@@ -322,11 +324,8 @@ snd_loop:
         ld a, e
         or d
         ret z
-        ld a, e
+        ld a, e                 ; the low byte only: the schedule repeats
         cp l
-        jr nz, snd_next
-        ld a, d
-        cp h
         jr nz, snd_next
         ld a, (ix + 2)
         or a
