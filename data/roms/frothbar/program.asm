@@ -7,8 +7,9 @@
 ; fixed frames from its interrupt routine.
 ;
 ; Interrupts start in the second frame, so in frame k the frame counter becomes
-; k - 1. After SkipStartup's 140 frames, frame N of `titlerun frothbar
-; --skip-startup --frames 60 --sounds` has counter 139 + N and prints:
+; k - 1. The sound schedule repeats every 256 frames. After SkipStartup's 140
+; frames, frame N of `titlerun frothbar --skip-startup --frames 60 --sounds`
+; has counter 139 + N and prints:
 ;
 ;   frame 3: (10,9) (3,48)
 ;   frame 10: (10,48) (3,48)
@@ -303,7 +304,8 @@ store_pair:
         djnz store_pair
         ret
 
-; HL = counter. Rows of the table: counter (16 bits), port, value.
+; HL = counter. Rows of the table: counter (16 bits, of which its low byte
+; is compared), port, value.
 sounds:
         push bc
         push de
@@ -315,11 +317,8 @@ snd_loop:
         ld a, e
         or d
         jr z, snd_done
-        ld a, e
+        ld a, e                 ; the low byte only: the schedule repeats
         cp l
-        jr nz, snd_next
-        ld a, d
-        cp h
         jr nz, snd_next
         ld c, (ix + 2)
         ld a, (ix + 3)
