@@ -80,6 +80,13 @@ public:
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
     // "shown|hidden <control state> <r> <g> <b> <a>" of a layout button.
     std::string Button(const std::string& name) { return Say("Button", {Text(name)}); }
+    // The process-wide device orientation (a test that sets it restores it).
+    int Orientation()
+    {
+        MonoObject* boxed = Call("GetOrientation");
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : 0;
+    }
+    void SetOrientation(int orientation) { Call("SetOrientation", {&orientation}); }
     void DeactivateController() { Call("DeactivateController"); }
 
     std::string Field(const std::string& name) { return Say("GetField", {Text(name)}); }
@@ -92,6 +99,8 @@ public:
     {
         return Say("InvokeInt", {Text(method), &argument});
     }
+    // Starts the cabinet's coroutine method by name (run from the next frame).
+    void StartCoroutine(const std::string& method) { Call("StartCabinetCoroutine", {Text(method)}); }
     // "<id> <kind>" of the title's TranslatePlayedSound.
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
 

@@ -105,6 +105,12 @@ public class CabinetTitleRig : MonoBehaviour
                string.Format(CultureInfo.InvariantCulture, "{0:0.###} {1:0.###} {2:0.###} {3:0.###}", c.r, c.g, c.b, c.a);
     }
 
+    // The device orientation every reader sees (1, 2 portrait; 3, 4
+    // landscape), announced as the orientation manager does; it is one value
+    // for the whole process, so a test that changes it puts it back.
+    public int GetOrientation() { return OrientationManager.Instance.currentOrientation; }
+    public void SetOrientation(int orientation) { OrientationManager.Instance.SetOrientation(orientation); }
+
     // Letters the controller types in the next frame: fed to the reader in
     // LateUpdate, after its own Update took the frame's (empty) text, so the
     // cabinet's frame at the end of that frame sees them held and gone down.
@@ -224,6 +230,10 @@ public class CabinetTitleRig : MonoBehaviour
         }
         return "<no method " + name + ">";
     }
+
+    // Starts a coroutine of the cabinet by its method's name, as the engine
+    // or another script would (StartCoroutine with the name).
+    public void StartCabinetCoroutine(string name) { Cabinet().StartCoroutine(name); }
 
     // What a played-sound word translates to: "<id> <kind>".
     public string Translate(int word)

@@ -27,8 +27,8 @@ function(duzad_add_cabinet_title_test name)
     get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
     get_property(plugin_sources GLOBAL PROPERTY DUZAD_ARCADE_PLUGIN_SOURCES)
     get_property(game_sources GLOBAL PROPERTY DUZAD_ARCADE_GAME_SOURCES)
-    # This file's folder: the include guard makes the file's own variables
-    # visible only to the first folder that included it.
+    # The guard makes this file's variables those of the first including
+    # folder only; the function's own folder is known in every caller.
     set(kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(scripts_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-scripts)
     set(scripts_dll ${scripts_dir}/ComponentScripts.dll)
@@ -47,16 +47,11 @@ function(duzad_add_cabinet_title_test name)
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
         ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
-            ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+            ${DUZAD_MONO_LSAN_ENV} ${T_ENV}
+        # Every case of the program writes and removes the same ROM folder of
+        # the sandbox, so the cases never run side by side.
+        PROPERTIES RESOURCE_LOCK ${name}_rom_folder)
     add_dependencies(${name} ${name}_scripts)
-    # A title's cases share the program's sandbox (its ROM folder and the
-    # preferences), so they run one at a time.
-    set(lock_file ${CMAKE_CURRENT_BINARY_DIR}/${name}_lock.cmake)
-    file(WRITE ${lock_file}
-         "foreach(test IN LISTS ${name}_TESTS)\n"
-         "    set_tests_properties(\"\${test}\" PROPERTIES RESOURCE_LOCK ${name}_rom_folder)\n"
-         "endforeach()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${lock_file})
 endfunction()
 
 # duzad_add_cabinet_picture_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
