@@ -92,6 +92,11 @@ public:
     // "<id> <kind>" of the title's TranslatePlayedSound.
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
 
+    // A silent clip of the given length as sound id with kind (after the
+    // start-up made the sound player); the played ids as "<id>:<clip>".
+    bool AddSound(int id, int kind, float seconds) { return Flag("AddTestSound", {&id, &kind, &seconds}); }
+    std::string PlayedSounds() { return Say("PlayedSounds"); }
+
     std::string Pref(const std::string& key) { return Say("GetPref", {Text(key)}); }
     void SetPref(const std::string& key, const std::string& text) { Call("SetPref", {Text(key), Text(text)}); }
     void SetPrefInt(const std::string& key, int value) { Call("SetPrefInt", {Text(key), &value}); }

@@ -249,6 +249,37 @@ public class CabinetTitleRig : MonoBehaviour
         return string.Join("; ", parts);
     }
 
+    // A silent mono clip of the given length (22050 samples a second) loaded
+    // into the cabinet's sound player as id with kind; false when the
+    // cabinet has no sound player.
+    public bool AddTestSound(int id, int kind, float seconds)
+    {
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
+            return false;
+        AudioClip clip = AudioClip.Create("sound" + id, Math.Max(1, (int)(seconds * 22050)), 1, 22050, false, false);
+        cabinet.soundPlayer.sounds[id] = new EmuGameBase.Sound(clip, kind);
+        return true;
+    }
+
+    // The sound player's ids that were given a source, by id: "<id>:<clip
+    // name>" joined by " " (what was played, whether or not the mixer runs).
+    public string PlayedSounds()
+    {
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
+            return "<no sound player>";
+        System.Collections.Generic.List<int> ids = new System.Collections.Generic.List<int>(cabinet.soundPlayer.playing.Keys);
+        ids.Sort();
+        string[] parts = new string[ids.Count];
+        for (int i = 0; i < ids.Count; ++i)
+        {
+            AudioSource source = cabinet.soundPlayer.playing[ids[i]];
+            parts[i] = ids[i] + ":" + (source && source.clip ? source.clip.name : "none");
+        }
+        return string.Join(" ", parts);
+    }
+
     public string GetPref(string key) { return PlayerPrefs.HasKey(key) ? PlayerPrefs.GetString(key) : "<none>"; }
     public int GetPrefInt(string key) { return PlayerPrefs.GetInt(key, -1); }
     public void SetPref(string key, string text) { PlayerPrefs.SetString(key, text); }
