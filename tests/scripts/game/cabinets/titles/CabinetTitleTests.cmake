@@ -12,7 +12,10 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h.
+#   Tests use CabinetTitleHost.h. The program's application folder is a
+#   sandbox of its own in the build folder (DUZAD_DATA names its Data), so
+#   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
+#   tests write and remove are never the build's own.
 # The kit's folder, set in every including directory (the functions read it
 # in their caller's scope) before the guard skips the rest.
 set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
@@ -39,16 +42,19 @@ function(duzad_add_cabinet_title_test name)
         COMMENT "Compiling the ${name} scripts"
         VERBATIM)
     add_custom_target(${name}_scripts ALL DEPENDS ${scripts_dll})
+    set(sandbox ${CMAKE_CURRENT_BINARY_DIR}/${name}-sandbox)
+    file(MAKE_DIRECTORY ${sandbox}/app/Data)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
-        ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+        ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
+            ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
 endfunction()
 
 # duzad_add_cabinet_picture_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
 #     CORNER <w> <h> TEXTURES <property>=<titlerun png index or "">...
-#     [OBJECT <object name>] [FRAMES <n>])
+#     [OBJECT <object name>] [FRAMES <n>] [TITLERUN_FRAMES <m>])
 #   The test cabinet_picture_<gameId>: builds the picture level
 #   tests/data/cabinets/<gameId>-picture.txt (only the title's cabinet
 #   object, soundAndScoresEnabled false, over tests/data/cabinets/picture-app.txt),
@@ -57,11 +63,13 @@ endfunction()
 #   uploads (default 60: one a displayed frame), and compares each texture's
 #   corner byte for byte with the same corner of
 #   `titlerun <title> <TITLERUN_ARGS> --skip-startup --frames <n> --png`
-#   (OUT-<index>.png for an index, OUT.png for an empty one). OBJECT names
+#   (OUT-<index>.png for an index, OUT.png for an empty one; --frames m
+#   where titlerun counts its frames otherwise than the cabinet's uploads,
+#   n by default). OBJECT names
 #   the cabinet's object in the fixture (default "<Title> Screen" with the
 #   gameId capitalised, e.g. "Blastmere Screen").
 function(duzad_add_cabinet_picture_test game_id)
-    cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
+    cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES;TITLERUN_FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
     # The programs it runs are declared in folders read after the titles'
     # (tests/ sorts before tools/), so their libraries stand for them.
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
@@ -72,6 +80,9 @@ function(duzad_add_cabinet_picture_test game_id)
     endif()
     if(NOT P_FRAMES)
         set(P_FRAMES 60)
+    endif()
+    if(NOT P_TITLERUN_FRAMES)
+        set(P_TITLERUN_FRAMES ${P_FRAMES})
     endif()
     if(NOT P_OBJECT)
         string(SUBSTRING ${game_id} 0 1 first)
@@ -97,7 +108,7 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake -DDUMP=$<TARGET_FILE:cabinet_screen_dump>
                 -DTITLERUN=$<TARGET_FILE:titlerun> -DGAME_ID=${game_id} -DTITLE=${P_TITLE}
                 "-DTITLERUN_ARGS=${titlerun_args}" "-DCORNER=${corner}" "-DTEXTURES=${textures}"
-                "-DOBJECT=${P_OBJECT}" -DFRAMES=${P_FRAMES} -DROLES=${roles}
+                "-DOBJECT=${P_OBJECT}" -DFRAMES=${P_FRAMES} -DTITLERUN_FRAMES=${P_TITLERUN_FRAMES} -DROLES=${roles}
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
