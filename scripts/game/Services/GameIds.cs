@@ -29,6 +29,9 @@ public static class GameIds
     public static string PauseToggleCloseEvent { get { return gamePrefix + "_pause_toggle_close"; } }
     public static string PauseMenuTimeEvent { get { return gamePrefix + "_pause_time"; } }
 
+    // A finished game, with the title's own parameters.
+    public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
+
     // The cabinet menu's buttons and actions; the first and second option
     // events and their confirmations carry ContextA or ContextB.
     public static string MenuResumeEvent { get { return gamePrefix + "_menu_resume"; } }

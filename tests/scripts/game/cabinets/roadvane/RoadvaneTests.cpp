@@ -404,9 +404,9 @@ protected:
     {
         TitleCabinet& c = Make();
         c.StartUp();
-        EXPECT_TRUE(c.LoadSilentSound(0, 3, 4410));
-        EXPECT_TRUE(c.LoadSilentSound(1, 3, 4410));
-        EXPECT_TRUE(c.LoadSilentSound(2, 3, 44100));
+        EXPECT_TRUE(c.AddSound(0, 3, 0.1f));
+        EXPECT_TRUE(c.AddSound(1, 3, 0.1f));
+        EXPECT_TRUE(c.AddSound(2, 3, 1.0f));
         faketitle::SoundsAtFrame(faketitle::AfterFrames(1), {(3 << 16) | 2});
         c.RunFrames(1);
         EXPECT_TRUE(c.SoundPlaying(2));
@@ -445,8 +445,8 @@ TEST_F(RoadvaneMusicTest, TheThemeReplacesPieceOneAtOnce)
 {
     TitleCabinet& c = Make();
     c.StartUp();
-    ASSERT_TRUE(c.LoadSilentSound(0, 3, 4410));
-    ASSERT_TRUE(c.LoadSilentSound(1, 3, 44100));
+    ASSERT_TRUE(c.AddSound(0, 3, 0.1f));
+    ASSERT_TRUE(c.AddSound(1, 3, 1.0f));
     faketitle::SoundsAtFrame(faketitle::AfterFrames(1), {(4 << 16) | 1});
     faketitle::SoundsAtFrame(faketitle::AfterFrames(2), {(3 << 16) | 0});
     c.RunFrames(1);

@@ -105,10 +105,12 @@ public:
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
 
     // Sounds of the cabinet's player (there is one once the start-up ran
-    // with sounds enabled): a silent clip of samples at 44100 Hz as id, and
-    // whether id plays. Playing needs an audio manager in the process.
-    bool LoadSilentSound(int id, int kind, int samples) { return Flag("LoadSilentSound", {&id, &kind, &samples}); }
+    // with sounds enabled): a silent clip of the given length as sound id
+    // with kind; whether id plays (playing needs an audio manager in the
+    // process); the ids given a source, as "<id>:<clip>".
+    bool AddSound(int id, int kind, float seconds) { return Flag("AddTestSound", {&id, &kind, &seconds}); }
     bool SoundPlaying(int id) { return Flag("SoundPlaying", {&id}); }
+    std::string PlayedSounds() { return Say("PlayedSounds"); }
 
     std::string Pref(const std::string& key) { return Say("GetPref", {Text(key)}); }
     void SetPref(const std::string& key, const std::string& text) { Call("SetPref", {Text(key), Text(text)}); }

@@ -273,19 +273,38 @@ public class CabinetTitleRig : MonoBehaviour
         return string.Join("; ", parts);
     }
 
-    // A silent mono clip of `samples` samples at 44100 Hz, loaded into the
-    // cabinet's sound player as sound id with kind (as the title's table
-    // would load a file), and whether the player plays id. False without a
-    // sound player.
-    public bool LoadSilentSound(int id, int kind, int samples)
+    // A silent mono clip of the given length (44100 samples a second) loaded
+    // into the cabinet's sound player as id with kind; false when the
+    // cabinet has no sound player.
+    public bool AddTestSound(int id, int kind, float seconds)
     {
-        EmuSoundPlayer player = Cabinet().soundPlayer;
-        if (player == null)
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
             return false;
-        player.sounds[id] = new EmuGameBase.Sound(AudioClip.Create("sound" + id, samples, 1, 44100, false, false), kind);
+        AudioClip clip = AudioClip.Create("sound" + id, Math.Max(1, (int)(seconds * 44100)), 1, 44100, false, false);
+        cabinet.soundPlayer.sounds[id] = new EmuGameBase.Sound(clip, kind);
         return true;
     }
 
+    // The sound player's ids that were given a source, by id: "<id>:<clip
+    // name>" joined by " " (what was played, whether or not the mixer runs).
+    public string PlayedSounds()
+    {
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
+            return "<no sound player>";
+        System.Collections.Generic.List<int> ids = new System.Collections.Generic.List<int>(cabinet.soundPlayer.playing.Keys);
+        ids.Sort();
+        string[] parts = new string[ids.Count];
+        for (int i = 0; i < ids.Count; ++i)
+        {
+            AudioSource source = cabinet.soundPlayer.playing[ids[i]];
+            parts[i] = ids[i] + ":" + (source && source.clip ? source.clip.name : "none");
+        }
+        return string.Join(" ", parts);
+    }
+
+    // Whether the player plays id.
     public bool SoundPlaying(int id)
     {
         EmuSoundPlayer player = Cabinet().soundPlayer;

@@ -120,7 +120,8 @@ endfunction()
 # duzad_add_cabinet_program_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
 #     REMAP <gfx_screen_compare remap options> INPUT <scripted-input file>
 #     TONE_ID <sound id> SCORE <n> [FRAMES <frames, default 600>]
-#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>])
+#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>]
+#     [ROW_SCORE <n>] [ROW_NAME <text>])
 #   The test cabinet_program_<gameId>: the cabinet in the running program, as
 #   titles/CheckCabinetTitleProgram.cmake describes: arcade over the demo's
 #   data with the title's home-made set (build/roms) and its sounds
@@ -131,10 +132,12 @@ endfunction()
 #   titlerun's pictures in layer order ("-" for its single OUT.png, the
 #   default; k for OUT-k.png); EMULATED_PER_FRAME is how many emulated frames
 #   the cabinet runs per displayed frame (titlerun's frames per screenshot
-#   frame). The level must hold the achievement manager (the game over and
-#   the record need it).
+#   frame). ROW_SCORE is the score row 0 of the record holds when a title's
+#   rows carry no score of their own (default SCORE); ROW_NAME, when given,
+#   is the text row 0's name must be. The level must hold the achievement
+#   manager (the game over and the record need it).
 function(duzad_add_cabinet_program_test game_id)
-    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME"
+    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME;ROW_SCORE;ROW_NAME"
                           "TITLERUN_ARGS;REMAP;PICTURES" ${ARGN})
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
         return()
@@ -150,6 +153,9 @@ function(duzad_add_cabinet_program_test game_id)
     endif()
     if(NOT P_PICTURES)
         set(P_PICTURES -)
+    endif()
+    if("${P_ROW_SCORE}" STREQUAL "")
+        set(P_ROW_SCORE ${P_SCORE})
     endif()
     include(${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake)
     set(set_name ${game_id})
@@ -168,7 +174,8 @@ function(duzad_add_cabinet_program_test game_id)
                 -DSCREEN_LINES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
-                -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DFRAMES=${P_FRAMES}
+                -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DROW_SCORE=${P_ROW_SCORE}
+                "-DROW_NAME=${P_ROW_NAME}" -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DSOUNDS=${CMAKE_BINARY_DIR}/Documents/Roms/${game_id}/sounds
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/program-${game_id}
