@@ -18,7 +18,8 @@ public static class GameIds
     public static string CabinetPlayTimeEvent { get { return gamePrefix + "_play_time"; } }
     public static string CoinEvent { get { return gamePrefix + "_coin"; } }
 
-    // The end of a game, as a cabinet detects it.
+    // The end of a game, as a cabinet detects it, with the title's own
+    // parameters.
     public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
 
     // The pause menu: opened and closed by the pause button and the pause
@@ -28,9 +29,6 @@ public static class GameIds
     public static string PauseButtonCloseEvent { get { return gamePrefix + "_pause_button_close"; } }
     public static string PauseToggleCloseEvent { get { return gamePrefix + "_pause_toggle_close"; } }
     public static string PauseMenuTimeEvent { get { return gamePrefix + "_pause_time"; } }
-
-    // A finished game, with the title's own parameters.
-    public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
 
     // The cabinet menu's buttons and actions; the first and second option
     // events and their confirmations carry ContextA or ContextB.

@@ -17,16 +17,6 @@ using faketitle::CountCalls;
 
 namespace
 {
-// The tint of a layout button ("r g b a"), from the rig's
-// "shown|hidden <state> r g b a".
-std::string Tint(TitleCabinet& c, const std::string& button)
-{
-    const std::string look = c.Button(button);
-    size_t at = look.find(' ');
-    at = at == std::string::npos ? at : look.find(' ', at + 1);
-    return at == std::string::npos ? look : look.substr(at + 1);
-}
-
 constexpr uint32_t kScore = 0xE3F5;
 constexpr uint32_t kState = 0xE4A7;
 const char* const kButtons = "Button1,UpButton,DownButton,LeftButton,RightButton";
@@ -197,12 +187,12 @@ TEST_F(FrothbarTest, UpAndDownPressOnceAndLightUpUntilReleased)
     {
         SCOPED_TRACE(button);
         ASSERT_TRUE(c.Point(button, 1));
-        EXPECT_EQ(Tint(c, button), yellow);
+        EXPECT_EQ(c.Tint(button), yellow);
         EXPECT_EQ(BitsOfNextFrame(), Bits(bit));
         EXPECT_EQ(BitsOfNextFrame(), Bits(0)) << "one emulated frame only";
-        EXPECT_EQ(Tint(c, button), yellow) << "lit while held";
+        EXPECT_EQ(c.Tint(button), yellow) << "lit while held";
         ASSERT_TRUE(c.Point(button, 2));
-        EXPECT_EQ(Tint(c, button), white);
+        EXPECT_EQ(c.Tint(button), white);
     }
     c.SetOrientation(before);
 }
@@ -231,9 +221,9 @@ TEST_F(FrothbarTest, TheTintsAreHalfTransparentInLandscapeOnly)
         EXPECT_EQ(c.Field("normalTint"), row.normal);
         EXPECT_EQ(c.Field("pressedTint"), row.pressed);
         ASSERT_TRUE(c.Point("LeftButton", 1));
-        EXPECT_EQ(Tint(c, "LeftButton"), row.pressed);
+        EXPECT_EQ(c.Tint("LeftButton"), row.pressed);
         ASSERT_TRUE(c.Point("LeftButton", 6));
-        EXPECT_EQ(Tint(c, "LeftButton"), row.normal);
+        EXPECT_EQ(c.Tint("LeftButton"), row.normal);
     }
     c.SetOrientation(before);
 }

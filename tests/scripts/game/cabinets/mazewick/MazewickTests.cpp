@@ -144,7 +144,7 @@ TEST_F(MazewickTest, DirectionButtonsRepeatEveryFrameAndLightUpUntilLetGo)
     {
         SCOPED_TRACE(std::string(row.button) + " ended by " + std::to_string(row.end));
         ASSERT_TRUE(c.Point(row.button, 1));
-        EXPECT_EQ(c.ButtonColor(row.button), "RGBA(1.000, 0.922, 0.016, 1.000)");
+        EXPECT_EQ(c.Tint(row.button), "1 0.922 0.016 1");
         for (int frame = 0; frame < 3; ++frame)
         {
             if (frame == 1)
@@ -152,7 +152,7 @@ TEST_F(MazewickTest, DirectionButtonsRepeatEveryFrameAndLightUpUntilLetGo)
             EXPECT_EQ(BitsOfNextFrame(), Bits(row.bit)) << "frame " << frame;
         }
         ASSERT_TRUE(c.Point(row.button, row.end));
-        EXPECT_EQ(c.ButtonColor(row.button), "RGBA(1.000, 1.000, 1.000, 1.000)");
+        EXPECT_EQ(c.Tint(row.button), "1 1 1 1");
         c.RunFrames(1);
         EXPECT_EQ(BitsOfNextFrame(), Bits(0));
     }

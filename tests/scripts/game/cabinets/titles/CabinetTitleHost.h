@@ -80,6 +80,14 @@ public:
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
     // "shown|hidden <control state> <r> <g> <b> <a>" of a layout button.
     std::string Button(const std::string& name) { return Say("Button", {Text(name)}); }
+    // Its tint alone, "<r> <g> <b> <a>".
+    std::string Tint(const std::string& name)
+    {
+        const std::string look = Button(name);
+        size_t at = look.find(' ');
+        at = at == std::string::npos ? at : look.find(' ', at + 1);
+        return at == std::string::npos ? look : look.substr(at + 1);
+    }
     // The process-wide device orientation (a test that sets it restores it).
     int Orientation()
     {
