@@ -9,6 +9,18 @@
 // interrupt and then, once a frame, moves the first object one pixel up the
 // picture; every other frame it sends the next command of its list to the
 // I/O board (0x1680) and logs the reply (0x1C00) at RAM 0x0110.
+//
+// It also plays a short game, once a frame. The board sees no coins (the I/O
+// board keeps its coin count to itself), so button 2 (input bit 0x8, active
+// low at 0x1800) starts a game whenever none is running: the game-state byte
+// at 0x0E04 becomes 1 and the 24-bit score at 0x0D8C (low byte first) 0.
+// While button 1 (bit 0x2) is held the game adds 50 points a frame; after
+// 300 frames (5 s) it ends: the state byte becomes 10 and the score goes into
+// high-score record 0 (bytes 0x0F5C, 0x0F5D and 0x0F42, its initials kept).
+// The cabinet's test input (tests/data/cabinets/cruzell.txt) holds button 1
+// for 30 displayed frames, 60 board frames: 3,000 points. Without a press of
+// button 2 nothing of this runs, so the attract picture and the command list
+// stay as they are.
 #include "program.h"
 
 #include "T11Encoder.h"
@@ -23,6 +35,18 @@ constexpr uint16_t kCommandIndex = 0x0102;
 constexpr uint16_t kReplyLog = 0x0110;
 constexpr uint16_t kCommandTable = 0x9000;
 constexpr uint16_t kObjectTable = 0x9100;
+constexpr uint16_t kGameTimer = 0x0120;
+constexpr uint16_t kInputWord = 0x1800;
+constexpr uint16_t kScore = 0x0D8C;
+constexpr uint16_t kGameState = 0x0E04;
+constexpr int kPlaying = 1;
+constexpr int kGameEnded = 10;
+constexpr int kGameFrames = 300;
+constexpr int kPointsPerFrame = 50;
+constexpr int kStartButton = 0x8;
+constexpr int kPointsButton = 0x2;
+// Where high-score record 0 keeps its score bytes 0, 1 and 2.
+constexpr uint16_t kRecord0Score[3] = {0x0F5C, 0x0F5D, 0x0F42};
 
 // Scroll: 16 pixels along X, 8 across Y; both bank fields 0.
 constexpr int kScrollX = 16;
@@ -200,6 +224,7 @@ bool BuildCruzellProgram(CruzellHomemadeSet& set, std::string& error)
     e.Label("wait");
     e.Cmp(Abs(kFrameCounter), R(5));
     e.Beq("wait");
+    e.Jsr(PC, Abs("game"));
     e.Add(Imm(64), Abs(0x3804)); // object 0 one pixel along X
     e.Bit(Imm(1), Abs(kFrameCounter));
     e.Bne("main");
@@ -213,6 +238,30 @@ bool BuildCruzellProgram(CruzellHomemadeSet& set, std::string& error)
     e.Bic(Imm(0xFFF8), R(0));
     e.Mov(R(0), Abs(kCommandIndex));
     e.Br("main");
+
+    e.Label("game");
+    e.Cmpb(Imm(kPlaying), Abs(kGameState));
+    e.Beq("game_running");
+    e.Bit(Imm(kStartButton), Abs(kInputWord));
+    e.Bne("game_done");
+    e.Movb(Imm(kPlaying), Abs(kGameState));
+    e.Mov(Imm(kGameFrames), Abs(kGameTimer));
+    e.Clr(Abs(kScore));
+    e.Clrb(Abs(kScore + 2));
+    e.Br("game_done");
+    e.Label("game_running");
+    e.Bit(Imm(kPointsButton), Abs(kInputWord));
+    e.Bne("no_points");
+    e.Add(Imm(kPointsPerFrame), Abs(kScore));
+    e.Adcb(Abs(kScore + 2));
+    e.Label("no_points");
+    e.Dec(Abs(kGameTimer));
+    e.Bne("game_done");
+    e.Movb(Imm(kGameEnded), Abs(kGameState));
+    for (int b = 0; b < 3; ++b)
+        e.Movb(Abs(kScore + b), Abs(kRecord0Score[b]));
+    e.Label("game_done");
+    e.Rts(PC);
 
     e.Label("copy");
     e.Mov(PostInc(0), PostInc(1));
