@@ -13,9 +13,11 @@
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
 #   Tests use CabinetTitleHost.h.
-include_guard(GLOBAL)
-
+# The kit's folder is set on every include, before the guard: a variable
+# lives in the including directory's scope, so a second title folder would
+# otherwise see it unset.
 set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
+include_guard(GLOBAL)
 
 function(duzad_add_cabinet_title_test name)
     cmake_parse_arguments(T "" "" "SOURCES;ENV" ${ARGN})
