@@ -1,7 +1,45 @@
 #include "FakeTitleBoard.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+// Every title test program gets an application folder of its own, named
+// through DUZAD_DATA before anything asks for the data folder. A cabinet's
+// ROM folder lies two folders above Data; beside the executable that would
+// be the build folder's Documents, shared by the parallel test programs and
+// holding the demo's installed ROM sets, which the tests' clean-up would
+// remove.
+struct PrivateApplicationFolder
+{
+    std::string root;
+
+    PrivateApplicationFolder()
+    {
+        char pattern[] = "/tmp/duzad-title-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        root = pattern;
+        const std::string data = root + "/app/Data";
+        std::error_code ignored;
+        std::filesystem::create_directories(data, ignored);
+        setenv("DUZAD_DATA", data.c_str(), 1);
+    }
+
+    ~PrivateApplicationFolder()
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ignored);
+    }
+};
+
+PrivateApplicationFolder s_ApplicationFolder;
+} // namespace
 
 namespace faketitle
 {
