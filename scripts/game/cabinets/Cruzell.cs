@@ -63,6 +63,7 @@ public class Cruzell : EmuGameBase
 
     public Cruzell()
     {
+        gameId = "cruzell";
         layerTextures = new Texture2D[kLayerCount];
         tiltFilter = 1.0f / 60.0f;
         smoothedTilt = Vector3.zero;

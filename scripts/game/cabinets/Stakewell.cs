@@ -48,6 +48,11 @@ public class Stakewell : EmuGameBase
 
     public bool InPlay { get { return inPlay; } }
 
+    public Stakewell()
+    {
+        gameId = "stakewell";
+    }
+
     delegate int Loader(byte[] data, int length);
 
     static Loader[] Loaders()
