@@ -12,8 +12,9 @@
 //
 // It also plays a short game, once a frame. The board sees no coins (the I/O
 // board keeps its coin count to itself), so button 2 (input bit 0x8, active
-// low at 0x1800) starts a game whenever none is running: the game-state byte
-// at 0x0E04 becomes 1 and the 24-bit score at 0x0D8C (low byte first) 0.
+// low at 0x1800), pressed after it was seen up, starts a game whenever none
+// is running: the game-state byte at 0x0E04 becomes 1 and the 24-bit score
+// at 0x0D8C (low byte first) 0.
 // While button 1 (bit 0x2) is held the game adds 50 points a frame; after
 // 300 frames (5 s) it ends: the state byte becomes 10 and the score goes into
 // high-score record 0 (bytes 0x0F5C, 0x0F5D and 0x0F42, its initials kept).
@@ -36,6 +37,10 @@ constexpr uint16_t kReplyLog = 0x0110;
 constexpr uint16_t kCommandTable = 0x9000;
 constexpr uint16_t kObjectTable = 0x9100;
 constexpr uint16_t kGameTimer = 0x0120;
+// Set once the start button has been seen up: the input word reads 0 (every
+// button down) until the cabinet first hands its controls over, so only a
+// press after a release starts a game.
+constexpr uint16_t kStartArmed = 0x0122;
 constexpr uint16_t kInputWord = 0x1800;
 constexpr uint16_t kScore = 0x0D8C;
 constexpr uint16_t kGameState = 0x0E04;
@@ -243,7 +248,13 @@ bool BuildCruzellProgram(CruzellHomemadeSet& set, std::string& error)
     e.Cmpb(Imm(kPlaying), Abs(kGameState));
     e.Beq("game_running");
     e.Bit(Imm(kStartButton), Abs(kInputWord));
-    e.Bne("game_done");
+    e.Beq("start_held");
+    e.Movb(Imm(1), Abs(kStartArmed));
+    e.Br("game_done");
+    e.Label("start_held");
+    e.Tstb(Abs(kStartArmed));
+    e.Beq("game_done");
+    e.Clrb(Abs(kStartArmed));
     e.Movb(Imm(kPlaying), Abs(kGameState));
     e.Mov(Imm(kGameFrames), Abs(kGameTimer));
     e.Clr(Abs(kScore));
