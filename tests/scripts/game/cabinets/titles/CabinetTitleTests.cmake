@@ -49,7 +49,7 @@ endfunction()
 
 # duzad_add_cabinet_picture_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
 #     CORNER <w> <h> TEXTURES <property>=<titlerun png index or "">...
-#     [OBJECT <object name>] [FRAMES <n>])
+#     [OBJECT <object name>] [FRAMES <n>] [TITLERUN_FRAMES <m>])
 #   The test cabinet_picture_<gameId>: builds the picture level
 #   tests/data/cabinets/<gameId>-picture.txt (only the title's cabinet
 #   object, soundAndScoresEnabled false, over tests/data/cabinets/picture-app.txt),
@@ -60,9 +60,11 @@ endfunction()
 #   `titlerun <title> <TITLERUN_ARGS> --skip-startup --frames <n> --png`
 #   (OUT-<index>.png for an index, OUT.png for an empty one). OBJECT names
 #   the cabinet's object in the fixture (default "<Title> Screen" with the
-#   gameId capitalised, e.g. "Blastmere Screen").
+#   gameId capitalised, e.g. "Blastmere Screen"). TITLERUN_FRAMES (default n)
+#   is titlerun's frame count for a title that emulates more than one frame
+#   per upload (Cruzell: 30 uploads, 60 emulated frames).
 function(duzad_add_cabinet_picture_test game_id)
-    cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
+    cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES;TITLERUN_FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
     # The programs it runs are declared in folders read after the titles'
     # (tests/ sorts before tools/), so their libraries stand for them.
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
@@ -73,6 +75,9 @@ function(duzad_add_cabinet_picture_test game_id)
     endif()
     if(NOT P_FRAMES)
         set(P_FRAMES 60)
+    endif()
+    if(NOT P_TITLERUN_FRAMES)
+        set(P_TITLERUN_FRAMES ${P_FRAMES})
     endif()
     if(NOT P_OBJECT)
         string(SUBSTRING ${game_id} 0 1 first)
@@ -98,7 +103,7 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake -DDUMP=$<TARGET_FILE:cabinet_screen_dump>
                 -DTITLERUN=$<TARGET_FILE:titlerun> -DGAME_ID=${game_id} -DTITLE=${P_TITLE}
                 "-DTITLERUN_ARGS=${titlerun_args}" "-DCORNER=${corner}" "-DTEXTURES=${textures}"
-                "-DOBJECT=${P_OBJECT}" -DFRAMES=${P_FRAMES} -DROLES=${roles}
+                "-DOBJECT=${P_OBJECT}" -DFRAMES=${P_FRAMES} -DTITLERUN_FRAMES=${P_TITLERUN_FRAMES} -DROLES=${roles}
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
