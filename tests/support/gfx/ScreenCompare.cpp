@@ -16,6 +16,22 @@ int Quantise(int value, int bits)
     return (q * 255 + levels / 2) / levels;
 }
 
+// Whether a screenshot channel of the given depth shows an 8-bit colour: at
+// full depth within 2; below it within 2 of either level that brackets the
+// colour, since a dithering display writes the one below or the one above.
+bool ChannelShows(int actual, int value, int bits)
+{
+    if (bits >= 8)
+        return std::abs(actual - value) <= 2;
+    const int levels = (1 << bits) - 1;
+    const int below = value * levels / 255;
+    const int above = (value * levels + 254) / 255;
+    for (int level : {below, above})
+        if (std::abs(actual - (level * 255 + levels / 2) / levels) <= 2)
+            return true;
+    return false;
+}
+
 bool Inside(const ScreenRect& r, double x, double y)
 {
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
@@ -96,8 +112,9 @@ ScreenCompareResult CompareScreen(const RGBAImage& screenshot, const ScreenRect&
             bool same = true;
             for (int c = 0; c < 3; ++c)
             {
-                expected[c] = uint8_t(Quantise(int(std::lround(colour[c])), bits[c]));
-                same &= std::abs(int(actual[c]) - int(expected[c])) <= 2;
+                const int value = int(std::lround(colour[c]));
+                expected[c] = uint8_t(Quantise(value, bits[c]));
+                same &= ChannelShows(int(actual[c]), value, bits[c]);
             }
             expected[3] = 255;
             ++result.compared;
