@@ -113,7 +113,8 @@ endfunction()
 # duzad_add_cabinet_program_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
 #     REMAP <gfx_screen_compare remap options> INPUT <scripted-input file>
 #     TONE_ID <sound id> SCORE <n> [FRAMES <frames, default 600>]
-#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>])
+#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>]
+#     [EXTRA_FRAMES <e, default 0>])
 #   The test cabinet_program_<gameId>: the cabinet in the running program, as
 #   titles/CheckCabinetTitleProgram.cmake describes: arcade over the demo's
 #   data with the title's home-made set (build/roms) and its sounds
@@ -124,10 +125,12 @@ endfunction()
 #   titlerun's pictures in layer order ("-" for its single OUT.png, the
 #   default; k for OUT-k.png); EMULATED_PER_FRAME is how many emulated frames
 #   the cabinet runs per displayed frame (titlerun's frames per screenshot
-#   frame). The level must hold the achievement manager (the game over and
+#   frame); EXTRA_FRAMES is how many frames the cabinet emulates while it
+#   starts, before its first displayed frame (a driver that runs the board
+#   until its high-score table is set up). The level must hold the achievement manager (the game over and
 #   the record need it).
 function(duzad_add_cabinet_program_test game_id)
-    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME"
+    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME;EXTRA_FRAMES"
                           "TITLERUN_ARGS;REMAP;PICTURES" ${ARGN})
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
         return()
@@ -140,6 +143,9 @@ function(duzad_add_cabinet_program_test game_id)
     endif()
     if(NOT P_EMULATED_PER_FRAME)
         set(P_EMULATED_PER_FRAME 1)
+    endif()
+    if(NOT P_EXTRA_FRAMES)
+        set(P_EXTRA_FRAMES 0)
     endif()
     if(NOT P_PICTURES)
         set(P_PICTURES -)
@@ -161,6 +167,7 @@ function(duzad_add_cabinet_program_test game_id)
                 -DSCREEN_LINES=${DUZAD_CABINET_TITLE_KIT_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
+                -DEXTRA_FRAMES=${P_EXTRA_FRAMES}
                 -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DSOUNDS=${CMAKE_BINARY_DIR}/Documents/Roms/${game_id}/sounds
