@@ -14,8 +14,8 @@
 // frame redraws there a filled 64 x 40 rectangle (CONTROL 0x800C, COLOUR 5,
 // PALETTE 1) that moves 4 pixels a frame.
 //
-// Each frame it counts at work RAM 0 and issues the sound commands of the
-// count's low three bits (0xFF00 | code to 0x1E00000, the high-bank loops
+// Each frame it counts at work RAM 0 and, while no game runs, issues the
+// sound commands of the count's low three bits (0xFF00 | code to 0x1E00000, the high-bank loops
 // between 0xFD00 and 0xFE00), and plays code 50 while coin 1 (input bit 16)
 // and code 51 while start 1 (bit 24) is held.
 //
@@ -29,11 +29,13 @@
 //
 // A start press (bit 24) with no game running begins a game: the game-state
 // byte at work RAM 0x17B6 becomes 1 and the score at 0x16DA (eight packed
-// decimal digits, the two lowest in the first byte) 0. While button 1 (bit
-// 5) is held the game adds 50 points a frame. After 300 frames (5 s) the
-// game ends: the score goes into high-score record 0 of CMOS bank 2 (its
-// initials kept, its check byte remade) and the state byte back to 0; the
-// score stays in RAM until the next game. The cabinet's test input
+// decimal digits, the two lowest in the first byte) 0. The sound list waits
+// while the game runs; in its 200th frame the game stops every sound
+// (0xFF00) and plays code 200 (0xFFC8: (16,0) (3,200)), which sounds alone. While button 1 (bit 5) is held the game adds
+// 50 points a frame. After 300 frames (5 s) the game ends: the score goes
+// into high-score record 0 of CMOS bank 2 (its initials kept, its check
+// byte remade) and the state byte back to 0; the score stays in RAM until
+// the next game. The cabinet's test input
 // (tests/data/cabinets/stakewell.txt) holds button 1 for 60 frames of its
 // game: 3,000 points. Without a start press nothing of this runs, so the
 // attract pictures and sounds above stay as they are.
@@ -54,6 +56,12 @@ constexpr uint32_t kScore = WorkByte(0x16DA);
 constexpr uint32_t kGameState = WorkByte(0x17B6);
 constexpr uint32_t kGameTimer = WorkByte(0x20);
 constexpr int kGameFrames = 300;
+// The game's sound and the frame of the game it starts in. The cabinet
+// loads its sounds one after another, about a frame each, from the lowest
+// id on, and the high bank's last: a sound of the low bank, well into the
+// game, is there to play.
+constexpr uint32_t kGameSound = 200;
+constexpr int kGameSoundFrame = 200;
 constexpr uint32_t kPointsPerFrame = 0x50; // 50, packed decimal
 // Record 0 of the CMOS window (bank 2 while the control word selects it):
 // data byte k at window byte 16 + 2k.
@@ -103,6 +111,12 @@ void EmitGame(Encoder& e)
     e.move_from_abs(kGameTimer, A1, 1);
     e.subk(1, A1);
     e.move_to_abs(A1, kGameTimer, 1);
+    e.cmpi_w(kGameFrames - kGameSoundFrame, A1);
+    e.jr_short(NE, "no_game_sound");
+    EmitStore16(e, 0xFF00, kSound);
+    EmitStore16(e, 0xFF00 | kGameSound, kSound);
+    e.label("no_game_sound");
+    e.cmpi_w(0, A1);
     e.jr_short(NE, "game_done");
     e.callr("save_score");
     e.xor_(A1, A1);
@@ -190,7 +204,11 @@ int main(int argc, char** argv)
     EmitFrameLoop(e, 220, 420);
 
     e.label("frame_work");
+    e.movb_from_abs(kGameState, A1);
+    e.andi(0xFF, A1);
+    e.jr_long(NE, "sounds_done");
     EmitSoundEntry(e, kSounds, "sound");
+    e.label("sounds_done");
     e.move_from_abs(kInputs, A0, 1);
     e.btst_k(16, A0);
     e.jr_short(NE, "no_coin");
