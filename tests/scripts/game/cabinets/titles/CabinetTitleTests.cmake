@@ -12,7 +12,11 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h.
+#   Tests use CabinetTitleHost.h. The program has a sandbox of its own in
+#   the build folder, and each of its processes an application folder there
+#   (DUZAD_DATA, FakeTitleBoard.cpp), so the cabinets' ROM folders
+#   (<sandbox>/duzad-title-*/Documents/Roms/<gameId>) that the tests write
+#   and remove are never the build's own nor another case's.
 # The kit's folder is set on every include, before the guard: a variable
 # lives in the including directory's scope, so a second title folder would
 # otherwise see it unset.
@@ -40,10 +44,13 @@ function(duzad_add_cabinet_title_test name)
         COMMENT "Compiling the ${name} scripts"
         VERBATIM)
     add_custom_target(${name}_scripts ALL DEPENDS ${scripts_dll})
+    set(sandbox ${CMAKE_CURRENT_BINARY_DIR}/${name}-sandbox)
+    file(MAKE_DIRECTORY ${sandbox}/app/Data)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
-        ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+        ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
+            ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
 endfunction()
 
@@ -58,11 +65,11 @@ endfunction()
 #   uploads (default 60: one a displayed frame), and compares each texture's
 #   corner byte for byte with the same corner of
 #   `titlerun <title> <TITLERUN_ARGS> --skip-startup --frames <n> --png`
-#   (OUT-<index>.png for an index, OUT.png for an empty one). OBJECT names
+#   (OUT-<index>.png for an index, OUT.png for an empty one; --frames m
+#   where titlerun counts its frames otherwise than the cabinet's uploads,
+#   n by default). OBJECT names
 #   the cabinet's object in the fixture (default "<Title> Screen" with the
-#   gameId capitalised, e.g. "Blastmere Screen"). TITLERUN_FRAMES (default n)
-#   is titlerun's frame count for a title that emulates more than one frame
-#   per upload (Cruzell: 30 uploads, 60 emulated frames).
+#   gameId capitalised, e.g. "Blastmere Screen").
 function(duzad_add_cabinet_picture_test game_id)
     cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES;TITLERUN_FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
     # The programs it runs are declared in folders read after the titles'

@@ -4,8 +4,7 @@
 # into WORK/Documents/Roms/GAME_ID, without input, until each texture of
 # TEXTURES has received FRAMES uploads; every texture's CORNER must equal,
 # byte for byte, the same corner of titlerun's picture after TITLERUN_FRAMES
-# frames (FRAMES unless the title emulates several frames an upload) over
-# the same set.
+# frames over the same set.
 #   TEXTURES: <property>=<index> (titlerun's OUT-<index>.png) or
 #             <property>= (its single OUT.png)
 #   The lists (TEXTURES, CORNER, ROLES, TITLERUN_ARGS) come joined by "|".
@@ -50,7 +49,7 @@ foreach(entry IN LISTS TEXTURES)
         RESULT_VARIABLE status ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${GAME_ID}: the ${width} x ${height} corner of ${property} is not titlerun's "
-                            "${expected} after ${FRAMES} frames: ${error}")
+                            "${expected} after ${TITLERUN_FRAMES} frames: ${error}")
     endif()
     message(STATUS "${GAME_ID}: ${property} equals ${expected} in its ${width} x ${height} corner")
 endforeach()

@@ -8,24 +8,27 @@
 
 namespace
 {
-// Every title test program gets an application folder of its own, named
-// through DUZAD_DATA before anything asks for the data folder. A cabinet's
-// ROM folder lies two folders above Data; beside the executable that would
-// be the build folder's Documents, shared by the parallel test programs and
-// holding the demo's installed ROM sets, which the tests' clean-up would
-// remove.
+// Every title test process gets an application folder of its own, named
+// through DUZAD_DATA before anything asks for the data folder: inside the
+// program's sandbox (DUZAD_TITLE_TEST_SANDBOX) when there is one, else in
+// the system's temporary folder. A cabinet's ROM folder lies two folders
+// above Data, so the cases of one program, which ctest runs as processes
+// side by side, never write or remove each other's ROM files.
 struct PrivateApplicationFolder
 {
     std::string root;
 
     PrivateApplicationFolder()
     {
-        char pattern[] = "/tmp/duzad-title-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
+        const char* sandbox = std::getenv("DUZAD_TITLE_TEST_SANDBOX");
+        std::string pattern = (sandbox != nullptr && *sandbox != '\0' ? std::string(sandbox) : std::string("/tmp")) +
+                              "/duzad-title-XXXXXX";
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(pattern).parent_path(), ignored);
+        if (mkdtemp(pattern.data()) == nullptr)
             return;
         root = pattern;
         const std::string data = root + "/app/Data";
-        std::error_code ignored;
         std::filesystem::create_directories(data, ignored);
         setenv("DUZAD_DATA", data.c_str(), 1);
     }
