@@ -45,8 +45,6 @@ public class Cruzell : EmuGameBase
 
     // The wide-screen panel: the share of the old width that each end piece
     // keeps unstretched.
-    const float kPanelLeft = 0.232421875f;
-    const float kPanelRight = 0.7685546875f;
 
     public Joystick joystick;
     public UIButton button1;
@@ -212,58 +210,6 @@ public class Cruzell : EmuGameBase
             if (panel)
                 StretchPanel(panel);
         }
-    }
-
-    // Rebuilds the panel's mesh across a 16:9 screen: the two end pieces keep
-    // their width and the middle piece stretches.
-    void StretchPanel(Transform panel)
-    {
-        MeshFilter filter = panel.gameObject.GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        Camera camera = Camera.main;
-        if (!mesh || !camera)
-            return;
-        Vector3[] oldVertices = mesh.vertices;
-        Vector2[] oldUv = mesh.uv;
-        if (oldVertices.Length == 0 || oldUv.Length == 0)
-            return;
-        Vector3 low = oldVertices[0], high = oldVertices[0];
-        foreach (Vector3 v in oldVertices)
-        {
-            low = Vector3.Min(low, v);
-            high = Vector3.Max(high, v);
-        }
-        Vector2 uvLow = oldUv[0], uvHigh = oldUv[0];
-        foreach (Vector2 t in oldUv)
-        {
-            uvLow = Vector2.Min(uvLow, t);
-            uvHigh = Vector2.Max(uvHigh, t);
-        }
-        float w = high.x - low.x;
-        float xMax = camera.orthographicSize * 16.0f / 9.0f;
-        float xMin = -xMax;
-        float width = xMax - xMin;
-        float leftX = xMin + kPanelLeft * w;
-        float rightX = xMin + width - (w - kPanelRight * w);
-        float du = uvHigh.x - uvLow.x;
-        float leftU = uvLow.x + kPanelLeft * du;
-        float rightU = uvLow.x + kPanelRight * du;
-        Vector3[] vertices = {
-            new Vector3(xMin, high.y, 0.0f), new Vector3(xMin, low.y, 0.0f),
-            new Vector3(leftX, high.y, 0.0f), new Vector3(leftX, low.y, 0.0f),
-            new Vector3(rightX, high.y, 0.0f), new Vector3(rightX, low.y, 0.0f),
-            new Vector3(xMax, high.y, 0.0f), new Vector3(xMax, low.y, 0.0f) };
-        Vector2[] uv = {
-            new Vector2(uvLow.x, uvHigh.y), new Vector2(uvLow.x, uvLow.y),
-            new Vector2(leftU, uvHigh.y), new Vector2(leftU, uvLow.y),
-            new Vector2(rightU, uvHigh.y), new Vector2(rightU, uvLow.y),
-            new Vector2(uvHigh.x, uvHigh.y), new Vector2(uvHigh.x, uvLow.y) };
-        // Two triangles a quad, wound towards the camera like the panel's own.
-        int[] triangles = { 0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5 };
-        mesh.Clear();
-        mesh.vertices = vertices;
-        mesh.uv = uv;
-        mesh.SetTriangles(triangles, 0);
     }
 
     // The driver's own kinds. Kind 14 plays once, and only one such sound

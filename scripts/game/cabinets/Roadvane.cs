@@ -210,52 +210,6 @@ public class Roadvane : EmuGameBase
         }
     }
 
-    // On a 16:9 screen the panel's end pieces keep their width and its
-    // middle stretches to the screen's width.
-    void StretchPanel(Transform panel)
-    {
-        MeshFilter filter = panel.gameObject.GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        Camera camera = Camera.main;
-        if (!mesh || !camera)
-            return;
-        Vector3[] oldVertices = mesh.vertices;
-        Vector2[] oldUv = mesh.uv;
-        if (oldVertices.Length == 0 || oldUv.Length == 0)
-            return;
-        Vector3 low = oldVertices[0], high = oldVertices[0];
-        foreach (Vector3 v in oldVertices)
-        {
-            low = Vector3.Min(low, v);
-            high = Vector3.Max(high, v);
-        }
-        Vector2 uvLow = oldUv[0], uvHigh = oldUv[0];
-        foreach (Vector2 t in oldUv)
-        {
-            uvLow = Vector2.Min(uvLow, t);
-            uvHigh = Vector2.Max(uvHigh, t);
-        }
-        float w = high.x - low.x;
-        float xMax = camera.orthographicSize * 16.0f / 9.0f;
-        float xMin = -xMax;
-        float W = xMax - xMin;
-        float yMin = low.y, yMax = high.y;
-        float leftX = xMin + 0.232421875f * w;
-        float rightX = xMin + W - (w - 0.7685546875f * w);
-        float leftU = uvLow.x + 0.232421875f * (uvHigh.x - uvLow.x);
-        float rightU = uvLow.x + 0.7685546875f * (uvHigh.x - uvLow.x);
-        mesh.vertices = new Vector3[] {
-            new Vector3(xMin, yMax, 0.0f), new Vector3(xMin, yMin, 0.0f), new Vector3(leftX, yMax, 0.0f),
-            new Vector3(leftX, yMin, 0.0f), new Vector3(rightX, yMax, 0.0f), new Vector3(rightX, yMin, 0.0f),
-            new Vector3(xMax, yMax, 0.0f), new Vector3(xMax, yMin, 0.0f) };
-        mesh.uv = new Vector2[] {
-            new Vector2(uvLow.x, uvHigh.y), new Vector2(uvLow.x, uvLow.y), new Vector2(leftU, uvHigh.y),
-            new Vector2(leftU, uvLow.y), new Vector2(rightU, uvHigh.y), new Vector2(rightU, uvLow.y),
-            new Vector2(uvHigh.x, uvHigh.y), new Vector2(uvHigh.x, uvLow.y) };
-        // Two triangles per piece, wound to face the camera.
-        mesh.SetTriangles(new int[] { 0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5 }, 0);
-    }
-
     // The screen mode's label is read only where the mode has one.
     bool InPedalLayout()
     {
