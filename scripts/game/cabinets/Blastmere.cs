@@ -91,24 +91,7 @@ public class Blastmere : EmuGameBase
 
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (!screenTexture)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((1.0f - uv[i].x) * 0.7802734375f, uv[i].y * 0.4990234375f);
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, true, 0.7802734375f, 0.4990234375f);
     }
 
     public override void LoadSounds()

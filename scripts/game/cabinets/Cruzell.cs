@@ -143,24 +143,14 @@ public class Cruzell : EmuGameBase
         Material material = r ? r.material : null;
         for (int layer = 0; layer < kLayerCount; ++layer)
         {
-            Texture2D texture = new Texture2D(kTextureSize, kTextureSize, 5, false);
+            Texture2D texture = NewScreenTexture(kTextureSize, 5);
             layerTextures[layer] = texture;
             if (!texture)
                 return false;
-            texture.wrapMode = 1;
-            texture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
             if (material)
                 material.SetTexture(kLayerProperty + layer, texture);
         }
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((1.0f - uv[i].x) * kPictureU, uv[i].y);
-            mesh.uv = uv;
-        }
+        RemapScreenMesh(true, kPictureU, 1.0f);
         return true;
     }
 

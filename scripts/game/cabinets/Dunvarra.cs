@@ -179,25 +179,8 @@ public partial class Dunvarra : EmuGameBase
     // shows exactly that corner, mirrored left to right.
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (screenTexture == null)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((1.0f - uv[i].x) * (kPictureWidth - 0.5f) / kTextureSize,
-                                    uv[i].y * (kPictureHeight - 0.5f) / kTextureSize);
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, true, (kPictureWidth - 0.5f) / kTextureSize,
+                               (kPictureHeight - 0.5f) / kTextureSize);
     }
 
     public override void OnBoardReady() { releaseMask = releaseMask & ~kFire; }

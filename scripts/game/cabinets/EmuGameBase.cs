@@ -91,6 +91,48 @@ public partial class EmuGameBase : MonoBehaviour
     public virtual void LoadSounds() {}
     public virtual void OnBoardReady() {}
     public virtual bool CreateScreen() { return false; }
+
+    // A screen texture of size x size texels in the driver's upload format:
+    // no mip maps, clamped, point-filtered (bilinear on old devices); null
+    // when it cannot be made.
+    public static Texture2D NewScreenTexture(int size, int format)
+    {
+        Texture2D texture = new Texture2D(size, size, format, false);
+        if (!texture)
+            return null;
+        texture.wrapMode = 1;
+        texture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        return texture;
+    }
+
+    // Remaps the screen mesh once onto the picture's corner of its texture:
+    // (u, v) becomes (f(u) x scaleU, v x scaleV), f mirroring u when the
+    // title's monitor needs it.
+    public void RemapScreenMesh(bool mirrorU, float scaleU, float scaleV)
+    {
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (!mesh)
+            return;
+        Vector2[] uv = mesh.uv;
+        for (int i = 0; i < uv.Length; ++i)
+            uv[i] = new Vector2((mirrorU ? 1.0f - uv[i].x : uv[i].x) * scaleU, uv[i].y * scaleV);
+        mesh.uv = uv;
+    }
+
+    // The common screen of the titles with one RGB24 picture: screenTexture
+    // as the renderer's main texture and the mesh remapped onto the picture.
+    public bool CreateRgbScreen(int size, bool mirrorU, float scaleU, float scaleV)
+    {
+        screenTexture = NewScreenTexture(size, 3);
+        if (!screenTexture)
+            return false;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        RemapScreenMesh(mirrorU, scaleU, scaleV);
+        return true;
+    }
     public virtual bool Initialize() { return false; }
 
     public virtual void SetupControls()

@@ -124,24 +124,7 @@ public partial class Frothbar : EmuGameBase
 
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (screenTexture == null)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2(uv[i].x, uv[i].y * kScaleV);
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, false, 1.0f, kScaleV);
     }
 
     public override bool Initialize()

@@ -95,31 +95,17 @@ public partial class Hoopstrel : EmuGameBase
     // right.
     public override bool CreateScreen()
     {
-        backgroundTexture = new Texture2D(kTextureSize, kTextureSize, 5, false);
-        foregroundTexture = new Texture2D(kTextureSize, kTextureSize, 5, false);
-        if (backgroundTexture == null || foregroundTexture == null)
+        backgroundTexture = NewScreenTexture(kTextureSize, 5);
+        foregroundTexture = NewScreenTexture(kTextureSize, 5);
+        if (!backgroundTexture || !foregroundTexture)
             return false;
-        int filter = GameCatalog.IsOldDevice() ? 1 : 0;
-        foreach (Texture2D texture in new Texture2D[] { backgroundTexture, foregroundTexture })
-        {
-            texture.wrapMode = 1;
-            texture.filterMode = filter;
-        }
         Renderer r = GetComponent(typeof(Renderer)) as Renderer;
         if (r)
         {
             r.material.SetTexture(kBackgroundProperty, backgroundTexture);
             r.material.SetTexture(kForegroundProperty, foregroundTexture);
         }
-        MeshFilter meshFilter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = meshFilter ? meshFilter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2(1.0f - uv[i].x, uv[i].y);
-            mesh.uv = uv;
-        }
+        RemapScreenMesh(true, 1.0f, 1.0f);
         return true;
     }
 

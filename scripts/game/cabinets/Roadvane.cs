@@ -167,24 +167,7 @@ public class Roadvane : EmuGameBase
     // corner; the screen mesh is remapped onto exactly that corner.
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (!screenTexture)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2(uv[i].x * kPictureU, uv[i].y * kPictureV);
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, false, kPictureU, kPictureV);
     }
 
     public override void SetupControls()

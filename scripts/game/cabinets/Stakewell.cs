@@ -108,24 +108,7 @@ public class Stakewell : EmuGameBase
 
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (!screenTexture)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((1.0f - uv[i].x) * 1.0f, uv[i].y * kPictureV);
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, true, 1.0f, kPictureV);
     }
 
     // The three images, then the processor, then the picture buffer; the

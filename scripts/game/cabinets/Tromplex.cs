@@ -134,11 +134,9 @@ public class Tromplex : EmuGameBase
     // texture coordinates.
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        screenTexture = NewScreenTexture(kTextureSize, 3);
         if (!screenTexture)
             return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
         Renderer r = GetComponent(typeof(Renderer)) as Renderer;
         if (r)
             r.material.mainTexture = screenTexture;
