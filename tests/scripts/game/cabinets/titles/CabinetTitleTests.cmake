@@ -3,7 +3,8 @@
 #
 #   include(${CMAKE_SOURCE_DIR}/tests/scripts/game/cabinets/titles/CabinetTitleTests.cmake)
 #
-# duzad_add_cabinet_title_test(<name> SOURCES <tests.cpp> <fakes.cpp>... [ENV ...])
+# duzad_add_cabinet_title_test(<name> SOURCES <tests.cpp> <fakes.cpp>... [SCRIPTS <probe.cs>...]
+#                              [LIBS <library>...] [ENV ...])
 #   A GoogleTest program build/bin/<name> over the script component tests'
 #   process (duzad_add_script_test): its script assembly ComponentScripts.dll
 #   is compiled from the game's real sources (scripts/plugins and
@@ -12,13 +13,15 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h.
+#   Tests use CabinetTitleHost.h. SCRIPTS adds a title's own test scripts
+#   (a probe subclass of the title, say) to that assembly; LIBS links more
+#   libraries into the program.
 include_guard(GLOBAL)
 
 set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 function(duzad_add_cabinet_title_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;SCRIPTS;LIBS;ENV" ${ARGN})
     if(NOT TARGET ScriptingBindings)
         return()
     endif()
@@ -27,9 +30,15 @@ function(duzad_add_cabinet_title_test name)
     get_property(plugin_sources GLOBAL PROPERTY DUZAD_ARCADE_PLUGIN_SOURCES)
     get_property(game_sources GLOBAL PROPERTY DUZAD_ARCADE_GAME_SOURCES)
     set(kit ${DUZAD_CABINET_TITLE_KIT_DIR})
+    set(probes "")
+    foreach(probe IN LISTS T_SCRIPTS)
+        cmake_path(ABSOLUTE_PATH probe BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND probes ${probe})
+    endforeach()
     set(scripts_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-scripts)
     set(scripts_dll ${scripts_dir}/ComponentScripts.dll)
-    set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs)
+    set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs
+        ${probes})
     add_custom_command(OUTPUT ${scripts_dll} ${scripts_dll}.mdb
         COMMAND ${CMAKE_COMMAND} -E make_directory ${scripts_dir}
         COMMAND ${mcs} -sdk:4.5 -debug -nologo -nowarn:8001 -target:library
@@ -41,6 +50,7 @@ function(duzad_add_cabinet_title_test name)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
+        LIBS ${T_LIBS}
         ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
 endfunction()
