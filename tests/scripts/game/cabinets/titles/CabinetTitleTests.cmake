@@ -18,7 +18,9 @@
 #   libraries into the program.
 include_guard(GLOBAL)
 
-set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR})
+# A cache entry: the guard keeps later folders from including this file
+# again, and a plain variable would exist only in the first one.
+set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The cabinet title test kit")
 
 function(duzad_add_cabinet_title_test name)
     cmake_parse_arguments(T "" "" "SOURCES;SCRIPTS;LIBS;ENV" ${ARGN})
