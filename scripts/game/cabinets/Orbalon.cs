@@ -61,6 +61,9 @@ public partial class Orbalon : EmuGameBase
 
     public static event SoundResetHandler SoundReset;
 
+    // The controller's own inputs gave thrust in its last poll.
+    bool controllerThrust;
+
     public Orbalon()
     {
         gameId = "orbalon";
@@ -361,17 +364,23 @@ public partial class Orbalon : EmuGameBase
             controlBits |= kUpBit;
         else if (c.IsHeld(2))
             controlBits |= kDownBit;
+        uint given = 0;
         if (c.IsHeld(3))
-            controlBits |= ShipFacesRight() ? kReverseBit : kThrustBit;
+            given |= ShipFacesRight() ? kReverseBit : kThrustBit;
         else if (c.IsHeld(1))
-            controlBits |= ShipFacesRight() ? kThrustBit : kReverseBit;
-        else
+            given |= ShipFacesRight() ? kThrustBit : kReverseBit;
+        if (c.IsHeld(4)) given |= kTap1Bit;
+        if (c.IsHeld(5)) given |= kFireBit;
+        if (c.IsHeld(6)) given |= kReverseBit;
+        if (c.IsHeld(7)) given |= kThrustBit;
+        if (c.IsHeld(8)) given |= kTap2Bit;
+        // Thrust persists, so the controller ends the thrust it gave itself
+        // once its inputs let go; a thrust held by the on-screen button or
+        // the joystick is theirs to clear.
+        if ((given & kThrustBit) == 0 && controllerThrust)
             controlBits &= ~kThrustBit;
-        if (c.IsHeld(4)) controlBits |= kTap1Bit;
-        if (c.IsHeld(5)) controlBits |= kFireBit;
-        if (c.IsHeld(6)) controlBits |= kReverseBit;
-        if (c.IsHeld(7)) controlBits |= kThrustBit;
-        if (c.IsHeld(8)) controlBits |= kTap2Bit;
+        controllerThrust = (given & kThrustBit) != 0;
+        controlBits |= given;
         if (c.WentDown(11))
             TogglePause();
         if (c.WentDown(10))

@@ -48,6 +48,9 @@ public partial class Plumora : EmuGameBase
     public char[] characterTable;
     public int gameState;
 
+    // The controller's buttons gave the action in its last poll.
+    bool controllerAction;
+
     public Plumora()
     {
         gameId = "plumora";
@@ -324,10 +327,14 @@ public partial class Plumora : EmuGameBase
         bool action = false;
         for (int input = 4; input <= 9; ++input)
             action |= c.IsHeld(input);
+        // The action persists, so the controller ends the action it gave
+        // itself once its buttons let go; the on-screen button's is the
+        // button's to clear.
         if (action)
             controlBits |= kActionBit;
-        else
+        else if (controllerAction)
             controlBits &= ~kActionBit;
+        controllerAction = action;
         if (c.WentDown(11))
             TogglePause();
         if (c.WentDown(10))
