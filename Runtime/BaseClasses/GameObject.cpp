@@ -69,10 +69,13 @@ void Component::ClearAfterCopy()
     m_GameObject.SetPointer(nullptr);
 }
 
+// A game object stored in an asset file (a prefab) is a template: its
+// components never join the scene, the behaviour updates or the managers,
+// whatever its saved active flag; its instantiated copies do.
 bool Component::IsGameObjectActive() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
-    return gameObject != nullptr && gameObject->IsActive();
+    return gameObject != nullptr && gameObject->IsActive() && !gameObject->IsPersistent();
 }
 
 Transform* Component::GetTransformPtr()

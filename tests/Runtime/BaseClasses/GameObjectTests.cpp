@@ -121,6 +121,20 @@ TEST_F(SceneTest, ActivationTellsComponentsOnceAndSkipsTheCurrentState)
     EXPECT_FALSE(asset->IsActive());
 }
 
+// A prefab read from an asset file keeps its saved active flag, but its
+// components (renderers, behaviours) must not act as if it were in the scene.
+TEST_F(SceneTest, ComponentsOfAGameObjectStoredInAnAssetAreNotActive)
+{
+    GameObject& go = MakeGameObject("prefab");
+    Component& component = AddRecorder(go);
+    ASSERT_TRUE(component.IsGameObjectActive());
+    go.SetIsPersistent(true);
+    EXPECT_TRUE(go.IsActive()) << "the saved flag stays as stored";
+    EXPECT_FALSE(component.IsGameObjectActive());
+    go.SetIsPersistent(false);
+    EXPECT_TRUE(component.IsGameObjectActive()) << "a copy in the scene is active";
+}
+
 TEST_F(SceneTest, SetActiveRecursivelySetsEveryFlagFirstAndWalksChildrenFirst)
 {
     GameObject& root = MakeGameObject("root");
