@@ -28,6 +28,17 @@
 //   frame 3: (10,13) (14,5)
 //   frame 4: (3,48)
 // and the CMOS holds 10 high scores, 500,000 "ZED" down to 50,000.
+//
+// A coin (input bit 16) gives a credit; start 1 (bit 18) with a credit
+// begins a game: the state byte at RAM byte 0xF76E becomes 0x18 and the
+// score (six packed decimal digits at RAM bytes 0xF6EA-0xF6EC, the lowest
+// pair first) 0. Each frame of the game with the first button (bit 6) held
+// adds 10 points; after 300 frames (5 s) the state becomes 0x30 and the
+// score goes into high-score record 0 of CMOS bank 2 (its initials kept,
+// its checksum remade), where the driver's GetHighScoreTable reads it.
+// Before a coin none of this changes the pictures or the sounds above. The
+// cabinet's test input (tests/data/cabinets/blastmere.txt) holds the
+// button for 50 frames of a game: 500 points.
 #include "TmsHomemadeRom.h"
 
 using namespace tmsrom;
@@ -40,8 +51,116 @@ constexpr uint32_t kPalette1 = kData + 64 * 16;
 constexpr uint32_t kSounds = kData + 80 * 16;
 constexpr uint32_t kBlockPixels = 0x100000;
 constexpr uint32_t kChunkBytes = 0x40000;
+// The game's variables in work RAM (bit addresses of RAM bytes) and the
+// CMOS window where high-score record 0 of the selected bank lies.
+constexpr uint32_t RamByte(uint32_t offset) { return kWorkRam + 8u * offset; }
+constexpr uint32_t kScoreByte = RamByte(0xF6EA);
+constexpr uint32_t kStateByte = RamByte(0xF76E);
+constexpr uint32_t kTimerWord = RamByte(0xF780);
+constexpr uint32_t kCreditByte = RamByte(0xF782);
+constexpr uint32_t kCmosWindow = 0x01400000u;
+constexpr uint32_t kBankSelect2 = 0x80; // CONTROL bits 6-7: the CMOS bank in the window
+constexpr uint32_t RecordByte(int i) { return kCmosWindow + 8u * uint32_t(16 + 2 * i); }
+constexpr int kGameFrames = 300;
+constexpr int kPointsPerFrame = 0x10; // 10 points, in the score's packed digits
 
 constexpr uint16_t Rgb(int r, int g, int b) { return uint16_t((r << 10) | (g << 5) | b); }
+
+// "game_work", called each frame with the inputs in A0 (a pressed input
+// reads 0): the credit, the game start, the points and the game's end.
+void EmitGame(Encoder& e)
+{
+    e.label("game_work");
+    e.movb_from_abs(kStateByte, A1);
+    e.andi(0xFF, A1);
+    e.cmpi_w(0x18, A1);
+    e.jr_short(EQ, "game_playing");
+    e.btst_k(16, A0);
+    e.jr_short(NE, "game_no_coin");
+    e.movk(1, A2);
+    e.movb_to_abs(A2, kCreditByte);
+    e.label("game_no_coin");
+    e.btst_k(18, A0);
+    e.jr_short(NE, "game_idle_end");
+    e.movb_from_abs(kCreditByte, A2);
+    e.andi(0xFF, A2);
+    e.cmpi_w(0, A2);
+    e.jr_short(EQ, "game_idle_end");
+    e.xor_(A2, A2);
+    e.movb_to_abs(A2, kCreditByte);
+    for (uint32_t i = 0; i < 3; ++i)
+        e.movb_to_abs(A2, kScoreByte + 8u * i);
+    e.movi_w(kGameFrames, A2);
+    e.move_to_abs(A2, kTimerWord, 0);
+    e.movi_w(0x18, A2);
+    e.movb_to_abs(A2, kStateByte);
+    e.label("game_idle_end");
+    e.rets();
+
+    // Points: kPointsPerFrame added to the packed digits, byte by byte,
+    // each digit above 9 carried into the next.
+    e.label("game_playing");
+    e.btst_k(6, A0);
+    e.jr_short(NE, "game_no_points");
+    e.movi_l(kScoreByte, A3);
+    e.movi_w(kPointsPerFrame, A4);
+    e.movk(3, A5);
+    e.label("bcd_loop");
+    e.movb_from_ind(A3, A1);
+    e.andi(0xFF, A1);
+    e.add(A4, A1);
+    e.move(A1, A6);
+    e.andi(0xF, A6);
+    e.cmpi_w(9, A6);
+    e.jr_short(LE, "bcd_low_ok");
+    e.addk(6, A1);
+    e.label("bcd_low_ok");
+    e.xor_(A4, A4);
+    e.cmpi_w(0xA0, A1);
+    e.jr_short(LT, "bcd_no_carry");
+    e.subi_w(0xA0, A1);
+    e.movk(1, A4);
+    e.label("bcd_no_carry");
+    e.movb_to_ind(A1, A3);
+    e.addk(8, A3);
+    e.dsj(A5, "bcd_loop");
+    e.label("game_no_points");
+    e.move_from_abs(kTimerWord, A2, 0);
+    e.subk(1, A2);
+    e.move_to_abs(A2, kTimerWord, 0);
+    e.cmpi_w(0, A2);
+    e.jr_short(NE, "game_end_work");
+    e.movi_w(0x30, A2);
+    e.movb_to_abs(A2, kStateByte);
+    e.callr("write_score");
+    e.label("game_end_work");
+    e.rets();
+
+    // Record 0 of bank 2: the score's four packed bytes (the highest pair
+    // first, the top one 0), the kept initials and the complement of the
+    // seven bytes' sum; then bank 0 again, as the frame loop keeps it.
+    e.label("write_score");
+    EmitStore16(e, kBankSelect2 | kHoldLines, kControl);
+    e.xor_(A7, A7);
+    e.movb_to_abs(A7, RecordByte(0));
+    for (int i = 1; i <= 3; ++i)
+    {
+        e.movb_from_abs(kScoreByte + 8u * uint32_t(3 - i), A2);
+        e.andi(0xFF, A2);
+        e.movb_to_abs(A2, RecordByte(i));
+        e.add(A2, A7);
+    }
+    for (int i = 4; i <= 6; ++i)
+    {
+        e.movb_from_abs(RecordByte(i), A2);
+        e.andi(0xFF, A2);
+        e.add(A2, A7);
+    }
+    e.not_(A7);
+    e.movb_to_abs(A7, RecordByte(7));
+    EmitStore16(e, kHoldLines, kControl);
+    e.rets();
+}
 
 // The converted picture the board sees, split into the 12 plane chunks its
 // loader expects: byte k of chunk 4 j + i holds, in bits 2n..2n+1, bits
@@ -104,6 +223,7 @@ int main(int argc, char** argv)
     e.jr_short(NE, "no_start");
     EmitStore16(e, 0xFE32, kSound);
     e.label("no_start");
+    e.callr("game_work");
     e.move(A13, A3);
     e.sll_k(2, A3);
     e.andi(255, A3);
@@ -113,6 +233,7 @@ int main(int argc, char** argv)
     EmitBlit(e, moving);
     e.rets();
     EmitBlitRoutine(e);
+    EmitGame(e);
     if (e.here() > kData)
     {
         std::fprintf(stderr, "blastmere_rom: the code runs into the tables\n");

@@ -292,3 +292,53 @@ TEST(TmsTitleRender, BlastmereRows01And255AreBlackAndOnlyTheOverlapIsWritten)
     Blastmere_Dispose();
     SetTitleFrameCaptureHook(nullptr, nullptr);
 }
+
+// The home-made Blastmere program's game: a coin and a start begin it (state
+// 0x18 at RAM byte 0xF76E), each frame with input bit 6 held adds 10 points
+// to the packed digits at 0xF6EA, and after 300 frames the state goes 0x30
+// and the score lands in high-score record 0 with its initials kept.
+TEST(BlastmereGame, ACoinAndAStartPlayAGameWhoseScoreEndsInTheFirstRecord)
+{
+    TMS34010Core::reset_sound_state();
+    const Title& t = kBlastmere;
+    Start(t);
+    t.skipStartup();
+    auto state = [&t] {
+        uint8_t b = 0xEE;
+        t.readMem(&b, 0xF76E, 1);
+        return int(b);
+    };
+    auto score = [&t] {
+        uint8_t b[3] = {};
+        t.readMem(b, 0xF6EA, 3);
+        return std::vector<int>{b[0], b[1], b[2]};
+    };
+    t.pressStart(0);
+    t.updateControls(0, 0);
+    t.run();
+    EXPECT_EQ(state(), 0) << "a start without a coin begins nothing";
+    t.addCoin(0);
+    t.pressStart(0);
+    t.updateControls(0, 0);
+    t.run();
+    EXPECT_EQ(state(), 0x18);
+    for (int i = 0; i < 103; ++i)
+    {
+        t.updateControls(0, 0x40);
+        t.run();
+    }
+    EXPECT_EQ(score(), (std::vector<int>{0x30, 0x10, 0x00})) << "1030 points, carried across the digits";
+    t.updateControls(0, 0);
+    for (int i = 0; i < 150 && state() == 0x18; ++i)
+        t.run();
+    EXPECT_EQ(state(), 0x18) << "the game runs 300 frames";
+    for (int i = 0; i < 60 && state() == 0x18; ++i)
+        t.run();
+    EXPECT_EQ(state(), 0x30);
+    std::vector<uint8_t> table(static_cast<size_t>(t.records) * 7);
+    t.getScores(table.data());
+    EXPECT_EQ(table[0] | (table[1] << 8) | (table[2] << 16) | (uint32_t(table[3]) << 24), 1030u);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(&table[4]), 3), "ZED");
+    EXPECT_EQ(table[7] | (table[8] << 8) | (table[9] << 16), 450000u) << "the other records stay";
+    t.dispose();
+}

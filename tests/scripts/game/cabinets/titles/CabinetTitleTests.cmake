@@ -56,3 +56,61 @@ function(duzad_add_cabinet_title_test name)
         ENV SDL_AUDIODRIVER=dummy ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
     add_dependencies(${name} ${name}_scripts)
 endfunction()
+
+# duzad_add_cabinet_picture_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
+#     CORNER <w> <h> TEXTURES <property>=<titlerun png index or "">...
+#     [OBJECT <object name>] [FRAMES <n>])
+#   The test cabinet_picture_<gameId>: builds the picture level
+#   tests/data/cabinets/<gameId>-picture.txt (only the title's cabinet
+#   object, soundAndScoresEnabled false, over tests/data/cabinets/picture-app.txt),
+#   runs cabinet_screen_dump over the title's home-made set (build/roms, the
+#   roles cmake/CabinetRoms.cmake lists) until each texture has received n
+#   uploads (default 60: one a displayed frame), and compares each texture's
+#   corner byte for byte with the same corner of
+#   `titlerun <title> <TITLERUN_ARGS> --skip-startup --frames <n> --png`
+#   (OUT-<index>.png for an index, OUT.png for an empty one). OBJECT names
+#   the cabinet's object in the fixture (default "<Title> Screen" with the
+#   gameId capitalised, e.g. "Blastmere Screen").
+function(duzad_add_cabinet_picture_test game_id)
+    cmake_parse_arguments(P "" "TITLE;OBJECT;FRAMES" "TITLERUN_ARGS;CORNER;TEXTURES" ${ARGN})
+    # The programs it runs are declared in folders read after the titles'
+    # (tests/ sorts before tools/), so their libraries stand for them.
+    if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
+        return()
+    endif()
+    if(NOT P_TITLE OR NOT P_CORNER OR NOT P_TEXTURES)
+        message(FATAL_ERROR "duzad_add_cabinet_picture_test(${game_id}): TITLE, CORNER and TEXTURES are needed")
+    endif()
+    if(NOT P_FRAMES)
+        set(P_FRAMES 60)
+    endif()
+    if(NOT P_OBJECT)
+        string(SUBSTRING ${game_id} 0 1 first)
+        string(TOUPPER ${first} first)
+        string(SUBSTRING ${game_id} 1 -1 rest)
+        set(P_OBJECT "${first}${rest} Screen")
+    endif()
+    include(${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake)
+    set(set_name ${game_id})
+    if(DEFINED DUZAD_CABINET_SET_${game_id})
+        set(set_name ${DUZAD_CABINET_SET_${game_id}})
+    endif()
+    get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
+    get_filename_component(managed ${engine_dll} DIRECTORY)
+    # Lists travel to the script joined by "|".
+    string(REPLACE ";" "|" textures "${P_TEXTURES}")
+    string(REPLACE ";" "|" roles "${DUZAD_CABINET_ROLES_${game_id}}")
+    string(REPLACE ";" "|" titlerun_args "${P_TITLERUN_ARGS}")
+    string(REPLACE ";" "|" corner "${P_CORNER}")
+    add_test(NAME cabinet_picture_${game_id}
+        COMMAND ${CMAKE_COMMAND} -DPLAYERDATA=$<TARGET_FILE:playerdata> -DSCRIPTS_DLL=${managed}/ArcadeGame.dll
+                -DENGINE_DLL=${engine_dll} -DTESTDATA=${CMAKE_SOURCE_DIR}/tests/Classes/ArcadeTestData.cmake
+                -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake -DDUMP=$<TARGET_FILE:cabinet_screen_dump>
+                -DTITLERUN=$<TARGET_FILE:titlerun> -DGAME_ID=${game_id} -DTITLE=${P_TITLE}
+                "-DTITLERUN_ARGS=${titlerun_args}" "-DCORNER=${corner}" "-DTEXTURES=${textures}"
+                "-DOBJECT=${P_OBJECT}" -DFRAMES=${P_FRAMES} -DROLES=${roles}
+                -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
+                -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
+                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
+                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitlePicture.cmake)
+endfunction()
