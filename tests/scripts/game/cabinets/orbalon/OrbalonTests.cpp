@@ -38,7 +38,7 @@ void InstallTilt()
     SetInputDeviceSource(source);
 }
 
-class OrbalonTest : public ::testing::Test
+class OrbalonCabinet : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -79,7 +79,7 @@ protected:
     TitleCabinet cabinet{"OrbalonProbe"};
 };
 
-TEST_F(OrbalonTest, JoystickGivesThrustOrReverseByTheShipsFacing)
+TEST_F(OrbalonCabinet, JoystickGivesThrustOrReverseByTheShipsFacing)
 {
     Start("");
     struct Row
@@ -108,7 +108,7 @@ TEST_F(OrbalonTest, JoystickGivesThrustOrReverseByTheShipsFacing)
     EXPECT_EQ(LastBits() & 0x10080, 0x10000);
 }
 
-TEST_F(OrbalonTest, ThrustAndReverseButtonsTakeTheJoysticksPartAway)
+TEST_F(OrbalonCabinet, ThrustAndReverseButtonsTakeTheJoysticksPartAway)
 {
     Start("ThrustButton,ReverseButton");
     faketitle::Board().SetByte(kFacing, 3);
@@ -134,7 +134,7 @@ TEST_F(OrbalonTest, ThrustAndReverseButtonsTakeTheJoysticksPartAway)
 
 // The controller's stick follows the facing as the joystick does; the thrust
 // it gives ends when it lets go, and only then.
-TEST_F(OrbalonTest, ControllerGivesThrustByTheFacingAndEndsOnlyItsOwn)
+TEST_F(OrbalonCabinet, ControllerGivesThrustByTheFacingAndEndsOnlyItsOwn)
 {
     Start("ThrustButton");
     faketitle::Board().SetByte(kFacing, 3);
@@ -163,7 +163,7 @@ TEST_F(OrbalonTest, ControllerGivesThrustByTheFacingAndEndsOnlyItsOwn)
     EXPECT_EQ(LastBits() & 0x2, 0x2) << "the idle controller ended the button's thrust";
 }
 
-TEST_F(OrbalonTest, CoinStartsAGameOnlyBetweenGames)
+TEST_F(OrbalonCabinet, CoinStartsAGameOnlyBetweenGames)
 {
     Start("");
     faketitle::ClearCallLog();
@@ -180,7 +180,7 @@ TEST_F(OrbalonTest, CoinStartsAGameOnlyBetweenGames)
     EXPECT_EQ(faketitle::CountCalls("PressStart"), 0);
 }
 
-TEST_F(OrbalonTest, SoundCodeZeroReleasesThrustAndRaisesTheResetOncePerEntry)
+TEST_F(OrbalonCabinet, SoundCodeZeroReleasesThrustAndRaisesTheResetOncePerEntry)
 {
     Start("ThrustButton");
     cabinet.Invoke("SubscribeResetCounter");
@@ -197,7 +197,7 @@ TEST_F(OrbalonTest, SoundCodeZeroReleasesThrustAndRaisesTheResetOncePerEntry)
     EXPECT_EQ(cabinet.Field("resetCount"), "2") << "free entries raised the reset";
 }
 
-TEST_F(OrbalonTest, GameEndsWhenItsByteFallsUnlessTheHoldByteIsSet)
+TEST_F(OrbalonCabinet, GameEndsWhenItsByteFallsUnlessTheHoldByteIsSet)
 {
     Start("");
     faketitle::Board().Write(0xA1C3, {0x12, 0x34, 0x56});
@@ -215,7 +215,7 @@ TEST_F(OrbalonTest, GameEndsWhenItsByteFallsUnlessTheHoldByteIsSet)
     EXPECT_EQ(Logged("AchievementManager.ReportGameOver 123456 orbalon"), 1) << AllReports();
 }
 
-TEST_F(OrbalonTest, HighScoreRowsKeepOneDigitOrHalfCharacterAByte)
+TEST_F(OrbalonCabinet, HighScoreRowsKeepOneDigitOrHalfCharacterAByte)
 {
     Start("");
     const std::vector<uint8_t> row = {0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF4, 0xF1, 0xF4, 0xF2, 0xF4, 0xF3};
@@ -236,7 +236,7 @@ void UseOwnRomFolder(TitleCabinet& c)
     c.WriteRom("bank.bin", 0x3000, 0xB2);
 }
 
-TEST_F(OrbalonTest, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
+TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
 {
     UseOwnRomFolder(cabinet);
     cabinet.AddServices();
@@ -273,7 +273,7 @@ TEST_F(OrbalonTest, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
     third.RemoveRomFolder();
 }
 
-TEST_F(OrbalonTest, SoundPathsAreLowerCaseUnderEveryCulture)
+TEST_F(OrbalonCabinet, SoundPathsAreLowerCaseUnderEveryCulture)
 {
     Start("");
     const std::string invariant = cabinet.Invoke("SoundPathUnder", 0);
@@ -283,7 +283,7 @@ TEST_F(OrbalonTest, SoundPathsAreLowerCaseUnderEveryCulture)
 
 // The tilt: in orientation 3 the corrected vector of (ax, ay, az) is
 // (-ay, ax, az), so a tilt along +x of the buttons' axis is -ay.
-TEST_F(OrbalonTest, TiltAveragesOverFiveFramesAndPressesOnTheNinth)
+TEST_F(OrbalonCabinet, TiltAveragesOverFiveFramesAndPressesOnTheNinth)
 {
     Start("ThrustButton");
     cabinet.Invoke("AddTiltButton", 0); // a plain TiltButton on ThrustButton
@@ -314,7 +314,7 @@ TEST_F(OrbalonTest, TiltAveragesOverFiveFramesAndPressesOnTheNinth)
     EXPECT_EQ(Bits() & 0x2, 0u);
 }
 
-TEST_F(OrbalonTest, TiltIsTurnedToTheScreensOrientation)
+TEST_F(OrbalonCabinet, TiltIsTurnedToTheScreensOrientation)
 {
     Start("");
     struct Row
@@ -326,7 +326,7 @@ TEST_F(OrbalonTest, TiltIsTurnedToTheScreensOrientation)
         EXPECT_EQ(cabinet.Invoke("Oriented", r.orientation), r.expected) << "orientation " << r.orientation;
 }
 
-TEST_F(OrbalonTest, FacingTiltPressesOnlyWithTheShipAndAgainAfterASoundReset)
+TEST_F(OrbalonCabinet, FacingTiltPressesOnlyWithTheShipAndAgainAfterASoundReset)
 {
     Start("ThrustButton");
     cabinet.Invoke("AddTiltButton", 1); // a FacingTiltButton, matchFacing true

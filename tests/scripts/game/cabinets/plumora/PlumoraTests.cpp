@@ -16,7 +16,7 @@ namespace
 constexpr int kGameState = 0xA090;
 constexpr uint32_t kHighScoreTable = 0x10000; // where the fake keeps the block
 
-class PlumoraTest : public ::testing::Test
+class PlumoraCabinet : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -49,7 +49,7 @@ protected:
     TitleCabinet cabinet{"PlumoraProbe"};
 };
 
-TEST_F(PlumoraTest, StickIsHorizontalOnlyAndTheActionIsHeld)
+TEST_F(PlumoraCabinet, StickIsHorizontalOnlyAndTheActionIsHeld)
 {
     Start();
     struct Row
@@ -85,7 +85,7 @@ TEST_F(PlumoraTest, StickIsHorizontalOnlyAndTheActionIsHeld)
     }
 }
 
-TEST_F(PlumoraTest, EveryCoinInsertsAndPressesStart)
+TEST_F(PlumoraCabinet, EveryCoinInsertsAndPressesStart)
 {
     Start();
     faketitle::Board().SetByte(kGameState, 0xFF);
@@ -96,7 +96,7 @@ TEST_F(PlumoraTest, EveryCoinInsertsAndPressesStart)
     EXPECT_EQ(faketitle::CallsOf({"AddCoin", "PressStart"}), (std::vector<std::string>{"AddCoin 0", "PressStart 0"}));
 }
 
-TEST_F(PlumoraTest, GameStateCountsOnlyItsTwoSettledValues)
+TEST_F(PlumoraCabinet, GameStateCountsOnlyItsTwoSettledValues)
 {
     Start();
     faketitle::Board().Write(0xA04D, {0x01, 0x23, 0x45});
@@ -115,7 +115,7 @@ TEST_F(PlumoraTest, GameStateCountsOnlyItsTwoSettledValues)
     }
 }
 
-TEST_F(PlumoraTest, HighScoreRowsStoreCharacterIndicesAndSixBcdDigits)
+TEST_F(PlumoraCabinet, HighScoreRowsStoreCharacterIndicesAndSixBcdDigits)
 {
     Start();
     // 1234567 keeps its six low digits.
@@ -136,7 +136,7 @@ TEST_F(PlumoraTest, HighScoreRowsStoreCharacterIndicesAndSixBcdDigits)
     EXPECT_EQ(cabinet.Invoke("BoardRow", 40), "ACE                 |0");
 }
 
-TEST_F(PlumoraTest, SavedTableComesBackUnchangedTextRowIncluded)
+TEST_F(PlumoraCabinet, SavedTableComesBackUnchangedTextRowIncluded)
 {
     Start();
     faketitle::Board().Write(kHighScoreTable + 240, {8, 5, 12, 12, 15, 0, 23, 15, 18, 12, 4});
@@ -154,7 +154,7 @@ TEST_F(PlumoraTest, SavedTableComesBackUnchangedTextRowIncluded)
     EXPECT_EQ(Logged("plumora: high scores unchanged"), 1) << AllReports();
 }
 
-TEST_F(PlumoraTest, SoundPathsAreLowerCaseUnderEveryCulture)
+TEST_F(PlumoraCabinet, SoundPathsAreLowerCaseUnderEveryCulture)
 {
     Start();
     const std::string invariant = cabinet.Invoke("SoundPathUnder", 0);
