@@ -104,6 +104,8 @@ public class Blastmere : EmuGameBase
             for (image = 0; image < kRomResources.Length; ++image)
             {
                 TextAsset asset = Resources.Load(kRomResources[image], typeof(TextAsset)) as TextAsset;
+                if (!asset)
+                    Debug.LogError("Blastmere: no ROM resource " + kRomResources[image]);
                 ok = ok && asset;
                 if (ok)
                     ok = Load(image, asset.bytes) != 0;

@@ -9,6 +9,7 @@
 # later.
 include(${TESTDATA})
 include(${ROM_SETS})
+include(${CMAKE_CURRENT_LIST_DIR}/CabinetScreenLines.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(app ${WORK}/app)
 build_arcade_data(${FIXTURE}/fake-app.txt ${app}/Data)
@@ -28,29 +29,9 @@ endif()
 run_test_program(arcade COMMAND ${CMAKE_COMMAND} -E env LD_LIBRARY_PATH=${FAKE_LIBRARY_DIR} ARCADE_CABINET=fake
                                 ${run})
 set(all "${out}${err}")
-if(NOT all MATCHES "fake: first emulated frame in frame ([0-9]+)\n")
-    message(FATAL_ERROR "no first emulated frame:\n${all}")
-endif()
-set(first ${CMAKE_MATCH_1})
-# The last screen line and the control lines logged after it, before the
-# screenshot.
-string(REGEX MATCHALL "fake: screen at [^\n]*" screens "${all}")
-list(LENGTH screens count)
-if(count EQUAL 0)
-    message(FATAL_ERROR "no screen line:\n${all}")
-endif()
-list(GET screens -1 screen)
-string(REGEX REPLACE "^fake: screen at " "" screen "${screen}")
-separate_arguments(screen)
-string(REGEX MATCHALL "fake: control [^ ]+ at [^\n]*" controls "${all}")
-set(masks "")
-set(names "")
-foreach(control IN LISTS controls)
-    string(REGEX MATCH "^fake: control ([^ ]+) at (.*)$" parts "${control}")
-    list(APPEND names ${CMAKE_MATCH_1})
-    separate_arguments(rect UNIX_COMMAND "${CMAKE_MATCH_2}")
-    list(APPEND masks --mask ${rect})
-endforeach()
+cabinet_first_frame("${all}" fake first)
+cabinet_screen_rectangle("${all}" fake screen)
+cabinet_control_masks("${all}" fake masks names)
 # The landscape layout's two buttons and the joystick under the controller.
 foreach(control PauseButton CoinButton Stick)
     list(FIND names ${control} at)
@@ -73,14 +54,12 @@ foreach(n ${frames} ${earlier} ${later})
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "fake_cabinet_picture ${n} failed: ${error}")
     endif()
-    execute_process(COMMAND ${COMPARE} ${shot} --screen ${screen} ${remap} ${masks} --name ${name}-${n}
-                            ${WORK}/picture-${n}.png
-        RESULT_VARIABLE status OUTPUT_VARIABLE compare_out ERROR_VARIABLE compare_err)
-    if(n EQUAL frames AND NOT status EQUAL 0)
-        message(FATAL_ERROR "the screenshot of frame 120 does not show emulated frame ${n} (first in frame ${first}),"
-                            " screen ${screen}, masks ${masks}:\n${compare_out}${compare_err}")
-    elseif(NOT n EQUAL frames AND NOT status EQUAL 1)
-        message(FATAL_ERROR "the screenshot of frame 120 matches emulated frame ${n} as well (status ${status}):\n"
-                            "${compare_out}${compare_err}")
+    if(n EQUAL frames)
+        set(match TRUE)
+    else()
+        set(match FALSE)
     endif()
+    cabinet_compare_screen(SHOT ${shot} SCREEN ${screen} REMAP ${remap} MASKS ${masks} NAME ${name}-${n}
+                           MATCH ${match} WHAT "emulated frame ${n} (first in frame ${first})"
+                           PICTURES ${WORK}/picture-${n}.png)
 endforeach()

@@ -136,6 +136,22 @@ TEST_F(BlastmereTest, ACoinInsertsForTheCurrentPlayerThenPressesStart)
         << "the start button starts on a press only";
 }
 
+TEST_F(BlastmereTest, TheControllersHTogglesThePauseMenu)
+{
+    TitleCabinet& c = Make();
+    c.StartUp();
+    c.Type("l"); // H down
+    c.RunFrames(1);
+    EXPECT_EQ(c.Field("paused"), "true");
+    faketitle::ClearCallLog();
+    c.RunFrames(3);
+    EXPECT_EQ(CountCalls("RunForOneFrame"), 0) << "no frame runs while paused";
+    c.Invoke("TogglePause");
+    c.RunFrames(1);
+    EXPECT_EQ(c.Field("paused"), "false");
+    EXPECT_EQ(CountCalls("RunForOneFrame"), 1);
+}
+
 TEST_F(BlastmereTest, TheImagesLoadBeforeTheProcessorAndThePictureBuffer)
 {
     TitleCabinet& c = Make();
@@ -168,6 +184,7 @@ TEST_F(BlastmereTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.StartUp();
     c.RunFrames(1);
     EXPECT_EQ(Logged("Blastmere: cannot read the ROM files"), 1) << AllReports();
+    EXPECT_EQ(Logged("Blastmere: no ROM resource roms/blastmere/eerom"), 1) << AllReports();
     // The test process has no resources, so nothing is handed to the driver.
     EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
                        "SkipStartup", "RunForOneFrame"}),

@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -99,6 +100,9 @@ public:
 
     // The cabinet's ROM folder (GetRomFolder) and a file of length bytes
     // (fill, or the given bytes) written there; RemoveRomFolder clears it.
+    // Both act only inside the test program's sandbox
+    // (DUZAD_TITLE_TEST_SANDBOX, set by duzad_add_cabinet_title_test) and
+    // fail the test otherwise, so no real ROM folder is ever touched.
     std::string RomFolder() { return Invoke("GetRomFolder"); }
     void WriteRom(const std::string& file, size_t length, uint8_t fill = 0)
     {
@@ -107,14 +111,19 @@ public:
     void WriteRom(const std::string& file, const std::vector<uint8_t>& bytes)
     {
         const std::filesystem::path folder = RomFolder();
+        if (!InSandbox(folder))
+            return;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / file, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     void RemoveRomFolder()
     {
+        const std::filesystem::path folder = RomFolder();
+        if (!InSandbox(folder))
+            return;
         std::error_code ignored;
-        std::filesystem::remove_all(RomFolder(), ignored);
+        std::filesystem::remove_all(folder, ignored);
     }
 
     // The start messages, the start-up sequence's yield and steps, and the
@@ -141,6 +150,18 @@ public:
     }
 
 private:
+    static bool InSandbox(const std::filesystem::path& folder)
+    {
+        const char* sandbox = std::getenv("DUZAD_TITLE_TEST_SANDBOX");
+        const std::string root = sandbox != nullptr ? std::filesystem::weakly_canonical(sandbox).string() : "";
+        const std::string path = std::filesystem::weakly_canonical(folder).string();
+        const bool inside = !root.empty() && path.size() > root.size() + 1 && path.compare(0, root.size(), root) == 0 &&
+                            path[root.size()] == '/';
+        EXPECT_TRUE(inside) << "the ROM folder " << folder << " is outside the test sandbox "
+                            << (sandbox != nullptr ? sandbox : "(DUZAD_TITLE_TEST_SANDBOX unset)");
+        return inside;
+    }
+
     MonoObject* Call(const char* method, std::vector<void*> arguments = {})
     {
         return m_Rig != nullptr ? scripttest::CallScript(*m_Rig, method, arguments.data(), int(arguments.size()))

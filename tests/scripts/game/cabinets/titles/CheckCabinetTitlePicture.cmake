@@ -3,8 +3,8 @@
 # runs in cabinet_screen_dump (DUMP) over the title's home-made set installed
 # into WORK/Documents/Roms/GAME_ID, without input, until each texture of
 # TEXTURES has received FRAMES uploads; every texture's CORNER must equal,
-# byte for byte, the same corner of titlerun's picture after FRAMES frames
-# over the same set.
+# byte for byte, the same corner of titlerun's picture after TITLERUN_FRAMES
+# frames over the same set.
 #   TEXTURES: <property>=<index> (titlerun's OUT-<index>.png) or
 #             <property>= (its single OUT.png)
 #   The lists (TEXTURES, CORNER, ROLES, TITLERUN_ARGS) come joined by "|".
@@ -32,7 +32,7 @@ run_test_program(cabinet_screen_dump COMMAND ${CMAKE_COMMAND} -E env LIBGL_ALWAY
                  SDL_AUDIODRIVER=dummy ${DUMP} --app ${app} --object "${OBJECT}" --frames ${FRAMES}
                  --out ${WORK}/dump --prefs ${WORK}/prefs.json ${properties})
 run_test_program(titlerun COMMAND ${TITLERUN} ${TITLE} --roms ${roms} ${TITLERUN_ARGS} --skip-startup
-                 --frames ${FRAMES} --png ${WORK}/titlerun.png)
+                 --frames ${TITLERUN_FRAMES} --png ${WORK}/titlerun.png)
 
 list(GET CORNER 0 width)
 list(GET CORNER 1 height)
@@ -49,7 +49,7 @@ foreach(entry IN LISTS TEXTURES)
         RESULT_VARIABLE status ERROR_VARIABLE error)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "${GAME_ID}: the ${width} x ${height} corner of ${property} is not titlerun's "
-                            "${expected} after ${FRAMES} frames: ${error}")
+                            "${expected} after ${TITLERUN_FRAMES} frames: ${error}")
     endif()
     message(STATUS "${GAME_ID}: ${property} equals ${expected} in its ${width} x ${height} corner")
 endforeach()
