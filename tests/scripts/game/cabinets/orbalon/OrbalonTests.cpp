@@ -38,6 +38,13 @@ void InstallTilt()
     SetInputDeviceSource(source);
 }
 
+// Both images in the cabinet's ROM folder (the test program's own sandbox).
+void WriteRoms(TitleCabinet& c)
+{
+    c.WriteRom("base.bin", 0x3000, 0xB1);
+    c.WriteRom("bank.bin", 0x3000, 0xB2);
+}
+
 class OrbalonCabinet : public ::testing::Test
 {
 protected:
@@ -58,6 +65,7 @@ protected:
     // A started cabinet with the given on-screen buttons and one joystick.
     TitleCabinet& Start(const std::string& buttons)
     {
+        WriteRoms(cabinet);
         cabinet.DeleteAllPrefs();
         cabinet.AddServices();
         cabinet.BuildControls(buttons, "Joystick", true);
@@ -227,18 +235,9 @@ TEST_F(OrbalonCabinet, HighScoreRowsKeepOneDigitOrHalfCharacterAByte)
     EXPECT_EQ(cabinet.Invoke("EncodeRow", 0), "F0-F0-F0-F0-F0-F0-F2-F0-F2-F0-F2-F0");
 }
 
-// A cabinet whose ROM folder is the test's own (its game id changed before
-// it starts), holding both images.
-void UseOwnRomFolder(TitleCabinet& c)
-{
-    c.SetField("gameId", "orbalon-table-test");
-    c.WriteRom("base.bin", 0x3000, 0xB1);
-    c.WriteRom("bank.bin", 0x3000, 0xB2);
-}
-
 TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
 {
-    UseOwnRomFolder(cabinet);
+    WriteRoms(cabinet);
     cabinet.AddServices();
     cabinet.StartUp();
     EXPECT_EQ(faketitle::CallsOf({"Initialize", "InitializeMem", "InitializeBaseRom", "InitializeBankRom",
@@ -252,7 +251,7 @@ TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
     faketitle::Reset();
     faketitle::SetAnswer("InitializeBankRom", 0);
     TitleCabinet second("Orbalon");
-    UseOwnRomFolder(second);
+    WriteRoms(second);
     second.AddServices();
     second.StartUp();
     EXPECT_EQ(faketitle::CountCalls("InitializeCPU"), 0);
@@ -265,12 +264,11 @@ TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
     faketitle::SetAnswer("SkipStartup", 0);
     scripttest::ClearReports();
     TitleCabinet third("Orbalon");
-    UseOwnRomFolder(third);
+    WriteRoms(third);
     third.AddServices();
     third.StartUp();
     EXPECT_EQ(third.Field("initialized"), "true");
     EXPECT_EQ(Logged("never reached its idle loop"), 1);
-    third.RemoveRomFolder();
 }
 
 TEST_F(OrbalonCabinet, SoundPathsAreLowerCaseUnderEveryCulture)

@@ -16,6 +16,13 @@ namespace
 constexpr int kGameState = 0xA090;
 constexpr uint32_t kHighScoreTable = 0x10000; // where the fake keeps the block
 
+// Both images in the cabinet's ROM folder (the test program's own sandbox).
+void WriteRoms(TitleCabinet& c)
+{
+    c.WriteRom("base.bin", 0x3000, 0xB1);
+    c.WriteRom("bank.bin", 0x9000, 0xB2);
+}
+
 class PlumoraCabinet : public ::testing::Test
 {
 protected:
@@ -32,6 +39,7 @@ protected:
 
     void Start()
     {
+        WriteRoms(cabinet);
         cabinet.DeleteAllPrefs();
         cabinet.AddServices();
         cabinet.BuildControls("Button1", "Joystick", true);
