@@ -14,7 +14,7 @@
 # -P CabinetRoms.cmake), it installs one set.
 
 # The roles of each cabinet's set, titlerun's role names; dunvarra2 (the
-# variant) plays dunvarra's set.
+# variant) has a set of its own: dunvarra's images with the variant's program.
 set(DUZAD_CABINET_GAME_IDS cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar
     roadvane blastmere mazewick)
 set(DUZAD_CABINET_ROLES_cruzell alpha playfield mob fixed paged)
@@ -29,7 +29,6 @@ set(DUZAD_CABINET_ROLES_frothbar tiles sprites program)
 set(DUZAD_CABINET_ROLES_roadvane alpha tiles sprites program)
 set(DUZAD_CABINET_ROLES_blastmere eerom rom image)
 set(DUZAD_CABINET_ROLES_mazewick rom)
-set(DUZAD_CABINET_SET_dunvarra2 dunvarra)
 set(DUZAD_CABINET_ROMS_FILE ${CMAKE_CURRENT_LIST_FILE})
 
 function(duzad_install_rom_set game_id source root)

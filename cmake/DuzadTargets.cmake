@@ -8,7 +8,7 @@
 #       suites that run threads: `make tsan` runs them under ThreadSanitizer
 #       with `ctest -L threaded`) are also built by the target threaded_tests.
 #   duzad_add_script_test(<name> SCRIPTS_DLL <dll> SOURCES ... [LIBS ...] [ENV ...]
-#                         [LABEL <label>])
+#                         [LABEL <label>] [PROPERTIES <property> <value> ...])
 #       A duzad_add_test program over the script component tests' process
 #       set-up (tests/Runtime/Mono/ScriptComponentEnvironment.cpp and the
 #       scripting libraries), which loads the engine interface and the script
@@ -57,16 +57,20 @@ function(duzad_add_test name)
 endfunction()
 
 function(duzad_add_script_test name)
-    cmake_parse_arguments(S "" "SCRIPTS_DLL;LABEL" "SOURCES;LIBS;ENV" ${ARGN})
+    cmake_parse_arguments(S "" "SCRIPTS_DLL;LABEL" "SOURCES;LIBS;ENV;PROPERTIES" ${ARGN})
     set(label)
     if(S_LABEL)
         set(label LABEL ${S_LABEL})
+    endif()
+    set(properties)
+    if(S_PROPERTIES)
+        set(properties PROPERTIES ${S_PROPERTIES})
     endif()
     duzad_add_test(${name}
         SOURCES ${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
         LIBS ScriptingBindings ScriptingMono EngineClasses ${S_LIBS}
         ENV ${S_ENV}
-        ${label})
+        ${label} ${properties})
     get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
     add_dependencies(${name} dovedarizez_dll)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)

@@ -1,7 +1,16 @@
-# duzad_write_hall_names(<names.json> <output .cs>): writes the string
-# members of the hall's constants file (all but "comment") as the public
-# constants of the static class HallNames. The file is re-read whenever it
-# changes (it is a configure dependency).
+# duzad_write_hall_names(<names.json> <output .cs>): writes the members of
+# the hall's constants file (all but "comment") into the static class
+# HallNames: a text as a public constant, a list of texts as a public
+# read-only array. The file is re-read whenever it changes (it is a
+# configure dependency).
+
+# The text as a quoted C# literal, in place.
+macro(_duzad_hall_name_literal variable)
+    string(REPLACE "\\" "\\\\" ${variable} "${${variable}}")
+    string(REPLACE "\"" "\\\"" ${variable} "${${variable}}")
+    set(${variable} "\"${${variable}}\"")
+endmacro()
+
 function(duzad_write_hall_names json output)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${json})
     file(READ ${json} text)
@@ -18,13 +27,31 @@ function(duzad_write_hall_names json output)
             continue()
         endif()
         string(JSON type TYPE "${text}" ${key})
-        if(NOT type STREQUAL "STRING" OR NOT key MATCHES "^[A-Za-z][A-Za-z0-9]*$")
-            message(FATAL_ERROR "${json}: \"${key}\" must be a string under a plain name")
+        if(NOT key MATCHES "^[A-Za-z][A-Za-z0-9]*$" OR NOT (type STREQUAL "STRING" OR type STREQUAL "ARRAY"))
+            message(FATAL_ERROR "${json}: \"${key}\" must be a string or a list of strings under a plain name")
         endif()
-        string(JSON value GET "${text}" ${key})
-        string(REPLACE "\\" "\\\\" value "${value}")
-        string(REPLACE "\"" "\\\"" value "${value}")
-        string(APPEND body "    public const string ${key} = \"${value}\";\n")
+        if(type STREQUAL "STRING")
+            string(JSON value GET "${text}" ${key})
+            _duzad_hall_name_literal(value)
+            string(APPEND body "    public const string ${key} = ${value};\n")
+            continue()
+        endif()
+        string(JSON length LENGTH "${text}" ${key})
+        set(items "")
+        if(length GREATER 0)
+            math(EXPR end "${length} - 1")
+            foreach(j RANGE ${end})
+                string(JSON item_type TYPE "${text}" ${key} ${j})
+                if(NOT item_type STREQUAL "STRING")
+                    message(FATAL_ERROR "${json}: \"${key}\" item ${j} is not a string")
+                endif()
+                string(JSON item GET "${text}" ${key} ${j})
+                _duzad_hall_name_literal(item)
+                list(APPEND items "${item}")
+            endforeach()
+        endif()
+        list(JOIN items ", " items)
+        string(APPEND body "    public static readonly string[] ${key} = { ${items} };\n")
     endforeach()
     string(APPEND body "}\n")
     file(CONFIGURE OUTPUT ${output} CONTENT "${body}" @ONLY)

@@ -1,5 +1,6 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 
+#include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -203,9 +204,29 @@ void SetScriptedTextHandler(ScriptedTextHandler handler)
     s_TextHandler = handler != nullptr ? handler : &AppendTypedText;
 }
 
-bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error)
+namespace
+{
+// size <width> <height>: two whole numbers of points.
+bool ParseView(const std::vector<std::string>& words, ScriptedInputView& view, std::string& why)
+{
+    long width = 0, height = 0;
+    if (words.size() != 3 || !ParseInteger(words[1], 1, 100000, width) || !ParseInteger(words[2], 1, 100000, height))
+    {
+        why = "a size needs: size <width> <height>, two numbers of points from 1";
+        return false;
+    }
+    view.width = int(width);
+    view.height = int(height);
+    return true;
+}
+} // namespace
+
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error,
+                        ScriptedInputView* givenView)
 {
     events.clear();
+    ScriptedInputView view;
+    bool sized = false;
     std::istringstream lines(text);
     std::string line;
     int number = 0;
@@ -222,6 +243,21 @@ bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>
             continue;
         ScriptedInputEvent event;
         std::string why;
+        if (words[0] == "size")
+        {
+            if (sized)
+                why = "a second size line";
+            else if (!events.empty())
+                why = "the size line must come before the first event";
+            else if (ParseView(words, view, why))
+            {
+                sized = true;
+                continue;
+            }
+            error = "line " + std::to_string(number) + ": " + why;
+            events.clear();
+            return false;
+        }
         if (!ParseLine(line, words, event, why))
         {
             error = "line " + std::to_string(number) + ": " + why;
@@ -231,6 +267,8 @@ bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>
         event.line = number;
         events.push_back(event);
     }
+    if (givenView != nullptr)
+        *givenView = view;
     return true;
 }
 
@@ -250,14 +288,22 @@ bool ScriptedInput::Load(const std::string& givenPath)
     }
     std::vector<ScriptedInputEvent> events;
     std::string error;
-    if (!ParseScriptedInput(text, events, error))
+    ScriptedInputView view;
+    if (!ParseScriptedInput(text, events, error, &view))
     {
         LogMessageString("Scripted input " + path + " is refused, " + error, 0, __FILE__, __LINE__, kLogModeError, 0,
                          0);
         return false;
     }
     SetEvents(std::move(events));
+    m_FileView = view;
     return true;
+}
+
+void ScriptedInput::SetRunningView(int width, int height)
+{
+    m_RunningView.width = width > 0 ? width : 0;
+    m_RunningView.height = height > 0 ? height : 0;
 }
 
 void ScriptedInput::SetEvents(std::vector<ScriptedInputEvent> events)
@@ -277,7 +323,13 @@ void ScriptedInput::ApplyFrame(int frame)
         const ScriptedInputEvent& event = m_Events[m_Next];
         // Events of one frame keep their order through slightly rising times.
         const double time = event.frame * kSecondsPerFrame + double(m_Next) * 1e-6;
-        const Vector2f location(event.x, event.y);
+        Vector2f location(event.x, event.y);
+        float viewWidth = float(m_RunningView.width), viewHeight = float(m_RunningView.height);
+        if (m_FileView.width > 0 && (viewWidth > 0.0f || GetInputViewSize(viewWidth, viewHeight)))
+        {
+            location.x *= viewWidth / float(m_FileView.width);
+            location.y *= viewHeight / float(m_FileView.height);
+        }
         const uint64_t finger = uint64_t(event.finger);
         switch (event.kind)
         {

@@ -3,6 +3,7 @@
 //
 // One event per line; blank lines and lines starting with "#" are skipped:
 //
+//   size <width> <height>
 //   <frame> touch begin|move|end|cancel <finger> <x> <y>
 //   <frame> key down|up <key>
 //   <frame> accel <x> <y> <z>
@@ -18,6 +19,11 @@
 // included); "\n" in it stands for the Return key, "\b" for Backspace and
 // "\\" for a backslash. Typed text goes to the text handler (the shell's
 // routes it to the on-screen keyboard and Input.inputString).
+//
+// The size line, at most one and before the first event, says the file's
+// touch points are in a view of that many points: they are scaled to the
+// running view (x by the ratio of the widths, y by that of the heights), so
+// one file serves every --size. Without it points are taken as they are.
 //
 // A file with any line that does not parse is refused whole, with the line
 // and the reason in the log.
@@ -50,9 +56,18 @@ struct ScriptedInputEvent
     std::string text; // typed text, escapes decoded
 };
 
+// The view a file's touch points were written for; 0 x 0 when it names none.
+struct ScriptedInputView
+{
+    int width = 0;
+    int height = 0;
+};
+
 // Parses a whole script; false with the first bad line's number and reason
-// in error (events is then empty). Events are kept in file order.
-bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error);
+// in error (events is then empty). Events are kept in file order; view, when
+// given, receives the file's size line.
+bool ParseScriptedInput(const std::string& text, std::vector<ScriptedInputEvent>& events, std::string& error,
+                        ScriptedInputView* view = nullptr);
 
 class ScriptedInput
 {
@@ -60,6 +75,12 @@ public:
     // Reads and parses the file; false after an error in the log.
     bool Load(const std::string& path);
     void SetEvents(std::vector<ScriptedInputEvent> events);
+    // The file's view (from its size line) and the running view, both in
+    // points; touches are scaled from the first to the second. The running
+    // view is the screen's at the time of each touch (in points, as the
+    // device layer holds it) unless one is set here.
+    void SetFileView(const ScriptedInputView& view) { m_FileView = view; }
+    void SetRunningView(int width, int height);
     // Applies every event of this frame: touches through ProcessTouches, keys
     // through the input manager, acceleration through AddAcceleration.
     void ApplyFrame(int frame);
@@ -71,6 +92,8 @@ private:
     std::vector<ScriptedInputEvent> m_Events;
     size_t m_Next = 0;
     TouchTracker m_Touches;
+    ScriptedInputView m_FileView;
+    ScriptedInputView m_RunningView;
     bool m_Loaded = false;
 };
 

@@ -468,6 +468,16 @@ bool AreOrientationUpdatesOn()
     return s_Input.orientationUpdatesOn;
 }
 
+bool GetInputViewSize(float& width, float& height)
+{
+    ScreenManager* screen = GetScreenManagerPtr();
+    if (screen == nullptr || screen->GetWidth() <= 0 || screen->GetHeight() <= 0)
+        return false;
+    width = float(screen->GetWidth()) / s_Input.contentScale;
+    height = float(screen->GetHeight()) / s_Input.contentScale;
+    return true;
+}
+
 void SetInputContentScale(float scale)
 {
     s_Input.contentScale = scale > 0.0f ? scale : 1.0f;

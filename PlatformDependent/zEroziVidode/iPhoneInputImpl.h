@@ -106,6 +106,9 @@ bool AreOrientationUpdatesOn();
 
 // The view's content scale (pixels per point); 1 until the shell sets it.
 void SetInputContentScale(float scale);
+// The screen's size in view points (its pixels over the content scale);
+// false while there is no screen.
+bool GetInputViewSize(float& width, float& height);
 
 // Engine hooks that have nothing to do on this platform.
 void InputOnLevelLoadStart();

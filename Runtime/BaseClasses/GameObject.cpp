@@ -69,9 +69,8 @@ void Component::ClearAfterCopy()
     m_GameObject.SetPointer(nullptr);
 }
 
-// A game object stored in an asset file (a prefab) is a template: its
-// components never join the scene, the behaviour updates or the managers,
-// whatever its saved active flag; its instantiated copies do.
+// A game object stored in an asset file (a prefab) is never live, whatever
+// its active flag says: its copies are.
 bool Component::IsGameObjectActive() const
 {
     const GameObject* gameObject = GetGameObjectPtr();
@@ -408,7 +407,8 @@ void GameObject::SetSupportedMessagesDirty()
 void GameObject::UpdateActiveList()
 {
     m_ActiveGONode.RemoveFromList();
-    if (!m_IsActive)
+    // Prefabs in asset files are not found as scene objects.
+    if (!m_IsActive || IsPersistent())
         return;
     if (m_Tag != 0)
         GetActiveTaggedGameObjects().PushBack(&m_ActiveGONode);

@@ -18,6 +18,14 @@ public class AchievementManager : MonoBehaviour
 
     public void ReportGameOver(int score, string resultKey) { Debug.Log("AchievementManager.ReportGameOver " + score + " " + resultKey); }
 
+    // The stored best score of a game; nothing is stored yet.
+    public static int GetGameBest(string gameId) { return 0; }
+
+    public static void ShowGameLeaderboard(string leaderboardId)
+    {
+        Debug.Log("AchievementManager.ShowGameLeaderboard " + leaderboardId);
+    }
+
     public void ReportAchievement(string id, float percent, bool quiet)
     {
         Debug.Log("AchievementManager.ReportAchievement " + id);

@@ -15,6 +15,8 @@ public static class MusicPlayer
     [DllImport("__Internal")] static extern void _musicLibraryInitialize(string listener);
     [DllImport("__Internal")] static extern void _musicLibraryShowPicker();
     [DllImport("__Internal")] static extern bool _musicLibraryIsPlaying();
+    [DllImport("__Internal")] static extern void _musicLibraryPlay();
+    [DllImport("__Internal")] static extern void _musicLibraryPause();
     [DllImport("__Internal")] static extern void _musicLibrarySetShuffle(bool shuffle);
     [DllImport("__Internal")] static extern void _musicLibrarySetRepeat(bool repeat);
 
@@ -36,6 +38,20 @@ public static class MusicPlayer
             listening = true;
         }
         _musicLibraryShowPicker();
+    }
+
+    // Pauses and resumes the library's playback (the hall keeps the player's
+    // music across a pause of the application).
+    public static void Pause()
+    {
+        if (DevicePlatform.IsDevice)
+            _musicLibraryPause();
+    }
+
+    public static void Play()
+    {
+        if (DevicePlatform.IsDevice)
+            _musicLibraryPlay();
     }
 
     public static void SetShuffle(bool shuffle)

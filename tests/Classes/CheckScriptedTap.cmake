@@ -6,6 +6,10 @@
 # on frame 5; no touch in the other frames. The view is 320 x 480 points, so
 # the file's top-left y of 240 is 480 - 240 = 240 from the bottom as well.
 # The engine's quit message reaches the script once, after frame 10.
+# A file with a size line is scaled to the running view: at --size 960x640
+# in landscape a touch at (120, 80) of a "size 240 160" file is seen at
+# (480, 640 - 320);
+# a size line after an event refuses the file (status 2, its line logged).
 # The acceleration is (0, 0, 0) until the file's sample of frame 7; the
 # device orientation of a headless run is 0 (unknown).
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
@@ -41,4 +45,27 @@ if(NOT lines STREQUAL expected)
     string(REPLACE ";" "\n" seen "${lines}")
     string(REPLACE ";" "\n" wanted "${expected}")
     message(FATAL_ERROR "the script saw:\n${seen}\nexpected:\n${wanted}\nfull output:\n${out}${err}")
+endif()
+
+# A file written for 240 x 160 points, run at 960 x 640 in landscape (the
+# same scene shown in landscape left).
+file(READ ${SCENE} scene)
+string(REPLACE "object 1 PlayerSettings\n" "object 1 PlayerSettings\n    defaultScreenOrientation 3\n" scene "${scene}")
+file(WRITE ${WORK}/landscape-scene.txt "${scene}")
+build_arcade_data(${WORK}/landscape-scene.txt ${WORK}/landscape/Data)
+# The touch comes once the screen has turned.
+file(WRITE ${WORK}/sized.txt "# written for the small view\nsize 240 160\n10 touch begin 0 120 80\n12 touch end 0 120 80\n")
+run_test_program(arcade COMMAND ${ARCADE} --headless --data ${WORK}/landscape/Data --frames 14 --size 960x640
+                                --input ${WORK}/sized.txt --prefs ${WORK}/prefs.json)
+string(REGEX MATCH "tap-probe frame [0-9]+ [^\n]*phase 0[^\n]*" first "${out}")
+if(NOT first MATCHES "touches 1 \\[id 0 phase 0 pos 480,320 delta 0,0\\]$")
+    message(FATAL_ERROR "the sized file's touch was seen as: '${first}'\n${out}${err}")
+endif()
+
+file(WRITE ${WORK}/late-size.txt "1 touch begin 0 120 80\nsize 240 160\n")
+execute_process(COMMAND ${ARCADE} --headless --data ${data} --frames 2 --input ${WORK}/late-size.txt
+                        --prefs ${WORK}/prefs.json
+    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 60)
+if(NOT status EQUAL 2 OR NOT "${out}${err}" MATCHES "late-size.txt is refused, line 2: the size line must come before the first event")
+    message(FATAL_ERROR "a size line after an event gave status ${status}:\n${out}${err}")
 endif()

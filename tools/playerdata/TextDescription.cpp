@@ -16,6 +16,7 @@
 #include "Runtime/Serialize/TypeTree.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tools/playerdata/HallGenerator.h"
 #include "tools/playerdata/MeshSourceFile.h"
 #include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
@@ -359,6 +360,43 @@ public:
                            m_Position, m_Line});
         m_Text = std::move(text);
         m_Source = path;
+        m_Folder = FolderOf(path);
+        m_Identity = identity;
+        m_Position = 0;
+        m_Line = 1;
+        return true;
+    }
+
+    // hall "layout": the stop layout (relative to the current file) and the
+    // constants file it names give the generated text of the hall
+    // (HallGenerator.h), read next in the line's place like an included file.
+    bool IncludeHall()
+    {
+        SkipSpace(false);
+        if (m_Position >= m_Text.size() || m_Text[m_Position] != '"')
+            return Fail("expected hall \"layout\"");
+        std::string relative;
+        if (!QuotedString(relative))
+            return false;
+        if (relative.empty() || relative[0] == '/')
+            return Fail("hall \"" + relative + "\": the path is relative to the including file");
+        if (!AtLineEnd())
+            return Fail("unexpected text after hall \"" + relative + "\"");
+        const std::string path = m_Folder.empty() ? relative : m_Folder + "/" + relative;
+        std::string layout;
+        if (!ReadWholeFile(path, layout, kTextFileReadLimit))
+            return Fail("cannot read the hall layout '" + path + "'");
+        std::string generated, why;
+        if (!GenerateHallDescription(layout, path, generated, why))
+            return Fail(why);
+        const std::string identity = FileIdentity(path) + " (generated)";
+        if (std::find(m_Included.begin(), m_Included.end(), identity) != m_Included.end())
+            return Fail("the hall of '" + path + "' is generated twice");
+        m_Included.push_back(identity);
+        m_Outer.push_back({std::move(m_Text), std::move(m_Source), std::move(m_Folder), std::move(m_Identity),
+                           m_Position, m_Line});
+        m_Text = std::move(generated);
+        m_Source = path + " (generated)";
         m_Folder = FolderOf(path);
         m_Identity = identity;
         m_Position = 0;
@@ -944,6 +982,12 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
         if (keyword == "include")
         {
             if (!parser.Include())
+                break;
+            continue;
+        }
+        if (keyword == "hall")
+        {
+            if (!finishObject() || !parser.IncludeHall())
                 break;
             continue;
         }

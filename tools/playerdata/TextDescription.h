@@ -10,6 +10,11 @@
 //                                      file and its line; a file included
 //                                      twice, or an include cycle, is an
 //                                      error
+//   hall "stops.txt"                   the hall's computed objects, generated
+//                                      from that stop layout (relative to
+//                                      this file) and read in the line's
+//                                      place like an included file
+//                                      (HallGenerator.h)
 //   file sharedassets0.assets          starts a file (written under that name);
 //                                      naming a file again adds the objects
 //                                      that follow to it

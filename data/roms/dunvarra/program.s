@@ -7,10 +7,38 @@
 |   0x800002 last frame seen by the main loop
 |   0x800004 sound board status from the last reply (byte, level 6)
 |   0x800006 number of replies (word)
+|   0x800008 game state (word): 0 attract, 2 a game runs
+|   0x80000A frames of the running game (word)
+|   0x80000C the last sound command written (byte)
+|   0x80000D a coin was reported and not yet used by a start (byte)
 | The status line (alphanumeric row 1) shows the frame count, the last
 | reply, player 1's input byte, the settings word at offset 12 and the
 | reply count; row 28 holds an opaque box in the picture's bottom-right
 | corner.
+|
+| Sound commands by frame: 61 starts a loop, 65 ends it, 3 asks for the
+| coins (a reply, no sound), 20 plays an effect. After the start-up skip
+| (160 frames) the scripts' order of calls reports:
+|   frame 1: (3,20) (3,61) (13,61) ...   the start-up's commands, first read
+|   frame 3: (3,61)
+|   then every 32 frames (3,61), (13,61) 8 frames later and (3,20) 16
+|   frames after that.
+|
+| The game. A coin counts on the sound board; the reply to the next command
+| 3 carries it and gives a credit. With a credit, the start input (bit 0 of
+| player 1's input byte, low when pressed) begins a game for player 1: its
+| life becomes 1, its score 0, and then the watch word changes. Every frame
+| of the game with the fire input (bit 1) held adds POINTS to the score.
+| The game ends after 300 frames (5 s of the board's time): the score goes
+| into row 0 of the high-score table (5-byte rows: 0, the score in 16 bits
+| big-endian, the initials "YOU" in the 40-symbol code), the life becomes 0
+| and the watch word changes again. The cabinet's test input (coin, coin,
+| then fire held before the start) reaches 2980: the start's press holds
+| player 1's input at 0xFE (fire up) for the frame that starts the game and
+| the two after it, so 298 of the 300 frames add 10.
+|
+| Assembled with --defsym VARIANT=1 the program keeps its game at the
+| variant's addresses; the attract pictures and sounds do not change.
 
         .set FRAMES, 0x800000
         .set LASTFRAME, 0x800002
@@ -30,6 +58,24 @@
         .set STARTS, 0x905F80
         .set PALETTE, 0x910000
         .set HSCROLL, 0x930000
+        .set STATE, 0x800008
+        .set GAMEFRAMES, 0x80000A
+        .set LASTCMD, 0x80000C
+        .set CREDIT, 0x80000D
+        .set WATCH, 0x904F76
+        .set HISCORES, 0x904DE8
+        .set POINTS, 10
+        .set GAMEFRAMECOUNT, 300
+        .ifndef VARIANT
+        .set VARIANT, 0
+        .endif
+        .if VARIANT
+        .set SCORE, 0x904990
+        .set LIFE, 0x904980
+        .else
+        .set SCORE, 0x9048EE
+        .set LIFE, 0x9048D6
+        .endif
 
         .text
         .org 0
@@ -154,8 +200,9 @@ main:
         moveq   #3, %d1
         bsr     hex
 
-| Sound commands by frame: 61 starts a loop, 65 ends it, 3 asks for the
-| coins (a reply), 20 plays an effect.
+        bsr     game
+
+| Sound commands by frame (above).
         move.w  LASTFRAME, %d0
         and.w   #31, %d0
         moveq   #61, %d1
@@ -170,8 +217,40 @@ main:
         moveq   #20, %d1
         cmp.w   #24, %d0
         bne     main
-8:      move.b  %d1, SOUND
+8:      move.b  %d1, LASTCMD
+        move.b  %d1, SOUND
         bra     main
+
+| One frame of the game (above).
+game:
+        cmp.w   #2, STATE
+        beq     10f
+        tst.b   CREDIT
+        beq     12f
+        btst    #0, INPUT1
+        bne     12f
+        clr.b   CREDIT
+        move.w  #2, STATE
+        clr.w   GAMEFRAMES
+        move.l  #1, LIFE
+        clr.l   SCORE
+        addq.w  #1, WATCH
+        rts
+10:     btst    #1, INPUT1
+        bne     11f
+        add.l   #POINTS, SCORE
+11:     addq.w  #1, GAMEFRAMES
+        cmp.w   #GAMEFRAMECOUNT, GAMEFRAMES
+        bne     12f
+        clr.b   HISCORES
+        move.b  SCORE+2, HISCORES+1
+        move.b  SCORE+3, HISCORES+2
+        move.b  #0x9E, HISCORES+3
+        move.b  #0xAD, HISCORES+4
+        clr.l   LIFE
+        clr.w   STATE
+        addq.w  #1, WATCH
+12:     rts
 
 | Writes the low d1 + 1 hex digits of d0 as characters 1-16 from a1 on.
 hex:
@@ -190,10 +269,16 @@ vblank_irq:
         addq.w  #1, FRAMES
         rte
 
+| A reply to command 3 that counts coins gives a credit.
 sound_irq:
         move.b  0x80300F, REPLY
         addq.w  #1, REPLIES
-        rte
+        cmp.b   #3, LASTCMD
+        bne.s   13f
+        tst.b   REPLY
+        beq.s   13f
+        st      CREDIT
+13:     rte
 
 | The palettes, placed behind the banked window (IRGB words).
         .org    0x38000

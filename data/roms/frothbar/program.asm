@@ -7,8 +7,9 @@
 ; fixed frames from its interrupt routine.
 ;
 ; Interrupts start in the second frame, so in frame k the frame counter becomes
-; k - 1. After SkipStartup's 140 frames, frame N of `titlerun frothbar
-; --skip-startup --frames 60 --sounds` has counter 139 + N and prints:
+; k - 1. The sound schedule repeats every 256 frames. After SkipStartup's 140
+; frames, frame N of `titlerun frothbar --skip-startup --frames 60 --sounds`
+; has counter 139 + N and prints:
 ;
 ;   frame 3: (10,9) (3,48)
 ;   frame 10: (10,48) (3,48)
@@ -23,9 +24,22 @@
 ;
 ; Fixed addresses kept free: 0x006B-0x0089 and 0x3CB4-0x3CEC (blanked by
 ; SkipStartup).
+;
+; A coin gives a credit and start spends it on a game of 300 frames (5 s at
+; the board's 60 frames a second): the game-state byte 0xE4A7 is 3 while it
+; runs, every frame with the first button (input byte 1, bit 0x10) held adds
+; 10 points to the six score digits at 0xE3F5 (one decimal digit a byte), and
+; at its end the score goes into row 0 of the high-score table and the state
+; byte back to 0. The cabinet test's input (tests/data/cabinets/frothbar.txt)
+; holds the button for 30 frames: the game ends with 300 points. Nothing of
+; the game is drawn, so the pictures stay the attract mode's.
 
 counter     equ 0xE000          ; frames seen by the interrupt routine (16 bits)
 mailboxread equ 0xE002          ; what port 7 gave back
+credit      equ 0xE004          ; 1 after a coin, until start spends it
+gametimer   equ 0xE006          ; frames left in the running game (16 bits)
+score       equ 0xE3F5          ; 6 digits, most significant first
+gamestate   equ 0xE4A7          ; 3 while a game runs
 hiscores    equ 0xE014
 sprites     equ 0xE800
 palram      equ 0xF800
@@ -46,6 +60,8 @@ start:
         xor a
         ld (counter), a
         ld (counter + 1), a
+        ld (credit), a
+        ld (gamestate), a
         ld a, 0x10              ; bit 0 clear on channel 0: the vector
         out (0xF0), a
         ld a, 0x85              ; channel 3: interrupt on, time constant follows
@@ -195,12 +211,101 @@ isr:
         xor a
         ld (sprites + 127 * 4 + 2), a
         call sounds
+        call game
         pop hl
         pop af
         ei
         reti
 
-; HL = counter. Rows of the table: counter (16 bits), port, value.
+; Coin, start and the running game, once a frame. The inputs read active
+; low: port 0 bit 0 the coin, bit 2 start; port 1 bit 4 the first button.
+game:
+        push bc
+        push de
+        ld a, (gamestate)
+        or a
+        jr nz, game_running
+        in a, (0)
+        cpl
+        ld b, a
+        bit 0, b
+        jr z, game_no_coin
+        ld a, 1
+        ld (credit), a
+game_no_coin:
+        bit 2, b
+        jr z, game_done
+        ld a, (credit)
+        or a
+        jr z, game_done
+        xor a
+        ld (credit), a
+        ld hl, score
+        ld b, 6
+game_clear:
+        ld (hl), a
+        inc hl
+        djnz game_clear
+        ld hl, 300
+        ld (gametimer), hl
+        ld a, 3
+        ld (gamestate), a
+        jr game_done
+game_running:
+        in a, (1)
+        cpl
+        bit 4, a
+        call nz, add_points
+        ld hl, (gametimer)
+        dec hl
+        ld (gametimer), hl
+        ld a, h
+        or l
+        jr nz, game_done
+        call store_score
+        xor a
+        ld (gamestate), a
+game_done:
+        pop de
+        pop bc
+        ret
+
+; Ten points: one more in the tens digit, carrying upwards.
+add_points:
+        ld hl, score + 4
+        ld b, 5
+points_digit:
+        inc (hl)
+        ld a, (hl)
+        cp 10
+        ret c
+        ld (hl), 0
+        dec hl
+        djnz points_digit
+        ret
+
+; Row 0 of the high-score table takes the score as three BCD bytes (its
+; initials stay).
+store_score:
+        ld hl, score
+        ld de, hiscores + 3
+        ld b, 3
+store_pair:
+        ld a, (hl)
+        rlca
+        rlca
+        rlca
+        rlca
+        inc hl
+        or (hl)
+        inc hl
+        ld (de), a
+        inc de
+        djnz store_pair
+        ret
+
+; HL = counter. Rows of the table: counter (16 bits, of which its low byte
+; is compared), port, value.
 sounds:
         push bc
         push de
@@ -212,11 +317,8 @@ snd_loop:
         ld a, e
         or d
         jr z, snd_done
-        ld a, e
+        ld a, e                 ; the low byte only: the schedule repeats
         cp l
-        jr nz, snd_next
-        ld a, d
-        cp h
         jr nz, snd_next
         ld c, (ix + 2)
         ld a, (ix + 3)

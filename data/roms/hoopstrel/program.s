@@ -5,8 +5,34 @@
 | RAM from 0x60000:  0x60000 frame count (word, level 1)
 |                    0x60002 timer ticks (word, level 2)
 |                    0x60010 the sound command for 0xBB74
+|                    0x60012 a coin gave a credit (byte)
+|                    0x60014 frames of the running game (word)
+|                    0x60016 frames with the button held since the last points
+|                    0x60018 the coin/start input of the frame before (byte)
 | Nothing lives in the areas the start-up skip patches (0x1AD8-0x1BA5,
 | 0x2F4D8-0x2FEBB, 0x397BD-0x397C8, 0x3BD63-0x3BE20).
+|
+| Sound commands: every fourth frame the next of 0x31, 0x45, 0x06, 0x12; a
+| music code (0x31, 0x06) first stops the one playing. After the start-up
+| skip the scripts' order of calls reports, besides the start-up's commands
+| in frame 1:
+|   frame 3: (10,49) (3,6)
+|   frame 7: (3,18)
+|   and so on, every fourth frame.
+|
+| The game. Coin and start share bit 0 of 0xD0000 (low for the frame of the
+| press): the first press (the bit going low) gives a credit, the next one
+| starts a game, which
+| clears the end flag at 0x6053E and the four point counters (0x60373,
+| 0x60393, 0x60395, 0x60399) and sets the start flag at 0x60144. Every 20
+| frames of the game with the first button (bit 5 of 0xD0000, low) held,
+| the counters at 0x60393 and 0x60395 each grow by one. After 300 frames
+| (5 s of the board's time) the four counters go into row 0 of the
+| high-score table at 0x62CF0 (20-byte rows, at offsets 1, 3, 5 and 7), the
+| start flag is cleared and the end flag set. The cabinet's test input
+| (coin, coin, the button held from before the start) holds the button
+| through the 300 frames: 15 and 15, a score of 15 x 1000 + 15 x 1005 =
+| 30075, and row 0 reads 15|15|0|0 in its first four numbers.
 
         .set FRAMES, 0x60000
         .set TICKS, 0x60002
@@ -18,6 +44,17 @@
         .set TIMER, 0xA0000
         .set INPUTS, 0xD0000
         .set TEXT, 0x397BD
+        .set CREDIT, 0x60012
+        .set GAMEFRAMES, 0x60014
+        .set HELDFRAMES, 0x60016
+        .set PREVINPUTS, 0x60018
+        .set STARTED, 0x60144
+        .set ENDED, 0x6053E
+        .set COUNTER1, 0x60393
+        .set COUNTER2, 0x60395
+        .set COUNTER3, 0x60373
+        .set COUNTER4, 0x60399
+        .set HISCORES, 0x62CF0
 
         .text
         .org 0
@@ -127,6 +164,7 @@ main:
         dbra    %d1, 4b
         move.b  INPUTS, MAP+4*(32*3)+1
         move.b  INPUTS+0x10001, MAP+4*(32*4)+1
+        bsr     game
 
 | Every fourth frame a sound command from the table.
         move.w  %d0, %d1
@@ -139,6 +177,50 @@ main:
         move.b  0(%a0,%d1.w), SOUND
         jsr     send_sound
         bra     main
+
+| One frame of the game (above).
+game:
+        move.b  INPUTS, %d2
+        move.b  PREVINPUTS, %d3
+        move.b  %d2, PREVINPUTS
+        tst.b   STARTED
+        bne     10f
+        btst    #0, %d2
+        bne     12f
+        btst    #0, %d3
+        beq     12f
+        tst.b   CREDIT
+        bne     5f
+        st      CREDIT
+        rts
+5:      clr.b   CREDIT
+        clr.b   ENDED
+        clr.b   COUNTER1
+        clr.b   COUNTER2
+        clr.b   COUNTER3
+        clr.b   COUNTER4
+        clr.w   GAMEFRAMES
+        clr.w   HELDFRAMES
+        st      STARTED
+        rts
+10:     btst    #5, INPUTS
+        bne     11f
+        addq.w  #1, HELDFRAMES
+        cmp.w   #20, HELDFRAMES
+        bne     11f
+        clr.w   HELDFRAMES
+        addq.b  #1, COUNTER1
+        addq.b  #1, COUNTER2
+11:     addq.w  #1, GAMEFRAMES
+        cmp.w   #300, GAMEFRAMES
+        bne     12f
+        move.b  COUNTER1, HISCORES+1
+        move.b  COUNTER2, HISCORES+3
+        move.b  COUNTER3, HISCORES+5
+        move.b  COUNTER4, HISCORES+7
+        clr.b   STARTED
+        st      ENDED
+12:     rts
 
 sound_table:
         .byte   0x31, 0x45, 0x06, 0x12

@@ -13,7 +13,8 @@
 ; it raises sound requests at 0xD240-0xD243 and speech (port 19 with HL =
 ; 0x9476) at fixed interrupt counts.
 ;
-; Interrupt count c falls in frame (c + 1) / 2 after start-up, so
+; Interrupt count c falls in frame (c + 1) / 2 after start-up, and the
+; schedule repeats every 256 interrupts (128 frames), so
 ; `titlerun mazewick --skip-startup --frames 10 --sounds` prints:
 ;
 ;   frame 2: (10,8) (3,8)
@@ -24,9 +25,27 @@
 ;
 ; Fixed addresses kept free: 0x32DA-0x32ED and 0x3323-0x3335 (written by
 ; SkipStartup).
+;
+; A coin (port 16 bit 0 going low) gives a credit and start (the player
+; count the board leaves at 0xD03C on a start press) spends it on a game of
+; 200 frames (5 s at the board's 40 frames a second): the game-state byte
+; 0xD349 is 1 while it runs, every frame with the first button (port 18 bit 5
+; low) held adds 100 points to the score at 0xD31D (the high-score rows' format: thousands and hundreds, then hundred-
+; thousands and ten-thousands, in packed decimal), and at its end the score
+; goes into row 0 of the high-score table at 0xD304 and the state byte back
+; to 0. The cabinet test's input (tests/data/cabinets/mazewick.txt) holds the
+; button for 30 frames: the game ends with 3000 points. Nothing of the game
+; is drawn, so the pictures stay the attract mode's.
 
 counter     equ 0xC000          ; interrupts seen (16 bits)
 collided    equ 0xC002          ; the collision byte of the OR write
+credit      equ 0xC004          ; 1 after a coin, until start spends it
+lastcoin    equ 0xC005          ; port 16 as the previous frame read it
+gametimer   equ 0xC006          ; frames left in the running game (16 bits)
+hiscores    equ 0xD304          ; 10 rows of 2 bytes
+score       equ 0xD31D          ; 2 bytes in the rows' format
+gamestate   equ 0xD349          ; 1 while a game runs
+startline   equ 0xD03C          ; the players a start press asks for
 requests    equ 0xD240
 
         org 0x0000
@@ -46,6 +65,12 @@ start:
         out (13), a
         ld hl, 0
         ld (counter), hl
+        xor a
+        ld (credit), a
+        ld (gamestate), a
+        ld (startline), a
+        dec a
+        ld (lastcoin), a
         ld a, 200
         out (10), a             ; 200 lines
         ld a, 10
@@ -252,6 +277,9 @@ isr:
         ld (counter), hl
         call ranges
         call sounds
+        ld a, (counter)         ; the game runs on every second interrupt
+        and 1
+        call z, game
         pop hl
         pop de
         pop bc
@@ -285,7 +313,8 @@ mark:
         in a, (21)
         ret
 
-; HL = counter. Rows: counter (16 bits), kind, E or request value, address.
+; HL = counter. Rows: counter (16 bits, of which its low byte is compared),
+; kind, E or request value, address.
 ; Kind 0 writes the value to the request byte; kind 1 asks for speech E.
 sounds:
         ld ix, sound_table
@@ -295,11 +324,8 @@ snd_loop:
         ld a, e
         or d
         ret z
-        ld a, e
+        ld a, e                 ; the low byte only: the schedule repeats
         cp l
-        jr nz, snd_next
-        ld a, d
-        cp h
         jr nz, snd_next
         ld a, (ix + 2)
         or a
@@ -319,6 +345,66 @@ snd_next:
         ld de, 6
         add ix, de
         jr snd_loop
+
+; Coin, start and the running game, once a frame.
+game:
+        ld a, (gamestate)
+        or a
+        jr nz, game_running
+        in a, (16)
+        ld b, a
+        ld a, (lastcoin)
+        ld c, a
+        ld a, b
+        ld (lastcoin), a
+        bit 0, c                ; the coin line was up and is now down
+        jr z, game_no_coin
+        bit 0, b
+        jr nz, game_no_coin
+        ld a, 1
+        ld (credit), a
+game_no_coin:
+        ld a, (startline)       ; a start press leaves its player count here
+        or a
+        ret z
+        xor a
+        ld (startline), a
+        ld a, (credit)
+        or a
+        ret z
+        xor a
+        ld (credit), a
+        ld (score), a
+        ld (score + 1), a
+        ld hl, 200
+        ld (gametimer), hl
+        ld a, 1
+        ld (gamestate), a
+        ret
+game_running:
+        in a, (18)
+        bit 5, a
+        jr nz, game_tick
+        ld a, (score)           ; one more in the hundreds digit
+        add a, 1
+        daa
+        ld (score), a
+        ld a, (score + 1)
+        adc a, 0
+        daa
+        ld (score + 1), a
+game_tick:
+        ld hl, (gametimer)
+        dec hl
+        ld (gametimer), hl
+        ld a, h
+        or l
+        ret nz
+        ld hl, (score)
+        ld (hiscores), hl
+        xor a
+        ld (gamestate), a
+        ret
 
 sound_table:
         dw 3

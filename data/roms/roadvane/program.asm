@@ -25,12 +25,31 @@
 ; frame 18 asks for the music already playing and frame 35 writes to port
 ; 28, which only stores.)
 ;
+; A coin (port 0 bit 0) gives a credit and lights lamp 2; start (port 1 bit 2)
+; with a credit begins a game: the game state at 0xF41E goes from 1 to 3,
+; the six score digits at 0xF383 are cleared and lamp 0 lights. Every frame
+; of the game adds 10 points while lamp button 0 (port 1 bit 0) is held;
+; after 300 frames (5 s) the state goes back to 1, lamp 0 goes out and the
+; score becomes row 0 of the high-score table at 0xF46A (eight BCD digits).
+; 0xF412 and 0xF37A stay 0, so every end of a game counts. The motion byte
+; at 0xF080 is the pedal's travel above its rest, 0 while the vehicle
+; stands. Held from the start to the end, the button makes 3000 points; the
+; cabinet's test input does that. None of this changes the picture or the
+; sounds of a run without coins.
+;
 ; Fixed addresses kept free: 0x006B-0x008C and 0x981F-0x9858 (blanked by
 ; SkipStartup).
 
 counter     equ 0xF700          ; frames seen by the interrupt routine (16 bits)
 mailboxread equ 0xF702          ; what port 7 gave back
 pedalread   equ 0xF703          ; what port 2 gave back
+credits     equ 0xF704
+gametimer   equ 0xF705          ; frames left in the game (16 bits)
+motion      equ 0xF080          ; 0 while the vehicle stands
+score       equ 0xF383          ; six decimal digits, most significant first
+gamestate   equ 0xF41E          ; 1 outside a game, 3 in one
+hiscores    equ 0xF46A          ; row 0 of the high-score table
+pedalrest   equ 48
 tileram     equ 0xE000
 alpharam    equ 0xE800
 sprites     equ 0xF800
@@ -60,6 +79,8 @@ start:
         ld (0xF082), a
         ld a, 0x10
         ld (0xF083), a
+        ld a, 1                 ; no game yet
+        ld (gamestate), a
         call load_palette
         call fill_tiles
         call write_alpha
@@ -181,6 +202,7 @@ isr:
         in a, (2)               ; the pedal while port 4 bit 7 is clear
         ld (pedalread), a
         call sounds
+        call game
         pop hl
         pop bc
         pop af
@@ -216,6 +238,107 @@ snd_next:
 snd_done:
         pop ix
         pop de
+        ret
+
+; The game: coin, start, points while lamp button 0 is held, the end after
+; 300 frames. Uses A, B, C, D, E and HL (D and E saved).
+game:
+        push de
+        ld a, (pedalread)       ; the motion byte: the pedal above its rest
+        sub pedalrest
+        jr nc, game_motion
+        xor a
+game_motion:
+        ld (motion), a
+        in a, (1)
+        cpl
+        ld c, a                 ; port 1, 1 = pressed
+        ld a, (gamestate)
+        cp 3
+        jr z, game_running
+        in a, (0)
+        cpl
+        and 1
+        jr z, game_no_coin
+        ld (credits), a
+        ld a, 8 + 2             ; lamp 2 on: start
+        call set_lamp
+game_no_coin:
+        ld a, (credits)
+        or a
+        jr z, game_done
+        bit 2, c
+        jr z, game_done
+        xor a
+        ld (credits), a
+        ld hl, score
+        ld b, 6
+game_clear:
+        ld (hl), 0
+        inc hl
+        djnz game_clear
+        ld hl, 300
+        ld (gametimer), hl
+        ld a, 3
+        ld (gamestate), a
+        ld a, 8 + 0             ; lamp 0 on
+        call set_lamp
+        ld a, 2                 ; lamp 2 off
+        call set_lamp
+        jr game_done
+game_running:
+        bit 0, c
+        jr z, game_tick
+        ld hl, score + 4        ; 10 points: the tens digit and its carries
+        ld b, 5
+game_add:
+        inc (hl)
+        ld a, (hl)
+        cp 10
+        jr c, game_tick
+        ld (hl), 0
+        dec hl
+        djnz game_add
+game_tick:
+        ld hl, (gametimer)
+        dec hl
+        ld (gametimer), hl
+        ld a, h
+        or l
+        jr nz, game_done
+        ld a, 1
+        ld (gamestate), a
+        xor a                   ; lamp 0 off
+        call set_lamp
+        ld hl, score            ; row 0: 00 d0d1 d2d3 d4d5
+        ld de, hiscores
+        xor a
+        ld (de), a
+        inc de
+        ld b, 3
+game_bcd:
+        ld a, (hl)
+        add a, a
+        add a, a
+        add a, a
+        add a, a
+        inc hl
+        or (hl)
+        inc hl
+        ld (de), a
+        inc de
+        djnz game_bcd
+game_done:
+        pop de
+        ret
+
+; A = lamp number, plus 8 to light it. Bit 5 rises and falls so the lamp
+; latches; bits 4 (the sound trigger) and 7 (the pedal select) stay clear.
+set_lamp:
+        or 0x20
+        out (4), a
+        and 0x0F
+        out (4), a
         ret
 
 ; Counter c is frame c - 29 after start-up.

@@ -18,6 +18,18 @@
 ; (Counter 10, during start-up, plays code 7; counter 49, frame 20, repeats
 ; code 33 and reports nothing.)
 ;
+; A coin (port 0 bit 0) gives a credit; with a credit the first button (bit
+; 5) of a player's port (1, 2 or 4 for players 0, 1 and 2) joins that player:
+; 0xE624 becomes 1 (a game is running), the player's state byte and flags
+; stay 0 and its seven score digits (0xE64D + 7 x player) are cleared. Every
+; frame of the game adds 10 points while the player's first button is held;
+; the join plays sound code 20, reported (16,20) in its frame (the
+; attract's early codes come before a cabinet has loaded their sounds);
+; after 300 frames (5 s) 0xE624 goes back to 0 with the score left standing
+; and copied into row 0 of the high-score block. Held from the join to the
+; end, the button makes 3000 points; the cabinet's test input does that.
+; None of this changes the picture or the sounds of a run without coins.
+;
 ; Fixed addresses kept free: 0x0067-0x0086 and 0xB097-0xB0D3 (blanked by
 ; SkipStartup), 0xE61D (the sound code byte). RAM 0xE000-0xFFFF starts with
 ; the contents this image gives it (the high-score block at 0xE638).
@@ -27,6 +39,12 @@ soundcode   equ 0xE61D
 sprites     equ 0xE800
 palram      equ 0xEC00
 tilemap     equ 0xF000
+credits     equ 0xE002
+player      equ 0xE003          ; the player of the game, 0 to 2
+gametimer   equ 0xE004          ; frames left in the game (16 bits)
+running     equ 0xE624          ; not 0 while a game is running
+scores      equ 0xE64D          ; seven digits per player, most significant first
+hiscores    equ 0xE638          ; row 0 of the high-score block
 
         org 0x0000
         di
@@ -190,6 +208,7 @@ isr:
         xor a
         ld (sprites + 127 * 4 + 2), a
         call sounds
+        call game
         pop hl
         pop af
         ei
@@ -224,6 +243,116 @@ snd_done:
         pop ix
         pop de
         ret
+
+; The game: coin, join, points while the first button is held, the end
+; after 300 frames. Uses A, B, C, D, E and HL (B, C, D and E saved).
+game:
+        push bc
+        push de
+        ld a, (running)
+        or a
+        jr nz, game_running
+        in a, (0)
+        cpl
+        and 1
+        jr z, game_no_coin
+        ld (credits), a
+game_no_coin:
+        ld a, (credits)
+        or a
+        jr z, game_done
+        ld c, 0                 ; the first player whose button is down joins
+game_find:
+        ld a, c
+        ld (player), a
+        call button_held
+        jr nz, game_join
+        inc c
+        ld a, c
+        cp 3
+        jr nz, game_find
+        jr game_done
+game_join:
+        xor a
+        ld (credits), a
+        call score_address
+        ld b, 7
+game_clear:
+        ld (hl), 0
+        inc hl
+        djnz game_clear
+        ld hl, 300
+        ld (gametimer), hl
+        ld a, 1
+        ld (running), a
+        ld a, 20                ; the join's sound
+        ld (soundcode), a
+        ld a, 0x20
+        out (6), a
+        jr game_done
+game_running:
+        call button_held
+        jr z, game_tick
+        call score_address      ; 10 points: the tens digit and its carries
+        ld de, 5
+        add hl, de
+        ld b, 6
+game_add:
+        inc (hl)
+        ld a, (hl)
+        cp 10
+        jr c, game_tick
+        ld (hl), 0
+        dec hl
+        djnz game_add
+game_tick:
+        ld hl, (gametimer)
+        dec hl
+        ld (gametimer), hl
+        ld a, h
+        or l
+        jr nz, game_done
+        call score_address
+        ld de, hiscores
+        ld bc, 7
+        ldir
+        xor a
+        ld (running), a
+game_done:
+        pop de
+        pop bc
+        ret
+
+; NZ when the first button of the game's player is held.
+button_held:
+        ld a, (player)
+        or a
+        jr nz, held_1
+        in a, (1)
+        jr held_test
+held_1:
+        dec a
+        jr nz, held_2
+        in a, (2)
+        jr held_test
+held_2:
+        in a, (4)
+held_test:
+        cpl
+        and 0x20
+        ret
+
+; HL = the score digits of the game's player (DE changed).
+score_address:
+        ld hl, scores
+        ld de, 7
+        ld a, (player)
+score_next:
+        or a
+        ret z
+        add hl, de
+        dec a
+        jr score_next
 
 sound_table:
         dw 10

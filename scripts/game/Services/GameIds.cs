@@ -18,6 +18,10 @@ public static class GameIds
     public static string CabinetPlayTimeEvent { get { return gamePrefix + "_play_time"; } }
     public static string CoinEvent { get { return gamePrefix + "_coin"; } }
 
+    // The end of a game, as a cabinet detects it, with the title's own
+    // parameters.
+    public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
+
     // The pause menu: opened and closed by the pause button and the pause
     // toggle, and the time it stays open (timed).
     public static string PauseButtonOpenEvent { get { return gamePrefix + "_pause_button_open"; } }

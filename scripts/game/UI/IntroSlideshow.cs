@@ -40,7 +40,7 @@ public class IntroSlideshow : MonoBehaviour
         }
         ArcadeSceneController hall = ArcadeSceneController.Instance;
         if (hall != null)
-            hall.SetState(HallState.Title);
+            hall.SetState(ArcadeSceneController.StateEnum.Title);
         StartCoroutine(TransitionRoutine());
     }
 

@@ -237,7 +237,9 @@ public partial class EmuGameBase : MonoBehaviour
                 Debug.LogWarning(gameId + ": the stored high-score record has a bad row " + i);
                 return null;
             }
-            table[i].name = FitName(name);
+            // Kept as stored: titles whose rows are not three initials carry
+            // longer texts, and the default row codec fits the name itself.
+            table[i].name = name;
             table[i].score = ToScore((double)score);
         }
         return table;

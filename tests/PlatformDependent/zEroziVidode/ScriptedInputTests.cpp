@@ -76,6 +76,12 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"1 text \n", "line 1: a text needs: text <text>"},
         {"1 text a\\tb\n", "line 1: text knows the escapes \\n, \\b and \\\\ only"},
         {"1 text ends in \\\n", "line 1: text knows the escapes \\n, \\b and \\\\ only"},
+        {"# a comment first\nsize 240 160\n1 touch begin 0 1 1\n", ""},
+        {"size 240 160\nsize 240 160\n", "line 2: a second size line"},
+        {"1 touch begin 0 1 1\nsize 240 160\n", "line 2: the size line must come before the first event"},
+        {"size 240\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
+        {"size 0 160\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
+        {"size 240.5 160\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
     };
     for (const Row& row : rows)
     {
@@ -169,6 +175,44 @@ TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
         EXPECT_FLOAT_EQ(touches[0].pos.x, expected.x);
         EXPECT_FLOAT_EQ(touches[0].pos.y, expected.y) << "480 - 240";
         EXPECT_FLOAT_EQ(touches[0].deltaPos.x, expected.dx);
+    }
+}
+
+// A file written for 240 x 160 points reaches the same places of a view of
+// 960 x 640 (and of 480 x 480, each axis by its own ratio, and of the
+// screen's 320 x 480 when no view is set); without a size line points stay
+// as written.
+TEST_F(DeviceEventsTest, ASizeLineScalesTouchesToTheRunningView)
+{
+    struct Row
+    {
+        const char* file;
+        int viewWidth, viewHeight;
+        float x, y; // seen, y from the bottom of the 320 x 480 screen
+    };
+    const Row rows[] = {
+        {"size 240 160\n1 touch begin 0 120 80\n", 960, 640, 480, 480 - 320},
+        {"size 240 160\n1 touch begin 0 120 80\n", 480, 480, 240, 480 - 240},
+        {"1 touch begin 0 120 80\n", 960, 640, 120, 480 - 80},
+        {"size 240 160\n1 touch begin 0 120 80\n", 0, 0, 160, 480 - 240},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.file);
+        SCOPED_TRACE(row.viewWidth);
+        TemporaryFolder folder;
+        const std::string path = folder.File("sized.txt");
+        std::ofstream(path) << row.file;
+        ScriptedInput script;
+        script.SetRunningView(row.viewWidth, row.viewHeight);
+        ASSERT_TRUE(script.Load(path));
+        script.ApplyFrame(1);
+        NextFrame();
+        const std::vector<Touch> touches = Visible();
+        ASSERT_EQ(touches.size(), 1u);
+        EXPECT_FLOAT_EQ(touches[0].pos.x, row.x);
+        EXPECT_FLOAT_EQ(touches[0].pos.y, row.y);
+        ResetInput();
     }
 }
 

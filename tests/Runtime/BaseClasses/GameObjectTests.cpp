@@ -121,18 +121,23 @@ TEST_F(SceneTest, ActivationTellsComponentsOnceAndSkipsTheCurrentState)
     EXPECT_FALSE(asset->IsActive());
 }
 
-// A prefab read from an asset file keeps its saved active flag, but its
-// components (renderers, behaviours) must not act as if it were in the scene.
-TEST_F(SceneTest, ComponentsOfAGameObjectStoredInAnAssetAreNotActive)
+TEST_F(SceneTest, AStoredGameObjectIsNeverLiveWhateverItsLoadedFlag)
 {
+    // A prefab read from an asset file keeps the active flag it was saved
+    // with; only its copies are scene objects.
     GameObject& go = MakeGameObject("prefab");
-    Component& component = AddRecorder(go);
-    ASSERT_TRUE(component.IsGameObjectActive());
+    RecordingComponent& component = AddRecorder(go);
     go.SetIsPersistent(true);
-    EXPECT_TRUE(go.IsActive()) << "the saved flag stays as stored";
+    go.SetTag(5);
+    EXPECT_TRUE(go.IsActive());
+    EXPECT_FALSE(InList(GameObject::GetActiveTaggedGameObjects(), &go));
+    EXPECT_FALSE(InList(GameObject::GetActiveUntaggedGameObjects(), &go));
     EXPECT_FALSE(component.IsGameObjectActive());
+
     go.SetIsPersistent(false);
-    EXPECT_TRUE(component.IsGameObjectActive()) << "a copy in the scene is active";
+    go.SetTag(0);
+    EXPECT_TRUE(InList(GameObject::GetActiveUntaggedGameObjects(), &go));
+    EXPECT_TRUE(component.IsGameObjectActive());
 }
 
 TEST_F(SceneTest, SetActiveRecursivelySetsEveryFlagFirstAndWalksChildrenFirst)

@@ -16,6 +16,23 @@ int Quantise(int value, int bits)
     return (q * 255 + levels / 2) / levels;
 }
 
+// Whether a channel of the given depth shows value: its level, or with
+// dithering also the level on the value's other side.
+bool ChannelShows(int actual, int value, int bits, bool dithered)
+{
+    if (std::abs(actual - Quantise(value, bits)) <= 2)
+        return true;
+    if (!dithered || bits >= 8)
+        return false;
+    const int levels = (1 << bits) - 1;
+    const int below = value * levels / 255;
+    const int above = (value * levels + 254) / 255;
+    for (int level : {below, above})
+        if (std::abs(actual - (level * 255 + levels / 2) / levels) <= 2)
+            return true;
+    return false;
+}
+
 bool Inside(const ScreenRect& r, double x, double y)
 {
     return x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1;
@@ -38,7 +55,7 @@ void Texel(const RGBAImage& picture, int tx, int ty, double out[4])
 
 ScreenCompareResult CompareScreen(const RGBAImage& screenshot, const ScreenRect& screen,
                                   const std::vector<RGBAImage>& pictures, const ScreenRemap& remap,
-                                  const std::vector<ScreenRect>& masks, const int bits[3])
+                                  const std::vector<ScreenRect>& masks, const int bits[3], bool dithered)
 {
     ScreenCompareResult result;
     result.expected = screenshot;
@@ -96,8 +113,9 @@ ScreenCompareResult CompareScreen(const RGBAImage& screenshot, const ScreenRect&
             bool same = true;
             for (int c = 0; c < 3; ++c)
             {
-                expected[c] = uint8_t(Quantise(int(std::lround(colour[c])), bits[c]));
-                same &= std::abs(int(actual[c]) - int(expected[c])) <= 2;
+                const int value = int(std::lround(colour[c]));
+                expected[c] = uint8_t(Quantise(value, bits[c]));
+                same &= ChannelShows(actual[c], value, bits[c], dithered);
             }
             expected[3] = 255;
             ++result.compared;

@@ -49,7 +49,9 @@ struct ScreenCompareResult
 };
 
 // screenshot and pictures as ReadPNG gives them (rows bottom-up). bits: the
-// screenshot's red, green and blue depths (8 8 8, or 5 6 5).
+// screenshot's red, green and blue depths (8 8 8, or 5 6 5). dithered: the
+// display dithers, so a channel shallower than 8 bits may show either of the
+// two levels around the picture's value.
 ScreenCompareResult CompareScreen(const RGBAImage& screenshot, const ScreenRect& screen,
                                   const std::vector<RGBAImage>& pictures, const ScreenRemap& remap,
-                                  const std::vector<ScreenRect>& masks, const int bits[3]);
+                                  const std::vector<ScreenRect>& masks, const int bits[3], bool dithered = false);

@@ -1,13 +1,15 @@
 // gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T
 //                    --scale FU FV [--mirror-u] [--mirror-v]
-//                    [--mask X0 Y0 X1 Y1]... [--depth R G B]
+//                    [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]
 //                    [--name NAME] PICTURE...
 // The cabinet screen check of ScreenCompare.h: the screenshot's pixels in the
 // screen rectangle against the pictures (PNG files holding the uploads with
 // the picture in their top-left corner, composed in the order given) through
 // the remap (texture S x T, texture coordinates (f(u) x FU, g(v) x FV), f
 // and g mirrored on request). Each --mask rectangle is left out. --depth
-// gives the screenshot's channel depths (default 8 8 8). Exit 0 when the
+// gives the screenshot's channel depths (default 8 8 8); --dithered lets a
+// shallower channel show either level around the picture's value, as a
+// dithering display does. Exit 0 when the
 // screen matches; 1 when it does not, with the reason on stderr and
 // NAME-actual.png, NAME-expected.png and NAME-diff.png written into the
 // build's test-output folder; 2 for bad arguments or unreadable files.
@@ -24,7 +26,7 @@ namespace
 int Usage()
 {
     std::fprintf(stderr, "usage: gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T --scale FU FV\n"
-                         "       [--mirror-u] [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B]\n"
+                         "       [--mirror-u] [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]\n"
                          "       [--name NAME] PICTURE...\n");
     return 2;
 }
@@ -53,6 +55,7 @@ int main(int argc, char** argv)
     ScreenRemap remap;
     std::vector<ScreenRect> masks;
     int bits[3] = {8, 8, 8};
+    bool dithered = false;
     std::string name = "screen-compare";
     std::vector<std::string> picturePaths;
     bool haveScreen = false, haveTexture = false;
@@ -95,6 +98,8 @@ int main(int argc, char** argv)
             for (int c = 0; c < 3; ++c)
                 bits[c] = int(n[c]);
         }
+        else if (option == "--dithered")
+            dithered = true;
         else if (option == "--mirror-u")
             remap.mirrorU = true;
         else if (option == "--mirror-v")
@@ -121,7 +126,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "gfx_screen_compare: cannot read %s\n", picturePaths[k].c_str());
             return 2;
         }
-    const ScreenCompareResult result = CompareScreen(screenshot, screen, pictures, remap, masks, bits);
+    const ScreenCompareResult result = CompareScreen(screenshot, screen, pictures, remap, masks, bits, dithered);
     if (result.passed)
     {
         std::printf("gfx_screen_compare: %s\n", result.message.c_str());

@@ -145,3 +145,31 @@ TEST(ScreenCompare, LayersComposeByAlphaAndDepthQuantises)
     EXPECT_TRUE(CompareScreen(shallow, kScreen, {base}, Remap(), {}, bits565).passed);
     EXPECT_FALSE(CompareScreen(shallow, kScreen, {base}, Remap(), {}, kBits888).passed);
 }
+
+TEST(ScreenCompare, ADitheringDisplayMayShowTheLevelOnTheOtherSide)
+{
+    // Red 100 lies between the 5-bit levels 12 (99) and 13 (107); it rounds
+    // to 12. A dithering display shows some pixels at 13, none at 14 (115).
+    RGBAImage picture(kW, kH);
+    for (size_t i = 0; i < picture.pixels.size(); i += 4)
+    {
+        picture.pixels[i] = 100;
+        picture.pixels[i + 3] = 255;
+    }
+    const int bits565[3] = {5, 6, 5};
+    struct Case
+    {
+        uint8_t shown;
+        bool plain, dithered;
+    };
+    const Case cases[] = {{99, true, true}, {107, false, true}, {115, false, false}, {90, false, false}};
+    for (const Case& row : cases)
+    {
+        RGBAImage shot = Screenshot(picture);
+        uint8_t* p = shot.At(kX0 + kBlock / 2, 40 - 1 - (kY0 + kBlock / 2));
+        p[0] = row.shown;
+        EXPECT_EQ(CompareScreen(shot, kScreen, {picture}, Remap(), {}, bits565).passed, row.plain) << int(row.shown);
+        EXPECT_EQ(CompareScreen(shot, kScreen, {picture}, Remap(), {}, bits565, true).passed, row.dithered)
+            << int(row.shown);
+    }
+}

@@ -191,7 +191,7 @@ public class UIProbe : MonoBehaviour
         if (mode.StartsWith("intro"))
         {
             ArcadeSceneController hall = ArcadeSceneController.Instance;
-            if (!titled && hall != null && hall.state == HallState.Title)
+            if (!titled && hall != null && hall.state == ArcadeSceneController.StateEnum.Title)
             {
                 titled = true;
                 Log("title at " + Ms());

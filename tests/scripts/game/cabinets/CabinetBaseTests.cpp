@@ -267,15 +267,21 @@ TEST_F(CabinetTest, StoredRecordsThatAreNoTableOfTheBoardsRowsGiveTheDefaultTabl
     }
 }
 
-TEST_F(CabinetTest, StoredScoresAreClampedToUnsigned32BitAndNamesFittedToThreeCharacters)
+// Names come back as stored (titles with their own row codec keep longer
+// texts in them); the default codec fits them to three characters.
+TEST_F(CabinetTest, StoredScoresAreClampedToUnsigned32BitAndTheDefaultRowsFitNamesToThreeCharacters)
 {
     MonoBehaviour* cabinet = MakeCabinet();
     ASSERT_NE(cabinet, nullptr);
     Store(*cabinet, "[\"AB\",-5,\"ABCD\",1e20,\"C\",7,\"D\",6,\"E\",5,\"F\",4,\"G\",3,\"H\",2,\"I\",1,\"J\",0,\"odd\"]");
     StartUp();
-    EXPECT_EQ(Row(*cabinet, 0), "AB  0");
-    EXPECT_EQ(Row(*cabinet, 1), "ABC 4294967295");
-    EXPECT_EQ(Row(*cabinet, 9), "J   0");
+    EXPECT_EQ(Row(*cabinet, 0), "AB 0");
+    EXPECT_EQ(Row(*cabinet, 1), "ABCD 4294967295");
+    EXPECT_EQ(Row(*cabinet, 9), "J 0");
+    const uint8_t expected[14] = {0, 0, 0, 0, 'A', 'B', ' ', 0xFF, 0xFF, 0xFF, 0xFF, 'A', 'B', 'C'};
+    std::vector<uint8_t> block(kFakeHighScoreBytes);
+    Fake_GetHighScoreTable(block.data());
+    EXPECT_TRUE(std::equal(expected, expected + 14, block.begin()));
 }
 
 TEST_F(CabinetTest, AThrowingExitStepStillSavesDisposesAndResetsTheFrameRate)

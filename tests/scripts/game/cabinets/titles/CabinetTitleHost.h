@@ -80,6 +80,23 @@ public:
     }
     bool Point(const std::string& button, int kind) { return Flag("Point", {Text(button), &kind}); }
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
+    // "shown|hidden <control state> <r> <g> <b> <a>" of a layout button.
+    std::string Button(const std::string& name) { return Say("Button", {Text(name)}); }
+    // Its tint alone, "<r> <g> <b> <a>".
+    std::string Tint(const std::string& name)
+    {
+        const std::string look = Button(name);
+        size_t at = look.find(' ');
+        at = at == std::string::npos ? at : look.find(' ', at + 1);
+        return at == std::string::npos ? look : look.substr(at + 1);
+    }
+    // The process-wide device orientation (a test that sets it restores it).
+    int Orientation()
+    {
+        MonoObject* boxed = Call("GetOrientation");
+        return boxed != nullptr ? *static_cast<int*>(mono_object_unbox(boxed)) : 0;
+    }
+    void SetOrientation(int orientation) { Call("SetOrientation", {&orientation}); }
     void DeactivateController() { Call("DeactivateController"); }
 
     std::string Field(const std::string& name) { return Say("GetField", {Text(name)}); }
@@ -92,8 +109,18 @@ public:
     {
         return Say("InvokeInt", {Text(method), &argument});
     }
+    // Starts the cabinet's coroutine method by name (run from the next frame).
+    void StartCoroutine(const std::string& method) { Call("StartCabinetCoroutine", {Text(method)}); }
     // "<id> <kind>" of the title's TranslatePlayedSound.
     std::string Translate(int32_t word) { return Say("Translate", {&word}); }
+
+    // Sounds of the cabinet's player (there is one once the start-up ran
+    // with sounds enabled): a silent clip of the given length as sound id
+    // with kind; whether id plays (playing needs an audio manager in the
+    // process); the ids given a source, as "<id>:<clip>".
+    bool AddSound(int id, int kind, float seconds) { return Flag("AddTestSound", {&id, &kind, &seconds}); }
+    bool SoundPlaying(int id) { return Flag("SoundPlaying", {&id}); }
+    std::string PlayedSounds() { return Say("PlayedSounds"); }
 
     std::string Pref(const std::string& key) { return Say("GetPref", {Text(key)}); }
     void SetPref(const std::string& key, const std::string& text) { Call("SetPref", {Text(key), Text(text)}); }

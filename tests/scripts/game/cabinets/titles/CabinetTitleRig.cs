@@ -91,6 +91,26 @@ public class CabinetTitleRig : MonoBehaviour
         return true;
     }
 
+    // How the named button looks: "shown" or "hidden", its control state
+    // (0 normal, 1 over, 2 active, 3 disabled) and its tint's red, green,
+    // blue and alpha; "<no button>" without one.
+    public string Button(string name)
+    {
+        Transform child = Find(name);
+        UIButton button = child ? child.gameObject.GetComponent(typeof(UIButton)) as UIButton : null;
+        if (!button)
+            return "<no button>";
+        Color c = button.Color;
+        return (button.IsHidden() ? "hidden " : "shown ") + (int)button.controlState + " " +
+               string.Format(CultureInfo.InvariantCulture, "{0:0.###} {1:0.###} {2:0.###} {3:0.###}", c.r, c.g, c.b, c.a);
+    }
+
+    // The device orientation every reader sees (1, 2 portrait; 3, 4
+    // landscape), announced as the orientation manager does; it is one value
+    // for the whole process, so a test that changes it puts it back.
+    public int GetOrientation() { return OrientationManager.Instance.currentOrientation; }
+    public void SetOrientation(int orientation) { OrientationManager.Instance.SetOrientation(orientation); }
+
     // Letters the controller types in the next frame: fed to the reader in
     // LateUpdate, after its own Update took the frame's (empty) text, so the
     // cabinet's frame at the end of that frame sees them held and gone down.
@@ -211,6 +231,10 @@ public class CabinetTitleRig : MonoBehaviour
         return "<no method " + name + ">";
     }
 
+    // Starts a coroutine of the cabinet by its method's name, as the engine
+    // or another script would (StartCoroutine with the name).
+    public void StartCabinetCoroutine(string name) { Cabinet().StartCoroutine(name); }
+
     // What a played-sound word translates to: "<id> <kind>".
     public string Translate(int word)
     {
@@ -247,6 +271,44 @@ public class CabinetTitleRig : MonoBehaviour
             parts[i] = ((double)uv[i].x).ToString("0.##########", CultureInfo.InvariantCulture) + " " +
                        ((double)uv[i].y).ToString("0.##########", CultureInfo.InvariantCulture);
         return string.Join("; ", parts);
+    }
+
+    // A silent mono clip of the given length (44100 samples a second) loaded
+    // into the cabinet's sound player as id with kind; false when the
+    // cabinet has no sound player.
+    public bool AddTestSound(int id, int kind, float seconds)
+    {
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
+            return false;
+        AudioClip clip = AudioClip.Create("sound" + id, Math.Max(1, (int)(seconds * 44100)), 1, 44100, false, false);
+        cabinet.soundPlayer.sounds[id] = new EmuGameBase.Sound(clip, kind);
+        return true;
+    }
+
+    // The sound player's ids that were given a source, by id: "<id>:<clip
+    // name>" joined by " " (what was played, whether or not the mixer runs).
+    public string PlayedSounds()
+    {
+        EmuGameBase cabinet = Cabinet();
+        if (cabinet.soundPlayer == null)
+            return "<no sound player>";
+        System.Collections.Generic.List<int> ids = new System.Collections.Generic.List<int>(cabinet.soundPlayer.playing.Keys);
+        ids.Sort();
+        string[] parts = new string[ids.Count];
+        for (int i = 0; i < ids.Count; ++i)
+        {
+            AudioSource source = cabinet.soundPlayer.playing[ids[i]];
+            parts[i] = ids[i] + ":" + (source && source.clip ? source.clip.name : "none");
+        }
+        return string.Join(" ", parts);
+    }
+
+    // Whether the player plays id.
+    public bool SoundPlaying(int id)
+    {
+        EmuSoundPlayer player = Cabinet().soundPlayer;
+        return player != null && player.IsPlaying(id);
     }
 
     public string GetPref(string key) { return PlayerPrefs.HasKey(key) ? PlayerPrefs.GetString(key) : "<none>"; }

@@ -21,10 +21,6 @@
 #   LIBS links more libraries into the program.
 include_guard(GLOBAL)
 
-# A cache entry: the guard keeps later folders from including this file
-# again, and a plain variable would exist only in the first one.
-set(DUZAD_CABINET_TITLE_KIT_DIR ${CMAKE_CURRENT_LIST_DIR} CACHE INTERNAL "The cabinet title test kit")
-
 function(duzad_add_cabinet_title_test name)
     cmake_parse_arguments(T "" "" "SOURCES;SCRIPTS;LIBS;ENV" ${ARGN})
     if(NOT TARGET ScriptingBindings)
@@ -34,7 +30,9 @@ function(duzad_add_cabinet_title_test name)
     get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
     get_property(plugin_sources GLOBAL PROPERTY DUZAD_ARCADE_PLUGIN_SOURCES)
     get_property(game_sources GLOBAL PROPERTY DUZAD_ARCADE_GAME_SOURCES)
-    set(kit ${DUZAD_CABINET_TITLE_KIT_DIR})
+    # The guard makes this file's variables those of the first including
+    # folder only; the function's own folder is known in every caller.
+    set(kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
     set(probes "")
     foreach(probe IN LISTS T_SCRIPTS)
         cmake_path(ABSOLUTE_PATH probe BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
@@ -59,7 +57,10 @@ function(duzad_add_cabinet_title_test name)
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
         LIBS ${T_LIBS}
         ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
-            ${DUZAD_MONO_LSAN_ENV} ${T_ENV})
+            ${DUZAD_MONO_LSAN_ENV} ${T_ENV}
+        # Every case of the program writes and removes the same ROM folder of
+        # the sandbox, so the cases never run side by side.
+        PROPERTIES RESOURCE_LOCK ${name}_rom_folder)
     add_dependencies(${name} ${name}_scripts)
 endfunction()
 
@@ -123,13 +124,14 @@ function(duzad_add_cabinet_picture_test game_id)
                 -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DFIXTURE=${CMAKE_SOURCE_DIR}/tests/data/cabinets/${game_id}-picture.txt
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/picture-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitlePicture.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitlePicture.cmake)
 endfunction()
 
 # duzad_add_cabinet_program_test(<gameId> TITLE <titlerun title> [TITLERUN_ARGS ...]
 #     REMAP <gfx_screen_compare remap options> INPUT <scripted-input file>
 #     TONE_ID <sound id> SCORE <n> [FRAMES <frames, default 600>]
-#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>])
+#     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>]
+#     [ROW_SCORE <n>] [ROW_NAME <text>])
 #   The test cabinet_program_<gameId>: the cabinet in the running program, as
 #   titles/CheckCabinetTitleProgram.cmake describes: arcade over the demo's
 #   data with the title's home-made set (build/roms) and its sounds
@@ -140,10 +142,12 @@ endfunction()
 #   titlerun's pictures in layer order ("-" for its single OUT.png, the
 #   default; k for OUT-k.png); EMULATED_PER_FRAME is how many emulated frames
 #   the cabinet runs per displayed frame (titlerun's frames per screenshot
-#   frame). The level must hold the achievement manager (the game over and
-#   the record need it).
+#   frame). ROW_SCORE is the score row 0 of the record holds when a title's
+#   rows carry no score of their own (default SCORE); ROW_NAME, when given,
+#   is the text row 0's name must be. The level must hold the achievement
+#   manager (the game over and the record need it).
 function(duzad_add_cabinet_program_test game_id)
-    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME"
+    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME;ROW_SCORE;ROW_NAME"
                           "TITLERUN_ARGS;REMAP;PICTURES" ${ARGN})
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
         return()
@@ -160,6 +164,9 @@ function(duzad_add_cabinet_program_test game_id)
     if(NOT P_PICTURES)
         set(P_PICTURES -)
     endif()
+    if("${P_ROW_SCORE}" STREQUAL "")
+        set(P_ROW_SCORE ${P_SCORE})
+    endif()
     include(${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake)
     set(set_name ${game_id})
     if(DEFINED DUZAD_CABINET_SET_${game_id})
@@ -174,14 +181,15 @@ function(duzad_add_cabinet_program_test game_id)
                 -DTITLERUN=$<TARGET_FILE:titlerun> -DCOMPARE=$<TARGET_FILE:gfx_screen_compare>
                 -DTONE=$<TARGET_FILE:cabinet_wav_tone> -DTESTDATA=${CMAKE_SOURCE_DIR}/tests/Classes/ArcadeTestData.cmake
                 -DROM_SETS=${CMAKE_SOURCE_DIR}/cmake/CabinetRoms.cmake
-                -DSCREEN_LINES=${DUZAD_CABINET_TITLE_KIT_DIR}/../CabinetScreenLines.cmake
+                -DSCREEN_LINES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
-                -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DFRAMES=${P_FRAMES}
+                -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DROW_SCORE=${P_ROW_SCORE}
+                "-DROW_NAME=${P_ROW_NAME}" -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}
                 -DSOUNDS=${CMAKE_BINARY_DIR}/Documents/Roms/${game_id}/sounds
                 -DWORK=${CMAKE_CURRENT_BINARY_DIR}/program-${game_id}
-                -P ${DUZAD_CABINET_TITLE_KIT_DIR}/CheckCabinetTitleProgram.cmake)
+                -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/CheckCabinetTitleProgram.cmake)
     # The run is paced by the real clock; nothing else should share its
     # processor time with it.
     set_tests_properties(cabinet_program_${game_id} PROPERTIES TIMEOUT 400 RUN_SERIAL TRUE)

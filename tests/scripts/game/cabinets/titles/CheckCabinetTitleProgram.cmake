@@ -15,8 +15,9 @@
 #      match.
 #    - Sound: the WAV holds soundgen's tone of TONE_ID (cabinet_wav_tone).
 #    - Score: the achievement stand-in logs the game over once with SCORE,
-#      and the preferences then hold SCORE in row 0 of the record
-#      "<player key>GAME_ID_highscores".
+#      and the preferences then hold ROW_SCORE (SCORE unless the title's rows
+#      carry none) in row 0 of the record "<player key>GAME_ID_highscores",
+#      and ROW_NAME as row 0's name when it is given.
 # 2. A second run over the same preferences (120 frames, no input) logs the
 #    high-score no-change line when it leaves, and the record stays as it
 #    was.
@@ -107,16 +108,21 @@ function(read_record variable score_variable)
         if(key MATCHES "${GAME_ID}_highscores$")
             string(JSON record GET "${text}" values "${key}" value)
             string(JSON score GET "${record}" 1)
+            string(JSON name GET "${record}" 0)
             set(${variable} "${record}" PARENT_SCOPE)
             set(${score_variable} "${score}" PARENT_SCOPE)
+            set(row_name "${name}" PARENT_SCOPE)
             return()
         endif()
     endforeach()
     message(FATAL_ERROR "${GAME_ID}: no high-score record in ${prefs}:\n${text}")
 endfunction()
 read_record(record score)
-if(NOT score EQUAL SCORE)
-    message(FATAL_ERROR "${GAME_ID}: row 0 of the stored record holds ${score}, not ${SCORE}: ${record}")
+if(NOT score EQUAL ROW_SCORE)
+    message(FATAL_ERROR "${GAME_ID}: row 0 of the stored record holds ${score}, not ${ROW_SCORE}: ${record}")
+endif()
+if(NOT "${ROW_NAME}" STREQUAL "" AND NOT row_name STREQUAL ROW_NAME)
+    message(FATAL_ERROR "${GAME_ID}: row 0 of the stored record is named \"${row_name}\", not \"${ROW_NAME}\": ${record}")
 endif()
 
 # The second, short run leaves the record as it was.

@@ -1,0 +1,426 @@
+// The Frothbar cabinet: a Z80 tile-and-sprite board. The stick is also four
+// on-screen direction buttons (left and right repeat every frame while held,
+// through coroutines started and stopped by name) that light up while
+// pressed; a coin also presses start; the sound words carry an 8-bit id; the
+// end of a game is the game-state byte going back to 0.
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using DovedArizez;
+
+public partial class Frothbar : EmuGameBase
+{
+    const int kTextureSize = 512;
+    // The full width and the top 480 rows of the driver's picture.
+    const float kScaleV = 0.9365234375f;
+
+    const uint kRightBit = 0x0100;
+    const uint kLeftBit = 0x0200;
+    const uint kDownBit = 0x0400;
+    const uint kUpBit = 0x0800;
+    const uint kActionBit = 0x1000;
+
+    const int kScoreEnd = 0xE3FB;
+    const int kScoreDigits = 6;
+    const int kGameState = 0xE4A7;
+
+    static readonly string[] kRomFiles = { "/tiles.bin", "/sprites.bin", "/program.bin" };
+    static readonly string[] kRomResources = { "roms/frothbar/tiles", "roms/frothbar/sprites", "roms/frothbar/program" };
+    const string kSoundFolder = "/sounds/";
+    const string kSoundPattern = "Frothbar{0}";
+    const string kSoundSuffix = ".wav";
+    const string kSoundResource = "sounds/frothbar/frothbar{0}";
+
+    const string kActionButtonName = "Button1";
+    const string kUpButtonName = "UpButton";
+    const string kDownButtonName = "DownButton";
+    const string kLeftButtonName = "LeftButton";
+    const string kRightButtonName = "RightButton";
+    const string kJoystickName = "Joystick";
+    const string kRepeatLeft = "RepeatLeft";
+    const string kRepeatRight = "RepeatRight";
+
+    public Joystick joystick;
+    public UIButton actionButton;
+    public UIButton upButton;
+    public UIButton downButton;
+    public UIButton leftButton;
+    public UIButton rightButton;
+    public Color normalTint;
+    public Color pressedTint;
+    public int lastGameState;
+
+    bool controllerHeldAction;
+
+    delegate int Loader(byte[] data, int length);
+
+    public Frothbar()
+    {
+        gameId = "frothbar";
+        normalTint = Color.white;
+        pressedTint = Color.yellow;
+    }
+
+    public override void PressStart() { Frothbar_PressStart(currentPlayer); }
+
+    public override void AddCoin()
+    {
+        Frothbar_AddCoin(currentPlayer);
+        PressStart();
+    }
+
+    public override void Render() { Frothbar_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void GetPlayedSounds() { Frothbar_GetPlayedSounds(playedSounds, 64); }
+
+    public override void RunForOneFrame()
+    {
+        Frothbar_RunForOneFrame();
+        CheckGameOver();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateDirections();
+        ReadArcadeController();
+        Frothbar_UpdateControls(0, (int)controlBits);
+    }
+
+    public override void ChooseFrameRate() { targetFrameRate = 30; }
+
+    // Ids 7 to 30 and 33 to 65, from the ROM folder's sound files when it
+    // exists, else from the application's resources.
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            foreach (int id in SoundIds())
+                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder +
+                                                            SoundFileName(id) + kSoundSuffix));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError("Frothbar: no ROM folder " + folder + ", sounds come from the resources");
+        foreach (int id in SoundIds())
+            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
+    }
+
+    static IEnumerable<int> SoundIds()
+    {
+        for (int id = 7; id <= 30; ++id)
+            yield return id;
+        for (int id = 33; id <= 65; ++id)
+            yield return id;
+    }
+
+    public static string SoundFileName(int id)
+    {
+        return string.Format(CultureInfo.InvariantCulture, kSoundPattern, id).ToLowerInvariant();
+    }
+
+    // Every bit but the action bit lives for one emulated frame.
+    public override void OnBoardReady() { releaseMask = releaseMask & ~kActionBit; }
+
+    public override bool CreateScreen()
+    {
+        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        if (screenTexture == null)
+            return false;
+        screenTexture.wrapMode = 1;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2(uv[i].x, uv[i].y * kScaleV);
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    public override bool Initialize()
+    {
+        highScoreRowCount = 10;
+        bool ok = Frothbar_Initialize(kTextureSize, kTextureSize) != 0;
+        Loader[] loaders = { Frothbar_InitTiles, Frothbar_InitSprites, Frothbar_InitProgram };
+        string folder = GetRomFolder();
+        try
+        {
+            for (int i = 0; i < kRomFiles.Length; ++i)
+            {
+                byte[] data = ReadRomFile(folder + kRomFiles[i]);
+                ok = ok && data != null;
+                if (ok)
+                    ok = loaders[i](data, data.Length) != 0;
+            }
+        }
+        catch (Exception e)
+        {
+            Debug.LogError("Frothbar: cannot read the ROM files (" + e.Message + "), taking them from the resources");
+            for (int i = 0; i < kRomResources.Length; ++i)
+            {
+                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
+                ok = ok && asset;
+                if (ok)
+                {
+                    byte[] data = asset.bytes;
+                    ok = data != null && loaders[i](data, data.Length) != 0;
+                }
+            }
+        }
+        Debug.Log("Frothbar: ROM set " + (ok ? "loaded" : "refused"));
+        // The start-up skip runs the program, so only over a complete set.
+        if (ok)
+            Frothbar_SkipStartup();
+        return ok;
+    }
+
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kActionButtonName, OnActionButton, ref actionButton);
+        BindControl(kUpButtonName, OnUpButton, ref upButton);
+        BindControl(kDownButtonName, OnDownButton, ref downButton);
+        BindControl(kLeftButtonName, OnLeftButton, ref leftButton);
+        BindControl(kRightButtonName, OnRightButton, ref rightButton);
+        normalTint = Color.white;
+        pressedTint = Color.yellow;
+        if (GameCatalog.IsLandscape(OrientationManager.Instance.currentOrientation))
+        {
+            normalTint.a = 0.5f;
+            pressedTint.a = 0.5f;
+        }
+        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        joystick = stick ? stick.gameObject.GetComponent(typeof(Joystick)) as Joystick : null;
+    }
+
+    // The sound id is the low 8 bits; the kind is the driver's.
+    public override void TranslatePlayedSound(int word, out int soundId, out int kind)
+    {
+        soundId = word & 0xFF;
+        kind = (word >> 16) & 0xFFFF;
+    }
+
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        bool hide = hidden || instructionsPending;
+        if (actionButton) actionButton.Hide(hide);
+        if (joystick) joystick.SetHidden(hide);
+        if (upButton) upButton.Hide(hide);
+        if (downButton) downButton.Hide(hide);
+        if (leftButton) leftButton.Hide(hide);
+        if (rightButton) rightButton.Hide(hide);
+    }
+
+    public override void SetHighScoreTable(byte[] block) { Frothbar_SetHighScoreTable(block); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        Frothbar_GetHighScoreTable(table);
+        return table;
+    }
+
+    // Inputs.
+    public void UpdateDirections()
+    {
+        if (joystick == null)
+            return;
+        ApplyVertical();
+        ApplyHorizontal();
+    }
+
+    public void ApplyHorizontal()
+    {
+        float x = joystick.position.x;
+        if (x < -0.5f)
+            controlBits |= kLeftBit;
+        else if (x > 0.5f)
+            controlBits |= kRightBit;
+    }
+
+    public void ApplyVertical()
+    {
+        float y = joystick.position.y;
+        if (y < -0.5f)
+            controlBits |= kDownBit;
+        else if (y > 0.5f)
+            controlBits |= kUpBit;
+    }
+
+    public void ReadArcadeController()
+    {
+        if (!arcadeController)
+            return;
+        if (arcadeController.IsHeld(0)) controlBits |= kUpBit;
+        if (arcadeController.IsHeld(2)) controlBits |= kDownBit;
+        if (arcadeController.IsHeld(3)) controlBits |= kLeftBit;
+        if (arcadeController.IsHeld(1)) controlBits |= kRightBit;
+        bool action = false;
+        for (int input = 4; input <= 9; ++input)
+            action |= arcadeController.IsHeld(input);
+        // Letting go of the controller's buttons clears the action bit; an
+        // idle controller leaves the on-screen button's bit alone, which it
+        // would otherwise clear in every frame before the driver saw it.
+        if (action)
+            controlBits |= kActionBit;
+        else if (controllerHeldAction)
+            controlBits &= ~kActionBit;
+        controllerHeldAction = action;
+        if (arcadeController.WentDown(11))
+            TogglePause();
+        if (arcadeController.WentDown(10))
+            InsertCoin();
+    }
+
+    static bool IsPress(ref POINTER_INFO ptr) { return ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS; }
+
+    static bool IsLetGo(ref POINTER_INFO ptr)
+    {
+        return ptr.evt == POINTER_INFO.INPUT_EVENT.RELEASE || ptr.evt == POINTER_INFO.INPUT_EVENT.TAP ||
+               ptr.evt == POINTER_INFO.INPUT_EVENT.RELEASE_OFF;
+    }
+
+    public void OnActionButton(ref POINTER_INFO ptr)
+    {
+        if (IsPress(ref ptr))
+            controlBits |= kActionBit;
+        else if (IsLetGo(ref ptr))
+            controlBits &= ~kActionBit;
+    }
+
+    public void OnUpButton(ref POINTER_INFO ptr) { OnPressedOnce(ref ptr, upButton, kUpBit); }
+    public void OnDownButton(ref POINTER_INFO ptr) { OnPressedOnce(ref ptr, downButton, kDownBit); }
+    public void OnLeftButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, leftButton, kRepeatLeft); }
+    public void OnRightButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, rightButton, kRepeatRight); }
+
+    void OnPressedOnce(ref POINTER_INFO ptr, UIButton button, uint bit)
+    {
+        if (IsPress(ref ptr))
+        {
+            controlBits |= bit;
+            TintLayers(Layers(button), pressedTint);
+        }
+        else if (IsLetGo(ref ptr))
+        {
+            TintLayers(Layers(button), normalTint);
+        }
+    }
+
+    void OnRepeating(ref POINTER_INFO ptr, UIButton button, string repeat)
+    {
+        if (IsPress(ref ptr))
+        {
+            StartCoroutine(repeat);
+            TintLayers(Layers(button), pressedTint);
+        }
+        else if (IsLetGo(ref ptr))
+        {
+            StopCoroutine(repeat);
+            TintLayers(Layers(button), normalTint);
+        }
+    }
+
+    public IEnumerator RepeatLeft()
+    {
+        for (;;)
+        {
+            controlBits |= kLeftBit;
+            yield return new WaitForEndOfFrame();
+        }
+    }
+
+    public IEnumerator RepeatRight()
+    {
+        for (;;)
+        {
+            controlBits |= kRightBit;
+            yield return new WaitForEndOfFrame();
+        }
+    }
+
+    // A button's sprite layers: the sprites of the button's object and its
+    // children.
+    static SpriteRoot[] Layers(UIButton button)
+    {
+        return button ? button.GetComponentsInChildren<SpriteRoot>() : null;
+    }
+
+    public void TintLayers(SpriteRoot[] layers, Color tint)
+    {
+        if (layers == null)
+            return;
+        for (int i = 0; i < layers.Length; ++i)
+            if (layers[i])
+                layers[i].SetColor(tint);
+    }
+
+    // The game's end.
+    public void CheckGameOver()
+    {
+        int state = ReadGameState();
+        if (lastGameState != 0 && state == 0)
+        {
+            ReportFinalScore(ReadScore());
+            lastGameState = 0;
+        }
+        else if (lastGameState == 0 && state != 0)
+        {
+            lastGameState = state;
+        }
+    }
+
+    public bool InPlay { get { return lastGameState != 0 && ReadGameState() != 0; } }
+
+    public void ReportFinalScore(int score)
+    {
+        Debug.Log("Frothbar: game over, final score " + score);
+        GameOver(score);
+    }
+
+    public int ReadScore()
+    {
+        byte[] digits = new byte[kScoreDigits];
+        Frothbar_ReadMemBlock(digits, kScoreEnd - kScoreDigits, kScoreDigits);
+        int s = 0;
+        foreach (byte b in digits)
+            s = s * 10 + b;
+        return s;
+    }
+
+    public byte ReadGameState()
+    {
+        byte[] state = new byte[1];
+        Frothbar_ReadMemBlock(state, kGameState, 1);
+        return state[0];
+    }
+
+    // The cabinet level going away ends the cabinet: scores saved, a running
+    // game reported, the driver disposed whatever failed before.
+    void OnDestroy() { OnCabinetDestroyed(); }
+
+    public void OnCabinetDestroyed()
+    {
+        try
+        {
+            ExitCabinet();
+            if (InPlay)
+                ReportFinalScore(ReadScore());
+        }
+        finally
+        {
+            Frothbar_Dispose();
+        }
+    }
+}

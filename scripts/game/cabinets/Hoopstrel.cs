@@ -1,0 +1,394 @@
+// The two-plane 68000 title: a board held through a handle, a program and a
+// graphics image, a background and a foreground plane in two 512 x 512
+// textures that the screen's material stacks, an 8-way stick with a diagonal
+// band, one held and one pulsed button, the game's start and end watched in
+// the board's memory and its high-score table kept as a block of that
+// memory, each row as a text of seven numbers. It runs at 30 frames a second.
+using System;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using DovedArizez;
+
+public partial class Hoopstrel : EmuGameBase
+{
+    const int kTextureSize = 512;
+    const int kHighScoreRows = 40;
+    const int kHighScoreRowBytes = 20;
+    const int kKeptBytes = 7;
+
+    public const uint kRight = 0x10, kLeft = 0x20, kDown = 0x40, kUp = 0x80, kPulsed = 0x100, kHeld = 0x200;
+
+    const int kGameStarted = 0x60144;
+    const int kGameEnded = 0x6053E;
+    const int kHighScores = 0x62CF0;
+
+    const string kGfxFile = "gfx.bin";
+    const string kRomFile = "rom.bin";
+    const string kGfxResource = "roms/hoopstrel/gfx";
+    const string kRomResource = "roms/hoopstrel/rom";
+    const string kBackgroundProperty = "_BackTex";
+    const string kForegroundProperty = "_FrontTex";
+    const string kButton1Name = "Button1";
+    const string kButton2Name = "Button2";
+    const string kJoystickName = "Joystick";
+    const string kSoundFilePrefix = "file://";
+    const string kSoundFileName = "/sounds/hoopstrel";
+    const string kSoundFileSuffix = ".wav";
+    const string kSoundResourcePrefix = "sounds/hoopstrel/";
+    const string kRowFormat = "{0}|{1}|{2}|{3}|{4}|{5}|{6}";
+
+    public Joystick joystick;
+    public UIButton button1;
+    public UIButton button2;
+    public Texture2D backgroundTexture;
+    public Texture2D foregroundTexture;
+    public bool gameInProgress;
+
+    // The controller's A or B holds 0x200; only the controller's own hold is
+    // ended when it lets go, so button1 keeps working beside a reader.
+    bool controllerHeld;
+
+    public bool GameInProgress { get { return gameInProgress; } }
+
+    // Start-up.
+    public override bool Initialize()
+    {
+        highScoreRowCount = kHighScoreRows;
+        highScoreRowSize = kHighScoreRowBytes;
+        boardHandle = Hoopstrel_Initialize(kTextureSize, kTextureSize);
+        if (boardHandle == IntPtr.Zero)
+            return false;
+        bool ok = true;
+        try
+        {
+            string folder = GetRomFolder();
+            byte[] data = ReadRomFile(folder + "/" + kGfxFile);
+            ok = ok && data != null;
+            if (ok)
+                ok = Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
+            data = ReadRomFile(folder + "/" + kRomFile);
+            ok = ok && data != null;
+            if (ok)
+                ok = Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
+        }
+        catch (Exception)
+        {
+            TextAsset gfx = Resources.Load(kGfxResource, typeof(TextAsset)) as TextAsset;
+            ok = ok && gfx != null;
+            if (ok)
+                ok = Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
+            TextAsset rom = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
+            ok = ok && rom != null;
+            if (ok)
+                ok = Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
+        }
+        // A board that refused an image runs no frame, not even the start-up's.
+        if (ok)
+            Hoopstrel_SkipStartup(boardHandle);
+        else
+            Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
+        return ok;
+    }
+
+    // Both planes fill their whole texture; the mesh mirrors them left to
+    // right.
+    public override bool CreateScreen()
+    {
+        backgroundTexture = new Texture2D(kTextureSize, kTextureSize, 5, false);
+        foregroundTexture = new Texture2D(kTextureSize, kTextureSize, 5, false);
+        if (backgroundTexture == null || foregroundTexture == null)
+            return false;
+        int filter = GameCatalog.IsOldDevice() ? 1 : 0;
+        foreach (Texture2D texture in new Texture2D[] { backgroundTexture, foregroundTexture })
+        {
+            texture.wrapMode = 1;
+            texture.filterMode = filter;
+        }
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+        {
+            r.material.SetTexture(kBackgroundProperty, backgroundTexture);
+            r.material.SetTexture(kForegroundProperty, foregroundTexture);
+        }
+        MeshFilter meshFilter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = meshFilter ? meshFilter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2(1.0f - uv[i].x, uv[i].y);
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    public override void OnBoardReady() { releaseMask = releaseMask & ~kHeld; }
+
+    public override void ChooseFrameRate() { targetFrameRate = 30; }
+
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            for (int id = 0; id <= 150; ++id)
+                table.Add(new KeyValuePair<int, string>(id, kSoundFilePrefix + folder + kSoundFileName + id + kSoundFileSuffix));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError(GetType().Name + ": no ROM folder, the sounds come from the resources");
+        for (int id = 0; id <= 150; ++id)
+            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+    }
+
+    // Frames.
+    public override void PressStart() { Hoopstrel_PressStart(boardHandle, currentPlayer); }
+    public override void AddCoin() { Hoopstrel_AddCoin(boardHandle, currentPlayer); }
+
+    public override void Render()
+    {
+        Hoopstrel_RenderBackground(boardHandle, backgroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        Hoopstrel_RenderForeground(boardHandle, foregroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+
+    public override void GetPlayedSounds() { Hoopstrel_GetPlayedSounds(boardHandle, playedSounds, 64); }
+
+    public override void RunForOneFrame()
+    {
+        Hoopstrel_RunForOneFrame(boardHandle);
+        WatchGameState();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateJoystick();
+        ReadArcadeController();
+        Hoopstrel_UpdateControls(boardHandle, 0, (int)controlBits);
+    }
+
+    // Near a diagonal (the two deflections within 0.2) both axes count,
+    // otherwise only the larger one.
+    public void UpdateJoystick()
+    {
+        if (!joystick)
+            return;
+        float a = Math.Abs(joystick.position.x);
+        float b = Math.Abs(joystick.position.y);
+        if (Math.Abs(a - b) < 0.2f)
+        {
+            SetHorizontalBits();
+            SetVerticalBits();
+        }
+        else if (b < a)
+            SetHorizontalBits();
+        else
+            SetVerticalBits();
+    }
+
+    public void SetHorizontalBits()
+    {
+        float x = joystick.position.x;
+        if (x < 0) controlBits |= kLeft;
+        if (x > 0) controlBits |= kRight;
+    }
+
+    public void SetVerticalBits()
+    {
+        float y = joystick.position.y;
+        if (y < 0) controlBits |= kDown;
+        if (y > 0) controlBits |= kUp;
+    }
+
+    public void ReadArcadeController()
+    {
+        if (!arcadeController)
+            return;
+        if (arcadeController.IsHeld(0)) controlBits |= kUp;
+        if (arcadeController.IsHeld(2)) controlBits |= kDown;
+        if (arcadeController.IsHeld(3)) controlBits |= kLeft;
+        if (arcadeController.IsHeld(1)) controlBits |= kRight;
+        if (arcadeController.IsHeld(4) || arcadeController.IsHeld(5))
+        {
+            controlBits |= kHeld;
+            controllerHeld = true;
+        }
+        else if (controllerHeld)
+        {
+            controlBits &= ~kHeld;
+            controllerHeld = false;
+        }
+        if (arcadeController.IsHeld(6) || arcadeController.IsHeld(7))
+            controlBits |= kPulsed;
+        if (arcadeController.WentDown(11))
+            TogglePause();
+        if (arcadeController.WentDown(10))
+            InsertCoin();
+    }
+
+    // Controls.
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kButton1Name, OnButton1, ref button1);
+        BindControl(kButton2Name, OnButton2, ref button2);
+        Transform child = controlsRoot.transform.Find(kJoystickName);
+        joystick = child ? child.gameObject.GetComponent(typeof(Joystick)) as Joystick : null;
+    }
+
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        bool hide = hidden || instructionsPending;
+        if (button1) button1.Hide(hide);
+        if (button2) button2.Hide(hide);
+        if (joystick) joystick.SetHidden(hide);
+    }
+
+    public void OnButton1(ref POINTER_INFO ptr)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                controlBits |= kHeld;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                controlBits &= ~kHeld;
+                break;
+        }
+    }
+
+    public void OnButton2(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kPulsed;
+    }
+
+    // The game: the start flag begins it, the end flag reports it.
+    public void WatchGameState()
+    {
+        if (!gameInProgress)
+        {
+            if (ReadByte(kGameStarted) != 0)
+                gameInProgress = true;
+            return;
+        }
+        if (ReadByte(kGameEnded) != 0)
+        {
+            gameInProgress = false;
+            GameOver(ReadScore());
+        }
+    }
+
+    public int ReadByte(int address)
+    {
+        byte[] data = new byte[1];
+        Hoopstrel_ReadMemBlock(boardHandle, data, address, 1);
+        return data[0];
+    }
+
+    // The four point counters; the second weighs 1005.
+    public int ReadScore()
+    {
+        int score = ReadByte(0x60393) * 1000;
+        score += ReadByte(0x60395) * 1005;
+        score += ReadByte(0x60373) * 1000;
+        score += ReadByte(0x60399) * 1000;
+        return score;
+    }
+
+    // The level's clean-up: a game left running is reported, then the board
+    // goes away.
+    void OnDestroy()
+    {
+        try
+        {
+            ExitCabinet();
+            if (gameInProgress)
+            {
+                gameInProgress = false;
+                GameOver(ReadScore());
+            }
+        }
+        finally
+        {
+            Hoopstrel_Dispose(boardHandle);
+            boardHandle = IntPtr.Zero;
+        }
+    }
+
+    // High scores: the raw block of 40 rows of 20 bytes; a row keeps the
+    // seven bytes at its odd offsets 1 to 13, carried as the entry's name,
+    // "n|n|n|n|n|n|n", with score 0.
+    public override void SetHighScoreTable(byte[] block)
+    {
+        Hoopstrel_WriteMemBlock(boardHandle, block, kHighScores, block.Length);
+    }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
+        Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
+        return block;
+    }
+
+    public override HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)
+    {
+        int at = row * kHighScoreRowBytes;
+        object[] kept = new object[kKeptBytes];
+        for (int k = 0; k < kKeptBytes; ++k)
+            kept[k] = block[at + 1 + 2 * k].ToString(CultureInfo.InvariantCulture);
+        HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+        entry.name = string.Format(CultureInfo.InvariantCulture, kRowFormat, kept);
+        entry.score = 0;
+        return entry;
+    }
+
+    public override void EncodeHighScoreRow(HighScores.HighScoreEntry entry, int row, byte[] block)
+    {
+        string[] parts = (entry.name ?? "").Split('|');
+        if (parts.Length != kKeptBytes)
+        {
+            Debug.LogError("Hoopstrel: a high-score row is not seven numbers: " + entry.name);
+            return;
+        }
+        int at = row * kHighScoreRowBytes;
+        for (int i = 0; i < kHighScoreRowBytes; ++i)
+            block[at + i] = 0;
+        for (int k = 0; k < kKeptBytes; ++k)
+        {
+            byte value;
+            block[at + 1 + 2 * k] = byte.TryParse(parts[k], NumberStyles.None, CultureInfo.InvariantCulture, out value) ? value : (byte)0;
+        }
+    }
+
+    public override void WriteDefaultHighScores()
+    {
+        byte[] block = new byte[kHighScoreRows * kHighScoreRowBytes];
+        for (int row = 0; row < kHighScoreRows; ++row)
+            foreach (int offset in new int[] { 1, 3, 5 })
+                block[row * kHighScoreRowBytes + offset] = 0x24;
+        SetHighScoreTable(block);
+    }
+
+    // Reads numbers 3 to 6 of a row text (each 0 when it does not parse).
+    public static void ParseRowText(string text, out int first, out int second, out int third, out int fourth)
+    {
+        first = second = third = fourth = 0;
+        string[] parts = (text ?? "").Split('|');
+        if (parts.Length != kKeptBytes)
+        {
+            Debug.Log("Hoopstrel: a row text is not seven numbers: " + text);
+            return;
+        }
+        int.TryParse(parts[3], NumberStyles.Integer, CultureInfo.InvariantCulture, out first);
+        int.TryParse(parts[4], NumberStyles.Integer, CultureInfo.InvariantCulture, out second);
+        int.TryParse(parts[5], NumberStyles.Integer, CultureInfo.InvariantCulture, out third);
+        int.TryParse(parts[6], NumberStyles.Integer, CultureInfo.InvariantCulture, out fourth);
+    }
+}

@@ -1,0 +1,399 @@
+// The Mazewick cabinet: a Z80 board with a line-buffer frame. One image
+// holds the whole program and the processor is set up only once it was
+// accepted; the high-score table lives in the emulated memory as ten rows of
+// two packed-decimal bytes; four on-screen direction buttons repeat while
+// held; start is refused during a game and while held off, and a coin also
+// presses start. The screen shows the 320 x 208 picture mirrored.
+using System;
+using System.Collections;
+using System.Collections.Generic;
+using System.Globalization;
+using System.IO;
+using DovedArizez;
+
+public partial class Mazewick : EmuGameBase
+{
+    const int kTextureSize = 512;
+    // Mirrored horizontally, limited to the 320 x 208 texels of the picture.
+    const float kScaleU = 0.6240234375f;
+    const float kScaleV = 0.4052734375f;
+
+    const uint kActionBit = 0x04;
+    const uint kUpBit = 0x08;
+    const uint kDownBit = 0x10;
+    const uint kLeftBit = 0x20;
+    const uint kRightBit = 0x40;
+
+    const int kHighScores = 0xD304;
+    const int kScore = 0xD31D;
+    const int kGameState = 0xD349;
+
+    const string kRomFile = "/rom.bin";
+    const string kRomResource = "roms/mazewick/rom";
+    const string kSoundFolder = "/sounds/";
+    const string kSoundPattern = "Mazewick{0}";
+    const string kSpeechPattern = "Speech{0}";
+    const string kSoundSuffix = ".wav";
+    const string kSoundResource = "sounds/mazewick/mazewick{0}";
+    const string kSpeechResource = "sounds/mazewick/speech{0}";
+
+    const string kActionButtonName = "Button1";
+    const string kUpButtonName = "UpButton";
+    const string kDownButtonName = "DownButton";
+    const string kLeftButtonName = "LeftButton";
+    const string kRightButtonName = "RightButton";
+    const string kJoystickName = "Joystick";
+    const string kRepeatUp = "RepeatUp";
+    const string kRepeatDown = "RepeatDown";
+    const string kRepeatLeft = "RepeatLeft";
+    const string kRepeatRight = "RepeatRight";
+
+    public Joystick joystick;
+    public UIButton actionButton;
+    public UIButton upButton;
+    public UIButton downButton;
+    public UIButton leftButton;
+    public UIButton rightButton;
+    public bool inPlay;
+    public bool startHeldOff;
+
+    bool controllerHeldAction;
+
+    public Mazewick()
+    {
+        gameId = "mazewick";
+    }
+
+    public bool InPlay { get { return inPlay; } }
+
+    public override void PressStart()
+    {
+        if (!inPlay && !startHeldOff)
+            Mazewick_PressStart(0);
+    }
+
+    public override void AddCoin()
+    {
+        Mazewick_AddCoin(0);
+        PressStart();
+    }
+
+    public override void Render() { Mazewick_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void GetPlayedSounds() { Mazewick_GetPlayedSounds(playedSounds, 64); }
+
+    public override void RunForOneFrame()
+    {
+        Mazewick_RunForOneFrame();
+        CheckGameOver();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateDirections();
+        ReadArcadeController();
+        Mazewick_UpdateControls(0, (int)controlBits);
+    }
+
+    public override void ChooseFrameRate() { targetFrameRate = 30; }
+
+    // Sound ids 0 to 27 and the speech ids 50 to 128 (files numbered from
+    // 0), from the ROM folder when it exists, else from the resources.
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            for (int id = 0; id <= 27; ++id)
+                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
+            for (int id = 50; id <= 128; ++id)
+                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError("Mazewick: no ROM folder " + folder + ", sounds come from the resources");
+        for (int id = 0; id <= 27; ++id)
+            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
+        for (int id = 50; id <= 128; ++id)
+            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSpeechResource, id - 50));
+    }
+
+    // The file name of a sound id (without the folder and the suffix).
+    public static string SoundFileName(int id)
+    {
+        string name = id < 50 ? string.Format(CultureInfo.InvariantCulture, kSoundPattern, id)
+                              : string.Format(CultureInfo.InvariantCulture, kSpeechPattern, id - 50);
+        return name.ToLowerInvariant();
+    }
+
+    public override bool CreateScreen()
+    {
+        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        if (screenTexture == null)
+            return false;
+        screenTexture.wrapMode = 1;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2((1.0f - uv[i].x) * kScaleU, uv[i].y * kScaleV);
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    public override bool Initialize()
+    {
+        highScoreRowSize = 2;
+        highScoreRowCount = 10;
+        bool ok = Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
+        try
+        {
+            byte[] data = ReadRomFile(GetRomFolder() + kRomFile);
+            ok = ok && data != null;
+            if (ok)
+                ok = Mazewick_InitializeRom(data, data.Length) != 0;
+        }
+        catch (Exception)
+        {
+            TextAsset asset = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
+            ok = ok && asset;
+            if (ok)
+            {
+                byte[] data = asset.bytes;
+                ok = data != null && Mazewick_InitializeRom(data, data.Length) != 0;
+            }
+        }
+        // The processor starts only over an accepted image, and the start-up
+        // skip patches its program.
+        if (ok)
+            ok = Mazewick_InitializeCPU() != 0;
+        if (ok)
+            Mazewick_SkipStartup();
+        return ok;
+    }
+
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kActionButtonName, OnActionButton, ref actionButton);
+        BindControl(kUpButtonName, OnUpButton, ref upButton);
+        BindControl(kDownButtonName, OnDownButton, ref downButton);
+        BindControl(kLeftButtonName, OnLeftButton, ref leftButton);
+        BindControl(kRightButtonName, OnRightButton, ref rightButton);
+        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        joystick = stick ? stick.gameObject.GetComponent(typeof(Joystick)) as Joystick : null;
+    }
+
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        bool hide = hidden || instructionsPending;
+        if (actionButton) actionButton.Hide(hide);
+        if (joystick) joystick.SetHidden(hide);
+        if (upButton) upButton.Hide(hide);
+        if (downButton) downButton.Hide(hide);
+        if (leftButton) leftButton.Hide(hide);
+        if (rightButton) rightButton.Hide(hide);
+    }
+
+    // High scores: row i at bytes 2i and 2i + 1 of the block, four packed
+    // decimal digits, the last two digits of the score not kept.
+    public override void EncodeHighScoreRow(HighScores.HighScoreEntry entry, int row, byte[] block)
+    {
+        uint score = entry.score;
+        block[row * 2 + 1] = (byte)((((score % 1000000) / 100000) << 4) + (score % 100000) / 10000);
+        block[row * 2] = (byte)((((score % 10000) / 1000) << 4) + (score % 1000) / 100);
+    }
+
+    public override HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)
+    {
+        HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+        entry.label = null;
+        entry.name = "   ";
+        entry.score = (uint)RowValue(block[row * 2], block[row * 2 + 1]);
+        return entry;
+    }
+
+    public static int RowValue(byte low, byte high)
+    {
+        return (high >> 4) * 100000 + (high & 0xF) * 10000 + (low >> 4) * 1000 + (low & 0xF) * 100;
+    }
+
+    public override void SetHighScoreTable(byte[] block) { Mazewick_WriteMemBlock(block, kHighScores, block.Length); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        Mazewick_ReadMemBlock(table, kHighScores, table.Length);
+        return table;
+    }
+
+    public override void WriteDefaultHighScores() { SetHighScoreTable(new byte[20]); }
+
+    // Inputs.
+    public void UpdateDirections()
+    {
+        if (joystick == null)
+            return;
+        Vector2 p = joystick.position;
+        if (p.x < -0.5f)
+            controlBits |= kLeftBit;
+        else if (p.x > 0.5f)
+            controlBits |= kRightBit;
+        if (p.y < -0.5f)
+            controlBits |= kDownBit;
+        else if (p.y > 0.5f)
+            controlBits |= kUpBit;
+    }
+
+    public void ReadArcadeController()
+    {
+        if (!arcadeController)
+            return;
+        if (arcadeController.IsHeld(0)) controlBits |= kUpBit;
+        if (arcadeController.IsHeld(2)) controlBits |= kDownBit;
+        if (arcadeController.IsHeld(3)) controlBits |= kLeftBit;
+        if (arcadeController.IsHeld(1)) controlBits |= kRightBit;
+        bool action = false;
+        for (int input = 4; input <= 9; ++input)
+            action |= arcadeController.IsHeld(input);
+        // Letting go of the controller's buttons clears the action bit; an
+        // idle controller leaves the on-screen button's bit alone, which it
+        // would otherwise clear in every frame before the driver saw it.
+        if (action)
+            controlBits |= kActionBit;
+        else if (controllerHeldAction)
+            controlBits &= ~kActionBit;
+        controllerHeldAction = action;
+        if (arcadeController.WentDown(11))
+            TogglePause();
+        if (arcadeController.WentDown(10))
+            InsertCoin();
+    }
+
+    public void OnActionButton(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kActionBit;
+    }
+
+    public void OnUpButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, upButton, kRepeatUp); }
+    public void OnDownButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, downButton, kRepeatDown); }
+    public void OnLeftButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, leftButton, kRepeatLeft); }
+    public void OnRightButton(ref POINTER_INFO ptr) { OnRepeating(ref ptr, rightButton, kRepeatRight); }
+
+    void OnRepeating(ref POINTER_INFO ptr, UIButton button, string repeat)
+    {
+        POINTER_INFO.INPUT_EVENT evt = ptr.evt;
+        if (evt == POINTER_INFO.INPUT_EVENT.PRESS)
+        {
+            StartCoroutine(repeat);
+            TintLayers(Layers(button), Color.yellow);
+        }
+        else if (evt == POINTER_INFO.INPUT_EVENT.RELEASE || evt == POINTER_INFO.INPUT_EVENT.TAP ||
+                 evt == POINTER_INFO.INPUT_EVENT.RELEASE_OFF)
+        {
+            StopCoroutine(repeat);
+            TintLayers(Layers(button), Color.white);
+        }
+    }
+
+    public IEnumerator RepeatUp() { return Repeat(kUpBit); }
+    public IEnumerator RepeatDown() { return Repeat(kDownBit); }
+    public IEnumerator RepeatLeft() { return Repeat(kLeftBit); }
+    public IEnumerator RepeatRight() { return Repeat(kRightBit); }
+
+    IEnumerator Repeat(uint bit)
+    {
+        for (;;)
+        {
+            controlBits |= bit;
+            yield return new WaitForEndOfFrame();
+        }
+    }
+
+    // A button's sprite layers: the sprites of the button's object and its
+    // children.
+    static SpriteRoot[] Layers(UIButton button)
+    {
+        return button ? button.GetComponentsInChildren<SpriteRoot>() : null;
+    }
+
+    public void TintLayers(SpriteRoot[] layers, Color tint)
+    {
+        if (layers == null)
+            return;
+        for (int i = 0; i < layers.Length; ++i)
+            if (layers[i])
+                layers[i].SetColor(tint);
+    }
+
+    // Blocks PressStart for a second. Nothing in the cabinet starts it.
+    public IEnumerator HoldStartOff()
+    {
+        startHeldOff = true;
+        yield return new WaitForSeconds(1.0f);
+        startHeldOff = false;
+    }
+
+    // The game's end: the state byte reaching exactly 1 starts a game, 0
+    // ends it.
+    public void CheckGameOver()
+    {
+        int state = ReadGameState();
+        if (!inPlay && state == 1)
+        {
+            inPlay = true;
+        }
+        else if (inPlay && state == 0)
+        {
+            inPlay = false;
+            ReportFinalScore(ReadScore());
+        }
+    }
+
+    public void ReportFinalScore(int score)
+    {
+        Debug.Log("Mazewick: game over, final score " + score);
+        GameOver(score);
+    }
+
+    public byte ReadGameState()
+    {
+        byte[] state = new byte[1];
+        Mazewick_ReadMemBlock(state, kGameState, 1);
+        return state[0];
+    }
+
+    public int ReadScore()
+    {
+        byte[] score = new byte[2];
+        Mazewick_ReadMemBlock(score, kScore, 2);
+        return RowValue(score[0], score[1]);
+    }
+
+    void OnDestroy() { OnCabinetDestroyed(); }
+
+    public void OnCabinetDestroyed()
+    {
+        try
+        {
+            ExitCabinet();
+            if (inPlay)
+                ReportFinalScore(ReadScore());
+        }
+        finally
+        {
+            Mazewick_Dispose();
+        }
+    }
+}

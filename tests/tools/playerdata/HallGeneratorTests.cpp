@@ -1,0 +1,145 @@
+// The hall generator's text from the demo's and the fixture's stop layouts,
+// and the layouts it refuses.
+#include "tools/playerdata/HallGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::string Source(const std::string& relative)
+{
+    const char* root = std::getenv("DUZAD_SOURCE_DIR");
+    return std::string(root != nullptr ? root : ".") + "/" + relative;
+}
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+std::vector<std::string> All(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.push_back((*it)[1].str());
+    return found;
+}
+
+// A layout of 18 stops on the x axis, 4 apart, each facing -z, with the
+// given extra lines at the end.
+std::string Layout(const std::string& extra, const std::string& names = "data/hall/names.json")
+{
+    std::string text = "names \"" + Source(names) + "\"\nlevel mainData\nids 5000\npath 30 rig @41\n";
+    for (int i = 0; i < 18; ++i)
+        text += "stop " + std::to_string(i) + "\n    at " + std::to_string(4 * i) +
+                " 0 0\n    camera 0 1.5 -3\n    lookat 0 1.5 0\n";
+    return text + extra;
+}
+} // namespace
+
+// Each layout gives 18 clips key(i) + separator + key(i + 1 mod 18) on the
+// camera path, 18 named stops with their markers and a trigger zone each,
+// and the clips start at one stop's view and end at the next one's.
+TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
+{
+    for (const char* layout : {"data/hall/stops.txt", "tests/data/hall/stops.txt"})
+    {
+        SCOPED_TRACE(layout);
+        std::string out, error;
+        ASSERT_TRUE(GenerateHallDescription(ReadText(Source(layout)), Source(layout), out, error)) << error;
+        const std::vector<std::string> clips = All(out, "AnimationClip\n    m_Name \"([^\"]+)\"");
+        ASSERT_EQ(clips.size(), 18u);
+        EXPECT_EQ(clips[0], "CabinetCruzell_to_Hoop");
+        EXPECT_EQ(clips[7], "CabinetTromplex_to_CabinetFrothbar");
+        EXPECT_EQ(clips[17], "Media_to_CabinetCruzell") << "the ring closes";
+        const std::vector<std::string> stops = All(out, "GameObject\n    m_Component \\[[^\n]*\\]\n    m_Name \"(Cabinet[A-Za-z0-9]+|Station(?!Part|Popup)[A-Za-z]+|MediaWall)\"");
+        ASSERT_EQ(stops.size(), 18u);
+        EXPECT_EQ(stops[8], "CabinetFrothbar");
+        EXPECT_EQ(stops[17], "MediaWall");
+        EXPECT_EQ(All(out, "m_Name \"(TriggerZone)\"").size(), 18u);
+        EXPECT_EQ(All(out, "m_Name \"(CameraMarker)\"").size(), 18u);
+        EXPECT_EQ(All(out, "m_Name \"(PivotMarker)\"").size(), 2u);
+        EXPECT_EQ(All(out, "(profile 1)\n").size(), 1u) << "stop 8's camera marker";
+        EXPECT_NE(out.find("m_Name \"CameraPath\""), std::string::npos);
+        EXPECT_NE(out.find("m_Children [ @41 ]"), std::string::npos) << "the rig hangs under the path";
+        // Stop 0 stands at (0, 0, 8) turned by 180 degrees: its camera 2.5 in
+        // front of it towards the centre, at (0, 1.6, 5.5); the clip into
+        // stop 0 (the 18th) ends there and the first starts there.
+        const std::vector<std::string> ends = All(out, "time [0-9.]+ value (\\{x [^}]*\\}) inSlope \\{x 0 y 0 z 0\\}");
+        ASSERT_EQ(ends.size(), 36u);
+        EXPECT_TRUE(std::regex_match(ends[0], std::regex("\\{x -?[0-9.]+e-0[78] y 1.60000002 z 5.5\\}"))) << ends[0];
+        EXPECT_EQ(ends[35], ends[0]);
+        EXPECT_EQ(ends[1], ends[2]) << "a clip starts where the one before it ends";
+    }
+}
+
+// The fixture's screens: one button object per button line, with its
+// handler described before the button that invokes it.
+TEST(HallGenerator, ScreensHoldTheirButtonsAndGroups)
+{
+    const std::string layout = Source("tests/data/hall/stops.txt");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(ReadText(layout), layout, out, error)) << error;
+    EXPECT_EQ(All(out, "m_Name \"(PreviousStopButton)\"").size(), 2u) << "the group serves both hall screens";
+    const size_t title = out.find("object 200 GameObject");
+    ASSERT_NE(title, std::string::npos);
+    std::smatch match;
+    const std::string fromTitle = out.substr(title);
+    ASSERT_TRUE(std::regex_search(fromTitle, match,
+        std::regex("object ([0-9]+) MonoBehaviour\n[^\n]*\n[^\n]*\n    m_Script @\"sharedassets0.assets\":955\n[^\n]*\n"
+                   "object [0-9]+ MonoBehaviour\n[^\n]*\n[^\n]*\n    m_Script @\"sharedassets0.assets\":905\n"
+                   "[^\n]*\n    width 200\n    height 120\n    scriptWithMethodToInvoke @([0-9]+)\n"
+                   "    methodToInvoke \"GoToMainMenu\"\n")));
+    EXPECT_EQ(match[1].str(), match[2].str());
+    EXPECT_NE(out.find("file sharedassets0.assets\n"), std::string::npos);
+}
+
+TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
+{
+    struct Row
+    {
+        std::string layout;
+        const char* error; // the message after "<path>:"
+    };
+    const std::string full = Layout("");
+    const Row rows[] = {
+        {Layout("stop 3\n"), "77: stop 3 is given twice"},
+        {full.substr(0, full.find("stop 17")), "72: stop 17 is missing"},
+        {Layout("jump 3\n"), "77: unknown statement \"jump\""},
+        {Layout("stop 18\n"), "77: stop needs an index from 0 to 17"},
+        {Layout(""), ""},
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    profile 2\n"),
+         "26: a profile needs the marker-script line before it"},
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    field gameId \"x\"\n"),
+         "26: field needs a script before it and: field <name> <value>"},
+        {Layout("screen 200 \"T\" at 0 0 0\n    button B GoToHall 0 0 10 10\n"),
+         "78: screens need the screens, button-script and handler-script lines"},
+        {Layout("screen 200 \"T\" at 0 0 0\n    use nothing\n"), "78: use needs the name of a group given before"},
+        {std::regex_replace(full, std::regex("camera 0 1.5 -3\n"), "camera 0 1.5\n"), "7: camera needs three coordinates"},
+        {Layout("", "data/hall/no-such-names.json"), ""},
+    };
+    for (const Row& row : rows)
+    {
+        std::string out, error;
+        const bool generated = GenerateHallDescription(row.layout, "layout.txt", out, error);
+        if (row.error[0] == '\0' && row.layout.find("no-such") == std::string::npos)
+        {
+            EXPECT_TRUE(generated) << error;
+            continue;
+        }
+        EXPECT_FALSE(generated) << row.layout;
+        if (row.layout.find("no-such") != std::string::npos)
+            EXPECT_NE(error.find("cannot read the constants file"), std::string::npos) << error;
+        else
+            EXPECT_EQ(error, std::string("layout.txt:") + row.error) << row.layout;
+    }
+}

@@ -1,0 +1,696 @@
+#include "tools/playerdata/HallGenerator.h"
+
+#include "Runtime/Math/Quaternion.h"
+#include "Runtime/Math/Vector3.h"
+#include "Runtime/Utilities/File.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+const int kStopCount = 18;
+const float kDegreesToRadians = 3.14159265358979f / 180.0f;
+
+// Class IDs of the objects the generator writes.
+const int kTransformClass = 4;
+const int kMeshRendererClass = 23;
+const int kMeshFilterClass = 33;
+const int kBoxColliderClass = 65;
+const int kAnimationClass = 111;
+const int kScriptClass = 114;
+
+struct Script
+{
+    std::string reference;
+    std::vector<std::string> fields; // "name value" as written
+};
+
+struct Stop
+{
+    bool given = false;
+    int line = 0;
+    Vector3f at = Vector3f::zero;
+    float yaw = 0.0f;
+    Vector3f camera = Vector3f::zero, lookAt = Vector3f::zero, pivot = Vector3f::zero;
+    bool hasCamera = false, hasLookAt = false, hasPivot = false;
+    int profile = 0;
+    std::string bodyMesh, bodyMaterial;
+    Vector3f bodyScale = Vector3f::one;
+    std::vector<Script> scripts;
+};
+
+struct Button
+{
+    std::string name, method;
+    float x = 0, y = 0, width = 0, height = 0;
+};
+
+struct Screen
+{
+    int id = 0;
+    std::string name;
+    Vector3f at = Vector3f::zero;
+    std::vector<Button> buttons;
+};
+
+// Numbers as the builder reads them back: nine significant digits keep
+// every float.
+std::string Number(float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", double(value));
+    return text;
+}
+
+std::string Vector(const Vector3f& v)
+{
+    return "{x " + Number(v.x) + " y " + Number(v.y) + " z " + Number(v.z) + "}";
+}
+
+std::string Rotation(const Quaternionf& q)
+{
+    return "{x " + Number(q.x) + " y " + Number(q.y) + " z " + Number(q.z) + " w " + Number(q.w) + "}";
+}
+
+std::string Quoted(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text)
+    {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        out += c;
+    }
+    return out + "\"";
+}
+
+Quaternionf YawRotation(float degrees) { return AxisAngleToQuaternion(Vector3f::yAxis, degrees * kDegreesToRadians); }
+
+// v turned by the yaw (the engine's left-handed turn about +y).
+Vector3f Yawed(const Vector3f& v, float degrees)
+{
+    const float a = degrees * kDegreesToRadians;
+    const float c = std::cos(a), s = std::sin(a);
+    return Vector3f(v.x * c + v.z * s, v.y, -v.x * s + v.z * c);
+}
+
+class LayoutReader
+{
+public:
+    LayoutReader(const std::string& path) : m_Path(path) {}
+
+    std::string error;
+
+    bool Fail(int line, const std::string& what)
+    {
+        error = m_Path + ":" + std::to_string(line) + ": " + what;
+        return false;
+    }
+
+    bool Read(const std::string& text)
+    {
+        std::istringstream lines(text);
+        std::string line;
+        int number = 0;
+        Stop* stop = nullptr;
+        Script* script = nullptr;
+        Screen* screen = nullptr;
+        std::vector<Button>* group = nullptr;
+        while (std::getline(lines, line))
+        {
+            ++number;
+            const size_t hash = line.find('#');
+            const std::string body = line.substr(0, hash);
+            std::vector<std::string> words;
+            if (!Split(body, words, number))
+                return false;
+            if (words.empty())
+                continue;
+            const std::string& key = words[0];
+            // Statements of a stop, a screen or a group.
+            if (stop != nullptr && IsStopStatement(key))
+            {
+                if (!ReadStopStatement(*stop, script, words, body, number))
+                    return false;
+                continue;
+            }
+            if ((screen != nullptr || group != nullptr) && (key == "button" || key == "use"))
+            {
+                std::vector<Button>& target = screen != nullptr ? screen->buttons : *group;
+                if (!ReadButtonStatement(target, words, number))
+                    return false;
+                continue;
+            }
+            stop = nullptr;
+            script = nullptr;
+            screen = nullptr;
+            group = nullptr;
+            if (key == "names" || key == "level" || key == "screens")
+            {
+                if (words.size() != 2)
+                    return Fail(number, key + " needs one value");
+                (key == "names" ? names : key == "level" ? level : screensFile) = words[1];
+            }
+            else if (key == "ids")
+            {
+                if (words.size() != 2 || !Integer(words[1], nextId) || nextId <= 0)
+                    return Fail(number, "ids needs a first path ID above 0");
+            }
+            else if (key == "path")
+            {
+                if (words.size() != 4 || words[2] != "rig" || !Integer(words[1], pathId) || pathId <= 0)
+                    return Fail(number, "path needs: path <id> rig <reference>");
+                rig = words[3];
+            }
+            else if (key == "marker-script" || key == "button-script" || key == "handler-script" ||
+                     key == "button-material")
+            {
+                if (words.size() != 2)
+                    return Fail(number, key + " needs one reference");
+                references[key] = words[1];
+            }
+            else if (key == "layer")
+            {
+                if (words.size() != 2 || !Integer(words[1], layer) || layer < 0 || layer > 31)
+                    return Fail(number, "layer needs a layer from 0 to 31");
+            }
+            else if (key == "zone")
+            {
+                if (words.size() != 4 || !Vector3(words, 1, zone))
+                    return Fail(number, "zone needs three sizes");
+            }
+            else if (key == "stop")
+            {
+                int index = -1;
+                if (words.size() != 2 || !Integer(words[1], index) || index < 0 || index >= kStopCount)
+                    return Fail(number, "stop needs an index from 0 to 17");
+                if (stops[index].given)
+                    return Fail(number, "stop " + words[1] + " is given twice");
+                stop = &stops[index];
+                stop->given = true;
+                stop->line = number;
+            }
+            else if (key == "group")
+            {
+                if (words.size() != 2)
+                    return Fail(number, "group needs a name");
+                group = &groups[words[1]];
+            }
+            else if (key == "screen")
+            {
+                Screen made;
+                if (words.size() != 7 || !Integer(words[1], made.id) || made.id <= 0 || words[3] != "at" ||
+                    !Vector3(words, 4, made.at))
+                    return Fail(number, "screen needs: screen <id> \"<name>\" at <x> <y> <z>");
+                made.name = words[2];
+                screens.push_back(made);
+                screen = &screens.back();
+            }
+            else
+                return Fail(number, "unknown statement \"" + key + "\"");
+        }
+        for (int i = 0; i < kStopCount; ++i)
+        {
+            if (!stops[i].given)
+                return Fail(number, "stop " + std::to_string(i) + " is missing");
+            if (!stops[i].hasCamera || !stops[i].hasLookAt)
+                return Fail(stops[i].line, "stop " + std::to_string(i) + " needs its camera and lookat");
+        }
+        if (names.empty() || level.empty() || nextId <= 0 || pathId <= 0)
+            return Fail(number, "a layout needs its names, level, ids and path lines");
+        if (!screens.empty() && (screensFile.empty() || references.count("button-script") == 0 ||
+                                 references.count("handler-script") == 0))
+            return Fail(number, "screens need the screens, button-script and handler-script lines");
+        return true;
+    }
+
+    std::string names, level, screensFile, rig;
+    int nextId = 0, pathId = 0, layer = 0;
+    Vector3f zone = Vector3f(2.0f, 2.0f, 2.0f);
+    Stop stops[kStopCount];
+    std::map<std::string, std::string> references;
+    std::map<std::string, std::vector<Button>> groups;
+    std::vector<Screen> screens;
+
+private:
+    // Words split at blanks; blanks within quotes belong to the word, and a
+    // word that is all one quoted text loses its quotes.
+    bool Split(const std::string& text, std::vector<std::string>& words, int number)
+    {
+        size_t at = 0;
+        while (at < text.size())
+        {
+            if (std::isspace(static_cast<unsigned char>(text[at])))
+            {
+                ++at;
+                continue;
+            }
+            std::string word;
+            while (at < text.size() && !std::isspace(static_cast<unsigned char>(text[at])))
+            {
+                if (text[at] != '"')
+                {
+                    word += text[at++];
+                    continue;
+                }
+                const size_t end = text.find('"', at + 1);
+                if (end == std::string::npos)
+                    return Fail(number, "an unterminated quoted text");
+                word += text.substr(at, end - at + 1);
+                at = end + 1;
+            }
+            if (word.size() >= 2 && word.front() == '"' && word.back() == '"' &&
+                word.find('"', 1) == word.size() - 1)
+                word = word.substr(1, word.size() - 2);
+            words.push_back(word);
+        }
+        return true;
+    }
+
+    static bool Integer(const std::string& word, int& value)
+    {
+        char* end = nullptr;
+        const long parsed = std::strtol(word.c_str(), &end, 10);
+        if (word.empty() || *end != '\0' || parsed < -1000000000L || parsed > 1000000000L)
+            return false;
+        value = int(parsed);
+        return true;
+    }
+
+    static bool Float(const std::string& word, float& value)
+    {
+        char* end = nullptr;
+        const float parsed = std::strtof(word.c_str(), &end);
+        if (word.empty() || *end != '\0' || !std::isfinite(parsed))
+            return false;
+        value = parsed;
+        return true;
+    }
+
+    static bool Vector3(const std::vector<std::string>& words, size_t first, Vector3f& out)
+    {
+        return words.size() >= first + 3 && Float(words[first], out.x) && Float(words[first + 1], out.y) &&
+               Float(words[first + 2], out.z);
+    }
+
+    static bool IsStopStatement(const std::string& key)
+    {
+        return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
+               key == "body" || key == "script" || key == "field";
+    }
+
+    bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
+                           const std::string& body, int number)
+    {
+        const std::string& key = words[0];
+        if (key == "at")
+        {
+            const bool plain = words.size() == 4, turned = words.size() == 6 && words[4] == "yaw";
+            if ((!plain && !turned) || !Vector3(words, 1, stop.at) || (turned && !Float(words[5], stop.yaw)))
+                return Fail(number, "at needs: at <x> <y> <z> [yaw <degrees>]");
+            return true;
+        }
+        if (key == "camera" || key == "lookat" || key == "pivot")
+        {
+            Vector3f& v = key == "camera" ? stop.camera : key == "lookat" ? stop.lookAt : stop.pivot;
+            if (words.size() != 4 || !Vector3(words, 1, v))
+                return Fail(number, key + " needs three coordinates");
+            (key == "camera" ? stop.hasCamera : key == "lookat" ? stop.hasLookAt : stop.hasPivot) = true;
+            return true;
+        }
+        if (key == "profile")
+        {
+            if (words.size() != 2 || !Integer(words[1], stop.profile) || stop.profile < 1 || stop.profile > 7)
+                return Fail(number, "profile needs a number from 1 to 7");
+            if (references.count("marker-script") == 0)
+                return Fail(number, "a profile needs the marker-script line before it");
+            return true;
+        }
+        if (key == "body")
+        {
+            if (words.size() != 6 || !Vector3(words, 3, stop.bodyScale))
+                return Fail(number, "body needs: body <mesh> <material> <x> <y> <z>");
+            stop.bodyMesh = words[1];
+            stop.bodyMaterial = words[2];
+            return true;
+        }
+        if (key == "script")
+        {
+            if (words.size() != 2)
+                return Fail(number, "script needs one reference");
+            stop.scripts.push_back({words[1], {}});
+            script = &stop.scripts.back();
+            return true;
+        }
+        // field <name> <value as written>
+        if (script == nullptr || words.size() < 3)
+            return Fail(number, "field needs a script before it and: field <name> <value>");
+        const size_t name = body.find(words[1], body.find("field") + 5);
+        script->fields.push_back(body.substr(name));
+        return true;
+    }
+
+    bool ReadButtonStatement(std::vector<Button>& target, const std::vector<std::string>& words, int number)
+    {
+        if (words[0] == "use")
+        {
+            auto found = words.size() == 2 ? groups.find(words[1]) : groups.end();
+            if (found == groups.end())
+                return Fail(number, "use needs the name of a group given before");
+            target.insert(target.end(), found->second.begin(), found->second.end());
+            return true;
+        }
+        Button button;
+        if (words.size() != 7 || !Float(words[3], button.x) || !Float(words[4], button.y) ||
+            !Float(words[5], button.width) || !Float(words[6], button.height) || button.width <= 0.0f ||
+            button.height <= 0.0f)
+            return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height>");
+        button.name = words[1];
+        button.method = words[2];
+        target.push_back(button);
+        return true;
+    }
+
+    std::string m_Path;
+};
+
+// Writes objects with path IDs counted from the layout's first.
+class Writer
+{
+public:
+    Writer(int first) : m_Next(first) {}
+
+    int Take(int count = 1)
+    {
+        const int id = m_Next;
+        m_Next += count;
+        return id;
+    }
+
+    std::ostringstream out;
+
+    // A game object with its transform and further components (class,
+    // path ID), the transform first.
+    void GameObject(int id, int transform, const std::string& name,
+                    const std::vector<std::pair<int, int>>& components, int layer = 0)
+    {
+        out << "object " << id << " GameObject\n    m_Component [ {first " << kTransformClass << " second @" << transform
+            << "}";
+        for (const auto& component : components)
+            out << " {first " << component.first << " second @" << component.second << "}";
+        out << " ]\n    m_Name " << Quoted(name) << "\n    m_Layer " << layer << "\n    m_IsActive true\n";
+    }
+
+    void Transform(int id, int gameObject, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
+                   int father, const std::vector<std::string>& children)
+    {
+        out << "object " << id << " Transform\n    m_GameObject @" << gameObject << "\n    m_LocalPosition "
+            << Vector(position) << "\n    m_LocalRotation " << Rotation(rotation) << "\n    m_LocalScale "
+            << Vector(scale) << "\n";
+        if (father != 0)
+            out << "    m_Father @" << father << "\n";
+        if (!children.empty())
+        {
+            out << "    m_Children [";
+            for (const std::string& child : children)
+                out << " " << child;
+            out << " ]\n";
+        }
+    }
+
+    void Script(int id, int gameObject, const std::string& script, const std::vector<std::string>& fields)
+    {
+        out << "object " << id << " MonoBehaviour\n    m_GameObject @" << gameObject << "\n    m_Enabled true\n"
+            << "    m_Script " << script << "\n    m_Name \"\"\n";
+        for (const std::string& field : fields)
+            out << "    " << field << "\n";
+    }
+
+    void Box(int id, int gameObject, const Vector3f& size, bool trigger)
+    {
+        out << "object " << id << " BoxCollider\n    m_GameObject @" << gameObject << "\n    m_Size " << Vector(size)
+            << "\n    m_IsTrigger " << (trigger ? "true" : "false") << "\n";
+    }
+
+    // A marker: an empty child of the stop, with the orbit profile when set.
+    int Marker(const std::string& name, const Vector3f& position, int stopTransform, int profile,
+               const std::string& markerScript)
+    {
+        const int go = Take(), tf = Take();
+        std::vector<std::pair<int, int>> components;
+        int script = 0;
+        if (profile != 0)
+        {
+            script = Take();
+            components.push_back({kScriptClass, script});
+        }
+        GameObject(go, tf, name, components);
+        Transform(tf, go, position, Quaternionf::identity(), Vector3f::one, stopTransform, {});
+        if (profile != 0)
+            Script(script, go, markerScript, {"profile " + std::to_string(profile)});
+        return tf;
+    }
+
+private:
+    int m_Next;
+};
+
+struct View
+{
+    Vector3f position;
+    Quaternionf rotation;
+};
+
+View StopView(const Stop& stop)
+{
+    View view;
+    view.position = stop.at + Yawed(stop.camera, stop.yaw);
+    const Vector3f target = stop.at + Yawed(stop.lookAt, stop.yaw);
+    if (!LookRotationToQuaternion(target - view.position, Vector3f::yAxis, &view.rotation))
+        view.rotation = Quaternionf::identity();
+    return view;
+}
+
+// One clip of the camera path: from a view to the next, at rest at both
+// ends, the rotation the short way round.
+void WriteClip(Writer& w, int id, const std::string& name, const View& from, View to)
+{
+    const float distance = Magnitude(to.position - from.position);
+    const float seconds = std::min(3.0f, std::max(1.0f, distance / 3.0f));
+    if (Dot(from.rotation, to.rotation) < 0.0f)
+        to.rotation = -to.rotation;
+    const std::string still = "inSlope {x 0 y 0 z 0} outSlope {x 0 y 0 z 0}";
+    const std::string stillTurn = "inSlope {x 0 y 0 z 0 w 0} outSlope {x 0 y 0 z 0 w 0}";
+    w.out << "object " << id << " AnimationClip\n    m_Name " << Quoted(name) << "\n    m_WrapMode 1\n"
+          << "    m_PositionCurves [ { path \"\" curve { m_Curve [\n"
+          << "        { time 0 value " << Vector(from.position) << " " << still << " }\n"
+          << "        { time " << Number(seconds) << " value " << Vector(to.position) << " " << still << " }\n"
+          << "    ] m_PreInfinity 2 m_PostInfinity 2 } } ]\n"
+          << "    m_RotationCurves [ { path \"\" curve { m_Curve [\n"
+          << "        { time 0 value " << Rotation(from.rotation) << " " << stillTurn << " }\n"
+          << "        { time " << Number(seconds) << " value " << Rotation(to.rotation) << " " << stillTurn << " }\n"
+          << "    ] m_PreInfinity 2 m_PostInfinity 2 } } ]\n";
+}
+
+bool ReadNames(const std::string& path, std::vector<std::string>& stopNames, std::vector<std::string>& keys,
+               std::map<std::string, std::string>& texts, std::string& error)
+{
+    std::string text;
+    if (!ReadWholeFile(path, text, kTextFileReadLimit))
+    {
+        error = "cannot read the constants file '" + path + "'";
+        return false;
+    }
+    const nlohmann::json names = nlohmann::json::parse(text, nullptr, false);
+    if (names.is_discarded() || !names.is_object())
+    {
+        error = "'" + path + "' is not a JSON object";
+        return false;
+    }
+    auto list = [&](const char* key, std::vector<std::string>& out) -> bool {
+        auto found = names.find(key);
+        if (found == names.end() || !found->is_array() || found->size() != size_t(kStopCount))
+        {
+            error = "'" + path + "': \"" + key + "\" must list 18 names";
+            return false;
+        }
+        for (const auto& item : *found)
+        {
+            if (!item.is_string() || item.get<std::string>().empty())
+            {
+                error = "'" + path + "': \"" + key + "\" holds a name that is not a text";
+                return false;
+            }
+            out.push_back(item.get<std::string>());
+        }
+        return true;
+    };
+    if (!list("StopNames", stopNames) || !list("SegmentKeys", keys))
+        return false;
+    for (const char* key : {"SegmentSeparator", "CameraPath", "CameraMarker", "LookAtMarker", "PivotMarker",
+                            "TriggerZone"})
+    {
+        auto found = names.find(key);
+        if (found == names.end() || !found->is_string())
+        {
+            error = "'" + path + "': \"" + key + "\" must be a text";
+            return false;
+        }
+        texts[key] = found->get<std::string>();
+    }
+    return true;
+}
+
+void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const std::string& name,
+               std::map<std::string, std::string>& names)
+{
+    const int go = w.Take(), tf = w.Take();
+    std::vector<std::pair<int, int>> components;
+    std::vector<int> scripts;
+    for (size_t i = 0; i < stop.scripts.size(); ++i)
+    {
+        scripts.push_back(w.Take());
+        components.push_back({kScriptClass, scripts.back()});
+    }
+    std::vector<std::string> children;
+    Writer inner(0);
+    // Children are taken from the same counter: write them into a side
+    // stream so the stop's own objects come first.
+    std::swap(w.out, inner.out);
+    const std::string markerScript = layout.references.count("marker-script") ? layout.references.at("marker-script") : "";
+    children.push_back("@" + std::to_string(w.Marker(names["CameraMarker"], stop.camera, tf, stop.profile, markerScript)));
+    children.push_back("@" + std::to_string(w.Marker(names["LookAtMarker"], stop.lookAt, tf, 0, "")));
+    if (stop.hasPivot)
+        children.push_back("@" + std::to_string(w.Marker(names["PivotMarker"], stop.pivot, tf, 0, "")));
+    // The trigger zone the walker walks into.
+    {
+        const int zgo = w.Take(), ztf = w.Take(), box = w.Take();
+        w.GameObject(zgo, ztf, names["TriggerZone"], {{kBoxColliderClass, box}});
+        w.Transform(ztf, zgo, Vector3f::zero, Quaternionf::identity(), Vector3f::one, tf, {});
+        w.Box(box, zgo, layout.zone, true);
+        children.push_back("@" + std::to_string(ztf));
+    }
+    if (!stop.bodyMesh.empty())
+    {
+        const int bgo = w.Take(), btf = w.Take(), filter = w.Take(), renderer = w.Take(), box = w.Take();
+        w.GameObject(bgo, btf, "Body", {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kBoxColliderClass, box}});
+        w.Transform(btf, bgo, Vector3f(0.0f, stop.bodyScale.y * 0.5f, 0.0f), Quaternionf::identity(), stop.bodyScale,
+                    tf, {});
+        w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << bgo << "\n    m_Mesh " << stop.bodyMesh
+              << "\n";
+        w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << bgo << "\n    m_Enabled true\n"
+              << "    m_Materials [" << stop.bodyMaterial << "]\n";
+        w.Box(box, bgo, Vector3f::one, false);
+        children.push_back("@" + std::to_string(btf));
+    }
+    std::swap(w.out, inner.out);
+    w.GameObject(go, tf, name, components);
+    w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
+    for (size_t i = 0; i < stop.scripts.size(); ++i)
+        w.Script(scripts[i], go, stop.scripts[i].reference, stop.scripts[i].fields);
+    w.out << inner.out.str();
+}
+
+void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
+{
+    const int tf = screen.id + 1;
+    std::vector<std::string> children;
+    Writer inner(0);
+    std::swap(w.out, inner.out);
+    const std::string material =
+        layout.references.count("button-material") ? layout.references.at("button-material") : "";
+    for (const Button& button : screen.buttons)
+    {
+        const int go = w.Take(), btf = w.Take(), box = w.Take(), control = w.Take(), handler = w.Take();
+        std::vector<std::pair<int, int>> components = {{kBoxColliderClass, box}};
+        int filter = 0, renderer = 0;
+        if (!material.empty())
+        {
+            filter = w.Take();
+            renderer = w.Take();
+            components.push_back({kMeshFilterClass, filter});
+            components.push_back({kMeshRendererClass, renderer});
+        }
+        components.push_back({kScriptClass, control});
+        components.push_back({kScriptClass, handler});
+        w.GameObject(go, btf, button.name, components, layout.layer);
+        w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), Vector3f::one, tf, {});
+        w.Box(box, go, Vector3f(button.width, button.height, 1.0f), false);
+        if (!material.empty())
+        {
+            w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
+            w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
+                  << "    m_Materials [" << material << "]\n";
+        }
+        // The handler first: a script's fields refer to objects described before it.
+        w.Script(handler, go, layout.references.at("handler-script"), {});
+        w.Script(control, go, layout.references.at("button-script"),
+                 {"width " + Number(button.width), "height " + Number(button.height),
+                  "scriptWithMethodToInvoke @" + std::to_string(handler), "methodToInvoke " + Quoted(button.method)});
+        children.push_back("@" + std::to_string(btf));
+    }
+    std::swap(w.out, inner.out);
+    w.GameObject(screen.id, tf, screen.name, {}, layout.layer);
+    w.Transform(tf, screen.id, screen.at, Quaternionf::identity(), Vector3f::one, 0, children);
+    w.out << inner.out.str();
+}
+} // namespace
+
+bool GenerateHallDescription(const std::string& layoutText, const std::string& layoutPath, std::string& out,
+                             std::string& error)
+{
+    LayoutReader layout(layoutPath);
+    if (!layout.Read(layoutText))
+    {
+        error = layout.error;
+        return false;
+    }
+    const size_t slash = layoutPath.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : layoutPath.substr(0, slash + 1);
+    std::vector<std::string> stopNames, keys;
+    std::map<std::string, std::string> names;
+    if (!ReadNames(layout.names[0] == '/' ? layout.names : folder + layout.names, stopNames, keys, names, error))
+    {
+        error = layoutPath + ": " + error;
+        return false;
+    }
+
+    Writer w(layout.nextId);
+    w.out << "# Generated from " << layoutPath << ".\nfile " << layout.level << "\n";
+    // The camera-path object and its clips.
+    const int pathGo = layout.pathId, pathTf = pathGo + 1, pathAnimation = pathGo + 2;
+    std::vector<int> clips;
+    for (int i = 0; i < kStopCount; ++i)
+        clips.push_back(w.Take());
+    w.GameObject(pathGo, pathTf, names["CameraPath"], {{kAnimationClass, pathAnimation}});
+    w.Transform(pathTf, pathGo, StopView(layout.stops[0]).position, StopView(layout.stops[0]).rotation, Vector3f::one,
+                0, {layout.rig});
+    w.out << "object " << pathAnimation << " Animation\n    m_GameObject @" << pathGo << "\n    m_Enabled true\n"
+          << "    m_Animation @" << clips[0] << "\n    m_Animations [";
+    for (int id : clips)
+        w.out << " @" << id;
+    w.out << " ]\n    m_PlayAutomatically false\n";
+    for (int i = 0; i < kStopCount; ++i)
+    {
+        const int j = (i + 1) % kStopCount;
+        WriteClip(w, clips[i], keys[i] + names["SegmentSeparator"] + keys[j], StopView(layout.stops[i]),
+                  StopView(layout.stops[j]));
+    }
+    for (int i = 0; i < kStopCount; ++i)
+        WriteStop(w, layout, layout.stops[i], stopNames[i], names);
+    if (!layout.screens.empty())
+    {
+        w.out << "file " << layout.screensFile << "\n";
+        for (const Screen& screen : layout.screens)
+            WriteScreen(w, layout, screen);
+    }
+    out = w.out.str();
+    return true;
+}

@@ -1,0 +1,61 @@
+// The hall generator: the parts of a hall description that are computed
+// rather than written by hand. A description line
+//
+//   hall "stops.txt"
+//
+// reads the stop layout named (relative to the description's file) and the
+// hall's constants file it names, and reads the text generated from them in
+// the line's place, as if it were an included description: the 18 stop
+// objects with their markers and trigger zones, the camera-path object with
+// its 18 clips computed from the markers, and the screen prefabs whose
+// buttons repeat. Everything else stays in the hand-written description.
+//
+// The layout, one statement a line ("#" starts a comment):
+//
+//   names "names.json"          the constants file (relative to the layout):
+//                               StopNames, SegmentKeys, SegmentSeparator,
+//                               CameraPath, the marker names and TriggerZone
+//   level <file>                the file the stops, the path and its clips go in
+//   ids <first>                 path IDs of generated objects count up from here
+//   path <id> rig <reference>   the camera-path object: GameObject <id>,
+//                               Transform <id>+1, Animation <id>+2; its one
+//                               child is the walker rig's Transform (whose
+//                               m_Father must be @<id>+1)
+//   marker-script <reference>   the OrbitProfileMarker script of profiled markers
+//   zone <x> <y> <z>            the size of each stop's trigger-zone box
+//   stop <index>                starts stop <index> (0-17, each once), then:
+//     at <x> <y> <z> [yaw <degrees>]   the stop's place and turn
+//     camera <x> <y> <z>               the camera marker, in the stop's frame
+//     lookat <x> <y> <z>               the look-at marker
+//     pivot <x> <y> <z>                optional: the pivot marker
+//     profile <n>                      optional: the camera marker's orbit profile
+//     body <mesh> <material> <x> <y> <z>   optional: a child "Body" drawing the
+//                                      mesh at that scale, with a box collider
+//     script <reference>               a script component of the stop
+//     field <name> <value>             a field of the last script, as written
+//   screens <file>              the file the screen prefabs go in
+//   button-script <reference>   the sprite-UI button script
+//   handler-script <reference>  the MenuButtonHandler script
+//   button-material <reference> optional: drawn buttons use this material
+//   layer <n>                   the layer of every screen object (default 0)
+//   group <name>                starts a group of button lines, used by screens
+//   screen <id> "<name>" at <x> <y> <z>   a prefab: GameObject <id>, Transform <id>+1;
+//                               its lines until the next statement of the top level:
+//     button <name> <method> <x> <y> <width> <height>   a button child invoking
+//                               <method> of the MenuButtonHandler on its own object
+//     use <group>               the group's buttons
+//
+// A clip from stop i to stop j moves the camera-path object from stop i's
+// view (at its camera marker, looking at its look-at marker) to stop j's,
+// position and rotation each on one cubic segment that starts and ends at
+// rest; it lasts by the distance (a third of a second a unit, between 1 and
+// 3 seconds) and plays once.
+#pragma once
+
+#include <string>
+
+// The description text generated from a layout; false with "<layout>:<line>:
+// <what>" in error. Numbers are written so that the builder reads back the
+// same floats.
+bool GenerateHallDescription(const std::string& layoutText, const std::string& layoutPath, std::string& out,
+                             std::string& error);
