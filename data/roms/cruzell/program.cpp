@@ -7,8 +7,24 @@
 // and the two halves of its playfield map from banks 4 and 5 through the pages
 // of vectors 192 and 224. It sets the scroll registers, enables the frame
 // interrupt and then, once a frame, moves the first object one pixel up the
-// picture; every other frame it sends the next command of its list to the
-// I/O board (0x1680) and logs the reply (0x1C00) at RAM 0x0110.
+// picture, back to where it started after 200 pixels; every other frame it
+// sends the next command of its list to the I/O board (0x1680) and logs the
+// reply (0x1C00) at RAM 0x0110.
+//
+// It also plays a short game, once a frame. The board sees no coins (the I/O
+// board keeps its coin count to itself), so button 2 (input bit 0x8, active
+// low at 0x1800), pressed after it was seen up, starts a game whenever none
+// is running: the game-state byte at 0x0E04 becomes 1 and the 24-bit score
+// at 0x0D8C (low byte first) 0, and the program sends the I/O board silence
+// (0) and the game's sound (35). While the game runs it sends nothing else,
+// so that sound plays alone.
+// While button 1 (bit 0x2) is held the game adds 50 points a frame; after
+// 300 frames (5 s) it ends: the state byte becomes 10 and the score goes into
+// high-score record 0 (bytes 0x0F5C, 0x0F5D and 0x0F42, its initials kept).
+// The cabinet's test input (tests/data/cabinets/cruzell.txt) holds button 1
+// for 30 displayed frames, 60 board frames: 3,000 points. Without a press of
+// button 2 nothing of this runs, so the attract picture and the command list
+// stay as they are.
 #include "program.h"
 
 #include "T11Encoder.h"
@@ -23,6 +39,28 @@ constexpr uint16_t kCommandIndex = 0x0102;
 constexpr uint16_t kReplyLog = 0x0110;
 constexpr uint16_t kCommandTable = 0x9000;
 constexpr uint16_t kObjectTable = 0x9100;
+constexpr uint16_t kGameTimer = 0x0120;
+// Set once the start button has been seen up: the input word reads 0 (every
+// button down) until the cabinet first hands its controls over, so only a
+// press after a release starts a game.
+constexpr uint16_t kStartArmed = 0x0122;
+constexpr uint16_t kInputWord = 0x1800;
+constexpr uint16_t kScore = 0x0D8C;
+constexpr uint16_t kGameState = 0x0E04;
+constexpr int kPlaying = 1;
+constexpr int kGameEnded = 10;
+constexpr int kGameFrames = 300;
+constexpr int kPointsPerFrame = 50;
+constexpr int kStartButton = 0x8;
+constexpr int kPointsButton = 0x2;
+constexpr int kGameSound = 35;
+// Object 0's position along the picture (word 2 of its entry, in its upper
+// ten bits): where it starts and how far it goes before it starts again.
+constexpr uint16_t kBallAlong = 0x3804;
+constexpr int kBallStart = 480 - 322;
+constexpr int kBallTravel = 200;
+// Where high-score record 0 keeps its score bytes 0, 1 and 2.
+constexpr uint16_t kRecord0Score[3] = {0x0F5C, 0x0F5D, 0x0F42};
 
 // Scroll: 16 pixels along X, 8 across Y; both bank fields 0.
 constexpr int kScrollX = 16;
@@ -144,7 +182,7 @@ std::vector<uint16_t> ObjectList()
     std::vector<uint16_t> list;
     // Entry 0 is the ball the program moves: priority 0, so the road (mask
     // priority 2) hides it; the diamond (priority 3) shows over the road.
-    AddObject(list, 1, 60, 322, 0, 0, false);
+    AddObject(list, 1, 60, 480 - kBallStart, 0, 0, false);
     AddObject(list, 2, 250, 205, 1, 3, false);
     AddObject(list, 1, 170, 60, 0, 1, true);
     return list;
@@ -200,9 +238,16 @@ bool BuildCruzellProgram(CruzellHomemadeSet& set, std::string& error)
     e.Label("wait");
     e.Cmp(Abs(kFrameCounter), R(5));
     e.Beq("wait");
-    e.Add(Imm(64), Abs(0x3804)); // object 0 one pixel along X
+    e.Jsr(PC, Abs("game"));
+    e.Add(Imm(64), Abs(kBallAlong)); // object 0 one pixel on
+    e.Cmp(Imm((kBallStart + kBallTravel) << 6), Abs(kBallAlong));
+    e.Bne("ball_moved");
+    e.Mov(Imm(kBallStart << 6), Abs(kBallAlong));
+    e.Label("ball_moved");
     e.Bit(Imm(1), Abs(kFrameCounter));
     e.Bne("main");
+    e.Cmpb(Imm(kPlaying), Abs(kGameState));
+    e.Beq("main");
     e.Mov(Abs(kCommandIndex), R(0));
     e.Movb(Idx(kCommandTable, 0), R(1));
     e.Movb(R(1), Abs(0x1680));
@@ -213,6 +258,38 @@ bool BuildCruzellProgram(CruzellHomemadeSet& set, std::string& error)
     e.Bic(Imm(0xFFF8), R(0));
     e.Mov(R(0), Abs(kCommandIndex));
     e.Br("main");
+
+    e.Label("game");
+    e.Cmpb(Imm(kPlaying), Abs(kGameState));
+    e.Beq("game_running");
+    e.Bit(Imm(kStartButton), Abs(kInputWord));
+    e.Beq("start_held");
+    e.Movb(Imm(1), Abs(kStartArmed));
+    e.Br("game_done");
+    e.Label("start_held");
+    e.Tstb(Abs(kStartArmed));
+    e.Beq("game_done");
+    e.Clrb(Abs(kStartArmed));
+    e.Movb(Imm(kPlaying), Abs(kGameState));
+    e.Mov(Imm(kGameFrames), Abs(kGameTimer));
+    e.Clr(Abs(kScore));
+    e.Clrb(Abs(kScore + 2));
+    e.Movb(Imm(0), Abs(0x1680));
+    e.Movb(Imm(kGameSound), Abs(0x1680));
+    e.Br("game_done");
+    e.Label("game_running");
+    e.Bit(Imm(kPointsButton), Abs(kInputWord));
+    e.Bne("no_points");
+    e.Add(Imm(kPointsPerFrame), Abs(kScore));
+    e.Adcb(Abs(kScore + 2));
+    e.Label("no_points");
+    e.Dec(Abs(kGameTimer));
+    e.Bne("game_done");
+    e.Movb(Imm(kGameEnded), Abs(kGameState));
+    for (int b = 0; b < 3; ++b)
+        e.Movb(Abs(kScore + b), Abs(kRecord0Score[b]));
+    e.Label("game_done");
+    e.Rts(PC);
 
     e.Label("copy");
     e.Mov(PostInc(0), PostInc(1));

@@ -14,8 +14,8 @@
 // frame redraws there a filled 64 x 40 rectangle (CONTROL 0x800C, COLOUR 5,
 // PALETTE 1) that moves 4 pixels a frame.
 //
-// Each frame it counts at work RAM 0 and issues the sound commands of the
-// count's low three bits (0xFF00 | code to 0x1E00000, the high-bank loops
+// Each frame it counts at work RAM 0 and, while no game runs, issues the
+// sound commands of the count's low three bits (0xFF00 | code to 0x1E00000, the high-bank loops
 // between 0xFD00 and 0xFE00), and plays code 50 while coin 1 (input bit 16)
 // and code 51 while start 1 (bit 24) is held.
 //
@@ -26,6 +26,19 @@
 //   frame 3: (16,0)
 //   frame 4: (3,400)
 // and the CMOS holds 20 high scores, 1,000,000 "AAA" down to 50,000 "TTT".
+//
+// A start press (bit 24) with no game running begins a game: the game-state
+// byte at work RAM 0x17B6 becomes 1 and the score at 0x16DA (eight packed
+// decimal digits, the two lowest in the first byte) 0. The sound list waits
+// while the game runs; in its 200th frame the game stops every sound
+// (0xFF00) and plays code 200 (0xFFC8: (16,0) (3,200)), which sounds alone. While button 1 (bit 5) is held the game adds
+// 50 points a frame. After 300 frames (5 s) the game ends: the score goes
+// into high-score record 0 of CMOS bank 2 (its initials kept, its check
+// byte remade) and the state byte back to 0; the score stays in RAM until
+// the next game. The cabinet's test input
+// (tests/data/cabinets/stakewell.txt) holds button 1 for 60 frames of its
+// game: 3,000 points. Without a start press nothing of this runs, so the
+// attract pictures and sounds above stay as they are.
 #include "TmsHomemadeRom.h"
 
 using namespace tmsrom;
@@ -36,6 +49,111 @@ constexpr uint32_t kData = 0xFFC04000u; // byte 0x800
 constexpr uint32_t kPalette0 = kData;
 constexpr uint32_t kPalette1 = kData + 16 * 16;
 constexpr uint32_t kSounds = kData + 32 * 16;
+
+// The game's work RAM (bit addresses of byte offsets from kWorkRam).
+constexpr uint32_t WorkByte(uint32_t offset) { return kWorkRam + 8u * offset; }
+constexpr uint32_t kScore = WorkByte(0x16DA);
+constexpr uint32_t kGameState = WorkByte(0x17B6);
+constexpr uint32_t kGameTimer = WorkByte(0x20);
+constexpr int kGameFrames = 300;
+// The game's sound and the frame of the game it starts in. The cabinet
+// loads its sounds one after another, about a frame each, from the lowest
+// id on, and the high bank's last: a sound of the low bank, well into the
+// game, is there to play.
+constexpr uint32_t kGameSound = 200;
+constexpr int kGameSoundFrame = 200;
+constexpr uint32_t kPointsPerFrame = 0x50; // 50, packed decimal
+// Record 0 of the CMOS window (bank 2 while the control word selects it):
+// data byte k at window byte 16 + 2k.
+constexpr uint32_t kCmosWindow = 0x01400000u;
+constexpr uint32_t RecordByte(int k) { return kCmosWindow + 8u * (16u + 2u * uint32_t(k)); }
+constexpr uint32_t kCmosBank2 = 2u << 6;
+
+// The game's share of the frame work, the inputs in A0 (active low). Uses
+// A0-A6 only: A12 and A13 belong to the frame loop.
+void EmitGame(Encoder& e)
+{
+    e.movb_from_abs(kGameState, A1);
+    e.andi(0xFF, A1);
+    e.jr_short(NE, "game_running");
+    e.btst_k(24, A0);
+    e.jr_long(NE, "game_done");
+    e.movk(1, A1);
+    e.movb_to_abs(A1, kGameState);
+    e.movi_w(kGameFrames, A1);
+    e.move_to_abs(A1, kGameTimer, 1);
+    e.xor_(A1, A1);
+    e.move_to_abs(A1, kScore, 1);
+    e.jr_long(UC, "game_done");
+
+    e.label("game_running");
+    e.btst_k(5, A0);
+    e.jr_short(NE, "no_points");
+    // Packed-decimal addition of the points: add 6 to every digit, add,
+    // then take the 6 back out of the digits that did not carry.
+    e.move_from_abs(kScore, A2, 1);
+    e.addi_l(0x06666666u, A2);
+    e.move(A2, A3);
+    e.addi_l(kPointsPerFrame, A3);
+    e.move(A2, A4);
+    e.xori(kPointsPerFrame, A4);
+    e.move(A3, A5);
+    e.xor_(A4, A5);
+    e.not_(A5);
+    e.andi(0x11111110u, A5);
+    e.move(A5, A6);
+    e.srl_k(2, A6);
+    e.srl_k(3, A5);
+    e.or_(A6, A5);
+    e.sub(A5, A3);
+    e.move_to_abs(A3, kScore, 1);
+    e.label("no_points");
+    e.move_from_abs(kGameTimer, A1, 1);
+    e.subk(1, A1);
+    e.move_to_abs(A1, kGameTimer, 1);
+    e.cmpi_w(kGameFrames - kGameSoundFrame, A1);
+    e.jr_short(NE, "no_game_sound");
+    EmitStore16(e, 0xFF00, kSound);
+    EmitStore16(e, 0xFF00 | kGameSound, kSound);
+    e.label("no_game_sound");
+    e.cmpi_w(0, A1);
+    e.jr_short(NE, "game_done");
+    e.callr("save_score");
+    e.xor_(A1, A1);
+    e.movb_to_abs(A1, kGameState);
+    e.label("game_done");
+}
+
+// Writes the score into record 0 of CMOS bank 2: the control word selects
+// the bank into the window for the writes and then bank 0 again, which
+// stores the window back into bank 2.
+void EmitSaveScore(Encoder& e)
+{
+    e.label("save_score");
+    EmitStore16(e, kHoldLines | kCmosBank2, kControl);
+    e.move_from_abs(kScore, A2, 1);
+    e.xor_(A5, A5);
+    for (int k = 0; k < 4; ++k)
+    {
+        // The record holds the digits most significant first.
+        e.move(A2, A3);
+        if (k < 3)
+            e.srl_k(uint32_t(24 - 8 * k), A3);
+        e.andi(0xFF, A3);
+        e.add(A3, A5);
+        e.movb_to_abs(A3, RecordByte(k));
+    }
+    for (int k = 4; k < 7; ++k)
+    {
+        e.movb_from_abs(RecordByte(k), A3);
+        e.andi(0xFF, A3);
+        e.add(A3, A5);
+    }
+    e.not_(A5);
+    e.movb_to_abs(A5, RecordByte(7));
+    EmitStore16(e, kHoldLines, kControl);
+    e.rets();
+}
 
 // 5-5-5 colour words.
 constexpr uint16_t Rgb(int r, int g, int b) { return uint16_t((r << 10) | (g << 5) | b); }
@@ -86,7 +204,11 @@ int main(int argc, char** argv)
     EmitFrameLoop(e, 220, 420);
 
     e.label("frame_work");
+    e.movb_from_abs(kGameState, A1);
+    e.andi(0xFF, A1);
+    e.jr_long(NE, "sounds_done");
     EmitSoundEntry(e, kSounds, "sound");
+    e.label("sounds_done");
     e.move_from_abs(kInputs, A0, 1);
     e.btst_k(16, A0);
     e.jr_short(NE, "no_coin");
@@ -96,6 +218,7 @@ int main(int argc, char** argv)
     e.jr_short(NE, "no_start");
     EmitStore16(e, 0xFF33, kSound);
     e.label("no_start");
+    EmitGame(e);
     // The moving rectangle: x = 64 + (4 * count mod 256).
     e.move(A13, A3);
     e.sll_k(2, A3);
@@ -105,6 +228,7 @@ int main(int argc, char** argv)
     moving.dynamicX = true;
     EmitBlit(e, moving);
     e.rets();
+    EmitSaveScore(e);
     EmitBlitRoutine(e);
     if (e.here() > kData)
     {

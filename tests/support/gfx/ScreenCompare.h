@@ -17,9 +17,10 @@
 // Pixels whose sample lies within 0.1 texel of a texel edge are left out, and
 // so are the pixels inside any mask rectangle (screenshot pixels, origin top
 // left, the same half-open rule). The pixels outside every mask must be at
-// least 80% of the screen rectangle's pixels. The expected colour is
-// quantised to the screenshot's channel depths before it is compared, within
-// 2 per channel.
+// least 80% of the screen rectangle's pixels. A channel matches within 2 of
+// the expected colour; at a depth below 8 bits, within 2 of either level of
+// that depth bracketing it (a 16-bit display buffer dithers, writing the
+// level below or above).
 #pragma once
 
 #include "PixelHelpers.h"

@@ -144,6 +144,25 @@ TEST(ScreenCompare, LayersComposeByAlphaAndDepthQuantises)
     const int bits565[3] = {5, 6, 5};
     EXPECT_TRUE(CompareScreen(shallow, kScreen, {base}, Remap(), {}, bits565).passed);
     EXPECT_FALSE(CompareScreen(shallow, kScreen, {base}, Remap(), {}, kBits888).passed);
+
+    // A dithered 5-6-5 screenshot holds, pixel by pixel, the level below or
+    // the level above each colour; a pixel two levels off is a difference.
+    RGBAImage dithered = Screenshot(base);
+    for (size_t i = 0; i < dithered.pixels.size(); i += 4)
+    {
+        const int levels[3] = {31, 63, 31};
+        const bool up = (i / 4) % 2 == 1;
+        for (int c = 0; c < 3; ++c)
+        {
+            const int v = dithered.pixels[i + c];
+            const int q = up ? (v * levels[c] + 254) / 255 : v * levels[c] / 255;
+            dithered.pixels[i + c] = uint8_t((q * 255 + levels[c] / 2) / levels[c]);
+        }
+    }
+    EXPECT_TRUE(CompareScreen(dithered, kScreen, {base}, Remap(), {}, bits565, true).passed);
+    uint8_t* off = dithered.At(kX0 + kBlock / 2, 40 - 1 - (kY0 + kBlock / 2));
+    off[0] = uint8_t(off[0] >= 128 ? off[0] - 17 : off[0] + 17);
+    EXPECT_FALSE(CompareScreen(dithered, kScreen, {base}, Remap(), {}, bits565, true).passed);
 }
 
 TEST(ScreenCompare, ADitheringDisplayMayShowTheLevelOnTheOtherSide)

@@ -131,7 +131,7 @@ endfunction()
 #     REMAP <gfx_screen_compare remap options> INPUT <scripted-input file>
 #     TONE_ID <sound id> SCORE <n> [FRAMES <frames, default 600>]
 #     [PICTURES <titlerun png index or ->...] [EMULATED_PER_FRAME <m, default 1>]
-#     [ROW_SCORE <n>] [ROW_NAME <text>])
+#     [ROW_SCORE <n>] [ROW_NAME <text>] [EXTRA_FRAMES <e, default 0>])
 #   The test cabinet_program_<gameId>: the cabinet in the running program, as
 #   titles/CheckCabinetTitleProgram.cmake describes: arcade over the demo's
 #   data with the title's home-made set (build/roms) and its sounds
@@ -144,10 +144,13 @@ endfunction()
 #   the cabinet runs per displayed frame (titlerun's frames per screenshot
 #   frame). ROW_SCORE is the score row 0 of the record holds when a title's
 #   rows carry no score of their own (default SCORE); ROW_NAME, when given,
-#   is the text row 0's name must be. The level must hold the achievement
-#   manager (the game over and the record need it).
+#   is the text row 0's name must be; EXTRA_FRAMES is how many frames the
+#   cabinet emulates while it starts, before its first displayed frame (a
+#   driver that runs the board until its high-score table is set up). The
+#   level must hold the achievement manager (the game over and the record
+#   need it).
 function(duzad_add_cabinet_program_test game_id)
-    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME;ROW_SCORE;ROW_NAME"
+    cmake_parse_arguments(P "" "TITLE;INPUT;TONE_ID;SCORE;FRAMES;EMULATED_PER_FRAME;ROW_SCORE;ROW_NAME;EXTRA_FRAMES"
                           "TITLERUN_ARGS;REMAP;PICTURES" ${ARGN})
     if(NOT TARGET Shell OR NOT TARGET CabinetZ80 OR NOT TARGET ScriptingBindings)
         return()
@@ -160,6 +163,9 @@ function(duzad_add_cabinet_program_test game_id)
     endif()
     if(NOT P_EMULATED_PER_FRAME)
         set(P_EMULATED_PER_FRAME 1)
+    endif()
+    if(NOT P_EXTRA_FRAMES)
+        set(P_EXTRA_FRAMES 0)
     endif()
     if(NOT P_PICTURES)
         set(P_PICTURES -)
@@ -184,6 +190,7 @@ function(duzad_add_cabinet_program_test game_id)
                 -DSCREEN_LINES=${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../CabinetScreenLines.cmake
                 -DGAME_ID=${game_id} -DTITLE=${P_TITLE} "-DTITLERUN_ARGS=${titlerun_args}" "-DREMAP=${remap}"
                 "-DPICTURES=${pictures}" -DEMULATED_PER_FRAME=${P_EMULATED_PER_FRAME}
+                -DEXTRA_FRAMES=${P_EXTRA_FRAMES}
                 -DINPUT=${CMAKE_SOURCE_DIR}/${P_INPUT} -DTONE_ID=${P_TONE_ID} -DSCORE=${P_SCORE} -DROW_SCORE=${P_ROW_SCORE}
                 "-DROW_NAME=${P_ROW_NAME}" -DFRAMES=${P_FRAMES}
                 -DROLES=${roles} -DROM_SOURCE=${CMAKE_BINARY_DIR}/roms/${set_name}

@@ -9,9 +9,10 @@
 #    - Screen: in frame-000120.png, inside the logged screen rectangle with
 #      the logged controls masked out, gfx_screen_compare finds titlerun's
 #      picture after n emulated frames, n = (120 - k) x EMULATED_PER_FRAME
-#      for the first emulated frame k (the end-of-frame schedule shows in
+#      + EXTRA_FRAMES for the first emulated frame k (the end-of-frame schedule shows in
 #      frame 120 what frames k to 119 uploaded), through REMAP, the PICTURES
-#      composed in order; the pictures after n - 1 and n + 1 frames do not
+#      composed in order; the pictures a displayed frame earlier and later
+#      (n - EMULATED_PER_FRAME and n + EMULATED_PER_FRAME frames) do not
 #      match.
 #    - Sound: the WAV holds soundgen's tone of TONE_ID (cabinet_wav_tone).
 #    - Score: the achievement stand-in logs the game over once with SCORE,
@@ -58,9 +59,9 @@ set(shot ${WORK}/shots/frame-000120.png)
 if(NOT EXISTS ${shot})
     message(FATAL_ERROR "no screenshot of frame 120:\n${all}")
 endif()
-math(EXPR frames "(120 - ${first}) * ${EMULATED_PER_FRAME}")
-math(EXPR earlier "${frames} - 1")
-math(EXPR later "${frames} + 1")
+math(EXPR frames "(120 - ${first}) * ${EMULATED_PER_FRAME} + ${EXTRA_FRAMES}")
+math(EXPR earlier "${frames} - ${EMULATED_PER_FRAME}")
+math(EXPR later "${frames} + ${EMULATED_PER_FRAME}")
 foreach(n ${frames} ${earlier} ${later})
     set(out_png ${WORK}/titlerun-${n}.png)
     run_test_program(titlerun COMMAND ${TITLERUN} ${TITLE} --roms ${roms} ${TITLERUN_ARGS} --skip-startup --frames ${n}

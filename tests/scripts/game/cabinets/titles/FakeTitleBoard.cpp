@@ -1,7 +1,48 @@
 #include "FakeTitleBoard.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace
+{
+// Every title test process gets an application folder of its own, named
+// through DUZAD_DATA before anything asks for the data folder: inside the
+// program's sandbox (DUZAD_TITLE_TEST_SANDBOX) when there is one, else in
+// the system's temporary folder. A cabinet's ROM folder lies two folders
+// above Data, so the cases of one program, which ctest runs as processes
+// side by side, never write or remove each other's ROM files.
+struct PrivateApplicationFolder
+{
+    std::string root;
+
+    PrivateApplicationFolder()
+    {
+        const char* sandbox = std::getenv("DUZAD_TITLE_TEST_SANDBOX");
+        std::string pattern = (sandbox != nullptr && *sandbox != '\0' ? std::string(sandbox) : std::string("/tmp")) +
+                              "/duzad-title-XXXXXX";
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(pattern).parent_path(), ignored);
+        if (mkdtemp(pattern.data()) == nullptr)
+            return;
+        root = pattern;
+        const std::string data = root + "/app/Data";
+        std::filesystem::create_directories(data, ignored);
+        setenv("DUZAD_DATA", data.c_str(), 1);
+    }
+
+    ~PrivateApplicationFolder()
+    {
+        std::error_code ignored;
+        if (!root.empty())
+            std::filesystem::remove_all(root, ignored);
+    }
+};
+
+PrivateApplicationFolder s_ApplicationFolder;
+} // namespace
 
 namespace faketitle
 {

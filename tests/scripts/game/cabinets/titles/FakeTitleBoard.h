@@ -9,7 +9,9 @@
 // bits (what a title's ReadMemBlock reads, and any block the fake copies out
 // such as a high-score table), plus per-name answers for entry points that
 // return a value. A test scripts the memory, runs frames, then reads and
-// clears the log.
+// clears the log. Each test process has an application folder of its own
+// inside the program's sandbox (DUZAD_DATA, set before start-up), so its
+// cabinets' ROM folders are private.
 //
 //   #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 //   using namespace faketitle;

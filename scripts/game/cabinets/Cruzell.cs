@@ -1,0 +1,479 @@
+// The Cruzell cabinet: a wheel-and-pedal title drawn in three layers. It runs
+// at 30 frames a second with two emulated frames in each displayed frame,
+// steers from the on-screen joystick (or the arcade controller), and watches
+// the board's game-state byte to report a finished game.
+using System;
+using System.Collections.Generic;
+using System.IO;
+using DovedArizez;
+using Object = DovedArizez.Object;
+
+public class Cruzell : EmuGameBase
+{
+    const int kTextureSize = 512;
+    const int kLayerCount = 3;
+    const string kLayerProperty = "_Layer";
+    // The 384-texel-wide picture, mirrored: u maps onto 383/512 of the width.
+    const float kPictureU = 0.748046875f;
+
+    const int kScoreAddress = 0x0D8C;
+    const int kGameStateAddress = 0x0E04;
+    const int kGameEnded = 10;
+
+    const uint kButton1Bit = 0x2;
+    const uint kButton2Bit = 0x8;
+    const uint kButton3Bit = 0x4;
+    const float kGas = 0.3f;
+
+    const int kFirstSound = 34;
+    const int kLastSound = 216;
+    const string kSoundFolder = "/sounds/";
+    const string kSoundPrefix = "cruzell";
+    const string kSoundResourcePrefix = "sounds/cruzell/";
+
+    // The images in load order: file name and resource name of each.
+    static readonly string[] kRomFiles = { "/alpha.bin", "/playfield.bin", "/fixed.bin", "/paged.bin", "/mob.bin" };
+    static readonly string[] kRomResources = { "roms/cruzell/alpha", "roms/cruzell/playfield", "roms/cruzell/fixed",
+                                               "roms/cruzell/paged", "roms/cruzell/mob" };
+
+    const string kButton1Name = "Button1";
+    const string kButton2Name = "Button2";
+    const string kButton3Name = "Button3";
+    const string kGasButtonName = "GasButton";
+    const string kJoystickName = "Joystick";
+    const string kPanelName = "Panel";
+
+    // The wide-screen panel: the share of the old width that each end piece
+    // keeps unstretched.
+    const float kPanelLeft = 0.232421875f;
+    const float kPanelRight = 0.7685546875f;
+
+    public Joystick joystick;
+    public UIButton button1;
+    public UIButton button2;
+    public UIButton button3;
+    public UIButton gasButton;
+    public Texture2D[] layerTextures;
+    public int wheel;
+    public float pedal;
+    public bool joystickIsPedal;
+    public float tiltFilter;
+    public Vector3 smoothedTilt;
+    public int exclusiveSoundId;
+
+    public Cruzell()
+    {
+        gameId = "cruzell";
+        layerTextures = new Texture2D[kLayerCount];
+        tiltFilter = 1.0f / 60.0f;
+        smoothedTilt = Vector3.zero;
+    }
+
+    delegate int Loader(byte[] data, int length);
+
+    static Loader[] Loaders()
+    {
+        return new Loader[] { CruzellNative.Cruzell_LoadAlphaRom, CruzellNative.Cruzell_LoadPlayfieldRom,
+                              CruzellNative.Cruzell_LoadFixedCPU, CruzellNative.Cruzell_LoadPagedRom,
+                              CruzellNative.Cruzell_LoadMobRom };
+    }
+
+    public override void PressStart() { CruzellNative.Cruzell_PressStart(currentPlayer); }
+    public override void AddCoin() { CruzellNative.Cruzell_AddCoin(currentPlayer); }
+
+    public override void Render()
+    {
+        for (int layer = 0; layer < kLayerCount; ++layer)
+        {
+            Texture2D texture = layerTextures[layer];
+            if (texture)
+                CruzellNative.Cruzell_Render(texture.GetNativeTextureID(), layer, kTextureSize, kTextureSize);
+        }
+    }
+
+    public override void GetPlayedSounds() { CruzellNative.Cruzell_GetPlayedSounds(playedSounds, 64); }
+
+    // Two board frames for each displayed one: the first frame's sounds are
+    // played in between, the frame loop plays the second's.
+    public override void RunForOneFrame()
+    {
+        CruzellNative.Cruzell_RunForOneFrame();
+        if (soundAndScoresEnabled && !MusicPlayer.IsPlaying)
+        {
+            GetPlayedSounds();
+            DispatchPlayedSounds();
+        }
+        CruzellNative.Cruzell_RunForOneFrame();
+        CheckGameOver();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateSteering();
+        ReadArcadeController();
+        CruzellNative.Cruzell_UpdateControls(0, (int)controlBits);
+        CruzellNative.Cruzell_UpdatePedal(0, pedal);
+        CruzellNative.Cruzell_UpdateWheel(0, wheel);
+    }
+
+    public override void ChooseFrameRate() { targetFrameRate = 30; }
+
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            for (int id = kFirstSound; id <= kLastSound; ++id)
+                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + kSoundPrefix + id + ".wav"));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError("Cruzell: no ROM folder " + folder + ", sounds from the resources");
+        for (int id = kFirstSound; id <= kLastSound; ++id)
+            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+    }
+
+    // The three buttons hold their bits across the end of a frame.
+    public override void OnBoardReady()
+    {
+        releaseMask = ~(kButton1Bit | kButton2Bit | kButton3Bit);
+        smoothedTilt = Input.acceleration;
+    }
+
+    public override bool CreateScreen()
+    {
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        Material material = r ? r.material : null;
+        for (int layer = 0; layer < kLayerCount; ++layer)
+        {
+            Texture2D texture = new Texture2D(kTextureSize, kTextureSize, 5, false);
+            layerTextures[layer] = texture;
+            if (!texture)
+                return false;
+            texture.wrapMode = 1;
+            texture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+            if (material)
+                material.SetTexture(kLayerProperty + layer, texture);
+        }
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2((1.0f - uv[i].x) * kPictureU, uv[i].y);
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    // The images go to their loaders in order; once one fails the rest are
+    // still read but not loaded. A file that cannot be read switches to the
+    // application's resources for all five. The processor is built and the
+    // start-up skipped only over a complete set.
+    public override bool Initialize()
+    {
+        highScoreRowCount = 25;
+        highScoreRowSize = 7;
+        bool ok = CruzellNative.Cruzell_Initialize(kTextureSize, kTextureSize) != 0;
+        Loader[] loaders = Loaders();
+        bool readFailed = false;
+        string folder = GetRomFolder();
+        for (int i = 0; i < kRomFiles.Length; ++i)
+        {
+            byte[] data;
+            try
+            {
+                data = ReadRomFile(folder + kRomFiles[i]);
+            }
+            catch (Exception e)
+            {
+                Debug.LogError("Cruzell: cannot read " + folder + kRomFiles[i] + " (" + e.Message +
+                               "), loading the images from the resources");
+                readFailed = true;
+                break;
+            }
+            ok = ok && data != null;
+            if (ok)
+                ok = loaders[i](data, data.Length) != 0;
+        }
+        if (readFailed)
+        {
+            for (int i = 0; i < kRomResources.Length; ++i)
+            {
+                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
+                ok = ok && asset;
+                if (ok)
+                {
+                    byte[] bytes = asset.bytes;
+                    ok = loaders[i](bytes, bytes.Length) != 0;
+                }
+            }
+        }
+        if (ok)
+        {
+            CruzellNative.Cruzell_InitializeCPU();
+            CruzellNative.Cruzell_SkipStartup();
+        }
+        else
+        {
+            Debug.LogError("Cruzell: the ROM set was not accepted, the board does not start");
+        }
+        return ok;
+    }
+
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kButton1Name, OnButton1, ref button1);
+        BindControl(kButton2Name, OnButton2, ref button2);
+        BindControl(kButton3Name, OnButton3, ref button3);
+        BindControl(kGasButtonName, OnGasButton, ref gasButton);
+        joystickIsPedal = false;
+        joystick = null;
+        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        if (stick)
+        {
+            joystick = stick.gameObject.GetComponent(typeof(Joystick)) as Joystick;
+            if (joystick)
+                joystickIsPedal = stick.gameObject.GetComponent(typeof(PedalMarker)) as PedalMarker;
+        }
+        if (GameCatalog.GetScreenClass() == 2 && GameCatalog.IsLandscape(OrientationManager.Instance.currentOrientation))
+        {
+            Transform panel = controlsRoot.transform.Find(kPanelName);
+            if (panel)
+                StretchPanel(panel);
+        }
+    }
+
+    // Rebuilds the panel's mesh across a 16:9 screen: the two end pieces keep
+    // their width and the middle piece stretches.
+    void StretchPanel(Transform panel)
+    {
+        MeshFilter filter = panel.gameObject.GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        Camera camera = Camera.main;
+        if (!mesh || !camera)
+            return;
+        Vector3[] oldVertices = mesh.vertices;
+        Vector2[] oldUv = mesh.uv;
+        if (oldVertices.Length == 0 || oldUv.Length == 0)
+            return;
+        Vector3 low = oldVertices[0], high = oldVertices[0];
+        foreach (Vector3 v in oldVertices)
+        {
+            low = Vector3.Min(low, v);
+            high = Vector3.Max(high, v);
+        }
+        Vector2 uvLow = oldUv[0], uvHigh = oldUv[0];
+        foreach (Vector2 t in oldUv)
+        {
+            uvLow = Vector2.Min(uvLow, t);
+            uvHigh = Vector2.Max(uvHigh, t);
+        }
+        float w = high.x - low.x;
+        float xMax = camera.orthographicSize * 16.0f / 9.0f;
+        float xMin = -xMax;
+        float width = xMax - xMin;
+        float leftX = xMin + kPanelLeft * w;
+        float rightX = xMin + width - (w - kPanelRight * w);
+        float du = uvHigh.x - uvLow.x;
+        float leftU = uvLow.x + kPanelLeft * du;
+        float rightU = uvLow.x + kPanelRight * du;
+        Vector3[] vertices = {
+            new Vector3(xMin, high.y, 0.0f), new Vector3(xMin, low.y, 0.0f),
+            new Vector3(leftX, high.y, 0.0f), new Vector3(leftX, low.y, 0.0f),
+            new Vector3(rightX, high.y, 0.0f), new Vector3(rightX, low.y, 0.0f),
+            new Vector3(xMax, high.y, 0.0f), new Vector3(xMax, low.y, 0.0f) };
+        Vector2[] uv = {
+            new Vector2(uvLow.x, uvHigh.y), new Vector2(uvLow.x, uvLow.y),
+            new Vector2(leftU, uvHigh.y), new Vector2(leftU, uvLow.y),
+            new Vector2(rightU, uvHigh.y), new Vector2(rightU, uvLow.y),
+            new Vector2(uvHigh.x, uvHigh.y), new Vector2(uvHigh.x, uvLow.y) };
+        // Two triangles a quad, wound towards the camera like the panel's own.
+        int[] triangles = { 0, 2, 1, 2, 3, 1, 2, 4, 3, 4, 5, 3, 4, 6, 5, 6, 7, 5 };
+        mesh.Clear();
+        mesh.vertices = vertices;
+        mesh.uv = uv;
+        mesh.SetTriangles(triangles, 0);
+    }
+
+    // The driver's own kinds. Kind 14 plays once, and only one such sound
+    // plays at a time: starting one stops the one before.
+    public override void TranslatePlayedSound(int word, out int soundId, out int kind)
+    {
+        soundId = word & 0xFFFF;
+        kind = (word >> 16) & 0xFFFF;
+        if (kind == 16)
+            exclusiveSoundId = 0;
+        else if (exclusiveSoundId == soundId && (kind == 10 || kind == 13 || kind == 15))
+            exclusiveSoundId = 0;
+        if (kind == 14)
+        {
+            kind = 3;
+            if (exclusiveSoundId != 0 && soundPlayer != null)
+                soundPlayer.Stop(exclusiveSoundId);
+            exclusiveSoundId = soundId;
+        }
+    }
+
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        controlsHidden = hidden;
+        bool hideTouchControls = hidden || instructionsPending;
+        if (button1) button1.Hide(hideTouchControls);
+        if (button2) button2.Hide(hideTouchControls);
+        if (gasButton) gasButton.Hide(hideTouchControls);
+        if (button3) button3.Hide(hidden);
+        if (joystick) joystick.SetHidden(hideTouchControls);
+    }
+
+    public override void SetHighScoreTable(byte[] block) { CruzellNative.Cruzell_SetHighScoreTable(block); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        CruzellNative.Cruzell_GetHighScoreTable(table);
+        return table;
+    }
+
+    // The joystick's x steers; its y is the pedal unless the layout has a gas
+    // button, or the stick itself is the pedal.
+    public void UpdateSteering()
+    {
+        if (!joystick)
+            return;
+        float x = joystick.position.x;
+        float y = joystick.position.y;
+        if (!useAlternateLayout)
+        {
+            wheel = x == 0.0f ? 0 : Mathf.RoundToInt(x * 2.5f);
+        }
+        else
+        {
+            float a = Mathf.Abs(x);
+            wheel = a == 0.0f ? 0 : (int)Mathf.Sign(x) * (int)Mathf.Pow(16.0f, a);
+        }
+        if (gasButton)
+            return;
+        if (joystickIsPedal)
+            pedal = joystick.IsPressed() ? kGas : 0.0f;
+        else
+            pedal = (y > 0.0f || float.IsNaN(y)) ? kGas * y : 0.0f;
+    }
+
+    // While the controller reader exists its inputs replace the joystick's.
+    public void ReadArcadeController()
+    {
+        if (!arcadeController)
+            return;
+        ArcadeControllerReader c = arcadeController;
+        wheel = c.IsHeld(3) ? -4 : (c.IsHeld(1) ? 4 : 0);
+        pedal = (c.IsHeld(4) || c.IsHeld(5)) ? kGas : 0.0f;
+        if (c.IsHeld(6) || c.IsHeld(7))
+            controlBits |= kButton2Bit;
+        else
+            controlBits &= ~kButton2Bit;
+        if (c.IsHeld(8) || c.IsHeld(9))
+            controlBits |= kButton1Bit;
+        else
+            controlBits &= ~kButton1Bit;
+        if (c.WentDown(11))
+            TogglePause();
+        if (c.WentDown(10))
+            InsertCoin();
+    }
+
+    void HoldBit(ref POINTER_INFO ptr, uint bit)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                controlBits |= bit;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                controlBits &= ~bit;
+                break;
+        }
+    }
+
+    public void OnButton1(ref POINTER_INFO ptr) { HoldBit(ref ptr, kButton1Bit); }
+    public void OnButton2(ref POINTER_INFO ptr) { HoldBit(ref ptr, kButton2Bit); }
+    public void OnButton3(ref POINTER_INFO ptr) { HoldBit(ref ptr, kButton3Bit); }
+
+    public void OnGasButton(ref POINTER_INFO ptr)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                pedal = kGas;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                pedal = 0.0f;
+                break;
+        }
+    }
+
+    public void SetPedal(float value) { pedal = value; }
+
+    public Vector3 GetSmoothedTilt()
+    {
+        smoothedTilt = Vector3.Lerp(smoothedTilt, Input.acceleration, tiltFilter);
+        return smoothedTilt;
+    }
+
+    // The 24-bit score, low byte first.
+    public int ReadScore()
+    {
+        byte[] b = new byte[3];
+        CruzellNative.Cruzell_ReadMemBlock(b, kScoreAddress, 3);
+        return b[0] + b[1] * 256 + b[2] * 65536;
+    }
+
+    public void ClearScore()
+    {
+        CruzellNative.Cruzell_WriteMem8(0, kScoreAddress);
+        CruzellNative.Cruzell_WriteMem8(0, kScoreAddress + 1);
+        CruzellNative.Cruzell_WriteMem8(0, kScoreAddress + 2);
+    }
+
+    // A finished game is reported once: its score is cleared afterwards.
+    public void CheckGameOver()
+    {
+        byte[] state = new byte[1];
+        CruzellNative.Cruzell_ReadMemBlock(state, kGameStateAddress, 1);
+        if (state[0] != kGameEnded)
+            return;
+        int score = ReadScore();
+        if (score != 0)
+            GameOver(score);
+        ClearScore();
+    }
+
+    // The level goes away: a game still running (or ended and not reported)
+    // is reported with its current score, and the board is released.
+    public void OnCabinetDestroyed()
+    {
+        try
+        {
+            ExitCabinet();
+            int score = ReadScore();
+            if (score != 0)
+                GameOver(score);
+        }
+        finally
+        {
+            CruzellNative.Cruzell_Dispose();
+        }
+    }
+
+    void OnDestroy() { OnCabinetDestroyed(); }
+}

@@ -1,0 +1,394 @@
+// The Stakewell cabinet, the first TMS34010 title: a digital stick with a
+// diagonal window, four buttons (one held, two pulsed, one toggle), a coin
+// that only presses start, the driver's own sound kinds, and the game end
+// watched on a byte of the board's RAM with the score in packed decimal.
+using System;
+using System.Collections.Generic;
+using System.IO;
+using DovedArizez;
+
+public class Stakewell : EmuGameBase
+{
+    const int kTextureSize = 512;
+    // The 512 x 400 picture, mirrored across the whole width.
+    const float kPictureV = 0.7802734375f;
+
+    // Bits 0x10 and 0x20 (and 0x1000, 0x2000) outlive an emulated frame.
+    const uint kReleaseMask = 0xFFFFCFCF;
+    const uint kUp = 0x01, kDown = 0x02, kLeft = 0x04, kRight = 0x08;
+    const uint kToggleBit = 0x10, kHeldBit = 0x20, kButton2Bit = 0x40, kButton4Bit = 0x80;
+    const float kDiagonalWindow = 0.2f;
+
+    const int kScoreOffset = 0x16DA;
+    const int kGameStateOffset = 0x17B6;
+
+    const int kLastLowSound = 208;
+    const int kFirstHighSound = 2;
+    const int kLastHighSound = 217;
+    const int kHighSoundBase = 256;
+    const string kSoundPattern = "/sounds/stakewell{0}.wav";
+    const string kSoundResourcePattern = "sounds/stakewell/{0}";
+
+    // The images in load order: the CMOS image, the graphics, the program.
+    static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
+    static readonly string[] kRomResources = { "roms/stakewell/eerom", "roms/stakewell/image", "roms/stakewell/rom" };
+
+    const string kButton1Name = "Button1";
+    const string kButton2Name = "Button2";
+    const string kButton3Name = "Button3";
+    const string kButton4Name = "Button4";
+    const string kJoystickName = "Joystick";
+
+    public Joystick joystick;
+    public UIButton button1;
+    public UIButton button2;
+    public UIButton button3;
+    public UIButton button4;
+    public bool inPlay;
+
+    public bool InPlay { get { return inPlay; } }
+
+    public Stakewell()
+    {
+        gameId = "stakewell";
+    }
+
+    delegate int Loader(byte[] data, int length);
+
+    static Loader[] Loaders()
+    {
+        return new Loader[] { StakewellNative.Stakewell_InitializeEerom, StakewellNative.Stakewell_InitializeImageRom,
+                              StakewellNative.Stakewell_InitializeRom };
+    }
+
+    public override void PressStart() { StakewellNative.Stakewell_PressStart(currentPlayer); }
+
+    // The board has no coin of its own here: a coin starts the game.
+    public override void AddCoin() { PressStart(); }
+
+    public override void Render()
+    {
+        if (screenTexture)
+            StakewellNative.Stakewell_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+
+    public override void GetPlayedSounds() { StakewellNative.Stakewell_GetPlayedSounds(playedSounds, 64); }
+
+    public override void RunForOneFrame()
+    {
+        StakewellNative.Stakewell_RunForOneFrame();
+        CheckGameOver();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateDirections();
+        ReadArcadeController();
+        StakewellNative.Stakewell_UpdateControls(0, (int)controlBits);
+    }
+
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            for (int id = 0; id <= kLastLowSound; ++id)
+                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + string.Format(kSoundPattern, id)));
+            for (int k = kFirstHighSound; k <= kLastHighSound; ++k)
+                table.Add(new KeyValuePair<int, string>(k + kHighSoundBase,
+                                                        "file://" + folder + string.Format(kSoundPattern, k + kHighSoundBase)));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError("Stakewell: no ROM folder " + folder + ", sounds from the resources");
+        for (int id = 0; id <= kLastLowSound; ++id)
+            soundPlayer.AddSoundResource(id, string.Format(kSoundResourcePattern, id));
+        for (int k = kFirstHighSound; k <= kLastHighSound; ++k)
+            soundPlayer.AddSoundResource(k + kHighSoundBase, string.Format(kSoundResourcePattern, k + kHighSoundBase));
+    }
+
+    public override bool CreateScreen()
+    {
+        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        if (!screenTexture)
+            return false;
+        screenTexture.wrapMode = 1;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2((1.0f - uv[i].x) * 1.0f, uv[i].y * kPictureV);
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    // The three images, then the processor, then the picture buffer; the
+    // start-up is skipped only on a board that took all three.
+    public override bool Initialize()
+    {
+        releaseMask = kReleaseMask;
+        highScoreRowCount = 20;
+        bool ok = true;
+        Loader[] loaders = Loaders();
+        bool readFailed = false;
+        string folder = GetRomFolder();
+        for (int i = 0; i < kRomFiles.Length; ++i)
+        {
+            byte[] data;
+            try
+            {
+                data = ReadRomFile(folder + kRomFiles[i]);
+            }
+            catch (Exception e)
+            {
+                Debug.LogError("Stakewell: cannot read " + folder + kRomFiles[i] + " (" + e.Message +
+                               "), loading the images from the resources");
+                readFailed = true;
+                break;
+            }
+            ok = ok && data != null;
+            if (ok)
+                ok = loaders[i](data, data.Length) != 0;
+        }
+        if (readFailed)
+        {
+            for (int i = 0; i < kRomResources.Length; ++i)
+            {
+                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
+                ok = ok && asset;
+                if (ok)
+                {
+                    byte[] bytes = asset.bytes;
+                    ok = loaders[i](bytes, bytes.Length) != 0;
+                }
+            }
+        }
+        if (ok)
+            ok = StakewellNative.Stakewell_InitializeCPU() != 0;
+        if (ok)
+            ok = StakewellNative.Stakewell_Initialize(kTextureSize, kTextureSize) != 0;
+        if (ok)
+            StakewellNative.Stakewell_SkipStartup();
+        else
+            Debug.LogError("Stakewell: the ROM set was not accepted, the board does not start");
+        return ok;
+    }
+
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kButton1Name, OnButton1, ref button1);
+        BindControl(kButton2Name, OnButton2, ref button2);
+        BindControl(kButton3Name, OnButton3, ref button3);
+        BindControl(kButton4Name, OnButton4, ref button4);
+        joystick = null;
+        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        if (stick)
+            joystick = stick.gameObject.GetComponent(typeof(Joystick)) as Joystick;
+    }
+
+    // The driver's kind decides the action; a stop of kind 10 or 13 ends the
+    // loop one id below its own.
+    public override void TranslatePlayedSound(int word, out int soundId, out int kind)
+    {
+        soundId = word & 0xFFFF;
+        kind = (word >> 16) & 0xFFFF;
+        if (kind == 10 || kind == 13)
+            soundId = soundId - 1;
+    }
+
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        bool hide = hidden || instructionsPending;
+        if (button1) button1.Hide(hide);
+        if (button2) button2.Hide(hide);
+        if (button3) button3.Hide(hide);
+        if (button4) button4.Hide(hide);
+        if (joystick) joystick.SetHidden(hide);
+    }
+
+    public override void SetHighScoreTable(byte[] block) { StakewellNative.Stakewell_SetHighScoreTable(block); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        StakewellNative.Stakewell_GetHighScoreTable(table);
+        return table;
+    }
+
+    // Both directions count when the two deflections are within the window
+    // of each other, otherwise only the larger one.
+    public void UpdateDirections()
+    {
+        if (!joystick)
+            return;
+        float ax = Mathf.Abs(joystick.position.x);
+        float ay = Mathf.Abs(joystick.position.y);
+        if (Mathf.Abs(ax - ay) < kDiagonalWindow)
+        {
+            ApplyHorizontal();
+            ApplyVertical();
+        }
+        else if (ay < ax)
+        {
+            ApplyHorizontal();
+        }
+        else
+        {
+            ApplyVertical();
+        }
+    }
+
+    public void ApplyHorizontal()
+    {
+        float x = joystick.position.x;
+        if (x < 0.0f)
+            controlBits |= kLeft;
+        else if (x > 0.0f)
+            controlBits |= kRight;
+    }
+
+    public void ApplyVertical()
+    {
+        float y = joystick.position.y;
+        if (y < 0.0f)
+            controlBits |= kDown;
+        else if (y > 0.0f)
+            controlBits |= kUp;
+    }
+
+    public void OnButton1(ref POINTER_INFO ptr)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                controlBits |= kHeldBit;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                controlBits &= ~kHeldBit;
+                break;
+        }
+    }
+
+    public void OnButton2(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kButton2Bit;
+    }
+
+    public void OnButton3(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits ^= kToggleBit;
+    }
+
+    public void OnButton4(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kButton4Bit;
+    }
+
+    // While the reader exists it also owns the two lasting bits: B holds
+    // 0x20 and D holds 0x10, whatever the on-screen buttons did.
+    public void ReadArcadeController()
+    {
+        if (!arcadeController)
+            return;
+        ArcadeControllerReader c = arcadeController;
+        if (c.IsHeld(0)) controlBits |= kUp;
+        if (c.IsHeld(2)) controlBits |= kDown;
+        if (c.IsHeld(3)) controlBits |= kLeft;
+        if (c.IsHeld(1)) controlBits |= kRight;
+        if (c.IsHeld(4)) controlBits |= kButton4Bit;
+        if (c.IsHeld(5))
+            controlBits |= kHeldBit;
+        else
+            controlBits &= ~kHeldBit;
+        if (c.IsHeld(6)) controlBits |= kButton2Bit;
+        if (c.IsHeld(7))
+            controlBits |= kToggleBit;
+        else
+            controlBits &= ~kToggleBit;
+        if (c.WentDown(11))
+            TogglePause();
+        if (c.WentDown(10))
+            InsertCoin();
+    }
+
+    // A game begins when the state byte leaves 0 and ends, reported once,
+    // when it comes back to 0.
+    public void CheckGameOver()
+    {
+        byte state = ReadMemoryByte(kGameStateOffset);
+        if (!inPlay && state != 0)
+        {
+            inPlay = true;
+        }
+        else if (inPlay && state == 0)
+        {
+            inPlay = false;
+            ReportFinalScore(ReadScore());
+        }
+    }
+
+    public void ReportFinalScore(int score)
+    {
+        Debug.Log(string.Format("Stakewell: game over with {0} points", score));
+        GameOver(score);
+    }
+
+    public byte ReadMemoryByte(int offset)
+    {
+        byte[] b = new byte[1];
+        StakewellNative.Stakewell_ReadMemBlock(b, offset, 1);
+        return b[0];
+    }
+
+    // Eight packed decimal digits, the two most significant in the last byte.
+    public int ReadScore()
+    {
+        byte[] b = new byte[4];
+        StakewellNative.Stakewell_ReadMemBlock(b, kScoreOffset, 4);
+        int s = 0;
+        for (int i = 3; i >= 0; --i)
+        {
+            s = s * 10 + (b[i] >> 4);
+            s = s * 10 + (b[i] & 0xF);
+        }
+        return s;
+    }
+
+    // The level goes away: a running game is reported with its current
+    // score, and the board is released.
+    public void OnCabinetDestroyed()
+    {
+        try
+        {
+            ExitCabinet();
+            if (inPlay)
+            {
+                inPlay = false;
+                ReportFinalScore(ReadScore());
+            }
+        }
+        finally
+        {
+            StakewellNative.Stakewell_Dispose();
+        }
+    }
+
+    void OnDestroy() { OnCabinetDestroyed(); }
+}
