@@ -69,15 +69,8 @@ public class Blastmere : EmuGameBase
         Blastmere_UpdateControls(0, (int)controlBits);
     }
 
-    static int Load(int image, byte[] data)
-    {
-        switch (image)
-        {
-            case 0: return Blastmere_InitializeEerom(data, data.Length);
-            case 1: return Blastmere_InitializeImageRom(data, data.Length);
-            default: return Blastmere_InitializeRom(data, data.Length);
-        }
-    }
+    static readonly RomImageLoader[] kLoaders = { Blastmere_InitializeEerom, Blastmere_InitializeImageRom,
+                                                  Blastmere_InitializeRom };
 
     // The images from the ROM folder, else (a file that cannot be read) from
     // the resources; the processor and the picture buffer only when every
@@ -86,31 +79,7 @@ public class Blastmere : EmuGameBase
     public override bool Initialize()
     {
         highScoreRowCount = 10;
-        bool ok = true;
-        int image = 0;
-        try
-        {
-            for (; image < kRomFiles.Length; ++image)
-            {
-                byte[] data = ReadRomFile(GetRomFolder() + kRomFiles[image]);
-                ok = ok && data != null;
-                if (ok)
-                    ok = Load(image, data) != 0;
-            }
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Blastmere: cannot read the ROM files (" + e.Message + "), using the resources");
-            for (image = 0; image < kRomResources.Length; ++image)
-            {
-                TextAsset asset = Resources.Load(kRomResources[image], typeof(TextAsset)) as TextAsset;
-                if (!asset)
-                    Debug.LogError("Blastmere: no ROM resource " + kRomResources[image]);
-                ok = ok && asset;
-                if (ok)
-                    ok = Load(image, asset.bytes) != 0;
-            }
-        }
+        bool ok = LoadRomImages(true, kRomFiles, kRomResources, kLoaders);
         if (ok)
             ok = Blastmere_InitializeCPU() != 0;
         if (ok)

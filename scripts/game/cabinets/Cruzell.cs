@@ -69,13 +69,11 @@ public class Cruzell : EmuGameBase
         smoothedTilt = Vector3.zero;
     }
 
-    delegate int Loader(byte[] data, int length);
-
-    static Loader[] Loaders()
+    static RomImageLoader[] Loaders()
     {
-        return new Loader[] { CruzellNative.Cruzell_LoadAlphaRom, CruzellNative.Cruzell_LoadPlayfieldRom,
-                              CruzellNative.Cruzell_LoadFixedCPU, CruzellNative.Cruzell_LoadPagedRom,
-                              CruzellNative.Cruzell_LoadMobRom };
+        return new RomImageLoader[] { CruzellNative.Cruzell_LoadAlphaRom, CruzellNative.Cruzell_LoadPlayfieldRom,
+                                      CruzellNative.Cruzell_LoadFixedCPU, CruzellNative.Cruzell_LoadPagedRom,
+                                      CruzellNative.Cruzell_LoadMobRom };
     }
 
     public override void PressStart() { CruzellNative.Cruzell_PressStart(currentPlayer); }
@@ -177,40 +175,7 @@ public class Cruzell : EmuGameBase
         highScoreRowCount = 25;
         highScoreRowSize = 7;
         bool ok = CruzellNative.Cruzell_Initialize(kTextureSize, kTextureSize) != 0;
-        Loader[] loaders = Loaders();
-        bool readFailed = false;
-        string folder = GetRomFolder();
-        for (int i = 0; i < kRomFiles.Length; ++i)
-        {
-            byte[] data;
-            try
-            {
-                data = ReadRomFile(folder + kRomFiles[i]);
-            }
-            catch (Exception e)
-            {
-                Debug.LogError("Cruzell: cannot read " + folder + kRomFiles[i] + " (" + e.Message +
-                               "), loading the images from the resources");
-                readFailed = true;
-                break;
-            }
-            ok = ok && data != null;
-            if (ok)
-                ok = loaders[i](data, data.Length) != 0;
-        }
-        if (readFailed)
-        {
-            for (int i = 0; i < kRomResources.Length; ++i)
-            {
-                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
-                ok = ok && asset;
-                if (ok)
-                {
-                    byte[] bytes = asset.bytes;
-                    ok = loaders[i](bytes, bytes.Length) != 0;
-                }
-            }
-        }
+        ok = LoadRomImages(ok, kRomFiles, kRomResources, Loaders());
         if (ok)
         {
             CruzellNative.Cruzell_InitializeCPU();

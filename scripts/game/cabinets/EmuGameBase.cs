@@ -424,6 +424,48 @@ public partial class EmuGameBase : MonoBehaviour
         }
     }
 
+    // A driver's loader of one ROM image: the bytes and their length in,
+    // non-zero when the board accepted them.
+    public delegate int RomImageLoader(byte[] data, int length);
+
+    // Offers a title's ROM images to its loaders in order: the files of the
+    // ROM folder, or, once a file cannot be read, every image from the
+    // application's resources instead. ok chains through the images: a
+    // missing or refused image leaves it false and no later one is offered
+    // (the files are still read). Returns ok.
+    public bool LoadRomImages(bool ok, string[] files, string[] resources, RomImageLoader[] loaders)
+    {
+        string title = GetType().Name;
+        string folder = GetRomFolder();
+        try
+        {
+            for (int i = 0; i < files.Length; ++i)
+            {
+                byte[] data = ReadRomFile(folder + files[i]);
+                ok = ok && data != null;
+                if (ok)
+                    ok = loaders[i](data, data.Length) != 0;
+            }
+            return ok;
+        }
+        catch (Exception e)
+        {
+            Debug.LogError(title + ": cannot read the ROM files in " + folder + " (" + e.Message +
+                           "), taking the images from the resources");
+        }
+        for (int i = 0; i < resources.Length; ++i)
+        {
+            TextAsset asset = Resources.Load(resources[i], typeof(TextAsset)) as TextAsset;
+            if (!asset)
+                Debug.LogError(title + ": no ROM resource " + resources[i]);
+            byte[] data = asset ? asset.bytes : null;
+            ok = ok && data != null;
+            if (ok)
+                ok = loaders[i](data, data.Length) != 0;
+        }
+        return ok;
+    }
+
     // The image of a role from the application's resources, or null.
     public byte[] ReadRomResource(string resourceName)
     {

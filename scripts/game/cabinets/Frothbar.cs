@@ -54,8 +54,6 @@ public partial class Frothbar : EmuGameBase
 
     bool controllerHeldAction;
 
-    delegate int Loader(byte[] data, int length);
-
     public Frothbar()
     {
         gameId = "frothbar";
@@ -150,32 +148,8 @@ public partial class Frothbar : EmuGameBase
     {
         highScoreRowCount = 10;
         bool ok = Frothbar_Initialize(kTextureSize, kTextureSize) != 0;
-        Loader[] loaders = { Frothbar_InitTiles, Frothbar_InitSprites, Frothbar_InitProgram };
-        string folder = GetRomFolder();
-        try
-        {
-            for (int i = 0; i < kRomFiles.Length; ++i)
-            {
-                byte[] data = ReadRomFile(folder + kRomFiles[i]);
-                ok = ok && data != null;
-                if (ok)
-                    ok = loaders[i](data, data.Length) != 0;
-            }
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Frothbar: cannot read the ROM files (" + e.Message + "), taking them from the resources");
-            for (int i = 0; i < kRomResources.Length; ++i)
-            {
-                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
-                ok = ok && asset;
-                if (ok)
-                {
-                    byte[] data = asset.bytes;
-                    ok = data != null && loaders[i](data, data.Length) != 0;
-                }
-            }
-        }
+        ok = LoadRomImages(ok, kRomFiles, kRomResources,
+                           new RomImageLoader[] { Frothbar_InitTiles, Frothbar_InitSprites, Frothbar_InitProgram });
         Debug.Log("Frothbar: ROM set " + (ok ? "loaded" : "refused"));
         // The start-up skip runs the program, so only over a complete set.
         if (ok)

@@ -151,29 +151,7 @@ public class Roadvane : EmuGameBase
         highScoreRowCount = 10;
         OrientationManager.OrientationChanged += OnOrientationChanged;
         bool ok = RoadvaneNative.Roadvane_Initialize(kTextureSize, kTextureSize) != 0;
-        string folder = GetRomFolder();
-        try
-        {
-            // Every file is read; once a loader refused, no later one is asked.
-            for (int role = 0; role < kRomFiles.Length; ++role)
-            {
-                byte[] data = ReadRomFile(folder + kRomFiles[role]);
-                ok = ok && data != null;
-                if (ok)
-                    ok = LoadImage(role, data);
-            }
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Roadvane: cannot read the ROM files in " + folder + " (" + e.Message + "), taking the resources");
-            for (int role = 0; role < kRomResources.Length; ++role)
-            {
-                TextAsset asset = Resources.Load(kRomResources[role], typeof(TextAsset)) as TextAsset;
-                ok = ok && asset;
-                if (ok)
-                    ok = LoadImage(role, asset.bytes);
-            }
-        }
+        ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
         Debug.Log(string.Format("Roadvane: ROM images {0}", ok ? "accepted" : "refused"));
         // Skipping the start-up runs the program; only a fully loaded board
         // may run it.
@@ -182,18 +160,8 @@ public class Roadvane : EmuGameBase
         return ok;
     }
 
-    static bool LoadImage(int role, byte[] data)
-    {
-        if (data == null)
-            return false;
-        switch (role)
-        {
-            case 0: return RoadvaneNative.Roadvane_InitAlpha(data, data.Length) != 0;
-            case 1: return RoadvaneNative.Roadvane_InitTiles(data, data.Length) != 0;
-            case 2: return RoadvaneNative.Roadvane_InitSprites(data, data.Length) != 0;
-            default: return RoadvaneNative.Roadvane_InitProgram(data, data.Length) != 0;
-        }
-    }
+    static readonly RomImageLoader[] kLoaders = { RoadvaneNative.Roadvane_InitAlpha, RoadvaneNative.Roadvane_InitTiles,
+                                                  RoadvaneNative.Roadvane_InitSprites, RoadvaneNative.Roadvane_InitProgram };
 
     // The driver draws its 478 x 480 picture into the texture's top-left
     // corner; the screen mesh is remapped onto exactly that corner.

@@ -53,12 +53,10 @@ public class Stakewell : EmuGameBase
         gameId = "stakewell";
     }
 
-    delegate int Loader(byte[] data, int length);
-
-    static Loader[] Loaders()
+    static RomImageLoader[] Loaders()
     {
-        return new Loader[] { StakewellNative.Stakewell_InitializeEerom, StakewellNative.Stakewell_InitializeImageRom,
-                              StakewellNative.Stakewell_InitializeRom };
+        return new RomImageLoader[] { StakewellNative.Stakewell_InitializeEerom, StakewellNative.Stakewell_InitializeImageRom,
+                                      StakewellNative.Stakewell_InitializeRom };
     }
 
     public override void PressStart() { StakewellNative.Stakewell_PressStart(currentPlayer); }
@@ -137,40 +135,7 @@ public class Stakewell : EmuGameBase
         releaseMask = kReleaseMask;
         highScoreRowCount = 20;
         bool ok = true;
-        Loader[] loaders = Loaders();
-        bool readFailed = false;
-        string folder = GetRomFolder();
-        for (int i = 0; i < kRomFiles.Length; ++i)
-        {
-            byte[] data;
-            try
-            {
-                data = ReadRomFile(folder + kRomFiles[i]);
-            }
-            catch (Exception e)
-            {
-                Debug.LogError("Stakewell: cannot read " + folder + kRomFiles[i] + " (" + e.Message +
-                               "), loading the images from the resources");
-                readFailed = true;
-                break;
-            }
-            ok = ok && data != null;
-            if (ok)
-                ok = loaders[i](data, data.Length) != 0;
-        }
-        if (readFailed)
-        {
-            for (int i = 0; i < kRomResources.Length; ++i)
-            {
-                TextAsset asset = Resources.Load(kRomResources[i], typeof(TextAsset)) as TextAsset;
-                ok = ok && asset;
-                if (ok)
-                {
-                    byte[] bytes = asset.bytes;
-                    ok = loaders[i](bytes, bytes.Length) != 0;
-                }
-            }
-        }
+        ok = LoadRomImages(ok, kRomFiles, kRomResources, Loaders());
         if (ok)
             ok = StakewellNative.Stakewell_InitializeCPU() != 0;
         if (ok)

@@ -118,29 +118,7 @@ public class Tromplex : EmuGameBase
         if (r)
             r.material.mainTextureScale = new Vector2(1.0f, 0.938f);
         bool ok = TromplexNative.Tromplex_Initialize(kTextureSize, kTextureSize) != 0;
-        string folder = GetRomFolder();
-        try
-        {
-            // Every file is read; once a loader refused, no later one is asked.
-            for (int role = 0; role < kRomFiles.Length; ++role)
-            {
-                byte[] data = ReadRomFile(folder + kRomFiles[role]);
-                ok = ok && data != null;
-                if (ok)
-                    ok = LoadImage(role, data);
-            }
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Tromplex: cannot read the ROM files in " + folder + " (" + e.Message + "), taking the resources");
-            for (int role = 0; role < kRomResources.Length; ++role)
-            {
-                TextAsset asset = Resources.Load(kRomResources[role], typeof(TextAsset)) as TextAsset;
-                ok = ok && asset;
-                if (ok)
-                    ok = LoadImage(role, asset.bytes);
-            }
-        }
+        ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
         Debug.Log(string.Format("Tromplex: ROM images {0}", ok ? "accepted" : "refused"));
         // Skipping the start-up runs the program; only a fully loaded board
         // may run it.
@@ -149,17 +127,8 @@ public class Tromplex : EmuGameBase
         return ok;
     }
 
-    static bool LoadImage(int role, byte[] data)
-    {
-        if (data == null)
-            return false;
-        switch (role)
-        {
-            case 0: return TromplexNative.Tromplex_InitTiles(data, data.Length) != 0;
-            case 1: return TromplexNative.Tromplex_InitSprites(data, data.Length) != 0;
-            default: return TromplexNative.Tromplex_InitProgram(data, data.Length) != 0;
-        }
-    }
+    static readonly RomImageLoader[] kLoaders = { TromplexNative.Tromplex_InitTiles, TromplexNative.Tromplex_InitSprites,
+                                                  TromplexNative.Tromplex_InitProgram };
 
     // The material's texture scale frames the picture; the mesh keeps its
     // texture coordinates.

@@ -206,20 +206,22 @@ TEST_F(FrothbarTest, TheTintsAreHalfTransparentInLandscapeOnly)
         int orientation;
         const char* normal;
         const char* pressed;
+        const char* normalField;
+        const char* pressedField;
     };
     const Case cases[] = {
-        {1, "1 1 1 1", "1 0.922 0.016 1"},
-        {2, "1 1 1 1", "1 0.922 0.016 1"},
-        {3, "1 1 1 0.5", "1 0.922 0.016 0.5"},
-        {4, "1 1 1 0.5", "1 0.922 0.016 0.5"},
+        {1, "1 1 1 1", "1 0.922 0.016 1", "RGBA(1.000, 1.000, 1.000, 1.000)", "RGBA(1.000, 0.922, 0.016, 1.000)"},
+        {2, "1 1 1 1", "1 0.922 0.016 1", "RGBA(1.000, 1.000, 1.000, 1.000)", "RGBA(1.000, 0.922, 0.016, 1.000)"},
+        {3, "1 1 1 0.5", "1 0.922 0.016 0.5", "RGBA(1.000, 1.000, 1.000, 0.500)", "RGBA(1.000, 0.922, 0.016, 0.500)"},
+        {4, "1 1 1 0.5", "1 0.922 0.016 0.5", "RGBA(1.000, 1.000, 1.000, 0.500)", "RGBA(1.000, 0.922, 0.016, 0.500)"},
     };
     for (const Case& row : cases)
     {
         SCOPED_TRACE(row.orientation);
         c.SetOrientation(row.orientation);
         c.BuildControls(kButtons, "Joystick", true);
-        EXPECT_EQ(c.Field("normalTint"), row.normal);
-        EXPECT_EQ(c.Field("pressedTint"), row.pressed);
+        EXPECT_EQ(c.Field("normalTint"), row.normalField);
+        EXPECT_EQ(c.Field("pressedTint"), row.pressedField);
         ASSERT_TRUE(c.Point("LeftButton", 1));
         EXPECT_EQ(c.Tint("LeftButton"), row.pressed);
         ASSERT_TRUE(c.Point("LeftButton", 6));
