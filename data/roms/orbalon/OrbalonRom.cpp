@@ -12,6 +12,18 @@
 // band) and issues the sound command of the count's low four bits, if any,
 // after the idle value 0x3F.
 //
+// A coin (control bit 0x1000, PIA 1 port A bit 4) gives a credit; start
+// (0x20, PIA 0 port A bit 5) with a credit begins a game: the game byte
+// 0xA1C9 becomes 1, the ship faces right (0xA0BB = 3), the BCD score at
+// 0xA1C3-0xA1C5 is cleared and the sound code 0 is issued once (the stop-all
+// command 44). During a game the frame's sound table is silent and every
+// frame with the fire bit (0x1, PIA 0 port A bit 0) held adds 10 points.
+// After 300 frames (5 s) the game ends: 0xA1C9 = 0, the hold byte 0xA001 = 0
+// (never 0x55), and the score's six digits go into row 0 of the CMOS
+// high-score table (CMOS bytes 29-34), its initials left as they are. The
+// cabinet's test input (coin and start, then fire held to the end) reaches
+// 3000 points. Until a coin comes the attract frames are those listed below.
+//
 // After SkipStartup (its 500 frames leave the count at 500) the first ten
 // frames report:
 //   frame 1: (3,1)
@@ -34,7 +46,17 @@ constexpr uint16_t kBankRegister = 0xD000;
 constexpr uint16_t kWindow = 0xC000;       // bank window over the I/O page
 constexpr uint16_t kPia1PortA = 0xCC00;    // and CRA at 0xCC01
 constexpr uint16_t kPia1PortB = 0xCC02;    // the sound port; CRB at 0xCC03
-constexpr uint16_t kFrameCount = 0xA000;   // 16 bits
+constexpr uint16_t kPia0PortA = 0xCC04;    // and CRA at 0xCC05
+constexpr uint16_t kFrameCount = 0xA002;   // 16 bits
+constexpr uint16_t kGameHold = 0xA001;     // 0x55 would hold the cabinet's end-of-game report
+constexpr uint16_t kCredits = 0xA010;
+constexpr uint16_t kGameTimer = 0xA012;    // 16 bits, frames left
+constexpr uint16_t kFacing = 0xA0BB;
+constexpr uint16_t kScore = 0xA1C3;        // three BCD bytes
+constexpr uint16_t kGameActive = 0xA1C9;
+constexpr uint16_t kCmosScoreRow = 0xC400 + 29; // CMOS byte 29: row 0's first digit
+constexpr int kGameFrames = 300;
+constexpr int kPointsPerFrame = 0x10;      // BCD 10
 constexpr uint16_t kIdle = 0xD76C;
 constexpr int kTopLines = 192;             // bars above, band below
 
@@ -66,7 +88,9 @@ std::vector<uint8_t> Bank()
 bool Program(Assembler& a)
 {
     Label reset = a.NewLabel("reset"), palette = a.NewLabel("palette"), column = a.NewLabel("column"),
-          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq");
+          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq"),
+          playing = a.NewLabel("playing"), noCoin = a.NewLabel("noCoin"), attract = a.NewLabel("attract"),
+          noPoints = a.NewLabel("noPoints"), stillPlaying = a.NewLabel("stillPlaying"), digits = a.NewLabel("digits");
     a.Org(0xD000);
     a.Bind(reset);
     a.Op("LDS", Imm(0xBF00));
@@ -111,6 +135,9 @@ bool Program(Assembler& a)
     a.Op("STA", Ext(kPia1PortB + 1));
     a.Op("LDA", Imm(0x07));
     a.Op("STA", Ext(kPia1PortA + 1));
+    // PIA 0 port A: all inputs (DDRA stays 0), the data register.
+    a.Op("LDA", Imm(0x04));
+    a.Op("STA", Ext(kPia0PortA + 1));
     a.Op("LDD", Imm(0));
     a.Op("STD", Ext(kFrameCount));
     a.Op("ANDCC", Imm(0xEF));
@@ -127,8 +154,81 @@ bool Program(Assembler& a)
     a.Op("ADDD", Imm(1));
     a.Op("STD", Ext(kFrameCount));
     a.Op("STB", Ext(0xC00F));
+    a.Op("LDA", Ext(kGameActive));
+    a.Branch("LBNE", playing);
+    // Between games: a coin gives the credit, start with a credit begins.
+    a.Op("LDA", Ext(kPia1PortA));
+    a.Op("ANDA", Imm(0x10));
+    a.Branch("BEQ", noCoin);
+    a.Op("LDA", Imm(1));
+    a.Op("STA", Ext(kCredits));
+    a.Bind(noCoin);
+    a.Op("LDA", Ext(kCredits));
+    a.Branch("BEQ", attract);
+    a.Op("LDA", Ext(kPia0PortA));
+    a.Op("ANDA", Imm(0x20));
+    a.Branch("BEQ", attract);
+    a.Op("CLR", Ext(kCredits));
+    a.Op("LDA", Imm(1));
+    a.Op("STA", Ext(kGameActive));
+    a.Op("LDA", Imm(3));
+    a.Op("STA", Ext(kFacing));
+    a.Op("CLR", Ext(kScore));
+    a.Op("CLR", Ext(kScore + 1));
+    a.Op("CLR", Ext(kScore + 2));
+    a.Op("LDD", Imm(kGameFrames));
+    a.Op("STD", Ext(kGameTimer));
+    a.Op("LDA", Imm(0x3F));
+    a.Op("STA", Ext(kPia1PortB));
+    a.Op("LDA", Imm(44));
+    a.Op("STA", Ext(kPia1PortB));
+    a.Op("RTI");
+    a.Bind(attract);
+    a.Op("LDB", Ext(kFrameCount + 1));
     a.Op("ANDB", Imm(15));
     EmitSoundCommandAndReturn(a, kPia1PortB, kSoundTable);
+
+    // A game frame: points while fire is held, then the clock.
+    a.Bind(playing);
+    a.Op("LDA", Ext(kPia0PortA));
+    a.Op("ANDA", Imm(0x01));
+    a.Branch("BEQ", noPoints);
+    a.Op("LDA", Ext(kScore + 2));
+    a.Op("ADDA", Imm(kPointsPerFrame));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore + 2));
+    a.Op("LDA", Ext(kScore + 1));
+    a.Op("ADCA", Imm(0));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore + 1));
+    a.Op("LDA", Ext(kScore));
+    a.Op("ADCA", Imm(0));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore));
+    a.Bind(noPoints);
+    a.Op("LDD", Ext(kGameTimer));
+    a.Op("SUBD", Imm(1));
+    a.Op("STD", Ext(kGameTimer));
+    a.Branch("BNE", stillPlaying);
+    a.Op("CLR", Ext(kGameActive));
+    a.Op("CLR", Ext(kGameHold));
+    // Row 0's six digits, one a CMOS byte, most significant first.
+    a.Op("LDX", Imm(kScore));
+    a.Op("LDY", Imm(kCmosScoreRow));
+    a.Bind(digits);
+    a.Op("LDA", Ind(idx::Zero(IndexReg::X)));
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("STA", Ind(idx::PostInc(IndexReg::Y)));
+    a.Op("LDA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("ANDA", Imm(0x0F));
+    a.Op("STA", Ind(idx::PostInc(IndexReg::Y)));
+    a.Op("CMPX", Imm(kScore + 3));
+    a.Branch("BNE", digits);
+    a.Bind(stillPlaying);
+    a.Op("RTI");
 
     a.SetVector(Vector::Reset, reset);
     a.SetVector(Vector::Irq, irq);

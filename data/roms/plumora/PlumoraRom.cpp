@@ -15,10 +15,22 @@
 // small box in the colour of the count's low four bits, and issues the sound
 // command of the count's low four bits, if any, after the idle value 0x3F.
 //
+// A coin (control bit 0x100000, PIA 1 port A bit 4) gives a credit; start
+// (0x2020, PIA 0 port A bit 5) with a credit begins a game: the game byte
+// 0xA090 becomes 0xFF and the BCD score at 0xA04D-0xA04F is cleared. PIA 0's
+// CB2 (the player select) is held high, so PIA 0 port A reads control bits
+// 8-15. During a game the frame's sound table is silent and every frame
+// with the action bit (0x400, bit 2 of that port) held adds 10 points. After
+// 300 frames (5 s) the game ends: 0xA090 = 0, and the score goes into row 0
+// of the high-score table (table bytes 3-5, CMOS nibble pairs 366-371), its
+// initials left as they are. The cabinet's test input (coin and start, then
+// action held to the end) reaches 3000 points. Until a coin comes the attract
+// frames are those listed below.
+//
 // SkipStartup runs no frames, so the first ten frames report (frame 9 repeats
 // the command of frame 7 and reports nothing):
 //   frame 1: (16,0) (3,1)
-//   frame 2: (16,0) (3,2)
+//   frame 2: (16,0) (3,30)
 //   frame 4: (16,0) (3,7)
 //   frame 5: (16,0) (3,1)
 //   frame 7: (16,0) (3,9)
@@ -35,7 +47,15 @@ constexpr uint16_t kPalette = 0xC000;
 constexpr uint16_t kBlitter = 0xCA00;    // registers 0-7
 constexpr uint16_t kPia1PortA = 0xC808;  // and CRA at 0xC809
 constexpr uint16_t kPia1PortB = 0xC80A;  // the sound port; CRB at 0xC80B
+constexpr uint16_t kPia0PortA = 0xC800;  // CRA at 0xC801, CRB at 0xC803
 constexpr uint16_t kFrameCount = 0xA000; // 16 bits
+constexpr uint16_t kCredits = 0xA020;
+constexpr uint16_t kGameTimer = 0xA022;  // 16 bits, frames left
+constexpr uint16_t kScore = 0xA04D;      // three BCD bytes
+constexpr uint16_t kGameState = 0xA090;
+constexpr uint16_t kCmosScoreRow = 0xCC00 + 366; // row 0's score nibbles
+constexpr int kGameFrames = 300;
+constexpr int kPointsPerFrame = 0x10;    // BCD 10
 constexpr uint16_t kIdle = 0xE07C;
 constexpr int kTopLines = 192;
 
@@ -52,7 +72,7 @@ constexpr uint8_t kSolid = 0x10;
 constexpr uint8_t kShift = 0x20;
 
 // Sound command by frame count AND 15; 0 issues none.
-constexpr uint8_t kSoundTable[16] = {0, 0x01, 0x02, 0, 0x07, 0x01, 0, 0x09, 0, 0x09, 0, 0, 0, 0, 0, 0};
+constexpr uint8_t kSoundTable[16] = {0, 0x01, 30, 0, 0x07, 0x01, 0, 0x09, 0, 0x09, 0, 0, 0, 0, 0, 0};
 
 std::vector<uint8_t> Overlay()
 {
@@ -102,7 +122,9 @@ constexpr uint16_t Screen(int column, int line) { return static_cast<uint16_t>(c
 bool Program(Assembler& a)
 {
     Label reset = a.NewLabel("reset"), palette = a.NewLabel("palette"), column = a.NewLabel("column"),
-          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq");
+          top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq"),
+          playing = a.NewLabel("playing"), noCoin = a.NewLabel("noCoin"), attract = a.NewLabel("attract"),
+          noPoints = a.NewLabel("noPoints"), stillPlaying = a.NewLabel("stillPlaying"), digits = a.NewLabel("digits");
     a.Org(0xD000);
     a.Bind(reset);
     a.Op("LDS", Imm(0xBF00));
@@ -151,6 +173,11 @@ bool Program(Assembler& a)
     a.Op("STA", Ext(kPia1PortB + 1));
     a.Op("LDA", Imm(0x07));
     a.Op("STA", Ext(kPia1PortA + 1));
+    // PIA 0: port A inputs, its data register; CB2 a steady high output.
+    a.Op("LDA", Imm(0x04));
+    a.Op("STA", Ext(kPia0PortA + 1));
+    a.Op("LDA", Imm(0x3C));
+    a.Op("STA", Ext(kPia0PortA + 3));
     a.Op("LDD", Imm(0));
     a.Op("STD", Ext(kFrameCount));
     a.Op("ANDCC", Imm(0xEF));
@@ -177,9 +204,74 @@ bool Program(Assembler& a)
     a.Op("STD", Ext(kBlitter + 6));
     a.Op("LDA", Imm(kDestinationColumns | kSolid));
     a.Op("STA", Ext(kBlitter));
+    a.Op("LDA", Ext(kGameState));
+    a.Branch("LBNE", playing);
+    // Between games: a coin gives the credit, start with a credit begins.
+    a.Op("LDA", Ext(kPia1PortA));
+    a.Op("ANDA", Imm(0x10));
+    a.Branch("BEQ", noCoin);
+    a.Op("LDA", Imm(1));
+    a.Op("STA", Ext(kCredits));
+    a.Bind(noCoin);
+    a.Op("LDA", Ext(kCredits));
+    a.Branch("BEQ", attract);
+    a.Op("LDA", Ext(kPia0PortA));
+    a.Op("ANDA", Imm(0x20));
+    a.Branch("BEQ", attract);
+    a.Op("CLR", Ext(kCredits));
+    a.Op("LDA", Imm(0xFF));
+    a.Op("STA", Ext(kGameState));
+    a.Op("CLR", Ext(kScore));
+    a.Op("CLR", Ext(kScore + 1));
+    a.Op("CLR", Ext(kScore + 2));
+    a.Op("LDD", Imm(kGameFrames));
+    a.Op("STD", Ext(kGameTimer));
+    a.Op("RTI");
+    a.Bind(attract);
     a.Op("LDB", Ext(kFrameCount + 1));
     a.Op("ANDB", Imm(15));
     EmitSoundCommandAndReturn(a, kPia1PortB, kSoundTable);
+
+    // A game frame: points while the action is held, then the clock.
+    a.Bind(playing);
+    a.Op("LDA", Ext(kPia0PortA));
+    a.Op("ANDA", Imm(0x04));
+    a.Branch("BEQ", noPoints);
+    a.Op("LDA", Ext(kScore + 2));
+    a.Op("ADDA", Imm(kPointsPerFrame));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore + 2));
+    a.Op("LDA", Ext(kScore + 1));
+    a.Op("ADCA", Imm(0));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore + 1));
+    a.Op("LDA", Ext(kScore));
+    a.Op("ADCA", Imm(0));
+    a.Op("DAA");
+    a.Op("STA", Ext(kScore));
+    a.Bind(noPoints);
+    a.Op("LDD", Ext(kGameTimer));
+    a.Op("SUBD", Imm(1));
+    a.Op("STD", Ext(kGameTimer));
+    a.Branch("BNE", stillPlaying);
+    a.Op("CLR", Ext(kGameState));
+    // Row 0's three score bytes, a nibble pair each, high half first.
+    a.Op("LDX", Imm(kScore));
+    a.Op("LDY", Imm(kCmosScoreRow));
+    a.Bind(digits);
+    a.Op("LDA", Ind(idx::Zero(IndexReg::X)));
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("LSRA");
+    a.Op("STA", Ind(idx::PostInc(IndexReg::Y)));
+    a.Op("LDA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("ANDA", Imm(0x0F));
+    a.Op("STA", Ind(idx::PostInc(IndexReg::Y)));
+    a.Op("CMPX", Imm(kScore + 3));
+    a.Branch("BNE", digits);
+    a.Bind(stillPlaying);
+    a.Op("RTI");
 
     a.SetVector(Vector::Reset, reset);
     a.SetVector(Vector::Irq, irq);

@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace titlehost
 {
 inline MonoString* Text(const std::string& text)
@@ -141,8 +143,16 @@ public:
         if (!InSandbox(folder))
             return;
         std::filesystem::create_directories(folder);
-        std::ofstream(folder / file, std::ios::binary)
+        // ctest runs the program's cases in parallel processes over the one
+        // sandbox: the file is written aside and renamed into place, so a
+        // cabinet starting in another process reads the old file or the new
+        // one, never a half-written one.
+        const std::filesystem::path aside =
+            folder / (file + ".part" + std::to_string(::getpid()));
+        std::ofstream(aside, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        std::error_code ignored;
+        std::filesystem::rename(aside, folder / file, ignored);
     }
     void RemoveRomFolder()
     {

@@ -3,7 +3,8 @@
 #
 #   include(${CMAKE_SOURCE_DIR}/tests/scripts/game/cabinets/titles/CabinetTitleTests.cmake)
 #
-# duzad_add_cabinet_title_test(<name> SOURCES <tests.cpp> <fakes.cpp>... [ENV ...])
+# duzad_add_cabinet_title_test(<name> SOURCES <tests.cpp> <fakes.cpp>... [SCRIPTS <probe.cs>...]
+#                              [LIBS <library>...] [ENV ...])
 #   A GoogleTest program build/bin/<name> over the script component tests'
 #   process (duzad_add_script_test): its script assembly ComponentScripts.dll
 #   is compiled from the game's real sources (scripts/plugins and
@@ -15,11 +16,13 @@
 #   Tests use CabinetTitleHost.h. The program's application folder is a
 #   sandbox of its own in the build folder (DUZAD_DATA names its Data), so
 #   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
-#   tests write and remove are never the build's own.
+#   tests write and remove are never the build's own. SCRIPTS adds a title's
+#   own test scripts (a probe subclass of the title, say) to that assembly;
+#   LIBS links more libraries into the program.
 include_guard(GLOBAL)
 
 function(duzad_add_cabinet_title_test name)
-    cmake_parse_arguments(T "" "" "SOURCES;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "" "SOURCES;SCRIPTS;LIBS;ENV" ${ARGN})
     if(NOT TARGET ScriptingBindings)
         return()
     endif()
@@ -30,9 +33,15 @@ function(duzad_add_cabinet_title_test name)
     # The guard makes this file's variables those of the first including
     # folder only; the function's own folder is known in every caller.
     set(kit ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+    set(probes "")
+    foreach(probe IN LISTS T_SCRIPTS)
+        cmake_path(ABSOLUTE_PATH probe BASE_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR})
+        list(APPEND probes ${probe})
+    endforeach()
     set(scripts_dir ${CMAKE_CURRENT_BINARY_DIR}/${name}-scripts)
     set(scripts_dll ${scripts_dir}/ComponentScripts.dll)
-    set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs)
+    set(script_sources ${plugin_sources} ${game_sources} ${kit}/CabinetTitleRig.cs ${kit}/../TestLog.cs
+        ${probes})
     add_custom_command(OUTPUT ${scripts_dll} ${scripts_dll}.mdb
         COMMAND ${CMAKE_COMMAND} -E make_directory ${scripts_dir}
         COMMAND ${mcs} -sdk:4.5 -debug -nologo -nowarn:8001 -target:library
@@ -46,6 +55,7 @@ function(duzad_add_cabinet_title_test name)
     duzad_add_script_test(${name}
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
+        LIBS ${T_LIBS}
         ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
             ${DUZAD_MONO_LSAN_ENV} ${T_ENV}
         # Every case of the program writes and removes the same ROM folder of

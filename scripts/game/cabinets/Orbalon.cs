@@ -1,0 +1,474 @@
+// The Orbalon cabinet: a 6809 title whose ship faces left or right. A
+// horizontal push becomes thrust when it points the way the ship faces and
+// reverse when it points the other way, so the facing byte is read from the
+// board at every test. Five on-screen buttons: thrust (held), fire (pulsed on
+// press), reverse (pulsed on press) and two pulsed on tap. The board's sound
+// code 0 releases the thrust and tells the tilt buttons to forget their
+// press. Scores are six packed BCD digits; the high-score table is 8 rows of
+// 12 bytes, one 4-bit value in the low half of every byte.
+using System;
+using System.Collections.Generic;
+using System.IO;
+using DovedArizez;
+
+public delegate void SoundResetHandler();
+
+public partial class Orbalon : EmuGameBase
+{
+    const int kTextureSize = 512;
+    const string kBaseFile = "base.bin";
+    const string kBankFile = "bank.bin";
+    const string kBaseResource = "roms/orbalon/base";
+    const string kBankResource = "roms/orbalon/bank";
+    const string kSoundUrlPrefix = "file://";
+    const string kSoundFolder = "/sounds/";
+    const string kSoundNamePrefix = "SoundItem";
+    const string kSoundSuffix = ".wav";
+    const string kSoundResourcePrefix = "sounds/orbalon/";
+    const int kFirstSound = 13;
+    const int kLastSound = 62;
+
+    const string kThrustButtonName = "ThrustButton";
+    const string kButton1Name = "Button1";
+    const string kTapButton1Name = "TapButton1";
+    const string kReverseButtonName = "ReverseButton";
+    const string kTapButton2Name = "TapButton2";
+    const string kJoystickName = "Joystick";
+
+    public const uint kFireBit = 0x1;
+    public const uint kThrustBit = 0x2;
+    public const uint kTap1Bit = 0x4;
+    public const uint kTap2Bit = 0x8;
+    public const uint kReverseBit = 0x40;
+    public const uint kDownBit = 0x80;
+    public const uint kUpBit = 0x10000;
+    const uint kOneFrameBits = 0x110FD;
+
+    const int kFacingAddress = 0xA0BB;
+    const int kFacesRight = 3;
+    const int kScoreAddress = 0xA1C3;
+    const int kGameActiveAddress = 0xA1C9;
+    const int kGameHoldAddress = 0xA001;
+    const int kGameHoldValue = 0x55;
+
+    public Joystick joystick;
+    public UIButton thrustButton;
+    public UIButton button1;
+    public UIButton tapButton1;
+    public UIButton reverseButton;
+    public UIButton tapButton2;
+    public bool gameInProgress;
+
+    public static event SoundResetHandler SoundReset;
+
+    // The controller's own inputs gave thrust in its last poll.
+    bool controllerThrust;
+
+    public Orbalon()
+    {
+        gameId = "orbalon";
+    }
+
+    public bool GameInProgress { get { return gameInProgress; } }
+
+    public override void PressStart() { Orbalon_PressStart(currentPlayer); }
+
+    // A coin during a game would disturb it; between games it starts one.
+    public override void AddCoin()
+    {
+        if (gameInProgress)
+            return;
+        Orbalon_AddCoin(currentPlayer);
+        PressStart();
+    }
+
+    public override void Render() { Orbalon_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+
+    public override void GetPlayedSounds()
+    {
+        Orbalon_GetPlayedSounds(playedSounds, 64);
+        for (int i = 0; i < playedSounds.Length; ++i)
+        {
+            // A free entry (-1) has the low half 0xFFFF, so only real code-0
+            // commands qualify.
+            if ((playedSounds[i] & 0xFFFF) != 0)
+                continue;
+            if (thrustButton)
+            {
+                POINTER_INFO release = new POINTER_INFO();
+                release.evt = POINTER_INFO.INPUT_EVENT.RELEASE_OFF;
+                thrustButton.OnInput(ref release);
+            }
+            else
+            {
+                controlBits &= ~kThrustBit;
+            }
+            SoundResetHandler handlers = SoundReset;
+            if (handlers != null)
+                handlers();
+        }
+    }
+
+    public override void RunForOneFrame()
+    {
+        Orbalon_RunForOneFrame();
+        WatchGameState();
+    }
+
+    public override void UpdateControls()
+    {
+        UpdateJoystick();
+        ReadArcadeController();
+        Orbalon_UpdateControls(0, (int)controlBits);
+    }
+
+    // From the ROM folder's sound files when the folder exists, else from
+    // the application's resources; every sound plays once per command.
+    public override void LoadSounds()
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            for (int id = kFirstSound; id <= kLastSound; ++id)
+                table.Add(new KeyValuePair<int, string>(id, SoundPath(folder, id)));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError("Orbalon: no ROM folder " + folder + ", the sounds come from the resources");
+        for (int id = kFirstSound; id <= kLastSound; ++id)
+            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+    }
+
+    // The file names are lower case whatever the culture: a culture-aware
+    // conversion turns the "I" of the prefix into a dotless i in some.
+    public static string SoundPath(string folder, int id)
+    {
+        return kSoundUrlPrefix + folder + kSoundFolder + (kSoundNamePrefix + id).ToLowerInvariant() + kSoundSuffix;
+    }
+
+    // Thrust persists until its source clears it; every other bit lives
+    // for one emulated frame.
+    public override void OnBoardReady() { releaseMask = kOneFrameBits; }
+
+    // The driver writes its 300 x 240 picture into the texture's top-left
+    // corner; the screen shows that corner mirrored left to right.
+    public override bool CreateScreen()
+    {
+        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
+        if (!screenTexture)
+            return false;
+        screenTexture.wrapMode = 1;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r)
+            r.material.mainTexture = screenTexture;
+        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
+        Mesh mesh = filter ? filter.mesh : null;
+        if (mesh)
+        {
+            Vector2[] uv = mesh.uv;
+            for (int i = 0; i < uv.Length; ++i)
+                uv[i] = new Vector2((float)((1.0 - uv[i].x) * 0.5849609375), (float)(uv[i].y * 0.4677734375));
+            mesh.uv = uv;
+        }
+        return true;
+    }
+
+    // The driver starts afresh in Initialize, so it comes first; then the
+    // memories, both images (from the ROM folder, else the resources) and
+    // the processor. The start-up skip runs only on a board that is fully
+    // set up.
+    public override bool Initialize()
+    {
+        highScoreRowCount = 8;
+        highScoreRowSize = 12;
+        bool ok = Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
+        ok = ok && Orbalon_InitializeMem() != 0;
+        string folder = GetRomFolder();
+        try
+        {
+            byte[] baseImage = ReadRomFile(folder + "/" + kBaseFile);
+            if (ok)
+                ok = Orbalon_InitializeBaseRom(baseImage, baseImage.Length) != 0;
+            byte[] bankImage = ReadRomFile(folder + "/" + kBankFile);
+            if (ok)
+                ok = Orbalon_InitializeBankRom(bankImage, bankImage.Length) != 0;
+        }
+        catch (Exception e)
+        {
+            Debug.LogError("Orbalon: reading the ROM files failed (" + e.Message + "), using the resources");
+            byte[] baseImage = ReadRomResource(kBaseResource);
+            ok = ok && baseImage != null;
+            if (ok)
+                ok = Orbalon_InitializeBaseRom(baseImage, baseImage.Length) != 0;
+            byte[] bankImage = ReadRomResource(kBankResource);
+            ok = ok && bankImage != null;
+            if (ok)
+                ok = Orbalon_InitializeBankRom(bankImage, bankImage.Length) != 0;
+        }
+        if (ok)
+            ok = Orbalon_InitializeCPU() != 0;
+        if (!ok)
+        {
+            Debug.LogError("Orbalon: the board was not set up; no start-up skip");
+            return false;
+        }
+        if (Orbalon_SkipStartup() == 0)
+            Debug.LogWarning("Orbalon: the program never reached its idle loop; the start-up skip gave up");
+        return true;
+    }
+
+    public override void SetupControls()
+    {
+        base.SetupControls();
+        if (!controlsRoot)
+            return;
+        BindControl(kThrustButtonName, OnThrustButton, ref thrustButton);
+        BindControl(kButton1Name, OnButton1, ref button1);
+        BindControl(kTapButton1Name, OnTapButton1, ref tapButton1);
+        BindControl(kReverseButtonName, OnReverseButton, ref reverseButton);
+        BindControl(kTapButton2Name, OnTapButton2, ref tapButton2);
+        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        joystick = stick ? stick.gameObject.GetComponent(typeof(Joystick)) as Joystick : null;
+        arcadeController = controlsRoot.GetComponentInChildren(typeof(ArcadeControllerReader)) as ArcadeControllerReader;
+    }
+
+    // The title's buttons and joystick stay hidden while the instructions
+    // are pending, as the controller's controls do.
+    public override void SetControlsHidden(bool hidden)
+    {
+        base.SetControlsHidden(hidden);
+        bool hide = hidden || instructionsPending;
+        if (thrustButton) thrustButton.Hide(hide);
+        if (button1) button1.Hide(hide);
+        if (tapButton1) tapButton1.Hide(hide);
+        if (reverseButton) reverseButton.Hide(hide);
+        if (tapButton2) tapButton2.Hide(hide);
+        if (joystick) joystick.SetHidden(hide);
+    }
+
+    // The driver's kind is the high half's low four bits; no sound lookup.
+    public override void TranslatePlayedSound(int word, out int soundId, out int kind)
+    {
+        soundId = word & 0xFFFF;
+        kind = (word >> 16) & 0xF;
+    }
+
+    // Row i is bytes 12 i to 12 i + 11: six score digits, most significant
+    // first, then each initial's character code as a high and a low half.
+    public override void EncodeHighScoreRow(HighScores.HighScoreEntry entry, int row, byte[] block)
+    {
+        int at = row * 12;
+        uint score = entry.score;
+        uint power = 1000000;
+        for (int k = 0; k < 6; ++k)
+        {
+            uint lower = power / 10;
+            block[at + k] = (byte)(0xF0 + (score % power) / lower);
+            power = lower;
+        }
+        // Short names are padded with spaces, so any saved table encodes.
+        string name = (entry.name ?? "").PadRight(3);
+        for (int k = 0; k < 3; ++k)
+        {
+            int code = name[k];
+            block[at + 6 + 2 * k] = (byte)(0xF0 + (code >> 4));
+            block[at + 7 + 2 * k] = (byte)(0xF0 + (code & 0xF));
+        }
+    }
+
+    public override HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)
+    {
+        int at = row * 12;
+        HighScores.HighScoreEntry entry = new HighScores.HighScoreEntry();
+        uint score = 0;
+        for (int k = 0; k < 6; ++k)
+            score = score * 10 + (uint)(block[at + k] & 0xF);
+        entry.score = score;
+        char[] name = { ' ', ' ', ' ' };
+        for (int k = 0; k < 3; ++k)
+            name[k] = (char)(((block[at + 6 + 2 * k] & 0xF) << 4) + (block[at + 7 + 2 * k] & 0xF));
+        entry.name = new string(name);
+        return entry;
+    }
+
+    public override void SetHighScoreTable(byte[] block) { Orbalon_SetHighScoreTable(block); }
+
+    public override byte[] GetHighScoreTable()
+    {
+        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
+        Orbalon_GetHighScoreTable(block);
+        return block;
+    }
+
+    // Every row: score 0 and three spaces.
+    public override void WriteDefaultHighScores()
+    {
+        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
+        for (int row = 0; row < highScoreRowCount; ++row)
+        {
+            int at = row * highScoreRowSize;
+            for (int k = 0; k < 6; ++k)
+                block[at + k] = 0xF0;
+            for (int k = 0; k < 3; ++k)
+            {
+                block[at + 6 + 2 * k] = 0xF2;
+                block[at + 7 + 2 * k] = 0xF0;
+            }
+        }
+        SetHighScoreTable(block);
+    }
+
+    public bool ShipFacesRight() { return Orbalon_ReadMem8(kFacingAddress) == kFacesRight; }
+
+    public void UpdateJoystick()
+    {
+        if (!joystick)
+            return;
+        if (!thrustButton)
+            SetThrustFromJoystick();
+        SetVerticalFromJoystick();
+        if (!reverseButton)
+        {
+            float x = joystick.position.x;
+            if ((x < -0.5f && ShipFacesRight()) || (x > 0.5f && !ShipFacesRight()))
+                controlBits |= kReverseBit;
+        }
+    }
+
+    public void SetThrustFromJoystick()
+    {
+        float x = joystick.position.x;
+        if ((x > 0.5f && ShipFacesRight()) || (x < -0.5f && !ShipFacesRight()))
+            controlBits |= kThrustBit;
+        else
+            controlBits &= ~kThrustBit;
+    }
+
+    public void SetVerticalFromJoystick()
+    {
+        float y = joystick.position.y;
+        if (y < -0.5f)
+            controlBits |= kDownBit;
+        else if (y > 0.5f)
+            controlBits |= kUpBit;
+    }
+
+    public void ReadArcadeController()
+    {
+        ArcadeControllerReader c = arcadeController;
+        if (!c)
+            return;
+        if (c.IsHeld(0))
+            controlBits |= kUpBit;
+        else if (c.IsHeld(2))
+            controlBits |= kDownBit;
+        uint given = 0;
+        if (c.IsHeld(3))
+            given |= ShipFacesRight() ? kReverseBit : kThrustBit;
+        else if (c.IsHeld(1))
+            given |= ShipFacesRight() ? kThrustBit : kReverseBit;
+        if (c.IsHeld(4)) given |= kTap1Bit;
+        if (c.IsHeld(5)) given |= kFireBit;
+        if (c.IsHeld(6)) given |= kReverseBit;
+        if (c.IsHeld(7)) given |= kThrustBit;
+        if (c.IsHeld(8)) given |= kTap2Bit;
+        // Thrust persists, so the controller ends the thrust it gave itself
+        // once its inputs let go; a thrust held by the on-screen button or
+        // the joystick is theirs to clear.
+        if ((given & kThrustBit) == 0 && controllerThrust)
+            controlBits &= ~kThrustBit;
+        controllerThrust = (given & kThrustBit) != 0;
+        controlBits |= given;
+        if (c.WentDown(11))
+            TogglePause();
+        if (c.WentDown(10))
+            InsertCoin();
+    }
+
+    public void OnThrustButton(ref POINTER_INFO ptr)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                controlBits |= kThrustBit;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                controlBits &= ~kThrustBit;
+                break;
+        }
+    }
+
+    public void OnButton1(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kFireBit;
+    }
+
+    public void OnReverseButton(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
+            controlBits |= kReverseBit;
+    }
+
+    public void OnTapButton1(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.TAP)
+            controlBits |= kTap1Bit;
+    }
+
+    public void OnTapButton2(ref POINTER_INFO ptr)
+    {
+        if (ptr.evt == POINTER_INFO.INPUT_EVENT.TAP)
+            controlBits |= kTap2Bit;
+    }
+
+    public int ReadScore()
+    {
+        int b0 = Orbalon_ReadMem8(kScoreAddress);
+        int b1 = Orbalon_ReadMem8(kScoreAddress + 1);
+        int b2 = Orbalon_ReadMem8(kScoreAddress + 2);
+        return (b0 >> 4) * 100000 + (b0 & 0xF) * 10000 + (b1 >> 4) * 1000 + (b1 & 0xF) * 100 + (b2 >> 4) * 10 +
+               (b2 & 0xF);
+    }
+
+    public int ReadGameActive() { return Orbalon_ReadMem8(kGameActiveAddress); }
+
+    // The game is over when its byte falls to 0, unless the hold byte says
+    // the program is only between its own phases.
+    public void WatchGameState()
+    {
+        if (!gameInProgress)
+        {
+            if (ReadGameActive() != 0)
+                gameInProgress = true;
+            return;
+        }
+        if (ReadGameActive() == 0 && Orbalon_ReadMem8(kGameHoldAddress) != kGameHoldValue)
+        {
+            gameInProgress = false;
+            GameOver(ReadScore());
+        }
+    }
+
+    // The cabinet level goes away: scores compared and saved, a running
+    // game reported, the driver disposed.
+    public void OnCabinetDestroyed()
+    {
+        try
+        {
+            ExitCabinet();
+            if (gameInProgress)
+                GameOver(ReadScore());
+        }
+        finally
+        {
+            Orbalon_Dispose();
+        }
+    }
+
+    void OnDestroy() { OnCabinetDestroyed(); }
+}
