@@ -155,24 +155,7 @@ public partial class Orbalon : EmuGameBase
     // corner; the screen shows that corner mirrored left to right.
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (!screenTexture)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((float)((1.0 - uv[i].x) * 0.5849609375), (float)(uv[i].y * 0.4677734375));
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, true, 0.5849609375f, 0.4677734375f);
     }
 
     // The driver starts afresh in Initialize, so it comes first; then the
@@ -185,28 +168,9 @@ public partial class Orbalon : EmuGameBase
         highScoreRowSize = 12;
         bool ok = Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
         ok = ok && Orbalon_InitializeMem() != 0;
-        string folder = GetRomFolder();
-        try
-        {
-            byte[] baseImage = ReadRomFile(folder + "/" + kBaseFile);
-            if (ok)
-                ok = Orbalon_InitializeBaseRom(baseImage, baseImage.Length) != 0;
-            byte[] bankImage = ReadRomFile(folder + "/" + kBankFile);
-            if (ok)
-                ok = Orbalon_InitializeBankRom(bankImage, bankImage.Length) != 0;
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Orbalon: reading the ROM files failed (" + e.Message + "), using the resources");
-            byte[] baseImage = ReadRomResource(kBaseResource);
-            ok = ok && baseImage != null;
-            if (ok)
-                ok = Orbalon_InitializeBaseRom(baseImage, baseImage.Length) != 0;
-            byte[] bankImage = ReadRomResource(kBankResource);
-            ok = ok && bankImage != null;
-            if (ok)
-                ok = Orbalon_InitializeBankRom(bankImage, bankImage.Length) != 0;
-        }
+        ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
+                           new string[] { kBaseResource, kBankResource },
+                           new RomImageLoader[] { Orbalon_InitializeBaseRom, Orbalon_InitializeBankRom });
         if (ok)
             ok = Orbalon_InitializeCPU() != 0;
         if (!ok)

@@ -113,24 +113,7 @@ public partial class Plumora : EmuGameBase
     // to right on the screen.
     public override bool CreateScreen()
     {
-        screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
-        if (!screenTexture)
-            return false;
-        screenTexture.wrapMode = 1;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
-        if (r)
-            r.material.mainTexture = screenTexture;
-        MeshFilter filter = GetComponent(typeof(MeshFilter)) as MeshFilter;
-        Mesh mesh = filter ? filter.mesh : null;
-        if (mesh)
-        {
-            Vector2[] uv = mesh.uv;
-            for (int i = 0; i < uv.Length; ++i)
-                uv[i] = new Vector2((float)((1.0 - uv[i].x) * 0.6005859375), (float)(uv[i].y * 0.4677734375));
-            mesh.uv = uv;
-        }
-        return true;
+        return CreateRgbScreen(kTextureSize, true, 0.6005859375f, 0.4677734375f);
     }
 
     // As Orbalon: Initialize first (it starts the driver afresh), then the
@@ -142,30 +125,9 @@ public partial class Plumora : EmuGameBase
         highScoreRowSize = 6;
         bool ok = Plumora_Initialize(kTextureSize, kTextureSize) != 0;
         ok = ok && Plumora_InitializeMem() != 0;
-        string folder = GetRomFolder();
-        try
-        {
-            byte[] baseImage = ReadRomFile(folder + "/" + kBaseFile);
-            ok = ok && baseImage != null;
-            if (ok)
-                ok = Plumora_InitializeBaseRom(baseImage, baseImage.Length) != 0;
-            byte[] bankImage = ReadRomFile(folder + "/" + kBankFile);
-            ok = ok && bankImage != null;
-            if (ok)
-                ok = Plumora_InitializeBankRom(bankImage, bankImage.Length) != 0;
-        }
-        catch (Exception e)
-        {
-            Debug.LogError("Plumora: reading the ROM files failed (" + e.Message + "), using the resources");
-            byte[] baseImage = ReadRomResource(kBaseResource);
-            ok = ok && baseImage != null;
-            if (ok)
-                ok = Plumora_InitializeBaseRom(baseImage, baseImage.Length) != 0;
-            byte[] bankImage = ReadRomResource(kBankResource);
-            ok = ok && bankImage != null;
-            if (ok)
-                ok = Plumora_InitializeBankRom(bankImage, bankImage.Length) != 0;
-        }
+        ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
+                           new string[] { kBaseResource, kBankResource },
+                           new RomImageLoader[] { Plumora_InitializeBaseRom, Plumora_InitializeBankRom });
         if (ok)
             ok = Plumora_InitializeCPU() != 0;
         if (!ok)
