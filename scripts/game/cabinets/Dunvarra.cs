@@ -322,16 +322,7 @@ public partial class Dunvarra : EmuGameBase
         if (arcadeController.IsHeld(2)) controlBits |= kDown;
         if (arcadeController.IsHeld(3)) controlBits |= kLeft;
         if (arcadeController.IsHeld(1)) controlBits |= kRight;
-        if (arcadeController.IsHeld(4) || arcadeController.IsHeld(5))
-        {
-            controlBits |= kFire;
-            controllerFire = true;
-        }
-        else if (controllerFire)
-        {
-            controlBits &= ~kFire;
-            controllerFire = false;
-        }
+        controllerFire = HoldControllerBit(arcadeController.IsHeld(4) || arcadeController.IsHeld(5), kFire, controllerFire);
         if (arcadeController.WentDown(6) || arcadeController.WentDown(7))
             Dunvarra_PressStart(boardHandle, currentPlayer);
         if (arcadeController.WentDown(11))

@@ -524,6 +524,19 @@ public partial class EmuGameBase : MonoBehaviour
         mesh.SetTriangles(triangles, 0);
     }
 
+    // A held control bit the arcade controller shares with an on-screen
+    // button: set while the controller holds it, and cleared only when the
+    // controller lets go of it, so an idle controller leaves the button's
+    // bit alone. heldBefore is what the last call returned.
+    public bool HoldControllerBit(bool held, uint bit, bool heldBefore)
+    {
+        if (held)
+            controlBits |= bit;
+        else if (heldBefore)
+            controlBits &= ~bit;
+        return held;
+    }
+
     // A driver's loader of one ROM image: the bytes and their length in,
     // non-zero when the board accepted them.
     public delegate int RomImageLoader(byte[] data, int length);

@@ -195,16 +195,7 @@ public partial class Hoopstrel : EmuGameBase
         if (arcadeController.IsHeld(2)) controlBits |= kDown;
         if (arcadeController.IsHeld(3)) controlBits |= kLeft;
         if (arcadeController.IsHeld(1)) controlBits |= kRight;
-        if (arcadeController.IsHeld(4) || arcadeController.IsHeld(5))
-        {
-            controlBits |= kHeld;
-            controllerHeld = true;
-        }
-        else if (controllerHeld)
-        {
-            controlBits &= ~kHeld;
-            controllerHeld = false;
-        }
+        controllerHeld = HoldControllerBit(arcadeController.IsHeld(4) || arcadeController.IsHeld(5), kHeld, controllerHeld);
         if (arcadeController.IsHeld(6) || arcadeController.IsHeld(7))
             controlBits |= kPulsed;
         if (arcadeController.WentDown(11))

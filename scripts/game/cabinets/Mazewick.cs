@@ -249,14 +249,7 @@ public partial class Mazewick : EmuGameBase
         bool action = false;
         for (int input = 4; input <= 9; ++input)
             action |= arcadeController.IsHeld(input);
-        // Letting go of the controller's buttons clears the action bit; an
-        // idle controller leaves the on-screen button's bit alone, which it
-        // would otherwise clear in every frame before the driver saw it.
-        if (action)
-            controlBits |= kActionBit;
-        else if (controllerHeldAction)
-            controlBits &= ~kActionBit;
-        controllerHeldAction = action;
+        controllerHeldAction = HoldControllerBit(action, kActionBit, controllerHeldAction);
         if (arcadeController.WentDown(11))
             TogglePause();
         if (arcadeController.WentDown(10))

@@ -338,12 +338,9 @@ public partial class Orbalon : EmuGameBase
         if (c.IsHeld(6)) given |= kReverseBit;
         if (c.IsHeld(7)) given |= kThrustBit;
         if (c.IsHeld(8)) given |= kTap2Bit;
-        // Thrust persists, so the controller ends the thrust it gave itself
-        // once its inputs let go; a thrust held by the on-screen button or
-        // the joystick is theirs to clear.
-        if ((given & kThrustBit) == 0 && controllerThrust)
-            controlBits &= ~kThrustBit;
-        controllerThrust = (given & kThrustBit) != 0;
+        // Thrust persists: a thrust held by the on-screen button or the
+        // joystick is theirs to clear.
+        controllerThrust = HoldControllerBit((given & kThrustBit) != 0, kThrustBit, controllerThrust);
         controlBits |= given;
         if (c.WentDown(11))
             TogglePause();

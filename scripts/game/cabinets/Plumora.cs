@@ -289,14 +289,7 @@ public partial class Plumora : EmuGameBase
         bool action = false;
         for (int input = 4; input <= 9; ++input)
             action |= c.IsHeld(input);
-        // The action persists, so the controller ends the action it gave
-        // itself once its buttons let go; the on-screen button's is the
-        // button's to clear.
-        if (action)
-            controlBits |= kActionBit;
-        else if (controllerAction)
-            controlBits &= ~kActionBit;
-        controllerAction = action;
+        controllerAction = HoldControllerBit(action, kActionBit, controllerAction);
         if (c.WentDown(11))
             TogglePause();
         if (c.WentDown(10))
