@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace
@@ -193,4 +194,45 @@ Object* MakeBuiltinFont(PlayerDataWriter& writer, int pathID, int materialPathID
     }
     font->GetKerningValues().entries = baked.kerning;
     return font;
+}
+
+std::string BuiltinGlyphTable()
+{
+    const BakedFont& baked = Bake();
+    if (!baked.ok)
+        return std::string();
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(9);
+    out << "spacing " << baked.lineSpacing << "\n";
+    const float W = float(kTextureWidth), H = float(baked.height);
+    for (const BakedGlyph& glyph : baked.glyphs)
+    {
+        const float bottom = float(baked.height - glyph.top - glyph.height);
+        out << "glyph " << glyph.code << " " << float(glyph.x) / W << " " << bottom / H << " "
+            << float(glyph.x + glyph.width) / W << " " << (bottom + float(glyph.height)) / H << " " << glyph.left
+            << " " << glyph.bearingTop - glyph.height << " " << glyph.left + glyph.width << " " << glyph.bearingTop
+            << " " << glyph.advance << "\n";
+    }
+    for (const KerningEntry& pair : baked.kerning)
+        out << "kern " << pair.first << " " << pair.second << " " << pair.offset << "\n";
+    return out.str();
+}
+
+float BuiltinTextWidth(const std::string& text)
+{
+    const BakedFont& baked = Bake();
+    float width = 0.0f;
+    int previous = -1;
+    for (unsigned char c : text)
+    {
+        for (const KerningEntry& pair : baked.kerning)
+            if (pair.first == previous && pair.second == c)
+                width += pair.offset;
+        for (const BakedGlyph& glyph : baked.glyphs)
+            if (glyph.code == c)
+                width += glyph.advance;
+        previous = c;
+    }
+    return width;
 }

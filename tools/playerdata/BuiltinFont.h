@@ -15,3 +15,14 @@ class Object;
 Object* MakeBuiltinFont(PlayerDataWriter& writer, int pathID, int materialPathID, int texturePathID);
 // The font's texture at pathID.
 Object* MakeBuiltinFontTexture(PlayerDataWriter& writer, int pathID);
+// The font's glyph table as text, for scripts that lay text out themselves:
+// "spacing <line spacing>", then per glyph "glyph <code> <u0> <v0> <u1> <v1>
+// <x0> <y0> <x1> <y1> <advance>" (texture coordinates of its bottom-left and
+// top-right corners, its box in pixels from the pen on the baseline, y up)
+// and per kerning pair "kern <first> <second> <pixels>"; empty when the
+// face cannot be read.
+std::string BuiltinGlyphTable();
+// The width in font pixels of a line of text in the built-in font (its
+// advances and kerning; characters outside it count nothing); 0 when the
+// face cannot be read.
+float BuiltinTextWidth(const std::string& text);

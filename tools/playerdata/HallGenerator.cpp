@@ -1,5 +1,7 @@
 #include "tools/playerdata/HallGenerator.h"
 
+#include "tools/playerdata/BuiltinFont.h"
+
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 #include "Runtime/Utilities/File.h"
@@ -43,13 +45,23 @@ struct Stop
     int profile = 0;
     std::string bodyMesh, bodyMaterial;
     Vector3f bodyScale = Vector3f::one;
+    std::string sign;
+    Vector3f signAt = Vector3f::zero;
+    float signSize = 0.0f;
     std::vector<Script> scripts;
 };
 
 struct Button
 {
-    std::string name, method;
+    std::string name, method, text;
     float x = 0, y = 0, width = 0, height = 0;
+    bool drawn = true;
+};
+
+struct Label
+{
+    std::string name, text;
+    float x = 0, y = 0, size = 1;
 };
 
 struct Screen
@@ -58,6 +70,7 @@ struct Screen
     std::string name;
     Vector3f at = Vector3f::zero;
     std::vector<Button> buttons;
+    std::vector<Label> labels;
 };
 
 // Numbers as the builder reads them back: nine significant digits keep
@@ -141,7 +154,19 @@ public:
                     return false;
                 continue;
             }
-            if ((screen != nullptr || group != nullptr) && (key == "button" || key == "use"))
+            if (screen != nullptr && key == "label")
+            {
+                Label label;
+                if (words.size() != 6 || !Float(words[3], label.x) || !Float(words[4], label.y) ||
+                    !Float(words[5], label.size) || label.size <= 0.0f)
+                    return Fail(number, "label needs: label <name> \"<text>\" <x> <y> <size>");
+                label.name = words[1];
+                label.text = words[2];
+                screen->labels.push_back(label);
+                hasLabels = true;
+                continue;
+            }
+            if ((screen != nullptr || group != nullptr) && (key == "button" || key == "area" || key == "use"))
             {
                 std::vector<Button>& target = screen != nullptr ? screen->buttons : *group;
                 if (!ReadButtonStatement(target, words, number))
@@ -170,7 +195,7 @@ public:
                 rig = words[3];
             }
             else if (key == "marker-script" || key == "button-script" || key == "handler-script" ||
-                     key == "button-material")
+                     key == "button-material" || key == "label-script" || key == "label-material")
             {
                 if (words.size() != 2)
                     return Fail(number, key + " needs one reference");
@@ -228,11 +253,14 @@ public:
         if (!screens.empty() && (screensFile.empty() || references.count("button-script") == 0 ||
                                  references.count("handler-script") == 0))
             return Fail(number, "screens need the screens, button-script and handler-script lines");
+        if ((hasLabels || signs) && (references.count("label-script") == 0 || references.count("label-material") == 0))
+            return Fail(number, "labels need the label-script and label-material lines");
         return true;
     }
 
     std::string names, level, screensFile, rig;
     int nextId = 0, pathId = 0, layer = 0;
+    bool hasLabels = false, signs = false;
     Vector3f zone = Vector3f(2.0f, 2.0f, 2.0f);
     Stop stops[kStopCount];
     std::map<std::string, std::string> references;
@@ -303,7 +331,7 @@ private:
     static bool IsStopStatement(const std::string& key)
     {
         return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
-               key == "body" || key == "script" || key == "field";
+               key == "body" || key == "sign" || key == "script" || key == "field";
     }
 
     bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
@@ -331,6 +359,15 @@ private:
                 return Fail(number, "profile needs a number from 1 to 7");
             if (references.count("marker-script") == 0)
                 return Fail(number, "a profile needs the marker-script line before it");
+            return true;
+        }
+        if (key == "sign")
+        {
+            if (words.size() != 6 || !Vector3(words, 2, stop.signAt) || !Float(words[5], stop.signSize) ||
+                stop.signSize <= 0.0f)
+                return Fail(number, "sign needs: sign \"<text>\" <x> <y> <z> <size>");
+            stop.sign = words[1];
+            signs = true;
             return true;
         }
         if (key == "body")
@@ -368,12 +405,20 @@ private:
             return true;
         }
         Button button;
-        if (words.size() != 7 || !Float(words[3], button.x) || !Float(words[4], button.y) ||
+        button.drawn = words[0] == "button";
+        if (!button.drawn && words.size() != 7)
+            return Fail(number, "area needs: area <name> <method> <x> <y> <width> <height>");
+        if ((words.size() != 7 && words.size() != 8) || !Float(words[3], button.x) || !Float(words[4], button.y) ||
             !Float(words[5], button.width) || !Float(words[6], button.height) || button.width <= 0.0f ||
             button.height <= 0.0f)
-            return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height>");
+            return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height> [\"<text>\"]");
         button.name = words[1];
         button.method = words[2];
+        if (words.size() == 8)
+        {
+            button.text = words[7];
+            hasLabels = true;
+        }
         target.push_back(button);
         return true;
     }
@@ -548,6 +593,25 @@ bool ReadNames(const std::string& path, std::vector<std::string>& stopNames, std
     return true;
 }
 
+// A text label: a SpriteText child drawing its text from the pen at
+// (x, y) on its baseline, a little in front of its parent; the script's ID.
+int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, const std::string& text,
+               const Vector3f& at, float size, int father, std::vector<std::string>& children, int layer,
+               const Quaternionf& rotation = Quaternionf::identity())
+{
+    const int go = w.Take(), tf = w.Take(), filter = w.Take(), renderer = w.Take(), script = w.Take();
+    w.GameObject(go, tf, name, {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kScriptClass, script}},
+                 layer);
+    w.Transform(tf, go, at, rotation, Vector3f::one, father, {});
+    w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
+    w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
+          << "    m_Materials [" << layout.references.at("label-material") << "]\n";
+    w.Script(script, go, layout.references.at("label-script"),
+             {"text " + Quoted(text), "characterSize " + Number(size)});
+    children.push_back("@" + std::to_string(tf));
+    return script;
+}
+
 void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const std::string& name,
                std::map<std::string, std::string>& names)
 {
@@ -590,6 +654,12 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
         w.Box(box, bgo, Vector3f::one, false);
         children.push_back("@" + std::to_string(btf));
     }
+    // The sign faces the stop's camera (the stop's +z), its text centred on
+    // the point given.
+    if (!stop.sign.empty())
+        WriteLabel(w, layout, "Sign", stop.sign,
+                   stop.signAt + Vector3f(BuiltinTextWidth(stop.sign) * stop.signSize * 0.5f, 0.0f, 0.0f),
+                   stop.signSize, tf, children, 0, YawRotation(180.0f));
     std::swap(w.out, inner.out);
     w.GameObject(go, tf, name, components);
     w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
@@ -606,12 +676,18 @@ void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
     std::swap(w.out, inner.out);
     const std::string material =
         layout.references.count("button-material") ? layout.references.at("button-material") : "";
+    // The screen's own labels come first among its children, so the first
+    // text found under a screen is its own, not a button's.
+    for (const Label& label : screen.labels)
+        WriteLabel(w, layout, label.name, label.text, Vector3f(label.x, label.y, -1.0f), label.size, tf, children,
+                   layout.layer);
     for (const Button& button : screen.buttons)
     {
         const int go = w.Take(), btf = w.Take(), box = w.Take(), control = w.Take(), handler = w.Take();
         std::vector<std::pair<int, int>> components = {{kBoxColliderClass, box}};
         int filter = 0, renderer = 0;
-        if (!material.empty())
+        const bool drawn = button.drawn && !material.empty();
+        if (drawn)
         {
             filter = w.Take();
             renderer = w.Take();
@@ -620,10 +696,26 @@ void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
         }
         components.push_back({kScriptClass, control});
         components.push_back({kScriptClass, handler});
+        // A button's text is centred on it, its baseline a little below the
+        // middle (the font's capitals are about 12 pixels high).
+        std::vector<std::string> labelChildren;
+        int label = 0;
+        std::ostringstream labelOut;
+        if (!button.text.empty())
+        {
+            const float size = std::min(0.5f, button.height / 24.0f);
+            std::swap(w.out, labelOut);
+            label = WriteLabel(w, layout, "Label", button.text,
+                               Vector3f(-BuiltinTextWidth(button.text) * size * 0.5f, -6.0f * size, -1.0f), size, btf,
+                               labelChildren, layout.layer);
+            std::swap(w.out, labelOut);
+        }
         w.GameObject(go, btf, button.name, components, layout.layer);
-        w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), Vector3f::one, tf, {});
+        w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), Vector3f::one, tf,
+                    labelChildren);
+        w.out << labelOut.str();
         w.Box(box, go, Vector3f(button.width, button.height, 1.0f), false);
-        if (!material.empty())
+        if (drawn)
         {
             w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
             w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
@@ -634,6 +726,8 @@ void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
         w.Script(control, go, layout.references.at("button-script"),
                  {"width " + Number(button.width), "height " + Number(button.height),
                   "scriptWithMethodToInvoke @" + std::to_string(handler), "methodToInvoke " + Quoted(button.method)});
+        if (label != 0)
+            w.out << "    spriteText @" << label << "\n";
         children.push_back("@" + std::to_string(btf));
     }
     std::swap(w.out, inner.out);

@@ -31,18 +31,31 @@
 //     profile <n>                      optional: the camera marker's orbit profile
 //     body <mesh> <material> <x> <y> <z>   optional: a child "Body" drawing the
 //                                      mesh at that scale, with a box collider
+//     sign "<text>" <x> <y> <z> <size> optional: a text child "Sign" centred
+//                                      on that point and facing the camera
+//                                      marker's side, the font's pixels
+//                                      times size (label-script and
+//                                      label-material draw it)
 //     script <reference>               a script component of the stop
 //     field <name> <value>             a field of the last script, as written
 //   screens <file>              the file the screen prefabs go in
 //   button-script <reference>   the sprite-UI button script
 //   handler-script <reference>  the MenuButtonHandler script
 //   button-material <reference> optional: drawn buttons use this material
+//   label-script <reference>    the SpriteText script of labels
+//   label-material <reference>  the material labels draw with (the font's)
 //   layer <n>                   the layer of every screen object (default 0)
-//   group <name>                starts a group of button lines, used by screens
+//   group <name>                starts a group of button and area lines, used by screens
 //   screen <id> "<name>" at <x> <y> <z>   a prefab: GameObject <id>, Transform <id>+1;
 //                               its lines until the next statement of the top level:
-//     button <name> <method> <x> <y> <width> <height>   a button child invoking
-//                               <method> of the MenuButtonHandler on its own object
+//     button <name> <method> <x> <y> <width> <height> ["<text>"]   a button
+//                               child invoking <method> of the MenuButtonHandler
+//                               on its own object; with a text, a child "Label"
+//                               shows it
+//     area <name> <method> <x> <y> <width> <height>   a button that is not
+//                               drawn (a place to tap)
+//     label <name> "<text>" <x> <y> <size>   a text child, its baseline's
+//                               left end at (x, y), the font's pixels times size
 //     use <group>               the group's buttons
 //
 // A clip from stop i to stop j moves the camera-path object from stop i's

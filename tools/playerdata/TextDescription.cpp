@@ -1,5 +1,7 @@
 #include "tools/playerdata/TextDescription.h"
 
+#include "tools/playerdata/BuiltinFont.h"
+
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
@@ -549,6 +551,15 @@ public:
             return FileContent(value);
         if (word == "sound")
             return SoundContent(value);
+        if (word == "builtin-glyphs")
+        {
+            // The built-in font's glyph table, for text laid out by scripts.
+            value.kind = Value::kString;
+            value.text = BuiltinGlyphTable();
+            if (value.text.empty())
+                return Fail("builtin-glyphs: the built-in font cannot be read");
+            return true;
+        }
         if (word == "null")
         {
             value.kind = Value::kReference;

@@ -36,6 +36,9 @@
 //                                      relative to the description's folder:
 //                                      a string for a string field, the bytes
 //                                      for an array of bytes
+//   builtin-glyphs                     the built-in font's glyph table as
+//                                      text (BuiltinFont.h), for a text
+//                                      asset that scripts lay text out from
 //
 // A Texture2D whose "image data" is a file value takes its pixels from that
 // picture (PNG or JPEG): the size comes from the picture, the pixels are

@@ -24,11 +24,15 @@
 //                              with --font-resource-image the font's arrays
 //                              are kept in its resource image
 //                              "duzad default resources.res"
-//   playerdata demo <folder> [--no-visibility]
+//   playerdata demo <folder> [--no-visibility] [--description <file>]
+//                   [--managed <dir>]...
 //                              writes the demo Data folder: the hall's
-//                              description (data/hall/demo.txt), its
+//                              description (data/hall/demo.txt, or a copy
+//                              of the data folder's description given, as
+//                              the tests use with a probe of their own), its
 //                              script assemblies from the build's Managed
-//                              folder, the built-in resources, Managed/
+//                              folder (and the folders given), the
+//                              built-in resources, Managed/
 //                              with the engine interface assembly
 //                              DovedArizez.dll, and the deployment settings
 //                              (data/settings.json) twice: as the text
@@ -74,7 +78,8 @@ int Usage()
     std::fprintf(stderr, "usage: playerdata sample <file>\n"
                          "       playerdata list <file>\n"
                          "       playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]\n"
-                         "       playerdata demo <folder> [--no-visibility]\n"
+                         "       playerdata demo <folder> [--no-visibility] [--description <file>] "
+                         "[--managed <dir>]...\n"
                          "       playerdata builtin <folder> [--font-resource-image]\n"
                          "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
                          "                          --level <file>... [--level <file>...]...\n");
@@ -133,37 +138,60 @@ int Build(const std::string& description, const std::string& folder, const std::
 // The demo's deployment settings: scripts load the text asset "settings"
 // through the resources (the ResourceManager, global manager 14, is path
 // ID 15 of "mainData"), native code reads settings.json in the Data folder.
-std::string SettingsResource()
+// The entry joins the resources the description's own ResourceManager
+// lists, or makes that manager when it has none; false when the manager's
+// list is not where it should be.
+bool AddSettingsResource(std::string& text, size_t mainDataEnd, const std::string& description)
 {
     // File values are relative to the description's folder.
     const std::string settings =
         std::filesystem::path(DUZAD_SETTINGS_JSON)
-            .lexically_relative(std::filesystem::path(DUZAD_HALL_DESCRIPTION).parent_path())
+            .lexically_relative(std::filesystem::absolute(description).parent_path())
             .generic_string();
-    return "object 15 ResourceManager\n"
-           "    m_Container [ {first \"settings\" second @9900} ]\n"
-           "object 9900 TextAsset\n"
-           "    m_Name \"settings\"\n"
-           "    m_Script file \"" + settings + "\"\n";
+    const std::string asset = "object 9900 TextAsset\n"
+                              "    m_Name \"settings\"\n"
+                              "    m_Script file \"" + settings + "\"\n";
+    const std::string entry = "{first \"settings\" second @9900} ";
+    const std::string manager = "\nobject 15 ResourceManager\n";
+    const size_t own = text.find(manager, mainDataEnd - 1);
+    if (own == std::string::npos)
+    {
+        text.insert(mainDataEnd, "object 15 ResourceManager\n    m_Container [ " + entry + "]\n" + asset);
+        return true;
+    }
+    const std::string list = "    m_Container [";
+    const size_t at = own + manager.size();
+    if (text.compare(at, list.size(), list) != 0)
+        return false;
+    text.insert(at + list.size(), " " + entry);
+    text.insert(own + 1, asset);
+    return true;
 }
 
-int BuildDemo(const std::string& folder, bool bakeVisibility)
+int BuildDemo(const std::string& folder, const std::string& description, std::vector<std::string> managed,
+              bool bakeVisibility)
 {
     std::string text;
-    if (!ReadWholeFile(DUZAD_HALL_DESCRIPTION, text, kTextFileReadLimit))
+    if (!ReadWholeFile(description, text, kTextFileReadLimit))
     {
-        std::fprintf(stderr, "playerdata: cannot read '%s'\n", DUZAD_HALL_DESCRIPTION);
+        std::fprintf(stderr, "playerdata: cannot read '%s'\n", description.c_str());
         return 1;
     }
     const std::string mainData = "file mainData\n";
     const size_t at = text.find(mainData);
     if (at == std::string::npos || (at != 0 && text[at - 1] != '\n'))
     {
-        std::fprintf(stderr, "playerdata: '%s' has no mainData\n", DUZAD_HALL_DESCRIPTION);
+        std::fprintf(stderr, "playerdata: '%s' has no mainData\n", description.c_str());
         return 1;
     }
-    text.insert(at + mainData.size(), SettingsResource());
-    const int status = BuildText(text, DUZAD_HALL_DESCRIPTION, folder, {DUZAD_MANAGED_DIR}, bakeVisibility);
+    if (!AddSettingsResource(text, at + mainData.size(), description))
+    {
+        std::fprintf(stderr, "playerdata: the ResourceManager of '%s' must begin with its m_Container\n",
+                     description.c_str());
+        return 1;
+    }
+    managed.insert(managed.begin(), DUZAD_MANAGED_DIR);
+    const int status = BuildText(text, description, folder, managed, bakeVisibility);
     if (status != 0)
         return status;
     std::string settings;
@@ -240,6 +268,7 @@ int main(int argc, char** argv)
     std::vector<std::string> managed;
     bool bakeVisibility = true;
     bool fontResourceImage = false;
+    std::string description = DUZAD_HALL_DESCRIPTION;
     if (build)
     {
         if (argc < 4)
@@ -254,11 +283,19 @@ int main(int argc, char** argv)
                 return Usage();
         }
     }
-    else if (demo && argc == 4)
+    else if (demo && argc >= 3)
     {
-        if (std::strcmp(argv[3], "--no-visibility") != 0)
-            return Usage();
-        bakeVisibility = false;
+        for (int i = 3; i < argc; ++i)
+        {
+            if (std::strcmp(argv[i], "--no-visibility") == 0)
+                bakeVisibility = false;
+            else if (std::strcmp(argv[i], "--description") == 0 && i + 1 < argc)
+                description = argv[++i];
+            else if (std::strcmp(argv[i], "--managed") == 0 && i + 1 < argc)
+                managed.push_back(argv[++i]);
+            else
+                return Usage();
+        }
     }
     else if (std::strcmp(argv[1], "builtin") == 0 && argc == 4)
     {
@@ -283,7 +320,7 @@ int main(int argc, char** argv)
         status = WriteBuiltinResources(argv[2], DUZAD_ENGINE_DLL, fontResourceImage) ? 0 : 1;
     else if (command == "demo")
     {
-        status = BuildDemo(argv[2], bakeVisibility);
+        status = BuildDemo(argv[2], description, managed, bakeVisibility);
         if (status == 0 && !WriteBuiltinResourcesInChild(argv[2]))
             status = 1;
         if (status == 0 && !CopyEngineAssembly(argv[2]))

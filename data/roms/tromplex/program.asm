@@ -28,7 +28,10 @@
 ; after 300 frames (5 s) 0xE624 goes back to 0 with the score left standing
 ; and copied into row 0 of the high-score block. Held from the join to the
 ; end, the button makes 3000 points; the cabinet's test input does that.
-; None of this changes the picture or the sounds of a run without coins.
+; While a game runs the palette holds the attract's colours with their low
+; eight bits inverted, so that play shows at a glance; the attract's colours
+; come back at its end. None of this changes the picture or the sounds of a
+; run without coins.
 ;
 ; Fixed addresses kept free: 0x0067-0x0086 and 0xB097-0xB0D3 (blanked by
 ; SkipStartup), 0xE61D (the sound code byte). RAM 0xE000-0xFFFF starts with
@@ -42,6 +45,7 @@ tilemap     equ 0xF000
 credits     equ 0xE002
 player      equ 0xE003          ; the player of the game, 0 to 2
 gametimer   equ 0xE004          ; frames left in the game (16 bits)
+palmask     equ 0xE006          ; exclusive-ORed into each colour's low byte
 running     equ 0xE624          ; not 0 while a game is running
 scores      equ 0xE64D          ; seven digits per player, most significant first
 hiscores    equ 0xE638          ; row 0 of the high-score block
@@ -77,11 +81,19 @@ idle:
 ; Each palette entry takes one write: to the even byte for a colour below
 ; 0x100, to the odd byte (which supplies colour bit 8) otherwise.
 load_palette:
+        xor a
+        jr load_palette_masked
+; The running game's colours. Uses A, B, C, DE and HL, as load_palette.
+load_game_palette:
+        ld a, 0xFF
+load_palette_masked:
+        ld (palmask), a
         ld hl, palette
         ld de, palram
         ld b, 64
 pal_loop:
-        ld a, (hl)
+        ld a, (palmask)
+        xor (hl)
         inc hl
         ld c, (hl)
         inc hl
@@ -285,6 +297,7 @@ game_clear:
         ld (gametimer), hl
         ld a, 1
         ld (running), a
+        call load_game_palette
         ld a, 20                ; the join's sound
         ld (soundcode), a
         ld a, 0x20
@@ -318,6 +331,7 @@ game_tick:
         ldir
         xor a
         ld (running), a
+        call load_palette
 game_done:
         pop de
         pop bc

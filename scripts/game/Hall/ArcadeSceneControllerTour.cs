@@ -343,6 +343,10 @@ public partial class ArcadeSceneController
         float x, y;
         if (!OrbitAngles(dx, dy, out x, out y))
             return;
+        // Reading the angles put the rig back at the stop's view; it keeps
+        // the view the drag reached until the spring-back moves it, from the
+        // next frame on.
+        ApplyOrbit(IsStopNamed() ? -x : x, IsStopNamed() ? -y : y);
         StartCoroutine(SpringBack(x, y));
     }
 

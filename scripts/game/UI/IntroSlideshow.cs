@@ -56,6 +56,9 @@ public class IntroSlideshow : MonoBehaviour
         isFinishing = true;
         if (fadeOverlay == null)
         {
+            // Without a fade the last slide goes with the intro, at once.
+            if (currentSlide != null)
+                Destroy(currentSlide);
             Destroy(gameObject);
             yield break;
         }

@@ -70,7 +70,9 @@ TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
         EXPECT_EQ(All(out, "m_Name \"(PivotMarker)\"").size(), 2u);
         EXPECT_EQ(All(out, "(profile 1)\n").size(), 1u) << "stop 8's camera marker";
         EXPECT_NE(out.find("m_Name \"CameraPath\""), std::string::npos);
-        EXPECT_NE(out.find("m_Children [ @41 ]"), std::string::npos) << "the rig hangs under the path";
+        const std::vector<std::string> rig = All(ReadText(Source(layout)), "\npath 30 rig (@[0-9]+)\n");
+        ASSERT_EQ(rig.size(), 1u);
+        EXPECT_NE(out.find("m_Children [ " + rig[0] + " ]"), std::string::npos) << "the rig hangs under the path";
         // Stop 0 stands at (0, 0, 8) turned by 180 degrees: its camera 2.5 in
         // front of it towards the centre, at (0, 1.6, 5.5); the clip into
         // stop 0 (the 18th) ends there and the first starts there.
@@ -103,6 +105,46 @@ TEST(HallGenerator, ScreensHoldTheirButtonsAndGroups)
     EXPECT_NE(out.find("file sharedassets0.assets\n"), std::string::npos);
 }
 
+// The demo's texts: a button's label is a SpriteText child its control
+// refers to, described before the control; a screen's own labels come first
+// among its children; an area takes taps without being drawn; each stop's
+// sign faces its camera.
+TEST(HallGenerator, TextsAreSpriteTextsAndAreasAreNotDrawn)
+{
+    const std::string layout = Source("data/hall/stops.txt");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(ReadText(layout), layout, out, error)) << error;
+    EXPECT_EQ(All(out, "m_Name \"(Sign)\"").size(), 18u);
+    EXPECT_EQ(All(out, "m_Name \"Sign\"\n    m_Layer (0)\n").size(), 18u) << "signs stand in the hall's layer";
+    // A sign's transform, right after its game object, is turned half round
+    // (a quaternion with y = 1).
+    EXPECT_EQ(All(out, "m_Name \"Sign\"\n[^\n]*\n[^\n]*\n[^\n]*\n[^\n]*\n    m_LocalPosition [^\n]*\n"
+                       "    m_LocalRotation \\{x 0 y (1) z 0 w [^\n]*\\}").size(), 18u);
+
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(out, match, std::regex("m_Component \\[([^\n]*)\\]\n    m_Name \"StartButton\"")));
+    EXPECT_EQ(match[1].str().find("first 23 "), std::string::npos) << "the title's area draws nothing";
+
+    // MenuItem0: its "Label" child shows the text, and its control names it.
+    const size_t item = out.find("m_Name \"MenuItem0\"");
+    ASSERT_NE(item, std::string::npos);
+    const std::string fromItem = out.substr(item);
+    ASSERT_TRUE(std::regex_search(fromItem, match,
+        std::regex("object ([0-9]+) MonoBehaviour\n[^\n]*\n[^\n]*\n    m_Script @\"sharedassets0.assets\":959\n[^\n]*\n"
+                   "    text \"Enter the Hall\"\n")));
+    const std::string label = match[1].str();
+    ASSERT_TRUE(std::regex_search(fromItem, match, std::regex("methodToInvoke \"EnterHall\"\n    spriteText @([0-9]+)\n")));
+    EXPECT_EQ(match[1].str(), label);
+    EXPECT_LT(fromItem.find("object " + label + " "), fromItem.find("methodToInvoke \"EnterHall\""));
+
+    // The main menu's children: its heading before its button.
+    ASSERT_TRUE(std::regex_search(out, match, std::regex("object 211 Transform\n(?:[^\n]*\n)*?    m_Children \\[ @([0-9]+) @([0-9]+) \\]")));
+    const size_t heading = out.find("m_Name \"MenuTitle\"");
+    ASSERT_NE(heading, std::string::npos);
+    const std::string headingObject = out.substr(0, heading);
+    EXPECT_NE(headingObject.rfind("second @" + match[1].str() + "}"), std::string::npos) << "the heading is the first child";
+}
+
 TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
 {
     struct Row
@@ -124,6 +166,14 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {Layout("screen 200 \"T\" at 0 0 0\n    button B GoToHall 0 0 10 10\n"),
          "78: screens need the screens, button-script and handler-script lines"},
         {Layout("screen 200 \"T\" at 0 0 0\n    use nothing\n"), "78: use needs the name of a group given before"},
+        {Layout("screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nscreen 200 \"T\" at 0 0 0\n"
+                "    label L \"x\" 0 0 1\n"),
+         "81: labels need the label-script and label-material lines"},
+        {Layout("screen 200 \"T\" at 0 0 0\n    area A GoToHall 0 0 10 10 \"x\"\n"),
+         "78: area needs: area <name> <method> <x> <y> <width> <height>"},
+        {Layout("screen 200 \"T\" at 0 0 0\n    label L \"x\" 0 0\n"), "78: label needs: label <name> \"<text>\" <x> <y> <size>"},
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    sign \"x\" 0 1 0\n"),
+         "26: sign needs: sign \"<text>\" <x> <y> <z> <size>"},
         {std::regex_replace(full, std::regex("camera 0 1.5 -3\n"), "camera 0 1.5\n"), "7: camera needs three coordinates"},
         {Layout("", "data/hall/no-such-names.json"), ""},
     };

@@ -141,7 +141,8 @@ foreach(row "1024x768 1 0.75 2,3,4" "960x640 0 0.5 3,4.5,4" "1136x640 2 0.5 3,4.
 endforeach()
 
 # The intro: three slides of 2 s, then the title, a fade to black over
-# 0.5 s and back over 1 s, autorotation back to all, the intro gone.
+# 0.5 s and back over 1 s, autorotation back to all, the intro gone and its
+# last slide with it (with or without the overlay).
 run_probe(intro 64x64 500)
 line_number("[0-9]+ title at ([0-9]+)" title)
 within(${title} 6000 ${frame_ms} "the title came at")
@@ -149,14 +150,14 @@ line_number("[0-9]+ alpha full at ([0-9]+)" full)
 within(${full} 6500 ${slack_ms} "the overlay was black at")
 line_number("[0-9]+ alpha clear at ([0-9]+)" clear)
 within(${clear} 7500 ${slack_ms} "the overlay was clear again at")
-line_number("[0-9]+ intro gone at ([0-9]+) autorotation True" gone)
+line_number("[0-9]+ intro gone at ([0-9]+) autorotation True slide shown False" gone)
 within(${gone} 7500 ${slack_ms} "the intro was removed at")
 run_probe(intro-none 64x64 30)
 line_number("[0-9]+ title at ([0-9]+)" title)
 within(${title} 0 ${frame_ms} "with no slides the title came at")
 run_probe(intro-nofade 64x64 420)
 line_number("[0-9]+ title at ([0-9]+)" title)
-line_number("[0-9]+ intro gone at ([0-9]+) autorotation False" gone)
+line_number("[0-9]+ intro gone at ([0-9]+) autorotation False slide shown False" gone)
 math(EXPR after "${gone} - ${title}")
 within(${after} 0 ${frame_ms} "without an overlay the intro went after the title by")
 

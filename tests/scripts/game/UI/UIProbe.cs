@@ -12,6 +12,9 @@ public class UIProbe : MonoBehaviour
     float started;
     GameObject toast;
     GameObject target;
+    // The intro's last slide shown, watched while the intro runs.
+    IntroSlideshow intro;
+    GameObject lastSlide;
     GameObject extraManager;
     UiScreenManager manager;
     bool toastSeen;
@@ -137,6 +140,7 @@ public class UIProbe : MonoBehaviour
             show.fadeOverlay.name = "Fade";
         }
         toast = intro;
+        this.intro = show;
         target = show.fadeOverlay;
         OrientationManager.Instance.SetAutorotationMode(1);
         intro.active = true;
@@ -190,6 +194,8 @@ public class UIProbe : MonoBehaviour
                 " copies left " + (GameObject.Find("Controls(Clone)") != null));
         if (mode.StartsWith("intro"))
         {
+            if (intro != null && intro.currentSlide != null)
+                lastSlide = intro.currentSlide;
             ArcadeSceneController hall = ArcadeSceneController.Instance;
             if (!titled && hall != null && hall.state == ArcadeSceneController.StateEnum.Title)
             {
@@ -213,7 +219,8 @@ public class UIProbe : MonoBehaviour
             if (toast == null && !toastSeen)
             {
                 toastSeen = true;
-                Log("intro gone at " + Ms() + " autorotation " + (Screen.autorotateToPortrait && Screen.autorotateToLandscapeLeft));
+                Log("intro gone at " + Ms() + " autorotation " + (Screen.autorotateToPortrait && Screen.autorotateToLandscapeLeft) +
+                    " slide shown " + (lastSlide != null));
             }
         }
         if (mode == "helpers" && frame <= 3)

@@ -1,0 +1,318 @@
+# The demo hall in the running program: the real `playerdata demo` on a copy
+# of data/ whose description adds the tour probe (HallTourProbe.cs) to the
+# hall, the build's ROM sets beside it, then arcade headless at 240 x 160 on
+# a fixed frame time with a scripted-input file, checked by the probe's lines
+# and the screenshots' goldens (tests/data/hall/golden, flat-region
+# tolerance 2):
+#   walk      the demo tour (data/hall/tour.txt): the intro, the title, the
+#             main menu, the hall in Guided at stop 8; a drag turns the rig
+#             and it springs back within 0.5 s; the previous-stop button
+#             reaches stop 7 with one HallEvent, the pop-up's play button
+#             loads "tromplex" on the next frame; the coin, start and held
+#             button end in a game over with a score above 0; the frames the
+#             tour names match their goldens and the game in play differs
+#             from the attract picture on more than 5 % of the screen
+#   cabinets  every cabinet stop by the stop buttons: each play button loads
+#             the row's level, the screenshot 120 frames later matches that
+#             cabinet's golden, and level 0 loaded again ("L") brings back
+#             Hall at that stop with its pop-up
+#   make_run  tools/run-player.sh headless into folders of its own: exit 0
+#             and the tour's frames match the walk goldens
+#   window    the same tour through the SDL2 window back end under
+#             xvfb-run: the same goldens
+#   music     the real clock for 720 frames with the audio kit's WAV output:
+#             the last 3 s, under the title, are not silent (above -40 dBFS)
+#   -DARCADE=... -DPLAYERDATA=... -DPROBE_DLL=... -DSOURCE=<source folder>
+#   -DROMS=<the build's Documents/Roms> -DCOMPARE=gfx_png_compare
+#   -DCHANGED=gfx_png_changed -DRMS=hall_wav_rms -DOUTPUT=<test-output>
+#   -DSCENARIO=<name> -DWORK=<folder>
+file(REMOVE_RECURSE ${WORK})
+set(golden ${SOURCE}/tests/data/hall/golden)
+set(tour ${SOURCE}/data/hall/tour.txt)
+
+# fail(<why>): the test fails with the probe's lines.
+macro(fail why)
+    message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
+endmacro()
+
+# The demo's data with the probe, and the ROM sets two levels above it.
+function(prepare_demo)
+    file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
+    set(description ${WORK}/src/data/hall/demo.txt)
+    file(READ ${description} text)
+    string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"HallTourProbe.dll\"]" probed "${text}")
+    if(probed STREQUAL text)
+        message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
+    endif()
+    string(APPEND probed "
+file sharedassets0.assets
+object 4900 MonoScript
+    m_Name \"HallTourProbe\"
+    m_ClassName \"HallTourProbe\"
+    m_AssemblyName \"HallTourProbe.dll\"
+file mainData
+object 4901 GameObject
+    m_Component [ {first 4 second @4902} {first 114 second @4903} ]
+    m_Name \"HallTourProbe\"
+    m_IsActive true
+object 4902 Transform
+    m_GameObject @4901
+object 4903 MonoBehaviour
+    m_GameObject @4901
+    m_Enabled true
+    m_Script @\"sharedassets0.assets\":4900
+    m_Name \"\"
+")
+    file(WRITE ${description} "${probed}")
+    get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
+    execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/app/Data --description ${description} --managed ${probe_dir}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "playerdata demo with the probe failed:\n${out}${err}")
+    endif()
+    file(MAKE_DIRECTORY ${WORK}/Documents)
+    file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+endfunction()
+
+# last_frame(<input file> <variable>): the frame of the file's last line.
+function(last_frame file variable)
+    file(STRINGS ${file} lines REGEX "^[0-9]+ ")
+    list(GET lines -1 line)
+    string(REGEX MATCH "^[0-9]+" frame "${line}")
+    set(${variable} ${frame} PARENT_SCOPE)
+endfunction()
+
+# play(<input> [<extra arcade arguments>...]): arcade headless on the probed
+# demo; sets all, lines and seen.
+macro(play input)
+    last_frame(${input} last)
+    math(EXPR frames "${last} + 120")
+    execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
+                            --prefs ${WORK}/prefs.json --input ${input} --frames ${frames} --screenshots ${WORK}/shots
+                            ${ARGN}
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+    set(all "${out}${err}")
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "arcade exited with ${status}:\n${all}")
+    endif()
+    string(REGEX MATCHALL "tour-probe frame [0-9]+ [^\n]*" lines "${out}")
+    string(REPLACE ";" "\n" seen "${lines}")
+    if(all MATCHES "Exception")
+        fail("a script raised:\n${all}")
+    endif()
+endmacro()
+
+# texts(<regex> <variable>): the probe's texts (after "frame <n> ") that match.
+function(texts regex variable)
+    set(found "")
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame [0-9]+ (.*)$")
+            set(text "${CMAKE_MATCH_1}")
+            if(text MATCHES "${regex}")
+                list(APPEND found "${text}")
+            endif()
+        endif()
+    endforeach()
+    set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+
+# frame_of(<text> <variable>): the frame of the first line with that text.
+function(frame_of text variable)
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) (.*)$" AND CMAKE_MATCH_2 STREQUAL "${text}")
+            set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
+            return()
+        endif()
+    endforeach()
+    fail("no line '${text}'")
+endfunction()
+
+# expect_frame(<shots> <frame> <golden name>): the screenshot against its golden.
+function(expect_frame shots frame name)
+    string(LENGTH "${frame}" digits)
+    set(padded "${frame}")
+    while(digits LESS 6)
+        set(padded "0${padded}")
+        math(EXPR digits "${digits} + 1")
+    endwhile()
+    set(shot ${shots}/frame-${padded}.png)
+    if(NOT EXISTS ${shot})
+        fail("no screenshot of frame ${frame}")
+    endif()
+    execute_process(COMMAND ${COMPARE} ${shot} ${golden}/${name}.png 2 ${OUTPUT}/hall-${SCENARIO}-${name}
+        RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        fail("frame ${frame} does not match the golden ${name}.png:\n${err}")
+    endif()
+endfunction()
+
+# The tour's named frames: the title over the swaying hall, the hall at stop
+# 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture
+# and the cabinet in play.
+set(tour_frames 180 360 540 660 840)
+set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play)
+function(expect_tour_frames shots)
+    foreach(frame name IN ZIP_LISTS tour_frames tour_names)
+        expect_frame(${shots} ${frame} ${name})
+    endforeach()
+endfunction()
+
+if(SCENARIO STREQUAL "walk")
+    prepare_demo()
+    play(${tour})
+    texts("^state " states)
+    set(expected
+        "state Intro view Idle stop 8 history 0 level Hall"
+        "state Title view Idle stop 8 history 1 level Hall"
+        "state MainMenu view Idle stop 8 history 2 level Hall"
+        "state Hall view Guided stop 8 history 3 level Hall"
+        "state Hall view Guided stop 7 history 3 level Hall"
+        "state Hall view Guided stop 7 history 3 level tromplex")
+    if(NOT states STREQUAL "${expected}")
+        fail("the states are not those of the tour")
+    endif()
+    # Guided within 1.5 s of the menu's hall button (file frame 230).
+    frame_of("state Hall view Guided stop 8 history 3 level Hall" guided)
+    if(guided GREATER 322)
+        fail("the hall was in Guided at stop 8 only in frame ${guided}")
+    endif()
+    # The drag (file frames 380-396) turns the rig; it is back within 0.5 s.
+    set(turned 0)
+    set(back 0)
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) yaw (-?[0-9]+)$")
+            set(f ${CMAKE_MATCH_1})
+            set(y ${CMAKE_MATCH_2})
+            if(f GREATER 380 AND f LESS 400 AND (y GREATER 4 OR y LESS -4))
+                set(turned 1)
+            elseif(turned AND y EQUAL 0 AND back EQUAL 0)
+                set(back ${f})
+            endif()
+        endif()
+    endforeach()
+    if(NOT turned)
+        fail("the drag did not turn the rig")
+    endif()
+    # The probe's frames run two ahead of the file's: the release is its 398.
+    # The rig keeps the dragged view until the spring-back brings it home.
+    if(back LESS 420 OR back GREATER 430)
+        fail("the rig was back at the stop's view in frame ${back}, not 0.5 s after the release (428)")
+    endif()
+    # One arrival: stop 7, by the previous-stop button; then the play button
+    # (file frame 560) loads the cabinet on the next frame.
+    texts("^event " events)
+    if(NOT events STREQUAL "event stop 7")
+        fail("the HallEvents were '${events}', not one at stop 7")
+    endif()
+    frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
+    if(loaded LESS 563 OR loaded GREATER 565)
+        fail("the cabinet's level came in frame ${loaded}, not on the frame after the play button's tap")
+    endif()
+    if(NOT all MATCHES "AchievementManager.ReportGameOver ([0-9]+) tromplex")
+        fail("the cabinet reported no game over")
+    endif()
+    if(NOT CMAKE_MATCH_1 GREATER 0)
+        fail("the game ended with a score of ${CMAKE_MATCH_1}")
+    endif()
+    expect_tour_frames(${WORK}/shots)
+    # The game in play against the attract picture, on the cabinet's screen.
+    execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-000840.png ${WORK}/shots/frame-000660.png 40 0 200 160 16
+        RESULT_VARIABLE status OUTPUT_VARIABLE share ERROR_VARIABLE err)
+    string(STRIP "${share}" share)
+    if(NOT status EQUAL 0 OR share LESS_EQUAL 5)
+        fail("the game in play differs from the attract picture on ${share} % of the screen${err}")
+    endif()
+elseif(SCENARIO STREQUAL "cabinets")
+    prepare_demo()
+    set(input ${SOURCE}/tests/data/hall/cabinets-tour.txt)
+    play(${input})
+    set(order 8 7 6 5 4 3 2 1 0 11 10 9)
+    set(ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere mazewick)
+    # The play taps of the file, one per cabinet in the order visited.
+    file(STRINGS ${input} taps REGEX "^[0-9]+ touch begin 0 150 115$")
+    # At each cabinet stop: its arrival in the hall, its level, the hall again.
+    set(expected "")
+    foreach(stop ${order})
+        list(GET ids ${stop} id)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall"
+                             "state Hall view Guided stop ${stop} history 3 level ${id}"
+                             "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
+    # The stops between the cabinets (17 down to 12) pass without a level.
+    texts("^state Hall " states)
+    list(FILTER states EXCLUDE REGEX "stop 1[2-7] ")
+    set(moves "")
+    set(previous "")
+    foreach(state ${states})
+        if(NOT state STREQUAL previous)
+            list(APPEND moves "${state}")
+        endif()
+        set(previous "${state}")
+    endforeach()
+    if(NOT moves STREQUAL "${expected}")
+        string(REPLACE ";" "\n" want "${expected}")
+        fail("the cabinets were not entered and left in the order of the stops:\nwanted\n${want}")
+    endif()
+    # After each return the stop's pop-up is shown again.
+    texts("^popup " popups)
+    list(FILTER popups INCLUDE REGEX "shown")
+    list(LENGTH popups shown)
+    if(shown LESS 24)
+        fail("the pop-up was shown ${shown} times, not at every cabinet stop before and after its level")
+    endif()
+    foreach(stop tap IN ZIP_LISTS order taps)
+        list(GET ids ${stop} id)
+        string(REGEX MATCH "^[0-9]+" at "${tap}")
+        math(EXPR shot "${at} + 121")
+        expect_frame(${WORK}/shots ${shot} cabinet-${id})
+    endforeach()
+elseif(SCENARIO STREQUAL "make_run")
+    file(MAKE_DIRECTORY ${WORK}/Documents)
+    file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+    get_filename_component(bin ${ARCADE} DIRECTORY)
+    get_filename_component(build ${bin} DIRECTORY)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY DEMO_DIR=${WORK}/demo SCREENSHOTS=${WORK}/shots
+                            sh ${SOURCE}/tools/run-player.sh ${build} --size 240x160
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+    set(seen "${out}${err}")
+    if(NOT status EQUAL 0)
+        fail("tools/run-player.sh exited with ${status}")
+    endif()
+    expect_tour_frames(${WORK}/shots)
+elseif(SCENARIO STREQUAL "window")
+    find_program(XVFB_RUN xvfb-run)
+    if(NOT XVFB_RUN)
+        message(FATAL_ERROR "xvfb-run is not installed (tools/debian-packages.txt lists xvfb)")
+    endif()
+    prepare_demo()
+    last_frame(${tour} last)
+    math(EXPR frames "${last} + 120")
+    execute_process(COMMAND ${XVFB_RUN} -a ${ARCADE} --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
+                            --prefs ${WORK}/prefs.json --input ${tour} --frames ${frames} --screenshots ${WORK}/shots
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+    set(seen "${out}${err}")
+    if(NOT status EQUAL 0)
+        fail("arcade in a window under xvfb-run exited with ${status}")
+    endif()
+    if(NOT seen MATCHES "SDL|window")
+        fail("arcade did not say it opened a window")
+    endif()
+    expect_tour_frames(${WORK}/shots)
+elseif(SCENARIO STREQUAL "music")
+    prepare_demo()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy DUZAD_AUDIO_WAV=${WORK}/title.wav
+                            ${ARCADE} --headless --frames 720 --data ${WORK}/app/Data --prefs ${WORK}/prefs.json
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+    set(seen "${out}${err}")
+    if(NOT status EQUAL 0)
+        fail("arcade exited with ${status}")
+    endif()
+    execute_process(COMMAND ${RMS} ${WORK}/title.wav 3 RESULT_VARIABLE status OUTPUT_VARIABLE level ERROR_VARIABLE err)
+    string(STRIP "${level}" level)
+    if(NOT status EQUAL 0 OR level LESS_EQUAL -40)
+        fail("the last 3 s of the title are at ${level} dBFS, not above -40 ${err}")
+    endif()
+else()
+    message(FATAL_ERROR "unknown scenario ${SCENARIO}")
+endif()
+file(REMOVE_RECURSE ${WORK})

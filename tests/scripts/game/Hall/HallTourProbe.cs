@@ -1,0 +1,98 @@
+// The demo hall's probe: it only prints, one line each time what it watches
+// changes, except that a scripted "text" line typing "L" leaves the cabinet
+// and loads level 0 again (a cabinet's way back to the hall comes with its
+// pause panel).
+//
+// Lines, n the probe's frame (its Updates from 1):
+//   tour-probe frame <n> state <s> view <v> stop <i> history <h> level <name>
+//   tour-probe frame <n> event stop <i>          a HallEvent
+//   tour-probe frame <n> popup shown|none        a stop's pop-up
+//   tour-probe frame <n> yaw <degrees>           the walker rig's turn about
+//                                                world up against the camera
+//                                                path's, in whole degrees
+// The probe of a reloaded hall level removes itself.
+using System.Globalization;
+using DovedArizez;
+
+public class HallTourProbe : MonoBehaviour
+{
+    static HallTourProbe live;
+    int frame;
+    string last = "";
+    string popup = "";
+    string yaw = "";
+
+    void Print(string text) { Debug.Log("tour-probe frame " + frame + " " + text); }
+
+    void Awake()
+    {
+        if (live != null)
+        {
+            Destroy(gameObject);
+            return;
+        }
+        live = this;
+        DontDestroyOnLoad(gameObject);
+        ArcadeSceneController.HallEvent += OnHallEvent;
+    }
+
+    void OnDestroy()
+    {
+        if (live == this)
+            ArcadeSceneController.HallEvent -= OnHallEvent;
+    }
+
+    void OnHallEvent()
+    {
+        ArcadeSceneController hall = ArcadeSceneController.Instance;
+        Print("event stop " + (hall != null ? hall.StopIndex : -1));
+    }
+
+    void Update()
+    {
+        if (live != this)
+            return;
+        ++frame;
+        ArcadeSceneController hall = ArcadeSceneController.Instance;
+        string now = hall == null ? "no controller" :
+            "state " + hall.state + " view " + hall.viewMode + " stop " + hall.StopIndex + " history " + hall.HistoryCount +
+            " level " + Application.loadedLevelName;
+        if (now != last)
+            Print(now);
+        last = now;
+        string popupNow = MenuButtonHandler.IsStopPopupShown() ? "shown" : "none";
+        if (popupNow != popup)
+            Print("popup " + popupNow);
+        popup = popupNow;
+        string yawNow = RigYaw(hall);
+        if (yawNow != yaw)
+            Print("yaw " + yawNow);
+        yaw = yawNow;
+        if (Input.inputString.IndexOf('L') >= 0)
+            BackToHall();
+    }
+
+    // Leaves a cabinet as its pause panel's exit will: the cabinet's own exit
+    // step (scores, the frame rate back to 60), then the hall's level.
+    static void BackToHall()
+    {
+        EmuGameBase cabinet = FindObjectOfType(typeof(EmuGameBase)) as EmuGameBase;
+        if (cabinet != null)
+            cabinet.ExitCabinet();
+        Application.LoadLevel(0);
+    }
+
+    static string RigYaw(ArcadeSceneController hall)
+    {
+        GameObject path = GameObject.Find(HallNames.CameraPath);
+        if (hall == null || path == null || hall.Walker == null)
+            return "none";
+        Vector3 a = path.transform.forward, b = hall.Walker.transform.forward;
+        float degrees = (Mathf.Atan2(b.x, b.z) - Mathf.Atan2(a.x, a.z)) * 57.2957795f;
+        while (degrees > 180.0f)
+            degrees -= 360.0f;
+        while (degrees <= -180.0f)
+            degrees += 360.0f;
+        return Mathf.Round(degrees).ToString("0", CultureInfo.InvariantCulture);
+    }
+}
