@@ -1,6 +1,7 @@
 // The program's frame pump and downloads: arcade's own start-up (the shell's
-// application delegate and run loop, EnginePlayerHost, the demo data or a
-// test level, the managed runtime), headless, with a download of the
+// application delegate and run loop, EnginePlayerHost, the showcase fixture
+// (tests/data/showcase), the demo data or a test level, the managed runtime),
+// headless, with a download of the
 // loopback HTTP server started once the first level runs. A script's WWW,
 // yielded from its coroutine, is advanced by the frame pump and resumes the
 // coroutine inside a frame, on the main thread. A streamed archive is done
@@ -139,8 +140,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         const std::string command =
-            std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+            std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + JoinPath(folder, "Data") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
         SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
     }
     void TearDown() override
@@ -183,7 +184,7 @@ protected:
     }
 
     // Runs the program; from its third frame on, downloads path of server and
-    // waits for it as a coroutine of the demo's "Hall" game object would.
+    // waits for it as a coroutine of the showcase's "Hall" game object would.
     // The run ends two frames after the wait resumes.
     Wait RunWithDownload(LoopbackHttpServer& server, const std::string& path, std::string& out)
     {
@@ -195,7 +196,7 @@ protected:
             if (startedInFrame != 0 || frame < 3)
                 return;
             GameObject* hall = FindGameObject("Hall");
-            ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
+            ASSERT_NE(hall, nullptr) << "the showcase's first level is loaded";
             wait.www = WWW::Create(server.Url(path).c_str(), nullptr, -1, WWWHeaders());
             wait.www->Retain();
             WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
@@ -328,7 +329,7 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     host.beforeFrame = [&](int frame) {
         if (frame == 3)
         {
-            // The demo's one level again, added to the scene.
+            // The showcase's one level again, added to the scene.
             operation = PlayerLoadLevelAsync("Hall", -1, true, false);
             ASSERT_NE(operation, nullptr);
             EXPECT_TRUE(IsLoadingLevel());
@@ -371,6 +372,10 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
 // draw them behind the wall, so that frame takes more draw calls.
 TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheBackWallHides)
 {
+    const std::string data = JoinPath(folder, "Data");
+    const std::string build =
+        "rm -rf '" + data + "' && '" + std::string(DUZAD_TEST_PLAYERDATA) + "' demo '" + data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
     WatchedHost host;
     host.SetFrameLimit(61);
     struct Seen
@@ -495,7 +500,7 @@ TEST_F(ProgramTest, PauseAndTheAudioHandBackReachTheAudioManager)
     EXPECT_EQ(out.find("FMOD failed"), std::string::npos) << out;
 }
 
-// The demo's textures are read with the first level's shared assets on the
+// The showcase's textures are read with the first level's shared assets on the
 // loading thread; the integration's upload hook takes them off the queue on
 // the main thread and uploads them to the program's OpenGL ES 2.0 device.
 TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrated)
