@@ -1,13 +1,12 @@
 // The program's frame pump and downloads: arcade's own start-up (the shell's
 // application delegate and run loop, EnginePlayerHost, the showcase fixture
 // (tests/data/showcase), the demo data or a test level, the managed runtime),
-// headless, with a download of the
-// loopback HTTP server started once the first level runs. A script's WWW,
-// yielded from its coroutine, is advanced by the frame pump and resumes the
-// coroutine inside a frame, on the main thread. A streamed archive is done
-// only once the player loop's stream step has counted its levels. A level
-// load queued while the program runs is read on the loading thread and
-// integrated by the frames' preloading step.
+// headless, with a download of the loopback HTTP server started once the
+// first level runs. A script's WWW, yielded from its coroutine, is advanced by
+// the frame pump and resumes the coroutine inside a frame, on the main
+// thread. A streamed archive is done only once the player loop's stream step
+// has counted its levels. A level load queued while the program runs is read
+// on the loading thread and integrated by the frames' preloading step.
 //
 // The level load and the streamed archive's download are started here, from
 // native code, as their bindings start them.
@@ -366,8 +365,8 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
         operation->Release();
 }
 
-// The demo hall's visibility data: from the main camera's place the back wall
-// hides the back room. Frame 60 culls its objects through the data; once the
+// The demo hall's visibility data (on the demo's data, `playerdata demo`):
+// from the main camera's place the back wall hides the back room. Frame 60 culls its objects through the data; once the
 // data are dropped (frame 61 on) the cameras cull by their planes only and
 // draw them behind the wall, so that frame takes more draw calls.
 TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheBackWallHides)
@@ -500,9 +499,9 @@ TEST_F(ProgramTest, PauseAndTheAudioHandBackReachTheAudioManager)
     EXPECT_EQ(out.find("FMOD failed"), std::string::npos) << out;
 }
 
-// The showcase's textures are read with the first level's shared assets on the
-// loading thread; the integration's upload hook takes them off the queue on
-// the main thread and uploads them to the program's OpenGL ES 2.0 device.
+// The showcase's textures are read with the first level's shared assets on
+// the loading thread; the integration's upload hook takes them off the queue
+// on the main thread and uploads them to the program's OpenGL ES 2.0 device.
 TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrated)
 {
     WatchedHost host;

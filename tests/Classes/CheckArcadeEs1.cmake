@@ -1,7 +1,7 @@
 # arcade --es1: the player on an OpenGL ES 1.1 context, headless, for 60
-# frames on the showcase fixture's data (tests/data/showcase) at 160 x 120: it creates the ES 1.1 device, exits 0
-# and writes frame-000060.png, which matches its golden within 2 per colour
-# channel on flat regions. The same run without --es1 still creates the
+# frames on the showcase fixture's data (tests/data/showcase) at 160 x 120:
+# it creates the ES 1.1 device, exits 0 and writes frame-000060.png, which
+# matches its golden within 2 per colour channel on flat regions. The same run without --es1 still creates the
 # OpenGL ES 2.0 device.
 include(${CMAKE_CURRENT_LIST_DIR}/ShowcaseData.cmake)
 file(REMOVE_RECURSE ${WORK})

@@ -1,7 +1,7 @@
 // The showcase's animation in the program itself: arcade's start-up (the
 // shell's application delegate and run loop, EnginePlayerHost with its hooks,
-// the showcase fixture's data built by playerdata, the managed runtime), headless on a
-// simulated 60 Hz clock. Cabinet A plays its default clip "ScreenTilt"
+// the showcase fixture's data built by playerdata, the managed runtime),
+// headless on a simulated 60 Hz clock. Cabinet A plays its default clip "ScreenTilt"
 // automatically: its "Screen" child turns from the identity to the clip's
 // last rotation within the clip's half second and keeps it.
 //

@@ -1,6 +1,7 @@
 // The sound road through the real programs: cabinet_sound_replay on the
 // showcase fixture's clips (tests/data/showcase), and arcade's headless run
-// of its hall onto the audio kit's WAV-file output. Both read the written WAV back.
+// of its hall onto the audio kit's WAV-file output. Both read the written
+// WAV back.
 #include "tests/support/audio/WavAnalysis.h"
 #include "tools/soundgen/ToneOfId.h"
 

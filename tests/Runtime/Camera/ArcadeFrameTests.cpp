@@ -1,8 +1,8 @@
 // The running program draws its cameras: arcade, headless on the showcase
 // fixture's data (tests/data/showcase), shows its hall (sky, floor, walls,
-// the big screen and the GUI layer) in its 60th frame, and nothing of the clear the
-// host once made in every frame; in a window of a virtual X server it writes
-// the same 60th frame.
+// the big screen and the GUI layer) in its 60th frame, and nothing of the
+// clear the host once made in every frame; in a window of a virtual X server
+// it writes the same 60th frame.
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,12 @@
 // The cameras inside the program: arcade's own start-up (the shell's
 // application delegate and run loop, EnginePlayerHost, the showcase
-// fixture's data), headless at 960 x 640. The showcase's cameras join the render manager when the
-// first level is integrated, the screen manager's window rectangle reaches
-// the render manager through the device layer's hook, and the script
-// components' "OnRenderObject" list hook is the render manager's. The
-// player's render hooks are not connected to the cameras yet, so the test
-// renders the camera lists itself inside a frame, as those hooks will.
+// fixture's data), headless at 960 x 640. The showcase's cameras join the
+// render manager when the first level is integrated, the screen manager's
+// window rectangle reaches the render manager through the device layer's
+// hook, and the script components' "OnRenderObject" list hook is the render
+// manager's. The player's render hooks are not connected to the cameras yet,
+// so the test renders the camera lists itself inside a frame, as those hooks
+// will.
 //
 // The managed runtime starts once per process: one program run per test.
 #include "Classes/AppController.h"
