@@ -1,12 +1,12 @@
 // The program's frame pump and downloads: arcade's own start-up (the shell's
-// application delegate and run loop, EnginePlayerHost, the demo data or a
-// test level, the managed runtime), headless, with a download of the
-// loopback HTTP server started once the first level runs. A script's WWW,
-// yielded from its coroutine, is advanced by the frame pump and resumes the
-// coroutine inside a frame, on the main thread. A streamed archive is done
-// only once the player loop's stream step has counted its levels. A level
-// load queued while the program runs is read on the loading thread and
-// integrated by the frames' preloading step.
+// application delegate and run loop, EnginePlayerHost, the showcase fixture
+// (tests/data/showcase), the demo data or a test level, the managed runtime),
+// headless, with a download of the loopback HTTP server started once the
+// first level runs. A script's WWW, yielded from its coroutine, is advanced by
+// the frame pump and resumes the coroutine inside a frame, on the main
+// thread. A streamed archive is done only once the player loop's stream step
+// has counted its levels. A level load queued while the program runs is read
+// on the loading thread and integrated by the frames' preloading step.
 //
 // The level load and the streamed archive's download are started here, from
 // native code, as their bindings start them.
@@ -139,8 +139,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         const std::string command =
-            std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+            std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + JoinPath(folder, "Data") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
         SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
     }
     void TearDown() override
@@ -183,7 +183,7 @@ protected:
     }
 
     // Runs the program; from its third frame on, downloads path of server and
-    // waits for it as a coroutine of the demo's "Hall" game object would.
+    // waits for it as a coroutine of the showcase's "Hall" game object would.
     // The run ends two frames after the wait resumes.
     Wait RunWithDownload(LoopbackHttpServer& server, const std::string& path, std::string& out)
     {
@@ -195,7 +195,7 @@ protected:
             if (startedInFrame != 0 || frame < 3)
                 return;
             GameObject* hall = FindGameObject("Hall");
-            ASSERT_NE(hall, nullptr) << "the demo's first level is loaded";
+            ASSERT_NE(hall, nullptr) << "the showcase's first level is loaded";
             wait.www = WWW::Create(server.Url(path).c_str(), nullptr, -1, WWWHeaders());
             wait.www->Retain();
             WWW::CallWhenDone(wait.www, Resume, hall, &wait, Cleanup);
@@ -328,7 +328,7 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
     host.beforeFrame = [&](int frame) {
         if (frame == 3)
         {
-            // The demo's one level again, added to the scene.
+            // The showcase's one level again, added to the scene.
             operation = PlayerLoadLevelAsync("Hall", -1, true, false);
             ASSERT_NE(operation, nullptr);
             EXPECT_TRUE(IsLoadingLevel());
@@ -365,12 +365,16 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
         operation->Release();
 }
 
-// The demo hall's visibility data: from the main camera's place the back wall
-// hides the back room. Frame 60 culls its objects through the data; once the
+// The demo hall's visibility data (on the demo's data, `playerdata demo`):
+// from the main camera's place the back wall hides the back room. Frame 60 culls its objects through the data; once the
 // data are dropped (frame 61 on) the cameras cull by their planes only and
 // draw them behind the wall, so that frame takes more draw calls.
 TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheBackWallHides)
 {
+    const std::string data = JoinPath(folder, "Data");
+    const std::string build =
+        "rm -rf '" + data + "' && '" + std::string(DUZAD_TEST_PLAYERDATA) + "' demo '" + data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
     WatchedHost host;
     host.SetFrameLimit(61);
     struct Seen
@@ -495,9 +499,9 @@ TEST_F(ProgramTest, PauseAndTheAudioHandBackReachTheAudioManager)
     EXPECT_EQ(out.find("FMOD failed"), std::string::npos) << out;
 }
 
-// The demo's textures are read with the first level's shared assets on the
-// loading thread; the integration's upload hook takes them off the queue on
-// the main thread and uploads them to the program's OpenGL ES 2.0 device.
+// The showcase's textures are read with the first level's shared assets on
+// the loading thread; the integration's upload hook takes them off the queue
+// on the main thread and uploads them to the program's OpenGL ES 2.0 device.
 TEST_F(ProgramTest, TexturesOfTheFirstLevelAreTakenOffTheUploadQueueWhenIntegrated)
 {
     WatchedHost host;

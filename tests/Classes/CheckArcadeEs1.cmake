@@ -1,13 +1,11 @@
 # arcade --es1: the player on an OpenGL ES 1.1 context, headless, for 60
-# frames on the demo data at 160 x 120: it creates the ES 1.1 device, exits 0
-# and writes frame-000060.png, which matches its golden within 2 per colour
-# channel on flat regions. The same run without --es1 still creates the
+# frames on the showcase fixture's data (tests/data/showcase) at 160 x 120:
+# it creates the ES 1.1 device, exits 0 and writes frame-000060.png, which
+# matches its golden within 2 per colour channel on flat regions. The same run without --es1 still creates the
 # OpenGL ES 2.0 device.
+include(${CMAKE_CURRENT_LIST_DIR}/ShowcaseData.cmake)
 file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/demo/Data RESULT_VARIABLE status ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed:\n${err}")
-endif()
+build_showcase_data(${WORK}/showcase/Data)
 
 foreach(api es1 es2)
     set(flag)
@@ -15,7 +13,7 @@ foreach(api es1 es2)
         set(flag --es1)
     endif()
     file(MAKE_DIRECTORY ${WORK}/${api})
-    execute_process(COMMAND ${ARCADE} --headless ${flag} --frames 60 --size 160x120 --app ${WORK}/demo
+    execute_process(COMMAND ${ARCADE} --headless ${flag} --frames 60 --size 160x120 --app ${WORK}/showcase
                             --screenshots ${WORK}/${api} --prefs ${WORK}/${api}-prefs.json
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
     if(NOT status EQUAL 0)

@@ -1,7 +1,7 @@
-// The demo's animation in the program itself: arcade's start-up (the shell's
-// application delegate and run loop, EnginePlayerHost with its hooks, the
-// demo data built by playerdata, the managed runtime), headless on a
-// simulated 60 Hz clock. Cabinet A plays its default clip "ScreenTilt"
+// The showcase's animation in the program itself: arcade's start-up (the
+// shell's application delegate and run loop, EnginePlayerHost with its hooks,
+// the showcase fixture's data built by playerdata, the managed runtime),
+// headless on a simulated 60 Hz clock. Cabinet A plays its default clip "ScreenTilt"
 // automatically: its "Screen" child turns from the identity to the clip's
 // last rotation within the clip's half second and keeps it.
 //
@@ -70,8 +70,8 @@ TEST(DemoAnimationProgram, CabinetATiltsItsScreenInAndKeepsTheLastPose)
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
     const std::string command =
-        std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+        std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + JoinPath(folder, "Data") + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
 
     struct Seen
@@ -145,7 +145,8 @@ TEST(DemoAnimationProgram, CabinetATiltsItsScreenInAndKeepsTheLastPose)
     EXPECT_TRUE(early.playing) << "played automatically";
     EXPECT_GT(early.rotation.x, early.firstKey.x) << "under way";
     EXPECT_LT(early.rotation.x, early.lastKey.x) << "under way";
-    // The clip's last key as loaded, and as written in data/hall/demo.txt:
+    // The clip's last key as loaded, and as written in
+    // tests/data/showcase/showcase.txt:
     // (0.258819, 0, 0, 0.9659258) stored compressed, 9 or 10 bits a
     // component over [-1, 1].
     for (const Seen* seen : {&end, &later})

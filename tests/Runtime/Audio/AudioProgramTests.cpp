@@ -1,6 +1,7 @@
-// The sound road through the real programs: cabinet_sound_replay on the demo
-// data's clips, and arcade's headless run of the demo hall onto the audio
-// kit's WAV-file output. Both read the written WAV back.
+// The sound road through the real programs: cabinet_sound_replay on the
+// showcase fixture's clips (tests/data/showcase), and arcade's headless run
+// of its hall onto the audio kit's WAV-file output. Both read the written
+// WAV back.
 #include "tests/support/audio/WavAnalysis.h"
 #include "tools/soundgen/ToneOfId.h"
 
@@ -39,7 +40,7 @@ protected:
         work = std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/audio_program_" + std::to_string(getpid()) +
                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
         ASSERT_EQ(RunCommand("rm -rf '" + work + "' && mkdir -p '" + work + "'"), 0);
-        ASSERT_EQ(RunCommand("'" DUZAD_TEST_PLAYERDATA "' demo '" + work + "/Data' > '" + work + "/playerdata.log' 2>&1"), 0)
+        ASSERT_EQ(RunCommand(DUZAD_TEST_SHOWCASE_DATA " '" + work + "/Data' > '" + work + "/playerdata.log' 2>&1"), 0)
             << ReadText(work + "/playerdata.log");
     }
     void TearDown() override { RunCommand("rm -rf '" + work + "'"); }

@@ -1,8 +1,8 @@
-// The running program draws its cameras: arcade, headless on the data that
-// `playerdata demo` writes, shows the demo hall (sky, floor, walls, the big
-// screen and the GUI layer) in its 60th frame, and nothing of the clear the
-// host once made in every frame; in a window of a virtual X server it writes
-// the same 60th frame.
+// The running program draws its cameras: arcade, headless on the showcase
+// fixture's data (tests/data/showcase), shows its hall (sky, floor, walls,
+// the big screen and the GUI layer) in its 60th frame, and nothing of the
+// clear the host once made in every frame; in a window of a virtual X server
+// it writes the same 60th frame.
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>
@@ -19,15 +19,14 @@ std::string TempFolder()
     return made != nullptr ? made : "";
 }
 
-// Runs arcade on fresh demo data in a new folder with the given prefix and
-// mode options; the folder, or empty on failure.
-std::string RunDemo(const std::string& prefix, const std::string& options)
+// Runs arcade on fresh showcase data in a new folder with the given prefix
+// and mode options; the folder, or empty on failure.
+std::string RunShowcase(const std::string& prefix, const std::string& options)
 {
     const std::string folder = TempFolder();
     if (folder.empty())
         return folder;
-    const std::string data =
-        "'" + std::string(DUZAD_TEST_PLAYERDATA) + "' demo '" + folder + "/app/Data' > /dev/null";
+    const std::string data = std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + folder + "/app/Data' > /dev/null";
     EXPECT_EQ(std::system(data.c_str()), 0) << data;
     const std::string run = "cd '" + folder + "' && SDL_AUDIODRIVER=dummy " + prefix + "'" +
                             DUZAD_TEST_ARCADE + "' " + options +
@@ -36,9 +35,9 @@ std::string RunDemo(const std::string& prefix, const std::string& options)
     return folder;
 }
 
-TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoHall)
+TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheShowcaseHall)
 {
-    const std::string folder = RunDemo("", "--headless");
+    const std::string folder = RunShowcase("", "--headless");
     ASSERT_FALSE(folder.empty());
 
     RGBAImage frame;
@@ -56,7 +55,7 @@ TEST(ArcadeFrame, TheSixtiethHeadlessFrameShowsTheDemoHall)
 }
 TEST(ArcadeFrame, TheWindowedSixtiethFrameMatchesTheHeadlessPicture)
 {
-    const std::string folder = RunDemo("'" + std::string(DUZAD_TEST_XVFB_RUN) + "' -a ", "");
+    const std::string folder = RunShowcase("'" + std::string(DUZAD_TEST_XVFB_RUN) + "' -a ", "");
     ASSERT_FALSE(folder.empty());
     RGBAImage frame;
     ASSERT_TRUE(ReadPNG(folder + "/shots/frame-000060.png", frame));

@@ -1,11 +1,12 @@
 // The cameras inside the program: arcade's own start-up (the shell's
-// application delegate and run loop, EnginePlayerHost, the demo data),
-// headless at 960 x 640. The demo's cameras join the render manager when the
-// first level is integrated, the screen manager's window rectangle reaches
-// the render manager through the device layer's hook, and the script
-// components' "OnRenderObject" list hook is the render manager's. The
-// player's render hooks are not connected to the cameras yet, so the test
-// renders the camera lists itself inside a frame, as those hooks will.
+// application delegate and run loop, EnginePlayerHost, the showcase
+// fixture's data), headless at 960 x 640. The showcase's cameras join the
+// render manager when the first level is integrated, the screen manager's
+// window rectangle reaches the render manager through the device layer's
+// hook, and the script components' "OnRenderObject" list hook is the render
+// manager's. The player's render hooks are not connected to the cameras yet,
+// so the test renders the camera lists itself inside a frame, as those hooks
+// will.
 //
 // The managed runtime starts once per process: one program run per test.
 #include "Classes/AppController.h"
@@ -69,17 +70,16 @@ std::string CameraName(const PPtr<Camera>& entry)
     return camera != nullptr ? camera->GetName() : "(gone)";
 }
 
-TEST(CameraProgram, DemoCamerasJoinTheRenderManagerAndRenderInsideAFrame)
+TEST(CameraProgram, ShowcaseCamerasJoinTheRenderManagerAndRenderInsideAFrame)
 {
     ASSERT_EQ(GetMonoRuntimeState(), kMonoRuntimeNotStarted);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     char pattern[] = "/tmp/camera-program-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string folder = pattern;
-    ASSERT_EQ(std::system((std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") +
-                           "' > /dev/null")
-                              .c_str()),
-              0);
+    const std::string command =
+        std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + JoinPath(folder, "Data") + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
     SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
 
     WatchedHost host;

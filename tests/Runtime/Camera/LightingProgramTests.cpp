@@ -1,8 +1,8 @@
 // Lights and render settings in the running program: arcade's own start-up
 // (the shell's application delegate and run loop, EnginePlayerHost,
-// headless) on the data `playerdata demo` writes. The demo's level brings
-// its render settings (fog, ambient, a six-pass sky) and three lights, two
-// with halos; spot lights added while it runs take the built-in "Soft.psd"
+// headless) on the showcase fixture's data (tests/data/showcase). Its level
+// brings its render settings (fog, ambient, a six-pass sky) and three lights,
+// two with halos; spot lights added while it runs take the built-in "Soft.psd"
 // cookie of the data's default resources, looked up once.
 //
 // The runtime starts once per process: one program run per test.
@@ -71,8 +71,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
         const std::string command =
-            std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + JoinPath(folder, "Data") + "' > /dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+            std::string(DUZAD_TEST_SHOWCASE_DATA) + " '" + JoinPath(folder, "Data") + "' > /dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
         SetPlayerPrefsPath(JoinPath(folder, "prefs.json"));
     }
     void TearDown() override
@@ -119,7 +119,7 @@ Light* AddSpotLight(const char* name)
     return light;
 }
 
-TEST_F(LightingProgramTest, TheDemoLevelsLightsAndRenderSettingsAreLiveAndSpotLightsTakeTheBuiltinCookie)
+TEST_F(LightingProgramTest, TheShowcaseLevelsLightsAndRenderSettingsAreLiveAndSpotLightsTakeTheBuiltinCookie)
 {
     WatchedHost host;
     host.SetFrameLimit(600); // a bound only

@@ -1,11 +1,9 @@
-# Builds the demo data and checks that "mainData" holds the physics manager
-# and the navigation layers at their slots' path IDs (slot + 1), the hall's
-# navigation settings, the colliders of its floor and walls and its walker's
-# character controller.
-execute_process(COMMAND ${PLAYERDATA} demo ${OUTPUT} RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed: ${status}")
-endif()
+# Builds the showcase fixture's data (tests/data/showcase) and checks that
+# "mainData" holds the physics manager and the navigation layers at their
+# slots' path IDs (slot + 1), the hall's navigation settings, the colliders of
+# its floor and walls and its walker's character controller.
+include(${CMAKE_CURRENT_LIST_DIR}/../../Classes/ShowcaseData.cmake)
+build_showcase_data(${OUTPUT})
 execute_process(COMMAND ${PLAYERDATA} list ${OUTPUT}/mainData RESULT_VARIABLE status OUTPUT_VARIABLE listing)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata list failed: ${status}")

@@ -1,9 +1,9 @@
-// The demo frame: playerdata writes the demo data, arcade runs it headless
-// at 160 x 120 and writes the screenshot of frame 60; the title panel (a
-// bordered GUI texture on the main camera's GUI layer) and the two cabinet
-// lights' halos match the golden picture within 2 per channel on the flat
-// regions named below, and the title label (a GUI text) is drawn over the
-// panel.
+// The showcase frame: playerdata writes the showcase fixture's data
+// (tests/data/showcase), arcade runs it headless at 160 x 120 and writes the
+// screenshot of frame 60; the title panel (a bordered GUI texture on the main
+// camera's GUI layer) and the two cabinet lights' halos match the golden
+// picture within 2 per channel on the flat regions named below, and the
+// title label (a GUI text) is drawn over the panel.
 #include "PixelHelpers.h"
 
 #include <gtest/gtest.h>
@@ -54,8 +54,8 @@ const Region kRegions[] = {
 TEST(OverlayDemoFrame, TheTitlePanelAndTheHalosAreDrawn)
 {
     const std::string work = std::string(DUZAD_TEST_WORK);
-    const std::string setup = "rm -rf '" + work + "' && '" + DUZAD_TEST_PLAYERDATA + "' demo '" + work +
-                              "/app/Data' > /dev/null";
+    const std::string setup =
+        "rm -rf '" + work + "' && " + DUZAD_TEST_SHOWCASE_DATA + " '" + work + "/app/Data' > /dev/null";
     ASSERT_EQ(std::system(setup.c_str()), 0) << setup;
     // The screenshot of frame 60 is written as frame 61 begins.
     const std::string run = "SDL_AUDIODRIVER=dummy '" + std::string(DUZAD_TEST_ARCADE) +

@@ -52,16 +52,19 @@ endforeach()
 expect_dump(${resources} 10202 "mesh \"Cube\" path ID 10202" "channel mask: 43\n" "vertex count: 24\n"
     "index count: 36\n" "bounds: center (0, 0, 0) extent (0.5, 0.5, 0.5)\n")
 
-# The hall's meshes of the demo data, built from data/meshes.
+# The showcase fixture's meshes (tests/data/showcase), built from data/meshes.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ShowcaseData.cmake)
+build_showcase_data(${OUTPUT}/showcase)
+expect_dump(${OUTPUT}/showcase/sharedassets0.assets 2 "mesh \"Cabinet\" path ID 2 compression 0\n"
+    "channel mask: 43\n" "vertex count: 24\n" "index count: 36\n"
+    "bounds: center (0, 0.9, 0) extent (0.4, 0.9, 0.35)\n")
+expect_dump(${OUTPUT}/showcase/sharedassets0.assets 3 "mesh \"Screen\" path ID 3 compression 1\n"
+    "vertex count: 4\n" "index count: 6\n")
+# The demo's skinned bar: a mesh whose skin or bind poses did not fit would
+# be read back empty.
 execute_process(COMMAND ${PLAYERDATA} demo ${OUTPUT}/demo RESULT_VARIABLE status OUTPUT_QUIET)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata demo failed: ${status}")
 endif()
-expect_dump(${OUTPUT}/demo/sharedassets0.assets 2 "mesh \"Cabinet\" path ID 2 compression 0\n" "channel mask: 43\n"
-    "vertex count: 24\n" "index count: 36\n" "bounds: center (0, 0.9, 0) extent (0.4, 0.9, 0.35)\n")
-expect_dump(${OUTPUT}/demo/sharedassets0.assets 3 "mesh \"Screen\" path ID 3 compression 1\n" "vertex count: 4\n"
-    "index count: 6\n")
-# The skinned bar: a mesh whose skin or bind poses did not fit would be read
-# back empty.
 expect_dump(${OUTPUT}/demo/sharedassets0.assets 33 "mesh \"Bending Bar\" path ID 33 compression 0\n"
     "vertex count: 6\n" "index count: 12\n")

@@ -1,12 +1,9 @@
-# The demo data's textures: `playerdata demo` builds them from data/textures
-# without a report, and the shared assets list them.
-file(REMOVE_RECURSE ${OUTPUT})
-execute_process(COMMAND ${PLAYERDATA} demo ${OUTPUT} RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed: ${status}\n${err}")
-endif()
-if(out MATCHES "invalid" OR err MATCHES "invalid")
-    message(FATAL_ERROR "playerdata demo reported:\n${out}${err}")
+# The showcase fixture's textures (tests/data/showcase): playerdata builds
+# them from data/textures without a report, and the shared assets list them.
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ShowcaseData.cmake)
+build_showcase_data(${OUTPUT} OUTPUT out)
+if(out MATCHES "invalid")
+    message(FATAL_ERROR "playerdata reported:\n${out}")
 endif()
 execute_process(COMMAND ${PLAYERDATA} list ${OUTPUT}/sharedassets0.assets RESULT_VARIABLE status OUTPUT_VARIABLE listing)
 if(NOT status EQUAL 0)
