@@ -60,21 +60,14 @@ private:
 
 SimulatedClock gSimulatedClock;
 bool gClockSimulated = false;
-// The game time each frame of the simulated clock takes, whatever frame
-// interval the scripts choose.
-double gSimulatedFrameSeconds = 0.0;
 
 // Times a nanosecond apart count as the same: the simulated clock and the
 // deadlines computed from it differ by rounding only.
 const double kDueTolerance = 1e-9;
 
-// The time from one display-link frame to the next: the frame interval's
-// refreshes of the display, or on the simulated clock its frame time, so
-// that every frame advances game time by exactly that much even after a
-// script changes the target frame rate.
-double FramePeriod(int frameInterval)
+double RefreshSeconds()
 {
-    return gClockSimulated ? gSimulatedFrameSeconds : frameInterval * kDisplayRefreshSeconds;
+    return gClockSimulated ? gSimulatedClock.GetRefreshSeconds() : kDisplayRefreshSeconds;
 }
 
 void PrintLine(const char* text)
@@ -170,7 +163,6 @@ void UseSimulatedFrameTime(double secondsPerFrame)
     // No script has set a target yet when this runs: frames come at the
     // start-up interval.
     gSimulatedClock.SetRefreshSeconds(secondsPerFrame / StartupFrameInterval(30));
-    gSimulatedFrameSeconds = secondsPerFrame;
     gClockSimulated = true;
     SetPlatformClock(&gSimulatedClock);
 }
@@ -335,7 +327,7 @@ void AppController::PrepareRunLoop()
         gDisplayLink.exists = true;
         gDisplayLink.paused = false;
         gDisplayLink.frameInterval = StartupFrameInterval(GetClampedTargetFrameRate());
-        m_NextTick = PlatformGetTimeSinceStartup() + FramePeriod(gDisplayLink.frameInterval);
+        m_NextTick = PlatformGetTimeSinceStartup() + gDisplayLink.frameInterval * RefreshSeconds();
     }
     RegisterAccelerometer();
     if (Host() != nullptr)
@@ -564,7 +556,7 @@ int AppController::RunMainLoop()
             RepaintDisplayLink();
             // Measured after the frame, so that an interval a script set in
             // it spaces the very next frame.
-            const double period = FramePeriod(gDisplayLink.frameInterval);
+            const double period = gDisplayLink.frameInterval * RefreshSeconds();
             m_NextTick = tick + period;
             if (m_NextTick < now)
                 m_NextTick = now + period; // a late frame starts a new cadence

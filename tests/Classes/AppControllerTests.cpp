@@ -400,7 +400,7 @@ public:
 };
 } // namespace
 
-TEST_F(AppControllerTest, SimulatedFrameTimeSpacesEveryFrameExactlyWhateverTheTarget)
+TEST_F(AppControllerTest, SimulatedFrameTimeSpacesFramesExactlyAndFollowsTheTargetNextFrame)
 {
     FrameTimesHost timed;
     timed.SetQuitAfterFrames(8);
@@ -416,10 +416,10 @@ TEST_F(AppControllerTest, SimulatedFrameTimeSpacesEveryFrameExactlyWhateverTheTa
 
     ASSERT_EQ(timed.times.size(), 8u);
     // The pump starts 0.1 s after launch with two frames at once; then one
-    // frame every 0.04 s, the frame time, also after frame 5 sets the rate
-    // to 60 (a script's frame rate never changes the game time of a frame).
+    // frame every 0.04 s until frame 5 sets the rate to 60, and the very
+    // next frame comes 0.02 s later.
     EXPECT_NEAR(timed.times[0], 0.1, 1e-9);
-    const double expected[] = {0.0, 0.0, 0.04, 0.08, 0.12, 0.16, 0.20, 0.24};
+    const double expected[] = {0.0, 0.0, 0.04, 0.08, 0.12, 0.14, 0.16, 0.18};
     for (size_t i = 0; i < 8; ++i)
         EXPECT_NEAR(timed.times[i] - timed.times[0], expected[i], 1e-9) << "frame " << i + 1;
 }

@@ -366,10 +366,11 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
 }
 
 // The demo hall's visibility data (on the demo's data, `playerdata demo`):
-// from the main camera's place the back wall hides the back room. Frame 60 culls its objects through the data; once the
-// data are dropped (frame 61 on) the cameras cull by their planes only and
-// draw them behind the wall, so that frame takes more draw calls.
-TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheBackWallHides)
+// from the hall camera's place at stop 8, where the hall starts, the front
+// wall hides the back room. Frame 60 culls its objects through the data;
+// once the data are dropped (frame 61 on) the cameras cull by their planes
+// only and draw them behind the wall, so that frame takes more draw calls.
+TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHides)
 {
     const std::string data = JoinPath(folder, "Data");
     const std::string build =

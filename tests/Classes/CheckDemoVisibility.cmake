@@ -1,7 +1,7 @@
 # The demo hall with its visibility data and without them (playerdata demo
 # --no-visibility): arcade, headless, for 60 frames at 160 x 120 on each;
 # the two 60th frames match within 2 per colour channel on flat regions,
-# since what the data cull lies behind the hall's back wall.
+# since what the data cull lies behind the hall's front wall.
 file(REMOVE_RECURSE ${WORK})
 foreach(variant with without)
     set(flag)
