@@ -537,9 +537,13 @@ Result FillSample(SampleSound& sample, Decoder& decoder, bool intPath, uint64_t 
     const int format = sample.m_StoredFormat;
     const unsigned frameBytes = ch * static_cast<unsigned>(BytesOf(format));
     const uint64_t limitFrames = kMaxSampleBytes / frameBytes;
-    uint64_t hint = decoder.frames;
+    // The decoder's length is an estimate (a tracker tune's is its computed
+    // duration): room for a little more keeps a small overrun from doubling
+    // the buffer and copying everything decoded so far.
+    const uint64_t hint = decoder.frames;
     if (hint > 0 && hint <= limitFrames)
-        sample.m_Data.reserve(static_cast<size_t>(hint * frameBytes));
+        sample.m_Data.reserve(
+            static_cast<size_t>(std::min(limitFrames, hint + std::max<uint64_t>(kDecodeChunk, hint / 64)) * frameBytes));
     std::vector<float> f(static_cast<size_t>(kDecodeChunk) * ch);
     std::vector<int32_t> iv(intPath ? static_cast<size_t>(kDecodeChunk) * ch : 0);
     uint64_t total = 0;

@@ -838,6 +838,8 @@ void PersistentManager::AllowIntegrationAndWait()
     {
         IntegrationLock lock(*this);
         m_AllowIntegration.store(true, std::memory_order_release);
+        // Wakes a main thread that waits for integration to be allowed.
+        m_IntegrationQueueChanged = true;
     }
     for (;;)
     {
@@ -859,6 +861,12 @@ bool PersistentManager::HasThreadedObjectsToIntegrate()
 {
     IntegrationLock lock(*this);
     return !m_IntegrationQueue.empty();
+}
+
+bool PersistentManager::CanIntegrateThreadedObjects()
+{
+    IntegrationLock lock(*this);
+    return !m_IntegrationQueue.empty() && m_AllowIntegration.load(std::memory_order_acquire);
 }
 
 bool PersistentManager::IsQueuedForIntegration(int instanceID)

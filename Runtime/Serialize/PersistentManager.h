@@ -211,6 +211,10 @@ public:
                                 int count, bool reserveBlock, LoadProgress* progress);
     void AllowIntegrationAndWait();
     bool HasThreadedObjectsToIntegrate();
+    // True when objects are queued and the loading thread lets the main
+    // thread integrate them; while it does not, a main-thread step does
+    // nothing and its caller may as well wait for the loading signal.
+    bool CanIntegrateThreadedObjects();
     // Main thread, within seconds; returns at once while the loading thread
     // holds the integration mutex.
     void IntegrateThreadedObjects(float seconds);

@@ -373,8 +373,11 @@ void PreloadManager::CompleteAllOperations()
     {
         m_SeenProgress = GetLoadingSignal().Count();
         UpdatePreloading();
+        // Objects the loading thread has queued but not yet let go of give
+        // this step nothing to do either: wait for the loading to move on
+        // rather than spin against the loading thread.
         PersistentManager* manager = GetPersistentManagerPtr();
-        if (manager == nullptr || !manager->HasThreadedObjectsToIntegrate())
+        if (manager == nullptr || !manager->CanIntegrateThreadedObjects())
             PlayerLoadingWait(*this);
     }
 }

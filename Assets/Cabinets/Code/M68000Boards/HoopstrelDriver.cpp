@@ -9,6 +9,7 @@
 #include "PlayedSounds.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "WordRows.h"
 
 namespace
 {
@@ -288,8 +289,9 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
-    // The background's colour words of the last source line: its two output
-    // lines share one conversion.
+    // The background's colour words of the last source line (their fourth
+    // bytes masked off as they are put in): its two output lines share one
+    // conversion.
     uint32_t colours[kPictureSize];
     const uint8_t* coloursFrom = nullptr;
     for (int line = 0; line < lines; ++line)
@@ -298,14 +300,12 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
         if (foreground)
         {
-            for (int x = 0; x < columns; ++x)
-                std::memcpy(out + 4 * x, &words[src[x]], 4);
+            ExpandRowToWords(out, src, columns, words);
             continue;
         }
         if (src != coloursFrom)
         {
-            for (int x = 0; x < columns; ++x)
-                colours[x] = words[src[x]] & written;
+            ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
             coloursFrom = src;
         }
         // Two pixels a step: keep their fourth bytes, put in the colours.
@@ -315,14 +315,14 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             uint64_t pair, colour;
             std::memcpy(&pair, out + 4 * x, 8);
             std::memcpy(&colour, &colours[x], 8);
-            pair = (pair & ~written2) | colour;
+            pair = (pair & ~written2) | (colour & written2);
             std::memcpy(out + 4 * x, &pair, 8);
         }
         if (x < columns)
         {
             uint32_t pixel;
             std::memcpy(&pixel, out + 4 * x, 4);
-            pixel = (pixel & ~written) | colours[x];
+            pixel = (pixel & ~written) | (colours[x] & written);
             std::memcpy(out + 4 * x, &pixel, 4);
         }
     }

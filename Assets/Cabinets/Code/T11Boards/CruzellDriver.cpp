@@ -5,6 +5,7 @@
 #include "T11Core.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "WordRows.h"
 
 #include <cstring>
 #include <new>
@@ -381,8 +382,7 @@ void CruzellDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int la
         {
             const uint8_t* src = frame + line * kPictureWidth;
             uint8_t* out = buffer.data + static_cast<size_t>(line) * rowBytes;
-            for (int x = 0; x < columns; ++x)
-                std::memcpy(out + 4 * x, &colours[src[x]], 4);
+            ExpandRowToWords(out, src, columns, colours);
             std::memset(out + 4 * static_cast<size_t>(columns), 0, rowBytes - 4 * static_cast<size_t>(columns));
         }
         if (rows > lines)

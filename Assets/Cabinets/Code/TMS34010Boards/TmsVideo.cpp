@@ -84,8 +84,23 @@ void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
                                     ? width
                                     : static_cast<int32_t>(kVideoRowBytes - startColumn);
     const uint16_t* cache = g_colourCache;
+    // Four pixels a step: their pixel and bank bytes read as one word each,
+    // their colours stored as one 8-byte word (on the little-endian order).
     const auto scanRun = [cache, mask](const uint8_t* p, const uint8_t* bank, uint16_t* out, int32_t n) {
-        for (int32_t x = 0; x < n; ++x)
+        int32_t x = 0;
+        for (; x + 4 <= n; x += 4)
+        {
+            uint32_t pw, bw;
+            std::memcpy(&pw, p + x, 4);
+            std::memcpy(&bw, bank + x, 4);
+            const uint64_t c0 = cache[(((bw << 8) & 0xFF00u) | (pw & 0xFFu)) & mask];
+            const uint64_t c1 = cache[((bw & 0xFF00u) | ((pw >> 8) & 0xFFu)) & mask];
+            const uint64_t c2 = cache[(((bw >> 8) & 0xFF00u) | ((pw >> 16) & 0xFFu)) & mask];
+            const uint64_t c3 = cache[(((bw >> 16) & 0xFF00u) | (pw >> 24)) & mask];
+            const uint64_t four = c0 | (c1 << 16) | (c2 << 32) | (c3 << 48);
+            std::memcpy(out + x, &four, 8);
+        }
+        for (; x < n; ++x)
             out[x] = cache[((uint32_t(bank[x]) << 8) | p[x]) & mask];
     };
     for (int32_t y = first; y < end; ++y)

@@ -1,12 +1,14 @@
-// Played-sound copy-out, row copies, the upload buffer and the upload seam.
+// Played-sound copy-out, row copies, indexed-row expansion, the upload buffer and the upload seam.
 #include "CopyRows.h"
 #include "FailingAllocator.h"
 #include "PlayedSounds.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "WordRows.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 TEST(PlayedSounds, FullListDropsTheSixtyFifthEventAndPacksTheCode)
@@ -66,6 +68,35 @@ TEST(CopyRows, HonoursBothStridesAndIgnoresEmptyCopies)
     CopyRows(dst, 5, src, 4, 0, 3);
     for (uint8_t b : dst)
         EXPECT_EQ(b, 0xEE) << "no rows or no bytes copy nothing";
+}
+
+TEST(ExpandRowToWords, MatchesPixelByPixelAtEveryLengthAndTouchesNothingBeyond)
+{
+    uint32_t words[256];
+    for (int i = 0; i < 256; ++i)
+        words[i] = 0x9E3779B9u * static_cast<uint32_t>(i + 1);
+    std::vector<uint8_t> indices(64);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>((i * 37 + 11) ^ (i >> 2));
+    indices[3] = 0;
+    indices[9] = 255;
+    // Lengths around the eight-pixel step, from an odd offset of both rows.
+    for (int columns : {0, 1, 7, 8, 9, 15, 16, 17, 31, 33})
+    {
+        std::vector<uint8_t> out(4 * 40 + 8, 0xA5);
+        ExpandRowToWords(out.data() + 3, indices.data() + 1, columns, words);
+        for (int k = 0; k < columns; ++k)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, out.data() + 3 + 4 * k, 4);
+            EXPECT_EQ(pixel, words[indices[1 + k]]) << "pixel " << k << " of " << columns;
+        }
+        for (size_t b = 0; b < out.size(); ++b)
+        {
+            if (b < 3 || b >= 3 + 4 * static_cast<size_t>(columns))
+                EXPECT_EQ(out[b], 0xA5) << "byte " << b << " outside a row of " << columns << " was written";
+        }
+    }
 }
 
 TEST(TitleUploadBuffer, SizeIsUnsignedAndAThirtyTwoBitOverflowFails)
