@@ -70,6 +70,7 @@ public class MenuPanel : MonoBehaviour
     public void Open(int orientation, int newMode)
     {
         Close();
+        EnsurePointerInput();
         mode = (MenuPanelMode)newMode;
         switch (newMode)
         {
@@ -95,6 +96,16 @@ public class MenuPanel : MonoBehaviour
         }
         // The device may rotate while the menu is up.
         OrientationManager.Instance.SetAutorotationMode(AutorotationMode.All);
+    }
+
+    // A cabinet level has no pointer input of its own (its controls are
+    // played with the arcade controller): the panel's buttons get the
+    // sprite-UI input manager on the cabinet's object, through the main
+    // camera, the first time the panel opens in a level without one.
+    void EnsurePointerInput()
+    {
+        if (!UIManager.Exists())
+            gameObject.AddComponent(typeof(UIManager));
     }
 
     public void Close()
