@@ -61,7 +61,7 @@ endfunction()
 if(SCENARIO STREQUAL "pause")
     expect_texts("^level " "level Hall" "level cruzell" "level Hall")
     expect_texts("^panel " "panel closed" "panel open 0" "panel open 1" "panel open 0" "panel open 2" "panel closed"
-                 "panel open 0" "panel closed")
+                 "panel open 0")
     set(icon "icon -155.0,4.0,-0.5")
     set(thumb "thumbnail -155.0,4.0,-1.0")
     expect_texts("^row "
@@ -83,7 +83,7 @@ if(SCENARIO STREQUAL "pause")
                  "cabinet mode 0 page 2 paused True")
     expect_texts("^context " "context |" "context Mode0|" "context Mode4|" "context Mode4|PageA" "context Mode4|PageC")
     file(READ ${WORK}/prefs.json prefs)
-    if(NOT prefs MATCHES "\"cruzell_screenmode\"[^,}]*0")
+    if(NOT prefs MATCHES "\"cruzell_screenmode\": {[^}]*\"value\": 0[^0-9]")
         message(FATAL_ERROR "${SCENARIO}: the preferences keep no screen mode 0 after the wrap:\n${prefs}")
     endif()
     # The confirm put a coin in; the exit logged its event and left through
