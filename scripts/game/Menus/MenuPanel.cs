@@ -69,6 +69,8 @@ public class MenuPanel : MonoBehaviour
 
     public void Open(int orientation, int newMode)
     {
+        // Each request is logged as made, before the mode is checked.
+        Debug.Log("MenuPanel.Open " + orientation + " " + newMode);
         Close();
         EnsurePointerInput();
         mode = (MenuPanelMode)newMode;
