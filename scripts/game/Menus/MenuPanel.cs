@@ -32,6 +32,7 @@ public class MenuPanel : MonoBehaviour
     static readonly Vector3 kFooterBarPosition = new Vector3(0.0f, 0.0f, 1.5f);
     const string kNoInfoPrefab = ": the menu panel has no information screen";
     const string kNoExtraPrefab = ": the menu panel has no extra screen";
+    const string kEmptyMainPanel = "Menu Panel";
     const string kNoCabinet = ": the menu panel has no cabinet beside it";
 
     public MonoBehaviour selectedContent;
@@ -91,6 +92,11 @@ public class MenuPanel : MonoBehaviour
             default:
                 mode = MenuPanelMode.Main;
                 currentPanel = screenManager != null ? screenManager.CreateOrientationRoot(orientation) : null;
+                // Without its prefab (the screen manager has logged it) the
+                // main panel opens empty, so that the cabinet's pause toggle,
+                // which asks IsOpen, can still close it and resume the game.
+                if (currentPanel == null)
+                    currentPanel = new GameObject(kEmptyMainPanel);
                 foreach (Action callback in openCallbacks)
                     if (callback != null)
                         callback();
