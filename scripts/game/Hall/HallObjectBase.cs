@@ -18,6 +18,9 @@ public class HallObjectBase : MonoBehaviour
     // Seconds of the hall camera's approach.
     public float cameraMoveTime = 0.75f;
     public bool showLabel = true;
+    // The screen the menu's stop-information button opens for this object
+    // (none: the button does nothing).
+    public GameObject infoPrefab;
 
     // Plays the arrival sound unless the music library is playing (the
     // plug-in answers for the device's player and its own); the walker's

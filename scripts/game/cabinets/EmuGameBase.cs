@@ -13,7 +13,8 @@ public partial class EmuGameBase : MonoBehaviour
     const string kSandboxFolder = "/Documents";
     const string kRomFolder = "/Roms/";
     const string kHighScoreSuffix = "_highscores";
-    const string kScreenModeSuffix = "_screenmode";
+    // The suffix of the key under which the first-list (screen mode) choice is kept.
+    public const string kScreenModeSuffix = "_screenmode";
     const string kNamedScreenMode = "Default";
     const string kPauseButtonName = "PauseButton";
     const string kCoinButtonName = "CoinButton";
@@ -60,6 +61,14 @@ public partial class EmuGameBase : MonoBehaviour
     public int lastTouchCount;
     public int currentPlayer;
     public bool useAlternateLayout;
+    // What the pause menu reads beside the two option lists: the icon of each
+    // screen mode (a name in the UI's list icons), the chosen instruction page
+    // (written by the menu's second list) and an optional library whose
+    // children "Thumbnail<i>" picture the pages. A cabinet that sets none of
+    // them shows no icons or thumbnails and page 0.
+    public string[] screenModeIcons;
+    public int instructionIndex;
+    public GameObject thumbnailLibrary;
 
     bool firstFrameLogged;
 
