@@ -11,7 +11,9 @@
 #             loads "tromplex" on the next frame; the coin, start and held
 #             button end in a game over with a score above 0; the frames the
 #             tour names match their goldens and the game in play differs
-#             from the attract picture on more than 5 % of the screen
+#             from the attract picture on more than 5 % of the screen; the
+#             cabinet's pause panel (the controller's pause button) exits to
+#             the hall at stop 7
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
 #             the row's level, the screenshot 120 frames later matches that
 #             cabinet's golden, and level 0 loaded again ("L") brings back
@@ -147,10 +149,10 @@ function(expect_frame shots frame name)
 endfunction()
 
 # The tour's named frames: the title over the swaying hall, the hall at stop
-# 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture
-# and the cabinet in play.
-set(tour_frames 180 360 540 660 840)
-set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play)
+# 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
+# the cabinet in play and the hall again after the pause panel's exit.
+set(tour_frames 180 360 540 660 840 1260)
+set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -167,7 +169,8 @@ if(SCENARIO STREQUAL "walk")
         "state MainMenu view Idle stop 8 history 2 level Hall"
         "state Hall view Guided stop 8 history 3 level Hall"
         "state Hall view Guided stop 7 history 3 level Hall"
-        "state Hall view Guided stop 7 history 3 level tromplex")
+        "state Hall view Guided stop 7 history 3 level tromplex"
+        "state Hall view Guided stop 7 history 3 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
