@@ -8,10 +8,15 @@ public class GameServiceEventPump : MonoBehaviour
     public const string ObjectName = "GameServiceEvents";
 
     static GameServiceEventPump instance;
+    // Set when the pump goes with every other object: answers posted among
+    // the objects being destroyed make no new pump (Allow clears it).
+    static bool gone;
+
+    public static void Allow() { gone = false; }
 
     public static void Ensure()
     {
-        if (instance)
+        if (instance || gone)
             return;
         GameObject go = new GameObject(ObjectName);
         instance = go.AddComponent(typeof(GameServiceEventPump)) as GameServiceEventPump;
@@ -33,6 +38,9 @@ public class GameServiceEventPump : MonoBehaviour
     void OnDestroy()
     {
         if (instance == this)
+        {
             instance = null;
+            gone = true;
+        }
     }
 }

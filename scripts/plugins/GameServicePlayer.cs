@@ -3,9 +3,10 @@
 // the score and achievement queries, with the events through which the
 // service answers.
 //
-// This build has no online service. The local player is the one the
-// settings name ("gameService": {"available": true, "playerId": "..."} in
-// the settings resource, or in the file ARCADE_SETTINGS names); reports that
+// This build has no online service. The service is there when the settings
+// have its section, and its local player is the one they name
+// ("gameService": {"available": true, "playerId": "..."} in the settings
+// resource, or in the file ARCADE_SETTINGS names); reports that
 // succeed are kept in one file under the persistent data folder
 // (GameServiceStore), and the queries are answered from it. The views are
 // recorded and written to the log. Answers arrive as events, like the
@@ -66,7 +67,7 @@ public static class GameServicePlayer
     public static event Action<int> ViewDismissed;
 
     static bool settingsRead;
-    static bool available = true;
+    static bool available;
     static string configuredPlayer = "";
     static string playerId = "";
     static bool authenticated;
@@ -317,8 +318,7 @@ public static class GameServicePlayer
 
     public static int PendingEventCount { get { return pending.Count; } }
 
-    // Tests: back to a signed-out, available service with its settings read
-    // again, no queued answers and no recorded calls.
+    // Tests: back to a signed-out service with its settings read again, no queued answers and no recorded calls.
     public static void Reset()
     {
         pending.Clear();
@@ -329,6 +329,7 @@ public static class GameServicePlayer
         playerId = "";
         settingsRead = false;
         ReadSettings();
+        GameServiceEventPump.Allow();
     }
 
     public static string ScoreMessage(string player, string leaderboardId, long score)
@@ -380,7 +381,6 @@ public static class GameServicePlayer
         if (settingsRead)
             return;
         settingsRead = true;
-        available = true;
         configuredPlayer = "";
         string text = null;
         string overridePath = Environment.GetEnvironmentVariable(SettingsOverrideVariable);
@@ -401,10 +401,9 @@ public static class GameServicePlayer
         }
         Hashtable settings = text != null ? Json.Parse(text) as Hashtable : null;
         Hashtable section = settings != null ? settings[SettingsSection] as Hashtable : null;
-        if (section == null)
-            return;
-        if (section["available"] is bool)
-            available = (bool)section["available"];
-        configuredPlayer = section["playerId"] as string ?? "";
+        // Without a section the device has no game service.
+        available = section != null && !(section["available"] is bool && !(bool)section["available"]);
+        if (section != null)
+            configuredPlayer = section["playerId"] as string ?? "";
     }
 }

@@ -201,14 +201,16 @@ public class AchievementManager : MonoBehaviour
         float stored;
         if (!progress.TryGetValue(id, out stored) || percent > stored)
             progress[id] = percent;
-        if (playerKey != AnonymousPlayer)
-            GameCenterListener.Instance.ReportAchievement(id, percent);
+        GameCenterListener listener = playerKey != AnonymousPlayer ? GameCenterListener.Instance : null;
+        if (listener)
+            listener.ReportAchievement(id, percent);
     }
 
     public void SubmitScore(long score, string leaderboardId)
     {
-        if (playerKey != AnonymousPlayer)
-            GameCenterListener.Instance.ReportScore(score, leaderboardId);
+        GameCenterListener listener = playerKey != AnonymousPlayer ? GameCenterListener.Instance : null;
+        if (listener)
+            listener.ReportScore(score, leaderboardId);
     }
 
     // The stored best score of a game (0 without a manager or a stored score).
@@ -221,7 +223,9 @@ public class AchievementManager : MonoBehaviour
 
     public static void ShowGameLeaderboard(string resultKey)
     {
-        GameCenterListener.Instance.ShowLeaderboard(0, GetLeaderboardId(resultKey));
+        GameCenterListener listener = GameCenterListener.Instance;
+        if (listener)
+            listener.ShowLeaderboard(0, GetLeaderboardId(resultKey));
     }
 
     public static string GetLeaderboardId(string resultKey) { return LeaderboardPrefix + resultKey + BestSuffix; }
@@ -282,6 +286,8 @@ public class AchievementManager : MonoBehaviour
         Reset();
         Load();
         GameCenterListener listener = GameCenterListener.Instance;
+        if (!listener)
+            return;
         listener.FetchTotalScores(TotalPointsLeaderboard);
         listener.FetchPlayerScores();
         listener.FetchAchievements();

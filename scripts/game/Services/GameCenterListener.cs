@@ -27,11 +27,16 @@ public class GameCenterListener : MonoBehaviour
     public Dictionary<string, long> pendingScores;
     public Dictionary<string, float> pendingAchievements;
 
+    // Set when the listener goes (the application closing, or every object
+    // destroyed): a report made among the objects being destroyed then finds
+    // no listener instead of making a new one. A listener that wakes clears it.
+    static bool gone;
+
     public static GameCenterListener Instance
     {
         get
         {
-            if (!instance)
+            if (!instance && !gone)
             {
                 GameObject go = new GameObject(ObjectName);
                 go.AddComponent(typeof(GameCenterListener));
@@ -53,6 +58,7 @@ public class GameCenterListener : MonoBehaviour
             return;
         }
         instance = this;
+        gone = false;
         pendingScores = new Dictionary<string, long>();
         pendingAchievements = new Dictionary<string, float>();
         DontDestroyOnLoad(gameObject);
@@ -66,6 +72,7 @@ public class GameCenterListener : MonoBehaviour
             return;
         SavePending();
         instance = null;
+        gone = true;
     }
 
     // Reports and views ---------------------------------------------------------
@@ -171,8 +178,11 @@ public class GameCenterListener : MonoBehaviour
         return table;
     }
 
+    // The queues belong to a player: with nobody signed in nothing is stored.
     static void WriteQueue<T>(string key, Dictionary<string, T> queue)
     {
+        if (string.IsNullOrEmpty(PlayerId))
+            return;
         if (queue.Count == 0)
             PlayerPrefs.DeleteKey(key);
         else

@@ -25,9 +25,10 @@ public class PointsRig : MonoBehaviour
         File.Delete(GameServiceStore.FilePath);
         PlayerPrefs.DeleteAll();
         GameServicePlayer.Reset();
+        GameServicePlayer.SetAvailable(true);
         GameServicePlayer.SetLocalPlayer(player);
         manager = gameObject.AddComponent(typeof(AchievementManager)) as AchievementManager;
-        GameCenterListener listener = GameCenterListener.Instance;
+        new GameObject(GameCenterListener.ObjectName).AddComponent(typeof(GameCenterListener));
         Deliver();
         GameServicePlayer.Calls.Clear();
     }
