@@ -7,6 +7,10 @@
 // glow.png      64 x 64 RGBA, a white glow fading to transparent at the rim
 // panel.png     32 x 32 RGBA, a dark blue panel in an 8-pixel orange frame
 //               with white 4-pixel corner marks (a bordered GUI texture)
+// badge-bronze.png, badge-silver.png, badge-gold.png
+//               64 x 64 RGBA, a round medal in its metal with a darker rim
+//               and a five-pointed star, transparent outside (the rank
+//               badges: ranks 1-6 bronze, 7-12 silver, 13-17 gold)
 // The pictures are fixed: running it again writes the same files.
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
@@ -78,6 +82,35 @@ int main(int argc, char** argv)
         p[2] = corner ? 255 : frame ? 30 : 80;
         p[3] = 255;
     });
+    struct Metal
+    {
+        const char* name;
+        uint8_t r, g, b;
+    };
+    for (const Metal& metal : {Metal{"badge-bronze.png", 205, 127, 50}, Metal{"badge-silver.png", 200, 204, 214},
+                               Metal{"badge-gold.png", 240, 196, 40}})
+    {
+        ok = ok && Draw(JoinPath(folder, metal.name), 64, 64, kTexFormatRGBA32, [&metal](int x, int y, uint8_t* p) {
+            const float dx = float(x) + 0.5f - 32.0f;
+            const float dy = 32.0f - (float(y) + 0.5f);
+            const float r = std::sqrt(dx * dx + dy * dy);
+            // The star: inside when the radius is below the star's outline
+            // at this angle (five points, inner radius 40 % of the outer).
+            const float pi = 3.14159265f;
+            float a = std::atan2(dx, dy);
+            if (a < 0.0f)
+                a += 2.0f * pi;
+            const float sector = 2.0f * pi / 5.0f;
+            const float t = std::fabs(std::fmod(a, sector) / sector - 0.5f) * 2.0f;
+            const bool star = r < 8.0f + 12.0f * t;
+            const bool rim = r >= 26.0f;
+            float shade = rim ? 0.6f : star ? 1.15f : 0.9f;
+            p[0] = uint8_t(std::fmin(255.0f, metal.r * shade));
+            p[1] = uint8_t(std::fmin(255.0f, metal.g * shade));
+            p[2] = uint8_t(std::fmin(255.0f, metal.b * shade));
+            p[3] = r < 31.0f ? 255 : 0;
+        });
+    }
     if (!ok)
     {
         std::fprintf(stderr, "texturegen: cannot write the pictures into %s\n", folder.c_str());
