@@ -38,7 +38,10 @@ public class SteeringWheelControl : OnScreenControl
         return Mathf.Abs(across) < Mathf.Abs(d) ? across : d;
     }
 
-    void Update()
+    void Update() { Step(Time.deltaTime); }
+
+    // One frame of frameTime seconds.
+    public void Step(float frameTime)
     {
         if (joystick == null)
             return;
@@ -51,7 +54,6 @@ public class SteeringWheelControl : OnScreenControl
         transform.localRotation = pressed && stick != Vector2.zero ? Quaternion.Euler(0.0f, 0.0f, angle - 90.0f)
                                                                    : Quaternion.identity;
         // A frame of no time (time stopped) has no rate: the output stays.
-        float frameTime = Time.deltaTime;
         if (frameTime > 0.0f)
         {
             float rate = -AngleChange(lastAngle, angle) / frameTime;

@@ -2,13 +2,14 @@
 // compare, one line each time it changes, and makes the calls no input
 // makes when a scripted "text" line types their letter.
 //
-// Lines, n the probe's frame (its LateUpdates from 1):
+// Lines, n the engine's frame count (Time.frameCount):
 //   walker-probe frame <n> stick <name> <x> <y> pressed|free finger <f> taps <t>
 //   walker-probe frame <n> tilt <x> <y>
 //   walker-probe frame <n> rig <x> <y> <z> yaw <degrees> pitch <degrees>
 //   walker-probe frame <n> rotator yaw <degrees> pitch <degrees>
 // Letters: u unlocks the walker (its controls are built), l locks it, n
-// takes its look stick away (tilt looks), 1 to 4 set the orientation.
+// takes its look stick away (tilt looks), 1 to 4 set the orientation (and
+// lock autorotation).
 using System;
 using System.Collections.Generic;
 using System.Globalization;
@@ -49,15 +50,16 @@ public class WalkerProbe : MonoBehaviour
 
     void LateUpdate()
     {
-        ++frame;
+        frame = Time.frameCount;
         HallWalker walker = FindObjectOfType(typeof(HallWalker)) as HallWalker;
         string typed = Input.inputString;
         for (int i = 0; i < typed.Length; ++i)
             Command(walker, typed[i]);
 
         List<Joystick> sticks = new List<Joystick>();
+        // Awake gives a scene joystick its thumb; the prefabs' stay without.
         foreach (DovedArizez.Object o in FindObjectsOfType(typeof(Joystick)))
-            if (o is Joystick)
+            if (o is Joystick && ((Joystick)o).gui != null)
                 sticks.Add((Joystick)o);
         sticks.Sort((a, b) => string.CompareOrdinal(a.name, b.name));
         foreach (Joystick s in sticks)
@@ -66,7 +68,7 @@ public class WalkerProbe : MonoBehaviour
 
         TiltControl tilt = FindObjectOfType(typeof(TiltControl)) as TiltControl;
         if (tilt != null)
-            Watch("tilt", "tilt " + P(tilt.position.x) + " " + P(tilt.position.y));
+            Watch("tilt", "tilt " + P(tilt.position.x) + " " + P(tilt.position.y) + " orientation " + OrientationManager.Instance.currentOrientation);
 
         if (walker != null && walker.body != null)
         {
@@ -104,6 +106,9 @@ public class WalkerProbe : MonoBehaviour
             case '2':
             case '3':
             case '4':
+                // Held against the device's own orientation, which the
+                // manager otherwise follows.
+                OrientationManager.Instance.SetAutorotationMode(AutorotationMode.Locked);
                 OrientationManager.Instance.SetOrientation(letter - '0');
                 break;
         }

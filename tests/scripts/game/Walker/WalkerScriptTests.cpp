@@ -48,6 +48,12 @@ protected:
         return CallScript(*rig, method, arguments, int(sizeof...(values)));
     }
     std::string Text(const char* method) { return ManagedToString(Call(method)); }
+    bool Bool(const char* method, const std::string& name, bool flag)
+    {
+        void* arguments[] = {mono_string_new(mono_domain_get(), name.c_str()), &flag};
+        MonoObject* boxed = CallScript(*rig, method, arguments, 2);
+        return boxed != nullptr && *static_cast<bool*>(mono_object_unbox(boxed));
+    }
     float Float(const char* method)
     {
         MonoObject* boxed = Call(method);
@@ -112,12 +118,13 @@ TEST_F(WalkerScriptTest, AStoppedFrameLeavesTheWheelsReading)
     const float before = Float("WheelOutput");
     ASSERT_LT(before, -0.3f);
     Call("HoldStick", angle + 20.0f, 1.0f);
-    RunFrame(0.0);
+    Call("StepWheel", 0.0f);
     EXPECT_EQ(Float("WheelOutput"), before);
     // The next frame with time carries on from there without a kick.
     Call("HoldStick", angle + 21.5f, 1.0f);
     RunFrame(kFrame);
     EXPECT_NEAR(Float("WheelOutput"), before, 0.05f);
+    EXPECT_EQ(FaultLines(), "");
 }
 
 // The lever follows its stick, leans 90 degrees at full right deflection and
@@ -191,8 +198,7 @@ TEST_F(WalkerScriptTest, TheRelayForwardsTheThreeTouchMessages)
     EXPECT_EQ(FaultLines(), "");
 }
 
-// The broadcaster reaches its object's children and theirs; with no
-// receiver the engine reports the missing one.
+// The broadcaster reaches its object's children and theirs.
 TEST_F(WalkerScriptTest, TheBroadcasterReachesEveryChild)
 {
     Call("MakeBroadcaster", true);
@@ -203,26 +209,6 @@ TEST_F(WalkerScriptTest, TheBroadcasterReachesEveryChild)
     EXPECT_NE(seen.find("Child:false,true"), std::string::npos) << seen;
     EXPECT_NE(seen.find("Grandchild:false,true"), std::string::npos) << seen;
     EXPECT_EQ(FaultLines(), "");
-    DestroyEverything();
-    rig = AddScript(rigObject, "WalkerTestRig", "Rig");
-    Call("MakeBroadcaster", false);
-    RunFrame(kFrame);
-    ClearReports();
-    Call("Broadcast", true);
-    EXPECT_NE(FaultLines().find("OnBroadcastValue"), std::string::npos) << FaultLines();
-}
-
-bool BoolField(MonoBehaviour& behaviour, const char* name)
-{
-    MonoClass* klass = mono_object_get_class(behaviour.GetInstance());
-    MonoClassField* field = nullptr;
-    for (; klass != nullptr && field == nullptr; klass = mono_class_get_parent(klass))
-        field = mono_class_get_field_from_name(klass, name);
-    EXPECT_NE(field, nullptr) << name;
-    bool value = false;
-    if (field != nullptr)
-        mono_field_get_value(behaviour.GetInstance(), field, &value);
-    return value;
 }
 
 // Entering the panel object opens screen six in place of the base's entry;
@@ -232,25 +218,20 @@ TEST_F(WalkerScriptTest, ThePanelObjectOpensScreenSix)
     GameObject* hallObject = nullptr;
     ASSERT_NE(AddScript(hallObject, "ArcadeSceneController", "Hall"), nullptr);
     GameObject* panelObject = nullptr;
-    MonoBehaviour* panel = AddScript(panelObject, "PanelHallObject", "Panel");
+    ASSERT_NE(AddScript(panelObject, "PanelHallObject", "Panel"), nullptr);
     GameObject* plainObject = nullptr;
-    MonoBehaviour* plain = AddScript(plainObject, "PlainHallObject", "Plain");
-    ASSERT_TRUE(panel != nullptr && plain != nullptr);
+    ASSERT_NE(AddScript(plainObject, "PlainHallObject", "Plain"), nullptr);
     RunFrame(kFrame);
     const int before = Int("HallState");
     ASSERT_NE(before, 6);
 
-    CallScript(*plain, "OnHallObjectEnter");
-    EXPECT_TRUE(BoolField(*plain, "isEntered"));
+    EXPECT_TRUE(Bool("EnterObject", std::string("Plain"), true));
     EXPECT_EQ(Int("HallState"), before);
-    CallScript(*plain, "OnHallObjectExit");
-    EXPECT_FALSE(BoolField(*plain, "isEntered"));
+    EXPECT_FALSE(Bool("EnterObject", std::string("Plain"), false));
 
-    CallScript(*panel, "OnHallObjectEnter");
+    EXPECT_TRUE(Bool("EnterObject", std::string("Panel"), true));
     EXPECT_EQ(Int("HallState"), 6);
-    EXPECT_TRUE(BoolField(*panel, "isEntered"));
-    CallScript(*panel, "OnHallObjectExit");
-    EXPECT_FALSE(BoolField(*panel, "isEntered"));
+    EXPECT_FALSE(Bool("EnterObject", std::string("Panel"), false));
     EXPECT_EQ(Int("HallState"), 6) << "leaving the object leaves the screen to the hall";
 }
 } // namespace

@@ -48,7 +48,7 @@ public class WalkerTestRig : MonoBehaviour
     // let go.
     public void HoldStick(float degrees, float deflection)
     {
-        float r = degrees * Mathf.PI / 180.0f;
+        float r = degrees * (float)System.Math.PI / 180.0f;
         stick.lastFingerId = 1;
         stick.position = new Vector2(Mathf.Cos(r) * deflection, Mathf.Sin(r) * deflection);
     }
@@ -60,6 +60,21 @@ public class WalkerTestRig : MonoBehaviour
     }
 
     public float WheelOutput() { return wheel.position.x; }
+
+    // A wheel frame of the given length outside the frame loop (the test
+    // clock cannot stop time).
+    public void StepWheel(float frameTime) { wheel.Step(frameTime); }
+
+    // The entry or exit notification to the named hall object.
+    public bool EnterObject(string objectName, bool enter)
+    {
+        HallObjectBase o = GameObject.Find(objectName).GetComponent(typeof(HallObjectBase)) as HallObjectBase;
+        if (enter)
+            o.OnHallObjectEnter();
+        else
+            o.OnHallObjectExit();
+        return o.isEntered;
+    }
 
     // "<x> <z rotation> <sprite alpha>".
     public string Lever()
