@@ -10,7 +10,7 @@
 // so the joystick's objects sit at the viewport's origin.
 //
 // A joystick without its thumb texture (the cabinets' meshes) has nothing
-// to hit or draw: it leaves position to whoever sets it.
+// to hit: it leaves position to whoever sets it.
 using System;
 using DovedArizez;
 
@@ -44,8 +44,17 @@ public class Joystick : OnScreenControl
 
     public override bool IsPressed() { return lastFingerId != -1; }
 
+    // A stick drawn by a mesh instead (the cabinets' layouts) stays active
+    // and hides its renderer, so the layout that hid it still finds it.
     public override void SetHidden(bool hide)
     {
+        if (gui == null)
+        {
+            Renderer drawn = GetComponent(typeof(Renderer)) as Renderer;
+            if (drawn != null)
+                drawn.enabled = !hide;
+            return;
+        }
         gameObject.active = !hide;
         if (baseTexture != null)
             baseTexture.gameObject.active = !hide;
