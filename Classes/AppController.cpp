@@ -5,6 +5,7 @@
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
@@ -256,9 +257,20 @@ bool IsRunningPlayerLoop()
     return gRunningPlayerLoop;
 }
 
+// A scripted "accel" line is an accelerometer sample like a device's: it
+// reaches the delegate, which also tells the watchdog that samples arrive.
+static void TakeScriptedAcceleration(float x, float y, float z, double timestamp)
+{
+    if (gCurrent != nullptr)
+        gCurrent->DidAccelerate(x, y, z, timestamp);
+    else
+        AccelerometerDidAccelerate(x, y, z, timestamp);
+}
+
 AppController::AppController()
 {
     gCurrent = this;
+    SetScriptedAccelerationHandler(&TakeScriptedAcceleration);
 }
 
 AppController::~AppController()
@@ -268,7 +280,10 @@ AppController::~AppController()
     state.glContext = nullptr;
     state.glContextReady = false;
     if (gCurrent == this)
+    {
         gCurrent = nullptr;
+        SetScriptedAccelerationHandler(nullptr);
+    }
 }
 
 AppController* AppController::Current()

@@ -197,11 +197,17 @@ void AppendTypedText(const std::string& text)
 }
 
 ScriptedTextHandler s_TextHandler = &AppendTypedText;
+ScriptedAccelerationHandler s_AccelerationHandler = &AddAcceleration;
 } // namespace
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
 {
     s_TextHandler = handler != nullptr ? handler : &AppendTypedText;
+}
+
+void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler)
+{
+    s_AccelerationHandler = handler != nullptr ? handler : &AddAcceleration;
 }
 
 namespace
@@ -351,7 +357,7 @@ void ScriptedInput::ApplyFrame(int frame)
                 input->SetKeyState(event.keyCode, event.kind == ScriptedInputEvent::kKeyDown);
             break;
         case ScriptedInputEvent::kAcceleration:
-            AddAcceleration(event.x, event.y, event.z, time);
+            s_AccelerationHandler(event.x, event.y, event.z, time);
             break;
         case ScriptedInputEvent::kText:
             s_TextHandler(event.text);

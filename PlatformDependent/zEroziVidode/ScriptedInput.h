@@ -103,6 +103,13 @@ private:
 typedef void (*ScriptedTextHandler)(const std::string& text);
 void SetScriptedTextHandler(ScriptedTextHandler handler);
 
+// Receives the samples of "accel" events, timestamp in seconds. The shell
+// sets one that takes them as its accelerometer's samples, as a device's
+// would arrive; null restores the default, which hands them to the input
+// manager only.
+typedef void (*ScriptedAccelerationHandler)(float x, float y, float z, double timestamp);
+void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler);
+
 // The process's scripted input: the program's "--input FILE", loaded once;
 // false when the file name is empty (no option) or the file was refused.
 bool InitializeScriptedInput(const std::string& file);

@@ -3,6 +3,7 @@
 // entry points' tables.
 #include "ShellTestSupport.h"
 
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 
 #include <cstdio>
@@ -224,6 +225,26 @@ TEST_F(AppControllerTest, ForcedAccelerometerRegistrationCountsFromTheFirstFrame
     for (int i = 0; i < 200; ++i)
         controller.Repaint();
     EXPECT_EQ(testing::internal::GetCapturedStdout().find("force"), std::string::npos);
+}
+
+TEST_F(AppControllerTest, AScriptedAccelerationIsASampleOfTheAccelerometer)
+{
+    host.MutableSettings().accelerometerFrequency = 60;
+    AppController controller;
+    std::string out = Launch(controller);
+    ScriptedInputEvent tilt{};
+    tilt.frame = 1;
+    tilt.kind = ScriptedInputEvent::kAcceleration;
+    tilt.x = -0.5f;
+    tilt.z = -0.8f;
+    ScriptedInput input;
+    input.SetEvents({tilt});
+    input.ApplyFrame(1);
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 200; ++i)
+        controller.Repaint();
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("force"), std::string::npos)
+        << "the scripted sample stops the watchdog as a device's does";
 }
 
 TEST_F(AppControllerTest, ResignAndBecomeActivePauseAndResumeOnce)

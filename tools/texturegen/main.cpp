@@ -11,6 +11,14 @@
 //               64 x 64 RGBA, a round medal in its metal with a darker rim
 //               and a five-pointed star, transparent outside (the rank
 //               badges: ranks 1-6 bronze, 7-12 silver, 13-17 gold)
+// stick-thumb.png  32 x 32 RGBA, a light grey disc with a darker rim (an
+//               on-screen joystick's thumb)
+// stick-ring.png   64 x 64 RGBA, a white ring 4 pixels wide, clear inside
+//               and out (the ring drawn around the thumb)
+// sign-font.png  64 x 8 RGBA, the letters A C D E N O P R as 5 x 7 white
+//               blocks on clear, one 8-pixel cell each from the left, top
+//               row first (the hall signs' font; data/hall/walker-glyphs.txt
+//               maps them)
 // The pictures are fixed: running it again writes the same files.
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
@@ -111,6 +119,36 @@ int main(int argc, char** argv)
             p[3] = r < 31.0f ? 255 : 0;
         });
     }
+    ok = ok && Draw(JoinPath(folder, "stick-thumb.png"), 32, 32, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        const float dx = float(x) + 0.5f - 16.0f, dy = float(y) + 0.5f - 16.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        const bool inside = r < 15.0f, rim = r >= 12.0f;
+        p[0] = p[1] = p[2] = uint8_t(rim ? 150 : 220);
+        p[3] = uint8_t(inside ? 255 : 0);
+    });
+    ok = ok && Draw(JoinPath(folder, "stick-ring.png"), 64, 64, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        const float dx = float(x) + 0.5f - 32.0f, dy = float(y) + 0.5f - 32.0f;
+        const float r = std::sqrt(dx * dx + dy * dy);
+        p[0] = p[1] = p[2] = 255;
+        p[3] = uint8_t(r >= 27.0f && r < 31.0f ? 255 : 0);
+    });
+    ok = ok && Draw(JoinPath(folder, "sign-font.png"), 64, 8, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        // Five bits a row, the leftmost the highest, seven rows a letter.
+        static const uint8_t kLetters[8][7] = {
+            {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}, // A
+            {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}, // C
+            {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}, // D
+            {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}, // E
+            {0x11, 0x19, 0x15, 0x13, 0x11, 0x11, 0x11}, // N
+            {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}, // O
+            {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}, // P
+            {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}, // R
+        };
+        const int cell = x / 8, column = x % 8 - 1;
+        const bool on = y < 7 && column >= 0 && column < 5 && (kLetters[cell][y] >> (4 - column)) & 1;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = on ? 255 : 0;
+    });
     if (!ok)
     {
         std::fprintf(stderr, "texturegen: cannot write the pictures into %s\n", folder.c_str());

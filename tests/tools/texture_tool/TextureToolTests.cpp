@@ -116,7 +116,7 @@ TEST(TextureToolTest, DemoPicturesAreTheGeneratorsAndDecode)
 {
     const std::string folder = Temp("generated");
     ASSERT_EQ(std::system((std::string(TEXTUREGEN) + " " + folder).c_str()), 0);
-    for (const char* name : {"checker.png", "stripes.png", "glow.png"})
+    for (const char* name : {"checker.png", "stripes.png", "glow.png", "stick-thumb.png", "stick-ring.png", "sign-font.png"})
     {
         const std::string committed = std::string(DEMO_TEXTURES) + "/" + name;
         EXPECT_EQ(ReadFile(folder + "/" + name), ReadFile(committed)) << name << ": run texturegen data/textures";

@@ -1,0 +1,13 @@
+// Broadcasts one message with a bool to its object and all its children;
+// a receiver is required, so the engine logs an error when none answers.
+using DovedArizez;
+
+public class MessageBroadcaster : MonoBehaviour
+{
+    public const string Message = "OnBroadcastValue";
+
+    public void Broadcast(bool value) { gameObject.BroadcastMessage(Message, value); }
+
+    // For senders that pass no value.
+    public void BroadcastOn() { Broadcast(true); }
+}

@@ -1,2 +1,0 @@
-// Stand-in for the lever control until the hall controls are built.
-public class LeverControl : OnScreenControl {}
