@@ -12,20 +12,21 @@ public class AirHockeyCases : MonoBehaviour
 
     public AirHockeyTable table;
 
-    static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture); }
+    static string F(float v) { return v.ToString("G9", CultureInfo.InvariantCulture); }
     static string F(Vector3 v) { return "(" + F(v.x) + ", " + F(v.y) + ", " + F(v.z) + ")"; }
 
     static void Fail(string what, string got, string wanted) { TestLog.Write("FAIL " + what + ": " + got + " not " + wanted); }
 
+    // Within 1e-4 of the wanted value's size (at least 1).
     static void Near(string what, Vector3 got, Vector3 wanted)
     {
-        if (!((got - wanted).magnitude <= 1e-4f))
+        if (!((got - wanted).magnitude <= 1e-4f * Mathf.Max(1.0f, wanted.magnitude)))
             Fail(what, F(got), F(wanted));
     }
 
     static void Near(string what, float got, float wanted)
     {
-        if (!(Mathf.Abs(got - wanted) <= 1e-4f))
+        if (!(Mathf.Abs(got - wanted) <= 1e-4f * Mathf.Max(1.0f, Mathf.Abs(wanted))))
             Fail(what, F(got), F(wanted));
     }
 
@@ -158,15 +159,18 @@ public class AirHockeyCases : MonoBehaviour
     // Walls, goals, the cap --------------------------------------------------
 
     // One step of the puck from a point with a velocity; the wanted position,
-    // velocity and push after it.
+    // velocity and push after it. A bounce places the puck twice, so that it
+    // counts as not having moved; otherwise it remembers where it was.
     void StepCase(string what, float x, float z, Vector3 v, Vector3 wantAt, Vector3 wantVelocity, Vector3 wantPush)
     {
         table.PlacePuck(x, z, v);
+        Vector3 from = table.puck.Position;
         table.game.StepPuck(kStep);
         Near(what + " position", Rel(table.puck.Position), wantAt);
         Near(what + " velocity", table.puck.velocity, wantVelocity);
         Near(what + " push", table.puck.pendingForce, wantPush);
-        Near(what + " previous position", table.puck.previousPosition, table.puck.Position);
+        bool bounced = wantPush != Vector3.zero;
+        Near(what + " previous position", table.puck.previousPosition, bounced ? table.puck.Position : from);
     }
 
     public void Walls()

@@ -2,7 +2,7 @@
 // code, both paddles on scripted paths, the game's own simulation step run
 // once per fixed step (0.02 s), and after each goal a fresh serve from the
 // engine's seeded generator. It writes the trace through TestLog:
-//   trace table <cx> <cy> <cz>
+//   trace table <cx> <cy> <cz> <right x> <right z> <forward x> <forward z>
 //   trace serve <step> <vx> <vz>        (before the step's simulation)
 //   trace step <n> <px> <pz> <vx> <vz>  (after step n, world coordinates)
 // tests/scripts/game/AirHockey/airhockey_reference.py computes the same
@@ -18,7 +18,7 @@ public class AirHockeyTraceHarness : MonoBehaviour
     int step;
     bool running;
 
-    static string F(float v) { return v.ToString("R", CultureInfo.InvariantCulture); }
+    static string F(float v) { return v.ToString("G9", CultureInfo.InvariantCulture); }
 
     public void Begin(int seed)
     {
@@ -26,9 +26,10 @@ public class AirHockeyTraceHarness : MonoBehaviour
         // The harness steps the simulation itself; the game's own fixed step
         // stays idle.
         t.game.IsActive = false;
-        Random.seed = seed;
-        Vector3 c = t.game.TableCenter;
-        TestLog.Write("trace table " + F(c.x) + " " + F(c.y) + " " + F(c.z));
+        DovedArizez.Random.seed = seed;
+        Vector3 c = t.game.TableCenter, right = t.table.right, forward = t.table.forward;
+        TestLog.Write("trace table " + F(c.x) + " " + F(c.y) + " " + F(c.z) + " " + F(right.x) + " " + F(right.z) + " " +
+                      F(forward.x) + " " + F(forward.z));
         Serve();
         step = 0;
         running = true;
@@ -38,7 +39,7 @@ public class AirHockeyTraceHarness : MonoBehaviour
     {
         t.game.StopAllCoroutines();
         t.puck.Reset();
-        Vector2 r = Random.insideUnitCircle;
+        Vector2 r = DovedArizez.Random.insideUnitCircle;
         t.puck.velocity = new Vector3(r.x, 0.0f, r.y);
         t.game.IsPlaying = true;
         TestLog.Write("trace serve " + step + " " + F(t.puck.velocity.x) + " " + F(t.puck.velocity.z));
