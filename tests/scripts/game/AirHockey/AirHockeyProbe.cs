@@ -15,12 +15,17 @@
 // goal at each serve until seven goals are scored; P pause the table; q the
 // puck's state; E/F enter/leave the physics table, G start its game,
 // V/B put its puck before the computer's/the player's goal, heading in, at
-// each serve until seven goals are scored.
+// each serve until seven goals are scored; X/Y send the puck at the left
+// wall moved to the default layer / at the right wall (on the table's layer)
+// and print where it is 20 frames later:
+//   hockey-probe frame <n> physics-wall <left|right> <passed|stopped> <x>
+// K two strikes of the player's paddle in one frame, J one more:
+//   hockey-probe frame <n> physics-strike <speed before> <speed after>
 using System.Collections.Generic;
 using System.Globalization;
 using DovedArizez;
 
-public class AirHockeyProbe : MonoBehaviour
+public partial class AirHockeyProbe : MonoBehaviour
 {
     public static int Frame;
     string hall = "", table = "", cam = "", paddle = "", physics = "", physicsPaddle = "";
@@ -30,6 +35,9 @@ public class AirHockeyProbe : MonoBehaviour
     int aimAt = -1, aimedAt = -1000;
     int physicsAimAt = -1, physicsAimedAt = -1000;
     const int kReaim = 30;
+    // The wall test under way: which wall and the frame to look.
+    string wallTest = "";
+    int wallLookAt;
 
     static void Print(string text) { Debug.Log("hockey-probe frame " + Frame + " " + text); }
 
@@ -86,6 +94,12 @@ public class AirHockeyProbe : MonoBehaviour
             if (t != null)
                 Watch("physics-paddle " + N(t.localPosition.x) + " " + N(t.localPosition.z), ref physicsPaddle);
             AimPhysics(physicsGame);
+            if (wallTest != "" && Frame == wallLookAt)
+            {
+                float x = physicsGame.transform.localPosition.x;
+                Print("physics-wall " + wallTest + " " + (Mathf.Abs(x) > 0.95f ? "passed" : "stopped") + " " + N(x));
+                wallTest = "";
+            }
         }
         string typed = Input.inputString;
         for (int i = 0; i < typed.Length; ++i)
@@ -169,9 +183,80 @@ public class AirHockeyProbe : MonoBehaviour
                 if (physicsGame != null)
                     physicsGame.StartGame();
                 break;
+            case 'X':
+            case 'Y':
+                if (physicsGame != null)
+                    SendAtWall(physicsGame, letter == 'X');
+                break;
+            case 'K':
+                if (physicsGame != null)
+                {
+                    Strike(physicsGame, true);
+                    Strike(physicsGame, false);
+                }
+                break;
+            case 'J':
+                if (physicsGame != null)
+                    Strike(physicsGame, true);
+                break;
             case 'V': physicsAimAt = 0; break;
             case 'B': physicsAimAt = 1; break;
         }
+    }
+}
+
+// (See the letters X, Y, K and J above.)
+public partial class AirHockeyProbe
+{
+    // The puck placed 0.45 from a side wall, clear of both paddles, heading
+    // straight at it; the left wall first leaves the table's layer for the
+    // default one.
+    void SendAtWall(PhysicsAirHockeyGame game, bool left)
+    {
+        Transform table = game.transform.parent;
+        foreach (Transform child in table)
+        {
+            bool side = child.name == HallNames.HockeyWall && Mathf.Abs(child.localPosition.x) > 0.8f &&
+                        (child.localPosition.x < 0.0f) == left;
+            if (side && left)
+                child.gameObject.layer = 0;
+        }
+        Vector3 at = table.TransformPoint(new Vector3(left ? -0.3f : 0.3f, game.transform.localPosition.y, 2.0f));
+        game.transform.position = at;
+        Rigidbody body = game.GetComponent(typeof(Rigidbody)) as Rigidbody;
+        if (body != null)
+            body.position = at;
+        game.Velocity = table.TransformDirection(new Vector3(left ? -3.0f : 3.0f, 0.0f, 0.0f));
+        wallTest = left ? "left" : "right";
+        wallLookAt = Frame + 20;
+    }
+
+    // The player's paddle sent through the puck: the puck put 0.3 before
+    // the paddle (towards whichever end leaves the paddle room to move),
+    // moving, and the drag's ray aimed 0.5 beyond the puck.
+    void Strike(PhysicsAirHockeyGame game, bool place)
+    {
+        Transform table = game.transform.parent;
+        Transform paddleAt = table.Find(HallNames.HockeyPlayerPaddle);
+        AirHockeyPlayerPaddle paddle = paddleAt != null ? paddleAt.GetComponent(typeof(AirHockeyPlayerPaddle)) as AirHockeyPlayerPaddle : null;
+        Camera main = Camera.main;
+        if (paddle == null || main == null)
+            return;
+        Vector3 local = paddleAt.localPosition;
+        float ahead = local.z > 0.9f ? -1.0f : 1.0f;
+        if (place)
+        {
+            Vector3 at = table.TransformPoint(new Vector3(local.x, game.transform.localPosition.y, local.z + 0.3f * ahead));
+            game.transform.position = at;
+            Rigidbody body = game.GetComponent(typeof(Rigidbody)) as Rigidbody;
+            if (body != null)
+                body.position = at;
+            game.Velocity = table.TransformDirection(new Vector3(0.0f, 0.0f, 1.0f));
+        }
+        Vector3 target = table.TransformPoint(new Vector3(local.x, local.y, local.z + 0.8f * ahead));
+        float before = game.Velocity.magnitude;
+        paddle.OnHallTouchDrag(new Ray(main.transform.position, target - main.transform.position));
+        Print("physics-strike " + N(before) + " " + N(game.Velocity.magnitude));
     }
 }
 
