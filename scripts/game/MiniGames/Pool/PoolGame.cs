@@ -390,9 +390,12 @@ public partial class PoolGame : MiniGameStation
         Vector2 a, b;
         CushionLine(cushion, out a, out b);
         Vector2 at = GameCatalog.LineIntersection(new Vector2(previous.x, previous.z), new Vector2(current.x, current.z), a, b);
-        // A move parallel to the cushion's line meets it nowhere: the ball
-        // stays where it was before the move.
-        if (float.IsNaN(at.x) || float.IsNaN(at.y) || float.IsInfinity(at.x) || float.IsInfinity(at.y))
+        // A move parallel to the cushion's line meets it nowhere, and one
+        // nearly parallel meets it far beyond the table: the ball stays
+        // where it was before the move.
+        bool onCushion = !float.IsNaN(at.x) && !float.IsNaN(at.y) && at.x >= -kTableHalfWidth && at.x <= kTableHalfWidth &&
+                         at.y >= -kTableHalfLength && at.y <= kTableHalfLength;
+        if (!onCushion)
             ball.SetLocalPosition(new Vector3(previous.x, current.y, previous.z));
         else
             ball.SetLocalPosition(new Vector3(at.x, current.y, at.y));

@@ -34,14 +34,23 @@ function(expect regex)
     endif()
 endfunction()
 
+# The hint's delay in frames: 3 s at 60 frames a second, within a frame.
+macro(texts_hint)
+    string(REGEX MATCHALL "games-probe lane hint after [0-9]+ frames" hints "${out}")
+    if(NOT hints MATCHES "^games-probe lane hint after (179|180|181) frames$")
+        message(FATAL_ERROR "${GAME}: the hint came '${hints}', not once after 3 s\nall:\n${seen}")
+    endif()
+endmacro()
+
 if(GAME STREQUAL "pool")
     # A pull under 0.1 shows no arrow and shoots nothing; a press off the
     # cue ball orbits the camera; a real shot meets a ball and settles.
     expect("^games-probe pool (pull|released|orbit)"
         "games-probe pool pull 0.050 aiming True arrow hidden True"
-        "games-probe pool released moving 0 force 0.000"
+        "games-probe pool released moving 0 speed 0.000"
         "games-probe pool orbit aiming False camera moved True"
-        "games-probe pool pull 0.300 aiming True arrow hidden False")
+        "games-probe pool pull 0.300 aiming True arrow hidden False"
+        "games-probe pool released moving 1 speed 1.980")
     expect("^games-probe pool shot" "games-probe pool shot settled first hit 1")
     # The 8 after a legal first contact ends clean, hitting it first is a
     # foul; a scratch puts the cue ball back; the rack of 3, 5 and 8 reports
@@ -67,14 +76,13 @@ elseif(GAME STREQUAL "basketball")
         "AchievementManager.ReportGameOver 3 station_basketball"
         "AchievementManager.ReportGameOver 0 station_basketball")
     expect("^games-probe basket after the last" "games-probe basket after the last throw lying False")
-    string(REGEX MATCHALL "BasketballPlayTime" timed "${all}")
-elseif(GAME STREQUAL "rolledball")
+    elseif(GAME STREQUAL "rolledball")
     expect("^games-probe lane downward" "games-probe lane downward balls 9 in flight 0")
     expect("^games-probe lane finished" "games-probe lane finished once 1 -> 0")
     expect("^games-probe lane thrown" "games-probe lane thrown balls 0 in flight 8")
     # The hint 3 s after the first game's start (nothing thrown), none in
     # the second; the misses report 0 once the last ball has finished.
-    expect("^games-probe lane hint" "games-probe lane hint after 180 frames")
+    texts_hint()
     expect("^AchievementManager.ReportGameOver" "AchievementManager.ReportGameOver 0 station_rolledball")
 else()
     message(FATAL_ERROR "unknown game ${GAME}")

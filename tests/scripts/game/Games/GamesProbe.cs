@@ -121,7 +121,7 @@ public class GamesProbe : MonoBehaviour
             return;
         p = Pointer(POINTER_INFO.INPUT_EVENT.RELEASE, cue + away * pull);
         game.OnPointer(ref p);
-        Print("pool released moving " + game.movingBalls + " force " + F(game.cueBall.force.magnitude));
+        Print("pool released moving " + game.movingBalls + " speed " + F(game.cueBall.velocity.magnitude));
     }
 
     static GameObject Pocket(PoolGame game)
@@ -296,6 +296,7 @@ public class GamesProbe : MonoBehaviour
                 body.useGravity = true;
                 ball.isThrown = true;
                 dropped = ball;
+                game.SpawnBall();
                 droppedLowest = 1e9f;
                 droppedFell = false;
                 checkAt = frame + 120;
