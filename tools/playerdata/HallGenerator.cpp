@@ -43,6 +43,7 @@ struct Stop
     Vector3f camera = Vector3f::zero, lookAt = Vector3f::zero, pivot = Vector3f::zero;
     bool hasCamera = false, hasLookAt = false, hasPivot = false;
     int profile = 0;
+    int id = 0; // the stop's GameObject path ID when given (its Transform is id + 1)
     std::string bodyMesh, bodyMaterial;
     Vector3f bodyScale = Vector3f::one;
     std::string sign;
@@ -331,7 +332,7 @@ private:
     static bool IsStopStatement(const std::string& key)
     {
         return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
-               key == "body" || key == "sign" || key == "script" || key == "field";
+               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id";
     }
 
     bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
@@ -368,6 +369,12 @@ private:
                 return Fail(number, "sign needs: sign \"<text>\" <x> <y> <z> <size>");
             stop.sign = words[1];
             signs = true;
+            return true;
+        }
+        if (key == "id")
+        {
+            if (words.size() != 2 || !Integer(words[1], stop.id) || stop.id < 1)
+                return Fail(number, "id needs a positive path ID");
             return true;
         }
         if (key == "body")
@@ -615,7 +622,9 @@ int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, c
 void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const std::string& name,
                std::map<std::string, std::string>& names)
 {
-    const int go = w.Take(), tf = w.Take();
+    // A stop with its own path IDs can be given children by hand-written
+    // descriptions (their m_Father is @<id> + 1).
+    const int go = stop.id != 0 ? stop.id : w.Take(), tf = stop.id != 0 ? stop.id + 1 : w.Take();
     std::vector<std::pair<int, int>> components;
     std::vector<int> scripts;
     for (size_t i = 0; i < stop.scripts.size(); ++i)

@@ -29,6 +29,9 @@
 //     lookat <x> <y> <z>               the look-at marker
 //     pivot <x> <y> <z>                optional: the pivot marker
 //     profile <n>                      optional: the camera marker's orbit profile
+//     id <n>                           optional: the stop's GameObject is path ID n
+//                                      and its Transform n + 1 (not counted), so
+//                                      that a description can parent objects to it
 //     body <mesh> <material> <x> <y> <z>   optional: a child "Body" drawing the
 //                                      mesh at that scale, with a box collider
 //     sign "<text>" <x> <y> <z> <size> optional: a text child "Sign" centred

@@ -176,6 +176,7 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
          "26: sign needs: sign \"<text>\" <x> <y> <z> <size>"},
         {std::regex_replace(full, std::regex("camera 0 1.5 -3\n"), "camera 0 1.5\n"), "7: camera needs three coordinates"},
         {Layout("", "data/hall/no-such-names.json"), ""},
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    id 0\n"), "26: id needs a positive path ID"},
     };
     for (const Row& row : rows)
     {
@@ -192,4 +193,19 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         else
             EXPECT_EQ(error, std::string("layout.txt:") + row.error) << row.layout;
     }
+}
+
+// A stop given its own path IDs keeps them, so that a hand-written
+// description can hang objects under its transform; the others still count.
+TEST(HallGenerator, AStopWithItsOwnIdsKeepsThem)
+{
+    const std::string layout = std::regex_replace(Layout(""), std::regex("stop 5\n"), "stop 5\n    id 9000\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+    EXPECT_NE(out.find("object 9000 GameObject\n    m_Component [ {first 4 second @9001} ]\n    m_Name \"CabinetPlumora\""),
+              std::string::npos);
+    EXPECT_NE(out.find("object 9001 Transform\n    m_GameObject @9000\n"), std::string::npos);
+    // The stop's markers hang under the given transform.
+    EXPECT_EQ(All(out, "m_Father @(9001)\n").size(), 3u) << "camera, look-at and trigger zone";
+    EXPECT_EQ(All(out, "object (9002) ").size(), 0u) << "the given IDs are not counted";
 }
