@@ -151,9 +151,11 @@ endfunction()
 # The tour's named frames: the title over the swaying hall, the hall at stop
 # 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
 # the cabinet in play, the hall again after the pause panel's exit, and the
-# basketball and air-hockey stations further round the ring.
-set(tour_frames 180 360 540 660 840 1260 2040 2400)
-set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back tour-basketball tour-airhockey)
+# basketball and air-hockey stations further round the ring, and the
+# air-hockey game started there.
+set(tour_frames 180 360 540 660 840 1260 2040 2400 3180)
+set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back tour-basketball tour-airhockey
+               tour-hockey)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -225,6 +227,10 @@ if(SCENARIO STREQUAL "walk")
     endif()
     if(NOT CMAKE_MATCH_1 GREATER 0)
         fail("the game ended with a score of ${CMAKE_MATCH_1}")
+    endif()
+    # The air-hockey station, chosen and started by its buttons.
+    if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
+        fail("the air-hockey table was not chosen and started by its buttons")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
