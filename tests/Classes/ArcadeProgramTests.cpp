@@ -28,6 +28,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Graphics/Transform.h"
 #include "PlatformDependent/CommonWebPlugin/ArchiveWriter.h"
 #include "PlatformDependent/CommonWebPlugin/DuzadWebStream.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
@@ -366,8 +367,9 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
 }
 
 // The demo hall's visibility data (on the demo's data, `playerdata demo`):
-// from the hall camera's place at stop 8, where the hall starts, the front
-// wall hides the back room. Frame 60 culls its objects through the data;
+// from the hall camera's place at stop 8, where the guided tour starts, the
+// front wall hides the back room. The walker begins at the hall's centre,
+// so frame 59 puts the rig there. Frame 60 culls its objects through the data;
 // once the data are dropped (frame 61 on) the cameras cull by their planes
 // only and draw them behind the wall, so that frame takes more draw calls.
 TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHides)
@@ -401,7 +403,15 @@ TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHide
         seen.floorVisible = visible("Hall Floor");
     };
     host.afterFrame = [&](int frame) {
-        if (frame == 60)
+        if (frame == 59)
+        {
+            // Stop 8 at (2.7362, 0, -7.5175), turned 340 degrees: its camera
+            // marker 2.5 in front of it at eye height.
+            GameObject* rig = FindGameObject("WalkerRig");
+            ASSERT_NE(rig, nullptr);
+            rig->GetComponent<Transform>().SetPosition(Vector3f(1.8811f, 1.6f, -5.1683f));
+        }
+        else if (frame == 60)
         {
             look(with);
             GetScene()->SetPVSData({});
