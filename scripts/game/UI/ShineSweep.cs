@@ -9,6 +9,14 @@ public class ShineSweep : MonoBehaviour
 {
     public float interval = 2.0f;
     public float duration = 1.0f;
+    // The texture property the sweep moves; the news panels put their
+    // overlay under a property of its own. Not saved with the scene.
+    string movedProperty;
+    public string TextureProperty
+    {
+        get { return movedProperty ?? HallNames.ShineTextureProperty; }
+        set { movedProperty = value; }
+    }
 
     void OnEnable() { ArcadeSceneController.HallEvent += OnHallEvent; }
     void OnDisable() { ArcadeSceneController.HallEvent -= OnHallEvent; }
@@ -29,7 +37,7 @@ public class ShineSweep : MonoBehaviour
         {
             Material m = Target();
             if (m != null)
-                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(-0.5f, 0.0f));
+                m.SetTextureOffset(TextureProperty, new Vector2(-0.5f, 0.0f));
         }
     }
 
@@ -42,12 +50,12 @@ public class ShineSweep : MonoBehaviour
         {
             float t = 0.0f;
             m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
-            m.SetTextureOffset(HallNames.ShineTextureProperty, Vector2.zero);
+            m.SetTextureOffset(TextureProperty, Vector2.zero);
             yield return new WaitForSeconds(interval);
             m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
             while (t < duration)
             {
-                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
+                m.SetTextureOffset(TextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
                 yield return new WaitForEndOfFrame();
                 t += Time.deltaTime;
             }
