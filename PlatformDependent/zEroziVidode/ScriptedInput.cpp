@@ -178,6 +178,16 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event.kind = ScriptedInputEvent::kText;
         return true;
     }
+    if (kind == "pause" || kind == "resume")
+    {
+        if (words.size() != 2)
+        {
+            why = "a " + kind + " line has nothing after its kind";
+            return false;
+        }
+        event.kind = kind == "pause" ? ScriptedInputEvent::kPause : ScriptedInputEvent::kResume;
+        return true;
+    }
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
@@ -198,11 +208,23 @@ void AppendTypedText(const std::string& text)
 
 ScriptedTextHandler s_TextHandler = &AppendTypedText;
 ScriptedAccelerationHandler s_AccelerationHandler = &AddAcceleration;
+
+void LogScriptedPause(bool paused)
+{
+    PrintConsole("scripted input: %s (no player to pause)\n", paused ? "pause" : "resume");
+}
+
+ScriptedPauseHandler s_PauseHandler = &LogScriptedPause;
 } // namespace
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
 {
     s_TextHandler = handler != nullptr ? handler : &AppendTypedText;
+}
+
+void SetScriptedPauseHandler(ScriptedPauseHandler handler)
+{
+    s_PauseHandler = handler != nullptr ? handler : &LogScriptedPause;
 }
 
 void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler)
@@ -361,6 +383,10 @@ void ScriptedInput::ApplyFrame(int frame)
             break;
         case ScriptedInputEvent::kText:
             s_TextHandler(event.text);
+            break;
+        case ScriptedInputEvent::kPause:
+        case ScriptedInputEvent::kResume:
+            s_PauseHandler(event.kind == ScriptedInputEvent::kPause);
             break;
         }
     }

@@ -8,6 +8,8 @@
 //   <frame> key down|up <key>
 //   <frame> accel <x> <y> <z>
 //   <frame> text <text>
+//   <frame> pause
+//   <frame> resume
 //
 // frame counts the frames the shell runs from 1; the events of a frame are
 // applied, in file order, just before that frame ages the touches, as if they
@@ -18,7 +20,10 @@
 // text is the rest of the line after one blank, typed as characters (spaces
 // included); "\n" in it stands for the Return key, "\b" for Backspace and
 // "\\" for a backslash. Typed text goes to the text handler (the shell's
-// routes it to the on-screen keyboard and Input.inputString).
+// routes it to the on-screen keyboard and Input.inputString). pause and
+// resume, with nothing after them, go to the pause handler: the shell's
+// pauses and resumes the player as when the application resigns and becomes
+// active, and the frames go on.
 //
 // The size line, at most one and before the first event, says the file's
 // touch points are in a view of that many points: they are scaled to the
@@ -46,6 +51,8 @@ struct ScriptedInputEvent
         kKeyUp,
         kAcceleration,
         kText,
+        kPause,
+        kResume,
     };
     int frame;
     int kind;
@@ -109,6 +116,11 @@ void SetScriptedTextHandler(ScriptedTextHandler handler);
 // manager only.
 typedef void (*ScriptedAccelerationHandler)(float x, float y, float z, double timestamp);
 void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler);
+
+// Receives "pause" (true) and "resume" (false) events. Null restores the
+// default, which only logs them (there is no player to pause).
+typedef void (*ScriptedPauseHandler)(bool paused);
+void SetScriptedPauseHandler(ScriptedPauseHandler handler);
 
 // The process's scripted input: the program's "--input FILE", loaded once;
 // false when the file name is empty (no option) or the file was refused.
