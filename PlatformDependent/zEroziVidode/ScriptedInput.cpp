@@ -407,10 +407,25 @@ bool InitializeScriptedInput(const std::string& file)
     return s_ProcessInput->Load(file);
 }
 
+// Display ticks that passed while the player was paused: they count as
+// frames of the file, so a resume line is reached although no frame runs.
+int s_PausedTicks = 0;
+int s_LastFileFrame = 0;
+
 void ApplyScriptedInputForFrame(int frame)
 {
-    if (s_ProcessInput != nullptr && s_ProcessInput->IsLoaded())
-        s_ProcessInput->ApplyFrame(frame);
+    if (s_ProcessInput == nullptr || !s_ProcessInput->IsLoaded())
+        return;
+    s_LastFileFrame = frame + s_PausedTicks;
+    s_ProcessInput->ApplyFrame(s_LastFileFrame);
+}
+
+void ApplyScriptedInputWhilePaused()
+{
+    if (s_ProcessInput == nullptr || !s_ProcessInput->IsLoaded())
+        return;
+    ++s_PausedTicks;
+    s_ProcessInput->ApplyFrame(++s_LastFileFrame);
 }
 
 bool IsScriptedInputActive()

@@ -11,7 +11,8 @@
 //   <frame> pause
 //   <frame> resume
 //
-// frame counts the frames the shell runs from 1; the events of a frame are
+// frame counts the frames the shell runs from 1 (while the player is paused
+// the display ticks count on); the events of a frame are
 // applied, in file order, just before that frame ages the touches, as if they
 // had arrived from the platform in between. finger is a number naming the
 // touch within the file; x and y are view points with the origin at the top
@@ -127,4 +128,8 @@ void SetScriptedPauseHandler(ScriptedPauseHandler handler);
 bool InitializeScriptedInput(const std::string& file);
 // Applies the loaded events of frame (nothing when none was loaded).
 void ApplyScriptedInputForFrame(int frame);
+// A display tick while the player is paused: the events of the file's next
+// frame are applied (a resume line among them), and the file's frames stay
+// that many ahead of the player's afterwards.
+void ApplyScriptedInputWhilePaused();
 bool IsScriptedInputActive();
