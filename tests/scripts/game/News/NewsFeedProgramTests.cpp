@@ -490,6 +490,9 @@ TEST_F(NewsProgramTest, AResumeAtTheHallWithTheResetKeyDeletesEveryPreferenceAnd
             pauses.push_back(line);
     EXPECT_EQ(Joined(pauses), "pause True\npause False\n") << out;
     EXPECT_EQ(Requests(server, "/hall.xml"), 2) << "the resume at the hall refreshes the feed";
+    EXPECT_EQ(Requests(server, "/pictures/shared.png"), 2)
+        << "an unchanged hall document empties the hall cache, so its pictures come anew";
+    EXPECT_EQ(Requests(server, "/news.xml"), 2);
 }
 
 TEST_F(NewsProgramTest, AResumeInACabinetLevelRefreshesNothingButStillNotifiesTheServices)
