@@ -49,6 +49,7 @@ public class HallNewsPanel : MonoBehaviour
         {
             ShineSweep shine = gameObject.AddComponent(typeof(ShineSweep)) as ShineSweep;
             shine.TextureProperty = OverlayProperty;
+            shine.KeepsTint = true;
         }
     }
 

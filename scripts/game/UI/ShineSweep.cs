@@ -17,6 +17,11 @@ public class ShineSweep : MonoBehaviour
         get { return movedProperty ?? HallNames.ShineTextureProperty; }
         set { movedProperty = value; }
     }
+    // Whether the sweep shows and hides the shine through the material's
+    // colour; a news panel's colour tints its picture, so there the
+    // overlay's own alpha shows the shine and the colour is left alone.
+    bool keepTint;
+    public bool KeepsTint { get { return keepTint; } set { keepTint = value; } }
 
     void OnEnable() { ArcadeSceneController.HallEvent += OnHallEvent; }
     void OnDisable() { ArcadeSceneController.HallEvent -= OnHallEvent; }
@@ -49,10 +54,12 @@ public class ShineSweep : MonoBehaviour
         while (true)
         {
             float t = 0.0f;
-            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
+            if (!keepTint)
+                m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
             m.SetTextureOffset(TextureProperty, Vector2.zero);
             yield return new WaitForSeconds(interval);
-            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
+            if (!keepTint)
+                m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
             while (t < duration)
             {
                 m.SetTextureOffset(TextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
