@@ -7,7 +7,9 @@
 // One component, driven by the application controller: StartFeed once,
 // RefreshFeed on every return to the foreground and to the hall (it stops
 // the manager's coroutines first), ShowNews to load an item's two pictures
-// for the popup. Everything runs in coroutines on the main thread; a
+// for the popup (beside the manager's coroutines: the hall loaded again is
+// offered its news just before the refresh, which would otherwise cancel
+// the offer every time). Everything runs in coroutines on the main thread; a
 // download is one attempt.
 //
 // The cache file of an address is named by a hash of the whole address, so
@@ -64,9 +66,11 @@ public partial class NewsFeedManager : MonoBehaviour
         StartCoroutine(RefreshSequence());
     }
 
+    // Runs beside the manager's own coroutines, so the refresh that follows
+    // the offer of a hall loaded again does not cancel the offer it follows.
     public void ShowNews(NewsFeedDef item, NewsFeedPhase phase, NewsReady callback)
     {
-        StartCoroutine(ShowNewsRoutine(item, phase, callback));
+        CoroutineRunner.Run(gameObject, ShowNewsRoutine(item, phase, callback));
     }
 
     // Paths -----------------------------------------------------------------
@@ -316,13 +320,20 @@ public partial class NewsFeedManager : MonoBehaviour
                 callback(null, null, item, phase);
             yield break;
         }
-        Texture2D portrait = null;
-        Texture2D landscape = null;
-        yield return StartCoroutine(Download(portraitAddress, delegate(WWW request) { portrait = GoodTexture(request); },
-            delegate(WWW request) { Debug.LogError(request.error + ": news feed: popup picture failed: " + portraitAddress); }));
-        yield return StartCoroutine(Download(landscapeAddress, delegate(WWW request) { landscape = GoodTexture(request); },
-            delegate(WWW request) { Debug.LogError(request.error + ": news feed: popup picture failed: " + landscapeAddress); }));
+        // The downloads are awaited here rather than in coroutines of the
+        // manager, which a refresh stops.
+        Texture2D[] pictures = new Texture2D[2];
+        string[] addresses = { portraitAddress, landscapeAddress };
+        for (int side = 0; side < 2; ++side)
+        {
+            WWW request = new WWW(addresses[side]);
+            yield return request;
+            if (!string.IsNullOrEmpty(request.error))
+                Debug.LogError(request.error + ": news feed: popup picture failed: " + addresses[side]);
+            else
+                pictures[side] = GoodTexture(request);
+        }
         if (callback != null)
-            callback(portrait, landscape, item, phase);
+            callback(pictures[0], pictures[1], item, phase);
     }
 }

@@ -513,6 +513,23 @@ TEST_F(NewsProgramTest, AResumeInACabinetLevelRefreshesNothingButStillNotifiesTh
         << "start, pause, resume and quit";
 }
 
+TEST_F(NewsProgramTest, TheHallLoadedAgainOffersTheReturnedNewsBeforeTheRefresh)
+{
+    LoopbackHttpServer server(64, 120.0);
+    Serve(server);
+    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "220"},
+                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "100"}, {"NEWS_BACK", "130"}});
+    const size_t back = out.find("AppMain: level 0 loaded");
+    const size_t offer = out.find("AppMain: offering first for ReturnedToHall");
+    ASSERT_NE(back, std::string::npos) << out;
+    EXPECT_NE(offer, std::string::npos) << "the items held before the refresh are offered:\n" << out;
+    EXPECT_LT(back, offer);
+    EXPECT_EQ(Requests(server, "/hall.xml"), 2) << "the hall's load refreshes the feed";
+    EXPECT_EQ(Count(out, "news popup: size"), 1);
+    EXPECT_NE(StoredRecords().find("id=first\thallEntered=0\tresumed=0\treturned=1\t"), std::string::npos)
+        << StoredRecords();
+}
+
 TEST_F(NewsProgramTest, MoviesPlayOnlyFromWebAddressesAndLinksOpenOnlyWebAddresses)
 {
     {

@@ -11,7 +11,8 @@
 //             (separated by ' ') and plays it NEWS_PLAYS times
 //   link      at frame 3 shows a popup whose item links to NEWS_LINK and
 //             presses the link
-//   level     at frame NEWS_LOAD loads level 1
+//   level     makes the popup prefab as feed does; at frame NEWS_LOAD
+//             loads level 1, and at frame NEWS_BACK (when set) level 0 again
 //   media     at frame 3 gives a panel two pictures (the first is released
 //             at frame 4) and checks that the movie list wraps and skips
 //             empty entries
@@ -69,7 +70,7 @@ public class NewsProbe : MonoBehaviour
     // itself never counts as a popup on screen.
     void Start()
     {
-        if (mode != "feed" || AppMain.Instance == null)
+        if ((mode != "feed" && mode != "level") || AppMain.Instance == null || AppMain.Instance.newsPopupPrefab != null)
             return;
         GameObject template = new GameObject("NewsPopupTemplate");
         template.active = false;
@@ -134,6 +135,8 @@ public class NewsProbe : MonoBehaviour
         }
         else if (mode == "level" && frame == int.Parse(Env("NEWS_LOAD", "5"), CultureInfo.InvariantCulture))
             Application.LoadLevel(1);
+        else if (mode == "level" && frame == int.Parse(Env("NEWS_BACK", "0"), CultureInfo.InvariantCulture))
+            Application.LoadLevel(0);
         else if (mode == "media" && frame == 3)
             CheckMedia();
     }
