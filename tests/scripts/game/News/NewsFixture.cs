@@ -219,4 +219,88 @@ public class NewsFixture : MonoBehaviour
         return LocalNotificationScheduler.RemindAfterOneDay + " " + LocalNotificationScheduler.RemindAfterThreeDays + " " +
                LocalNotificationScheduler.RemindAfterSevenDays;
     }
+
+    // Image displays ---------------------------------------------------------
+
+    NewsImageDisplay display;
+    Texture2D placeholder;
+    Texture2D[] downloaded;
+
+    // A display (no renderer: only its frame index is watched) with a set
+    // of count frames at fps, its slots filled with textures of their own.
+    public void MakeDisplay(int count, float fps)
+    {
+        if (display == null)
+        {
+            GameObject holder = new GameObject("FixtureDisplay");
+            display = holder.AddComponent(typeof(NewsImageDisplay)) as NewsImageDisplay;
+            placeholder = new Texture2D(2, 2);
+            display.placeholderTexture = placeholder;
+        }
+        NewsImageSet set = new NewsImageSet();
+        set.frames = new string[count];
+        set.framesPerSecond = fps;
+        display.ApplyImageSet(set);
+        downloaded = new Texture2D[count];
+        for (int i = 0; i < count; ++i)
+        {
+            downloaded[i] = new Texture2D(2, 2);
+            if (i > 0)
+                display.SetFrame(i, downloaded[i]);
+        }
+    }
+
+    public int DisplayFrame() { return display.currentFrame; }
+    public float Now() { return Time.time; }
+
+    // What the slots hold: p the placeholder, t a texture of its own.
+    public string DisplaySlots()
+    {
+        StringBuilder b = new StringBuilder();
+        foreach (Texture t in display.frameTextures)
+            b.Append(t == null ? "-" : t == placeholder ? "p" : "t");
+        return b.ToString();
+    }
+
+    // Whether each downloaded texture still exists (1) or was destroyed (0).
+    public string DownloadedAlive()
+    {
+        StringBuilder b = new StringBuilder();
+        foreach (Texture2D t in downloaded)
+            b.Append(t != null ? "1" : "0");
+        return b.ToString() + (placeholder != null ? " placeholder kept" : " placeholder destroyed");
+    }
+
+    // Popups ------------------------------------------------------------------
+
+    NewsPopup popup;
+
+    // Off the device: the test process has no plug-in entry points.
+    public void MakePopup(string link)
+    {
+        DevicePlatform.Override(false);
+        NewsFeedDef item = new NewsFeedDef();
+        item.id = "popped";
+        item.link = link;
+        NewsFeedStore.Items = new List<NewsFeedDef> { item };
+        NewsFeedStore.Records = new List<NewsItemRecord>();
+        NewsFeedStore.SuppressNextResume = false;
+        GameObject holder = new GameObject("FixturePopup");
+        popup = holder.AddComponent(typeof(NewsPopup)) as NewsPopup;
+        popup.Show(new Texture2D(4, 8), new Texture2D(8, 4), item, NewsFeedPhase.Resumed);
+    }
+
+    public void ClearDevice() { DevicePlatform.ClearOverride(); }
+    public void PressLink() { popup.OnLinkPressed(); }
+    public void Resume() { popup.SendMessage("OnApplicationPause", false); }
+    public void Turn(int orientation) { OrientationManager.Instance.SetOrientation(orientation); }
+
+    public string PopupState()
+    {
+        NewsItemRecord r = NewsFeedStore.FindRecord("popped");
+        return (popup != null ? "open" : "closed") + " showing " + NewsFeedStore.PopupShowing + " taps " +
+               (r != null ? r.tapCount : -1) + " resumed " + (r != null ? r.resumedCount : -1) + " suppressed " +
+               NewsFeedStore.SuppressNextResume + (popup != null && popup.currentTexture != null
+                   ? " shows " + popup.currentTexture.width + "x" + popup.currentTexture.height : "");
+    }
 }

@@ -1,7 +1,8 @@
 // The news feed's scripts on a running runtime: the flat XML reader (its
 // element records, its limits and bounded random input), the records text,
 // the choice of the next item, the popup's picture size, the cache file
-// names, the attribute reader and the news document's reader.
+// names, the attribute reader and the news document's reader, the image
+// display's frame cycle and the popup's link, rotation and resume.
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -30,13 +31,23 @@ protected:
         ASSERT_NE(fixture, nullptr);
         CallScript(*fixture, "DeleteAllPrefs");
     }
-    void TearDown() override { DestroyEverything(); }
+    void TearDown() override
+    {
+        CallScript(*fixture, "ClearDevice");
+        DestroyEverything();
+    }
 
     std::string Call(const char* method, std::vector<void*> arguments = {})
     {
         return ManagedToString(CallScript(*fixture, method, arguments.data(), static_cast<int>(arguments.size())));
     }
     std::string Call1(const char* method, const std::string& text) { return Call(method, {Text(text)}); }
+    template <typename T>
+    T CallValue(const char* method)
+    {
+        MonoObject* boxed = CallScript(*fixture, method);
+        return boxed != nullptr ? *static_cast<T*>(mono_object_unbox(boxed)) : T();
+    }
 
     GameObject* go = nullptr;
     MonoBehaviour* fixture = nullptr;
@@ -219,5 +230,65 @@ TEST_F(NewsTest, TheSettingsSectionSetsSwitchesAndStoresOrDeletesTexts)
     EXPECT_EQ(Call1("Stored", "cruzell_notification_action"), "(none)");
     EXPECT_EQ(Call1("Stored", "day_phrase_dayphrase3"), "Three long days");
     EXPECT_EQ(Call1("Stored", "day_phrase_dayphrase1"), "(none)");
+}
+TEST_F(NewsTest, TheDisplayCyclesItsSlotsByTimeTimesRateAndANewSetReleasesOnlyDownloadedTextures)
+{
+    int count = 2;
+    float fps = 1.0f;
+    CallScript(*fixture, "MakeDisplay", std::vector<void*>{&count, &fps}.data(), 2);
+    EXPECT_EQ(Call("DisplaySlots"), "pt") << "slot 0 still waits for its picture";
+    // The frame's time (below the engine's longest step), the slot the
+    // display put up, and the slot of that time: integer part of time x
+    // rate, modulo the two slots.
+    std::string frames, expected;
+    for (int i = 0; i < 12; ++i)
+    {
+        RunFrame(0.25);
+        frames += std::to_string(CallValue<int>("DisplayFrame"));
+        expected += std::to_string(static_cast<int>(CallValue<float>("Now") * 1.0) % 2);
+    }
+    EXPECT_EQ(frames, expected);
+    EXPECT_NE(expected.find("0"), std::string::npos);
+    EXPECT_NE(expected.find("1"), std::string::npos);
+
+    count = 3;
+    fps = 0.0f;
+    CallScript(*fixture, "MakeDisplay", std::vector<void*>{&count, &fps}.data(), 2);
+    RunFrame(0.02);
+    EXPECT_EQ(Call("DownloadedAlive"), "111 placeholder kept");
+    for (int i = 0; i < 4; ++i)
+        RunFrame(0.5);
+    EXPECT_EQ(CallValue<int>("DisplayFrame"), 0) << "a rate of 0 keeps the first slot";
+    count = 1;
+    CallScript(*fixture, "MakeDisplay", std::vector<void*>{&count, &fps}.data(), 2);
+    RunFrame(0.02);
+    // The three-frame set's downloaded slots 1 and 2 went with it.
+    EXPECT_EQ(Call("DisplaySlots"), "p");
+}
+
+TEST_F(NewsTest, ThePopupCountsALinkOnceFollowsItOutsideAndClosesOnTheResume)
+{
+    int portrait = 1;
+    CallScript(*fixture, "Turn", std::vector<void*>{&portrait}.data(), 1);
+    CallScript(*fixture, "MakePopup", std::vector<void*>{Text("https://arcade.example/news")}.data(), 1);
+    RunFrame(0.02);
+    EXPECT_EQ(Call("PopupState"), "open showing True taps 0 resumed 1 suppressed False shows 4x8");
+    int landscape = 3;
+    CallScript(*fixture, "Turn", std::vector<void*>{&landscape}.data(), 1);
+    EXPECT_EQ(Call("PopupState"), "open showing True taps 0 resumed 1 suppressed False shows 8x4")
+        << "turning swaps the picture";
+    CallScript(*fixture, "PressLink");
+    CallScript(*fixture, "PressLink");
+    EXPECT_EQ(Call("PopupState"), "open showing True taps 1 resumed 1 suppressed True shows 8x4")
+        << "one tap counted, the next resume's popup suppressed, the popup stays";
+    CallScript(*fixture, "Resume");
+    RunFrame(0.02);
+    EXPECT_EQ(Call("PopupState"), "closed showing False taps 1 resumed 1 suppressed True");
+
+    CallScript(*fixture, "MakePopup", std::vector<void*>{Text("")}.data(), 1);
+    CallScript(*fixture, "PressLink");
+    RunFrame(0.02);
+    EXPECT_EQ(Call("PopupState"), "closed showing False taps 1 resumed 1 suppressed False")
+        << "an item without a link counts the tap and closes";
 }
 } // namespace
