@@ -530,6 +530,23 @@ TEST_F(NewsProgramTest, TheHallLoadedAgainOffersTheReturnedNewsBeforeTheRefresh)
         << StoredRecords();
 }
 
+// The controller's target of 60 sets the display link's interval to 1: a
+// frame then advances half the frame time. The first two frames take the
+// engine's first step and the third was scheduled at the start-up interval
+// before the controller woke.
+TEST_F(NewsProgramTest, TheControllersFrameRateHalvesTheFrameTime)
+{
+    const std::string out = Run({"--frame-time", "0.0333333", "--frames", "12"},
+                                {{"NEWS_DT", "1"}, {"DUZAD_REACHABILITY", "0"}});
+    std::vector<std::string> times;
+    for (const std::string& line : ProbeLines(out))
+        if (line.rfind("dt ", 0) == 0)
+            times.push_back(line);
+    ASSERT_EQ(times.size(), 12u) << out;
+    for (size_t i = 3; i < times.size(); ++i)
+        EXPECT_EQ(times[i], "dt 0.0166667") << "frame " << i + 1;
+}
+
 TEST_F(NewsProgramTest, MoviesPlayOnlyFromWebAddressesAndLinksOpenOnlyWebAddresses)
 {
     {
