@@ -16,7 +16,8 @@
 // status 2. --prefs FILE keeps the preferences in FILE instead of
 // $XDG_CONFIG_HOME/arcade/prefs.json. --frame-time S runs on a simulated
 // clock: every frame advances game time by exactly S seconds (at the
-// start-up frame rate) and the program never waits for real time.
+// start-up frame rate) and the program never waits for real time; the
+// scripts' random numbers then start from a fixed seed, so a run repeats.
 // --url-opener PROGRAM opens the URLs scripts open with PROGRAM instead of
 // xdg-open; without it a headless run only logs them.
 #include "Classes/AppController.h"
@@ -30,6 +31,7 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
@@ -39,6 +41,10 @@
 
 namespace
 {
+
+// Any fixed value: runs on the simulated clock draw the same numbers.
+constexpr uint32_t kSimulatedClockRandomSeed = 1;
+
 // The application folder: --app, else the parent of --data (or DUZAD_DATA),
 // else the build folder above the program's own folder. The player reads the
 // application folder's "Data", so a data folder named otherwise is refused
@@ -112,7 +118,10 @@ int main(int argc, char** argv)
         return 2;
     }
     if (options.frameTime > 0.0)
+    {
         UseSimulatedFrameTime(options.frameTime);
+        SetScriptingRandomSeed(kSimulatedClockRandomSeed);
+    }
 
     InitializePlayerPrefsPath(options.prefs);
     if (!options.input.empty() && !InitializeScriptedInput(options.input))

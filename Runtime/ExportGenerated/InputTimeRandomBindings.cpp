@@ -190,6 +190,11 @@ void GetScriptingRandomState(uint32_t out[4])
     out[3] = s_Random.w;
 }
 
+void SetScriptingRandomSeed(uint32_t seed)
+{
+    s_Random.SetSeed(seed);
+}
+
 void AppendInputTimeRandomBindings(std::vector<InternalCallBinding>& out)
 {
     SetInputExceptionRaiser(&RecordInputException);

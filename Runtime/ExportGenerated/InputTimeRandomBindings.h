@@ -32,3 +32,5 @@ void SetInputDeviceSource(const InputDeviceSource& source);
 
 // The bindings' random generator's state words (for tests and saving).
 void GetScriptingRandomState(uint32_t out[4]);
+// Reseeds the bindings' random generator, as a script's Random.seed does.
+void SetScriptingRandomSeed(uint32_t seed);

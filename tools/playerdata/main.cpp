@@ -143,7 +143,8 @@ int Build(const std::string& description, const std::string& folder, const std::
 // ID 15 of "mainData"), native code reads settings.json in the Data folder.
 // The entry joins the resources the description's own ResourceManager
 // lists, or makes that manager when it has none; false when the manager's
-// list is not where it should be.
+// list is not where it should be. The text asset takes a path ID above the
+// 1-99999 that descriptions use for their content.
 bool AddSettingsResource(std::string& text, size_t mainDataEnd, const std::string& description,
                          const std::string& settingsFile)
 {
@@ -152,10 +153,10 @@ bool AddSettingsResource(std::string& text, size_t mainDataEnd, const std::strin
         std::filesystem::path(settingsFile)
             .lexically_relative(std::filesystem::absolute(description).parent_path())
             .generic_string();
-    const std::string asset = "object 9900 TextAsset\n"
+    const std::string asset = "object 100000 TextAsset\n"
                               "    m_Name \"settings\"\n"
                               "    m_Script file \"" + settings + "\"\n";
-    const std::string entry = "{first \"settings\" second @9900} ";
+    const std::string entry = "{first \"settings\" second @100000} ";
     const std::string manager = "\nobject 15 ResourceManager\n";
     const size_t own = text.find(manager, mainDataEnd - 1);
     if (own == std::string::npos)

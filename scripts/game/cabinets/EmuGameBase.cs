@@ -13,6 +13,8 @@ public partial class EmuGameBase : MonoBehaviour
     const string kSandboxFolder = "/Documents";
     const string kRomFolder = "/Roms/";
     const string kHighScoreSuffix = "_highscores";
+    // The preference key the stored table was looked up under.
+    string loadedHighScoreKey;
     // The suffix of the key under which the first-list (screen mode) choice is kept.
     public const string kScreenModeSuffix = "_screenmode";
     const string kNamedScreenMode = "Default";
@@ -269,6 +271,7 @@ public partial class EmuGameBase : MonoBehaviour
         if (!manager)
             return null;
         string key = HighScoreKey(manager);
+        loadedHighScoreKey = key;
         if (!PlayerPrefs.HasKey(key))
             return null;
         ArrayList list = Json.Parse(PlayerPrefs.GetString(key)) as ArrayList;
@@ -306,10 +309,13 @@ public partial class EmuGameBase : MonoBehaviour
             list.Add(entry.score);
         }
         string text = Json.Serialize(list);
+        // At the program's exit the achievement manager may be gone before
+        // the cabinet: the table then goes back under the key it came from.
         AchievementManager manager = AchievementManager.Instance;
-        if (manager)
+        string key = manager ? HighScoreKey(manager) : loadedHighScoreKey;
+        if (key != null)
         {
-            PlayerPrefs.SetString(HighScoreKey(manager), text);
+            PlayerPrefs.SetString(key, text);
             PlayerPrefs.Save();
         }
     }

@@ -37,10 +37,13 @@ endif()
 function(check_quiet_run name folder)
     run_test_program(${name} COMMAND ${ARCADE} --headless --data ${folder} --frames 60 --size 320x480
                      --prefs ${WORK}/${name}-prefs.json)
-    # Every engine report carries "(Filename:"; the run makes none.
-    foreach(forbidden "Filename: NetworkManager" "(Filename:")
-        string(FIND "${out}${err}" "${forbidden}" at)
-        if(NOT at EQUAL -1)
+    # Every engine report carries "(Filename: <its source file>"; the run
+    # makes none. The game's scripts log their own lines (with an empty file
+    # name), and the plug-in stand-ins note each call they answer; neither
+    # is the engine's.
+    string(REGEX REPLACE "\\(Filename: [^\n]*PluginStandIns.cpp Line: [0-9]+\\)" "" reports "${out}${err}")
+    foreach(forbidden "Filename: NetworkManager" "\\(Filename: [^ ]")
+        if("${reports}" MATCHES "${forbidden}")
             message(FATAL_ERROR "${name} logged '${forbidden}':\n${out}${err}")
         endif()
     endforeach()

@@ -107,19 +107,19 @@ TEST(HallGenerator, ScreensHoldTheirButtonsAndGroups)
 
 // The demo's texts: a button's label is a SpriteText child its control
 // refers to, described before the control; a screen's own labels come first
-// among its children; an area takes taps without being drawn; each stop's
-// sign faces its camera.
+// among its children; an area takes taps without being drawn; each signed
+// stop's sign faces its camera (the air-hockey stops 14 and 16 have none).
 TEST(HallGenerator, TextsAreSpriteTextsAndAreasAreNotDrawn)
 {
     const std::string layout = Source("data/hall/stops.txt");
     std::string out, error;
     ASSERT_TRUE(GenerateHallDescription(ReadText(layout), layout, out, error)) << error;
-    EXPECT_EQ(All(out, "m_Name \"(Sign)\"").size(), 18u);
-    EXPECT_EQ(All(out, "m_Name \"Sign\"\n    m_Layer (0)\n").size(), 18u) << "signs stand in the hall's layer";
+    EXPECT_EQ(All(out, "m_Name \"(Sign)\"").size(), 16u);
+    EXPECT_EQ(All(out, "m_Name \"Sign\"\n    m_Layer (0)\n").size(), 16u) << "signs stand in the hall's layer";
     // A sign's transform, right after its game object, is turned half round
     // (a quaternion with y = 1).
     EXPECT_EQ(All(out, "m_Name \"Sign\"\n[^\n]*\n[^\n]*\n[^\n]*\n[^\n]*\n    m_LocalPosition [^\n]*\n"
-                       "    m_LocalRotation \\{x 0 y (1) z 0 w [^\n]*\\}").size(), 18u);
+                       "    m_LocalRotation \\{x 0 y (1) z 0 w [^\n]*\\}").size(), 16u);
 
     std::smatch match;
     ASSERT_TRUE(std::regex_search(out, match, std::regex("m_Component \\[([^\n]*)\\]\n    m_Name \"StartButton\"")));

@@ -150,9 +150,12 @@ endfunction()
 
 # The tour's named frames: the title over the swaying hall, the hall at stop
 # 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
-# the cabinet in play and the hall again after the pause panel's exit.
-set(tour_frames 180 360 540 660 840 1260)
-set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back)
+# the cabinet in play, the hall again after the pause panel's exit, and the
+# basketball and air-hockey stations further round the ring, and the
+# air-hockey game started there.
+set(tour_frames 180 360 540 660 840 1260 2040 2400 3180)
+set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back tour-basketball tour-airhockey
+               tour-hockey)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -171,6 +174,9 @@ if(SCENARIO STREQUAL "walk")
         "state Hall view Guided stop 7 history 3 level Hall"
         "state Hall view Guided stop 7 history 3 level tromplex"
         "state Hall view Guided stop 7 history 3 level Hall")
+    foreach(stop RANGE 8 14)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -201,11 +207,16 @@ if(SCENARIO STREQUAL "walk")
     if(back LESS 420 OR back GREATER 430)
         fail("the rig was back at the stop's view in frame ${back}, not 0.5 s after the release (428)")
     endif()
-    # One arrival: stop 7, by the previous-stop button; then the play button
-    # (file frame 560) loads the cabinet on the next frame.
+    # The arrivals: stop 7, by the previous-stop button, whose play button
+    # (file frame 560) loads the cabinet on the next frame; then stops 8 to
+    # 14 by the next-stop button.
     texts("^event " events)
-    if(NOT events STREQUAL "event stop 7")
-        fail("the HallEvents were '${events}', not one at stop 7")
+    set(arrivals "event stop 7")
+    foreach(stop RANGE 8 14)
+        list(APPEND arrivals "event stop ${stop}")
+    endforeach()
+    if(NOT events STREQUAL "${arrivals}")
+        fail("the HallEvents were '${events}', not one at each stop from 7 to 14")
     endif()
     frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
     if(loaded LESS 563 OR loaded GREATER 565)
@@ -216,6 +227,10 @@ if(SCENARIO STREQUAL "walk")
     endif()
     if(NOT CMAKE_MATCH_1 GREATER 0)
         fail("the game ended with a score of ${CMAKE_MATCH_1}")
+    endif()
+    # The air-hockey station, chosen and started by its buttons.
+    if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
+        fail("the air-hockey table was not chosen and started by its buttons")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
