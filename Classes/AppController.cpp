@@ -267,10 +267,20 @@ static void TakeScriptedAcceleration(float x, float y, float z, double timestamp
         AccelerometerDidAccelerate(x, y, z, timestamp);
 }
 
+// A scripted "pause" or "resume" line pauses or resumes the player as the
+// application's resigning and becoming active do; the run loop keeps
+// running frames, as it does while the movie player is up.
+static void TakeScriptedPause(bool paused)
+{
+    PrintLine(paused ? "-> scripted pause" : "-> scripted resume");
+    SetApplicationPaused(paused);
+}
+
 AppController::AppController()
 {
     gCurrent = this;
     SetScriptedAccelerationHandler(&TakeScriptedAcceleration);
+    SetScriptedPauseHandler(&TakeScriptedPause);
 }
 
 AppController::~AppController()
@@ -283,6 +293,7 @@ AppController::~AppController()
     {
         gCurrent = nullptr;
         SetScriptedAccelerationHandler(nullptr);
+        SetScriptedPauseHandler(nullptr);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Classes/PlayerEntryPoints.h"
 
 #include "Classes/WindowAndView.h"
+#include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 
 namespace
@@ -297,6 +298,8 @@ void UpdateInput()
     PlayerHost* host = GetPlayerHost();
     if (host != nullptr && host->GetPlayerState() == kPlayerRunning)
         host->AgeTouches();
+    else if (host != nullptr)
+        ApplyScriptedInputWhilePaused();
 }
 
 void QueueLocalNotification(const ShellDictionary& notification)

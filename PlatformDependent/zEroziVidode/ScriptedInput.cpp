@@ -178,6 +178,16 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event.kind = ScriptedInputEvent::kText;
         return true;
     }
+    if (kind == "pause" || kind == "resume")
+    {
+        if (words.size() != 2)
+        {
+            why = "a " + kind + " line has nothing after its kind";
+            return false;
+        }
+        event.kind = kind == "pause" ? ScriptedInputEvent::kPause : ScriptedInputEvent::kResume;
+        return true;
+    }
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
@@ -198,11 +208,23 @@ void AppendTypedText(const std::string& text)
 
 ScriptedTextHandler s_TextHandler = &AppendTypedText;
 ScriptedAccelerationHandler s_AccelerationHandler = &AddAcceleration;
+
+void LogScriptedPause(bool paused)
+{
+    PrintConsole("scripted input: %s (no player to pause)\n", paused ? "pause" : "resume");
+}
+
+ScriptedPauseHandler s_PauseHandler = &LogScriptedPause;
 } // namespace
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
 {
     s_TextHandler = handler != nullptr ? handler : &AppendTypedText;
+}
+
+void SetScriptedPauseHandler(ScriptedPauseHandler handler)
+{
+    s_PauseHandler = handler != nullptr ? handler : &LogScriptedPause;
 }
 
 void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler)
@@ -362,6 +384,10 @@ void ScriptedInput::ApplyFrame(int frame)
         case ScriptedInputEvent::kText:
             s_TextHandler(event.text);
             break;
+        case ScriptedInputEvent::kPause:
+        case ScriptedInputEvent::kResume:
+            s_PauseHandler(event.kind == ScriptedInputEvent::kPause);
+            break;
         }
     }
 }
@@ -381,10 +407,25 @@ bool InitializeScriptedInput(const std::string& file)
     return s_ProcessInput->Load(file);
 }
 
+// Display ticks that passed while the player was paused: they count as
+// frames of the file, so a resume line is reached although no frame runs.
+int s_PausedTicks = 0;
+int s_LastFileFrame = 0;
+
 void ApplyScriptedInputForFrame(int frame)
 {
-    if (s_ProcessInput != nullptr && s_ProcessInput->IsLoaded())
-        s_ProcessInput->ApplyFrame(frame);
+    if (s_ProcessInput == nullptr || !s_ProcessInput->IsLoaded())
+        return;
+    s_LastFileFrame = frame + s_PausedTicks;
+    s_ProcessInput->ApplyFrame(s_LastFileFrame);
+}
+
+void ApplyScriptedInputWhilePaused()
+{
+    if (s_ProcessInput == nullptr || !s_ProcessInput->IsLoaded())
+        return;
+    ++s_PausedTicks;
+    s_ProcessInput->ApplyFrame(++s_LastFileFrame);
 }
 
 bool IsScriptedInputActive()

@@ -8,8 +8,11 @@
 //   <frame> key down|up <key>
 //   <frame> accel <x> <y> <z>
 //   <frame> text <text>
+//   <frame> pause
+//   <frame> resume
 //
-// frame counts the frames the shell runs from 1; the events of a frame are
+// frame counts the frames the shell runs from 1 (while the player is paused
+// the display ticks count on); the events of a frame are
 // applied, in file order, just before that frame ages the touches, as if they
 // had arrived from the platform in between. finger is a number naming the
 // touch within the file; x and y are view points with the origin at the top
@@ -18,7 +21,10 @@
 // text is the rest of the line after one blank, typed as characters (spaces
 // included); "\n" in it stands for the Return key, "\b" for Backspace and
 // "\\" for a backslash. Typed text goes to the text handler (the shell's
-// routes it to the on-screen keyboard and Input.inputString).
+// routes it to the on-screen keyboard and Input.inputString). pause and
+// resume, with nothing after them, go to the pause handler: the shell's
+// pauses and resumes the player as when the application resigns and becomes
+// active, and the frames go on.
 //
 // The size line, at most one and before the first event, says the file's
 // touch points are in a view of that many points: they are scaled to the
@@ -46,6 +52,8 @@ struct ScriptedInputEvent
         kKeyUp,
         kAcceleration,
         kText,
+        kPause,
+        kResume,
     };
     int frame;
     int kind;
@@ -110,9 +118,18 @@ void SetScriptedTextHandler(ScriptedTextHandler handler);
 typedef void (*ScriptedAccelerationHandler)(float x, float y, float z, double timestamp);
 void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler);
 
+// Receives "pause" (true) and "resume" (false) events. Null restores the
+// default, which only logs them (there is no player to pause).
+typedef void (*ScriptedPauseHandler)(bool paused);
+void SetScriptedPauseHandler(ScriptedPauseHandler handler);
+
 // The process's scripted input: the program's "--input FILE", loaded once;
 // false when the file name is empty (no option) or the file was refused.
 bool InitializeScriptedInput(const std::string& file);
 // Applies the loaded events of frame (nothing when none was loaded).
 void ApplyScriptedInputForFrame(int frame);
+// A display tick while the player is paused: the events of the file's next
+// frame are applied (a resume line among them), and the file's frames stay
+// that many ahead of the player's afterwards.
+void ApplyScriptedInputWhilePaused();
 bool IsScriptedInputActive();

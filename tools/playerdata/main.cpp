@@ -34,10 +34,12 @@
 //                              folder (and the folders given), the
 //                              built-in resources, Managed/
 //                              with the engine interface assembly
-//                              DovedArizez.dll, and the deployment settings
-//                              (data/settings.json) twice: as the text
-//                              asset "settings" of the resources and as
-//                              settings.json beside the data
+//                              DovedArizez.dll, the demo feed (data/feed/,
+//                              into "feed" beside the folder) and the
+//                              deployment settings (data/settings.json,
+//                              the feed addresses naming that feed) twice:
+//                              as the text asset "settings" of the
+//                              resources and as settings.json in the folder
 //   playerdata archive <archive> [--raw] [--version N] [--levels-needed N]
 //                      --level <file>... [--level <file>...]...
 //                              packs the files into a streamed archive,
@@ -53,6 +55,7 @@
 #include "Runtime/Utilities/Word.h"
 #include "tools/playerdata/ArchiveCommand.h"
 #include "tools/playerdata/BuiltinResources.h"
+#include "tools/playerdata/DemoFeed.h"
 #include "tools/playerdata/FileListing.h"
 #include "tools/playerdata/PlayerDataClasses.h"
 #include "tools/playerdata/PlayerDataScripting.h"
@@ -142,11 +145,12 @@ int Build(const std::string& description, const std::string& folder, const std::
 // lists, or makes that manager when it has none; false when the manager's
 // list is not where it should be. The text asset takes a path ID above the
 // 1-99999 that descriptions use for their content.
-bool AddSettingsResource(std::string& text, size_t mainDataEnd, const std::string& description)
+bool AddSettingsResource(std::string& text, size_t mainDataEnd, const std::string& description,
+                         const std::string& settingsFile)
 {
     // File values are relative to the description's folder.
     const std::string settings =
-        std::filesystem::path(DUZAD_SETTINGS_JSON)
+        std::filesystem::path(settingsFile)
             .lexically_relative(std::filesystem::absolute(description).parent_path())
             .generic_string();
     const std::string asset = "object 100000 TextAsset\n"
@@ -185,7 +189,13 @@ int BuildDemo(const std::string& folder, const std::string& description, std::ve
         std::fprintf(stderr, "playerdata: '%s' has no mainData\n", description.c_str());
         return 1;
     }
-    if (!AddSettingsResource(text, at + mainData.size(), description))
+    std::string settingsFile, feedError;
+    if (!InstallDemoFeed(folder, DUZAD_FEED_DIR, DUZAD_SETTINGS_JSON, settingsFile, feedError))
+    {
+        std::fprintf(stderr, "playerdata: the demo feed: %s\n", feedError.c_str());
+        return 1;
+    }
+    if (!AddSettingsResource(text, at + mainData.size(), description, settingsFile))
     {
         std::fprintf(stderr, "playerdata: the ResourceManager of '%s' must begin with its m_Container\n",
                      description.c_str());
@@ -196,10 +206,10 @@ int BuildDemo(const std::string& folder, const std::string& description, std::ve
     if (status != 0)
         return status;
     std::string settings;
-    if (!ReadWholeFile(DUZAD_SETTINGS_JSON, settings, kTextFileReadLimit) ||
+    if (!ReadWholeFile(settingsFile, settings, kTextFileReadLimit) ||
         !WriteBytesToPath(std::vector<uint8_t>(settings.begin(), settings.end()), JoinPath(folder, "settings.json")))
     {
-        std::fprintf(stderr, "playerdata: cannot install '%s' into '%s'\n", DUZAD_SETTINGS_JSON, folder.c_str());
+        std::fprintf(stderr, "playerdata: cannot install '%s' into '%s'\n", settingsFile.c_str(), folder.c_str());
         return 1;
     }
     return 0;

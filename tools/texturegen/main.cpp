@@ -1,6 +1,7 @@
 // texturegen: draws the demo's home-made textures into a folder as PNG.
 //
 //   texturegen <folder>
+//   texturegen --feed <folder>     the demo news feed's pictures only
 //
 // checker.png   64 x 64 RGB, 8-pixel squares of two blues (a floor tile)
 // stripes.png   128 x 32 RGB, diagonal marquee stripes in red and yellow
@@ -19,6 +20,17 @@
 //               blocks on clear, one 8-pixel cell each from the left, top
 //               row first (the hall signs' font; data/hall/walker-glyphs.txt
 //               maps them)
+// news-placeholder.png  64 x 32 RGB, a grey panel with a darker centre line
+//               (what news panels and displays show until the feed's come)
+// With --feed, the demo feed's pictures (data/feed/):
+// panel-left.png, panel-right.png   128 x 64 RGB, a news panel's picture: a
+//               wide band of its colour (teal, violet) over a dark ground,
+//               with four bright bars standing for a headline
+// frame-1.png, frame-2.png          64 x 64 RGB, two frames of an image
+//               display: a yellow disc on blue, left and right of centre
+// news-portrait.png   160 x 240 RGB, news-landscape.png   240 x 160 RGB:
+//               the news popup's picture, an orange frame around a dark
+//               field with a white band across
 // The pictures are fixed: running it again writes the same files.
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
@@ -49,17 +61,65 @@ bool Draw(const std::string& path, int width, int height, int format,
 }
 } // namespace
 
+// A news panel's picture in its colour.
+bool DrawPanel(const std::string& path, uint8_t r, uint8_t g, uint8_t b)
+{
+    return Draw(path, 128, 64, kTexFormatRGB24, [=](int x, int y, uint8_t* p) {
+        const bool band = y >= 8 && y < 40;
+        const bool bar = y >= 46 && y < 54 && x >= 8 && x < 120 && (x / 28) % 2 == 0;
+        p[0] = band ? r : bar ? 240 : 20;
+        p[1] = band ? g : bar ? 240 : 22;
+        p[2] = band ? b : bar ? 240 : 30;
+    });
+}
+
+bool DrawPopup(const std::string& path, int width, int height)
+{
+    return Draw(path, width, height, kTexFormatRGB24, [=](int x, int y, uint8_t* p) {
+        const bool frame = x < 8 || y < 8 || x >= width - 8 || y >= height - 8;
+        const bool band = y >= height / 2 - 10 && y < height / 2 + 10;
+        p[0] = frame ? 240 : band ? 250 : 30;
+        p[1] = frame ? 140 : band ? 250 : 30;
+        p[2] = frame ? 20 : band ? 250 : 50;
+    });
+}
+
+bool DrawFeed(const std::string& folder)
+{
+    bool ok = DrawPanel(JoinPath(folder, "panel-left.png"), 20, 170, 160);
+    ok = ok && DrawPanel(JoinPath(folder, "panel-right.png"), 150, 60, 200);
+    for (int i = 0; i < 2 && ok; ++i)
+        ok = Draw(JoinPath(folder, i == 0 ? "frame-1.png" : "frame-2.png"), 64, 64, kTexFormatRGB24,
+                  [i](int x, int y, uint8_t* p) {
+                      const float dx = float(x) + 0.5f - (i == 0 ? 20.0f : 44.0f), dy = float(y) + 0.5f - 32.0f;
+                      const bool disc = dx * dx + dy * dy < 144.0f;
+                      p[0] = disc ? 250 : 20;
+                      p[1] = disc ? 220 : 40;
+                      p[2] = disc ? 30 : 140;
+                  });
+    ok = ok && DrawPopup(JoinPath(folder, "news-portrait.png"), 160, 240);
+    return ok && DrawPopup(JoinPath(folder, "news-landscape.png"), 240, 160);
+}
+
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    const bool feed = argc == 3 && std::string(argv[1]) == "--feed";
+    if (argc != 2 && !feed)
     {
-        std::fprintf(stderr, "usage: texturegen <folder>\n");
+        std::fprintf(stderr, "usage: texturegen [--feed] <folder>\n");
         return 2;
     }
-    const std::string folder = argv[1];
+    const std::string folder = argv[feed ? 2 : 1];
     if (!CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "texturegen: cannot make %s\n", folder.c_str());
+        return 1;
+    }
+    if (feed)
+    {
+        if (DrawFeed(folder))
+            return 0;
+        std::fprintf(stderr, "texturegen: cannot write the feed pictures into %s\n", folder.c_str());
         return 1;
     }
     bool ok = Draw(JoinPath(folder, "checker.png"), 64, 64, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
@@ -148,6 +208,11 @@ int main(int argc, char** argv)
         const bool on = y < 7 && column >= 0 && column < 5 && (kLetters[cell][y] >> (4 - column)) & 1;
         p[0] = p[1] = p[2] = 255;
         p[3] = on ? 255 : 0;
+    });
+    ok = ok && Draw(JoinPath(folder, "news-placeholder.png"), 64, 32, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        (void)x;
+        const bool line = y >= 14 && y < 18;
+        p[0] = p[1] = p[2] = line ? 70 : 120;
     });
     if (!ok)
     {

@@ -568,7 +568,7 @@ public partial class ArcadeSceneController : MonoBehaviour
         return currentViewMode.ToString();
     }
 
-    public void ShowNewsMessage(int phase) { AppMain.RequestNews(phase); }
+    public void ShowNewsMessage(int phase) { AppMain.RequestNews((NewsFeedPhase)phase); }
 
     // Screen parts -----------------------------------------------------------
 

@@ -9,6 +9,19 @@ public class ShineSweep : MonoBehaviour
 {
     public float interval = 2.0f;
     public float duration = 1.0f;
+    // The texture property the sweep moves; the news panels put their
+    // overlay under a property of its own. Not saved with the scene.
+    string movedProperty;
+    public string TextureProperty
+    {
+        get { return movedProperty ?? HallNames.ShineTextureProperty; }
+        set { movedProperty = value; }
+    }
+    // Whether the sweep shows and hides the shine through the material's
+    // colour; a news panel's colour tints its picture, so there the
+    // overlay's own alpha shows the shine and the colour is left alone.
+    bool keepTint;
+    public bool KeepsTint { get { return keepTint; } set { keepTint = value; } }
 
     void OnEnable() { ArcadeSceneController.HallEvent += OnHallEvent; }
     void OnDisable() { ArcadeSceneController.HallEvent -= OnHallEvent; }
@@ -29,7 +42,7 @@ public class ShineSweep : MonoBehaviour
         {
             Material m = Target();
             if (m != null)
-                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(-0.5f, 0.0f));
+                m.SetTextureOffset(TextureProperty, new Vector2(-0.5f, 0.0f));
         }
     }
 
@@ -41,13 +54,15 @@ public class ShineSweep : MonoBehaviour
         while (true)
         {
             float t = 0.0f;
-            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
-            m.SetTextureOffset(HallNames.ShineTextureProperty, Vector2.zero);
+            if (!keepTint)
+                m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 0.0f));
+            m.SetTextureOffset(TextureProperty, Vector2.zero);
             yield return new WaitForSeconds(interval);
-            m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
+            if (!keepTint)
+                m.SetColor(HallNames.SharedColorProperty, new Color(0.0f, 0.0f, 0.0f, 1.0f));
             while (t < duration)
             {
-                m.SetTextureOffset(HallNames.ShineTextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
+                m.SetTextureOffset(TextureProperty, new Vector2(t / duration * 2.0f - 0.5f, 0.0f));
                 yield return new WaitForEndOfFrame();
                 t += Time.deltaTime;
             }

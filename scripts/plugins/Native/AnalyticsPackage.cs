@@ -51,6 +51,37 @@ public class AnalyticsPackageSession : MonoBehaviour
         return DevicePlatform.IsDevice ? _analyticsPackageDeviceAddress() ?? "" : "";
     }
 
+    // The session of the application identifier; the package keeps no
+    // service connection here, so the start is written to the engine log.
+    public void StartSession(long appId)
+    {
+        sessionAppId = appId;
+        Debug.Log("analytics package: session " + appId.ToString(CultureInfo.InvariantCulture));
+    }
+
+    public long SessionAppId { get { return sessionAppId; } }
+
+    // The user-information report: age, gender and location texts, any of
+    // them empty.
+    public void ReportUserInfo(string age, string gender, string location)
+    {
+        Debug.Log("analytics package: user information [" + (age ?? "") + "|" + (gender ?? "") + "|" + (location ?? "") + "]");
+    }
+
+    // Copies each of the package's messages to the engine log.
+    public bool CopyMessagesToLog
+    {
+        get { return copyToLog; }
+        set
+        {
+            copyToLog = value;
+            Debug.Log("analytics package: log copy " + (value ? "on" : "off"));
+        }
+    }
+
+    long sessionAppId;
+    bool copyToLog;
+
     // One transaction of quantity items, worth value in the one currency,
     // by the device's own user.
     public static void ReportTransaction(int id, string item, int quantity, double value)

@@ -82,6 +82,9 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"size 240\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
         {"size 0 160\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
         {"size 240.5 160\n", "line 1: a size needs: size <width> <height>, two numbers of points from 1"},
+        {"3 pause\n9 resume\n", ""},
+        {"3 pause now\n", "line 1: a pause line has nothing after its kind"},
+        {"3 pause\n4 resume 1\n", "line 2: a resume line has nothing after its kind"},
     };
     for (const Row& row : rows)
     {
@@ -138,6 +141,23 @@ TEST_F(DeviceEventsTest, ScriptedTextGoesToTheTextHandler)
     SetScriptedTextHandler(nullptr);
     EXPECT_EQ(handled, std::vector<std::string>{"d"});
     EXPECT_EQ(devicetest::GetInput().GetInputString(), "abc");
+}
+
+TEST_F(DeviceEventsTest, PauseAndResumeGoToThePauseHandlerInTheirFrames)
+{
+    ScriptedInput script;
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("2 pause\n4 resume\n4 pause\n", events, error)) << error;
+    script.SetEvents(events);
+    static std::vector<std::string> handled;
+    handled.clear();
+    static int frame = 0;
+    SetScriptedPauseHandler([](bool paused) { handled.push_back(std::to_string(frame) + (paused ? " pause" : " resume")); });
+    for (frame = 1; frame <= 5; ++frame)
+        script.ApplyFrame(frame);
+    SetScriptedPauseHandler(nullptr);
+    EXPECT_EQ(handled, (std::vector<std::string>{"2 pause", "4 resume", "4 pause"}));
 }
 
 TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)

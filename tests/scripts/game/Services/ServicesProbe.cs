@@ -34,6 +34,6 @@ public class ServicesProbe : MonoBehaviour
     void Update()
     {
         if (++frame == 8 && mode == "link")
-            Debug.Log("services-probe suppressed " + NewsFeedStore.ResumePopupSuppressed);
+            Debug.Log("services-probe suppressed " + NewsFeedStore.SuppressNextResume);
     }
 }

@@ -1,0 +1,102 @@
+#include "tools/playerdata/DemoFeed.h"
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+bool ReadText(const fs::path& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return true;
+}
+
+bool WriteText(const fs::path& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    return bool(out);
+}
+} // namespace
+
+bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSource, const std::string& settings,
+                     std::string& settingsOut, std::string& error)
+{
+    std::error_code failure;
+    const fs::path demo = fs::absolute(dataFolder, failure).lexically_normal().parent_path();
+    const fs::path feed = demo / "feed";
+    fs::create_directories(feed, failure);
+    if (failure)
+    {
+        error = "cannot make " + feed.string() + ": " + failure.message();
+        return false;
+    }
+    const std::string address = "file://" + feed.generic_string();
+    for (const fs::directory_entry& entry : fs::directory_iterator(feedSource, failure))
+    {
+        if (!entry.is_regular_file())
+            continue;
+        const fs::path target = feed / entry.path().filename();
+        if (entry.path().extension() == ".xml")
+        {
+            std::string text;
+            if (!ReadText(entry.path(), text))
+            {
+                error = "cannot read " + entry.path().string();
+                return false;
+            }
+            for (size_t at = text.find("@FEED@"); at != std::string::npos; at = text.find("@FEED@", at + address.size()))
+                text.replace(at, 6, address);
+            if (!WriteText(target, text))
+            {
+                error = "cannot write " + target.string();
+                return false;
+            }
+        }
+        else if (!fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing, failure))
+        {
+            error = "cannot copy " + entry.path().string() + ": " + failure.message();
+            return false;
+        }
+    }
+    if (failure)
+    {
+        error = "cannot list " + feedSource + ": " + failure.message();
+        return false;
+    }
+    std::string text;
+    if (!ReadText(settings, text))
+    {
+        error = "cannot read " + settings;
+        return false;
+    }
+    nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("editions") ||
+        !document["editions"].is_object())
+    {
+        error = settings + " has no editions";
+        return false;
+    }
+    for (auto& edition : document["editions"].items())
+    {
+        edition.value()["feedUrlA"] = address + "/hall.xml";
+        edition.value()["feedUrlB"] = address + "/news.xml";
+    }
+    const fs::path out = demo / "settings.json";
+    if (!WriteText(out, document.dump(2) + "\n"))
+    {
+        error = "cannot write " + out.string();
+        return false;
+    }
+    settingsOut = out.string();
+    return true;
+}

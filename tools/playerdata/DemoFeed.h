@@ -1,0 +1,15 @@
+// The demo's news feed: `playerdata demo` installs the feed documents and
+// pictures of data/feed/ into the folder "feed" beside the Data folder, the
+// documents' "@FEED@" replaced by that folder's file address, and writes
+// the demo's deployment settings (data/settings.json with every edition's
+// feed addresses pointing at those documents) to "settings.json" beside the
+// Data folder, from which the demo installs them.
+#pragma once
+
+#include <string>
+
+// feedSource: the folder of the feed's sources; settings: the deployment
+// settings. On success settingsOut names the demo settings file; false with
+// the reason in error.
+bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSource, const std::string& settings,
+                     std::string& settingsOut, std::string& error);
