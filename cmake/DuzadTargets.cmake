@@ -79,6 +79,44 @@ function(duzad_add_script_test name)
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 endfunction()
 
+# A test's own script assembly: the sources compiled against the engine
+# assembly, with their debug symbols, into dll; the target name makes it.
+function(duzad_add_test_script_assembly name dll)
+    cmake_parse_arguments(A "" "COMMENT" "SOURCES" ${ARGN})
+    get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
+    get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
+    get_filename_component(folder ${dll} DIRECTORY)
+    add_custom_command(OUTPUT ${dll} ${dll}.mdb
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${mcs} -sdk:4.5 -debug -nologo -nowarn:8001 -target:library
+                -r:${engine_dll} -out:${dll} ${A_SOURCES}
+        DEPENDS ${A_SOURCES} ${engine_dll}
+        COMMENT "${A_COMMENT}"
+        VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${dll})
+endfunction()
+
+# A program test's probe: one script over the game's assemblies (the plug-ins
+# and the game, beside the engine's), compiled into dll; the target name
+# makes it once the game's assemblies are built.
+function(duzad_add_game_probe name dll source)
+    get_property(engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
+    get_property(mcs GLOBAL PROPERTY DUZAD_MCS_EXECUTABLE)
+    get_filename_component(managed ${engine_dll} DIRECTORY)
+    get_filename_component(folder ${dll} DIRECTORY)
+    get_filename_component(file ${dll} NAME)
+    add_custom_command(OUTPUT ${dll}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+        COMMAND ${mcs} -sdk:4.5 -nologo -nowarn:8001 -target:library
+                -r:${engine_dll} -r:${managed}/ArcadePlugins.dll -r:${managed}/ArcadeGame.dll
+                -out:${dll} ${source}
+        DEPENDS ${source} ${engine_dll} arcade_game_dlls
+        COMMENT "Compiling ${file}"
+        VERBATIM)
+    add_custom_target(${name} ALL DEPENDS ${dll})
+    add_dependencies(${name} arcade_game_dlls)
+endfunction()
+
 function(duzad_add_benchmark name)
     cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
     if(NOT benchmark_FOUND)
