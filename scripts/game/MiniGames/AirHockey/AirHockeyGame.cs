@@ -22,8 +22,6 @@ public partial class AirHockeyGame : MiniGameStation
     const float kTopDownSize = 1.4f;
     const float kTopDownNear = -2.0f;
     const float kTopDownFar = 5.0f;
-    const float kBlinkTime = 0.1f;
-    const int kBlinkCount = 5;
     const float kArrivalDistance = 0.1f;
     // The opponent's idle sway across its goal, either side of home.
     const float kSwayDistance = 0.55f;
@@ -245,8 +243,8 @@ public partial class AirHockeyGame : MiniGameStation
         GameCatalog.PlaySoundAtCamera(startSound);
         ResetGame();
         StartOpponent();
-        StartCoroutine(BlinkText(playerScoreText));
-        StartCoroutine(BlinkText(computerScoreText));
+        StartCoroutine(AirHockeyResult.BlinkText(playerScoreText));
+        StartCoroutine(AirHockeyResult.BlinkText(computerScoreText));
         Serve();
     }
 
@@ -293,26 +291,13 @@ public partial class AirHockeyGame : MiniGameStation
             PlayerGoalsLeft = playerGoalsLeft - 1;
             scored = playerScoreText;
         }
-        IEnumerator blink = BlinkText(scored);
+        IEnumerator blink = AirHockeyResult.BlinkText(scored);
         while (blink.MoveNext())
             yield return blink.Current;
         if (playerGoalsLeft == 0 || computerGoalsLeft == 0)
             GameOver();
         else
             Serve();
-    }
-
-    IEnumerator BlinkText(SpriteText text)
-    {
-        for (int i = 0; i < kBlinkCount; ++i)
-        {
-            if (text != null)
-                text.Hide(true);
-            yield return new WaitForSeconds(kBlinkTime);
-            if (text != null)
-                text.Hide(false);
-            yield return new WaitForSeconds(kBlinkTime);
-        }
     }
 
     void GameOver()
@@ -322,21 +307,9 @@ public partial class AirHockeyGame : MiniGameStation
         AnalyticsLogger.EndTimedGameEvent(AnalyticsEvent.AirHockeyPlayTime);
         Pause();
         StopOpponent();
-        AchievementManager achievements = AchievementManager.Instance;
-        if (computerGoalsLeft == 0)
-        {
-            GameCatalog.PlaySoundAtCamera(winSound);
-            if (achievements != null)
-                achievements.ReportGameOver(kWinPoints, gameId);
-        }
-        else if (playerGoalsLeft == 0)
-        {
-            GameCatalog.PlaySoundAtCamera(loseSound);
-            if (achievements != null)
-                achievements.ReportGameOver(kLossPoints, gameId);
-        }
-        StartCoroutine(BlinkText(playerScoreText));
-        StartCoroutine(BlinkText(computerScoreText));
+        AirHockeyResult.Report(computerGoalsLeft, playerGoalsLeft, winSound, loseSound, kWinPoints, kLossPoints, gameId);
+        StartCoroutine(AirHockeyResult.BlinkText(playerScoreText));
+        StartCoroutine(AirHockeyResult.BlinkText(computerScoreText));
     }
 
     // Touch input -----------------------------------------------------------

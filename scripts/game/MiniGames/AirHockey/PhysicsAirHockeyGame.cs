@@ -17,8 +17,6 @@ public class PhysicsAirHockeyGame : MiniGameStation
     const int kLossPoints = 100;
     const int kGoalAtPlayerEnd = -1;
     const int kGoalAtComputerEnd = 1;
-    const float kBlinkTime = 0.1f;
-    const int kBlinkCount = 5;
     const int kLandscapeOnly = 2;
     const int kAllOrientations = 0;
     const int kLandscapeLeft = 3;
@@ -268,12 +266,12 @@ public class PhysicsAirHockeyGame : MiniGameStation
         if (goal != null && goal.side == kGoalAtPlayerEnd)
         {
             PlayerGoalsLeft = playerGoalsLeft - 1;
-            StartCoroutine(BlinkText(playerScoreText));
+            StartCoroutine(AirHockeyResult.BlinkText(playerScoreText));
         }
         else if (goal != null && goal.side == kGoalAtComputerEnd)
         {
             ComputerGoalsLeft = computerGoalsLeft - 1;
-            StartCoroutine(BlinkText(computerScoreText));
+            StartCoroutine(AirHockeyResult.BlinkText(computerScoreText));
         }
         AfterGoal();
     }
@@ -300,37 +298,12 @@ public class PhysicsAirHockeyGame : MiniGameStation
         isTimedEventRunning = false;
         AnalyticsLogger.EndTimedGameEvent(AnalyticsEvent.AirHockeyPlayTime);
         Pause();
-        AchievementManager achievements = AchievementManager.Instance;
-        if (computerGoalsLeft == 0)
-        {
-            GameCatalog.PlaySoundAtCamera(winSound);
-            if (achievements != null)
-                achievements.ReportGameOver(kWinPoints, gameId);
-        }
-        else if (playerGoalsLeft == 0)
-        {
-            GameCatalog.PlaySoundAtCamera(loseSound);
-            if (achievements != null)
-                achievements.ReportGameOver(kLossPoints, gameId);
-        }
-        StartCoroutine(BlinkText(playerScoreText));
-        IEnumerator blink = BlinkText(computerScoreText);
+        AirHockeyResult.Report(computerGoalsLeft, playerGoalsLeft, winSound, loseSound, kWinPoints, kLossPoints, gameId);
+        StartCoroutine(AirHockeyResult.BlinkText(playerScoreText));
+        IEnumerator blink = AirHockeyResult.BlinkText(computerScoreText);
         while (blink.MoveNext())
             yield return blink.Current;
         yield return new WaitForSeconds(gameOverWait);
-    }
-
-    IEnumerator BlinkText(SpriteText text)
-    {
-        for (int i = 0; i < kBlinkCount; ++i)
-        {
-            if (text != null)
-                text.Hide(true);
-            yield return new WaitForSeconds(kBlinkTime);
-            if (text != null)
-                text.Hide(false);
-            yield return new WaitForSeconds(kBlinkTime);
-        }
     }
 
     // The player's control ----------------------------------------------------
