@@ -8,6 +8,9 @@
 # the main thread; the runtime shuts down without waiting on its threads),
 # and with bad options.
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 file(MAKE_DIRECTORY ${WORK}/empty)
 # The demo folder holds the player's real demo data.
 execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/demo/Data RESULT_VARIABLE status ERROR_VARIABLE err)

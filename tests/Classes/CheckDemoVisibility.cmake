@@ -3,6 +3,9 @@
 # the two 60th frames match within 2 per colour channel on flat regions,
 # since what the data cull lies behind the hall's front wall.
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 foreach(variant with without)
     set(flag)
     if(variant STREQUAL "without")

@@ -10,6 +10,9 @@
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=... -DSCENE=<description> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 

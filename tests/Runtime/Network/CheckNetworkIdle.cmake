@@ -9,6 +9,9 @@
 #   -DSCENE=<description> -DWORK=<folder>
 include(${TEST_DATA})
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 # The data holds no script, so the build copies no assembly; the player

@@ -29,6 +29,9 @@
 #   -DCHANGED=gfx_png_changed -DRMS=hall_wav_rms -DOUTPUT=<test-output>
 #   -DSCENARIO=<name> -DWORK=<folder>
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(golden ${SOURCE}/tests/data/hall/golden)
 set(tour ${SOURCE}/data/hall/tour.txt)
 

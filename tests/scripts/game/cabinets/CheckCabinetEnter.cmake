@@ -8,6 +8,9 @@
 include(${TESTDATA})
 include(${ROM_SETS})
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count.
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(app ${WORK}/app)
 build_arcade_data(${FIXTURE}/fake-app.txt ${app}/Data)
 # The fake's ROM set: a program of 256 bytes (the resource holds 111).

@@ -31,6 +31,13 @@ include(${TESTDATA})
 include(${ROM_SETS})
 include(${SCREEN_LINES})
 file(REMOVE_RECURSE ${WORK})
+# The game keeps its game-service store under the persistent data folder:
+# each run gets one of its own, so no earlier run's achievements count. The
+# player already holds the cabinet's entry achievement there: its toast would
+# cover the top of the screen compared below (the hall's tour checks it).
+set(ENV{XDG_DATA_HOME} ${WORK}/home)
+file(WRITE ${WORK}/home/arcade-collection/Documents/gameservice.json
+     "{\"players\":{\"G:1000000001\":{\"achievements\":{\"cabinet_${GAME_ID}\":100}}}}")
 set(app ${WORK}/app)
 execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
 if(NOT status EQUAL 0)
