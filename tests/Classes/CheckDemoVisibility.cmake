@@ -1,7 +1,9 @@
 # The demo hall with its visibility data and without them (playerdata demo
 # --no-visibility): arcade, headless, for 60 frames at 160 x 120 on each;
 # the two 60th frames match within 2 per colour channel on flat regions,
-# since what the data cull lies behind the hall's front wall.
+# since what the data cull lies behind the hall's front wall. Both run on the
+# simulated clock, so the hall's sway and its signs stand where they stood in
+# the other run.
 file(REMOVE_RECURSE ${WORK})
 # The game keeps its game-service store under the persistent data folder:
 # each run gets one of its own, so no earlier run's achievements count.
@@ -17,7 +19,7 @@ foreach(variant with without)
         message(FATAL_ERROR "playerdata demo ${flag} failed:\n${err}")
     endif()
     file(MAKE_DIRECTORY ${WORK}/${variant}/frames)
-    execute_process(COMMAND ${ARCADE} --headless --frames 60 --size 160x120 --app ${WORK}/${variant}/demo
+    execute_process(COMMAND ${ARCADE} --headless --frames 60 --frame-time 0.0166667 --size 160x120 --app ${WORK}/${variant}/demo
                             --screenshots ${WORK}/${variant}/frames --prefs ${WORK}/${variant}/prefs.json
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
     if(NOT status EQUAL 0)
