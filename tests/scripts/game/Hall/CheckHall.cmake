@@ -139,7 +139,8 @@ elseif(SCENARIO STREQUAL "stations")
     # Three visits: the first offers the idle button once, 3 s after the
     # entry (the select tap, when the station's buttons appear hidden), and
     # the game-over button 0.1 s after the game's end; the others never.
-    expect_texts("^station " "station ShowIdleButton started False" "station ShowGameOverButton")
+    expect_texts("^station " "station ShowIdleButton started False" "station StartGame StationBasketball"
+                 "station ShowGameOverButton" "station StartGame StationBasketball")
     expect_texts("^(idle|gameover) "
         "idle none" "gameover none"
         "idle hidden" "gameover hidden" "idle shown" "idle hidden" "gameover shown" "idle none" "gameover none"
