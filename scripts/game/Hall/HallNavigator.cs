@@ -340,7 +340,7 @@ public class HallNavigator : MonoBehaviour
             popup = popupPrefab != null ? Instantiate(popupPrefab) as GameObject : null;
             // A station offers its two buttons itself, on its own timers;
             // any other stop shows both parts at once.
-            bool station = hallObject is MiniGameStation;
+            bool station = StationOf(currentStop, hallObject) != null;
             SetPopupPartVisible(station);
             SetPopupPartVisibleB(station);
         }
@@ -439,11 +439,22 @@ public class HallNavigator : MonoBehaviour
 
     // Actions of the current stop ---------------------------------------------
 
+    // The station of a stop: its own hall object, or the first station
+    // among its children (the physics table's game sits on its puck, under
+    // the stop, and hears the stop's entry and exit by broadcast).
+    public static MiniGameStation StationOf(GameObject stop, HallObjectBase hallObject)
+    {
+        MiniGameStation station = hallObject as MiniGameStation;
+        if (station == null && stop != null)
+            station = stop.GetComponent(typeof(MiniGameStation)) as MiniGameStation;
+        if (station == null && stop != null)
+            station = stop.GetComponentInChildren(typeof(MiniGameStation)) as MiniGameStation;
+        return station;
+    }
+
     public void InvokeHallObjectAction()
     {
-        MiniGameStation station = currentHallObject as MiniGameStation;
-        if (station == null && currentStop != null)
-            station = currentStop.GetComponent(typeof(MiniGameStation)) as MiniGameStation;
+        MiniGameStation station = StationOf(currentStop, currentHallObject);
         if (station != null)
             station.StartGame();
     }

@@ -17,6 +17,10 @@
 #   stations  the station's idle button 3.0 s after its entry, the game-over
 #             button 0.1 s after the game's end, and neither when the player
 #             leaves or a game starts within 3 s
+#   substation  a stop whose station sits on a child of it: the select
+#             button's entry reaches the child, whose buttons stay hidden
+#             until its idle button is offered 3.0 s later, and that button
+#             starts the child's game
 #   cabinet   the previous-stop button to stop 7 (one HallEvent), the pop-up's
 #             play button loads its level "fake", level 0 loaded again brings
 #             back Hall at stop 7 with its pop-up, and the stop buttons move
@@ -31,6 +35,7 @@ build_arcade_data(${SCENE} ${data})
 set(frames_states 720)
 set(frames_orbit 830)
 set(frames_stations 1000)
+set(frames_substation 560)
 set(frames_cabinet 600)
 run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${data}
                                 --prefs ${WORK}/prefs.json --input ${INPUT} --frames ${frames_${SCENARIO}}
@@ -134,7 +139,8 @@ elseif(SCENARIO STREQUAL "stations")
     # Three visits: the first offers the idle button once, 3 s after the
     # entry (the select tap, when the station's buttons appear hidden), and
     # the game-over button 0.1 s after the game's end; the others never.
-    expect_texts("^station " "station ShowIdleButton started False" "station ShowGameOverButton")
+    expect_texts("^station " "station ShowIdleButton started False" "station StartGame StationBasketball"
+                 "station ShowGameOverButton" "station StartGame StationBasketball")
     expect_texts("^(idle|gameover) "
         "idle none" "gameover none"
         "idle hidden" "gameover hidden" "idle shown" "idle hidden" "gameover shown" "idle none" "gameover none"
@@ -154,6 +160,17 @@ elseif(SCENARIO STREQUAL "stations")
     math(EXPR over_delay "${over} - ${ended}")
     if(over_delay LESS 5 OR over_delay GREATER 7)
         fail("the game-over button came ${over_delay} frames after the game's end, not 0.1 s (6)")
+    endif()
+elseif(SCENARIO STREQUAL "substation")
+    expect_texts("^state " ${start} "state Hall view Guided stop 16 history 3 level Hall")
+    expect_texts("^station " "station ShowIdleButton started False" "station StartGame TableStation")
+    expect_texts("^(idle|gameover) " "idle none" "gameover none" "idle hidden" "gameover hidden" "idle shown"
+                 "idle hidden")
+    frame_of("idle hidden" entered)
+    frame_of("station ShowIdleButton started False" offered)
+    math(EXPR idle_delay "${offered} - ${entered}")
+    if(idle_delay LESS 178 OR idle_delay GREATER 182)
+        fail("the child's idle button came ${idle_delay} frames after the entry, not 3.0 s (180)")
     endif()
 elseif(SCENARIO STREQUAL "cabinet")
     expect_texts("^state " ${start}

@@ -13,7 +13,11 @@
 #             tour names match their goldens and the game in play differs
 #             from the attract picture on more than 5 % of the screen; the
 #             cabinet's pause panel (the controller's pause button) exits to
-#             the hall at stop 7
+#             the hall at stop 7; the rolled-ball lane of stop 13 and the
+#             physics table of stop 16 are chosen and started by their
+#             stops' buttons, the lane played to its reported result and
+#             the table's paddle moved by a drag; the total in the
+#             preferences is what the logged results give
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
 #             the row's level, the screenshot 120 frames later matches that
 #             cabinet's golden, and level 0 loaded again ("L") brings back
@@ -37,6 +41,9 @@ set(tour ${SOURCE}/data/hall/tour.txt)
 
 # fail(<why>): the test fails with the probe's lines.
 macro(fail why)
+    if(DEFINED all)
+        file(WRITE ${WORK}/arcade.log "${all}")
+    endif()
     message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
 
@@ -154,11 +161,11 @@ endfunction()
 # The tour's named frames: the title over the swaying hall, the hall at stop
 # 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
 # the cabinet in play, the hall again after the pause panel's exit, and the
-# basketball and air-hockey stations further round the ring, and the
-# air-hockey game started there.
-set(tour_frames 180 360 540 660 840 1260 2040 2400 3180)
+# basketball and air-hockey stations further round the ring, the
+# air-hockey game started there, and the physics table of stop 16 in play.
+set(tour_frames 180 360 540 660 840 1260 2040 2400 3180 5520)
 set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back tour-basketball tour-airhockey
-               tour-hockey)
+               tour-hockey tour-physics)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -178,6 +185,17 @@ if(SCENARIO STREQUAL "walk")
         "state Hall view Guided stop 7 history 3 level tromplex"
         "state Hall view Guided stop 7 history 3 level Hall")
     foreach(stop RANGE 8 14)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
+    # The view-mode button twice out of the chosen table, back to stop 13's
+    # lane, out of it the same way, and on to the physics table of stop 16.
+    list(APPEND expected
+        "state Hall view FreeWalk stop 14 history 3 level Hall"
+        "state Hall view Guided stop 14 history 3 level Hall"
+        "state Hall view Guided stop 13 history 3 level Hall"
+        "state Hall view FreeWalk stop 13 history 3 level Hall"
+        "state Hall view Guided stop 13 history 3 level Hall")
+    foreach(stop RANGE 14 16)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
     if(NOT states STREQUAL "${expected}")
@@ -215,11 +233,11 @@ if(SCENARIO STREQUAL "walk")
     # 14 by the next-stop button.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop RANGE 8 14)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
-        fail("the HallEvents were '${events}', not one at each stop from 7 to 14")
+        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on to 16")
     endif()
     frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
     if(loaded LESS 563 OR loaded GREATER 565)
@@ -234,6 +252,56 @@ if(SCENARIO STREQUAL "walk")
     # The air-hockey station, chosen and started by its buttons.
     if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
         fail("the air-hockey table was not chosen and started by its buttons")
+    endif()
+    # The rolled-ball lane, chosen and started by its buttons, played by
+    # nine swipes to its reported result.
+    if(NOT all MATCHES "NavigatorStopChosen: name=rolledball, mode=Guided\n.*AnalyticsLogger.LogEvent RolledBallStart\n.*AchievementManager.ReportGameOver [0-9]+ rolledball\n")
+        fail("the rolled-ball lane was not started by its buttons and played to its result")
+    endif()
+    # The physics table of stop 16: its buttons start the game on its puck,
+    # whose paddle the drag moves.
+    if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
+        fail("the physics table was not chosen and started by its buttons")
+    endif()
+    texts("^paddle " paddles)
+    list(REMOVE_DUPLICATES paddles)
+    list(LENGTH paddles moves)
+    if(moves LESS 3)
+        fail("the physics table's paddle took ${moves} places, not the drag's")
+    endif()
+    # The points: the total in the preferences is what the logged results
+    # give, the score times the game's multiplier rounded up to 25 each.
+    string(REGEX MATCHALL "AchievementManager.ReportGameOver [0-9]+ [a-z]+" reports "${all}")
+    set(total 0)
+    foreach(report ${reports})
+        string(REGEX MATCH "([0-9]+) ([a-z]+)$" _ "${report}")
+        set(score ${CMAKE_MATCH_1})
+        if(CMAKE_MATCH_2 STREQUAL "tromplex")
+            math(EXPR points "${score} * 4 / 100")
+        elseif(CMAKE_MATCH_2 STREQUAL "rolledball")
+            math(EXPR points "${score} / 4")
+        else()
+            fail("a result of ${report} the tour does not play")
+        endif()
+        math(EXPR rest "${points} % 25")
+        if(NOT rest EQUAL 0)
+            math(EXPR points "${points} + 25 - ${rest}")
+        endif()
+        math(EXPR total "${total} + ${points}")
+    endforeach()
+    # The total's key is the signed-in player's identifier and a fixed suffix.
+    file(READ ${WORK}/prefs.json prefs)
+    string(JSON count LENGTH "${prefs}" values)
+    set(stored "none")
+    math(EXPR last_value "${count} - 1")
+    foreach(i RANGE ${last_value})
+        string(JSON key MEMBER "${prefs}" values ${i})
+        if(key MATCHES "TotalPoints$")
+            string(JSON stored GET "${prefs}" values "${key}" value)
+        endif()
+    endforeach()
+    if(NOT stored EQUAL total)
+        fail("the preferences hold a total of '${stored}' points, not the ${total} of the results ${reports}")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.

@@ -12,8 +12,8 @@
 //   hall-probe frame <n> view-offset <d>   on "c": the camera's distance from
 //                                           the current stop's camera marker
 // Letters: b GoBack, m/h/6/9/0 SetState MainMenu/Hall/ScreenSix/ScreenNine/
-// ScreenTen, n/p NextStop/PreviousStop, M/S/Z GoToStop of the media stop,
-// the first station and stop 0, g the stop's action (a station's game
+// ScreenTen, n/p NextStop/PreviousStop, M/S/T/Z GoToStop of the media stop,
+// the first station, the station under stop 16 and stop 0, g the stop's action (a station's game
 // starts), e the station's game ends, d the pop-up's dismissal, L level 0
 // loaded again. The probe of a reloaded hall level removes itself.
 using System.Globalization;
@@ -104,6 +104,7 @@ public class HallProbe : MonoBehaviour
             case 'p': hall.PreviousStop(0.0f, 0.0f); break;
             case 'M': hall.GoToStop(HallNames.MediaStop); break;
             case 'S': hall.GoToStop(HallNames.StopNames[12]); break;
+            case 'T': hall.GoToStop(HallNames.StopNames[16]); break;
             case 'Z': hall.GoToStop(HallNames.StopNames[0]); break;
             case 'g':
                 if (navigator != null)
@@ -155,14 +156,20 @@ public class HallProbe : MonoBehaviour
     }
 }
 
-// The fixture's first station: it tells when the delayed offers of its two
-// buttons run (the engine's Invoke finds them by these names).
+// The fixture's stations: each tells when the delayed offers of its two
+// buttons run and when its game starts (the engine's Invoke finds them by these names).
 public class ProbeStation : MiniGameStation
 {
     public new void ShowIdleButton()
     {
         Debug.Log("hall-probe frame " + HallProbe.Frame + " station ShowIdleButton started " + isGameStarted);
         base.ShowIdleButton();
+    }
+
+    public override void StartGame()
+    {
+        Debug.Log("hall-probe frame " + HallProbe.Frame + " station StartGame " + gameObject.name);
+        base.StartGame();
     }
 
     public new void ShowGameOverButton()

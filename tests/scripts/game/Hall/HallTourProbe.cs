@@ -10,6 +10,10 @@
 //   tour-probe frame <n> yaw <degrees>           the walker rig's turn about
 //                                                world up against the camera
 //                                                path's, in whole degrees
+//   tour-probe frame <n> paddle <x> <z>          the physics table's player
+//                                                paddle, in the table's frame
+//                                                to 0.1, while its station is
+//                                                entered
 // The probe of a reloaded hall level removes itself.
 using System.Globalization;
 using DovedArizez;
@@ -21,6 +25,7 @@ public class HallTourProbe : MonoBehaviour
     string last = "";
     string popup = "";
     string yaw = "";
+    string paddle = "";
 
     void Print(string text) { Debug.Log("tour-probe frame " + frame + " " + text); }
 
@@ -68,6 +73,10 @@ public class HallTourProbe : MonoBehaviour
         if (yawNow != yaw)
             Print("yaw " + yawNow);
         yaw = yawNow;
+        string paddleNow = PhysicsPaddle();
+        if (paddleNow != paddle && paddleNow != "")
+            Print("paddle " + paddleNow);
+        paddle = paddleNow;
         if (Input.inputString.IndexOf('L') >= 0)
             BackToHall();
     }
@@ -80,6 +89,17 @@ public class HallTourProbe : MonoBehaviour
         if (cabinet != null)
             cabinet.ExitCabinet();
         Application.LoadLevel(0);
+    }
+
+    static string PhysicsPaddle()
+    {
+        PhysicsAirHockeyGame game = FindObjectOfType(typeof(PhysicsAirHockeyGame)) as PhysicsAirHockeyGame;
+        Transform table = game != null && game.isEntered ? game.transform.parent : null;
+        Transform p = table != null ? table.Find(HallNames.HockeyPlayerPaddle) : null;
+        if (p == null)
+            return "";
+        Vector3 local = p.localPosition;
+        return local.x.ToString("0.0", CultureInfo.InvariantCulture) + " " + local.z.ToString("0.0", CultureInfo.InvariantCulture);
     }
 
     static string RigYaw(ArcadeSceneController hall)
