@@ -19,6 +19,7 @@
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<hall.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/app/Data)
 build_arcade_data(${SCENE} ${data})
@@ -30,37 +31,12 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --si
                                 --prefs ${WORK}/prefs.json --input ${INPUT} --frames ${frames_${SCENARIO}}
                                 --screenshots ${WORK}/shots)
 set(all "${out}${err}")
-string(REGEX MATCHALL "hockey-probe frame [0-9]+ [^\n]*" lines "${out}")
-string(REPLACE ";" "\n" seen "${lines}")
+set(PROBE hockey-probe)
+probe_lines("${out}")
 
 macro(fail why)
     message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
-
-# texts(<regex> <variable>): the texts (after "frame <n> ") of the lines
-# that match, in order.
-function(texts regex variable)
-    set(found "")
-    foreach(line ${lines})
-        if(line MATCHES "^hockey-probe frame [0-9]+ (.*)$")
-            set(text "${CMAKE_MATCH_1}")
-            if(text MATCHES "${regex}")
-                list(APPEND found "${text}")
-            endif()
-        endif()
-    endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
-
-function(expect_texts regex)
-    texts("${regex}" found)
-    if(NOT found STREQUAL "${ARGN}")
-        string(REPLACE ";" "\n" wanted "${ARGN}")
-        string(REPLACE ";" "\n" got "${found}")
-        message(FATAL_ERROR "${SCENARIO}: the lines matching '${regex}' are\n${got}\nnot\n${wanted}\n"
-                            "the probe saw:\n${seen}")
-    endif()
-endfunction()
 
 # goals(<prefix> <variable>): the goal counts "<player> <computer>" of the
 # lines starting with the prefix, each change once.

@@ -18,6 +18,7 @@
 #   -DROM_SETS=... -DROLES=<a|b|...> -DROM_SOURCE=<build/roms/cruzell>
 #   -DSCENE=<app.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
 file(REMOVE_RECURSE ${WORK})
@@ -30,33 +31,8 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --si
                                 --screenshots ${WORK}/shots)
 set(all "${out}${err}")
 file(WRITE ${WORK}/run.log "${all}")
-string(REGEX MATCHALL "menus-probe frame [0-9]+ [^\n]*" lines "${out}")
-string(REPLACE ";" "\n" seen "${lines}")
-
-# texts(<regex> <variable>): the texts (after "frame <n> ") of the lines
-# that match, in order.
-function(texts regex variable)
-    set(found "")
-    foreach(line ${lines})
-        if(line MATCHES "^menus-probe frame [0-9]+ (.*)$")
-            set(text "${CMAKE_MATCH_1}")
-            if(text MATCHES "${regex}")
-                list(APPEND found "${text}")
-            endif()
-        endif()
-    endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
-
-# expect_texts(<regex> <expected text>...): exactly these lines match.
-function(expect_texts regex)
-    texts("${regex}" found)
-    if(NOT found STREQUAL "${ARGN}")
-        string(REPLACE ";" "\n" wanted "${ARGN}")
-        string(REPLACE ";" "\n" got "${found}")
-        message(FATAL_ERROR "${SCENARIO}: the lines matching '${regex}' are\n${got}\nnot\n${wanted}\nthe probe saw:\n${seen}")
-    endif()
-endfunction()
+set(PROBE menus-probe)
+probe_lines("${out}")
 
 if(SCENARIO STREQUAL "pause")
     expect_texts("^level " "level Hall" "level cruzell" "level Hall")
