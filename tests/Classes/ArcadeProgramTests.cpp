@@ -6,7 +6,8 @@
 // the frame pump and resumes the coroutine inside a frame, on the main
 // thread. A streamed archive is done only once the player loop's stream step
 // has counted its levels. A level load queued while the program runs is read
-// on the loading thread and integrated by the frames' preloading step.
+// on the loading thread and integrated by the frames' preloading step. The
+// game's screen overlay costs the device's frames one draw call while shown.
 //
 // The level load and the streamed archive's download are started here, from
 // native code, as their bindings start them.
