@@ -6,7 +6,8 @@
 // the frame pump and resumes the coroutine inside a frame, on the main
 // thread. A streamed archive is done only once the player loop's stream step
 // has counted its levels. A level load queued while the program runs is read
-// on the loading thread and integrated by the frames' preloading step.
+// on the loading thread and integrated by the frames' preloading step. The
+// game's screen overlay costs the device's frames one draw call while shown.
 //
 // The level load and the streamed archive's download are started here, from
 // native code, as their bindings start them.
@@ -432,6 +433,48 @@ TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHide
     EXPECT_TRUE(without.boxVisible && without.barVisible) << "the planes alone keep them";
     EXPECT_GT(with.drawCalls, 0);
     EXPECT_LT(with.drawCalls, without.drawCalls);
+}
+
+// The game's screen overlay over the UI probe's level (tests/scripts/game/UI):
+// from frame 70 the overlay is black, from frame 130 transparent black, from
+// frame 190 transparent white. It takes one draw call of the device's frame
+// while its colour is anything but transparent black, none while it is.
+TEST_F(ProgramTest, TheScreenOverlayDrawsOnceAFrameUnlessTransparentBlack)
+{
+    const std::string data = JoinPath(folder, "Data");
+    const std::string build = "rm -rf '" + data + "' && " + std::string(DUZAD_TEST_PLAYERDATA) + " build '" +
+                              DUZAD_TEST_UI_SCENE + "' '" + data + "' --managed '" + DUZAD_TEST_UI_PROBE_DIR +
+                              "' --managed '" + DUZAD_TEST_ENGINE_DIR + "' > /dev/null && " + DUZAD_TEST_PLAYERDATA +
+                              " builtin '" + data + "' > /dev/null";
+    ASSERT_EQ(std::system(build.c_str()), 0) << build;
+    setenv("UI_PROBE", "overlay", 1);
+    setenv("XDG_DATA_HOME", JoinPath(folder, "home").c_str(), 1);
+
+    WatchedHost host;
+    host.SetFrameLimit(230);
+    int without = -1, black = -1, clear = -1, clearWhite = -1;
+    host.afterFrame = [&](int frame) {
+        const int calls = GetGfxDevice().GetFrameStats().drawCalls;
+        if (frame == 20)
+            without = calls;
+        else if (frame == 100)
+            black = calls;
+        else if (frame == 160)
+            clear = calls;
+        else if (frame == 230)
+            clearWhite = calls;
+    };
+    testing::internal::CaptureStdout();
+    status = RunProgram(host);
+    const std::string out = testing::internal::GetCapturedStdout();
+    unsetenv("UI_PROBE");
+
+    EXPECT_EQ(status, 0) << out;
+    ASSERT_NE(out.find("ui-probe 190 overlay color 1,1,1,0"), std::string::npos) << out;
+    EXPECT_GT(without, 0) << "the label is drawn";
+    EXPECT_EQ(black, without + 1);
+    EXPECT_EQ(clear, without);
+    EXPECT_EQ(clearWhite, without + 1) << "a transparent white overlay is drawn";
 }
 
 // The program's hooks reach the audio manager loaded from "mainData": the

@@ -49,6 +49,8 @@ public class SpriteRoot : MonoBehaviour
     }
 
     public bool IsHidden() { return hidden; }
+    // Clipped by a list: undrawn and out of the pointer's reach.
+    public bool IsClipped() { return clipped; }
 
     public Color Color
     {

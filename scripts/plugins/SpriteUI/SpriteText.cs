@@ -6,7 +6,8 @@
 // text shader over the font texture); its colour is the material's colour.
 //
 // Lines run down from the object's origin (the first baseline at y = 0),
-// one line spacing apart, each line starting at x = 0. A word that would
+// one line spacing apart, each line starting at x = 0; the renderer's
+// bounds span the widest line's advances. A word that would
 // end beyond maxWidth (world units; 0 for no limit) starts a new line, and
 // "\n" always does. characterSize is world units per font pixel.
 //
@@ -279,5 +280,14 @@ public class SpriteText : MonoBehaviour
         mesh.uv = uvs.ToArray();
         mesh.triangles = triangles.ToArray();
         mesh.RecalculateBounds();
+        // The bounds run along the pen from the line start to the end of the
+        // widest line (its advances and kerning), widened where a glyph's
+        // quad reaches beyond that.
+        Bounds b = mesh.bounds;
+        Vector3 lo = b.min, hi = b.max;
+        lo.x = Mathf.Min(lo.x, 0.0f);
+        hi.x = Mathf.Max(hi.x, width);
+        b.SetMinMax(lo, hi);
+        mesh.bounds = b;
     }
 }

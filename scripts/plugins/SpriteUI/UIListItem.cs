@@ -9,8 +9,6 @@ public class UIListItem : UIButton
     public int index;
     bool clipped;
 
-    public bool IsClipped { get { return clipped; } }
-
     public void ClipItem(bool clip)
     {
         if (clip == clipped)

@@ -141,7 +141,8 @@ public class UIManager : MonoBehaviour
     }
 
     // The pointer's ray through each UI camera in turn; the first control
-    // hit that is shown. Leaves the camera and ray of the last cast.
+    // hit that is shown (neither hidden nor clipped by its list). Leaves the
+    // camera and ray of the last cast.
     UIControlBase Cast(ref POINTER_INFO info)
     {
         int count = uiCameras != null ? uiCameras.Length : 0;
@@ -170,7 +171,7 @@ public class UIManager : MonoBehaviour
         if (!Physics.Raycast(info.ray, out hit, rayDepth, mask) || hit.collider == null)
             return null;
         UIControlBase control = hit.collider.gameObject.GetComponent(typeof(UIControlBase)) as UIControlBase;
-        return control != null && !control.IsHidden() ? control : null;
+        return control != null && !control.IsHidden() && !control.IsClipped() ? control : null;
     }
 
     void Dispatch(ref POINTER_INFO info)

@@ -119,7 +119,22 @@ public class UIScrollList : MonoBehaviour
     // A drag that an item passes on.
     public void OnItemDrag(ref POINTER_INFO ptr)
     {
-        ScrollBy(ptr.inputDelta.y);
+        ScrollBy(PointerDistance(ref ptr));
+    }
+
+    // The pointer's last movement in the list's own units, up positive: its
+    // pixels taken through the pointer's camera onto the list's plane, so
+    // the items follow the finger whatever the camera's scale.
+    public float PointerDistance(ref POINTER_INFO ptr)
+    {
+        Camera cam = ptr.camera;
+        if (cam == null)
+            return 0.0f;
+        float depth = cam.WorldToScreenPoint(transform.position).z;
+        Vector3 now = new Vector3(ptr.devicePos.x, ptr.devicePos.y, depth);
+        Vector3 before = new Vector3(ptr.devicePos.x - ptr.inputDelta.x, ptr.devicePos.y - ptr.inputDelta.y, depth);
+        return transform.InverseTransformPoint(cam.ScreenToWorldPoint(now)).y -
+               transform.InverseTransformPoint(cam.ScreenToWorldPoint(before)).y;
     }
 
     void ClipItems()

@@ -19,6 +19,13 @@ public class UIProbe : MonoBehaviour
     UiScreenManager manager;
     bool toastSeen;
     CoroutineRunner runner;
+    // The scene's text label (inactive until the text mode shows it).
+    public GameObject label;
+    SpriteText text;
+    UIScrollList list;
+    UIProgressBar bar;
+    int barChanges;
+    float fullWidth;
 
     int Ms() { return (int)Math.Round((Time.time - started) * 1000.0f); }
     bool arrived, leaving, titled, full, clear;
@@ -36,6 +43,9 @@ public class UIProbe : MonoBehaviour
         else if (mode == "screens") BuildScreens();
         else if (mode.StartsWith("intro")) BuildIntro();
         else if (mode == "helpers") BuildHelpers();
+        else if (mode == "overlay") BuildOverlay();
+        else if (mode == "text") BuildText();
+        else if (mode == "list") BuildList();
     }
 
     // A button of 6 x 6 world units facing the main camera, 10 units away.
@@ -167,9 +177,167 @@ public class UIProbe : MonoBehaviour
         yield break;
     }
 
+    // The label's white text in view; the overlay comes in frame 70, black,
+    // then turns transparent black in frame 130 and transparent white in
+    // frame 190.
+    void BuildOverlay()
+    {
+        ShowLabel(32.0f, new Vector3(-30.0f, -5.0f, 0.0f), 0.6f);
+        ScreenOverlay.SetColor(1.0f, 0.0f, 0.0f, 1.0f);
+        Color c = ScreenOverlay.GetColor();
+        Log("no overlay color " + c.r + "," + c.g + "," + c.b + "," + c.a);
+    }
+
+    void StepOverlay()
+    {
+        if (frame == 70)
+        {
+            new GameObject("Overlay", typeof(ScreenOverlay));
+            ScreenOverlay.SetColor(0.0f, 0.0f, 0.0f, 1.0f);
+        }
+        else if (frame == 130)
+            ScreenOverlay.SetColor(0.0f, 0.0f, 0.0f, 0.0f);
+        else if (frame == 190)
+            ScreenOverlay.SetColor(1.0f, 1.0f, 1.0f, 0.0f);
+        if (frame == 70 || frame == 130 || frame == 190)
+        {
+            Color c = ScreenOverlay.GetColor();
+            Log("overlay color " + c.r + "," + c.g + "," + c.b + "," + c.a);
+        }
+    }
+
+    // An orthographic view of one unit a pixel (with half the view's height
+    // as size), the origin in its middle; the label white at a place.
+    void ShowLabel(float size, Vector3 place, float characterSize)
+    {
+        Camera cam = Camera.main;
+        cam.orthographic = true;
+        cam.orthographicSize = size;
+        label.transform.position = place;
+        label.active = true;
+        text = label.GetComponent(typeof(SpriteText)) as SpriteText;
+        text.characterSize = characterSize;
+        text.Color = Color.white;
+    }
+
+    // On a 160 x 120 view the label at (-60, -5), in font pixels.
+    void BuildText() { ShowLabel(60.0f, new Vector3(-60.0f, -5.0f, 0.0f), 1.0f); }
+
+    // The label's renderer bounds through the camera: in screen pixels
+    // (origin bottom left), then as the whole pixels they cover counted from
+    // the top left, then in world units.
+    void LogTextBounds(string what)
+    {
+        Bounds b = label.renderer.bounds;
+        Camera cam = Camera.main;
+        Vector3 lo = cam.WorldToScreenPoint(b.min);
+        Vector3 hi = cam.WorldToScreenPoint(b.max);
+        int h = (int)cam.pixelHeight;
+        Log("text " + what + " screen " + Math.Round(lo.x, 2) + " " + Math.Round(lo.y, 2) + " " + Math.Round(hi.x, 2) +
+            " " + Math.Round(hi.y, 2) + " pixels " + Mathf.FloorToInt(lo.x + 0.01f) + " " + (h - (int)Math.Ceiling(hi.y - 0.01f)) +
+            " " + (int)Math.Ceiling(hi.x - 0.01f) + " " + (h - Mathf.FloorToInt(lo.y + 0.01f)) + " width " +
+            Math.Round(b.size.x, 2) + " lines " + text.LineCount + " enabled " + label.renderer.enabled);
+    }
+
+    // Frame 60 shows the text, frame 120 the text emptied (frame 70), frame
+    // 180 the text again, wrapped at three quarters of its width (frame 130).
+    void StepText()
+    {
+        if (frame == 10)
+        {
+            LogTextBounds("full");
+            fullWidth = label.renderer.bounds.size.x;
+        }
+        else if (frame == 70)
+            text.Text = "";
+        else if (frame == 80)
+            Log("text empty lines " + text.LineCount + " width " + text.TextWidth);
+        else if (frame == 130)
+        {
+            text.Text = "ARCADE 123";
+            text.maxWidth = fullWidth * 0.75f;
+            text.Text = text.Text;
+        }
+        else if (frame == 140)
+            LogTextBounds("wrapped");
+    }
+
+    // A list of four items of 3 units (colliders 10 x 3) in a viewable area
+    // of 12 x 6 at the origin: items 0 and 1 show, 2 and 3 lie below it.
+    // A value control beside it.
+    void BuildList()
+    {
+        new GameObject("UI Manager", typeof(UIManager));
+        GameObject l = new GameObject("List");
+        list = l.AddComponent(typeof(UIScrollList)) as UIScrollList;
+        list.viewableArea = new Vector2(12.0f, 6.0f);
+        list.defaultItemHeight = 3.0f;
+        list.positionItemsImmediately = false;
+        for (int i = 0; i < 4; ++i)
+        {
+            GameObject item = new GameObject("Item " + i);
+            BoxCollider box = item.AddComponent(typeof(BoxCollider)) as BoxCollider;
+            box.size = new Vector3(10.0f, 3.0f, 1.0f);
+            item.AddComponent(typeof(MeshFilter));
+            item.AddComponent("MeshRenderer");
+            UIListItem li = list.AddItem(item);
+            li.AddInputDelegate(OnItem);
+            if (i == 0)
+                Log("deferred item 0 at " + V(item.transform.localPosition) + " count " + list.Count);
+        }
+        list.PositionItems();
+        LogList("positioned");
+        list.SetSelectedItem(1);
+        list.SetSelectedItem(3);
+        LogList("selected 3");
+        list.SetSelectedItem(7);
+        LogList("selected 7");
+        list.SetSelectedItem(0);
+
+        GameObject b = new GameObject("Bar");
+        bar = b.AddComponent(typeof(UIProgressBar)) as UIProgressBar;
+        bar.AddValueChangedDelegate(delegate(UIControlBase c) { ++barChanges; });
+        string seen = "";
+        foreach (float v in new float[] { 0.25f, 1.5f, 1.0f, -0.5f })
+        {
+            bar.Value = v;
+            seen += " " + bar.Value;
+        }
+        Log("bar values" + seen + " changes " + barChanges);
+        ValueControlHolder holder = b.AddComponent(typeof(ValueControlHolder)) as ValueControlHolder;
+        holder.control = bar;
+        holder.SetValue(0.5f);
+        Log("holder value " + bar.Value);
+    }
+
+    void LogList(string what)
+    {
+        string seen = "";
+        for (int i = 0; i < list.Count; ++i)
+        {
+            UIListItem item = list.GetItem(i);
+            seen += " " + item.index + ":" + Math.Round(item.transform.localPosition.y, 2) + ":" +
+                    (item.IsClipped() ? "clipped" : "shown") + ":" + (item.renderer.enabled ? "drawn" : "hidden") + ":" +
+                    (int)item.controlState;
+        }
+        Log("list " + what + seen + " selected " + (list.SelectedItem != null ? list.SelectedItem.index : -1));
+    }
+
+    void OnItem(ref POINTER_INFO ptr)
+    {
+        UIListItem item = ptr.targetObj as UIListItem;
+        Log("item " + (item != null ? item.index : -1) + " event " + (int)ptr.evt);
+    }
+
     void Update()
     {
         ++frame;
+        if (mode == "overlay")
+            StepOverlay();
+        if (mode == "text")
+            StepText();
+        if (mode == "list" && (frame == 20 || frame == 40 || frame == 60))
+            LogList("frame " + frame);
         if (mode == "toast" && toast != null)
         {
             Vector3 p = toast.transform.position;
