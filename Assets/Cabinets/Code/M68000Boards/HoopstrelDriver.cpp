@@ -32,6 +32,32 @@ static_assert(sizeof kScreenTable - 1 == 356 * 2, "the screen table is 356 bytes
 int Hex(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 } // namespace
 
+// What the two uploads last put into each buffer row, so a row whose inputs
+// are those of the last frame is copied instead of converted. Every content
+// a buffer row takes gets a number of its own (a tag): a row's tag says what
+// it holds now, and a pass's cached row is the one it made from the same
+// indexed bytes, the same palette and (for the background, which keeps each
+// pixel's fourth byte) the same row content before it.
+struct HoopstrelDriver::UploadCache
+{
+    struct Pass
+    {
+        uint8_t pixels[kPictureSize][kPictureSize * 4]; // the row as the pass left it
+        uint8_t sources[kPictureSize][kPictureSize];    // the indexed bytes it came from
+        uint64_t before[kPictureSize];                  // the row's tag before the pass
+        uint64_t made[kPictureSize];                    // the row's tag after it; 0: nothing cached
+        uint32_t words[256];                            // the palette words it converted with
+    };
+    Pass passes[2]; // background, foreground
+    uint64_t rowTags[kPictureSize];
+    uint64_t lastTag;
+    // The buffer these tags describe and its stamp after this driver's last
+    // upload; either changed means the rows hold something unknown.
+    const uint8_t* bufferData;
+    uint64_t bufferStamp;
+    int width;
+};
+
 HoopstrelDriver::~HoopstrelDriver() { Dispose(); }
 
 int HoopstrelDriver::Initialize()
@@ -74,6 +100,8 @@ void HoopstrelDriver::Dispose()
     lineBuffers = nullptr;
     delete[] indexed;
     indexed = nullptr;
+    delete uploadCache;
+    uploadCache = nullptr;
 }
 
 int HoopstrelDriver::InitializeRom(const uint8_t* data, int length)
@@ -289,6 +317,29 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
+    if (uploadCache == nullptr)
+        uploadCache = new (std::nothrow) UploadCache();
+    UploadCache* cache = uploadCache;
+    UploadCache::Pass* pass = nullptr;
+    if (cache != nullptr)
+    {
+        if (cache->bufferData != buffer.data || cache->bufferStamp != buffer.contentStamp || cache->width != width)
+        {
+            // Another buffer, a reallocated one, one written by someone else
+            // since, or another row length: nothing cached fits.
+            std::memset(cache->rowTags, 0, sizeof cache->rowTags);
+            for (UploadCache::Pass& p : cache->passes)
+                std::memset(p.made, 0, sizeof p.made);
+            cache->bufferData = buffer.data;
+            cache->width = width;
+        }
+        pass = &cache->passes[foreground ? 1 : 0];
+        if (std::memcmp(pass->words, words, sizeof words) != 0)
+        {
+            std::memcpy(pass->words, words, sizeof words);
+            std::memset(pass->made, 0, sizeof pass->made);
+        }
+    }
     // The background's colour words of the last source line (their fourth
     // bytes masked off as they are put in): its two output lines share one
     // conversion.
@@ -298,33 +349,65 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     {
         const uint8_t* src = ShownRow(line, foreground);
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
+        const size_t rowBytes = static_cast<size_t>(columns) * 4;
+        if (pass != nullptr)
+        {
+            const uint64_t before = cache->rowTags[line];
+            // The background's result depends on the fourth bytes already
+            // there, so a row whose content is unknown (tag 0) is converted.
+            const bool reusable = pass->made[line] != 0 &&
+                                  (foreground || (before != 0 && pass->before[line] == before)) &&
+                                  std::memcmp(pass->sources[line], src, static_cast<size_t>(columns)) == 0;
+            if (reusable)
+            {
+                if (before != pass->made[line])
+                    std::memcpy(out, pass->pixels[line], rowBytes);
+                cache->rowTags[line] = pass->made[line];
+                continue;
+            }
+        }
         if (foreground)
         {
             ExpandRowToWords(out, src, columns, words);
-            continue;
         }
-        if (src != coloursFrom)
+        else
         {
-            ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
-            coloursFrom = src;
+            if (src != coloursFrom)
+            {
+                ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
+                coloursFrom = src;
+            }
+            // Two pixels a step: keep their fourth bytes, put in the colours.
+            int x = 0;
+            for (; x + 1 < columns; x += 2)
+            {
+                uint64_t pair, colour;
+                std::memcpy(&pair, out + 4 * x, 8);
+                std::memcpy(&colour, &colours[x], 8);
+                pair = (pair & ~written2) | (colour & written2);
+                std::memcpy(out + 4 * x, &pair, 8);
+            }
+            if (x < columns)
+            {
+                uint32_t pixel;
+                std::memcpy(&pixel, out + 4 * x, 4);
+                pixel = (pixel & ~written) | (colours[x] & written);
+                std::memcpy(out + 4 * x, &pixel, 4);
+            }
         }
-        // Two pixels a step: keep their fourth bytes, put in the colours.
-        int x = 0;
-        for (; x + 1 < columns; x += 2)
+        if (pass != nullptr)
         {
-            uint64_t pair, colour;
-            std::memcpy(&pair, out + 4 * x, 8);
-            std::memcpy(&colour, &colours[x], 8);
-            pair = (pair & ~written2) | (colour & written2);
-            std::memcpy(out + 4 * x, &pair, 8);
+            std::memcpy(pass->pixels[line], out, rowBytes);
+            std::memcpy(pass->sources[line], src, static_cast<size_t>(columns));
+            pass->before[line] = cache->rowTags[line];
+            pass->made[line] = ++cache->lastTag;
+            cache->rowTags[line] = pass->made[line];
         }
-        if (x < columns)
-        {
-            uint32_t pixel;
-            std::memcpy(&pixel, out + 4 * x, 4);
-            pixel = (pixel & ~written) | (colours[x] & written);
-            std::memcpy(out + 4 * x, &pixel, 4);
-        }
+    }
+    if (cache != nullptr)
+    {
+        buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
+        cache->bufferStamp = buffer.contentStamp;
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);
 }
