@@ -9,6 +9,7 @@
 #include "PlayedSounds.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "UploadRowCache.h"
 #include "WordRows.h"
 
 namespace
@@ -31,32 +32,6 @@ static_assert(sizeof kScreenTable - 1 == 356 * 2, "the screen table is 356 bytes
 
 int Hex(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
 } // namespace
-
-// What the two uploads last put into each buffer row, so a row whose inputs
-// are those of the last frame is copied instead of converted. Every content
-// a buffer row takes gets a number of its own (a tag): a row's tag says what
-// it holds now, and a pass's cached row is the one it made from the same
-// indexed bytes, the same palette and (for the background, which keeps each
-// pixel's fourth byte) the same row content before it.
-struct HoopstrelDriver::UploadCache
-{
-    struct Pass
-    {
-        uint8_t pixels[kPictureSize][kPictureSize * 4]; // the row as the pass left it
-        uint8_t sources[kPictureSize][kPictureSize];    // the indexed bytes it came from
-        uint64_t before[kPictureSize];                  // the row's tag before the pass
-        uint64_t made[kPictureSize];                    // the row's tag after it; 0: nothing cached
-        uint32_t words[256];                            // the palette words it converted with
-    };
-    Pass passes[2]; // background, foreground
-    uint64_t rowTags[kPictureSize];
-    uint64_t lastTag;
-    // The buffer these tags describe and its stamp after this driver's last
-    // upload; either changed means the rows hold something unknown.
-    const uint8_t* bufferData;
-    uint64_t bufferStamp;
-    int width;
-};
 
 HoopstrelDriver::~HoopstrelDriver() { Dispose(); }
 
@@ -317,29 +292,14 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
+    // A row whose indexed bytes and palette are those of the pass's last
+    // upload is copied from it (the background's only when the row held the
+    // same before, as it keeps the fourth bytes).
     if (uploadCache == nullptr)
-        uploadCache = new (std::nothrow) UploadCache();
-    UploadCache* cache = uploadCache;
-    UploadCache::Pass* pass = nullptr;
-    if (cache != nullptr)
-    {
-        if (cache->bufferData != buffer.data || cache->bufferStamp != buffer.contentStamp || cache->width != width)
-        {
-            // Another buffer, a reallocated one, one written by someone else
-            // since, or another row length: nothing cached fits.
-            std::memset(cache->rowTags, 0, sizeof cache->rowTags);
-            for (UploadCache::Pass& p : cache->passes)
-                std::memset(p.made, 0, sizeof p.made);
-            cache->bufferData = buffer.data;
-            cache->width = width;
-        }
-        pass = &cache->passes[foreground ? 1 : 0];
-        if (std::memcmp(pass->words, words, sizeof words) != 0)
-        {
-            std::memcpy(pass->words, words, sizeof words);
-            std::memset(pass->made, 0, sizeof pass->made);
-        }
-    }
+        uploadCache = new (std::nothrow) UploadRowCache(2, kPictureSize, kPictureSize * 4, kPictureSize, sizeof words);
+    const size_t rowBytes = static_cast<size_t>(columns) * 4;
+    const bool cached = uploadCache != nullptr && uploadCache->Begin(buffer, foreground ? 1 : 0, width, rowBytes,
+                                                                      static_cast<size_t>(columns), words, sizeof words);
     // The background's colour words of the last source line (their fourth
     // bytes masked off as they are put in): its two output lines share one
     // conversion.
@@ -349,23 +309,8 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     {
         const uint8_t* src = ShownRow(line, foreground);
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
-        const size_t rowBytes = static_cast<size_t>(columns) * 4;
-        if (pass != nullptr)
-        {
-            const uint64_t before = cache->rowTags[line];
-            // The background's result depends on the fourth bytes already
-            // there, so a row whose content is unknown (tag 0) is converted.
-            const bool reusable = pass->made[line] != 0 &&
-                                  (foreground || (before != 0 && pass->before[line] == before)) &&
-                                  std::memcmp(pass->sources[line], src, static_cast<size_t>(columns)) == 0;
-            if (reusable)
-            {
-                if (before != pass->made[line])
-                    std::memcpy(out, pass->pixels[line], rowBytes);
-                cache->rowTags[line] = pass->made[line];
-                continue;
-            }
-        }
+        if (cached && uploadCache->Reuse(line, out, src, !foreground))
+            continue;
         if (foreground)
         {
             ExpandRowToWords(out, src, columns, words);
@@ -395,20 +340,11 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
                 std::memcpy(out + 4 * x, &pixel, 4);
             }
         }
-        if (pass != nullptr)
-        {
-            std::memcpy(pass->pixels[line], out, rowBytes);
-            std::memcpy(pass->sources[line], src, static_cast<size_t>(columns));
-            pass->before[line] = cache->rowTags[line];
-            pass->made[line] = ++cache->lastTag;
-            cache->rowTags[line] = pass->made[line];
-        }
+        if (cached)
+            uploadCache->Keep(line, out, src);
     }
-    if (cache != nullptr)
-    {
-        buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
-        cache->bufferStamp = buffer.contentStamp;
-    }
+    if (uploadCache != nullptr)
+        uploadCache->End(buffer);
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);
 }
 

@@ -15,6 +15,7 @@
 
 class HoopstrelCpu;
 class TitleUploadBuffer;
+class UploadRowCache;
 
 class HoopstrelDriver : public CabinetDriver
 {
@@ -77,7 +78,6 @@ public:
     int32_t tileCache[kMapEntries] = {}; // map bytes 1 and 3 last drawn, -1: never
 
 private:
-    struct UploadCache;
     // The indexed line shown on output line `line` of either picture.
     const uint8_t* ShownRow(int line, bool foreground) const;
     // Converts the picture's lines (the foreground whole, the background's
@@ -85,5 +85,5 @@ private:
     void Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool foreground);
     // Made by the first upload; null when it could not be allocated, and
     // then every row is converted.
-    UploadCache* uploadCache = nullptr;
+    UploadRowCache* uploadCache = nullptr;
 };
