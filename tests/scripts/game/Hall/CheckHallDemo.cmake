@@ -35,6 +35,8 @@
 #   -DROMS=<the build's Documents/Roms> -DCOMPARE=gfx_png_compare
 #   -DCHANGED=gfx_png_changed -DRMS=hall_wav_rms -DOUTPUT=<test-output>
 #   -DSCENARIO=<name> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+set(PROBE tour-probe)
 file(REMOVE_RECURSE ${WORK})
 # The game keeps its game-service store under the persistent data folder:
 # each run gets one of its own, so no earlier run's achievements count.
@@ -110,37 +112,11 @@ macro(play input)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "arcade exited with ${status}:\n${all}")
     endif()
-    string(REGEX MATCHALL "tour-probe frame [0-9]+ [^\n]*" lines "${out}")
-    string(REPLACE ";" "\n" seen "${lines}")
+    probe_lines("${out}")
     if(all MATCHES "Exception")
         fail("a script raised:\n${all}")
     endif()
 endmacro()
-
-# texts(<regex> <variable>): the probe's texts (after "frame <n> ") that match.
-function(texts regex variable)
-    set(found "")
-    foreach(line ${lines})
-        if(line MATCHES "^tour-probe frame [0-9]+ (.*)$")
-            set(text "${CMAKE_MATCH_1}")
-            if(text MATCHES "${regex}")
-                list(APPEND found "${text}")
-            endif()
-        endif()
-    endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
-
-# frame_of(<text> <variable>): the frame of the first line with that text.
-function(frame_of text variable)
-    foreach(line ${lines})
-        if(line MATCHES "^tour-probe frame ([0-9]+) (.*)$" AND CMAKE_MATCH_2 STREQUAL "${text}")
-            set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-    fail("no line '${text}'")
-endfunction()
 
 # expect_frame(<shots> <frame> <golden name>): the screenshot against its golden.
 function(expect_frame shots frame name)
