@@ -11,7 +11,6 @@
 namespace
 {
 const float kListBarHeight = 44.0f;
-const float kListHeaderHeight = 22.0f;
 
 enum ClaimTarget
 {
@@ -79,7 +78,7 @@ bool ProductListRowAt(float x, float y, int& r_section, int& r_row)
     float top = kListBarHeight;
     for (int section = 0; section < list.numberOfSections(); ++section)
     {
-        top += kListHeaderHeight;
+        top += kProductListHeaderHeight;
         const int rows = list.numberOfRows(section);
         if (y >= top && y < top + rows * list.RowHeight())
         {
