@@ -4,6 +4,7 @@
 #include "crosspromo/CrossSellManager.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -53,6 +54,19 @@ std::string ReadFile(const std::string& path)
     text << in.rdbuf();
     std::string bytes = text.str();
     return bytes.size() > kMaxPictureBytes ? std::string() : bytes;
+}
+
+// A GL texture name of the views' own. The engine's device names its
+// textures from its own counter without asking GL, so a name GL hands out
+// can be one the device takes later for a texture of the scene; the views
+// take theirs from the same counter while there is a device.
+GLuint NewTextureName()
+{
+    if (GfxDevice* device = GetGfxDevicePtr())
+        return GLuint(device->CreateTextureID());
+    GLuint name = 0;
+    GL().GenTextures(1, &name);
+    return name;
 }
 
 // The picture of a file as a GL texture, decoded once by the engine's
@@ -106,7 +120,7 @@ const Picture& PictureAt(const std::string& path)
     }
     Object::DestroyObject(texture);
     const GLFunctions& gl = GL();
-    gl.GenTextures(1, &picture.texture);
+    picture.texture = NewTextureName();
     gl.BindTexture(GL_TEXTURE_2D, picture.texture);
     gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
@@ -344,7 +358,7 @@ void DrawList(const Quad& quad, float width, float height)
 void MakeBackdrop(int width, int height)
 {
     const GLFunctions& gl = GL();
-    gl.GenTextures(1, &s_Draw.backdrop);
+    s_Draw.backdrop = NewTextureName();
     gl.BindTexture(GL_TEXTURE_2D, s_Draw.backdrop);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

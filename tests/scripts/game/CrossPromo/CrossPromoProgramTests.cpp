@@ -309,10 +309,11 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
 
 }
 
-// The headless view at --size 480x320 is still upright (320 x 480) when the
-// application controller places the shield, and the demo hall's stop
-// pop-up does not show it again: this check waits for the landscape view.
-TEST_F(CrossPromoProgramTest, DISABLED_TheHallsShieldTakesItsTapOpensTheListPausesAndItsCloseResumes)
+// The application controller places the shield while the view is still
+// upright (320 x 480) and hides it; the view turns to 480 x 320 a frame
+// later, and the hall's stop pop-up shows the shield at the turned view's
+// top right.
+TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsCloseResumes)
 {
     LoopbackHttpServer server(64, 300.0);
     Serve(server);
@@ -355,10 +356,15 @@ TEST_F(CrossPromoProgramTest, DISABLED_TheHallsShieldTakesItsTapOpensTheListPaus
     EXPECT_FALSE(fs::exists(work / "opened.txt")) << "nothing was chosen, nothing opened";
 
     // The sad shield is drawn over the frame: its red badge at the top
-    // right of the shield's square.
-    const Pixel badge = PixelOf(work / "shots" / "frame-000420.png", 423, 10);
+    // right of the shield's square (beside the badge's white cross). After
+    // the tap the shield is happy: no badge.
+    const Pixel badge = PixelOf(work / "shots" / "frame-000420.png", 426, 8);
     EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " " << badge.b;
     EXPECT_LT(badge.g, 80);
     EXPECT_LT(badge.b, 90);
+    const Pixel happy = PixelOf(work / "shots" / "frame-000540.png", 426, 8);
+    EXPECT_FALSE(happy.r > 180 && happy.g < 80 && happy.b < 90)
+        << "frame-000540.png at the badge: " << happy.r << " " << happy.g << " " << happy.b;
+    EXPECT_NE(out.find("button shown, happy, frame (396, 4, 34, 68)", presented), std::string::npos) << out;
 }
 } // namespace
