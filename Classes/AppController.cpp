@@ -1,4 +1,5 @@
 #include "Classes/AppController.h"
+#include "crosspromo/CrossPromoDraw.h"
 #include "crosspromo/CrossPromoView.h"
 
 #include "Classes/EAGLSurface.h"
@@ -399,6 +400,10 @@ void AppController::Repaint()
     PlayerLoopEntry();
     if (gExitRequested)
         return;
+    // A paused player renders nothing; the cross-promotion module's views
+    // over it (its product list) still change and are presented.
+    if (Host() != nullptr && CrossPromoNeedsPausedFrames(Host()->GetPlayerState() == kPlayerRunning))
+        PresentMainSurface();
     SyncOrientation();
 
     if (GetAccelerometerFrequency() <= 0)

@@ -12,6 +12,7 @@ namespace
 {
 EAGLSurface gMainSurface;
 bool gDiscardSupported = false;
+PresentOverlay gPresentOverlay = nullptr;
 bool gMultisampleSupported = false;
 
 bool MultisamplingActive(const EAGLSurface& surface)
@@ -256,6 +257,13 @@ void PresentSurface(EAGLSurface* surface)
         if (gl.ResolveMultisampleFramebuffer != nullptr)
             gl.ResolveMultisampleFramebuffer();
     }
+    if (gPresentOverlay != nullptr)
+    {
+        GLint remembered = CurrentBinding(GL_FRAMEBUFFER_BINDING);
+        gl.BindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
+        gPresentOverlay(int(surface->width), int(surface->height));
+        gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered));
+    }
     if (IsScreenshotRequested())
     {
         GLint remembered = CurrentBinding(GL_FRAMEBUFFER_BINDING);
@@ -304,6 +312,11 @@ void PresentSurface(EAGLSurface* surface)
         }
     }
     LeaveShellContext(previous);
+}
+
+void SetPresentOverlay(PresentOverlay overlay)
+{
+    gPresentOverlay = overlay;
 }
 
 void PresentMainSurface()

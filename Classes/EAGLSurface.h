@@ -39,6 +39,10 @@ void CreateSurface(EAGLView* view, EAGLSurface* surface);
 void DestroySurface(EAGLSurface* surface);
 void PresentSurface(EAGLSurface* surface);
 void PresentMainSurface();
+// Drawn over every presented frame before its screenshot, with the frame's
+// framebuffer bound (the cross-promotion module's views); null: nothing.
+typedef void (*PresentOverlay)(int pixelWidth, int pixelHeight);
+void SetPresentOverlay(PresentOverlay overlay);
 void ProbeGLExtensions();
 
 bool MainSurfaceNeedsResolve(GLuint framebuffer);

@@ -5,7 +5,10 @@
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
+#include "crosspromo/CrossPromoDraw.h"
 #include "crosspromo/CrossPromoView.h"
+#include "Classes/EAGLSurface.h"
+#include "Classes/PlayerHost.h"
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/Input/InputManager.h"
@@ -53,6 +56,10 @@ void InstallShellCrossPromotion(bool headless)
     GetServiceHost().setApplicationPaused = [](bool paused) { SetApplicationPaused(paused); };
     SetTouchInterceptor(&CrossPromoClaimTouch);
     SetCrossPromoViewLogging(headless);
+    SetPresentOverlay([](int width, int height) {
+        PlayerHost* host = GetPlayerHost();
+        DrawCrossPromoViews(width, height, host == nullptr || host->GetPlayerState() == kPlayerRunning);
+    });
     if (s_CrossPromoObserver == 0)
         s_CrossPromoObserver = AddShellNotificationObserver(&HandleCrossPromoShellNotification);
 }
@@ -60,6 +67,8 @@ void InstallShellCrossPromotion(bool headless)
 void UninstallShellCrossPromotion()
 {
     SetTouchInterceptor(nullptr);
+    SetPresentOverlay(nullptr);
+    ReleaseCrossPromoDrawing();
     GetServiceHost().setApplicationPaused = nullptr;
     if (s_CrossPromoObserver != 0)
         RemoveShellNotificationObserver(s_CrossPromoObserver);

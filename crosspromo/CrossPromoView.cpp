@@ -11,7 +11,6 @@
 namespace
 {
 const float kListBarHeight = 44.0f;
-const float kListHeaderHeight = 22.0f;
 
 enum ClaimTarget
 {
@@ -31,6 +30,11 @@ struct Claim
 Claim s_Claims[kMaxTouchCount];
 bool s_Logging = false;
 std::string s_LastNote;
+
+// The status bar's orientation and the view's bounds as the views were last
+// laid out for them.
+int s_LaidOutOrientation = 0;
+ServiceRect s_LaidOutBounds;
 
 Claim* FindClaim(uintptr_t identity)
 {
@@ -79,7 +83,7 @@ bool ProductListRowAt(float x, float y, int& r_section, int& r_row)
     float top = kListBarHeight;
     for (int section = 0; section < list.numberOfSections(); ++section)
     {
-        top += kListHeaderHeight;
+        top += kProductListHeaderHeight;
         const int rows = list.numberOfRows(section);
         if (y >= top && y < top + rows * list.RowHeight())
         {
@@ -141,6 +145,20 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
 void CrossPromoFrame()
 {
     PollCrossPromoTransfers();
+    // The shell turns its view and status bar without a notification of the
+    // status bar's change; the views are laid out again here, before the
+    // frame after the turn is drawn, as that notification would have done.
+    if (CrossSellManager::existingManager() != nullptr)
+    {
+        const int orientation = ServiceScreenOrientation();
+        const ServiceRect bounds = ServiceViewBounds();
+        if (orientation != s_LaidOutOrientation || !(bounds == s_LaidOutBounds))
+        {
+            s_LaidOutOrientation = orientation;
+            s_LaidOutBounds = bounds;
+            CrossSellManager::sharedManager().onRotation();
+        }
+    }
     NoteCrossPromoViews();
 }
 
@@ -197,4 +215,6 @@ void ResetCrossPromoView()
     for (Claim& claim : s_Claims)
         claim = Claim();
     s_LastNote.clear();
+    s_LaidOutOrientation = 0;
+    s_LaidOutBounds = ServiceRect();
 }

@@ -29,8 +29,10 @@ void SetCrossPromoViewLogging(bool on);
 // orientation change.
 void HandleCrossPromoShellNotification(const std::string& name);
 
-// The product list's own layout, in view points: its done button, and the
-// row at a point (false when there is none).
+// The product list's own layout, in view points: a section header's
+// height, its done button, and the row at a point (false when there is
+// none).
+constexpr float kProductListHeaderHeight = 22.0f;
 CrossPromoRect ProductListDoneButton(float screenWidth);
 bool ProductListRowAt(float x, float y, int& r_section, int& r_row);
 

@@ -91,6 +91,7 @@ protected:
         setenv("XDG_CACHE_HOME", m_Folder.c_str(), 1);
         SetCrossPromoClock([this]() { return now; });
         CrossSellManager::resetSharedManager();
+        ResetCrossPromoView();
     }
     void TearDown() override
     {
@@ -269,6 +270,42 @@ TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
         EXPECT_EQ(CrossSellManager::sharedManager().emotionalState(), c.mood) << c.later;
         now = tapped;
     }
+}
+
+// The shell starts upright and turns its view to landscape a frame later,
+// after the start has placed the shield: the next frame lays both views out
+// at their corner of the turned view, where the shield then takes its tap.
+TEST_F(Catalogue, TheShieldAndTheLikeViewFollowTheViewsTurn)
+{
+    ServiceRect view{0, 0, 320, 480};
+    int orientation = 1;
+    GetServiceHost().viewBounds = [&]() { return view; };
+    GetServiceHost().screenBounds = [&]() { return view; };
+    GetServiceHost().screenOrientation = [&]() { return orientation; };
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    _showButton(1);
+    _showFBLikeButton(1);
+    CrossPromoFrame();
+    EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{236, 4, 34, 68}));
+    EXPECT_EQ(manager.fbLikeButtonWebView().placement.frame, (CrossPromoRect{278, 50, 34, 60}));
+
+    view = {0, 0, 480, 320};
+    orientation = 3;
+    CrossPromoFrame();
+    EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{396, 4, 34, 68}));
+    EXPECT_EQ(manager.fbLikeButtonWebView().placement.frame, (CrossPromoRect{438, 50, 34, 60}));
+    PlatformTouch touch{7, kTouchBegan, 0.0, Vector2f(413, 38), Vector2f(413, 38), 1};
+    EXPECT_TRUE(CrossPromoClaimTouch(touch)) << "the shield's square at the turned view's top right";
+
+    // Hidden views are laid out too, so they come back at the right place;
+    // turned back upright, both return to the upright corner.
+    _hideButton();
+    _hideFBLikeButton();
+    view = {0, 0, 320, 480};
+    orientation = 1;
+    CrossPromoFrame();
+    EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{236, 4, 34, 68}));
+    EXPECT_EQ(manager.fbLikeButtonWebView().placement.frame, (CrossPromoRect{278, 50, 34, 60}));
 }
 
 TEST_F(Catalogue, TwoTapsInARowLoadOneCatalogue)

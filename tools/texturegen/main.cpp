@@ -2,6 +2,8 @@
 //
 //   texturegen <folder>
 //   texturegen --feed <folder>     the demo news feed's pictures only
+//   texturegen --crosspromo <folder>
+//                                  the cross-promotion module's pictures only
 //
 // checker.png   64 x 64 RGB, 8-pixel squares of two blues (a floor tile)
 // stripes.png   128 x 32 RGB, diagonal marquee stripes in red and yellow
@@ -31,6 +33,23 @@
 // news-portrait.png   160 x 240 RGB, news-landscape.png   240 x 160 RGB:
 //               the news popup's picture, an orange frame around a dark
 //               field with a white band across
+// With --crosspromo, the cross-promotion module's pictures
+// (data/crosspromo/QH_ASSETS.bundle/Resources/, which the module reads from
+// the Data folder's "QH_ASSETS.bundle/Resources/"):
+// Tesk_Shield.png          82 x 164 RGBA, the promotion button: a gold shield
+//               on a blue ribbon, a white star in the shield (happy)
+// Tesk_Shield_GetMore.png  82 x 164 RGBA, the same shield in grey with a red
+//               "+" badge (sad: not tapped for a day)
+// bg_repeat.png            32 x 32 RGB, the product list's background tile,
+//               dark blue with a lighter diagonal weave
+// row_bg-ipad.png          256 x 64 RGB, a product row: light grey fading
+//               down to a darker rule at its foot
+// list_bar.png             256 x 44 RGB, the product list's top bar: dark
+//               blue with the done button, a green rounded box with a white
+//               tick, at its right end (the last 70 of 480 columns' share)
+// like_box.png             68 x 120 RGBA, the like overlay's still image: a
+//               white box with a blue frame, a blue "thumb" block and a grey
+//               count bubble above it
 // The pictures are fixed: running it again writes the same files.
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
@@ -101,18 +120,106 @@ bool DrawFeed(const std::string& folder)
     return ok && DrawPopup(JoinPath(folder, "news-landscape.png"), 240, 160);
 }
 
+// The promotion button's shield; sad draws it grey with the "+" badge.
+bool DrawShield(const std::string& path, bool sad)
+{
+    return Draw(path, 82, 164, kTexFormatRGBA32, [sad](int x, int y, uint8_t* p) {
+        // The shield fills the top square (the touchable part); the ribbon
+        // hangs below it.
+        const float cx = float(x) + 0.5f - 41.0f;
+        const float fy = float(y) + 0.5f;
+        const float halfWidth = fy < 48.0f ? 36.0f : 36.0f * (1.0f - (fy - 48.0f) / 32.0f);
+        const bool shield = fy >= 4.0f && fy < 80.0f && std::fabs(cx) < halfWidth;
+        const bool rim = shield && (std::fabs(cx) > halfWidth - 4.0f || fy < 8.0f);
+        const bool ribbon = !shield && fy >= 70.0f && fy < 160.0f && std::fabs(cx) < 14.0f - (fy > 140.0f ? (fy - 140.0f) * 0.5f : 0.0f);
+        // A five-pointed star, by the angle round the shield's centre.
+        const float sy = fy - 36.0f;
+        const float angle = std::atan2(sy, cx), radius = std::sqrt(cx * cx + sy * sy);
+        const float spike = 0.5f + 0.5f * std::cos(5.0f * (angle + 1.5707964f));
+        const bool star = shield && !rim && radius < 8.0f + 12.0f * spike;
+        const bool badge = sad && (float(x) - 66.0f) * (float(x) - 66.0f) + (fy - 16.0f) * (fy - 16.0f) < 196.0f;
+        const bool plus = badge && ((std::fabs(float(x) + 0.5f - 66.0f) < 2.0f && std::fabs(fy - 16.0f) < 9.0f) ||
+                                    (std::fabs(fy - 16.0f) < 2.0f && std::fabs(float(x) + 0.5f - 66.0f) < 9.0f));
+        uint8_t r = 0, g = 0, b = 0, a = 0;
+        if (plus)
+            r = g = b = 255, a = 255;
+        else if (badge)
+            r = 220, g = 30, b = 40, a = 255;
+        else if (star)
+            r = g = b = 255, a = 255;
+        else if (rim)
+            r = sad ? 90 : 150, g = sad ? 90 : 100, b = sad ? 90 : 20, a = 255;
+        else if (shield)
+            r = sad ? 150 : 240, g = sad ? 150 : 190, b = sad ? 150 : 40, a = 255;
+        else if (ribbon)
+            r = sad ? 110 : 30, g = sad ? 110 : 70, b = sad ? 120 : 190, a = 255;
+        p[0] = r;
+        p[1] = g;
+        p[2] = b;
+        p[3] = a;
+    });
+}
+
+bool DrawCrossPromotion(const std::string& folder)
+{
+    bool ok = DrawShield(JoinPath(folder, "Tesk_Shield.png"), false);
+    ok = ok && DrawShield(JoinPath(folder, "Tesk_Shield_GetMore.png"), true);
+    ok = ok && Draw(JoinPath(folder, "bg_repeat.png"), 32, 32, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        const bool weave = (x + y) % 16 < 2 || (x - y + 32) % 16 < 2;
+        p[0] = weave ? 40 : 16;
+        p[1] = weave ? 60 : 28;
+        p[2] = weave ? 110 : 70;
+    });
+    ok = ok && Draw(JoinPath(folder, "row_bg-ipad.png"), 256, 64, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        (void)x;
+        const uint8_t shade = y >= 62 ? 90 : uint8_t(235 - y);
+        p[0] = p[1] = shade;
+        p[2] = uint8_t(shade + (y >= 62 ? 10 : 5));
+    });
+    ok = ok && Draw(JoinPath(folder, "list_bar.png"), 256, 44, kTexFormatRGB24, [](int x, int y, uint8_t* p) {
+        // The done button: the last 70 / 480 of the width, inset by 6.
+        const int left = 256 - 37;
+        const bool button = x >= left + 3 && x < 253 && y >= 7 && y < 37;
+        const float tx = float(x - left) - 16.0f, ty = float(y) - 22.0f;
+        const bool tick = button && ((tx > -8.0f && tx < -1.0f && std::fabs(ty - (tx + 8.0f) * 0.8f) < 2.0f) ||
+                                     (tx >= -1.0f && tx < 9.0f && std::fabs(ty - (5.6f - (tx + 1.0f) * 1.2f)) < 2.0f));
+        const bool rule = y >= 42;
+        p[0] = tick ? 255 : button ? 40 : rule ? 10 : 30;
+        p[1] = tick ? 255 : button ? 160 : rule ? 20 : 50;
+        p[2] = tick ? 255 : button ? 60 : rule ? 40 : 120;
+    });
+    return ok && Draw(JoinPath(folder, "like_box.png"), 68, 120, kTexFormatRGBA32, [](int x, int y, uint8_t* p) {
+        const bool frame = x < 3 || y < 3 || x >= 65 || y >= 117;
+        const bool bubble = x >= 10 && x < 58 && y >= 12 && y < 52;
+        const bool thumb = x >= 14 && x < 54 && y >= 64 && y < 104;
+        const bool mark = thumb && ((x >= 22 && x < 28 && y >= 80) || (x >= 28 && x < 46 && y >= 74 && y < 98 && (y - 74) % 6 < 4));
+        p[0] = mark ? 255 : thumb ? 60 : bubble ? 210 : frame ? 60 : 255;
+        p[1] = mark ? 255 : thumb ? 90 : bubble ? 210 : frame ? 90 : 255;
+        p[2] = mark ? 255 : thumb ? 160 : bubble ? 215 : frame ? 160 : 255;
+        p[3] = 255;
+    });
+}
+
 int main(int argc, char** argv)
 {
     const bool feed = argc == 3 && std::string(argv[1]) == "--feed";
-    if (argc != 2 && !feed)
+    const bool crossPromotion = argc == 3 && std::string(argv[1]) == "--crosspromo";
+    if (argc != 2 && !feed && !crossPromotion)
     {
-        std::fprintf(stderr, "usage: texturegen [--feed] <folder>\n");
+        std::fprintf(stderr, "usage: texturegen [--feed | --crosspromo] <folder>\n");
         return 2;
     }
-    const std::string folder = argv[feed ? 2 : 1];
+    const std::string folder = argv[argc - 1];
     if (!CreateDirectoryRecursive(folder))
     {
         std::fprintf(stderr, "texturegen: cannot make %s\n", folder.c_str());
+        return 1;
+    }
+    if (crossPromotion)
+    {
+        if (DrawCrossPromotion(folder))
+            return 0;
+        std::fprintf(stderr, "texturegen: cannot write the cross-promotion pictures into %s\n", folder.c_str());
         return 1;
     }
     if (feed)

@@ -553,6 +553,10 @@ public partial class ArcadeSceneController : MonoBehaviour
         JumpToCurrentStop();
         if (navigator != null)
             navigator.RefreshPopup();
+        // Ending a travel unlocks the walker, but at a stop that was only
+        // browsed nothing does: the walker takes its lock from the new mode,
+        // free in the hall's free walk and locked otherwise.
+        LockWalker(!(currentViewMode == HallViewMode.FreeWalk && currentState == StateEnum.Hall));
     }
 
     public void EnterHallFromMenu()

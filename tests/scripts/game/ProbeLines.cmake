@@ -8,9 +8,18 @@
 #   expect_texts(<regex> <text>...)     exactly these lines match
 #   frame_of(<text> <variable>)         the frame of the first line with that
 #                                       text; fails when there is none
+# A check that defines its own fail(<why>) macro has its failures go there.
 macro(probe_lines output)
     string(REGEX MATCHALL "${PROBE} frame [0-9]+ [^\n]*" lines "${output}")
     string(REPLACE ";" "\n" seen "${lines}")
+endmacro()
+
+macro(probe_fail why)
+    if(COMMAND fail)
+        fail("${why}")
+    else()
+        message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
+    endif()
 endmacro()
 
 function(texts regex variable)
@@ -31,8 +40,7 @@ function(expect_texts regex)
     if(NOT found STREQUAL "${ARGN}")
         string(REPLACE ";" "\n" wanted "${ARGN}")
         string(REPLACE ";" "\n" got "${found}")
-        message(FATAL_ERROR "${SCENARIO}: the lines matching '${regex}' are\n${got}\nnot\n${wanted}\n"
-                            "the probe saw:\n${seen}")
+        probe_fail("the lines matching '${regex}' are\n${got}\nnot\n${wanted}")
     endif()
 endfunction()
 
@@ -43,5 +51,5 @@ function(frame_of text variable)
             return()
         endif()
     endforeach()
-    message(FATAL_ERROR "${SCENARIO}: no line '${text}'\nthe probe saw:\n${seen}")
+    probe_fail("no line '${text}'")
 endfunction()

@@ -1,5 +1,6 @@
 #include "UploadBuffer.h"
 
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -16,6 +17,7 @@ bool TitleUploadBuffer::Allocate(uint32_t width_, uint32_t height_, uint32_t byt
         return false;
     if (clear)
         std::memset(data, 0, product == 0 ? 1 : product);
+    contentStamp = 0;
     size = static_cast<uint32_t>(product);
     width = width_;
     height = height_;
@@ -27,6 +29,7 @@ void TitleUploadBuffer::Release()
 {
     delete[] data;
     data = nullptr;
+    contentStamp = 0;
     size = width = height = bytesPerPixel = 0;
 }
 
@@ -37,4 +40,10 @@ int TitleUploadBuffer::RowsThatFit(int rowWidth, int wanted) const
     const uint64_t rowBytes = static_cast<uint64_t>(rowWidth) * bytesPerPixel;
     const uint64_t rows = size / rowBytes;
     return rows < static_cast<uint64_t>(wanted) ? static_cast<int>(rows) : wanted;
+}
+
+uint64_t TitleUploadBuffer::NewContentStamp()
+{
+    static std::atomic<uint64_t> next{0};
+    return next.fetch_add(1, std::memory_order_relaxed) + 1;
 }

@@ -25,7 +25,15 @@ public:
     // most `wanted`; the limit every Render applies whatever size it is given.
     int RowsThatFit(int rowWidth, int wanted) const;
 
+    // A stamp no other call in this process returns, never 0.
+    static uint64_t NewContentStamp();
+
     uint8_t* data = nullptr;
+    // Which writer last left the bytes as they are: a writer that remembers
+    // what it put in sets this to a value of its own (NewContentStamp), and
+    // finds it changed when the buffer was reallocated or another writer has
+    // been in since. 0 after Allocate and Release.
+    uint64_t contentStamp = 0;
     uint32_t size = 0;
     uint32_t width = 0;
     uint32_t height = 0;

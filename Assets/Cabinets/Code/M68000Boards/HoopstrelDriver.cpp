@@ -9,6 +9,7 @@
 #include "PlayedSounds.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "UploadRowCache.h"
 #include "WordRows.h"
 
 namespace
@@ -74,6 +75,8 @@ void HoopstrelDriver::Dispose()
     lineBuffers = nullptr;
     delete[] indexed;
     indexed = nullptr;
+    delete uploadCache;
+    uploadCache = nullptr;
 }
 
 int HoopstrelDriver::InitializeRom(const uint8_t* data, int length)
@@ -289,6 +292,14 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
+    // A row whose indexed bytes and palette are those of the pass's last
+    // upload is copied from it (the background's only when the row held the
+    // same before, as it keeps the fourth bytes).
+    if (uploadCache == nullptr)
+        uploadCache = new (std::nothrow) UploadRowCache(2, kPictureSize, kPictureSize * 4, kPictureSize, sizeof words);
+    const size_t rowBytes = static_cast<size_t>(columns) * 4;
+    const bool cached = uploadCache != nullptr && uploadCache->Begin(buffer, foreground ? 1 : 0, width, rowBytes,
+                                                                      static_cast<size_t>(columns), words, sizeof words);
     // The background's colour words of the last source line (their fourth
     // bytes masked off as they are put in): its two output lines share one
     // conversion.
@@ -298,34 +309,42 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     {
         const uint8_t* src = ShownRow(line, foreground);
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 4;
+        if (cached && uploadCache->Reuse(line, out, src, !foreground))
+            continue;
         if (foreground)
         {
             ExpandRowToWords(out, src, columns, words);
-            continue;
         }
-        if (src != coloursFrom)
+        else
         {
-            ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
-            coloursFrom = src;
+            if (src != coloursFrom)
+            {
+                ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
+                coloursFrom = src;
+            }
+            // Two pixels a step: keep their fourth bytes, put in the colours.
+            int x = 0;
+            for (; x + 1 < columns; x += 2)
+            {
+                uint64_t pair, colour;
+                std::memcpy(&pair, out + 4 * x, 8);
+                std::memcpy(&colour, &colours[x], 8);
+                pair = (pair & ~written2) | (colour & written2);
+                std::memcpy(out + 4 * x, &pair, 8);
+            }
+            if (x < columns)
+            {
+                uint32_t pixel;
+                std::memcpy(&pixel, out + 4 * x, 4);
+                pixel = (pixel & ~written) | (colours[x] & written);
+                std::memcpy(out + 4 * x, &pixel, 4);
+            }
         }
-        // Two pixels a step: keep their fourth bytes, put in the colours.
-        int x = 0;
-        for (; x + 1 < columns; x += 2)
-        {
-            uint64_t pair, colour;
-            std::memcpy(&pair, out + 4 * x, 8);
-            std::memcpy(&colour, &colours[x], 8);
-            pair = (pair & ~written2) | (colour & written2);
-            std::memcpy(out + 4 * x, &pair, 8);
-        }
-        if (x < columns)
-        {
-            uint32_t pixel;
-            std::memcpy(&pixel, out + 4 * x, 4);
-            pixel = (pixel & ~written) | (colours[x] & written);
-            std::memcpy(out + 4 * x, &pixel, 4);
-        }
+        if (cached)
+            uploadCache->Keep(line, out, src);
     }
+    if (uploadCache != nullptr)
+        uploadCache->End(buffer);
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);
 }
 

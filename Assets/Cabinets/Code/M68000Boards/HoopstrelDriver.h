@@ -15,6 +15,7 @@
 
 class HoopstrelCpu;
 class TitleUploadBuffer;
+class UploadRowCache;
 
 class HoopstrelDriver : public CabinetDriver
 {
@@ -82,4 +83,7 @@ private:
     // Converts the picture's lines (the foreground whole, the background's
     // colour bytes only) and uploads them.
     void Upload(TitleUploadBuffer& buffer, uint32_t texture, int width, int height, bool foreground);
+    // Made by the first upload; null when it could not be allocated, and
+    // then every row is converted.
+    UploadRowCache* uploadCache = nullptr;
 };

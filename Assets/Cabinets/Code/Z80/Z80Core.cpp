@@ -178,35 +178,48 @@ void Z80Core::Daa()
 template <bool kWholeSlice>
 void Z80Core::ExecuteInstructions()
 {
-    // One loop around the dispatch, so an instruction costs no call.
+    // One loop around the dispatch, so an instruction costs no call. The
+    // program counter and the cycle count live in locals, which the compiler
+    // keeps in registers: the members are written at each instruction's
+    // start (so a board operation sees the count as the instruction began,
+    // as before) and around the prefixed groups, which work on the members.
+    uint16_t pc = pcPointer;
+    int32_t cycles = cycleCount;
+    const auto fetchWord = [this, &pc]() {
+        const uint16_t lo = memory[pc++];
+        const uint16_t hi = memory[pc++];
+        return static_cast<uint16_t>(lo | (hi << 8));
+    };
     do
     {
-        MarkInstructionStart();
-        uint8_t op = Fetch();
+        instructionPc = pc;
+        stateHeld = false;
+        cycleCount = cycles;
+        uint8_t op = memory[pc++];
         switch (op)
         {
         case 0x00: // NOP
-            cycleCount -= 4;
+            cycles -= 4;
             break;
 
 #define Z80_LD_RR_NN(p) \
-        case 0x01 + ((p) << 4): SetPair(p, FetchWord()); cycleCount -= 10; break;
+        case 0x01 + ((p) << 4): SetPair(p, fetchWord()); cycles -= 10; break;
             Z80_EACH4(Z80_LD_RR_NN)
 #define Z80_INC_RR(p) \
-        case 0x03 + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) + 1)); cycleCount -= 6; break;
+        case 0x03 + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) + 1)); cycles -= 6; break;
             Z80_EACH4(Z80_INC_RR)
 #define Z80_DEC_RR(p) \
-        case 0x0B + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) - 1)); cycleCount -= 6; break;
+        case 0x0B + ((p) << 4): SetPair(p, static_cast<uint16_t>(GetPair(p) - 1)); cycles -= 6; break;
             Z80_EACH4(Z80_DEC_RR)
 #define Z80_ADD_HL(p) \
-        case 0x09 + ((p) << 4): workHL = Add16(workHL, GetPair(p)); cycleCount -= 11; break;
+        case 0x09 + ((p) << 4): workHL = Add16(workHL, GetPair(p)); cycles -= 11; break;
             Z80_EACH4(Z80_ADD_HL)
 #define Z80_INC_R(r) \
         case 0x04 + ((r) << 3): \
             if ((r) == 6) \
                 HoldState(); \
             SetReg(r, Inc8(GetReg(r))); \
-            cycleCount -= (r) == 6 ? 11 : 4; \
+            cycles -= (r) == 6 ? 11 : 4; \
             break;
             Z80_EACH8(Z80_INC_R)
 #define Z80_DEC_R(r) \
@@ -214,44 +227,44 @@ void Z80Core::ExecuteInstructions()
             if ((r) == 6) \
                 HoldState(); \
             SetReg(r, Dec8(GetReg(r))); \
-            cycleCount -= (r) == 6 ? 11 : 4; \
+            cycles -= (r) == 6 ? 11 : 4; \
             break;
             Z80_EACH8(Z80_DEC_R)
 #define Z80_LD_R_N(r) \
-        case 0x06 + ((r) << 3): SetReg(r, Fetch()); cycleCount -= (r) == 6 ? 10 : 7; break;
+        case 0x06 + ((r) << 3): SetReg(r, memory[pc++]); cycles -= (r) == 6 ? 10 : 7; break;
             Z80_EACH8(Z80_LD_R_N)
 
         case 0x02: // LD (BC),A
             WriteByte(GetPair(0), workA);
-            cycleCount -= 7;
+            cycles -= 7;
             break;
         case 0x12: // LD (DE),A
             WriteByte(GetPair(1), workA);
-            cycleCount -= 7;
+            cycles -= 7;
             break;
         case 0x0A: // LD A,(BC)
             workA = memory[GetPair(0)];
-            cycleCount -= 7;
+            cycles -= 7;
             break;
         case 0x1A: // LD A,(DE)
             workA = memory[GetPair(1)];
-            cycleCount -= 7;
+            cycles -= 7;
             break;
         case 0x22: // LD (nn),HL
-            WriteWord(FetchWord(), workHL);
-            cycleCount -= 16;
+            WriteWord(fetchWord(), workHL);
+            cycles -= 16;
             break;
         case 0x2A: // LD HL,(nn)
-            workHL = ReadWord(FetchWord());
-            cycleCount -= 16;
+            workHL = ReadWord(fetchWord());
+            cycles -= 16;
             break;
         case 0x32: // LD (nn),A
-            WriteByte(FetchWord(), workA);
-            cycleCount -= 13;
+            WriteByte(fetchWord(), workA);
+            cycles -= 13;
             break;
         case 0x3A: // LD A,(nn)
-            workA = memory[FetchWord()];
-            cycleCount -= 13;
+            workA = memory[fetchWord()];
+            cycles -= 13;
             break;
 
         case 0x07: // RLCA
@@ -260,7 +273,7 @@ void Z80Core::ExecuteInstructions()
             workA = static_cast<uint8_t>((workA << 1) | out);
             flags.carryValue = out << 8;
             flags.halfNegBits &= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
         case 0x0F: // RRCA
@@ -269,7 +282,7 @@ void Z80Core::ExecuteInstructions()
             workA = static_cast<uint8_t>((workA >> 1) | (out << 7));
             flags.carryValue = out << 8;
             flags.halfNegBits &= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
         case 0x17: // RLA
@@ -278,7 +291,7 @@ void Z80Core::ExecuteInstructions()
             workA = static_cast<uint8_t>((workA << 1) | (CarrySet() ? 1 : 0));
             flags.carryValue = out << 8;
             flags.halfNegBits &= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
         case 0x1F: // RRA
@@ -287,7 +300,7 @@ void Z80Core::ExecuteInstructions()
             workA = static_cast<uint8_t>((workA >> 1) | (CarrySet() ? 0x80 : 0));
             flags.carryValue = out << 8;
             flags.halfNegBits &= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
 
@@ -299,63 +312,63 @@ void Z80Core::ExecuteInstructions()
             Z80Flags f = flags;
             flags = altFlags;
             altFlags = f;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
 
         case 0x10: // DJNZ e
         {
-            int8_t e = static_cast<int8_t>(Fetch());
+            int8_t e = static_cast<int8_t>(memory[pc++]);
             --workB;
             if (workB != 0)
             {
-                pcPointer = static_cast<uint16_t>(pcPointer + e);
-                cycleCount -= 13;
+                pc = static_cast<uint16_t>(pc + e);
+                cycles -= 13;
             }
             else
-                cycleCount -= 8;
+                cycles -= 8;
             break;
         }
         case 0x18: // JR e
         {
-            int8_t e = static_cast<int8_t>(Fetch());
-            pcPointer = static_cast<uint16_t>(pcPointer + e);
-            cycleCount -= 12;
+            int8_t e = static_cast<int8_t>(memory[pc++]);
+            pc = static_cast<uint16_t>(pc + e);
+            cycles -= 12;
             break;
         }
 #define Z80_JR_CC(cc) \
         case 0x20 + ((cc) << 3): \
         { \
-            int8_t e = static_cast<int8_t>(Fetch()); \
+            int8_t e = static_cast<int8_t>(memory[pc++]); \
             if (Condition(cc)) \
             { \
-                pcPointer = static_cast<uint16_t>(pcPointer + e); \
-                cycleCount -= 12; \
+                pc = static_cast<uint16_t>(pc + e); \
+                cycles -= 12; \
             } \
             else \
-                cycleCount -= 7; \
+                cycles -= 7; \
             break; \
         }
             Z80_EACH4(Z80_JR_CC)
 
         case 0x27: // DAA
             Daa();
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         case 0x2F: // CPL
             workA = static_cast<uint8_t>(~workA);
             flags.halfNegBits = static_cast<uint8_t>((flags.halfNegBits & 1) | 0x12);
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         case 0x37: // SCF
             flags.carryValue = 0x100;
             flags.halfNegBits &= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         case 0x3F: // CCF: H takes the old carry
             flags.halfNegBits = static_cast<uint8_t>((((flags.carryValue >> 8) & 1) << 4) | (flags.halfNegBits & 1));
             flags.carryValue = ~flags.carryValue;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
 
         // LD r,r'. 0x76 is not a halt here: it calls the routine at 0x0066, which
@@ -364,125 +377,125 @@ void Z80Core::ExecuteInstructions()
         case (o): \
             if ((o) == 0x76) \
             { \
-                Push(pcPointer); \
-                pcPointer = 0x0066; \
-                cycleCount -= 11; \
+                Push(pc); \
+                pc = 0x0066; \
+                cycles -= 11; \
             } \
             else \
             { \
                 SetReg(((o) >> 3) & 7, GetReg((o) & 7)); \
-                cycleCount -= ((((o) >> 3) & 7) == 6 || ((o) & 7) == 6) ? 7 : 4; \
+                cycles -= ((((o) >> 3) & 7) == 6 || ((o) & 7) == 6) ? 7 : 4; \
             } \
             break;
             Z80_ROW64(Z80_LD_R_R, 0x40)
 
 #define Z80_ALU_R(o) \
-        case (o): Alu8(((o) >> 3) & 7, GetReg((o) & 7)); cycleCount -= ((o) & 7) == 6 ? 7 : 4; break;
+        case (o): Alu8(((o) >> 3) & 7, GetReg((o) & 7)); cycles -= ((o) & 7) == 6 ? 7 : 4; break;
             Z80_ROW64(Z80_ALU_R, 0x80)
 #define Z80_ALU_N(k) \
-        case 0xC6 + ((k) << 3): Alu8(k, Fetch()); cycleCount -= 7; break;
+        case 0xC6 + ((k) << 3): Alu8(k, memory[pc++]); cycles -= 7; break;
             Z80_EACH8(Z80_ALU_N)
 
 #define Z80_RET_CC(cc) \
         case 0xC0 + ((cc) << 3): \
             if (Condition(cc)) \
             { \
-                pcPointer = Pop(); \
-                cycleCount -= 11; \
+                pc = Pop(); \
+                cycles -= 11; \
             } \
             else \
-                cycleCount -= 5; \
+                cycles -= 5; \
             break;
             Z80_EACH8(Z80_RET_CC)
 #define Z80_JP_CC(cc) \
         case 0xC2 + ((cc) << 3): \
         { \
-            uint16_t nn = FetchWord(); \
+            uint16_t nn = fetchWord(); \
             if (Condition(cc)) \
-                pcPointer = nn; \
-            cycleCount -= 10; \
+                pc = nn; \
+            cycles -= 10; \
             break; \
         }
             Z80_EACH8(Z80_JP_CC)
 #define Z80_CALL_CC(cc) \
         case 0xC4 + ((cc) << 3): \
         { \
-            uint16_t nn = FetchWord(); \
+            uint16_t nn = fetchWord(); \
             if (Condition(cc)) \
             { \
-                Push(pcPointer); \
-                pcPointer = nn; \
-                cycleCount -= 17; \
+                Push(pc); \
+                pc = nn; \
+                cycles -= 17; \
             } \
             else \
-                cycleCount -= 10; \
+                cycles -= 10; \
             break; \
         }
             Z80_EACH8(Z80_CALL_CC)
 #define Z80_RST(n) \
-        case 0xC7 + ((n) << 3): Push(pcPointer); pcPointer = (n) << 3; cycleCount -= 11; break;
+        case 0xC7 + ((n) << 3): Push(pc); pc = (n) << 3; cycles -= 11; break;
             Z80_EACH8(Z80_RST)
 
         case 0xC1: // POP BC
             SetPair(0, Pop());
-            cycleCount -= 10;
+            cycles -= 10;
             break;
         case 0xD1: // POP DE
             SetPair(1, Pop());
-            cycleCount -= 10;
+            cycles -= 10;
             break;
         case 0xE1: // POP HL
             workHL = Pop();
-            cycleCount -= 10;
+            cycles -= 10;
             break;
         case 0xF1: // POP AF: parityValue survives the split
         {
             uint16_t v = Pop();
             workA = static_cast<uint8_t>(v >> 8);
             flags.Split(static_cast<uint8_t>(v));
-            cycleCount -= 10;
+            cycles -= 10;
             break;
         }
         case 0xC5: // PUSH BC
             Push(GetPair(0));
-            cycleCount -= 11;
+            cycles -= 11;
             break;
         case 0xD5: // PUSH DE
             Push(GetPair(1));
-            cycleCount -= 11;
+            cycles -= 11;
             break;
         case 0xE5: // PUSH HL
             Push(workHL);
-            cycleCount -= 11;
+            cycles -= 11;
             break;
         case 0xF5: // PUSH AF
             Push(static_cast<uint16_t>((workA << 8) | flags.Compose(parityTable)));
-            cycleCount -= 11;
+            cycles -= 11;
             break;
 
         case 0xC3: // JP nn
-            pcPointer = FetchWord();
-            cycleCount -= 10;
+            pc = fetchWord();
+            cycles -= 10;
             break;
         case 0xC9: // RET
-            pcPointer = Pop();
-            cycleCount -= 10;
+            pc = Pop();
+            cycles -= 10;
             break;
         case 0xCD: // CALL nn
         {
-            uint16_t nn = FetchWord();
-            Push(pcPointer);
-            pcPointer = nn;
-            cycleCount -= 17;
+            uint16_t nn = fetchWord();
+            Push(pc);
+            pc = nn;
+            cycles -= 17;
             break;
         }
         case 0xD3: // OUT (n),A: the port is n alone
-            WritePort(Fetch(), workA);
-            cycleCount -= 11;
+            WritePort(memory[pc++], workA);
+            cycles -= 11;
             break;
         case 0xDB: // IN A,(n)
-            workA = ReadPort(Fetch());
-            cycleCount -= 11;
+            workA = ReadPort(memory[pc++]);
+            cycles -= 11;
             break;
         case 0xD9: // EXX
         {
@@ -501,7 +514,7 @@ void Z80Core::ExecuteInstructions()
             uint16_t w = workHL;
             workHL = altHL;
             altHL = w;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
         case 0xE3: // EX (SP),HL: L is written first, then H
@@ -509,46 +522,60 @@ void Z80Core::ExecuteInstructions()
             uint16_t v = ReadWord(SP);
             WriteWord(SP, workHL);
             workHL = v;
-            cycleCount -= 19;
+            cycles -= 19;
             break;
         }
         case 0xE9: // JP (HL)
-            pcPointer = workHL;
-            cycleCount -= 4;
+            pc = workHL;
+            cycles -= 4;
             break;
         case 0xEB: // EX DE,HL
         {
             uint16_t de = GetPair(1);
             SetPair(1, workHL);
             workHL = de;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         }
         case 0xF3: // DI
             interruptEnable &= static_cast<uint8_t>(~1);
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         case 0xFB: // EI, at once
             interruptEnable |= 1;
-            cycleCount -= 4;
+            cycles -= 4;
             break;
         case 0xF9: // LD SP,HL
             SP = workHL;
-            cycleCount -= 6;
+            cycles -= 6;
             break;
 
         case 0xCB:
+            pcPointer = pc;
             ExecuteCB();
+            pc = pcPointer;
+            cycles = cycleCount;
             break;
         case 0xED:
+            pcPointer = pc;
             ExecuteED();
+            pc = pcPointer;
+            cycles = cycleCount;
             break;
         case 0xDD:
+            pcPointer = pc;
             ExecuteIndexed(IX);
+            pc = pcPointer;
+            cycles = cycleCount;
             break;
         case 0xFD:
+            pcPointer = pc;
             ExecuteIndexed(IY);
+            pc = pcPointer;
+            cycles = cycleCount;
             break;
         }
-    } while (kWholeSlice && cycleCount >= 0);
+    } while (kWholeSlice && cycles >= 0);
+    pcPointer = pc;
+    cycleCount = cycles;
 }

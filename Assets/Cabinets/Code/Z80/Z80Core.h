@@ -140,12 +140,14 @@ public:
     int32_t savedCycles = 0; // overshoot carried between calls (0 or negative)
     int32_t runIndex = 0;
 
-    // Working state of the running call.
+    // Working state of the running call. Inside the instruction loop
+    // cycleCount holds the count as the current instruction began.
     int32_t cycleCount = 0;
     uint8_t workA = 0, workB = 0, workC = 0;
     uint16_t workHL = 0;
     // The program counter while running, as a 16-bit index into memory, so
-    // every fetch wraps within the image.
+    // every fetch wraps within the image. The instruction loop keeps its own
+    // copy and writes it here for the prefixed groups and when it returns.
     uint16_t pcPointer = 0;
     Z80Flags flags;
 
@@ -153,15 +155,11 @@ private:
     void BeginRun();
     // The canonical A, F, B, C, HL and PC are written only when a board
     // operation is called (PublishState) or the run ends (RefreshCanonical);
-    // before every instruction only its address is kept. Every instruction
-    // calls the board before it changes one of those registers or a flag,
-    // except those that hold the state first (HoldState), so a board always
-    // sees the values of the instruction's start.
-    void MarkInstructionStart()
-    {
-        instructionPc = pcPointer;
-        stateHeld = false;
-    }
+    // before every instruction only its address is kept (the instruction
+    // loop does that itself). Every instruction calls the board before it
+    // changes one of those registers or a flag, except those that hold the
+    // state first (HoldState), so a board always sees the values of the
+    // instruction's start.
     void RefreshCanonical()
     {
         instructionPc = pcPointer;

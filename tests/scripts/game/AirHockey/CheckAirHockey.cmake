@@ -20,6 +20,7 @@
 #   -DSCENE=<hall.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+set(PROBE hockey-probe)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/app/Data)
 build_arcade_data(${SCENE} ${data})
@@ -31,7 +32,6 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --si
                                 --prefs ${WORK}/prefs.json --input ${INPUT} --frames ${frames_${SCENARIO}}
                                 --screenshots ${WORK}/shots)
 set(all "${out}${err}")
-set(PROBE hockey-probe)
 probe_lines("${out}")
 
 macro(fail why)

@@ -29,6 +29,8 @@
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<hall.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+set(PROBE hall-probe)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/app/Data)
 build_arcade_data(${SCENE} ${data})
@@ -41,51 +43,12 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --si
                                 --prefs ${WORK}/prefs.json --input ${INPUT} --frames ${frames_${SCENARIO}}
                                 --screenshots ${WORK}/shots)
 set(all "${out}${err}")
-string(REGEX MATCHALL "hall-probe frame [0-9]+ [^\n]*" lines "${out}")
-string(REPLACE ";" "\n" seen "${lines}")
+probe_lines("${out}")
 
 # fail(<why>): the test fails with the probe's lines.
 macro(fail why)
     message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
-
-# frame_of(<line text> <variable>): the probe's frame of the first line with
-# that text (after "frame <n> "); fails when there is none.
-function(frame_of text variable)
-    foreach(line ${lines})
-        if(line MATCHES "^hall-probe frame ([0-9]+) (.*)$" AND CMAKE_MATCH_2 STREQUAL "${text}")
-            set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-    message(FATAL_ERROR "${SCENARIO}: no line '${text}'\nthe probe saw:\n${seen}")
-endfunction()
-
-# texts(<regex> <variable>): the texts (after "frame <n> ") of the lines
-# that match, in order.
-function(texts regex variable)
-    set(found "")
-    foreach(line ${lines})
-        if(line MATCHES "^hall-probe frame [0-9]+ (.*)$")
-            set(text "${CMAKE_MATCH_1}")
-            if(text MATCHES "${regex}")
-                list(APPEND found "${text}")
-            endif()
-        endif()
-    endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
-
-# expect_texts(<regex> <expected text>...): exactly these lines match.
-function(expect_texts regex)
-    texts("${regex}" found)
-    if(NOT found STREQUAL "${ARGN}")
-        string(REPLACE ";" "\n" wanted "${ARGN}")
-        string(REPLACE ";" "\n" got "${found}")
-        message(FATAL_ERROR "${SCENARIO}: the lines matching '${regex}' are\n${got}\nnot\n${wanted}\n"
-                            "the probe saw:\n${seen}")
-    endif()
-endfunction()
 
 # Every run starts the same way: the intro, the title after its one slide,
 # the main menu by the title's button, the hall by the menu's.

@@ -17,7 +17,10 @@
 #             physics table of stop 16 are chosen and started by their
 #             stops' buttons, the lane played to its reported result and
 #             the table's paddle moved by a drag; the total in the
-#             preferences is what the logged results give
+#             preferences is what the logged results give; the view-mode
+#             button frees the walker for the free walk (also from a stop
+#             only browsed) and locks it again, and W, S, A, D and the left
+#             arrow walk and turn the rig
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
 #             the row's level, the screenshot 120 frames later matches that
 #             cabinet's golden, and level 0 loaded again ("L") brings back
@@ -32,6 +35,8 @@
 #   -DROMS=<the build's Documents/Roms> -DCOMPARE=gfx_png_compare
 #   -DCHANGED=gfx_png_changed -DRMS=hall_wav_rms -DOUTPUT=<test-output>
 #   -DSCENARIO=<name> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+set(PROBE tour-probe)
 file(REMOVE_RECURSE ${WORK})
 # The game keeps its game-service store under the persistent data folder:
 # each run gets one of its own, so no earlier run's achievements count.
@@ -107,37 +112,11 @@ macro(play input)
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "arcade exited with ${status}:\n${all}")
     endif()
-    string(REGEX MATCHALL "tour-probe frame [0-9]+ [^\n]*" lines "${out}")
-    string(REPLACE ";" "\n" seen "${lines}")
+    probe_lines("${out}")
     if(all MATCHES "Exception")
         fail("a script raised:\n${all}")
     endif()
 endmacro()
-
-# texts(<regex> <variable>): the probe's texts (after "frame <n> ") that match.
-function(texts regex variable)
-    set(found "")
-    foreach(line ${lines})
-        if(line MATCHES "^tour-probe frame [0-9]+ (.*)$")
-            set(text "${CMAKE_MATCH_1}")
-            if(text MATCHES "${regex}")
-                list(APPEND found "${text}")
-            endif()
-        endif()
-    endforeach()
-    set(${variable} "${found}" PARENT_SCOPE)
-endfunction()
-
-# frame_of(<text> <variable>): the frame of the first line with that text.
-function(frame_of text variable)
-    foreach(line ${lines})
-        if(line MATCHES "^tour-probe frame ([0-9]+) (.*)$" AND CMAKE_MATCH_2 STREQUAL "${text}")
-            set(${variable} ${CMAKE_MATCH_1} PARENT_SCOPE)
-            return()
-        endif()
-    endforeach()
-    fail("no line '${text}'")
-endfunction()
 
 # expect_frame(<shots> <frame> <golden name>): the screenshot against its golden.
 function(expect_frame shots frame name)
@@ -160,12 +139,14 @@ endfunction()
 
 # The tour's named frames: the title over the swaying hall, the hall at stop
 # 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
-# the cabinet in play, the hall again after the pause panel's exit, and the
+# the cabinet in play, its points toast in place 3 s after the game over,
+# the hall again after the pause panel's exit, and the
 # basketball and air-hockey stations further round the ring, the
-# air-hockey game started there, and the physics table of stop 16 in play.
-set(tour_frames 180 360 540 660 840 1260 2040 2400 3180 5520)
-set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-back tour-basketball tour-airhockey
-               tour-hockey tour-physics)
+# air-hockey game started there, the physics table of stop 16 in play, and
+# the hall from where the free walk's keys took the walker.
+set(tour_frames 180 360 540 660 840 1200 1440 2220 2580 3360 5700 6060)
+set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back tour-basketball
+               tour-airhockey tour-hockey tour-physics tour-walk)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -198,6 +179,11 @@ if(SCENARIO STREQUAL "walk")
     foreach(stop RANGE 14 16)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
+    # The view-mode button three times at the physics table.
+    list(APPEND expected
+        "state Hall view FreeWalk stop 16 history 3 level Hall"
+        "state Hall view Guided stop 16 history 3 level Hall"
+        "state Hall view FreeWalk stop 16 history 3 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -302,6 +288,60 @@ if(SCENARIO STREQUAL "walk")
     endforeach()
     if(NOT stored EQUAL total)
         fail("the preferences hold a total of '${stored}' points, not the ${total} of the results ${reports}")
+    endif()
+    # Each switch to the free walk frees the walker and each switch back
+    # locks it, the last one made from a stop that was only browsed.
+    set(wanted "walker locked")
+    foreach(toggle 14 13 16 16)
+        list(APPEND wanted "walker free" "walker locked")
+    endforeach()
+    list(REMOVE_AT wanted -1)
+    set(runs "")
+    set(previous "")
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame [0-9]+ (walker (locked|free))$" AND NOT CMAKE_MATCH_1 STREQUAL previous)
+            list(APPEND runs "${CMAKE_MATCH_1}")
+            set(previous "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    if(NOT runs STREQUAL "${wanted}")
+        fail("the walker's lock did not follow the view mode: ${runs}")
+    endif()
+    # The free walk's keys: W forward, S back, A left, D right (the rig faces
+    # +z there), the left arrow turns the view left. Places are in tenths.
+    # The probe's frames run two ahead of the file's.
+    function(rig_at frame prefix)
+        set(found "")
+        foreach(line ${lines})
+            if(line MATCHES "^tour-probe frame ([0-9]+) rig (-?[0-9]+)\\.([0-9]) (-?[0-9]+)\\.([0-9]) yaw (-?[0-9]+)$"
+               AND CMAKE_MATCH_1 GREATER 5804 AND CMAKE_MATCH_1 LESS_EQUAL frame)
+                set(found "${CMAKE_MATCH_2}${CMAKE_MATCH_3};${CMAKE_MATCH_4}${CMAKE_MATCH_5};${CMAKE_MATCH_6}")
+            endif()
+        endforeach()
+        if(found STREQUAL "")
+            fail("no rig place in the free walk by frame ${frame}")
+        endif()
+        list(GET found 0 x)
+        list(GET found 1 z)
+        list(GET found 2 yaw)
+        math(EXPR x "${x}")
+        math(EXPR z "${z}")
+        set(${prefix}_x ${x} PARENT_SCOPE)
+        set(${prefix}_z ${z} PARENT_SCOPE)
+        set(${prefix}_yaw ${yaw} PARENT_SCOPE)
+    endfunction()
+    rig_at(5831 start)
+    rig_at(5893 w)
+    rig_at(5963 s)
+    rig_at(5988 a)
+    rig_at(6012 d)
+    rig_at(6045 turned)
+    math(EXPR forward "${w_z} - ${start_z}")
+    if(forward LESS 3 OR NOT s_z LESS w_z OR NOT a_x LESS s_x OR NOT d_x GREATER a_x)
+        fail("the keys did not walk the rig: ${start_x},${start_z} W ${w_x},${w_z} S ${s_x},${s_z} A ${a_x},${a_z} D ${d_x},${d_z}")
+    endif()
+    if(turned_yaw GREATER -10)
+        fail("the left arrow turned the rig to ${turned_yaw} degrees, not left")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.

@@ -14,6 +14,11 @@
 //                                                paddle, in the table's frame
 //                                                to 0.1, while its station is
 //                                                entered
+//   tour-probe frame <n> toast <name>|none       the UI screen manager's toast
+//   tour-probe frame <n> walker locked|free      the hall walker's lock
+//   tour-probe frame <n> rig <x> <z> yaw <d>     the walker rig's world place
+//                                                to 0.1 and heading in whole
+//                                                degrees, while free
 // The probe of a reloaded hall level removes itself.
 using System.Globalization;
 using DovedArizez;
@@ -26,6 +31,9 @@ public class HallTourProbe : MonoBehaviour
     string popup = "";
     string yaw = "";
     string paddle = "";
+    string toast = "";
+    string walker = "";
+    string rig = "";
 
     void Print(string text) { Debug.Log("tour-probe frame " + frame + " " + text); }
 
@@ -77,6 +85,22 @@ public class HallTourProbe : MonoBehaviour
         if (paddleNow != paddle && paddleNow != "")
             Print("paddle " + paddleNow);
         paddle = paddleNow;
+        // Found, not through Instance, which would make one.
+        UiScreenManager screens = FindObjectOfType(typeof(UiScreenManager)) as UiScreenManager;
+        string toastNow = screens != null && screens.currentToast != null ? screens.currentToast.name : "none";
+        if (toastNow != toast)
+            Print("toast " + toastNow);
+        toast = toastNow;
+        HallWalker hallWalker = hall != null && hall.Walker != null ?
+            hall.Walker.GetComponent(typeof(HallWalker)) as HallWalker : null;
+        string walkerNow = hallWalker == null ? "none" : hallWalker.locked ? "locked" : "free";
+        if (walkerNow != walker)
+            Print("walker " + walkerNow);
+        walker = walkerNow;
+        string rigNow = walkerNow == "free" ? RigPlace(hall.Walker.transform) : "";
+        if (rigNow != rig && rigNow != "")
+            Print("rig " + rigNow);
+        rig = rigNow;
         if (Input.inputString.IndexOf('L') >= 0)
             BackToHall();
     }
@@ -100,6 +124,13 @@ public class HallTourProbe : MonoBehaviour
             return "";
         Vector3 local = p.localPosition;
         return local.x.ToString("0.0", CultureInfo.InvariantCulture) + " " + local.z.ToString("0.0", CultureInfo.InvariantCulture);
+    }
+
+    static string RigPlace(Transform t)
+    {
+        Vector3 p = t.position, f = t.forward;
+        return p.x.ToString("0.0", CultureInfo.InvariantCulture) + " " + p.z.ToString("0.0", CultureInfo.InvariantCulture) +
+               " yaw " + Mathf.Round(Mathf.Atan2(f.x, f.z) * 57.2957795f).ToString("0", CultureInfo.InvariantCulture);
     }
 
     static string RigYaw(ArcadeSceneController hall)

@@ -19,6 +19,7 @@
 #   -DSCENE=<app.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+set(PROBE menus-probe)
 include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
 file(REMOVE_RECURSE ${WORK})
@@ -31,7 +32,6 @@ run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --si
                                 --screenshots ${WORK}/shots)
 set(all "${out}${err}")
 file(WRITE ${WORK}/run.log "${all}")
-set(PROBE menus-probe)
 probe_lines("${out}")
 
 if(SCENARIO STREQUAL "pause")

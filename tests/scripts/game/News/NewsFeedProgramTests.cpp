@@ -10,28 +10,23 @@
 #include "Runtime/Graphics/Image/PNGWriter.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/process/ChildProgram.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <signal.h>
-#include <spawn.h>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -191,52 +186,17 @@ protected:
         };
         for (const auto& [name, value] : env)
             variables[name] = value;
-        std::vector<std::string> envText;
-        for (char** e = environ; *e != nullptr; ++e)
-        {
-            const std::string entry = *e;
-            if (variables.count(entry.substr(0, entry.find('='))) == 0)
-                envText.push_back(entry);
-        }
-        for (const auto& [name, value] : variables)
-            envText.push_back(name + "=" + value);
-        std::vector<char*> argv, envp;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (std::string& e : envText)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
         const fs::path output = work / "output.txt";
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
-        if (spawned != 0)
+        const ChildProgramResult run = RunChildProgram(args, variables, output, 120);
+        EXPECT_TRUE(run.started) << "cannot start " << args[0];
+        if (!run.started)
             return "";
-        int result = -1;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-        while (waitpid(pid, &result, WNOHANG) == 0)
-        {
-            if (std::chrono::steady_clock::now() > deadline)
-            {
-                kill(pid, SIGKILL);
-                waitpid(pid, &result, 0);
-                ADD_FAILURE() << "arcade did not end within 120 s";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        EXPECT_FALSE(run.timedOut) << "arcade did not end within 120 s";
         const std::string text = ReadFile(output);
         if (status != nullptr)
-            *status = result;
+            *status = run.status;
         else
-            EXPECT_TRUE(WIFEXITED(result) && WEXITSTATUS(result) == 0) << "arcade failed:\n" << text;
+            EXPECT_TRUE(run.ExitedCleanly()) << "arcade failed:\n" << text;
         return text;
     }
 

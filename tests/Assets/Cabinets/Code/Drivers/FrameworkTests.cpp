@@ -1,9 +1,10 @@
-// Played-sound copy-out, row copies, indexed-row expansion, the upload buffer and the upload seam.
+// Played-sound copy-out, row copies, indexed-row expansion, the upload buffer, its row cache and the upload seam.
 #include "CopyRows.h"
 #include "FailingAllocator.h"
 #include "PlayedSounds.h"
 #include "TitleUpload.h"
 #include "UploadBuffer.h"
+#include "UploadRowCache.h"
 #include "WordRows.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,94 @@ TEST(TitleUploadBuffer, FailedAllocationLeavesNoBufferAndRowsThatFitStayInside)
     EXPECT_FALSE(ok);
     EXPECT_EQ(buffer.data, nullptr) << "the earlier buffer was released first";
     EXPECT_EQ(buffer.RowsThatFit(16, 16), 0);
+}
+
+namespace
+{
+// A pass of a made-up title over a 4 x 4 one-byte buffer: pass 0 writes
+// source + key, pass 1 (which keeps what was there) adds source + key to it.
+// Returns how many rows it had to convert.
+int RunPass(UploadRowCache& cache, TitleUploadBuffer& buffer, int pass, const uint8_t (*source)[4], uint8_t key,
+            size_t rowBytes = 4)
+{
+    const bool cached = cache.Begin(buffer, pass, 4, rowBytes, 4, &key, 1);
+    int converted = 0;
+    for (int row = 0; row < 4; ++row)
+    {
+        uint8_t* out = buffer.data + 4 * row;
+        if (cached && cache.Reuse(row, out, source[row], pass == 1))
+            continue;
+        ++converted;
+        for (int x = 0; x < 4; ++x)
+            out[x] = static_cast<uint8_t>((pass == 1 ? out[x] : 0) + source[row][x] + key);
+        if (cached)
+            cache.Keep(row, out, source[row]);
+    }
+    cache.End(buffer);
+    return converted;
+}
+} // namespace
+
+// What every pass leaves must be what converting every row gives; the counts
+// show which rows were copied instead.
+TEST(UploadRowCache, CopiesARowOnlyWhenItsSourceKeyAndEarlierContentMatch)
+{
+    TitleUploadBuffer buffer, reference;
+    ASSERT_TRUE(buffer.Allocate(4, 4, 1, true));
+    ASSERT_TRUE(reference.Allocate(4, 4, 1, true));
+    UploadRowCache cache(2, 4, 4, 4, 1), plain(2, 4, 0, 4, 1); // `plain` can never be used: no row fits
+    uint8_t source[4][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}};
+    uint8_t other[4][4] = {{40, 41, 42, 43}, {44, 45, 46, 47}, {48, 49, 50, 51}, {52, 53, 54, 55}};
+    struct Step
+    {
+        const char* what;
+        int pass;
+        uint8_t key;
+        int converted;
+    };
+    auto check = [&](const Step& step) {
+        EXPECT_EQ(RunPass(cache, buffer, step.pass, source, step.key), step.converted) << step.what;
+        RunPass(plain, reference, step.pass, source, step.key);
+        EXPECT_EQ(std::memcmp(buffer.data, reference.data, 16), 0) << step.what;
+    };
+    const Step first[] = {
+        {"first pass 0", 0, 1, 4},
+        {"first pass 1, over it", 1, 2, 4},
+        {"pass 0 again: copied", 0, 1, 0},
+        {"pass 1 again: the rows hold what it saw before", 1, 2, 0},
+    };
+    for (const Step& step : first)
+        check(step);
+    source[2][1] ^= 0x30;
+    check({"one source row changed, pass 0", 0, 1, 1});
+    check({"and pass 1 sees that row's content changed", 1, 2, 1});
+    check({"pass 1 with another key", 1, 3, 4});
+    check({"pass 0 back again: copied over pass 1's newest rows", 0, 1, 0});
+
+    UploadRowCache second(2, 4, 4, 4, 1);
+    RunPass(second, buffer, 0, other, 9);
+    RunPass(plain, reference, 0, other, 9);
+    check({"after another cache wrote the buffer", 0, 1, 4});
+
+    RunPass(plain, buffer, 0, other, 7);
+    RunPass(plain, reference, 0, other, 7);
+    check({"after a writer that could not use its cache", 0, 1, 4});
+
+    RunPass(cache, buffer, 0, other, 5, 8);
+    RunPass(plain, reference, 0, other, 5);
+    check({"after this cache's own pass that could not use it", 0, 1, 4});
+
+    FailingAllocator::FailAfter(0);
+    UploadRowCache starved(2, 4, 4, 4, 1);
+    const int converted = RunPass(starved, buffer, 0, other, 3);
+    FailingAllocator::Reset();
+    RunPass(plain, reference, 0, other, 3);
+    EXPECT_EQ(converted, 4) << "without memory every row is converted";
+    check({"after a cache without memory wrote", 0, 1, 4});
+
+    ASSERT_TRUE(buffer.Allocate(4, 4, 1, true));
+    ASSERT_TRUE(reference.Allocate(4, 4, 1, true));
+    check({"a reallocated buffer", 1, 2, 4});
 }
 
 namespace

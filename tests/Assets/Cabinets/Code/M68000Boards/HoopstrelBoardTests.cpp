@@ -313,6 +313,84 @@ TEST_F(HoopstrelDriverTest, PaletteAndTheFourthByteOfTheBackground)
     EXPECT_EQ(buffer.data[3], 0) << "the foreground writes all four";
 }
 
+// The uploads copy a row they made before when its inputs are unchanged; the
+// bytes must be those a full conversion gives, whatever happened in between:
+// a changed line, a changed palette entry, another driver in the same
+// buffer, a reallocated buffer, a narrower texture.
+TEST_F(HoopstrelDriverTest, UploadsMatchAFullConversionAcrossFrames)
+{
+    const int kWidth = HoopstrelDriver::kLineBufferWidth;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 4; ++c)
+            d.palette[i][c] = static_cast<uint8_t>(i * 7 + c * 61 + 1);
+    for (int row = 0; row < 1024; ++row)
+        for (int x = 0; x < 640; ++x)
+            d.lineBuffers[row * kWidth + x] = static_cast<uint8_t>((row * 3 + x * 5) & 0xFF);
+
+    // The expected buffer, converted pixel by pixel as the video describes.
+    std::vector<uint8_t> expected(512 * 512 * 4, 0);
+    auto convert = [&](HoopstrelDriver& driver, int width, bool foreground) {
+        const int columns = width < 512 ? width : 512;
+        for (int line = 0; line < 512 * 512 / width && line < 512; ++line)
+            for (int x = 0; x < columns; ++x)
+            {
+                uint8_t index = 0;
+                if (line < 480)
+                    index = foreground ? driver.lineBuffers[(32 + line) * kWidth + 64 + x]
+                                       : driver.lineBuffers[(512 + (line & ~1)) * kWidth + x];
+                uint8_t* out = &expected[(static_cast<size_t>(line) * width + x) * 4];
+                std::memcpy(out, driver.palette[index], foreground ? 4 : 3);
+            }
+    };
+    TitleUploadBuffer buffer;
+    ASSERT_TRUE(buffer.Allocate(512, 512, 4, true));
+    auto render = [&](HoopstrelDriver& driver, int width, bool foreground) {
+        convert(driver, width, foreground);
+        if (foreground)
+            driver.RenderForeground(buffer, 1, width, 512);
+        else
+            driver.RenderBackground(buffer, 1, width, 512);
+        return std::memcmp(buffer.data, expected.data(), expected.size()) == 0;
+    };
+    auto frame = [&](HoopstrelDriver& driver, int width) {
+        const bool background = render(driver, width, false);
+        return background && render(driver, width, true);
+    };
+
+    EXPECT_TRUE(frame(d, 512)) << "first frame";
+    EXPECT_TRUE(frame(d, 512)) << "unchanged frame";
+    d.lineBuffers[(512 + 40) * kWidth + 7] ^= 0x55;
+    d.lineBuffers[(32 + 300) * kWidth + 64 + 511] ^= 0x0F;
+    EXPECT_TRUE(frame(d, 512)) << "one background and one sprite line changed";
+    d.palette[9][3] ^= 0xFF;
+    EXPECT_TRUE(render(d, 512, true)) << "a fourth byte changed, foreground";
+    EXPECT_TRUE(render(d, 512, false)) << "and the background keeps it";
+    d.palette[9][0] ^= 0xFF;
+    EXPECT_TRUE(frame(d, 512)) << "a colour byte changed";
+    EXPECT_TRUE(frame(d, 512)) << "and unchanged again, so every row is cached";
+
+    HoopstrelDriver other;
+    ASSERT_EQ(other.Initialize(), 1);
+    for (int row = 0; row < 1024; ++row)
+        std::memset(other.lineBuffers + row * kWidth, row & 0xFF, 640);
+    std::memcpy(other.palette, d.palette, sizeof other.palette);
+    other.palette[0][3] = 0x42;
+    EXPECT_TRUE(render(other, 512, true)) << "another driver's foreground in the same buffer";
+    EXPECT_TRUE(frame(d, 512)) << "this driver's frame after it";
+    EXPECT_TRUE(render(other, 512, false)) << "the other's background over this driver's rows";
+
+    ASSERT_TRUE(buffer.Allocate(512, 512, 4, true));
+    std::fill(expected.begin(), expected.end(), 0);
+    EXPECT_TRUE(render(d, 512, false)) << "a reallocated buffer";
+    EXPECT_TRUE(render(d, 512, true));
+
+    std::fill(expected.begin(), expected.end(), 0);
+    ASSERT_TRUE(buffer.Allocate(512, 512, 4, true));
+    EXPECT_TRUE(frame(d, 500)) << "a narrower texture";
+    EXPECT_TRUE(frame(d, 500));
+    EXPECT_TRUE(frame(d, 512)) << "back to the full width";
+}
+
 TEST_F(HoopstrelDriverTest, ControlsTable)
 {
     struct Row

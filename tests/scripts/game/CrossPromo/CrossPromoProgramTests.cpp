@@ -1,0 +1,331 @@
+// The cross-promotion module in the running program. The demo's data is
+// built from a copy of data/ whose hall also holds the application
+// controller and the probe (CrossPromoProbe.cs); the module's pictures go
+// into its Data folder; the loopback HTTP server is the feed host (through
+// ARCADE_SETTINGS) and DUZAD_REACHABILITY=2 says the network is there.
+// build/bin/arcade runs headless at 480 x 320 on tests/data/crosspromo/
+// shield.txt with a recording URL opener, its caches, documents and
+// preferences in the test's own folder. The checks read the server's
+// request records, the log, the plug-in record, the preferences file, the
+// probe's lines and a screenshot.
+#include "Runtime/BaseClasses/BaseObject.h"
+#include "Runtime/Graphics/ImageDecoding.h"
+#include "Runtime/Graphics/Image/TextureFormat.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/process/ChildProgram.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+std::string ReadFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& text)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+int Count(const std::string& text, const std::string& what)
+{
+    int count = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
+        ++count;
+    return count;
+}
+
+// The probe's texts, without "crosspromo-probe frame <n> ".
+std::vector<std::string> ProbeLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(output);
+    std::string line;
+    const std::string mark = "crosspromo-probe frame ";
+    while (std::getline(in, line))
+    {
+        const size_t at = line.find(mark);
+        if (at == std::string::npos)
+            continue;
+        const size_t text = line.find(' ', at + mark.size());
+        lines.push_back(text != std::string::npos ? line.substr(text + 1) : "");
+    }
+    return lines;
+}
+
+// The picture's pixel (x, y from the top left) as RGB.
+struct Pixel
+{
+    int r = -1, g = -1, b = -1;
+};
+Pixel PixelOf(const fs::path& png, int x, int y)
+{
+    static bool registered = false;
+    if (!registered)
+    {
+        Object::RecordMainThread();
+        RegisterMaximumClassID(221);
+        RegisterClassCallbacks(NamedObject::kClassID, NamedObject::RegisterClass, nullptr, nullptr);
+        RegisterClassCallbacks(Texture::kClassID, Texture::RegisterClass, nullptr, nullptr);
+        RegisterClassCallbacks(Texture2D::kClassID, Texture2D::RegisterClass, nullptr, nullptr);
+        Object::InitializeAllClasses();
+        registered = true;
+    }
+    const std::string bytes = ReadFile(png);
+    Pixel pixel;
+    Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
+    bool decoded = false;
+    LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, false,
+                         &decoded);
+    const int width = texture->GetDataWidth(), height = texture->GetDataHeight();
+    if (decoded && x < width && y < height)
+    {
+        const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
+        const uint8_t* p = texture->GetRawImageData() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * size_t(bpp);
+        const bool argb = texture->GetTextureFormat() == kTexFormatARGB32;
+        pixel = {p[argb ? 1 : 0], p[argb ? 2 : 1], p[argb ? 3 : 2]};
+    }
+    Object::DestroyObject(texture);
+    return pixel;
+}
+
+class CrossPromoProgramTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/crosspromo-program-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        work = pattern;
+        const fs::path source = DUZAD_TEST_SOURCE;
+        fs::create_directories(work / "src");
+        fs::copy(source / "data", work / "src" / "data", fs::copy_options::recursive);
+        const fs::path description = work / "src" / "data" / "hall" / "demo.txt";
+        std::string text = ReadFile(description);
+        const std::string assemblies = "\"ArcadeSecondLanguage.dll\"]";
+        const size_t at = text.find(assemblies);
+        ASSERT_NE(at, std::string::npos) << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
+        text.replace(at, assemblies.size(), "\"ArcadeSecondLanguage.dll\" \"CrossPromoProbe.dll\"]");
+        // The application controller starts the module (its catalogue
+        // fetch); the probe watches.
+        text += R"(
+file sharedassets0.assets
+object 11400 MonoScript
+    m_Name "CrossPromoProbe"
+    m_ClassName "CrossPromoProbe"
+    m_AssemblyName "CrossPromoProbe.dll"
+object 11401 MonoScript
+    m_Name "AppMain"
+    m_ClassName "AppMain"
+    m_AssemblyName "ArcadeGame.dll"
+file mainData
+object 11410 GameObject
+    m_Component [ {first 4 second @11411} {first 114 second @11412} ]
+    m_Name "CrossPromoProbe"
+    m_IsActive true
+object 11411 Transform
+    m_GameObject @11410
+object 11412 MonoBehaviour
+    m_GameObject @11410
+    m_Enabled true
+    m_Script @"sharedassets0.assets":11400
+    m_Name ""
+object 11420 GameObject
+    m_Component [ {first 4 second @11421} {first 114 second @11422} ]
+    m_Name "AppMain"
+    m_IsActive true
+object 11421 Transform
+    m_GameObject @11420
+object 11422 MonoBehaviour
+    m_GameObject @11420
+    m_Enabled true
+    m_Script @"sharedassets0.assets":11401
+    m_Name ""
+)";
+        WriteFile(description, text);
+        data = work / "app" / "Data";
+        const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() + "' --description '" +
+                                  description.string() + "' --managed '" + DUZAD_TEST_PROBE_DIR + "' > '" +
+                                  (work / "build.txt").string() + "' 2>&1";
+        ASSERT_EQ(std::system(build.c_str()), 0) << ReadFile(work / "build.txt");
+        fs::copy(source / "data" / "crosspromo", data, fs::copy_options::recursive);
+        // A session cookie of the login site: the native log-in query says
+        // yes, so a false answer off the device comes from the binding.
+        WriteFile(work / "cache" / "arcade-collection" / "crosspromo-cookies.txt",
+                  "m.facebook.com\tFALSE\t/\tTRUE\t0\txs\tsession\n");
+        WriteFile(work / "opener.sh", "#!/bin/sh\necho \"$1\" >> '" + (work / "opened.txt").string() + "'\n");
+        fs::permissions(work / "opener.sh", fs::perms::owner_all);
+    }
+
+    void TearDown() override
+    {
+        if (!work.empty() && !HasFailure())
+            fs::remove_all(work);
+    }
+
+    // The feed file names this build's product list, which has one category
+    // with an entry whose icon the server has, and a non-object entry.
+    void Serve(LoopbackHttpServer& server)
+    {
+        ASSERT_TRUE(server.Start());
+        std::string root = server.Url("");
+        if (!root.empty() && root.back() == '/')
+            root.pop_back();
+        server.Route("/feeds/apps-tesk.json",
+                     Respond(200, nlohmann::json{{"com.example.arcade", root + "/lists/arcade.json"}}.dump()));
+        nlohmann::json entry = {{"title", "Pinwheel"},
+                                {"description", "Spins"},
+                                {"analytics_tag", "XPROMO_PINWHEEL"},
+                                {"url", "https://store.example/pinwheel"}};
+        server.Route("/lists/arcade.json",
+                     Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", {entry, 7}}}}).dump()));
+        nlohmann::json settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
+        ASSERT_TRUE(settings.is_object()) << "the Data folder's settings.json";
+        settings["crossPromotion"]["feedHost"] = root;
+        WriteFile(work / "settings.json", settings.dump());
+    }
+
+    std::string Run(int frames)
+    {
+        std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--frame-time", "0.0166667", "--size",
+                                         "480x320", "--data", data.string(), "--prefs", (work / "prefs.json").string(),
+                                         "--url-opener", (work / "opener.sh").string(), "--input",
+                                         std::string(DUZAD_TEST_SOURCE) + "/tests/data/crosspromo/shield.txt",
+                                         "--frames", std::to_string(frames), "--screenshots", (work / "shots").string()};
+        std::map<std::string, std::string> variables = {
+            {"XDG_CACHE_HOME", (work / "cache").string()},
+            {"XDG_DATA_HOME", (work / "home").string()},
+            {"ARCADE_SETTINGS", (work / "settings.json").string()},
+            {"DUZAD_REACHABILITY", "2"},
+            {"DUZAD_PLUGIN_RECORD", (work / "plugins.jsonl").string()},
+            {"SDL_AUDIODRIVER", "dummy"},
+        };
+        const fs::path output = work / "output.txt";
+        const ChildProgramResult run = RunChildProgram(args, variables, output, 300);
+        EXPECT_TRUE(run.started) << "cannot start " << args[0];
+        if (!run.started)
+            return "";
+        EXPECT_FALSE(run.timedOut) << "arcade did not end within 300 s";
+        const std::string text = ReadFile(output);
+        EXPECT_TRUE(run.ExitedCleanly()) << "arcade failed:\n" << text;
+        return text;
+    }
+
+    static int Requests(LoopbackHttpServer& server, const std::string& target)
+    {
+        int count = 0;
+        for (const HttpRequestRecord& request : server.Requests())
+            count += request.target == target ? 1 : 0;
+        return count;
+    }
+
+    fs::path work, data;
+};
+
+TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneReceiver)
+{
+    LoopbackHttpServer server(64, 300.0);
+    Serve(server);
+    const std::string out = Run(560);
+    const std::vector<std::string> probe = ProbeLines(out);
+    auto seen = [&](const std::string& text) {
+        for (size_t i = 0; i < probe.size(); ++i)
+            if (probe[i] == text)
+                return int(i);
+        return -1;
+    };
+
+    // The start fetches the catalogue: the feed file, then the list.
+    EXPECT_GE(Requests(server, "/feeds/apps-tesk.json"), 1) << out;
+    EXPECT_GE(Requests(server, "/lists/arcade.json"), 1);
+    EXPECT_NE(out.find("Cross-promotion: 1 categories\n  category \"Games\"\n    entry \"Pinwheel\" tag "
+                       "\"XPROMO_PINWHEEL\" icon \"\" url \"https://store.example/pinwheel\""),
+              std::string::npos)
+        << "the entry without an icon has an empty one; the non-object entry adds nothing:\n" << out;
+
+    // The binding: the second receiver removes itself; off the device the
+    // log-in query is false although the jar holds the session cookie.
+    EXPECT_GE(seen("binding logged in on the device True elsewhere False"), 0) << out;
+    EXPECT_GE(seen("binding second receiver gone True instance kept True named QuillhoundManager"), 0) << out;
+
+}
+
+// The application controller places the shield while the view is still
+// upright (320 x 480) and hides it; the view turns to 480 x 320 a frame
+// later, and the hall's stop pop-up shows the shield at the turned view's
+// top right.
+TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsCloseResumes)
+{
+    LoopbackHttpServer server(64, 300.0);
+    Serve(server);
+    const std::string out = Run(560);
+    const std::vector<std::string> probe = ProbeLines(out);
+    auto seen = [&](const std::string& text) {
+        for (size_t i = 0; i < probe.size(); ++i)
+            if (probe[i] == text)
+                return int(i);
+        return -1;
+    };
+    // The hall's stop pop-up shows the sad shield at corner 1.
+    const size_t shown = out.find("Cross-promotion view: button shown, sad, frame (396, 4, 34, 68)");
+    ASSERT_NE(shown, std::string::npos) << out;
+    // The engine saw the title's and the menu's taps, never the shield's.
+    int engineTouches = 0;
+    for (const std::string& line : probe)
+    {
+        if (line.rfind("touch began ", 0) != 0)
+            continue;
+        ++engineTouches;
+        EXPECT_NE(line, "touch began 413 282") << "the shield's tap reached the engine";
+    }
+    EXPECT_GE(engineTouches, 2) << out;
+
+    // The tap: paused, recorded, dated; the list comes and goes.
+    const size_t presented = out.find("list presented", shown);
+    ASSERT_NE(presented, std::string::npos) << out;
+    EXPECT_NE(out.find("list closed", presented), std::string::npos) << out;
+    const int paused = seen("pause True"), resumed = seen("pause False");
+    EXPECT_GE(paused, 0) << out;
+    EXPECT_GT(resumed, paused) << out;
+    const std::string record = ReadFile(work / "plugins.jsonl");
+    const size_t opened = record.find("\"XPROMO_OPENED\"");
+    EXPECT_NE(opened, std::string::npos) << record;
+    EXPECT_NE(record.find("\"XPROMO_CLOSED\"", opened == std::string::npos ? 0 : opened), std::string::npos) << record;
+    nlohmann::json prefs = nlohmann::json::parse(ReadFile(work / "prefs.json"), nullptr, false);
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_TRUE(prefs["values"].contains("dateOfLastTap")) << prefs.dump();
+    EXPECT_FALSE(fs::exists(work / "opened.txt")) << "nothing was chosen, nothing opened";
+
+    // The sad shield is drawn over the frame: its red badge at the top
+    // right of the shield's square (beside the badge's white cross). After
+    // the tap the shield is happy: no badge.
+    const Pixel badge = PixelOf(work / "shots" / "frame-000420.png", 426, 8);
+    EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " " << badge.b;
+    EXPECT_LT(badge.g, 80);
+    EXPECT_LT(badge.b, 90);
+    const Pixel happy = PixelOf(work / "shots" / "frame-000540.png", 426, 8);
+    EXPECT_FALSE(happy.r > 180 && happy.g < 80 && happy.b < 90)
+        << "frame-000540.png at the badge: " << happy.r << " " << happy.g << " " << happy.b;
+    EXPECT_NE(out.find("button shown, happy, frame (396, 4, 34, 68)", presented), std::string::npos) << out;
+}
+} // namespace

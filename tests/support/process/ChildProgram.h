@@ -1,0 +1,81 @@
+// Runs a program as a child process and waits for it: the tests that start
+// the real program with their own environment (a work folder's data and
+// cache homes, settings, the network answer) and read what it printed.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+struct ChildProgramResult
+{
+    bool started = false;
+    // The program was still running at the time limit and was killed.
+    bool timedOut = false;
+    // waitpid's status.
+    int status = -1;
+
+    bool ExitedCleanly() const { return started && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+};
+
+// Starts args[0] with args, this process's environment with `variables` set
+// over it, standard output and error into `output`; kills it once
+// `timeoutSeconds` have passed.
+inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
+                                          const std::map<std::string, std::string>& variables,
+                                          const std::filesystem::path& output, int timeoutSeconds)
+{
+    std::vector<std::string> envText;
+    for (char** e = environ; *e != nullptr; ++e)
+    {
+        const std::string entry = *e;
+        if (variables.count(entry.substr(0, entry.find('='))) == 0)
+            envText.push_back(entry);
+    }
+    for (const auto& [name, value] : variables)
+        envText.push_back(name + "=" + value);
+    std::vector<char*> argv, envp;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    for (std::string& e : envText)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+
+    ChildProgramResult result;
+    if (args.empty())
+        return result;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    result.started = true;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    while (waitpid(pid, &result.status, WNOHANG) == 0)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+        {
+            kill(pid, SIGKILL);
+            waitpid(pid, &result.status, 0);
+            result.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return result;
+}
