@@ -106,10 +106,9 @@ public class MenuPanel : MonoBehaviour
         OrientationManager.Instance.SetAutorotationMode(AutorotationMode.All);
     }
 
-    // A cabinet level has no pointer input of its own (its controls are
-    // played with the arcade controller): the panel's buttons get the
-    // sprite-UI input manager on the cabinet's object, through the main
-    // camera, the first time the panel opens in a level without one.
+    // The cabinet levels carry their own sprite-UI input manager; a level
+    // without one gets it on the cabinet's object, through the main camera,
+    // the first time the panel opens.
     void EnsurePointerInput()
     {
         if (!UIManager.Exists())
