@@ -100,3 +100,18 @@ bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSourc
     settingsOut = out.string();
     return true;
 }
+
+bool InstallCrossPromoPictures(const std::string& dataFolder, const std::string& source, std::string& error)
+{
+    std::error_code failure;
+    fs::create_directories(dataFolder, failure);
+    if (!failure)
+        fs::copy(source, dataFolder,
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing, failure);
+    if (failure)
+    {
+        error = "cannot copy " + source + " into " + dataFolder + ": " + failure.message();
+        return false;
+    }
+    return true;
+}

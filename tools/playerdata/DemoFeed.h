@@ -3,7 +3,9 @@
 // documents' "@FEED@" replaced by that folder's file address, and writes
 // the demo's deployment settings (data/settings.json with every edition's
 // feed addresses pointing at those documents) to "settings.json" beside the
-// Data folder, from which the demo installs them.
+// Data folder, from which the demo installs them. The cross-promotion
+// module's pictures (data/crosspromo/) go into the Data folder itself, where
+// the module looks for its bundle.
 #pragma once
 
 #include <string>
@@ -13,3 +15,8 @@
 // the reason in error.
 bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSource, const std::string& settings,
                      std::string& settingsOut, std::string& error);
+
+// Copies every folder and file of source (the cross-promotion pictures'
+// bundle folders) into the Data folder, replacing earlier copies; false with
+// the reason in error.
+bool InstallCrossPromoPictures(const std::string& dataFolder, const std::string& source, std::string& error);

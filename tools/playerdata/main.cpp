@@ -35,7 +35,9 @@
 //                              built-in resources, Managed/
 //                              with the engine interface assembly
 //                              DovedArizez.dll, the demo feed (data/feed/,
-//                              into "feed" beside the folder) and the
+//                              into "feed" beside the folder), the
+//                              cross-promotion pictures (data/crosspromo/,
+//                              into the folder) and the
 //                              deployment settings (data/settings.json,
 //                              the feed addresses naming that feed) twice:
 //                              as the text asset "settings" of the
@@ -205,6 +207,12 @@ int BuildDemo(const std::string& folder, const std::string& description, std::ve
     const int status = BuildText(text, description, folder, managed, bakeVisibility);
     if (status != 0)
         return status;
+    std::string picturesError;
+    if (!InstallCrossPromoPictures(folder, DUZAD_CROSSPROMO_DIR, picturesError))
+    {
+        std::fprintf(stderr, "playerdata: the cross-promotion pictures: %s\n", picturesError.c_str());
+        return 1;
+    }
     std::string settings;
     if (!ReadWholeFile(settingsFile, settings, kTextFileReadLimit) ||
         !WriteBytesToPath(std::vector<uint8_t>(settings.begin(), settings.end()), JoinPath(folder, "settings.json")))

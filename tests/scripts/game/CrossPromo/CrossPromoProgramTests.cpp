@@ -1,7 +1,7 @@
-// The cross-promotion module in the running program. The demo's data is
-// built from a copy of data/ whose hall also holds the application
-// controller and the probe (CrossPromoProbe.cs); the module's pictures go
-// into its Data folder; the loopback HTTP server is the feed host (through
+// The cross-promotion module in the running program. The demo's data (with
+// its application controller and the module's pictures) is built from a
+// copy of data/ whose hall also holds the probe (CrossPromoProbe.cs); the
+// loopback HTTP server is the feed host (through
 // ARCADE_SETTINGS) and DUZAD_REACHABILITY=2 says the network is there.
 // build/bin/arcade runs headless at 480 x 320 on tests/data/crosspromo/
 // shield.txt with a recording URL opener, its caches, documents and
@@ -126,18 +126,14 @@ protected:
         const size_t at = text.find(assemblies);
         ASSERT_NE(at, std::string::npos) << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
         text.replace(at, assemblies.size(), "\"ArcadeSecondLanguage.dll\" \"CrossPromoProbe.dll\"]");
-        // The application controller starts the module (its catalogue
-        // fetch); the probe watches.
+        // The demo's application controller starts the module (its
+        // catalogue fetch); the probe watches.
         text += R"(
 file sharedassets0.assets
 object 11400 MonoScript
     m_Name "CrossPromoProbe"
     m_ClassName "CrossPromoProbe"
     m_AssemblyName "CrossPromoProbe.dll"
-object 11401 MonoScript
-    m_Name "AppMain"
-    m_ClassName "AppMain"
-    m_AssemblyName "ArcadeGame.dll"
 file mainData
 object 11410 GameObject
     m_Component [ {first 4 second @11411} {first 114 second @11412} ]
@@ -150,17 +146,6 @@ object 11412 MonoBehaviour
     m_Enabled true
     m_Script @"sharedassets0.assets":11400
     m_Name ""
-object 11420 GameObject
-    m_Component [ {first 4 second @11421} {first 114 second @11422} ]
-    m_Name "AppMain"
-    m_IsActive true
-object 11421 Transform
-    m_GameObject @11420
-object 11422 MonoBehaviour
-    m_GameObject @11420
-    m_Enabled true
-    m_Script @"sharedassets0.assets":11401
-    m_Name ""
 )";
         WriteFile(description, text);
         data = work / "app" / "Data";
@@ -168,7 +153,6 @@ object 11422 MonoBehaviour
                                   description.string() + "' --managed '" + DUZAD_TEST_PROBE_DIR + "' > '" +
                                   (work / "build.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(build.c_str()), 0) << ReadFile(work / "build.txt");
-        fs::copy(source / "data" / "crosspromo", data, fs::copy_options::recursive);
         // A session cookie of the login site: the native log-in query says
         // yes, so a false answer off the device comes from the binding.
         WriteFile(work / "cache" / "arcade-collection" / "crosspromo-cookies.txt",
@@ -202,6 +186,13 @@ object 11422 MonoBehaviour
         nlohmann::json settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
         ASSERT_TRUE(settings.is_object()) << "the Data folder's settings.json";
         settings["crossPromotion"]["feedHost"] = root;
+        // The demo's news feed stays away (the server has no such documents),
+        // so no news popup takes the hall's promotion buttons off the screen.
+        for (auto& edition : settings["editions"].items())
+        {
+            edition.value()["feedUrlA"] = root + "/news/none-hall.xml";
+            edition.value()["feedUrlB"] = root + "/news/none-news.xml";
+        }
         WriteFile(work / "settings.json", settings.dump());
     }
 

@@ -5,7 +5,8 @@
 # and the screenshots' goldens (tests/data/hall/golden, flat-region
 # tolerance 2):
 #   walk      the demo tour (data/hall/tour.txt): the intro, the title, the
-#             main menu, the hall in Guided at stop 8; a drag turns the rig
+#             main menu, the hall in Guided at stop 8 with the demo feed's
+#             news popup, closed by its button; a drag turns the rig
 #             and it springs back within 0.5 s; the previous-stop button
 #             reaches stop 7 with one HallEvent, the pop-up's play button
 #             loads "tromplex" on the next frame; the coin, start and held
@@ -20,7 +21,11 @@
 #             preferences is what the logged results give; the view-mode
 #             button frees the walker for the free walk (also from a stop
 #             only browsed) and locks it again, and W, S, A, D and the left
-#             arrow walk and turn the rig
+#             arrow walk and turn the rig; the media wall of stop 17 shows
+#             the feed's pictures on its news panels, and a tap on one
+#             reports it; the stations' and panels' events are read from the
+#             plug-in stand-ins' record (DUZAD_PLUGIN_RECORD), since the
+#             application controller turns the analytics echo off
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
 #             the row's level, the screenshot 120 frames later matches that
 #             cabinet's golden, and level 0 loaded again ("L") brings back
@@ -38,9 +43,14 @@
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 set(PROBE tour-probe)
 file(REMOVE_RECURSE ${WORK})
-# The game keeps its game-service store under the persistent data folder:
-# each run gets one of its own, so no earlier run's achievements count.
+# The game keeps its game-service store under the persistent data folder
+# and the news feed's pictures under the caches folder: each run gets both
+# of its own, so no earlier run's achievements or pictures count. The
+# network counts as there, whatever the machine's interfaces say, so the
+# demo feed's file addresses are fetched and the cross-promotion views show.
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
+set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
+set(ENV{DUZAD_REACHABILITY} 2)
 set(golden ${SOURCE}/tests/data/hall/golden)
 set(tour ${SOURCE}/data/hall/tour.txt)
 
@@ -137,16 +147,18 @@ function(expect_frame shots frame name)
     endif()
 endfunction()
 
-# The tour's named frames: the title over the swaying hall, the hall at stop
-# 8 with its pop-up, stop 7 with its pop-up, the cabinet's attract picture,
+# The tour's named frames: the title over the swaying hall, the news popup
+# over the hall, the hall at stop 8 with its pop-up, stop 7 with its pop-up,
+# the cabinet's attract picture,
 # the cabinet in play, its points toast in place 3 s after the game over,
 # the hall again after the pause panel's exit, and the
 # basketball and air-hockey stations further round the ring, the
 # air-hockey game started there, the physics table of stop 16 in play, and
-# the hall from where the free walk's keys took the walker.
-set(tour_frames 180 360 540 660 840 1200 1440 2220 2580 3360 5700 6060)
-set(tour_names tour-title tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back tour-basketball
-               tour-airhockey tour-hockey tour-physics tour-walk)
+# the hall from where the free walk's keys took the walker, and the media
+# wall's news panels.
+set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6660 6960)
+set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
+               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -155,7 +167,23 @@ endfunction()
 
 if(SCENARIO STREQUAL "walk")
     prepare_demo()
+    set(ENV{DUZAD_PLUGIN_RECORD} ${WORK}/plugins.jsonl)
     play(${tour})
+    # The analytics events, one "<name> <parameters>" line each.
+    file(STRINGS ${WORK}/plugins.jsonl calls)
+    set(analytics "")
+    foreach(call ${calls})
+        string(JSON name ERROR_VARIABLE bad GET "${call}" name)
+        if(NOT bad AND name MATCHES "^_analyticsLogEvent")
+            string(JSON event GET "${call}" arguments 0)
+            string(JSON count LENGTH "${call}" arguments)
+            set(parameters "")
+            if(count GREATER 1)
+                string(JSON parameters GET "${call}" arguments 1)
+            endif()
+            string(APPEND analytics "${event} ${parameters}\n")
+        endif()
+    endforeach()
     texts("^state " states)
     set(expected
         "state Intro view Idle stop 8 history 0 level Hall"
@@ -179,27 +207,47 @@ if(SCENARIO STREQUAL "walk")
     foreach(stop RANGE 14 16)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
-    # The view-mode button three times at the physics table.
+    # The view-mode button three times at the physics table, once more
+    # back to the guided view, and the next stop: the media wall.
     list(APPEND expected
         "state Hall view FreeWalk stop 16 history 3 level Hall"
         "state Hall view Guided stop 16 history 3 level Hall"
-        "state Hall view FreeWalk stop 16 history 3 level Hall")
+        "state Hall view FreeWalk stop 16 history 3 level Hall"
+        "state Hall view Guided stop 16 history 3 level Hall"
+        "state Hall view Guided stop 17 history 3 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
-    # Guided within 1.5 s of the menu's hall button (file frame 230).
+    # Guided within 1.5 s of the menu's hall button (file frame 460).
     frame_of("state Hall view Guided stop 8 history 3 level Hall" guided)
-    if(guided GREATER 322)
+    if(guided GREATER 644)
         fail("the hall was in Guided at stop 8 only in frame ${guided}")
     endif()
-    # The drag (file frames 380-396) turns the rig; it is back within 0.5 s.
+    # The first visit's news popup shows, and its close button (file frame
+    # 640) takes it away; the feed's pictures are on both news panels.
+    expect_texts("^news popup " "news popup none" "news popup shown" "news popup none")
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) news popup none$")
+            set(closed ${CMAKE_MATCH_1})
+        endif()
+    endforeach()
+    if(closed LESS 642 OR closed GREATER 646)
+        fail("the news popup went in frame ${closed}, not on its close button's tap")
+    endif()
+    foreach(panel NewsPanelLeft NewsPanelRight)
+        texts("^panel ${panel} " pictures)
+        if(NOT pictures MATCHES "panel ${panel} 128x64")
+            fail("the news panel ${panel} never showed the feed's 128 x 64 picture: ${pictures}")
+        endif()
+    endforeach()
+    # The drag (file frames 760-792) turns the rig; it is back within 0.5 s.
     set(turned 0)
     set(back 0)
     foreach(line ${lines})
         if(line MATCHES "^tour-probe frame ([0-9]+) yaw (-?[0-9]+)$")
             set(f ${CMAKE_MATCH_1})
             set(y ${CMAKE_MATCH_2})
-            if(f GREATER 380 AND f LESS 400 AND (y GREATER 4 OR y LESS -4))
+            if(f GREATER 760 AND f LESS 800 AND (y GREATER 4 OR y LESS -4))
                 set(turned 1)
             elseif(turned AND y EQUAL 0 AND back EQUAL 0)
                 set(back ${f})
@@ -209,24 +257,25 @@ if(SCENARIO STREQUAL "walk")
     if(NOT turned)
         fail("the drag did not turn the rig")
     endif()
-    # The probe's frames run two ahead of the file's: the release is its 398.
-    # The rig keeps the dragged view until the spring-back brings it home.
-    if(back LESS 420 OR back GREATER 430)
-        fail("the rig was back at the stop's view in frame ${back}, not 0.5 s after the release (428)")
+    # The probe's frames run two ahead of the file's: the release is its 794.
+    # The rig keeps the dragged view until the spring-back brings it home,
+    # 0.5 s (60 frames of 1/120 s) later.
+    if(back LESS 850 OR back GREATER 860)
+        fail("the rig was back at the stop's view in frame ${back}, not 0.5 s after the release (854)")
     endif()
     # The arrivals: stop 7, by the previous-stop button, whose play button
-    # (file frame 560) loads the cabinet on the next frame; then stops 8 to
-    # 14 by the next-stop button.
+    # (file frame 1120) loads the cabinet on the next frame; then stops 8 to
+    # 14 by the next-stop button, and on to the media wall.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop 8 9 10 11 12 13 14 13 14 15 16)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
-        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on to 16")
+        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on to 17")
     endif()
     frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
-    if(loaded LESS 563 OR loaded GREATER 565)
+    if(loaded LESS 1125 OR loaded GREATER 1127)
         fail("the cabinet's level came in frame ${loaded}, not on the frame after the play button's tap")
     endif()
     if(NOT all MATCHES "AchievementManager.ReportGameOver ([0-9]+) tromplex")
@@ -236,17 +285,19 @@ if(SCENARIO STREQUAL "walk")
         fail("the game ended with a score of ${CMAKE_MATCH_1}")
     endif()
     # The air-hockey station, chosen and started by its buttons.
-    if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
+    if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n.*AirHockeyStart \n")
         fail("the air-hockey table was not chosen and started by its buttons")
     endif()
     # The rolled-ball lane, chosen and started by its buttons, played by
     # nine swipes to its reported result.
-    if(NOT all MATCHES "NavigatorStopChosen: name=rolledball, mode=Guided\n.*AnalyticsLogger.LogEvent RolledBallStart\n.*AchievementManager.ReportGameOver [0-9]+ rolledball\n")
+    if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"rolledball\",\"mode\":\"Guided\"}\n.*RolledBallStart \n"
+       OR NOT all MATCHES "AchievementManager.ReportGameOver [0-9]+ rolledball\n")
         fail("the rolled-ball lane was not started by its buttons and played to its result")
     endif()
     # The physics table of stop 16: its buttons start the game on its puck,
     # whose paddle the drag moves.
-    if(NOT all MATCHES "NavigatorStopChosen: name=airhockey, mode=Guided\n.*NavigatorStopChosen: name=airhockey, mode=Guided\n.*AnalyticsLogger.LogEvent AirHockeyStart\n")
+    set(chosen "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n")
+    if(NOT analytics MATCHES "${chosen}.*${chosen}.*AirHockeyStart \n")
         fail("the physics table was not chosen and started by its buttons")
     endif()
     texts("^paddle " paddles)
@@ -290,12 +341,11 @@ if(SCENARIO STREQUAL "walk")
         fail("the preferences hold a total of '${stored}' points, not the ${total} of the results ${reports}")
     endif()
     # Each switch to the free walk frees the walker and each switch back
-    # locks it, the last one made from a stop that was only browsed.
+    # locks it, the last free walk made from a stop that was only browsed.
     set(wanted "walker locked")
     foreach(toggle 14 13 16 16)
         list(APPEND wanted "walker free" "walker locked")
     endforeach()
-    list(REMOVE_AT wanted -1)
     set(runs "")
     set(previous "")
     foreach(line ${lines})
@@ -314,7 +364,7 @@ if(SCENARIO STREQUAL "walk")
         set(found "")
         foreach(line ${lines})
             if(line MATCHES "^tour-probe frame ([0-9]+) rig (-?[0-9]+)\\.([0-9]) (-?[0-9]+)\\.([0-9]) yaw (-?[0-9]+)$"
-               AND CMAKE_MATCH_1 GREATER 5804 AND CMAKE_MATCH_1 LESS_EQUAL frame)
+               AND CMAKE_MATCH_1 GREATER 6404 AND CMAKE_MATCH_1 LESS_EQUAL frame)
                 set(found "${CMAKE_MATCH_2}${CMAKE_MATCH_3};${CMAKE_MATCH_4}${CMAKE_MATCH_5};${CMAKE_MATCH_6}")
             endif()
         endforeach()
@@ -330,12 +380,12 @@ if(SCENARIO STREQUAL "walk")
         set(${prefix}_z ${z} PARENT_SCOPE)
         set(${prefix}_yaw ${yaw} PARENT_SCOPE)
     endfunction()
-    rig_at(5831 start)
-    rig_at(5893 w)
-    rig_at(5963 s)
-    rig_at(5988 a)
-    rig_at(6012 d)
-    rig_at(6045 turned)
+    rig_at(6431 start)
+    rig_at(6493 w)
+    rig_at(6563 s)
+    rig_at(6588 a)
+    rig_at(6612 d)
+    rig_at(6645 turned)
     math(EXPR forward "${w_z} - ${start_z}")
     if(forward LESS 3 OR NOT s_z LESS w_z OR NOT a_x LESS s_x OR NOT d_x GREATER a_x)
         fail("the keys did not walk the rig: ${start_x},${start_z} W ${w_x},${w_z} S ${s_x},${s_z} A ${a_x},${a_z} D ${d_x},${d_z}")
@@ -343,9 +393,15 @@ if(SCENARIO STREQUAL "walk")
     if(turned_yaw GREATER -10)
         fail("the left arrow turned the rig to ${turned_yaw} degrees, not left")
     endif()
+    # The tap on the media wall's left news panel (file frame 7000) reports
+    # the panel and asks to follow its link, which the alert's stand-in
+    # declines.
+    if(NOT analytics MATCHES "NewsPanel {\"panel\":\"NewsPanelLeft\"}\nLinkDeclined {\"link\":\"NewsPanelLeft\"}\n")
+        fail("the tap on the left news panel reported no press:\n${analytics}")
+    endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
-    execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-000840.png ${WORK}/shots/frame-000660.png 40 0 200 160 16
+    execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-001440.png ${WORK}/shots/frame-001260.png 40 0 200 160 16
         RESULT_VARIABLE status OUTPUT_VARIABLE share ERROR_VARIABLE err)
     string(STRIP "${share}" share)
     if(NOT status EQUAL 0 OR share LESS_EQUAL 5)

@@ -19,7 +19,11 @@
 //   tour-probe frame <n> rig <x> <z> yaw <d>     the walker rig's world place
 //                                                to 0.1 and heading in whole
 //                                                degrees, while free
+//   tour-probe frame <n> news popup shown|none   the news popup
+//   tour-probe frame <n> panel <name> <w>x<h>    a news panel's feed picture
+//                                                (none before it has one)
 // The probe of a reloaded hall level removes itself.
+using System.Collections.Generic;
 using System.Globalization;
 using DovedArizez;
 
@@ -34,6 +38,8 @@ public class HallTourProbe : MonoBehaviour
     string toast = "";
     string walker = "";
     string rig = "";
+    string newsPopup = "";
+    Dictionary<string, string> panels = new Dictionary<string, string>();
 
     void Print(string text) { Debug.Log("tour-probe frame " + frame + " " + text); }
 
@@ -101,6 +107,20 @@ public class HallTourProbe : MonoBehaviour
         if (rigNow != rig && rigNow != "")
             Print("rig " + rigNow);
         rig = rigNow;
+        string newsPopupNow = NewsFeedStore.PopupShowing ? "shown" : "none";
+        if (newsPopupNow != newsPopup)
+            Print("news popup " + newsPopupNow);
+        newsPopup = newsPopupNow;
+        foreach (KeyValuePair<string, HallNewsPanel> entry in NewsFeedManager.Panels)
+        {
+            HallNewsPanel panel = entry.Value;
+            string pictureNow = panel != null && panel.hasPicture && panel.picture != null ?
+                panel.picture.width + "x" + panel.picture.height : "none";
+            string before;
+            if (!panels.TryGetValue(entry.Key, out before) || before != pictureNow)
+                Print("panel " + entry.Key + " " + pictureNow);
+            panels[entry.Key] = pictureNow;
+        }
         if (Input.inputString.IndexOf('L') >= 0)
             BackToHall();
     }
