@@ -42,9 +42,10 @@ function(check_quiet_run name folder)
                      --prefs ${WORK}/${name}-prefs.json)
     # Every engine report carries "(Filename: <its source file>"; the run
     # makes none. The game's scripts log their own lines (with an empty file
-    # name), and the plug-in stand-ins note each call they answer; neither
+    # name), the plug-in stand-ins note each call they answer, and the
+    # cross-promotion views note each show and hide of a headless run; none
     # is the engine's.
-    string(REGEX REPLACE "\\(Filename: [^\n]*PluginStandIns.cpp Line: [0-9]+\\)" "" reports "${out}${err}")
+    string(REGEX REPLACE "\\(Filename: [^\n]*(PluginStandIns|CrossPromoView).cpp Line: [0-9]+\\)" "" reports "${out}${err}")
     foreach(forbidden "Filename: NetworkManager" "\\(Filename: [^ ]")
         if("${reports}" MATCHES "${forbidden}")
             message(FATAL_ERROR "${name} logged '${forbidden}':\n${out}${err}")
