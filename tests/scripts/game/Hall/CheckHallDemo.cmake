@@ -17,7 +17,8 @@
 #             the hall at stop 7; the rolled-ball lane of stop 13 and the
 #             physics table of stop 16 are chosen and started by their
 #             stops' buttons, the lane played to its reported result and
-#             the table's paddle moved by a drag; the total in the
+#             the table's paddle moved by a drag (as the air-hockey
+#             table's is at stop 14); the total in the
 #             preferences is what the logged results give; the view-mode
 #             button frees the walker for the free walk (also from a stop
 #             only browsed) and locks it again, and W, S, A, D and the left
@@ -284,7 +285,14 @@ if(SCENARIO STREQUAL "walk")
     if(NOT CMAKE_MATCH_1 GREATER 0)
         fail("the game ended with a score of ${CMAKE_MATCH_1}")
     endif()
-    # The air-hockey station, chosen and started by its buttons.
+    # The air-hockey station, chosen and started by its buttons; the drag
+    # in the player's half, once the puck is served, moves its paddle.
+    texts("^hockey " hockeys)
+    list(REMOVE_DUPLICATES hockeys)
+    list(LENGTH hockeys moves)
+    if(moves LESS 3)
+        fail("the air-hockey table's paddle took ${moves} places, not the drag's")
+    endif()
     if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n.*AirHockeyStart \n")
         fail("the air-hockey table was not chosen and started by its buttons")
     endif()

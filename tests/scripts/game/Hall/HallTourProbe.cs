@@ -14,6 +14,8 @@
 //                                                paddle, in the table's frame
 //                                                to 0.1, while its station is
 //                                                entered
+//   tour-probe frame <n> hockey <x> <z>          the air-hockey table's player
+//                                                paddle, the same way
 //   tour-probe frame <n> toast <name>|none       the UI screen manager's toast
 //   tour-probe frame <n> walker locked|free      the hall walker's lock
 //   tour-probe frame <n> rig <x> <z> yaw <d>     the walker rig's world place
@@ -35,6 +37,7 @@ public class HallTourProbe : MonoBehaviour
     string popup = "";
     string yaw = "";
     string paddle = "";
+    string hockey = "";
     string toast = "";
     string walker = "";
     string rig = "";
@@ -91,6 +94,10 @@ public class HallTourProbe : MonoBehaviour
         if (paddleNow != paddle && paddleNow != "")
             Print("paddle " + paddleNow);
         paddle = paddleNow;
+        string hockeyNow = HockeyPaddle();
+        if (hockeyNow != hockey && hockeyNow != "")
+            Print("hockey " + hockeyNow);
+        hockey = hockeyNow;
         // Found, not through Instance, which would make one.
         UiScreenManager screens = FindObjectOfType(typeof(UiScreenManager)) as UiScreenManager;
         string toastNow = screens != null && screens.currentToast != null ? screens.currentToast.name : "none";
@@ -140,9 +147,20 @@ public class HallTourProbe : MonoBehaviour
         PhysicsAirHockeyGame game = FindObjectOfType(typeof(PhysicsAirHockeyGame)) as PhysicsAirHockeyGame;
         Transform table = game != null && game.isEntered ? game.transform.parent : null;
         Transform p = table != null ? table.Find(HallNames.HockeyPlayerPaddle) : null;
-        if (p == null)
+        return p == null ? "" : LocalPlace(p);
+    }
+
+    static string HockeyPaddle()
+    {
+        AirHockeyGame game = FindObjectOfType(typeof(AirHockeyGame)) as AirHockeyGame;
+        if (game == null || !game.isEntered || game.playerPaddle == null)
             return "";
-        Vector3 local = p.localPosition;
+        return LocalPlace(game.playerPaddle.transform);
+    }
+
+    static string LocalPlace(Transform t)
+    {
+        Vector3 local = t.localPosition;
         return local.x.ToString("0.0", CultureInfo.InvariantCulture) + " " + local.z.ToString("0.0", CultureInfo.InvariantCulture);
     }
 
