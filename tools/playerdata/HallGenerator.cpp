@@ -25,6 +25,8 @@ const int kTransformClass = 4;
 const int kMeshRendererClass = 23;
 const int kMeshFilterClass = 33;
 const int kBoxColliderClass = 65;
+// "Ignore Raycast": the layer that ray casts without a mask of their own leave out.
+const int kIgnoreRaycastLayer = 2;
 const int kAnimationClass = 111;
 const int kScriptClass = 114;
 
@@ -44,6 +46,8 @@ struct Stop
     bool hasCamera = false, hasLookAt = false, hasPivot = false;
     int profile = 0;
     int id = 0; // the stop's GameObject path ID when given (its Transform is id + 1)
+    Vector3f zone = Vector3f::one; // the stop's own trigger-zone size when hasZone
+    bool hasZone = false;
     std::string bodyMesh, bodyMaterial;
     Vector3f bodyScale = Vector3f::one;
     std::string sign;
@@ -332,7 +336,7 @@ private:
     static bool IsStopStatement(const std::string& key)
     {
         return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
-               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id";
+               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id" || key == "zone";
     }
 
     bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
@@ -375,6 +379,13 @@ private:
         {
             if (words.size() != 2 || !Integer(words[1], stop.id) || stop.id < 1)
                 return Fail(number, "id needs a positive path ID");
+            return true;
+        }
+        if (key == "zone")
+        {
+            if (words.size() != 4 || !Vector3(words, 1, stop.zone))
+                return Fail(number, "zone needs three sizes");
+            stop.hasZone = true;
             return true;
         }
         if (key == "body")
@@ -642,12 +653,14 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
     children.push_back("@" + std::to_string(w.Marker(names["LookAtMarker"], stop.lookAt, tf, 0, "")));
     if (stop.hasPivot)
         children.push_back("@" + std::to_string(w.Marker(names["PivotMarker"], stop.pivot, tf, 0, "")));
-    // The trigger zone the walker walks into.
+    // The trigger zone the walker walks into, on the layer that ray casts
+    // leave out by default, so that a touch's ray passes through it to what
+    // stands inside.
     {
         const int zgo = w.Take(), ztf = w.Take(), box = w.Take();
-        w.GameObject(zgo, ztf, names["TriggerZone"], {{kBoxColliderClass, box}});
+        w.GameObject(zgo, ztf, names["TriggerZone"], {{kBoxColliderClass, box}}, kIgnoreRaycastLayer);
         w.Transform(ztf, zgo, Vector3f::zero, Quaternionf::identity(), Vector3f::one, tf, {});
-        w.Box(box, zgo, layout.zone, true);
+        w.Box(box, zgo, stop.hasZone ? stop.zone : layout.zone, true);
         children.push_back("@" + std::to_string(ztf));
     }
     if (!stop.bodyMesh.empty())

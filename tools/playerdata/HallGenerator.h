@@ -22,13 +22,17 @@
 //                               child is the walker rig's Transform (whose
 //                               m_Father must be @<id>+1)
 //   marker-script <reference>   the OrbitProfileMarker script of profiled markers
-//   zone <x> <y> <z>            the size of each stop's trigger-zone box
+//   zone <x> <y> <z>            the size of each stop's trigger-zone box (on
+//                               layer 2, which ray casts leave out by default)
 //   stop <index>                starts stop <index> (0-17, each once), then:
 //     at <x> <y> <z> [yaw <degrees>]   the stop's place and turn
 //     camera <x> <y> <z>               the camera marker, in the stop's frame
 //     lookat <x> <y> <z>               the look-at marker
 //     pivot <x> <y> <z>                optional: the pivot marker
 //     profile <n>                      optional: the camera marker's orbit profile
+//     zone <x> <y> <z>                 optional: this stop's trigger-zone size in
+//                                      place of the layout's (a station whose
+//                                      table is larger than the zone)
 //     id <n>                           optional: the stop's GameObject is path ID n
 //                                      and its Transform n + 1 (not counted), so
 //                                      that a description can parent objects to it

@@ -209,3 +209,21 @@ TEST(HallGenerator, AStopWithItsOwnIdsKeepsThem)
     EXPECT_EQ(All(out, "m_Father @(9001)\n").size(), 3u) << "camera, look-at and trigger zone";
     EXPECT_EQ(All(out, "object (9002) ").size(), 0u) << "the given IDs are not counted";
 }
+
+// A stop's own zone line sizes its trigger zone; the others keep the
+// layout's.
+TEST(HallGenerator, AStopsOwnZoneSizesOnlyItsTriggerZone)
+{
+    const std::string layout =
+        std::regex_replace(Layout(""), std::regex("stop 5\n"), "stop 5\n    zone 2.5 4 4.5\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription("zone 1 2 3\n" + layout, "layout.txt", out, error)) << error;
+    EXPECT_EQ(All(out, "m_Size (\\{x 2.5 y 4 z 4.5\\})\n    m_IsTrigger true").size(), 1u);
+    EXPECT_EQ(All(out, "m_Size (\\{x 1 y 2 z 3\\})\n    m_IsTrigger true").size(), 17u);
+    // Every zone lies on the layer that ray casts leave out by default.
+    EXPECT_EQ(All(out, "m_Name \"TriggerZone\"\n    m_Layer (2)\n").size(), 18u);
+    const std::string bad =
+        std::regex_replace(Layout(""), std::regex("stop 5\n"), "stop 5\n    zone 2.5 4\n");
+    EXPECT_FALSE(GenerateHallDescription(bad, "layout.txt", out, error));
+    EXPECT_NE(error.find("zone needs three sizes"), std::string::npos) << error;
+}

@@ -22,7 +22,9 @@
 #             preferences is what the logged results give; the view-mode
 #             button frees the walker for the free walk (also from a stop
 #             only browsed) and locks it again, and W, S, A, D and the left
-#             arrow walk and turn the rig; the media wall of stop 17 shows
+#             arrow walk and turn the rig, W and S into the physics table's
+#             trigger zone and out again (its pop-up shown once, event 37);
+#             the media wall of stop 17 shows
 #             the feed's pictures on its news panels, and a tap on one
 #             reports it; the stations' and panels' events are read from the
 #             plug-in stand-ins' record (DUZAD_PLUGIN_RECORD), since the
@@ -157,7 +159,7 @@ endfunction()
 # air-hockey game started there, the physics table of stop 16 in play, and
 # the hall from where the free walk's keys took the walker, and the media
 # wall's news panels.
-set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6660 6960)
+set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
                tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media)
 function(expect_tour_frames shots)
@@ -391,17 +393,36 @@ if(SCENARIO STREQUAL "walk")
     rig_at(6431 start)
     rig_at(6493 w)
     rig_at(6563 s)
-    rig_at(6588 a)
-    rig_at(6612 d)
-    rig_at(6645 turned)
+    rig_at(6703 back)
+    rig_at(6728 a)
+    rig_at(6752 d)
+    rig_at(6785 turned)
     math(EXPR forward "${w_z} - ${start_z}")
-    if(forward LESS 3 OR NOT s_z LESS w_z OR NOT a_x LESS s_x OR NOT d_x GREATER a_x)
-        fail("the keys did not walk the rig: ${start_x},${start_z} W ${w_x},${w_z} S ${s_x},${s_z} A ${a_x},${a_z} D ${d_x},${d_z}")
+    if(forward LESS 3 OR NOT s_z LESS w_z OR NOT a_x LESS back_x OR NOT d_x GREATER a_x)
+        fail("the keys did not walk the rig: ${start_x},${start_z} W ${w_x},${w_z} S ${s_x},${s_z} and back ${back_x},${back_z} A ${a_x},${a_z} D ${d_x},${d_z}")
+    endif()
+    # The table's trigger zone meets the camera's box: walking in while the
+    # browsed stop's pop-up is up does nothing, walking out takes it away,
+    # walking in again shows the zone's pop-up (analytics event 37 once) and
+    # walking out drops it.
+    set(zone_popups "")
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) (popup (shown|none))$" AND CMAKE_MATCH_1 GREATER 6405
+           AND CMAKE_MATCH_1 LESS 6800)
+            list(APPEND zone_popups "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    if(NOT zone_popups STREQUAL "popup none;popup shown;popup none")
+        fail("walking in and out of the table's trigger zone gave the pop-ups '${zone_popups}'")
+    endif()
+    string(REGEX MATCHALL "NavigatorPress [^\n]*" presses "${analytics}")
+    if(NOT presses STREQUAL "NavigatorPress {\"name\":\"airhockey\"}")
+        fail("the trigger zone reported '${presses}', not the physics table once")
     endif()
     if(turned_yaw GREATER -10)
         fail("the left arrow turned the rig to ${turned_yaw} degrees, not left")
     endif()
-    # The tap on the media wall's left news panel (file frame 7000) reports
+    # The tap on the media wall's left news panel (file frame 7160) reports
     # the panel and asks to follow its link, which the alert's stand-in
     # declines.
     if(NOT analytics MATCHES "NewsPanel {\"panel\":\"NewsPanelLeft\"}\nLinkDeclined {\"link\":\"NewsPanelLeft\"}\n")
