@@ -18,15 +18,15 @@
 #             physics table of stop 16 are chosen and started by their
 #             stops' buttons, the lane played to its reported result and
 #             the table's paddle moved by a drag (as the air-hockey
-#             table's is at stop 14); the total in the
-#             preferences is what the logged results give; the view-mode
-#             button frees the walker for the free walk (also from a stop
-#             only browsed) and locks it again, and W, S, A, D and the left
-#             arrow walk and turn the rig, W and S into the physics table's
-#             trigger zone and out again (its pop-up shown once, event 37);
-#             the media wall of stop 17 shows
-#             the feed's pictures on its news panels, and a tap on one
-#             reports it; the stations' and panels' events are read from the
+#             table's is at stop 14); the total in the preferences is what
+#             the logged results give; the view-mode button frees the walker
+#             for the free walk (also from a stop only browsed) and locks it
+#             again, and W, S, A, D and the left arrow walk and turn the
+#             rig, W and S into the physics table's trigger zone and out
+#             again (its pop-up shown once, event 37); the media wall of
+#             stop 17 shows the feed's pictures on its news panels, a tap on
+#             one reports it and a tap on the jukebox opens the music
+#             picker; the stations' and panels' events are read from the
 #             plug-in stand-ins' record (DUZAD_PLUGIN_RECORD), since the
 #             application controller turns the analytics echo off
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
@@ -427,6 +427,12 @@ if(SCENARIO STREQUAL "walk")
     # declines.
     if(NOT analytics MATCHES "NewsPanel {\"panel\":\"NewsPanelLeft\"}\nLinkDeclined {\"link\":\"NewsPanelLeft\"}\n")
         fail("the tap on the left news panel reported no press:\n${analytics}")
+    endif()
+    # The tap on the jukebox (file frame 7200) reports it and opens the
+    # music picker.
+    file(READ ${WORK}/plugins.jsonl record)
+    if(NOT analytics MATCHES "\nJukebox \n" OR NOT record MATCHES "\"name\":\"_musicLibraryShowPicker\"")
+        fail("the tap on the jukebox opened no picker")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
