@@ -26,9 +26,11 @@
 #             again (its pop-up shown once, event 37); the media wall of
 #             stop 17 shows the feed's pictures on its news panels, a tap on
 #             one reports it and a tap on the jukebox opens the music
-#             picker; the stations' and panels' events are read from the
-#             plug-in stand-ins' record (DUZAD_PLUGIN_RECORD), since the
-#             application controller turns the analytics echo off
+#             picker; the next-stop button goes on round the ring to stop 6,
+#             so every stop is reached; the stations' and panels' events
+#             are read from the plug-in stand-ins' record
+#             (DUZAD_PLUGIN_RECORD), since the application controller turns
+#             the analytics echo off
 #   cabinets  every cabinet stop by the stop buttons: each play button loads
 #             the row's level, the screenshot 120 frames later matches that
 #             cabinet's golden, and level 0 loaded again ("L") brings back
@@ -157,11 +159,11 @@ endfunction()
 # the hall again after the pause panel's exit, and the
 # basketball and air-hockey stations further round the ring, the
 # air-hockey game started there, the physics table of stop 16 in play, and
-# the hall from where the free walk's keys took the walker, and the media
-# wall's news panels.
-set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140)
+# the hall from where the free walk's keys took the walker, the media
+# wall's news panels, and stop 6 at the end of the round.
+set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
-               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media)
+               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -218,6 +220,10 @@ if(SCENARIO STREQUAL "walk")
         "state Hall view FreeWalk stop 16 history 3 level Hall"
         "state Hall view Guided stop 16 history 3 level Hall"
         "state Hall view Guided stop 17 history 3 level Hall")
+    # On round the ring from the media wall to the cabinets of stops 0 to 6.
+    foreach(stop RANGE 0 6)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -271,11 +277,11 @@ if(SCENARIO STREQUAL "walk")
     # 14 by the next-stop button, and on to the media wall.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
-        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on to 17")
+        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on round the ring to 6")
     endif()
     frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
     if(loaded LESS 1125 OR loaded GREATER 1127)
