@@ -535,8 +535,11 @@ bool MetadataChecker::CheckRows()
             int index = 0;
             for (const Column* column = kSchemas[t]; column->kind != kEnd; ++column, ++index)
             {
-                const std::string where = std::string("row ") + std::to_string(row + 1) + " of table " +
-                                          kTableNames[t] + ", column " + std::to_string(index + 1);
+                // The cell's name is made only for a failure's message.
+                auto where = [&]() {
+                    return std::string("row ") + std::to_string(row + 1) + " of table " + kTableNames[t] +
+                           ", column " + std::to_string(index + 1);
+                };
                 auto read = [&](uint32_t width) {
                     const uint32_t value = width == 2 ? m_File.U16(at) : m_File.U32(at);
                     at += width;
@@ -555,36 +558,39 @@ bool MetadataChecker::CheckRows()
                     {
                         size_t ignored = 0;
                         if (!MapAddress(m_Sections, m_File, value, 1, ignored))
-                            return Fail(where + ": the method body lies outside the file");
+                            return Fail(where() + ": the method body lies outside the file");
                     }
                     break;
                 case kString:
                     value = read(m_StringWidth);
                     if (value != 0 && value >= m_Strings.size)
-                        return Fail(where + ": string index " + std::to_string(value) + " outside the string heap");
+                        return Fail(where() + ": string index " + std::to_string(value) +
+                                    " outside the string heap");
                     break;
                 case kGuid:
                     value = read(m_GuidWidth);
                     if (value > guids)
-                        return Fail(where + ": GUID index " + std::to_string(value) + " outside the GUID heap");
+                        return Fail(where() + ": GUID index " + std::to_string(value) +
+                                    " outside the GUID heap");
                     break;
                 case kBlob:
                     value = read(m_BlobWidth);
                     if (!CheckBlob(value))
-                        return Fail(where + ": blob " + std::to_string(value) + " outside the blob heap");
+                        return Fail(where() + ": blob " + std::to_string(value) + " outside the blob heap");
                     break;
                 case kIndex:
                     value = read(m_Rows[column->target] < 65536 ? 2 : 4);
                     if (value > m_Rows[column->target])
-                        return Fail(where + ": row " + std::to_string(value) + " of table " +
+                        return Fail(where() + ": row " + std::to_string(value) + " of table " +
                                     kTableNames[column->target] + " does not exist");
                     break;
                 case kListIndex:
                     value = read(m_Rows[column->target] < 65536 ? 2 : 4);
                     // Runs start at row 1 and follow each other.
                     if (value == 0 || value > m_Rows[column->target] + 1 || value < lastList[size_t(index)])
-                        return Fail(where + ": the run of table " + std::string(kTableNames[column->target]) +
-                                    " starting at row " + std::to_string(value) + " is out of order");
+                        return Fail(where() + ": the run of table " +
+                                    std::string(kTableNames[column->target]) + " starting at row " +
+                                    std::to_string(value) + " is out of order");
                     lastList[size_t(index)] = value;
                     break;
                 case kCoded:
@@ -599,9 +605,9 @@ bool MetadataChecker::CheckRows()
                     if (value == 0)
                         break; // a null reference
                     if (tag >= uint32_t(tables) || info.tables[tag] < 0)
-                        return Fail(where + ": a coded index names no table");
+                        return Fail(where() + ": a coded index names no table");
                     if (target > m_Rows[info.tables[tag]])
-                        return Fail(where + ": row " + std::to_string(target) + " of table " +
+                        return Fail(where() + ": row " + std::to_string(target) + " of table " +
                                     kTableNames[info.tables[tag]] + " does not exist");
                     break;
                 }
