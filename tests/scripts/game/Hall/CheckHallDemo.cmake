@@ -26,15 +26,18 @@
 #             again (its pop-up shown once, event 37); the media wall of
 #             stop 17 shows the feed's pictures on its news panels, a tap on
 #             one reports it and a tap on the jukebox opens the music
-#             picker; the next-stop button goes on round the ring to stop 6,
-#             so every stop is reached; the stations' and panels' events
+#             picker, which comes back cancelled; the next-stop button goes
+#             on round the ring to stop 6, so every stop is reached; back
+#             round the ring by the previous-stop button, every other
+#             cabinet is entered by its play button (its screen matches its
+#             golden 120 frames later), played by the letters of its own
+#             program run to its game over and left by its pause panel's
+#             exit, back at its stop with its pop-up; the pool table is
+#             played to its foul's result and the basketball hoop to the
+#             end of its clock; the stations' and panels' events
 #             are read from the plug-in stand-ins' record
 #             (DUZAD_PLUGIN_RECORD), since the application controller turns
 #             the analytics echo off
-#   cabinets  every cabinet stop by the stop buttons: each play button loads
-#             the row's level, the screenshot 120 frames later matches that
-#             cabinet's golden, and level 0 loaded again ("L") brings back
-#             Hall at that stop with its pop-up
 #   make_run  tools/run-player.sh headless into folders of its own: exit 0
 #             and the tour's frames match the walk goldens
 #   window    the same tour through the SDL2 window back end under
@@ -160,10 +163,17 @@ endfunction()
 # basketball and air-hockey stations further round the ring, the
 # air-hockey game started there, the physics table of stop 16 in play, and
 # the hall from where the free walk's keys took the walker, the media
-# wall's news panels, and stop 6 at the end of the round.
-set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400)
+# wall's news panels, and stop 6 at the end of the round; on the way back
+# round the ring, each cabinet's attract picture 120 frames after its play
+# button (the pictures its own stop's play button shows), the pool table at
+# the end of its game and the basketball hoop when its clock has run out.
+set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
+                8580 9420 10260 11100 11940 12780 13620 16440 25020 25560 26400 27240 28080)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
-               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6)
+               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
+               cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
+               cabinet-hoopstrel cabinet-cruzell tour-pool tour-basketball-end cabinet-mazewick
+               cabinet-blastmere cabinet-roadvane cabinet-frothbar)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -224,6 +234,43 @@ if(SCENARIO STREQUAL "walk")
     foreach(stop RANGE 0 6)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
+    # Back round the ring by the previous-stop button: every cabinet of
+    # stops 6 to 0 entered by its play button and left by its pause panel's
+    # exit, past the media wall and the physics table to the pool table, out
+    # of it by the view-mode button twice, past the air-hockey table and the
+    # rolled-ball lane to the basketball hoop, out of it the same way, and
+    # the cabinets of stops 11 to 8; the previous-stop button then ends the
+    # round at stop 7.
+    set(cabinet_ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere
+                    mazewick)
+    set(cabinet_scores 3000 30075 3000 2980 2980 3000 3000 0 300 3000 500 3000)
+    macro(expect_cabinet stop)
+        list(GET cabinet_ids ${stop} id)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level ${id}"
+                             "state Hall view Guided stop ${stop} history 3 level Hall")
+    endmacro()
+    expect_cabinet(6)
+    foreach(stop 5 4 3 2 1 0)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+        expect_cabinet(${stop})
+    endforeach()
+    foreach(stop 17 16 15)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
+    list(APPEND expected
+        "state Hall view FreeWalk stop 15 history 3 level Hall"
+        "state Hall view Guided stop 15 history 3 level Hall")
+    foreach(stop 14 13 12)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+    endforeach()
+    list(APPEND expected
+        "state Hall view FreeWalk stop 12 history 3 level Hall"
+        "state Hall view Guided stop 12 history 3 level Hall")
+    foreach(stop 11 10 9 8)
+        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
+        expect_cabinet(${stop})
+    endforeach()
+    list(APPEND expected "state Hall view Guided stop 7 history 3 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -277,11 +324,35 @@ if(SCENARIO STREQUAL "walk")
     # 14 by the next-stop button, and on to the media wall.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6 5 4 3 2 1 0 17 16 15 14 13 12 11 10 9 8 7)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
-        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13 and on round the ring to 6")
+        fail("the HallEvents were '${events}', not one at each stop from 7 to 14, back to 13, on round the ring to 6 and back round it to 7")
+    endif()
+    # Every cabinet back in the hall shows its stop's pop-up again at once.
+    set(from_cabinet 0)
+    set(returns 0)
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) state Hall view Guided stop [0-9]+ history 3 level (.*)$")
+            if(CMAKE_MATCH_2 STREQUAL "Hall")
+                if(from_cabinet)
+                    set(back_at ${CMAKE_MATCH_1})
+                endif()
+                set(from_cabinet 0)
+            else()
+                set(from_cabinet 1)
+            endif()
+        elseif(DEFINED back_at AND line MATCHES "^tour-probe frame ([0-9]+) popup (shown|none)$")
+            if(NOT CMAKE_MATCH_1 EQUAL back_at OR NOT CMAKE_MATCH_2 STREQUAL "shown")
+                fail("back from a cabinet in frame ${back_at}, the hall showed '${line}', not its stop's pop-up")
+            endif()
+            unset(back_at)
+            math(EXPR returns "${returns} + 1")
+        endif()
+    endforeach()
+    if(NOT returns EQUAL 12)
+        fail("${returns} returns from a cabinet showed their stop's pop-up, not 12")
     endif()
     frame_of("state Hall view Guided stop 7 history 3 level tromplex" loaded)
     if(loaded LESS 1125 OR loaded GREATER 1127)
@@ -293,6 +364,17 @@ if(SCENARIO STREQUAL "walk")
     if(NOT CMAKE_MATCH_1 GREATER 0)
         fail("the game ended with a score of ${CMAKE_MATCH_1}")
     endif()
+    # The other eleven cabinets, each played by the letters of its own
+    # program run, end once each with that run's score.
+    foreach(id score IN ZIP_LISTS cabinet_ids cabinet_scores)
+        if(id STREQUAL "tromplex")
+            continue()
+        endif()
+        string(REGEX MATCHALL "AchievementManager.ReportGameOver [0-9]+ ${id}\n" overs "${all}")
+        if(NOT overs STREQUAL "AchievementManager.ReportGameOver ${score} ${id}\n")
+            fail("the ${id} cabinet's game overs were '${overs}', not one of ${score}")
+        endif()
+    endforeach()
     # The air-hockey station, chosen and started by its buttons; the drag
     # in the player's half, once the puck is served, moves its paddle.
     texts("^hockey " hockeys)
@@ -331,8 +413,14 @@ if(SCENARIO STREQUAL "walk")
         set(score ${CMAKE_MATCH_1})
         if(CMAKE_MATCH_2 STREQUAL "tromplex")
             math(EXPR points "${score} * 4 / 100")
+        elseif(CMAKE_MATCH_2 IN_LIST cabinet_ids)
+            math(EXPR points "${score} / 100")
         elseif(CMAKE_MATCH_2 STREQUAL "rolledball")
             math(EXPR points "${score} / 4")
+        elseif(CMAKE_MATCH_2 STREQUAL "basketball")
+            math(EXPR points "${score} * 2")
+        elseif(CMAKE_MATCH_2 STREQUAL "pool")
+            math(EXPR points "${score} * 5")
         else()
             fail("a result of ${report} the tour does not play")
         endif()
@@ -359,7 +447,7 @@ if(SCENARIO STREQUAL "walk")
     # Each switch to the free walk frees the walker and each switch back
     # locks it, the last free walk made from a stop that was only browsed.
     set(wanted "walker locked")
-    foreach(toggle 14 13 16 16)
+    foreach(toggle 14 13 16 16 15 12)
         list(APPEND wanted "walker free" "walker locked")
     endforeach()
     set(runs "")
@@ -440,6 +528,26 @@ if(SCENARIO STREQUAL "walk")
     if(NOT analytics MATCHES "\nJukebox \n" OR NOT record MATCHES "\"name\":\"_musicLibraryShowPicker\"")
         fail("the tap on the jukebox opened no picker")
     endif()
+    # The picker's stand-in answers at once that nothing was picked.
+    expect_texts("^picker " "picker cancelled")
+    # The pool table of stop 15, chosen and started by its buttons: the
+    # break sinks ball 15, the second shot ball 5 and then the 8 after a
+    # legal first contact, which ends the game clean with the sum of the
+    # balls pocketed.
+    expect_texts("^pool " "pool none" "pool 15" "pool 5,15" "pool 5,8,15")
+    if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"pool\",\"mode\":\"Guided\"}\n.*PoolStart \n"
+       OR NOT all MATCHES "PoolGame: the game ends clean\n"
+       OR NOT all MATCHES "AchievementManager.ReportGameOver 28 pool\n")
+        fail("the pool table was not started by its buttons and played to its clean end's result of 28")
+    endif()
+    # The basketball hoop of stop 12: its buttons start the clock, and when
+    # it has run out the game reports its score once.
+    string(REGEX MATCHALL "AchievementManager.ReportGameOver [0-9]+ basketball\n" overs "${all}")
+    list(LENGTH overs count)
+    if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"basketball\",\"mode\":\"Guided\"}\n.*BasketballStart \n"
+       OR NOT count EQUAL 1)
+        fail("the basketball hoop was not started by its buttons and played to one result: '${overs}'")
+    endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
     execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-001440.png ${WORK}/shots/frame-001260.png 40 0 200 160 16
@@ -448,50 +556,6 @@ if(SCENARIO STREQUAL "walk")
     if(NOT status EQUAL 0 OR share LESS_EQUAL 5)
         fail("the game in play differs from the attract picture on ${share} % of the screen${err}")
     endif()
-elseif(SCENARIO STREQUAL "cabinets")
-    prepare_demo()
-    set(input ${SOURCE}/tests/data/hall/cabinets-tour.txt)
-    play(${input})
-    set(order 8 7 6 5 4 3 2 1 0 11 10 9)
-    set(ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere mazewick)
-    # The play taps of the file, one per cabinet in the order visited.
-    file(STRINGS ${input} taps REGEX "^[0-9]+ touch begin 0 150 115$")
-    # At each cabinet stop: its arrival in the hall, its level, the hall again.
-    set(expected "")
-    foreach(stop ${order})
-        list(GET ids ${stop} id)
-        list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall"
-                             "state Hall view Guided stop ${stop} history 3 level ${id}"
-                             "state Hall view Guided stop ${stop} history 3 level Hall")
-    endforeach()
-    # The stops between the cabinets (17 down to 12) pass without a level.
-    texts("^state Hall " states)
-    list(FILTER states EXCLUDE REGEX "stop 1[2-7] ")
-    set(moves "")
-    set(previous "")
-    foreach(state ${states})
-        if(NOT state STREQUAL previous)
-            list(APPEND moves "${state}")
-        endif()
-        set(previous "${state}")
-    endforeach()
-    if(NOT moves STREQUAL "${expected}")
-        string(REPLACE ";" "\n" want "${expected}")
-        fail("the cabinets were not entered and left in the order of the stops:\nwanted\n${want}")
-    endif()
-    # After each return the stop's pop-up is shown again.
-    texts("^popup " popups)
-    list(FILTER popups INCLUDE REGEX "shown")
-    list(LENGTH popups shown)
-    if(shown LESS 24)
-        fail("the pop-up was shown ${shown} times, not at every cabinet stop before and after its level")
-    endif()
-    foreach(stop tap IN ZIP_LISTS order taps)
-        list(GET ids ${stop} id)
-        string(REGEX MATCH "^[0-9]+" at "${tap}")
-        math(EXPR shot "${at} + 121")
-        expect_frame(${WORK}/shots ${shot} cabinet-${id})
-    endforeach()
 elseif(SCENARIO STREQUAL "make_run")
     file(MAKE_DIRECTORY ${WORK}/Documents)
     file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)

@@ -1,7 +1,5 @@
 // The demo hall's probe: it only prints, one line each time what it watches
-// changes, except that a scripted "text" line typing "L" leaves the cabinet
-// and loads level 0 again (a cabinet's way back to the hall comes with its
-// pause panel).
+// changes.
 //
 // Lines, n the probe's frame (its Updates from 1):
 //   tour-probe frame <n> state <s> view <v> stop <i> history <h> level <name>
@@ -24,6 +22,13 @@
 //   tour-probe frame <n> news popup shown|none   the news popup
 //   tour-probe frame <n> panel <name> <w>x<h>    a news panel's feed picture
 //                                                (none before it has one)
+//   tour-probe frame <n> points <total>          the player's total points
+//   tour-probe frame <n> basketball <score>      the basketball game's score
+//                                                while its station is entered
+//   tour-probe frame <n> pool <numbers>          the pool balls pocketed, while
+//                                                its station is entered
+//   tour-probe frame <n> picker cancelled        the music picker came back
+//                                                with nothing picked
 // The probe of a reloaded hall level removes itself.
 using System.Collections.Generic;
 using System.Globalization;
@@ -42,6 +47,16 @@ public class HallTourProbe : MonoBehaviour
     string walker = "";
     string rig = "";
     string newsPopup = "";
+    long points = -1;
+    // What the probe watches, found once while it lasts: searching every
+    // object each frame would slow the whole tour.
+    UiScreenManager screenManager;
+    PhysicsAirHockeyGame physicsGame;
+    BasketballGame basketballGame;
+    PoolGame poolGame;
+    AirHockeyGame hockeyGame;
+    string basketball = "";
+    string pool = "";
     Dictionary<string, string> panels = new Dictionary<string, string>();
 
     void Print(string text) { Debug.Log("tour-probe frame " + frame + " " + text); }
@@ -56,13 +71,19 @@ public class HallTourProbe : MonoBehaviour
         live = this;
         DontDestroyOnLoad(gameObject);
         ArcadeSceneController.HallEvent += OnHallEvent;
+        MusicPlayer.Cancelled += OnPickerCancelled;
     }
 
     void OnDestroy()
     {
         if (live == this)
+        {
             ArcadeSceneController.HallEvent -= OnHallEvent;
+            MusicPlayer.Cancelled -= OnPickerCancelled;
+        }
     }
+
+    void OnPickerCancelled() { Print("picker cancelled"); }
 
     void OnHallEvent()
     {
@@ -99,7 +120,7 @@ public class HallTourProbe : MonoBehaviour
             Print("hockey " + hockeyNow);
         hockey = hockeyNow;
         // Found, not through Instance, which would make one.
-        UiScreenManager screens = FindObjectOfType(typeof(UiScreenManager)) as UiScreenManager;
+        UiScreenManager screens = Cached(ref screenManager);
         string toastNow = screens != null && screens.currentToast != null ? screens.currentToast.name : "none";
         if (toastNow != toast)
             Print("toast " + toastNow);
@@ -128,31 +149,57 @@ public class HallTourProbe : MonoBehaviour
                 Print("panel " + entry.Key + " " + pictureNow);
             panels[entry.Key] = pictureNow;
         }
-        if (Input.inputString.IndexOf('L') >= 0)
-            BackToHall();
+        string basketballNow = BasketballScore();
+        if (basketballNow != basketball && basketballNow != "")
+            Print("basketball " + basketballNow);
+        basketball = basketballNow;
+        string poolNow = PoolPocketed();
+        if (poolNow != pool && poolNow != "")
+            Print("pool " + poolNow);
+        pool = poolNow;
+        AchievementManager achievements = AchievementManager.Instance;
+        long pointsNow = achievements != null ? achievements.TotalPoints : -1;
+        if (pointsNow != points && pointsNow >= 0)
+            Print("points " + pointsNow);
+        points = pointsNow;
     }
 
-    // Leaves a cabinet as its pause panel's exit will: the cabinet's own exit
-    // step (scores, the frame rate back to 60), then the hall's level.
-    static void BackToHall()
+    static T Cached<T>(ref T found) where T : Object
     {
-        EmuGameBase cabinet = FindObjectOfType(typeof(EmuGameBase)) as EmuGameBase;
-        if (cabinet != null)
-            cabinet.ExitCabinet();
-        Application.LoadLevel(0);
+        if (found == null)
+            found = FindObjectOfType(typeof(T)) as T;
+        return found;
     }
 
-    static string PhysicsPaddle()
+    string PhysicsPaddle()
     {
-        PhysicsAirHockeyGame game = FindObjectOfType(typeof(PhysicsAirHockeyGame)) as PhysicsAirHockeyGame;
+        PhysicsAirHockeyGame game = Cached(ref physicsGame);
         Transform table = game != null && game.isEntered ? game.transform.parent : null;
         Transform p = table != null ? table.Find(HallNames.HockeyPlayerPaddle) : null;
         return p == null ? "" : LocalPlace(p);
     }
 
-    static string HockeyPaddle()
+    string BasketballScore()
     {
-        AirHockeyGame game = FindObjectOfType(typeof(AirHockeyGame)) as AirHockeyGame;
+        BasketballGame game = Cached(ref basketballGame);
+        return game != null && game.isEntered ? game.Score.ToString(CultureInfo.InvariantCulture) : "";
+    }
+
+    string PoolPocketed()
+    {
+        PoolGame game = Cached(ref poolGame);
+        if (game == null || !game.isEntered)
+            return "";
+        string numbers = "";
+        foreach (PoolBall ball in game.balls)
+            if (ball != null && ball.pocketed)
+                numbers += (numbers.Length > 0 ? "," : "") + (int)ball.number;
+        return numbers.Length > 0 ? numbers : "none";
+    }
+
+    string HockeyPaddle()
+    {
+        AirHockeyGame game = Cached(ref hockeyGame);
         if (game == null || !game.isEntered || game.playerPaddle == null)
             return "";
         return LocalPlace(game.playerPaddle.transform);
