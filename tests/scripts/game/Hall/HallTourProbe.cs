@@ -83,6 +83,15 @@ public class HallTourProbe : MonoBehaviour
         }
     }
 
+    // Prints "<name> <now>" when a watched value changes; an empty value
+    // (nothing to watch there) is not printed.
+    void Watch(string name, ref string last, string now)
+    {
+        if (now != last && now != "")
+            Print(name + " " + now);
+        last = now;
+    }
+
     void OnPickerCancelled() { Print("picker cancelled"); }
 
     void OnHallEvent()
@@ -103,42 +112,19 @@ public class HallTourProbe : MonoBehaviour
         if (now != last)
             Print(now);
         last = now;
-        string popupNow = MenuButtonHandler.IsStopPopupShown() ? "shown" : "none";
-        if (popupNow != popup)
-            Print("popup " + popupNow);
-        popup = popupNow;
-        string yawNow = RigYaw(hall);
-        if (yawNow != yaw)
-            Print("yaw " + yawNow);
-        yaw = yawNow;
-        string paddleNow = PhysicsPaddle();
-        if (paddleNow != paddle && paddleNow != "")
-            Print("paddle " + paddleNow);
-        paddle = paddleNow;
-        string hockeyNow = HockeyPaddle();
-        if (hockeyNow != hockey && hockeyNow != "")
-            Print("hockey " + hockeyNow);
-        hockey = hockeyNow;
+        Watch("popup", ref popup, MenuButtonHandler.IsStopPopupShown() ? "shown" : "none");
+        Watch("yaw", ref yaw, RigYaw(hall));
+        Watch("paddle", ref paddle, PhysicsPaddle());
+        Watch("hockey", ref hockey, HockeyPaddle());
         // Found, not through Instance, which would make one.
         UiScreenManager screens = Cached(ref screenManager);
-        string toastNow = screens != null && screens.currentToast != null ? screens.currentToast.name : "none";
-        if (toastNow != toast)
-            Print("toast " + toastNow);
-        toast = toastNow;
+        Watch("toast", ref toast, screens != null && screens.currentToast != null ? screens.currentToast.name : "none");
         HallWalker hallWalker = hall != null && hall.Walker != null ?
             hall.Walker.GetComponent(typeof(HallWalker)) as HallWalker : null;
         string walkerNow = hallWalker == null ? "none" : hallWalker.locked ? "locked" : "free";
-        if (walkerNow != walker)
-            Print("walker " + walkerNow);
-        walker = walkerNow;
-        string rigNow = walkerNow == "free" ? RigPlace(hall.Walker.transform) : "";
-        if (rigNow != rig && rigNow != "")
-            Print("rig " + rigNow);
-        rig = rigNow;
-        string newsPopupNow = NewsFeedStore.PopupShowing ? "shown" : "none";
-        if (newsPopupNow != newsPopup)
-            Print("news popup " + newsPopupNow);
-        newsPopup = newsPopupNow;
+        Watch("walker", ref walker, walkerNow);
+        Watch("rig", ref rig, walkerNow == "free" ? RigPlace(hall.Walker.transform) : "");
+        Watch("news popup", ref newsPopup, NewsFeedStore.PopupShowing ? "shown" : "none");
         foreach (KeyValuePair<string, HallNewsPanel> entry in NewsFeedManager.Panels)
         {
             HallNewsPanel panel = entry.Value;
@@ -149,14 +135,8 @@ public class HallTourProbe : MonoBehaviour
                 Print("panel " + entry.Key + " " + pictureNow);
             panels[entry.Key] = pictureNow;
         }
-        string basketballNow = BasketballScore();
-        if (basketballNow != basketball && basketballNow != "")
-            Print("basketball " + basketballNow);
-        basketball = basketballNow;
-        string poolNow = PoolPocketed();
-        if (poolNow != pool && poolNow != "")
-            Print("pool " + poolNow);
-        pool = poolNow;
+        Watch("basketball", ref basketball, BasketballScore());
+        Watch("pool", ref pool, PoolPocketed());
         AchievementManager achievements = AchievementManager.Instance;
         long pointsNow = achievements != null ? achievements.TotalPoints : -1;
         if (pointsNow != points && pointsNow >= 0)
