@@ -33,7 +33,7 @@
 #             golden 120 frames later), played by the letters of its own
 #             program run to its game over and left by its pause panel's
 #             exit, back at its stop with its pop-up; the pool table is
-#             played to its foul's result and the basketball hoop to the
+#             played to its clean end's result and the basketball hoop to the
 #             end of its clock; the stations' and panels' events
 #             are read from the plug-in stand-ins' record
 #             (DUZAD_PLUGIN_RECORD), since the application controller turns
