@@ -373,6 +373,8 @@ TEST_F(ProgramTest, ALevelLoadQueuedWhileRunningIsIntegratedByTheFrames)
 // so frame 59 puts the rig there. Frame 60 culls its objects through the data;
 // once the data are dropped (frame 61 on) the cameras cull by their planes
 // only and draw them behind the wall, so that frame takes more draw calls.
+// The run keeps the simulated clock of --frame-time: on the real clock a slow
+// frame moves the hall's camera further than one frame should.
 TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHides)
 {
     const std::string data = JoinPath(folder, "Data");
@@ -420,9 +422,11 @@ TEST_F(ProgramTest, TheHallsVisibilityDataSaveTheDrawCallsOfWhatTheFrontWallHide
         else if (frame == 61)
             look(without);
     };
+    UseSimulatedFrameTime(0.0166667);
     testing::internal::CaptureStdout();
     status = RunProgram(host);
     const std::string out = testing::internal::GetCapturedStdout();
+    UseSimulatedFrameTime(0.0);
 
     EXPECT_EQ(status, 0) << out;
     EXPECT_TRUE(with.hadData) << "the demo's scene carries its baked data\n" << out;
