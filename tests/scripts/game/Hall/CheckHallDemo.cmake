@@ -33,8 +33,9 @@
 #             golden 120 frames later), played by the letters of its own
 #             program run to its game over and left by its pause panel's
 #             exit, back at its stop with its pop-up; the pool table is
-#             played to its clean end's result and the basketball hoop to the
-#             end of its clock; the stations' and panels' events
+#             played to its clean end's result, the air-hockey table to the
+#             player's win by seven goals to none and the basketball hoop to
+#             the end of its clock; the stations' and panels' events
 #             are read from the plug-in stand-ins' record
 #             (DUZAD_PLUGIN_RECORD), since the application controller turns
 #             the analytics echo off
@@ -165,14 +166,15 @@ endfunction()
 # the hall from where the free walk's keys took the walker, the media
 # wall's news panels, and stop 6 at the end of the round; on the way back
 # round the ring, each cabinet's attract picture 120 frames after its play
-# button (the pictures its own stop's play button shows), the pool table at
-# the end of its game and the basketball hoop when its clock has run out.
+# button (the pictures its own stop's play button shows), the pool table and
+# the air-hockey table at the end of their games and the basketball hoop when
+# its clock has run out.
 set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
-                8580 9420 10260 11100 11940 12780 13620 16440 25020 25560 26400 27240 28080)
+                8580 9420 10260 11100 11940 12780 13620 16440 19200 27540 28080 28920 29760 30600)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
                tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
                cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
-               cabinet-hoopstrel cabinet-cruzell tour-pool tour-basketball-end cabinet-mazewick
+               cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-basketball-end cabinet-mazewick
                cabinet-blastmere cabinet-roadvane cabinet-frothbar)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
@@ -237,8 +239,9 @@ if(SCENARIO STREQUAL "walk")
     # Back round the ring by the previous-stop button: every cabinet of
     # stops 6 to 0 entered by its play button and left by its pause panel's
     # exit, past the media wall and the physics table to the pool table, out
-    # of it by the view-mode button twice, past the air-hockey table and the
-    # rolled-ball lane to the basketball hoop, out of it the same way, and
+    # of it by the view-mode button twice, to the air-hockey table and out of
+    # it the same way, past the rolled-ball lane to the basketball hoop, out
+    # of it the same way, and
     # the cabinets of stops 11 to 8; the previous-stop button then ends the
     # round at stop 7.
     set(cabinet_ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere
@@ -260,7 +263,11 @@ if(SCENARIO STREQUAL "walk")
     list(APPEND expected
         "state Hall view FreeWalk stop 15 history 3 level Hall"
         "state Hall view Guided stop 15 history 3 level Hall")
-    foreach(stop 14 13 12)
+    list(APPEND expected
+        "state Hall view Guided stop 14 history 3 level Hall"
+        "state Hall view FreeWalk stop 14 history 3 level Hall"
+        "state Hall view Guided stop 14 history 3 level Hall")
+    foreach(stop 13 12)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
     list(APPEND expected
@@ -422,6 +429,8 @@ if(SCENARIO STREQUAL "walk")
             math(EXPR points "${score} * 2")
         elseif(CMAKE_MATCH_2 STREQUAL "pool")
             math(EXPR points "${score} * 5")
+        elseif(CMAKE_MATCH_2 STREQUAL "airhockey")
+            set(points ${score})
         else()
             fail("a result of ${report} the tour does not play")
         endif()
@@ -448,7 +457,7 @@ if(SCENARIO STREQUAL "walk")
     # Each switch to the free walk frees the walker and each switch back
     # locks it, the last free walk made from a stop that was only browsed.
     set(wanted "walker locked")
-    foreach(toggle 14 13 16 16 15 12)
+    foreach(toggle 14 13 16 16 15 14 12)
         list(APPEND wanted "walker free" "walker locked")
     endforeach()
     set(runs "")
@@ -540,6 +549,15 @@ if(SCENARIO STREQUAL "walk")
        OR NOT all MATCHES "PoolGame: the game ends clean\n"
        OR NOT all MATCHES "AchievementManager.ReportGameOver 28 pool\n")
         fail("the pool table was not started by its buttons and played to its clean end's result of 28")
+    endif()
+    # Back at the air-hockey table of stop 14, a second game: each serve's
+    # strike goes in, and at seven goals to none the win reports its points.
+    expect_texts("^airhockey " "airhockey 7 7" "airhockey 7 7" "airhockey 7 6" "airhockey 7 5" "airhockey 7 4" "airhockey 7 3"
+                 "airhockey 7 2" "airhockey 7 1" "airhockey 7 0")
+    set(chosen "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n")
+    if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
+       OR NOT all MATCHES "AchievementManager.ReportGameOver 200 airhockey\n")
+        fail("the air-hockey table was not started again by its buttons and played to the win's result of 200")
     endif()
     # The basketball hoop of stop 12: its buttons start the clock, and when
     # it has run out the game reports its score once.

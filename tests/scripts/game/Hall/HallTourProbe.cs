@@ -14,6 +14,10 @@
 //                                                entered
 //   tour-probe frame <n> hockey <x> <z>          the air-hockey table's player
 //                                                paddle, the same way
+//   tour-probe frame <n> airhockey <p> <c>       the goals the player and the
+//                                                computer may still concede at
+//                                                the air-hockey table, while
+//                                                its station is entered
 //   tour-probe frame <n> toast <name>|none       the UI screen manager's toast
 //   tour-probe frame <n> walker locked|free      the hall walker's lock
 //   tour-probe frame <n> rig <x> <z> yaw <d>     the walker rig's world place
@@ -43,6 +47,7 @@ public class HallTourProbe : MonoBehaviour
     string yaw = "";
     string paddle = "";
     string hockey = "";
+    string hockeyGoals = "";
     string toast = "";
     string walker = "";
     string rig = "";
@@ -116,6 +121,7 @@ public class HallTourProbe : MonoBehaviour
         Watch("yaw", ref yaw, RigYaw(hall));
         Watch("paddle", ref paddle, PhysicsPaddle());
         Watch("hockey", ref hockey, HockeyPaddle());
+        Watch("airhockey", ref hockeyGoals, HockeyGoalsLeft());
         // Found, not through Instance, which would make one.
         UiScreenManager screens = Cached(ref screenManager);
         Watch("toast", ref toast, screens != null && screens.currentToast != null ? screens.currentToast.name : "none");
@@ -183,6 +189,12 @@ public class HallTourProbe : MonoBehaviour
         if (game == null || !game.isEntered || game.playerPaddle == null)
             return "";
         return LocalPlace(game.playerPaddle.transform);
+    }
+
+    string HockeyGoalsLeft()
+    {
+        AirHockeyGame game = Cached(ref hockeyGame);
+        return game != null && game.isEntered ? game.PlayerGoalsLeft + " " + game.ComputerGoalsLeft : "";
     }
 
     static string LocalPlace(Transform t)
