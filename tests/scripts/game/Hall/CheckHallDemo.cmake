@@ -119,14 +119,15 @@ function(last_frame file variable)
 endfunction()
 
 # play(<input> [<extra arcade arguments>...]): arcade headless on the probed
-# demo; sets all, lines and seen.
+# demo; sets all, lines and seen. The whole tour runs for several minutes on
+# a loaded machine, so each run's bound stays below ctest's own only.
 macro(play input)
     last_frame(${input} last)
     math(EXPR frames "${last} + 120")
     execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
                             --prefs ${WORK}/prefs.json --input ${input} --frames ${frames} --screenshots ${WORK}/shots
                             ${ARGN}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
     set(all "${out}${err}")
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "arcade exited with ${status}:\n${all}")
@@ -582,7 +583,7 @@ elseif(SCENARIO STREQUAL "make_run")
     get_filename_component(build ${bin} DIRECTORY)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY DEMO_DIR=${WORK}/demo SCREENSHOTS=${WORK}/shots
                             sh ${SOURCE}/tools/run-player.sh ${build} --size 240x160
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
     set(seen "${out}${err}")
     if(NOT status EQUAL 0)
         fail("tools/run-player.sh exited with ${status}")
@@ -598,7 +599,7 @@ elseif(SCENARIO STREQUAL "window")
     math(EXPR frames "${last} + 120")
     execute_process(COMMAND ${XVFB_RUN} -a ${ARCADE} --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
                             --prefs ${WORK}/prefs.json --input ${tour} --frames ${frames} --screenshots ${WORK}/shots
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
     set(seen "${out}${err}")
     if(NOT status EQUAL 0)
         fail("arcade in a window under xvfb-run exited with ${status}")
