@@ -118,16 +118,18 @@ function(last_frame file variable)
     set(${variable} ${frame} PARENT_SCOPE)
 endfunction()
 
+# The whole tour runs for several minutes on a loaded machine, so each run's
+# bound stays below ctest's own only.
+set(tour_timeout 1100)
 # play(<input> [<extra arcade arguments>...]): arcade headless on the probed
-# demo; sets all, lines and seen. The whole tour runs for several minutes on
-# a loaded machine, so each run's bound stays below ctest's own only.
+# demo; sets all, lines and seen.
 macro(play input)
     last_frame(${input} last)
     math(EXPR frames "${last} + 120")
     execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
                             --prefs ${WORK}/prefs.json --input ${input} --frames ${frames} --screenshots ${WORK}/shots
                             ${ARGN}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${tour_timeout})
     set(all "${out}${err}")
     if(NOT status EQUAL 0)
         message(FATAL_ERROR "arcade exited with ${status}:\n${all}")
@@ -555,7 +557,6 @@ if(SCENARIO STREQUAL "walk")
     # strike goes in, and at seven goals to none the win reports its points.
     expect_texts("^airhockey " "airhockey 7 7" "airhockey 7 7" "airhockey 7 6" "airhockey 7 5" "airhockey 7 4" "airhockey 7 3"
                  "airhockey 7 2" "airhockey 7 1" "airhockey 7 0")
-    set(chosen "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n")
     if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
        OR NOT all MATCHES "AchievementManager.ReportGameOver 200 airhockey\n")
         fail("the air-hockey table was not started again by its buttons and played to the win's result of 200")
@@ -583,7 +584,7 @@ elseif(SCENARIO STREQUAL "make_run")
     get_filename_component(build ${bin} DIRECTORY)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY DEMO_DIR=${WORK}/demo SCREENSHOTS=${WORK}/shots
                             sh ${SOURCE}/tools/run-player.sh ${build} --size 240x160
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${tour_timeout})
     set(seen "${out}${err}")
     if(NOT status EQUAL 0)
         fail("tools/run-player.sh exited with ${status}")
@@ -599,7 +600,7 @@ elseif(SCENARIO STREQUAL "window")
     math(EXPR frames "${last} + 120")
     execute_process(COMMAND ${XVFB_RUN} -a ${ARCADE} --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
                             --prefs ${WORK}/prefs.json --input ${tour} --frames ${frames} --screenshots ${WORK}/shots
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1100)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${tour_timeout})
     set(seen "${out}${err}")
     if(NOT status EQUAL 0)
         fail("arcade in a window under xvfb-run exited with ${status}")
