@@ -34,7 +34,8 @@
 #             program run to its game over and left by its pause panel's
 #             exit, back at its stop with its pop-up; the pool table is
 #             played to its clean end's result, the air-hockey table to the
-#             player's win by seven goals to none and the basketball hoop to
+#             player's win by seven goals to none, the physics table too,
+#             and the basketball hoop to
 #             the end of its clock; the stations' and panels' events
 #             are read from the plug-in stand-ins' record
 #             (DUZAD_PLUGIN_RECORD), since the application controller turns
@@ -170,14 +171,14 @@ endfunction()
 # wall's news panels, and stop 6 at the end of the round; on the way back
 # round the ring, each cabinet's attract picture 120 frames after its play
 # button (the pictures its own stop's play button shows), the pool table and
-# the air-hockey table at the end of their games and the basketball hoop when
-# its clock has run out.
+# both air-hockey tables at the end of their games and the basketball hoop
+# when its clock has run out.
 set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
-                8580 9420 10260 11100 11940 12780 13620 16440 19200 27540 28080 28920 29760 30600)
+                8580 9420 10260 11100 11940 12780 13620 16440 19200 23040 31860 32400 33240 34080 34920)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
                tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
                cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
-               cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-basketball-end cabinet-mazewick
+               cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-physics-end tour-basketball-end cabinet-mazewick
                cabinet-blastmere cabinet-roadvane cabinet-frothbar)
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
@@ -243,7 +244,9 @@ if(SCENARIO STREQUAL "walk")
     # stops 6 to 0 entered by its play button and left by its pause panel's
     # exit, past the media wall and the physics table to the pool table, out
     # of it by the view-mode button twice, to the air-hockey table and out of
-    # it the same way, past the rolled-ball lane to the basketball hoop, out
+    # it the same way, on to the physics table and out of it the same way,
+    # back past the pool and air-hockey tables and the rolled-ball lane to
+    # the basketball hoop, out
     # of it the same way, and
     # the cabinets of stops 11 to 8; the previous-stop button then ends the
     # round at stop 7.
@@ -269,8 +272,12 @@ if(SCENARIO STREQUAL "walk")
     list(APPEND expected
         "state Hall view Guided stop 14 history 3 level Hall"
         "state Hall view FreeWalk stop 14 history 3 level Hall"
-        "state Hall view Guided stop 14 history 3 level Hall")
-    foreach(stop 13 12)
+        "state Hall view Guided stop 14 history 3 level Hall"
+        "state Hall view Guided stop 15 history 3 level Hall"
+        "state Hall view Guided stop 16 history 3 level Hall"
+        "state Hall view FreeWalk stop 16 history 3 level Hall"
+        "state Hall view Guided stop 16 history 3 level Hall")
+    foreach(stop 15 14 13 12)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
     list(APPEND expected
@@ -334,7 +341,8 @@ if(SCENARIO STREQUAL "walk")
     # 14 by the next-stop button, and on to the media wall.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6 5 4 3 2 1 0 17 16 15 14 13 12 11 10 9 8 7)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6 5 4 3 2 1 0 17 16 15 14 15 16 15 14 13 12 11 10 9 8
+                 7)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
@@ -460,7 +468,7 @@ if(SCENARIO STREQUAL "walk")
     # Each switch to the free walk frees the walker and each switch back
     # locks it, the last free walk made from a stop that was only browsed.
     set(wanted "walker locked")
-    foreach(toggle 14 13 16 16 15 14 12)
+    foreach(toggle 14 13 16 16 15 14 16 12)
         list(APPEND wanted "walker free" "walker locked")
     endforeach()
     set(runs "")
@@ -560,6 +568,14 @@ if(SCENARIO STREQUAL "walk")
     if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
        OR NOT all MATCHES "AchievementManager.ReportGameOver 200 airhockey\n")
         fail("the air-hockey table was not started again by its buttons and played to the win's result of 200")
+    endif()
+    # On to the physics table of stop 16 for its second game: the player's
+    # strikes score seven goals to none, and the win reports its points.
+    expect_texts("^physicshockey " "physicshockey 7 7" "physicshockey 7 7" "physicshockey 7 6" "physicshockey 7 5"
+                 "physicshockey 7 4" "physicshockey 7 3" "physicshockey 7 2" "physicshockey 7 1" "physicshockey 7 0")
+    if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
+       OR NOT all MATCHES "AchievementManager.ReportGameOver 500 airhockey\n")
+        fail("the physics table was not started again by its buttons and played to the win's result of 500")
     endif()
     # The basketball hoop of stop 12: its buttons start the clock, and when
     # it has run out the game reports its score once.

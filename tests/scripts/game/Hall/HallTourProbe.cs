@@ -18,6 +18,7 @@
 //                                                computer may still concede at
 //                                                the air-hockey table, while
 //                                                its station is entered
+//   tour-probe frame <n> physicshockey <p> <c>   the same at the physics table
 //   tour-probe frame <n> toast <name>|none       the UI screen manager's toast
 //   tour-probe frame <n> walker locked|free      the hall walker's lock
 //   tour-probe frame <n> rig <x> <z> yaw <d>     the walker rig's world place
@@ -48,6 +49,7 @@ public class HallTourProbe : MonoBehaviour
     string paddle = "";
     string hockey = "";
     string hockeyGoals = "";
+    string physicsGoals = "";
     string toast = "";
     string walker = "";
     string rig = "";
@@ -122,6 +124,7 @@ public class HallTourProbe : MonoBehaviour
         Watch("paddle", ref paddle, PhysicsPaddle());
         Watch("hockey", ref hockey, HockeyPaddle());
         Watch("airhockey", ref hockeyGoals, HockeyGoalsLeft());
+        Watch("physicshockey", ref physicsGoals, PhysicsGoalsLeft());
         // Found, not through Instance, which would make one.
         UiScreenManager screens = Cached(ref screenManager);
         Watch("toast", ref toast, screens != null && screens.currentToast != null ? screens.currentToast.name : "none");
@@ -163,6 +166,12 @@ public class HallTourProbe : MonoBehaviour
         Transform table = game != null && game.isEntered ? game.transform.parent : null;
         Transform p = table != null ? table.Find(HallNames.HockeyPlayerPaddle) : null;
         return p == null ? "" : LocalPlace(p);
+    }
+
+    string PhysicsGoalsLeft()
+    {
+        PhysicsAirHockeyGame game = Cached(ref physicsGame);
+        return game != null && game.isEntered ? game.PlayerGoalsLeft + " " + game.ComputerGoalsLeft : "";
     }
 
     string BasketballScore()
