@@ -35,8 +35,8 @@
 #             exit, back at its stop with its pop-up; the pool table is
 #             played to its clean end's result, the air-hockey table to the
 #             player's win by seven goals to none, the physics table too,
-#             and the basketball hoop to
-#             the end of its clock; the stations' and panels' events
+#             and the basketball hoop to a basket and the end of its clock;
+#             the stations' and panels' events
 #             are read from the plug-in stand-ins' record
 #             (DUZAD_PLUGIN_RECORD), since the application controller turns
 #             the analytics echo off
@@ -405,10 +405,10 @@ if(SCENARIO STREQUAL "walk")
         fail("the air-hockey table was not chosen and started by its buttons")
     endif()
     # The rolled-ball lane, chosen and started by its buttons, played by
-    # nine swipes to its reported result.
+    # nine swipes up the lane, five of which score its 10-point hole.
     if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"rolledball\",\"mode\":\"Guided\"}\n.*RolledBallStart \n"
-       OR NOT all MATCHES "AchievementManager.ReportGameOver [0-9]+ rolledball\n")
-        fail("the rolled-ball lane was not started by its buttons and played to its result")
+       OR NOT all MATCHES "AchievementManager.ReportGameOver 50 rolledball\n")
+        fail("the rolled-ball lane was not started by its buttons and played to its result of 50")
     endif()
     # The physics table of stop 16: its buttons start the game on its puck,
     # whose paddle the drag moves.
@@ -577,13 +577,14 @@ if(SCENARIO STREQUAL "walk")
        OR NOT all MATCHES "AchievementManager.ReportGameOver 500 airhockey\n")
         fail("the physics table was not started again by its buttons and played to the win's result of 500")
     endif()
-    # The basketball hoop of stop 12: its buttons start the clock, and when
-    # it has run out the game reports its score once.
+    # The basketball hoop of stop 12: its buttons start the clock, the one
+    # throw falls into the basket, and when the clock has run out the game
+    # reports that score once.
+    expect_texts("^basketball " "basketball 0" "basketball 2")
     string(REGEX MATCHALL "AchievementManager.ReportGameOver [0-9]+ basketball\n" overs "${all}")
-    list(LENGTH overs count)
     if(NOT analytics MATCHES "NavigatorStopChosen {\"name\":\"basketball\",\"mode\":\"Guided\"}\n.*BasketballStart \n"
-       OR NOT count EQUAL 1)
-        fail("the basketball hoop was not started by its buttons and played to one result: '${overs}'")
+       OR NOT overs STREQUAL "AchievementManager.ReportGameOver 2 basketball\n")
+        fail("the basketball hoop was not started by its buttons and played to one result of 2: '${overs}'")
     endif()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
