@@ -36,10 +36,9 @@
 #             played to its clean end's result, the air-hockey table to the
 #             player's win by seven goals to none, the physics table too,
 #             and the basketball hoop to a basket and the end of its clock;
-#             the stations' and panels' events
-#             are read from the plug-in stand-ins' record
-#             (DUZAD_PLUGIN_RECORD), since the application controller turns
-#             the analytics echo off
+#             the stations' and panels' events are read from the plug-in
+#             stand-ins' record (DUZAD_PLUGIN_RECORD), since the application
+#             controller turns the analytics echo off
 #   make_run  tools/run-player.sh headless into folders of its own: exit 0
 #             and the tour's frames match the walk goldens
 #   window    the same tour through the SDL2 window back end under
@@ -246,10 +245,8 @@ if(SCENARIO STREQUAL "walk")
     # of it by the view-mode button twice, to the air-hockey table and out of
     # it the same way, on to the physics table and out of it the same way,
     # back past the pool and air-hockey tables and the rolled-ball lane to
-    # the basketball hoop, out
-    # of it the same way, and
-    # the cabinets of stops 11 to 8; the previous-stop button then ends the
-    # round at stop 7.
+    # the basketball hoop, out of it the same way, and the cabinets of stops
+    # 11 to 8; the previous-stop button then ends the round at stop 7.
     set(cabinet_ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere
                     mazewick)
     set(cabinet_scores 3000 30075 3000 2980 2980 3000 3000 0 300 3000 500 3000)
@@ -341,8 +338,8 @@ if(SCENARIO STREQUAL "walk")
     # 14 by the next-stop button, and on to the media wall.
     texts("^event " events)
     set(arrivals "event stop 7")
-    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6 5 4 3 2 1 0 17 16 15 14 15 16 15 14 13 12 11 10 9 8
-                 7)
+    foreach(stop 8 9 10 11 12 13 14 13 14 15 16 17 0 1 2 3 4 5 6 5 4 3 2 1 0
+                 17 16 15 14 15 16 15 14 13 12 11 10 9 8 7)
         list(APPEND arrivals "event stop ${stop}")
     endforeach()
     if(NOT events STREQUAL "${arrivals}")
