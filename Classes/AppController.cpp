@@ -45,6 +45,7 @@ class SimulatedClock : public PlatformClock
 {
 public:
     double NowSeconds() override { return double(m_Refreshes.load(std::memory_order_acquire)) * m_RefreshSeconds; }
+    bool AdvancesWhileAsleep() override { return false; }
     void SetRefreshSeconds(double seconds) { m_RefreshSeconds = seconds; }
     double GetRefreshSeconds() const { return m_RefreshSeconds; }
     // Moves on by whole refreshes until at least seconds have passed (one

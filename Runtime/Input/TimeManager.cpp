@@ -186,7 +186,10 @@ bool TimeManager::StepFixedTime()
 void TimeManager::Sync(int targetFrameRate)
 {
     const double now = PlatformGetTimeSinceStartup();
-    if (targetFrameRate > 0 && std::fabs(float(now) - float(m_LastSyncTime)) >= 0.000001f)
+    // A clock that stands still while asleep (the simulated clock of a fixed
+    // frame time) would only be waited for in real time and then found stalled.
+    if (targetFrameRate > 0 && PlatformClockAdvancesWhileAsleep() &&
+        std::fabs(float(now) - float(m_LastSyncTime)) >= 0.000001f)
     {
         const double frameTime = 1.0 / double(targetFrameRate) - 0.0001;
         const double sinceLast = now - m_LastSyncTime;

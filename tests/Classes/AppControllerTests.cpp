@@ -427,12 +427,15 @@ TEST_F(AppControllerTest, SimulatedFrameTimeSpacesFramesExactlyAndFollowsTheTarg
     timed.SetQuitAfterFrames(8);
     SetPlayerHost(&timed);
     UseSimulatedFrameTime(0.04);
+    // Only the main loop moves the simulated clock; sleeping never does.
+    EXPECT_FALSE(PlatformClockAdvancesWhileAsleep());
     AppController controller;
     testing::internal::CaptureStdout();
     controller.DidFinishLaunchingWithOptions(LaunchOptions());
     EXPECT_EQ(controller.RunMainLoop(), 0);
     testing::internal::GetCapturedStdout();
     UseSimulatedFrameTime(0.0);
+    EXPECT_TRUE(PlatformClockAdvancesWhileAsleep());
     SetPlayerHost(&host);
 
     ASSERT_EQ(timed.times.size(), 8u);

@@ -41,6 +41,12 @@ double PlatformGetTimeSinceStartup()
     return elapsed < 0.0 ? 0.0 : elapsed;
 }
 
+bool PlatformClockAdvancesWhileAsleep()
+{
+    std::lock_guard<std::mutex> lock(s_OriginLock);
+    return s_Clock->AdvancesWhileAsleep();
+}
+
 void SetPlatformClock(PlatformClock* clock)
 {
     std::lock_guard<std::mutex> lock(s_OriginLock);

@@ -13,9 +13,15 @@ class PlatformClock
 public:
     virtual ~PlatformClock() = default;
     virtual double NowSeconds() = 0;
+    // False for a clock that stands still while the thread sleeps (a clock
+    // moved on by the program itself): waiting for it in real time is futile.
+    virtual bool AdvancesWhileAsleep() { return true; }
 };
 
 double PlatformGetTimeSinceStartup();
+
+// Whether the installed clock moves on while the calling thread sleeps.
+bool PlatformClockAdvancesWhileAsleep();
 
 // Installs a clock source (null restores the system clock). The next call of
 // PlatformGetTimeSinceStartup() takes a fresh origin from the new source, so

@@ -36,10 +36,12 @@ public:
         return value;
     }
     void Advance(double seconds) { now += seconds; }
+    bool AdvancesWhileAsleep() override { return advancesWhileAsleep; }
 
     double now = 0.0;
     double stepPerRead = 0.0;
     int reads = 0;
+    bool advancesWhileAsleep = true;
 };
 
 // A sleeper that records each sleep and moves the fake clock by it.

@@ -218,6 +218,22 @@ TEST_F(TimeManagerTest, SyncStopsWaitingWhenTheClockStalls)
     EXPECT_EQ(time->GetLastSyncTime(), clock.now);
 }
 
+TEST_F(TimeManagerTest, SyncNeverWaitsForAClockThatStandsStillWhileAsleep)
+{
+    // The simulated clock of a fixed frame time moves only between frames.
+    clock.advancesWhileAsleep = false;
+    time->Sync(30);
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.Advance(0.004);
+        const int readsBefore = clock.reads;
+        time->Sync(30);
+        EXPECT_LE(clock.reads - readsBefore, 2) << "frame " << frame << " spun on the clock";
+        EXPECT_EQ(time->GetLastSyncTime(), clock.now) << "frame " << frame;
+    }
+    EXPECT_TRUE(sleeper.sleeps.empty());
+}
+
 TEST_F(TimeManagerTest, ConsistencyClampsTheSettings)
 {
     struct Case
