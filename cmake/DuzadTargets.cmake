@@ -13,6 +13,14 @@
 #       set-up (tests/Runtime/Mono/ScriptComponentEnvironment.cpp and the
 #       scripting libraries), which loads the engine interface and the script
 #       assembly <dll>; linked like arcade, so the bindings resolve by name.
+#   duzad_add_program_test(<name> SCRIPT <check.cmake> [WORK <folder>]
+#                          [DEFINES <VAR=value> ...] [ENV ...] [LABEL <label>]
+#                          [PROPERTIES <property> <value> ...])
+#       A program check: ctest runs <check.cmake> in CMake's script mode with
+#       ARCADE and PLAYERDATA naming the two programs, WORK the check's own
+#       folder (<folder> below this folder's build folder; the test's name when
+#       left out) and one -DVAR=value for each DEFINES item. ENV is the test's
+#       environment; LABEL and PROPERTIES go to the test.
 #   duzad_add_benchmark(<name> SOURCES ... [LIBS ...])
 #       A Google Benchmark program build/bin/<name>; not run by ctest.
 #   add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
@@ -115,6 +123,35 @@ function(duzad_add_game_probe name dll source)
         VERBATIM)
     add_custom_target(${name} ALL DEPENDS ${dll})
     add_dependencies(${name} arcade_game_dlls)
+endfunction()
+
+function(duzad_add_program_test name)
+    cmake_parse_arguments(P "" "SCRIPT;WORK;LABEL" "DEFINES;ENV;PROPERTIES" ${ARGN})
+    if(NOT P_SCRIPT)
+        message(FATAL_ERROR "duzad_add_program_test(${name}): SCRIPT is required")
+    endif()
+    if(NOT P_WORK)
+        set(P_WORK ${name})
+    endif()
+    set(defines)
+    foreach(define IN LISTS P_DEFINES)
+        list(APPEND defines -D${define})
+    endforeach()
+    add_test(NAME ${name}
+        COMMAND ${CMAKE_COMMAND} -DARCADE=$<TARGET_FILE:arcade> -DPLAYERDATA=$<TARGET_FILE:playerdata>
+                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${P_WORK} ${defines} -P ${P_SCRIPT})
+    # The environment is a list of its own, so it is set apart from the
+    # property pairs.
+    if(P_ENV)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "${P_ENV}")
+    endif()
+    set(properties ${P_PROPERTIES})
+    if(P_LABEL)
+        list(APPEND properties LABELS ${P_LABEL})
+    endif()
+    if(properties)
+        set_tests_properties(${name} PROPERTIES ${properties})
+    endif()
 endfunction()
 
 function(duzad_add_benchmark name)
