@@ -25,6 +25,12 @@ bool ParseInt(const char* text, int low, int high, int& out)
     return true;
 }
 
+std::string Variable(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::string(value) : std::string();
+}
+
 // The first value that is not empty wins.
 void KeepFirst(std::string& field, const char* value)
 {
@@ -36,11 +42,22 @@ void KeepFirst(std::string& field, const char* value)
 ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
 {
     ProgramOptions options;
+    options.dataVariable = Variable("DUZAD_DATA");
+    options.audioWav = Variable("DUZAD_AUDIO_WAV");
+    options.pluginRecord = Variable("DUZAD_PLUGIN_RECORD");
+    options.pluginAnswers = Variable("DUZAD_PLUGIN_ANSWERS");
+    options.reachability = Variable("DUZAD_REACHABILITY");
+    options.settingsFile = Variable("ARCADE_SETTINGS");
     for (int i = 1; i < argc && options.error.empty(); ++i)
     {
         std::string option = argv[i];
         bool hasValue = i + 1 < argc;
         const char* value = hasValue ? argv[i + 1] : "";
+        if (option == "--help")
+        {
+            options.help = true;
+            break;
+        }
         if (option == "--headless")
         {
             options.headless = true;

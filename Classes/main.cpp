@@ -19,7 +19,11 @@
 // start-up frame rate) and the program never waits for real time; the
 // scripts' random numbers then start from a fixed seed, so a run repeats.
 // --url-opener PROGRAM opens the URLs scripts open with PROGRAM instead of
-// xdg-open; without it a headless run only logs them.
+// xdg-open; without it a headless run only logs them. --help prints the usage
+// on standard output and exits with status 0.
+//
+// The environment switches (ProgramOptions.h) are read with the command line
+// and handed to the code that uses them before the player starts.
 #include "Classes/AppController.h"
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/NativeEntryPoints.h"
@@ -27,11 +31,16 @@
 #include "Classes/ShellServices.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowBackends.h"
+#include "crosspromo/CrossPromoSettings.h"
+#include "External/AudioKit/AudioKit.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
+#include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
+#include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
@@ -61,10 +70,10 @@ std::string ChooseBundle(const ProgramOptions& options, std::string& error)
         std::string app = options.app[0] == '/' ? options.app : JoinPath(cwd, options.app);
         dataFolder = JoinPath(app, "Data");
     }
-    else if (!options.data.empty() || std::getenv("DUZAD_DATA") != nullptr)
+    else if (!options.data.empty() || !options.dataVariable.empty())
     {
-        dataFolder =
-            ChooseDataFolder(options.data, std::getenv("DUZAD_DATA"), GetExecutableFolder(), cwd).dataFolder;
+        dataFolder = ChooseDataFolder(options.data, options.dataVariable.c_str(), GetExecutableFolder(), cwd)
+                         .dataFolder;
     }
     else
     {
@@ -79,27 +88,46 @@ std::string ChooseBundle(const ProgramOptions& options, std::string& error)
     return choice.bundle;
 }
 
+const char kUsage[] =
+    "usage: arcade [--app DIR] [--data DIR] [--headless] [--es1] [--size WxH] [--frames N] "
+    "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE] [--frame-time S] "
+    "[--url-opener PROGRAM]\n"
+    "  --es1              draw through an OpenGL ES 1.1 context\n"
+    "  --frames N         quit after N frames\n"
+    "  --screenshots DIR  write a PNG of every 60th frame into DIR\n"
+    "  --input FILE       play the touch, key, acceleration and text events of FILE\n"
+    "  --frame-time S     simulated clock: every frame advances game time by exactly S\n"
+    "                     seconds, without waiting for real time\n"
+    "  --url-opener P     open the URLs scripts open with program P (default xdg-open;\n"
+    "                     headless runs only log them unless P is given)\n";
+
+// A refused command line: the reason, then the usage, on standard error.
 void PrintUsage(const std::string& error)
 {
-    std::fprintf(stderr,
-                 "arcade: %s\nusage: arcade [--app DIR] [--data DIR] [--headless] [--es1] [--size WxH] [--frames N] "
-                 "[--orientation 1-4] [--screenshots DIR] [--input FILE] [--prefs FILE] [--frame-time S] "
-                 "[--url-opener PROGRAM]\n"
-                 "  --es1              draw through an OpenGL ES 1.1 context\n"
-                 "  --frames N         quit after N frames\n"
-                 "  --screenshots DIR  write a PNG of every 60th frame into DIR\n"
-                 "  --input FILE       play the touch, key, acceleration and text events of FILE\n"
-                 "  --frame-time S     simulated clock: every frame advances game time by exactly S\n"
-                 "                     seconds, without waiting for real time\n"
-                 "  --url-opener P     open the URLs scripts open with program P (default xdg-open;\n"
-                 "                     headless runs only log them unless P is given)\n",
-                 error.c_str());
+    std::fprintf(stderr, "arcade: %s\n%s", error.c_str(), kUsage);
+}
+
+// The environment switches, each to the code that uses it, before the player
+// starts (and so before the sound system, the plug-in stand-ins, the network
+// services and the cross-promotion module first ask).
+void HandDownEnvironmentSwitches(const ProgramOptions& options)
+{
+    AudioKit::SetWavOutputOverride(options.audioWav.c_str());
+    SetPluginTestFiles(options.pluginRecord, options.pluginAnswers);
+    SetReachabilitySetting(options.reachability);
+    SetNetworkSettingsPath(options.settingsFile);
+    SetCrossPromoSettingsPath(options.settingsFile);
 }
 } // namespace
 
 int main(int argc, char** argv)
 {
     const ProgramOptions options = ParseProgramOptions(argc, argv);
+    if (options.help)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
 
     RegisterNativeEntryPoints();
     std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
@@ -123,6 +151,7 @@ int main(int argc, char** argv)
         SetScriptingRandomSeed(kSimulatedClockRandomSeed);
     }
 
+    HandDownEnvironmentSwitches(options);
     InitializePlayerPrefsPath(options.prefs);
     if (!options.input.empty() && !InitializeScriptedInput(options.input))
     {

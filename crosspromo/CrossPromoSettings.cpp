@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -21,10 +20,18 @@ void Take(const nlohmann::json& object, const char* key, std::string& r_value)
         r_value = found->get<std::string>();
 }
 
+// SetCrossPromoSettingsPath's file; empty for settings.json in the data
+// folder.
+std::string& SettingsPathOverride()
+{
+    static std::string path;
+    return path;
+}
+
 std::string SettingsPath()
 {
-    if (const char* path = std::getenv("ARCADE_SETTINGS"); path != nullptr && *path != '\0')
-        return path;
+    if (!SettingsPathOverride().empty())
+        return SettingsPathOverride();
     return GetBundlePath() + "/Data/settings.json";
 }
 } // namespace
@@ -67,4 +74,10 @@ void SetCrossPromoSettings(const CrossPromoSettings* settings)
         s_Settings = std::make_unique<CrossPromoSettings>(*settings);
     else
         s_Settings.reset();
+}
+
+void SetCrossPromoSettingsPath(const std::string& path)
+{
+    SettingsPathOverride() = path;
+    s_Settings.reset();
 }

@@ -2,10 +2,10 @@
 // this build's bundle identifier and the social network's addresses.
 //
 // They are the object "crossPromotion" of the deployment settings file:
-// the file ARCADE_SETTINGS names when it is set (tests), else settings.json
-// in the data folder (written there from data/settings.json when the data is
-// built). A missing file, a file that is not JSON or a missing key leaves
-// that key at its default below, with one warning in the log.
+// the file the program names (its ARCADE_SETTINGS, for tests) through
+// SetCrossPromoSettingsPath, else settings.json in the data folder (written there from data/settings.json
+// when the data is built). A missing file, a file that is not JSON or a missing key leaves that key at its
+// default below, with one warning in the log.
 //
 //   "crossPromotion": {
 //     "feedHost": "https://feeds.arcade.example",   feed file and product lists
@@ -39,3 +39,7 @@ bool ParseCrossPromoSettings(const std::string& text, CrossPromoSettings& r_sett
 const CrossPromoSettings& GetCrossPromoSettings();
 // Replaces them (tests), or, with null, reads the file again at the next use.
 void SetCrossPromoSettings(const CrossPromoSettings* settings);
+// The settings file to read in place of settings.json in the data folder;
+// empty, the default, goes back to that one. The file is read at the next
+// use.
+void SetCrossPromoSettingsPath(const std::string& path);

@@ -485,8 +485,8 @@ public:
     Result setWavOutput(const char* path, bool floatSamples);
 
     // `extraDriverData` (the start-up record of the phone's audio session) is
-    // accepted and ignored. DUZAD_AUDIO_WAV=<path> in the environment selects
-    // the WAV-file output at real-time pace with that path.
+    // accepted and ignored. A WAV output override (SetWavOutputOverride)
+    // selects the WAV-file output at real-time pace with its path.
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
     Result close();
     Result update();
@@ -540,6 +540,11 @@ private:
 
 Result System_Create(System** system);
 Result Debug_SetLevel(unsigned level);
+
+// The WAV file that every later init writes the mix to, at real-time pace,
+// in place of the output that was set (the program's DUZAD_AUDIO_WAV); null
+// or empty, the default, keeps the output that was set. The path is copied.
+void SetWavOutputOverride(const char* path);
 
 // Test hook: every later call of the named start-up operation answers
 // `result` without doing anything, until the hook is set again (a null name

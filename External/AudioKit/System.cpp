@@ -20,6 +20,20 @@ std::atomic<uint32_t> g_SlotGens[kSlots];
 std::mutex g_RegistryMutex;
 unsigned g_DebugLevel = 0;
 
+// SetWavOutputOverride's path, empty when there is none.
+std::mutex g_WavOverrideMutex;
+std::string& WavOverrideStore()
+{
+    static std::string path;
+    return path;
+}
+
+std::string WavOverride()
+{
+    std::lock_guard<std::mutex> lock(g_WavOverrideMutex);
+    return WavOverrideStore();
+}
+
 // Finds the live entry of `items` that `id` names: the index must be in range,
 // the entry live (`live` member) and its generation the handle's.
 template <class T>
@@ -135,6 +149,12 @@ Result Debug_SetLevel(unsigned level)
     return kOk;
 }
 
+void SetWavOutputOverride(const char* path)
+{
+    std::lock_guard<std::mutex> lock(g_WavOverrideMutex);
+    WavOverrideStore() = path != nullptr ? path : "";
+}
+
 Result System::release()
 {
     SystemImpl* s = m_Impl;
@@ -197,8 +217,7 @@ bool SystemImpl::holdSdl()
 
 bool SystemImpl::outputIsSdl() const
 {
-    const char* wavEnv = std::getenv("DUZAD_AUDIO_WAV");
-    if (wavEnv && *wavEnv)
+    if (!WavOverride().empty())
         return false;
     return outputType == kOutputAutoDetect || outputType == kOutputSdl;
 }
@@ -415,9 +434,9 @@ Result SystemImpl::openOutput()
     std::unique_ptr<Output> out;
     Result result = kOk;
     fellBack = false;
-    const char* wavEnv = std::getenv("DUZAD_AUDIO_WAV");
-    if (wavEnv && *wavEnv) {
-        out = std::make_unique<WavFileOutput>(false, wavEnv, false);
+    const std::string wavOverride = WavOverride();
+    if (!wavOverride.empty()) {
+        out = std::make_unique<WavFileOutput>(false, wavOverride.c_str(), false);
         result = out->open(this, requestedRate, wantChannels, blockLength);
     } else if (outputType == kOutputAutoDetect || outputType == kOutputSdl) {
         const char* name = nullptr;

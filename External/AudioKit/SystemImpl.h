@@ -141,8 +141,8 @@ struct SystemImpl final : MixSource {
     bool holdSdl();
     void releaseSdl();
     // Whether the output init opens is SDL's (or its silent fallback): not
-    // for the silent and file types, nor when DUZAD_AUDIO_WAV selects the
-    // file. Where it is not, nothing asks SDL for devices, so SDL's audio,
+    // for the silent and file types, nor when the WAV output override selects
+    // the file. Where it is not, nothing asks SDL for devices, so SDL's audio,
     // with its device scan, never starts.
     bool outputIsSdl() const;
     void queueDeviceEvent();

@@ -301,11 +301,32 @@ int ReachabilityFromSetting(const char* text)
     return text[0] - '0';
 }
 
+namespace
+{
+std::mutex s_ReachabilityLock;
+std::string& ReachabilitySetting()
+{
+    static std::string setting;
+    return setting;
+}
+} // namespace
+
+void SetReachabilitySetting(const std::string& setting)
+{
+    std::lock_guard<std::mutex> guard(s_ReachabilityLock);
+    ReachabilitySetting() = setting;
+}
+
 int GetInternetReachability()
 {
-    if (const char* setting = std::getenv("DUZAD_REACHABILITY"))
+    std::string setting;
     {
-        const int answer = ReachabilityFromSetting(setting);
+        std::lock_guard<std::mutex> guard(s_ReachabilityLock);
+        setting = ReachabilitySetting();
+    }
+    if (!setting.empty())
+    {
+        const int answer = ReachabilityFromSetting(setting.c_str());
         if (answer >= 0)
             return answer;
         static std::once_flag reported;

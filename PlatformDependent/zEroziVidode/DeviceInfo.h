@@ -95,10 +95,10 @@ std::string GetDocumentsDirectoryPath();
 
 // Reachability: 2 when an interface other than loopback is up and has an
 // IPv4 or IPv6 address, else 0. (1, reachable over a carrier network, has no
-// Linux source and never occurs.) When the environment variable
-// DUZAD_REACHABILITY is 0, 1 or 2, GetInternetReachability answers that
-// instead, so tests take the online and the offline paths on any machine;
-// another value is reported once and ignored.
+// Linux source and never occurs.) When the reachability setting (the
+// program's DUZAD_REACHABILITY) is 0, 1 or 2, GetInternetReachability answers
+// that instead, so tests take the online and the offline paths on any
+// machine; another value is reported once and ignored.
 enum
 {
     kNotReachable = 0,
@@ -107,8 +107,10 @@ enum
 };
 int ReachabilityFromInterfaces(const ifaddrs* interfaces);
 int GetInternetReachability();
-// The reachability the variable's text sets: 0, 1 or 2, else -1.
+// The reachability the setting's text sets: 0, 1 or 2, else -1.
 int ReachabilityFromSetting(const char* text);
+// The setting's text; empty, the default, lets the interfaces answer.
+void SetReachabilitySetting(const std::string& setting);
 
 // The idle timer dims and locks the screen when nothing happens; disabled,
 // the screen stays awake. Maps to SDL's screen saver when SDL's video is

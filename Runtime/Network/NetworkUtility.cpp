@@ -25,7 +25,6 @@
 namespace
 {
 const char* const kLogSource = "NetworkUtility";
-const char* const kSettingsVariable = "ARCADE_SETTINGS";
 const size_t kSettingsReadLimit = 1024 * 1024;
 
 void UtilityError(const std::string& text) { LogMessage(text.c_str(), 0, kLogSource, 0, kLogModeError, 0, 0); }
@@ -39,6 +38,13 @@ std::unique_ptr<NetworkEndpointSettings>& CachedSettings()
     return settings;
 }
 
+// SetNetworkSettingsPath's file; empty for settings.json in the data folder.
+std::string& SettingsPathOverride()
+{
+    static std::string path;
+    return path;
+}
+
 std::string SettingText(const nlohmann::json& network, const char* key)
 {
     auto found = network.find(key);
@@ -48,10 +54,9 @@ std::string SettingText(const nlohmann::json& network, const char* key)
 NetworkEndpointSettings LoadSettings()
 {
     NetworkEndpointSettings settings;
-    const char* overridePath = std::getenv(kSettingsVariable);
-    const std::string path = overridePath != nullptr && overridePath[0] != '\0'
-                                 ? std::string(overridePath)
-                                 : JoinPath(GetAppDataPath(), "settings.json");
+    const std::string& overridePath = SettingsPathOverride();
+    const std::string path =
+        !overridePath.empty() ? overridePath : JoinPath(GetAppDataPath(), "settings.json");
     std::string text;
     if (!FileExists(path) || !ReadWholeFile(path, text, kSettingsReadLimit))
         return settings;
@@ -174,6 +179,12 @@ void SetNetworkEndpointSettings(const NetworkEndpointSettings* settings)
         cached = std::make_unique<NetworkEndpointSettings>(*settings);
     else
         cached.reset();
+}
+
+void SetNetworkSettingsPath(const std::string& path)
+{
+    SettingsPathOverride() = path;
+    CachedSettings().reset();
 }
 
 void SetHostResolver(HostResolver resolver) { g_Resolver = resolver; }

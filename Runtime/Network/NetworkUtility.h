@@ -6,7 +6,7 @@
 // Outside services (master server, NAT facilitator, connection tester,
 // proxy): their host names are deployment settings, read from the "network"
 // object of settings.json in the Data folder, or from the file that the
-// environment variable ARCADE_SETTINGS names:
+// program names (its ARCADE_SETTINGS) through SetNetworkSettingsPath:
 //   "network": { "masterServer": "host", "facilitator": "host:port",
 //                "connectionTester": "host", "proxy": "host" }
 // A host may carry a port, which then replaces the service's default port.
@@ -50,6 +50,9 @@ struct NetworkEndpointSettings
 const NetworkEndpointSettings& GetNetworkEndpointSettings();
 // Replaces the settings (tests); null reads the file again on next use.
 void SetNetworkEndpointSettings(const NetworkEndpointSettings* settings);
+// The settings file to read in place of settings.json in the Data folder;
+// empty, the default, goes back to that one. The file is read on next use.
+void SetNetworkSettingsPath(const std::string& path);
 
 // Resolves a host name (no port) to dotted IPv4 text; false when it cannot.
 typedef bool (*HostResolver)(const std::string& host, std::string& r_dotted);

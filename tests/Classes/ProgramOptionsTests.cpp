@@ -1,11 +1,13 @@
-// The program's command line: every option, the refusals, and which value
-// an option given twice keeps.
+// The program's command line: every option, the refusals, which value an
+// option given twice keeps, --help, and the environment switches read with it.
 #include "Classes/ProgramOptions.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -158,4 +160,95 @@ TEST(ProgramOptions, RefusesUnknownOptionsMissingValuesAndValuesOutOfRange)
     };
     for (const Row& row : rows)
         EXPECT_EQ(Parse(row.arguments).error, row.error) << Joined(row.arguments);
+}
+
+TEST(ProgramOptions, EachEnvironmentSwitchFillsItsOwnField)
+{
+    struct Field
+    {
+        const char* variable;
+        std::string ProgramOptions::*field;
+    };
+    const Field fields[] = {
+        {"DUZAD_DATA", &ProgramOptions::dataVariable},
+        {"DUZAD_AUDIO_WAV", &ProgramOptions::audioWav},
+        {"DUZAD_PLUGIN_RECORD", &ProgramOptions::pluginRecord},
+        {"DUZAD_PLUGIN_ANSWERS", &ProgramOptions::pluginAnswers},
+        {"DUZAD_REACHABILITY", &ProgramOptions::reachability},
+        {"ARCADE_SETTINGS", &ProgramOptions::settingsFile},
+    };
+    // The test's own environment is put back afterwards.
+    std::vector<std::pair<std::string, std::string>> saved;
+    for (const Field& f : fields)
+    {
+        if (const char* value = std::getenv(f.variable))
+            saved.emplace_back(f.variable, value);
+        unsetenv(f.variable);
+    }
+    auto describe = [&](const ProgramOptions& options)
+    {
+        std::string text;
+        for (const Field& f : fields)
+            text += std::string(f.variable) + "=" + options.*f.field + " ";
+        return text;
+    };
+
+    const ProgramOptions defaults;
+    EXPECT_EQ(describe(Parse({})), describe(defaults)) << "unset, every field keeps its default";
+    for (const Field& f : fields)
+        EXPECT_EQ(defaults.*f.field, "") << f.variable;
+
+    // Each variable on its own fills its field and leaves the others alone;
+    // an empty value counts as unset.
+    for (const Field& set : fields)
+    {
+        for (const char* value : {"/tmp/switch value", ""})
+        {
+            setenv(set.variable, value, 1);
+            ProgramOptions expected;
+            expected.*set.field = value;
+            EXPECT_EQ(describe(Parse({"--headless"})), describe(expected))
+                << set.variable << "='" << value << "'";
+            unsetenv(set.variable);
+        }
+    }
+
+    // The switches are read whatever the command line holds, a refused one
+    // included, and a value is taken as it is.
+    setenv("DUZAD_REACHABILITY", "7", 1);
+    setenv("ARCADE_SETTINGS", "settings.json", 1);
+    const ProgramOptions refused = Parse({"--verbose"});
+    EXPECT_EQ(refused.error, "unknown option --verbose");
+    EXPECT_EQ(refused.reachability, "7");
+    EXPECT_EQ(refused.settingsFile, "settings.json");
+    for (const Field& f : fields)
+        unsetenv(f.variable);
+
+    for (const auto& [name, value] : saved)
+        setenv(name.c_str(), value.c_str(), 1);
+}
+
+TEST(ProgramOptions, HelpStopsTheReading)
+{
+    struct Row
+    {
+        std::vector<const char*> arguments;
+        bool help;
+        const char* error;
+    };
+    const Row rows[] = {
+        {{"--help"}, true, ""},
+        {{"--headless", "--help", "--verbose"}, true, ""},
+        {{"--verbose", "--help"}, false, "unknown option --verbose"},
+        // As a value, --help is that value.
+        {{"--input", "--help"}, false, ""},
+        {{"-help"}, false, "unknown option -help"},
+    };
+    for (const Row& row : rows)
+    {
+        const ProgramOptions options = Parse(row.arguments);
+        EXPECT_EQ(options.help, row.help) << Joined(row.arguments);
+        EXPECT_EQ(options.error, row.error) << Joined(row.arguments);
+    }
+    EXPECT_EQ(Parse({"--input", "--help"}).input, "--help");
 }

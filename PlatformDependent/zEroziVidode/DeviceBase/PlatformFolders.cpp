@@ -65,36 +65,47 @@ std::string XdgBase(const char* variable, const char* homeDefault)
     return StripTrailingSlashes(home) + "/" + homeDefault;
 }
 
-std::mutex s_BundleLock;
-bool s_HasChoice = false;
-DataFolderChoice s_Choice;
+// The data folder kept for the process. A function's own statics, so that
+// a program may hand its folder down from a static initialiser.
+struct KeptChoice
+{
+    std::mutex lock;
+    bool set = false;
+    DataFolderChoice choice;
+};
+
+KeptChoice& Kept()
+{
+    static KeptChoice kept;
+    return kept;
+}
+
+// A data folder's absolute form, its bundle and whether it is named "Data".
+DataFolderChoice DescribeDataFolder(const std::string& folder, DataFolderSource source,
+                                    const std::string& workingFolder)
+{
+    DataFolderChoice choice;
+    choice.source = source;
+    choice.dataFolder = StripTrailingSlashes(MakeAbsolute(folder, workingFolder));
+    choice.bundle = Parent(choice.dataFolder);
+    choice.namedData = LastComponent(choice.dataFolder) == "Data";
+    return choice;
+}
+
+std::string BesideExecutable(const std::string& executableFolder)
+{
+    return executableFolder.empty() ? std::string("Data") : executableFolder + "/Data";
+}
 } // namespace
 
 DataFolderChoice ChooseDataFolder(const std::string& dataOption, const char* environmentValue,
                                   const std::string& executableFolder, const std::string& workingFolder)
 {
-    DataFolderChoice choice;
-    std::string folder;
     if (!dataOption.empty())
-    {
-        folder = dataOption;
-        choice.source = kDataFolderFromOption;
-    }
-    else if (environmentValue != nullptr && environmentValue[0] != '\0')
-    {
-        folder = environmentValue;
-        choice.source = kDataFolderFromEnvironment;
-    }
-    else
-    {
-        folder = executableFolder.empty() ? std::string("Data") : executableFolder + "/Data";
-        choice.source = kDataFolderBesideExecutable;
-    }
-
-    choice.dataFolder = StripTrailingSlashes(MakeAbsolute(folder, workingFolder));
-    choice.bundle = Parent(choice.dataFolder);
-    choice.namedData = LastComponent(choice.dataFolder) == "Data";
-    return choice;
+        return DescribeDataFolder(dataOption, kDataFolderFromOption, workingFolder);
+    if (environmentValue != nullptr && environmentValue[0] != '\0')
+        return DescribeDataFolder(environmentValue, kDataFolderFromEnvironment, workingFolder);
+    return DescribeDataFolder(BesideExecutable(executableFolder), kDataFolderBesideExecutable, workingFolder);
 }
 
 std::string GetExecutableFolder()
@@ -107,16 +118,20 @@ std::string GetExecutableFolder()
     return Parent(buffer);
 }
 
-DataFolderChoice InitializeDataFolder(const std::string& dataOption)
+DataFolderChoice InitializeDataFolder(const std::string& dataFolder)
 {
-    std::lock_guard<std::mutex> lock(s_BundleLock);
-    if (!s_HasChoice)
+    KeptChoice& kept = Kept();
+    std::lock_guard<std::mutex> lock(kept.lock);
+    if (!kept.set)
     {
-        s_Choice =
-            ChooseDataFolder(dataOption, std::getenv("DUZAD_DATA"), GetExecutableFolder(), WorkingFolder());
-        s_HasChoice = true;
+        if (dataFolder.empty())
+            kept.choice = DescribeDataFolder(BesideExecutable(GetExecutableFolder()),
+                                             kDataFolderBesideExecutable, WorkingFolder());
+        else
+            kept.choice = DescribeDataFolder(dataFolder, kDataFolderFromOption, WorkingFolder());
+        kept.set = true;
     }
-    return s_Choice;
+    return kept.choice;
 }
 
 std::string GetBundlePath()

@@ -1,7 +1,8 @@
 // The application's folders on Linux.
 //
-// Data folder: chosen once at start-up from the program's option
-// "--data <folder>", else the environment variable DUZAD_DATA, else
+// Data folder: chosen once, by the program at start-up (from its options and
+// its DUZAD_DATA, through ChooseDataFolder), and handed down through
+// InitializeDataFolder; a program that hands none down has
 // "<executable folder>/Data". The bundle is the data folder's parent, and the
 // engine finds its data as JoinPath(GetBundlePath(), "Data"), so the chosen
 // folder must be named "Data".
@@ -36,26 +37,25 @@ struct DataFolderChoice
     bool namedData;         // the data folder's last component is "Data"
 };
 
-// The decision itself, with every input given: the value of the --data option
-// (empty when it was not given), the value of DUZAD_DATA (null when unset),
-// the executable's folder and the working folder used to make relative
-// choices absolute.
+// The decision itself, which the program makes once at start-up, with every
+// input given: the value of the --data option (empty when it was not given),
+// the value of DUZAD_DATA (null when unset), the executable's folder and the
+// working folder used to make relative choices absolute. Reads nothing.
 DataFolderChoice ChooseDataFolder(const std::string& dataOption, const char* environmentValue,
                                   const std::string& executableFolder, const std::string& workingFolder);
 
-// Makes the choice for this process from the --data option's value (empty when
-// it was not given), its environment and executable, and caches the bundle
-// path. Call once on the main thread before anything asks for GetBundlePath();
-// a later call changes nothing and returns the cached choice.
-DataFolderChoice InitializeDataFolder(const std::string& dataOption);
+// Keeps the data folder the program chose (absolute, or relative to the
+// working folder; empty for the one beside the executable) and its bundle for
+// the rest of the process. Call once before anything asks for
+// GetBundlePath(); a later call changes nothing and returns the kept choice.
+DataFolderChoice InitializeDataFolder(const std::string& dataFolder);
 
 // The folder that holds the running executable (from /proc/self/exe); empty
 // when the system does not say.
 std::string GetExecutableFolder();
 
-// Absolute path of the bundle folder, chosen once and cached for the rest of
-// the process (InitializeDataFolder without a --data value when nobody called
-// it).
+// Absolute path of the bundle folder, kept for the rest of the process (the
+// one beside the executable when nobody called InitializeDataFolder).
 std::string GetBundlePath();
 
 // The documents and caches folders; empty when neither the XDG variable nor

@@ -29,6 +29,19 @@ struct TestSettings
 
 TestSettings s_TestSettings;
 
+// The files the program names (SetPluginTestFiles); empty for none.
+std::string& RecordFile()
+{
+    static std::string path;
+    return path;
+}
+
+std::string& AnswersFile()
+{
+    static std::string path;
+    return path;
+}
+
 void AppendRecord(const std::string& path, const char* name, const std::vector<std::string>& arguments)
 {
     nlohmann::json line = {{"name", name}, {"arguments", arguments}};
@@ -154,13 +167,18 @@ int GetPluginCallCount(const char* name)
     return s_DefaultBackend.Count(name);
 }
 
+void SetPluginTestFiles(const std::string& recordPath, const std::string& answersPath)
+{
+    RecordFile() = recordPath;
+    AnswersFile() = answersPath;
+}
+
 void ReadPluginTestSettings()
 {
     s_TestSettings = TestSettings();
-    if (const char* record = std::getenv("DUZAD_PLUGIN_RECORD"))
-        s_TestSettings.recordPath = record;
-    const char* answersPath = std::getenv("DUZAD_PLUGIN_ANSWERS");
-    if (answersPath == nullptr || *answersPath == '\0')
+    s_TestSettings.recordPath = RecordFile();
+    const std::string& answersPath = AnswersFile();
+    if (answersPath.empty())
         return;
     std::ifstream file(answersPath, std::ios::binary);
     const nlohmann::json answers = nlohmann::json::parse(file, nullptr, false);

@@ -16,15 +16,16 @@
 // it on the native-to-script message queue from the run loop's service
 // actions, so the script receives it on a later frame, never inside the call.
 //
-// Two settings of the default back end, for tests, read by
-// ReadPluginTestSettings (the scripts' device calls read them when they are
-// registered, at start-up):
-//   DUZAD_PLUGIN_RECORD=<file>   appends one JSON line per entry-point call,
-//                                {"name": ..., "arguments": [...]}, the
-//                                arguments as the back end receives them
-//   DUZAD_PLUGIN_ANSWERS=<file>  one JSON object of listener method names to
-//                                answer texts, e.g. {"OnAlertConfirm": "1"};
-//                                those answers replace the default ones
+// Two settings of the default back end, for tests: files the program names
+// (its DUZAD_PLUGIN_RECORD and DUZAD_PLUGIN_ANSWERS) through
+// SetPluginTestFiles, read by ReadPluginTestSettings (the scripts' device
+// calls read them when they are registered, at start-up):
+//   record file    one JSON line appended per entry-point call,
+//                  {"name": ..., "arguments": [...]}, the arguments as the
+//                  back end receives them
+//   answers file   one JSON object of listener method names to answer texts,
+//                  e.g. {"OnAlertConfirm": "1"}; those answers replace the
+//                  default ones
 // A file that cannot be read or parsed is reported and leaves the defaults.
 //
 // Boolean arguments and results are 32-bit integers, the platform-invoke
@@ -65,8 +66,10 @@ extern const char kMusicLibraryListener[];
 // listeners' names; the test settings stay.
 void ResetPluginStandIns();
 
-// Reads DUZAD_PLUGIN_RECORD and DUZAD_PLUGIN_ANSWERS again (unset: no record,
-// the default answers).
+// Names the record and the answers file (empty: no record, the default
+// answers); ReadPluginTestSettings takes them up.
+void SetPluginTestFiles(const std::string& recordPath, const std::string& answersPath);
+// Reads the files SetPluginTestFiles named again.
 void ReadPluginTestSettings();
 
 #define DUZAD_PLUGIN extern "C" __attribute__((visibility("default"), used))

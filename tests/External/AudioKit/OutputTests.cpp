@@ -102,7 +102,13 @@ TEST(AudioKitOutput, WavOutputIntoAMissingFolderFailsInit)
 TEST(AudioKitOutput, TheEnvironmentSelectsTheWavOutputForTheRun)
 {
     const std::string path = TempPath("env.wav");
-    ScopedEnv env("DUZAD_AUDIO_WAV", path.c_str());
+    // The program hands its DUZAD_AUDIO_WAV down as the override, for the
+    // whole run.
+    struct ScopedOverride
+    {
+        explicit ScopedOverride(const char* path) { SetWavOutputOverride(path); }
+        ~ScopedOverride() { SetWavOutputOverride(nullptr); }
+    } override(path.c_str());
     System* system = nullptr;
     ASSERT_EQ(System_Create(&system), kOk);
     system->setOutput(kOutputNoSoundManual);

@@ -130,6 +130,24 @@ TEST(DeviceInfo, ReachabilityNeedsAnAddressedInterfaceBesidesLoopback)
     EXPECT_TRUE(live == 0 || live == 2) << live;
 }
 
+TEST(DeviceInfo, TheReachabilitySettingAnswersInPlaceOfTheInterfaces)
+{
+    const int live = GetInternetReachability();
+    struct Row
+    {
+        const char* setting;
+        int expected; // -1: the interfaces answer
+    };
+    const Row rows[] = {{"0", 0}, {"1", 1}, {"2", 2}, {"", -1}, {"3", -1}, {"22", -1}, {"on", -1}};
+    for (const Row& row : rows)
+    {
+        SetReachabilitySetting(row.setting);
+        EXPECT_EQ(GetInternetReachability(), row.expected >= 0 ? row.expected : live)
+            << "'" << row.setting << "'";
+    }
+    SetReachabilitySetting("");
+}
+
 TEST(DeviceInfo, UserFoldersFollowTheXdgFolders)
 {
     const char* savedData = std::getenv("XDG_DATA_HOME");

@@ -16,7 +16,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 #include <netinet/in.h>
 #include <set>
@@ -189,6 +192,44 @@ TEST(ResolveEndpoint, AFailedResolutionLogsTheGivenMessage)
         EXPECT_EQ(address, SystemAddress(0, 10746)) << text;
     }
     SetHostResolver(nullptr);
+}
+
+TEST(NetworkEndpointSettings, TheNamedSettingsFileReplacesTheDataFolders)
+{
+    char folder[] = "/tmp/duzad-network-settings-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string named = std::string(folder) + "/named.json";
+    const std::string broken = std::string(folder) + "/broken.json";
+    {
+        std::ofstream(named)
+            << R"({"network": {"masterServer": "master.test:1", "facilitator": "facilitator.test",
+                                    "connectionTester": "tester.test", "proxy": 7}})";
+        std::ofstream(broken) << "[1, 2]";
+    }
+
+    SetNetworkSettingsPath(named);
+    const NetworkEndpointSettings& settings = GetNetworkEndpointSettings();
+    EXPECT_EQ(settings.masterServer, "master.test:1");
+    EXPECT_EQ(settings.facilitator, "facilitator.test");
+    EXPECT_EQ(settings.connectionTester, "tester.test");
+    EXPECT_EQ(settings.proxy, "") << "a value that is not a text";
+
+    // Naming another file reads that one at the next use.
+    {
+        LogCapture log;
+        SetNetworkSettingsPath(broken);
+        EXPECT_EQ(GetNetworkEndpointSettings().masterServer, "");
+        EXPECT_EQ(log.Count("The settings file '" + broken +
+                            "' is not a JSON object; the network services have no host names"),
+                  1);
+    }
+    SetNetworkSettingsPath(std::string(folder) + "/missing.json");
+    EXPECT_EQ(GetNetworkEndpointSettings().facilitator, "");
+
+    SetNetworkSettingsPath("");
+    std::remove(named.c_str());
+    std::remove(broken.c_str());
+    rmdir(folder);
 }
 
 TEST(InternalAddresses, NeverHoldLoopbackAndFitTheirSlots)

@@ -14,7 +14,8 @@
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
 #   Tests use CabinetTitleHost.h. The program's application folder is a
-#   sandbox of its own in the build folder (DUZAD_DATA names its Data), so
+#   sandbox of its own in the build folder (FakeTitleBoard.cpp hands its
+#   Data down as the data folder), so
 #   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
 #   tests write and remove are never the build's own. SCRIPTS adds a title's
 #   own test scripts (a probe subclass of the title, say) to that assembly;
@@ -56,7 +57,7 @@ function(duzad_add_cabinet_title_test name)
         SCRIPTS_DLL ${scripts_dll}
         SOURCES ${T_SOURCES} ${kit}/FakeTitleBoard.cpp
         LIBS ${T_LIBS}
-        ENV SDL_AUDIODRIVER=dummy DUZAD_DATA=${sandbox}/app/Data DUZAD_TITLE_TEST_SANDBOX=${sandbox}
+        ENV SDL_AUDIODRIVER=dummy DUZAD_TITLE_TEST_SANDBOX=${sandbox}
             ${DUZAD_MONO_LSAN_ENV} ${T_ENV}
         # Every case of the program writes and removes the same ROM folder of
         # the sandbox, so the cases never run side by side.

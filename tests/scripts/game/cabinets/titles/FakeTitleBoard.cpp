@@ -1,5 +1,7 @@
 #include "FakeTitleBoard.h"
 
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -8,8 +10,8 @@
 
 namespace
 {
-// Every title test process gets an application folder of its own, named
-// through DUZAD_DATA before anything asks for the data folder: inside the
+// Every title test process gets an application folder of its own, handed
+// down as the data folder before anything asks for it: inside the
 // program's sandbox (DUZAD_TITLE_TEST_SANDBOX) when there is one, else in
 // the system's temporary folder. A cabinet's ROM folder lies two folders
 // above Data, so the cases of one program, which ctest runs as processes
@@ -30,7 +32,7 @@ struct PrivateApplicationFolder
         root = pattern;
         const std::string data = root + "/app/Data";
         std::filesystem::create_directories(data, ignored);
-        setenv("DUZAD_DATA", data.c_str(), 1);
+        InitializeDataFolder(data);
     }
 
     ~PrivateApplicationFolder()

@@ -10,8 +10,8 @@
 // such as a high-score table), plus per-name answers for entry points that
 // return a value. A test scripts the memory, runs frames, then reads and
 // clears the log. Each test process has an application folder of its own
-// inside the program's sandbox (DUZAD_DATA, set before start-up), so its
-// cabinets' ROM folders are private.
+// inside the program's sandbox (handed down as the data folder before
+// start-up), so its cabinets' ROM folders are private.
 //
 //   #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 //   using namespace faketitle;
