@@ -1,8 +1,10 @@
 // Seed replay for fuzz targets built without libFuzzer: feeds every file of the
 // folders (or files) named on the command line to LLVMFuzzerTestOneInput once,
 // then a few fixed edge inputs. A crash or sanitizer report fails the run.
+// --help prints the usage and runs nothing.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,14 @@ static void RunFile(const std::filesystem::path& path)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::printf("usage: %s [SEED_FOLDER_OR_FILE...]\n"
+                    "  feeds every file of the folders and files named to the fuzz target once,\n"
+                    "  then a few fixed edge inputs\n",
+                    std::filesystem::path(argv[0]).filename().c_str());
+        return 0;
+    }
     int files = 0;
     for (int i = 1; i < argc; ++i)
     {

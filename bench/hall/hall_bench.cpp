@@ -27,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -130,8 +131,15 @@ bool TimeOneRun(const std::string& arcade, const std::string& data, const std::s
 }
 } // namespace
 
+const char kUsage[] = "usage: hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--short]\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const std::string folder = bench::ProgramFolder();
     std::string arcade = folder + "/arcade";
     std::string data;
@@ -150,7 +158,7 @@ int main(int argc, char** argv)
             shortForm = true;
         else
         {
-            std::fprintf(stderr, "usage: hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--short]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }

@@ -111,8 +111,15 @@ void PrintRow(const char* name, std::vector<double> values)
 }
 } // namespace
 
+const char kUsage[] = "usage: player_bench [--arcade PATH] [--data DIR] [--runs N]\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const std::string folder = ProgramFolder();
     std::string arcade = folder + "/arcade";
     std::string data;
@@ -128,7 +135,7 @@ int main(int argc, char** argv)
             runs = std::atoi(argv[++i]);
         else
         {
-            std::fprintf(stderr, "usage: player_bench [--arcade PATH] [--data DIR] [--runs N]\n");
+            std::fputs(kUsage, stderr);
             return 2;
         }
     }

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -69,11 +70,18 @@ public:
 };
 } // namespace
 
+const char kUsage[] = "usage: arcade_level_load DATA FRAMES\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: arcade_level_load DATA FRAMES\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const int frames = std::atoi(argv[2]);

@@ -280,6 +280,12 @@ int Replay(const std::string& dataFolder, const std::string& tracePath, const st
 
 int main(int argc, char** argv)
 {
+    const char* const usage = "usage: cabinet_sound_replay [--data <Data folder>] <trace> <out.wav>\n";
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::fputs(usage, stdout);
+        return 0;
+    }
     std::string dataFolder = "build/demo/Data";
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i)
@@ -292,7 +298,7 @@ int main(int argc, char** argv)
     }
     if (arguments.size() != 2)
     {
-        std::fprintf(stderr, "usage: cabinet_sound_replay [--data <Data folder>] <trace> <out.wav>\n");
+        std::fputs(usage, stderr);
         return 2;
     }
     Object::RecordMainThread();

@@ -198,6 +198,11 @@ int CpuVectorsMain(int argc, char** argv, std::ostream& out, std::ostream& err)
 {
     RunOptions options;
     bool haveFolder = false;
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        Usage(out);
+        return 0;
+    }
     for (int i = 1; i < argc; ++i)
     {
         std::string arg = argv[i];

@@ -121,13 +121,20 @@ int PrintFixedFunctionTexts(int argc, char** argv)
 }
 } // namespace
 
+const char kUsage[] = "usage: gles_probe --es2\n       gles_probe --es1\n       gles_probe --ff KEY...\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc >= 2 && std::strcmp(argv[1], "--ff") == 0)
         return PrintFixedFunctionTexts(argc, argv);
     if (argc != 2 || (std::strcmp(argv[1], "--es2") != 0 && std::strcmp(argv[1], "--es1") != 0))
     {
-        std::fprintf(stderr, "usage: gles_probe --es2\n       gles_probe --es1\n       gles_probe --ff KEY...\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const int wantedAPI = std::strcmp(argv[1], "--es1") == 0 ? 1 : 2;

@@ -1,6 +1,7 @@
 #include "BitmapRomSet.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace m6809enc
@@ -37,6 +38,11 @@ void EmitSoundCommandAndReturn(Assembler& a, uint16_t soundPort, const uint8_t (
 int WriteBitmapRomSet(int argc, char** argv, const char* name, bool (*program)(Assembler&),
                       const std::vector<uint8_t>& bank)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::printf("usage: %s OUTPUT_FOLDER\n", argv[0]);
+        return 0;
+    }
     if (argc != 2)
     {
         std::fprintf(stderr, "usage: %s OUTPUT_FOLDER\n", argv[0]);

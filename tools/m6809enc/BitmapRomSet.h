@@ -18,7 +18,8 @@ void EmitSoundCommandAndReturn(Assembler& a, uint16_t soundPort, const uint8_t (
 
 // The builder's main: `program` assembles into the assembler (false on
 // errors, which are printed prefixed with `name`); the fixed ROM and `bank`
-// are then written. 0 on success, 1 on a failure, 2 on a wrong command line.
+// are then written. 0 on success (and for --help, which prints the usage), 1
+// on a failure, 2 on a wrong command line.
 int WriteBitmapRomSet(int argc, char** argv, const char* name, bool (*program)(Assembler&),
                       const std::vector<uint8_t>& bank);
 }

@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace
@@ -56,11 +57,18 @@ void Dump(const Mesh& mesh, int pathID)
 }
 } // namespace
 
+const char kUsage[] = "usage: meshdump <file> <path ID>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: meshdump <file> <path ID>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     char* end = nullptr;

@@ -78,16 +78,22 @@
 
 namespace
 {
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: playerdata sample <file>\n"
+                 "       playerdata list <file>\n"
+                 "       playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]\n"
+                 "       playerdata demo <folder> [--no-visibility] [--description <file>] "
+                 "[--managed <dir>]...\n"
+                 "       playerdata builtin <folder> [--font-resource-image]\n"
+                 "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
+                 "                          --level <file>... [--level <file>...]...\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: playerdata sample <file>\n"
-                         "       playerdata list <file>\n"
-                         "       playerdata build <description> <folder> [--managed <dir>]... [--no-visibility]\n"
-                         "       playerdata demo <folder> [--no-visibility] [--description <file>] "
-                         "[--managed <dir>]...\n"
-                         "       playerdata builtin <folder> [--font-resource-image]\n"
-                         "       playerdata archive <archive> [--raw] [--version N] [--levels-needed N]\n"
-                         "                          --level <file>... [--level <file>...]...\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -266,6 +272,11 @@ bool CopyEngineAssembly(const std::string& folder)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 3)
         return Usage();
     // Archives pack files as they are: no classes or persistent manager.

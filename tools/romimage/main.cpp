@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -23,10 +24,15 @@ bool WriteFile(const char* path, const std::vector<uint8_t>& bytes)
     return static_cast<bool>(out);
 }
 
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: romimage LAYOUT DESCRIPTION TILES_OUT SPRITES_OUT [ALPHA_OUT]\n"
+                      "       romimage parts PROGRAM OUT ADDRESS:LENGTH...\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: romimage LAYOUT DESCRIPTION TILES_OUT SPRITES_OUT [ALPHA_OUT]\n"
-                         "       romimage parts PROGRAM OUT ADDRESS:LENGTH...\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -72,6 +78,11 @@ int Parts(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc >= 2 && std::string(argv[1]) == "parts")
         return Parts(argc, argv);
     if (argc != 5 && argc != 6)

@@ -17,8 +17,15 @@
 #include <sstream>
 #include <string>
 
+const char kUsage[] = "usage: shaderlab_dump <file.shader> [--renderer 7|8]\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const char* path = nullptr;
     int renderer = ShaderLab::kRendererGLES20;
     for (int i = 1; i < argc; ++i)
@@ -42,7 +49,7 @@ int main(int argc, char** argv)
     }
     if (path == nullptr)
     {
-        std::fprintf(stderr, "usage: shaderlab_dump <file.shader> [--renderer 7|8]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream file(path, std::ios::binary);

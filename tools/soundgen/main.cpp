@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -79,8 +80,16 @@ bool ValidPattern(const std::string& pattern)
 }
 } // namespace
 
+const char kUsage[] =
+    "usage: soundgen --out <folder> --pattern <name with %d> [--rate <Hz>] [--looped <ids>] <ids>...";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::printf("%s\n", kUsage);
+        return 0;
+    }
     std::string out, pattern;
     int rate = 22050;
     std::set<int> ids, looped;
@@ -109,7 +118,7 @@ int main(int argc, char** argv)
             return Fail("bad sound id '" + arg + "' (0 to 65535, or A-B)");
     }
     if (out.empty() || pattern.empty() || ids.empty())
-        return Fail("usage: soundgen --out <folder> --pattern <name with %d> [--rate <Hz>] [--looped <ids>] <ids>...");
+        return Fail(kUsage);
     if (!ValidPattern(pattern))
         return Fail("the pattern '" + pattern + "' must be a file name with one %d");
     for (int id : looped)

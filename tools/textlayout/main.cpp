@@ -28,9 +28,15 @@ namespace
 {
 const int kBuiltinFontPathID = 10102;
 
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: textlayout --data <Data folder> --text <text> [--anchor n] [--wrap w] [--tab t]\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: textlayout --data <Data folder> --text <text> [--anchor n] [--wrap w] [--tab t]\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -57,6 +63,11 @@ void Print(const TextMeshGenerator2& generator)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     std::string data, text;
     bool haveText = false;
     double anchor = 0, wrap = 0, tab = 16;

@@ -22,10 +22,15 @@
 
 namespace
 {
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out, "usage: texture_tool decode <file> -o <out.png>\n"
+                      "       texture_tool info <file>\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: texture_tool decode <file> -o <out.png>\n"
-                         "       texture_tool info <file>\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -58,6 +63,11 @@ const char* KindOf(const std::vector<uint8_t>& bytes, bool decoded)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 3)
         return Usage();
     const std::string command = argv[1];

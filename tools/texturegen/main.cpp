@@ -200,13 +200,20 @@ bool DrawCrossPromotion(const std::string& folder)
     });
 }
 
+const char kUsage[] = "usage: texturegen [--feed | --crosspromo] <folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::string(argv[1]) == "--help")
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     const bool feed = argc == 3 && std::string(argv[1]) == "--feed";
     const bool crossPromotion = argc == 3 && std::string(argv[1]) == "--crosspromo";
     if (argc != 2 && !feed && !crossPromotion)
     {
-        std::fprintf(stderr, "usage: texturegen [--feed | --crosspromo] <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[argc - 1];

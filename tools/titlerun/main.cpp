@@ -215,20 +215,31 @@ std::string HomemadeRomRoot()
     return path.substr(0, path.rfind('/')) + "/roms";
 }
 
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(
+        out,
+        "usage: titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup] [--variant N] "
+        "[--png OUT.png] [--sounds] [--bench]\ntitles:");
+    for (const TitleRow& t : Titles())
+        std::fprintf(out, " %s", t.name);
+    std::fprintf(out, "\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr,
-                 "usage: titlerun TITLE [--roms DIR] [--rom ROLE=FILE]... [--frames N] [--skip-startup] [--variant N] "
-                 "[--png OUT.png] [--sounds] [--bench]\ntitles:");
-    for (const TitleRow& t : Titles())
-        std::fprintf(stderr, " %s", t.name);
-    std::fprintf(stderr, "\n");
+    PrintUsage(stderr);
     return 2;
 }
 }
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 2)
         return Usage();
     const TitleRow* title = nullptr;

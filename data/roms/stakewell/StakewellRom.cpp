@@ -41,6 +41,9 @@
 // attract pictures and sounds above stay as they are.
 #include "TmsHomemadeRom.h"
 
+#include <cstdio>
+#include <cstring>
+
 using namespace tmsrom;
 
 namespace
@@ -184,11 +187,18 @@ std::vector<uint8_t> Cmos()
 }
 } // namespace
 
+const char kUsage[] = "usage: stakewell_rom OUTPUT_FOLDER\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: stakewell_rom OUTPUT_FOLDER\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Encoder e;

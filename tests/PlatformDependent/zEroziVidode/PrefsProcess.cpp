@@ -6,6 +6,7 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,6 +20,13 @@ void KillBeforeReplace(const char*)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs("usage: prefs_process FILE write\n"
+                   "       prefs_process FILE crash KEY VALUE\n",
+                   stdout);
+        return 0;
+    }
     if (argc < 3)
         return 2;
     SetPlayerPrefsPath(argv[1]);

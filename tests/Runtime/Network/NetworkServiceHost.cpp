@@ -14,16 +14,24 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+const char kUsage[] = "usage: network_service_host <settings file> <program> [arguments...]\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 3)
     {
-        std::fprintf(stderr, "usage: network_service_host <settings file> <program> [arguments...]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     FakeMasterServer master;

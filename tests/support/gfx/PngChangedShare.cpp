@@ -7,12 +7,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+const char kUsage[] = "usage: gfx_png_changed A B X0 Y0 X1 Y1 THRESHOLD\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 8)
     {
-        std::fprintf(stderr, "usage: gfx_png_changed A B X0 Y0 X1 Y1 THRESHOLD\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     RGBAImage a, b;

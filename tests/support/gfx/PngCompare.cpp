@@ -11,13 +11,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+const char kUsage[] = "usage: gfx_png_compare ACTUAL GOLDEN TOLERANCE OUTPUT-PREFIX\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 5)
     {
-        std::fprintf(stderr, "usage: gfx_png_compare ACTUAL GOLDEN TOLERANCE OUTPUT-PREFIX\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     RGBAImage actual, golden;

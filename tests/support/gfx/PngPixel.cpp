@@ -6,12 +6,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+const char kUsage[] = "usage: gfx_png_pixel FILE X Y\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 4)
     {
-        std::fprintf(stderr, "usage: gfx_png_pixel FILE X Y\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     RGBAImage image;

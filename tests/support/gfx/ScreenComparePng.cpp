@@ -23,11 +23,17 @@
 
 namespace
 {
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T --scale FU FV\n"
+                 "       [--mirror-u] [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]\n"
+                 "       [--name NAME] PICTURE...\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T --scale FU FV\n"
-                         "       [--mirror-u] [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]\n"
-                         "       [--name NAME] PICTURE...\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -49,6 +55,11 @@ bool Numbers(char** argv, int argc, int& i, int count, double* out)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc < 2)
         return Usage();
     ScreenRect screen;

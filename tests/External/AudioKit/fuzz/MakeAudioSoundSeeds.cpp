@@ -4,12 +4,20 @@
 #include "tests/External/AudioKit/SoundFixtures.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+
+const char kUsage[] = "usage: make_audio_sound_seeds <folder>\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: make_audio_sound_seeds <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::filesystem::path dir = argv[1];

@@ -8,6 +8,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace
 {
@@ -26,11 +27,18 @@ Font* NewFont()
 }
 } // namespace
 
+const char kUsage[] = "usage: make_font_seeds <folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2 || !CreateDirectoryRecursive(argv[1]))
     {
-        std::fprintf(stderr, "usage: make_font_seeds <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     bool ok = true;

@@ -9,6 +9,7 @@
 #include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,11 +35,18 @@ void PutWord(std::vector<uint8_t>& bytes, size_t at, uint32_t value)
 }
 } // namespace
 
+const char kUsage[] = "usage: make_script_field_seeds <folder> (the runtime must start)\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2 || !scriptfuzz::Start())
     {
-        std::fprintf(stderr, "usage: make_script_field_seeds <folder> (the runtime must start)\n");
+        std::fputs(kUsage, stderr);
         return 1;
     }
     const std::string folder = argv[1];

@@ -7,6 +7,7 @@
 #include "Runtime/Network/NetworkManager.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace NetworkKit;
@@ -50,11 +51,18 @@ std::vector<DatabaseCell> Cells(const std::string& name, size_t addressBytes)
 }
 } // namespace
 
+const char kUsage[] = "usage: make_network_service_seeds <folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: make_network_service_seeds <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

@@ -8,6 +8,7 @@
 #include "BitStream.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 using namespace NetworkKit;
@@ -46,11 +47,18 @@ BitStream TransformState(int id, const NetworkViewID& view, bool delta)
 }
 } // namespace
 
+const char kUsage[] = "usage: make_network_view_seeds <folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: make_network_view_seeds <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

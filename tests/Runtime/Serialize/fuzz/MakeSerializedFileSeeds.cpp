@@ -11,6 +11,7 @@
 #include "tools/playerdata/SerializedFileBuilder.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -46,11 +47,18 @@ SerializedFileDescription Small()
 }
 } // namespace
 
+const char kUsage[] = "usage: make_serialized_file_seeds <folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 2)
     {
-        std::fprintf(stderr, "usage: make_serialized_file_seeds <folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string folder = argv[1];

@@ -5,12 +5,20 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+const char kUsage[] = "usage: hall_wav_rms WAV SECONDS\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: hall_wav_rms WAV SECONDS\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     WavSamples wav;

@@ -8,15 +8,23 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
+
+const char kUsage[] = "usage: fake_cabinet_picture N OUT.png\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     char* end = nullptr;
     const long frame = argc == 3 ? std::strtol(argv[1], &end, 10) : -1;
     if (argc != 3 || end == argv[1] || *end != 0 || frame < 0)
     {
-        std::fprintf(stderr, "usage: fake_cabinet_picture N OUT.png\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::vector<uint8_t> rgb(3 * kFakePictureWidth * kFakePictureHeight);

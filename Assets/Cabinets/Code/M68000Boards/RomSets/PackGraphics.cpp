@@ -44,12 +44,19 @@ int Fail(const char* what, const std::string& detail)
 }
 } // namespace
 
+const char kUsage[] = "usage: m68000boards_pack hoopstrel|dunvarra-mob|dunvarra-an DESCRIPTION OUT\n"
+                      "       m68000boards_pack zeros COUNT OUT\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 4)
     {
-        std::fprintf(stderr, "usage: m68000boards_pack hoopstrel|dunvarra-mob|dunvarra-an DESCRIPTION OUT\n"
-                             "       m68000boards_pack zeros COUNT OUT\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     if (std::strcmp(argv[1], "zeros") == 0)

@@ -16,6 +16,7 @@
 #include "program.h"
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -141,11 +142,18 @@ bool Parse(const std::string& dir, const char* name, GraphicsSet& set, std::stri
 }
 } // namespace
 
+const char kUsage[] = "usage: cruzell_rombuilder DATA_DIR OUT_DIR\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: cruzell_rombuilder DATA_DIR OUT_DIR\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string in = argv[1], out = argv[2];

@@ -125,11 +125,18 @@ bool WriteFixture(const std::string& path)
 }
 } // namespace
 
+const char kUsage[] = "usage: make_mesh_files seeds <folder> | fixture <file>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3 || (std::strcmp(argv[1], "seeds") != 0 && std::strcmp(argv[1], "fixture") != 0))
     {
-        std::fprintf(stderr, "usage: make_mesh_files seeds <folder> | fixture <file>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     Object::RecordMainThread();

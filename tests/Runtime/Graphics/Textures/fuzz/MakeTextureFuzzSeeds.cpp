@@ -9,6 +9,7 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,11 +27,18 @@ void Write(const std::string& path, uint8_t option, const std::vector<uint8_t>& 
 }
 } // namespace
 
+const char kUsage[] = "usage: make_texture_fuzz_seeds <image folder> <texture folder>\n";
+
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: make_texture_fuzz_seeds <image folder> <texture folder>\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     const std::string images = argv[1];

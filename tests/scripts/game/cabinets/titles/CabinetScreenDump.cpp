@@ -45,6 +45,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -52,11 +53,17 @@
 
 namespace
 {
+void PrintUsage(std::FILE* out)
+{
+    std::fprintf(out,
+                 "usage: cabinet_screen_dump --app DIR --object NAME --frames N --out DIR [--prefs FILE] "
+                 "PROPERTY...\n"
+                 "       cabinet_screen_dump --compare ACTUAL.png EXPECTED.png W H\n");
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: cabinet_screen_dump --app DIR --object NAME --frames N --out DIR [--prefs FILE] "
-                         "PROPERTY...\n"
-                         "       cabinet_screen_dump --compare ACTUAL.png EXPECTED.png W H\n");
+    PrintUsage(stderr);
     return 2;
 }
 
@@ -259,6 +266,11 @@ int Compare(const char* actualPath, const char* expectedPath, int width, int hei
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        PrintUsage(stdout);
+        return 0;
+    }
     if (argc == 6 && std::string(argv[1]) == "--compare")
         return Compare(argv[2], argv[3], std::atoi(argv[4]), std::atoi(argv[5]));
 

@@ -13,12 +13,20 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+const char kUsage[] = "usage: cabinet_wav_tone WAV ID\n";
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc != 3)
     {
-        std::fprintf(stderr, "usage: cabinet_wav_tone WAV ID\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     WavSamples wav;
