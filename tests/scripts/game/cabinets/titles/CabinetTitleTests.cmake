@@ -13,10 +13,11 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h. The program's application folder is a
-#   sandbox of its own in the build folder (DUZAD_DATA names its Data), so
-#   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
-#   tests write and remove are never the build's own. SCRIPTS adds a title's
+#   Tests use CabinetTitleTest.h (the fixtures over CabinetTitleHost.h).
+#   The program's application folder is a sandbox of its own in the build
+#   folder (DUZAD_DATA names its Data), so the cabinets' ROM folders
+#   (<sandbox>/Documents/Roms/<gameId>) that the tests write and remove are
+#   never the build's own. SCRIPTS adds a title's
 #   own test scripts (a probe subclass of the title, say) to that assembly;
 #   LIBS links more libraries into the program.
 include_guard(GLOBAL)
