@@ -12,7 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "tests/Runtime/Mono/ScriptComponentEnvironment.h"
-#include "tests/scripts/game/cabinets/FakeBoard.h"
+#include "tests/support/cabinets/FakeBoard.h"
 
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The cabinet base and its high scores on a running runtime: a FakeCabinet
 // over the fake board, stepped through player-loop frames, read back
 // through the board's call log and the scripts' log lines.
-#include "FakeBoard.h"
+#include "tests/support/cabinets/FakeBoard.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

@@ -2,7 +2,7 @@
 // cabinet's level headless on the real clock onto the audio kit's WAV-file
 // output, with the fake's ROM folder holding soundgen's tones; the WAV is
 // read back and the fake's first sound command is told by its tone.
-#include "FakeBoard.h"
+#include "tests/support/cabinets/FakeBoard.h"
 
 #include "tests/support/audio/WavAnalysis.h"
 #include "tools/soundgen/ToneOfId.h"

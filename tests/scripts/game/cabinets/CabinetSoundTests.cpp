@@ -1,18 +1,15 @@
 // The cabinet's sound player and dispatch on a running runtime: a
 // SoundPlayerProbe cabinet with script-made clips, over the audio kit's
 // hand-stepped WAV output so that a one-shot ends when the test says.
-#include "Runtime/Audio/AudioManager.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/scripts/game/cabinets/titles/HandMixedAudio.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 using namespace scripttest;
@@ -34,28 +31,13 @@ protected:
     {
         ClearLog();
         ClearReports();
-        audio = static_cast<AudioManager*>(
-            Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerByIndex(kAudioManager, audio);
-        audio->AfterLoad(0);
-        ASSERT_TRUE(audio->IsSoundSystemRunning());
-        audio->CloseSoundSystem();
-        AudioKit::System* system = audio->GetSystem();
-        ASSERT_EQ(system->setOutput(AudioKit::kOutputWavFileManual), AudioKit::kOk);
-        wavPath = (std::filesystem::temp_directory_path() / ("cabinet-sound-" + std::to_string(getpid()) + ".wav"))
-                      .string();
-        ASSERT_EQ(system->setWavOutput(wavPath.c_str(), true), AudioKit::kOk);
-        ASSERT_EQ(system->setSoftwareFormat(44100, 2), AudioKit::kOk);
-        ASSERT_TRUE(audio->StartSoundSystem());
+        sound.Start("cabinet-sound", true);
     }
 
     void TearDown() override
     {
         DestroyEverything();
-        audio->CloseSoundSystem();
-        SetManagerByIndex(kAudioManager, nullptr);
-        DeleteObjectWithLabel(audio);
-        std::filesystem::remove(wavPath);
+        sound.Stop();
     }
 
     MonoBehaviour& Probe(bool mainCamera = false)
@@ -110,14 +92,13 @@ protected:
     // of a second mixed, long enough for a short clip to end.
     void LetShortClipsEnd()
     {
-        audio->Update();
+        sound.audio->Update();
         for (int i = 0; i < 10; ++i)
-            ASSERT_EQ(audio->GetSystem()->stepOutput(441), AudioKit::kOk);
-        audio->Update();
+            ASSERT_EQ(sound.audio->GetSystem()->stepOutput(441), AudioKit::kOk);
+        sound.audio->Update();
     }
 
-    AudioManager* audio = nullptr;
-    std::string wavPath;
+    HandMixedAudio sound;
     GameObject* go = nullptr;
     MonoBehaviour* probe = nullptr;
 };

@@ -2,7 +2,7 @@
 // emulated frame N (the picture its Render uploads after N frames), rows
 // top-down in the order the upload writes them. Exit 0 on success, 1 when
 // the file cannot be written, 2 for bad arguments.
-#include "FakeBoard.h"
+#include "tests/support/cabinets/FakeBoard.h"
 
 #include <png.h>
 

@@ -5,80 +5,19 @@
 // RunForOneFrame steps the board's frame script.
 #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 
-#include "BlastmereFakeDriver.h"
+#include "tests/scripts/game/cabinets/blastmere/BlastmereFakeDriver.h"
 
-using namespace faketitle;
-
-TITLE_FAKE int Blastmere_InitializeEerom(const uint8_t*, int length)
-{
-    Call("InitializeEerom", {length});
-    return int(Answer("InitializeEerom", 1));
-}
-
-TITLE_FAKE int Blastmere_InitializeRom(const uint8_t*, int length)
-{
-    Call("InitializeRom", {length});
-    return int(Answer("InitializeRom", 1));
-}
-
-TITLE_FAKE int Blastmere_InitializeImageRom(const uint8_t*, int length)
-{
-    Call("InitializeImageRom", {length});
-    return int(Answer("InitializeImageRom", 1));
-}
-
-TITLE_FAKE int Blastmere_Initialize(int width, int height)
-{
-    Call("Initialize", {width, height});
-    return int(Answer("Initialize", 1));
-}
-
-TITLE_FAKE int Blastmere_InitializeCPU()
-{
-    Call("InitializeCPU");
-    return int(Answer("InitializeCPU", 1));
-}
-
-TITLE_FAKE void Blastmere_SkipStartup() { Call("SkipStartup"); }
-
-TITLE_FAKE void Blastmere_RunForOneFrame()
-{
-    Call("RunForOneFrame");
-    StepFrame();
-}
-
-TITLE_FAKE void Blastmere_UpdateControls(int port, int value) { Call("UpdateControls", {port, value}); }
-TITLE_FAKE void Blastmere_AddCoin(int slot) { Call("AddCoin", {slot}); }
-TITLE_FAKE void Blastmere_PressStart(int player) { Call("PressStart", {player}); }
-
-TITLE_FAKE void Blastmere_GetHighScoreTable(uint8_t* table)
-{
-    Call("GetHighScoreTable");
-    Board().Read(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Blastmere_SetHighScoreTable(const uint8_t* table)
-{
-    Call("SetHighScoreTable");
-    Board().Write(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Blastmere_GetPlayedSounds(int32_t* destination, int maximum)
-{
-    Call("GetPlayedSounds", {maximum});
-    TakePlayedSounds(destination, maximum);
-}
-
-TITLE_FAKE void Blastmere_ReadMemBlock(uint8_t* destination, int address, int length)
-{
-    Call("ReadMemBlock", {address, length});
-    Board().Read(uint32_t(address), destination, length);
-}
-
-TITLE_FAKE void Blastmere_Render(int, int width, int height) { Call("Render", {width, height}); }
-
-TITLE_FAKE int Blastmere_Dispose()
-{
-    Call("Dispose");
-    return 1;
-}
+TITLE_FAKE_LOADER(Blastmere, InitializeEerom)
+TITLE_FAKE_LOADER(Blastmere, InitializeRom)
+TITLE_FAKE_LOADER(Blastmere, InitializeImageRom)
+TITLE_FAKE_INITIALIZE(Blastmere)
+TITLE_FAKE_ANSWER(Blastmere, InitializeCPU)
+TITLE_FAKE_CALL(Blastmere, SkipStartup)
+TITLE_FAKE_FRAME(Blastmere)
+TITLE_FAKE_CALL2(Blastmere, UpdateControls)
+TITLE_FAKE_CALL1(Blastmere, AddCoin)
+TITLE_FAKE_CALL1(Blastmere, PressStart)
+TITLE_FAKE_TABLE(Blastmere, kTableAddress, kTableBytes)
+TITLE_FAKE_READ_BLOCK(Blastmere)
+TITLE_FAKE_RENDER(Blastmere)
+TITLE_FAKE_DISPOSE(Blastmere, 1)

@@ -1,80 +1,29 @@
 // The Blastmere cabinet over fake driver entry points: its controls, coin
 // and start, its start-up order, its game watch and score, its sound words,
 // its screen remap and its high-score table.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "BlastmereFakeDriver.h"
+#include "tests/scripts/game/cabinets/blastmere/BlastmereFakeDriver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
 constexpr uint32_t kState = 0xF76E;
 constexpr uint32_t kScore = 0xF6EA;
 
-class BlastmereTest : public ::testing::Test
+const TitleRow kBlastmere = {.className = "Blastmere",
+                             .buttons = "Button1",
+                             .joysticks = "Joystick,Joystick2",
+                             .roms = {{"eerom.bin", 16384}, {"image.bin", 300}, {"rom.bin", 200}}};
+
+// A cabinet with its services, the start button, both sticks and a
+// controller reader, and a ROM set its fakes accept.
+class BlastmereTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
-    // A cabinet with its services, the start button, both sticks and a
-    // controller reader, and a ROM set its fakes accept.
-    TitleCabinet& Make(bool roms = true)
-    {
-        cabinet = std::make_unique<TitleCabinet>("Blastmere");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls("Button1", "Joystick,Joystick2", true);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("eerom.bin", 16384);
-            cabinet->WriteRom("image.bin", 300);
-            cabinet->WriteRom("rom.bin", 200);
-        }
-        return *cabinet;
-    }
-
-    // The bits handed to the driver in the next frame.
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
+    TitleCabinet& Make(bool roms = true) { return MakeCabinet(kBlastmere, roms); }
 };
-
-std::string Bits(int bits)
-{
-    return "UpdateControls 0 " + std::to_string(bits);
-}
 
 TEST_F(BlastmereTest, SticksAndControllerSetTheirBitsForOneFrame)
 {
@@ -239,12 +188,7 @@ TEST_F(BlastmereTest, LeavingDuringAGameReportsTheScoreOnceThenDisposesOnce)
 TEST_F(BlastmereTest, TheDriversKindDrivesTheSoundAction)
 {
     TitleCabinet& c = Make();
-    struct Case
-    {
-        int32_t word;
-        const char* translated;
-    };
-    const Case cases[] = {
+    const std::vector<SoundWord> cases = {
         {(3 << 16) | 0x0105, "261 3"},
         {(4 << 16) | 2, "2 4"},
         {(10 << 16) | 0x0105, "260 10"}, // a stop ends the loop one below
@@ -252,16 +196,13 @@ TEST_F(BlastmereTest, TheDriversKindDrivesTheSoundAction)
         {(16 << 16) | 0, "0 16"},
         {(11 << 16) | 7, "7 11"},
     };
-    for (const Case& row : cases)
-        EXPECT_EQ(c.Translate(row.word), row.translated) << std::hex << row.word;
+    ExpectTranslations(c, cases);
 }
 
 TEST_F(BlastmereTest, TheScreenShowsTheMirroredCornerOfItsTexture)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0.7802734375 0; 0 0; 0.7802734375 0.4990234375; 0 0.4990234375");
+    EXPECT_EQ(StartedScreenUVs(c), "0.7802734375 0; 0 0; 0.7802734375 0.4990234375; 0 0.4990234375");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CountCalls("Render 512 512"), 1);

@@ -2,18 +2,11 @@
 // from the stick, the gas button and the controller, its buttons, its two
 // board frames a displayed frame, its exclusive sounds, its game watch and
 // score, its start-up order, its three layers and its screen remap.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "CruzellFakeDriver.h"
+#include "tests/scripts/game/cabinets/cruzell/CruzellFakeDriver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -21,58 +14,33 @@ constexpr uint32_t kState = 0x0E04;
 constexpr uint32_t kScore = 0x0D8C;
 const std::string kReleaseAll = "eczqtrfnmpgv";
 
-class CruzellTest : public ::testing::Test
+const TitleRow kCruzell = {.className = "Cruzell",
+                           .joysticks = "Joystick",
+                           .roms = {{"alpha.bin", 16},
+                                    {"playfield.bin", 17},
+                                    {"fixed.bin", 18},
+                                    {"paged.bin", 19},
+                                    {"mob.bin", 20}}};
+
+class CruzellTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
     // A cabinet with its services, the given buttons, the stick (and a
     // controller reader when asked), and a ROM set its fakes accept.
     TitleCabinet& Make(const std::string& buttons, bool controller, bool roms = true)
     {
-        cabinet = std::make_unique<TitleCabinet>("Cruzell");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls(buttons, "Joystick", controller);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("alpha.bin", 16);
-            cabinet->WriteRom("playfield.bin", 17);
-            cabinet->WriteRom("fixed.bin", 18);
-            cabinet->WriteRom("paged.bin", 19);
-            cabinet->WriteRom("mob.bin", 20);
-        }
-        return *cabinet;
+        TitleRow row = kCruzell;
+        row.buttons = buttons;
+        row.controller = controller;
+        return MakeCabinet(row, roms);
     }
 
     // The controls handed to the driver in the next frame: bits, pedal and
     // wheel, in the order the calls were made.
     std::vector<std::string> ControlsOfNextFrame()
     {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        return CallsOf({"UpdateControls", "UpdatePedal", "UpdateWheel"});
+        return NextFrame({"UpdateControls", "UpdatePedal", "UpdateWheel"});
     }
-
-    std::unique_ptr<TitleCabinet> cabinet;
 };
 
 std::vector<std::string> Controls(int bits, const char* pedal, int wheel)
@@ -304,9 +272,7 @@ TEST_F(CruzellTest, AFailedInitializeLoadsNothing)
 TEST_F(CruzellTest, TheScreenShowsTheMirroredPictureWidthOfItsLayers)
 {
     TitleCabinet& c = Make("", true);
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0.748046875 0; 0 0; 0.748046875 1; 0 1");
+    EXPECT_EQ(StartedScreenUVs(c), "0.748046875 0; 0 0; 0.748046875 1; 0 1");
 }
 
 TEST_F(CruzellTest, TheFirstStartWritesTheDefaultTableIntoTheDriversTwentyFiveRows)

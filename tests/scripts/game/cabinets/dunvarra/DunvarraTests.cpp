@@ -3,23 +3,17 @@
 // games, the start-up order and its refusals, the game watch and its report,
 // the 5-byte high-score rows, the screen remap and the variant's queued
 // speech.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "DunvarraFakeDriver.h"
+#include "tests/scripts/game/cabinets/dunvarra/DunvarraFakeDriver.h"
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
-#include <memory>
 #include <unistd.h>
 
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -73,56 +67,31 @@ private:
     std::string wavPath;
 };
 
-class DunvarraTest : public ::testing::Test
+const TitleRow kDunvarra = {.className = "Dunvarra",
+                            .gameId = "dunvarra",
+                            .buttons = "FireButton,StartButton",
+                            .joysticks = "Joystick",
+                            .roms = {{"mob.bin", 300}, {"an.bin", 200}, {"eeprom.bin", 4096}, {"program.bin", 100}}};
+
+class DunvarraTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
     // A cabinet of the class with its game id, its services, the fire and
     // start buttons, the joystick and a controller reader, and a ROM set
     // (the title's default program name) its fakes accept.
     TitleCabinet& Make(const char* className = "Dunvarra", const char* gameId = "dunvarra", bool roms = true)
     {
-        cabinet = std::make_unique<TitleCabinet>(className);
-        EXPECT_TRUE(cabinet->IsValid());
-        EXPECT_TRUE(cabinet->SetField("gameId", gameId));
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls("FireButton,StartButton", "Joystick", true);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("mob.bin", 300);
-            cabinet->WriteRom("an.bin", 200);
-            cabinet->WriteRom("eeprom.bin", 4096);
-            cabinet->WriteRom("program.bin", 100);
-        }
-        return *cabinet;
+        TitleRow row = kDunvarra;
+        row.className = className;
+        row.gameId = gameId;
+        return MakeCabinet(row, roms);
     }
 
     // The bits the next frame hands to the driver, when every port got the
     // same; else the calls.
     std::string BitsOfNextFrame()
     {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
+        std::vector<std::string> calls = NextFrame({"UpdateControls"});
         if (calls.size() != 4)
             return "calls: " + faketitle::CallLog();
         const std::string bits = calls[0].substr(calls[0].rfind(' ') + 1);
@@ -139,8 +108,6 @@ protected:
         faketitle::AtFrame(faketitle::AfterFrames(1), kWatch, {0x00, 0x01});
         cabinet->RunFrames(1);
     }
-
-    std::unique_ptr<TitleCabinet> cabinet;
 };
 
 TEST_F(DunvarraTest, JoystickAndControllerGiveEveryPortTheSameBits)
@@ -369,9 +336,7 @@ TEST_F(DunvarraTest, AFirstStartWritesTwoHundredZeroBytes)
 TEST_F(DunvarraTest, TheScreenShowsTheMirroredCornerOfItsTexture)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0.6552734375 0; 0 0; 0.6552734375 0.4677734375; 0 0.4677734375");
+    EXPECT_EQ(StartedScreenUVs(c), "0.6552734375 0; 0 0; 0.6552734375 0.4677734375; 0 0.4677734375");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CountCalls("Render 512 512"), 1);

@@ -2,18 +2,11 @@
 // controller, the repeating direction buttons and their tints, coin and
 // start, its start-up order, its game watch and score, its sound words and
 // its screen remap.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "FrothbarFakeDriver.h"
+#include "tests/scripts/game/cabinets/frothbar/FrothbarFakeDriver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -22,74 +15,24 @@ constexpr uint32_t kState = 0xE4A7;
 const char* const kButtons = "Button1,UpButton,DownButton,LeftButton,RightButton";
 const std::string kReleases = "eczqtrfnmpgv";
 
-class FrothbarTest : public ::testing::Test
+const TitleRow kFrothbar = {.className = "Frothbar",
+                            .buttons = kButtons,
+                            .joysticks = "Joystick",
+                            .roms = {{"tiles.bin", 0x8000}, {"sprites.bin", 0x20000}, {"program.bin", 0xE000}}};
+
+// A cabinet with its services, its five buttons, its joystick and a
+// controller reader, and a ROM set its fakes accept.
+class FrothbarTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
-    // A cabinet with its services, its five buttons, its joystick and a
-    // controller reader, and a ROM set its fakes accept.
-    TitleCabinet& Make(bool roms = true)
-    {
-        cabinet = std::make_unique<TitleCabinet>("Frothbar");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls(kButtons, "Joystick", true);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("tiles.bin", 0x8000);
-            cabinet->WriteRom("sprites.bin", 0x20000);
-            cabinet->WriteRom("program.bin", 0xE000);
-        }
-        return *cabinet;
-    }
-
-    // The bits handed to the driver in the next frame.
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
+    TitleCabinet& Make(bool roms = true) { return MakeCabinet(kFrothbar, roms); }
 };
-
-std::string Bits(int bits)
-{
-    return "UpdateControls 0 " + std::to_string(bits);
-}
 
 TEST_F(FrothbarTest, StickAndControllerSetTheirBitsForOneFrame)
 {
     TitleCabinet& c = Make();
     c.StartUp();
-    struct Case
-    {
-        float x, y;
-        const char* letters; // typed for this frame, released after it
-        int bits;
-    };
-    const Case cases[] = {
+    const std::vector<StickCase> cases = {
         {0.5f, 0.5f, "", 0}, // the threshold itself is no direction
         {0.51f, 0, "", 0x0100},
         {-0.51f, 0, "", 0x0200},
@@ -102,16 +45,7 @@ TEST_F(FrothbarTest, StickAndControllerSetTheirBitsForOneFrame)
         {0, 0, "d", 0x0100},
         {0, 0, "dw", 0x0100 | 0x0800},
     };
-    for (const Case& row : cases)
-    {
-        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y) + " '" + row.letters + "'");
-        ASSERT_TRUE(c.SetJoystick("Joystick", row.x, row.y));
-        c.Type(row.letters);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(row.bits));
-        c.Type(kReleases);
-        c.SetJoystick("Joystick", 0, 0);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(0)) << "a direction lives for one emulated frame";
-    }
+    ExpectBitsForOneFrame(cases, kReleases, "a direction lives for one emulated frame");
 }
 
 TEST_F(FrothbarTest, TheActionBitStaysFromPressToRelease)
@@ -321,27 +255,19 @@ TEST_F(FrothbarTest, LeavingDuringAGameReportsItThenDisposes)
 TEST_F(FrothbarTest, SoundWordsKeepTheirLowByteAndTheDriversKind)
 {
     TitleCabinet& c = Make();
-    struct Case
-    {
-        int32_t word;
-        const char* translated;
-    };
-    const Case cases[] = {
+    const std::vector<SoundWord> cases = {
         {0x00030145, "69 3"},
         {0x00040046, "70 4"},
         {0x000A0030, "48 10"}, // a stop names its own id
         {0x001000FF, "255 16"},
     };
-    for (const Case& row : cases)
-        EXPECT_EQ(c.Translate(row.word), row.translated) << std::hex << row.word;
+    ExpectTranslations(c, cases);
 }
 
 TEST_F(FrothbarTest, TheScreenShowsTheTop480RowsOfItsTexture)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0 0; 1 0; 0 0.9365234375; 1 0.9365234375");
+    EXPECT_EQ(StartedScreenUVs(c), "0 0; 1 0; 0 0.9365234375; 1 0.9365234375");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CountCalls("Render 512 512"), 1);

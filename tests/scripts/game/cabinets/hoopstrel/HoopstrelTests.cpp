@@ -3,16 +3,9 @@
 // its refusals, the game's start and end flags and the weighted score, the
 // high-score rows carried as texts of seven numbers, and the screen's
 // planes.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -20,71 +13,23 @@ constexpr uint32_t kStarted = 0x60144;
 constexpr uint32_t kEnded = 0x6053E;
 constexpr uint32_t kTable = 0x62CF0;
 
-class HoopstrelTest : public ::testing::Test
+const TitleRow kHoopstrel = {.className = "Hoopstrel",
+                             .gameId = "hoopstrel",
+                             .buttons = "Button1,Button2",
+                             .joysticks = "Joystick",
+                             .roms = {{"gfx.bin", 300}, {"rom.bin", 200}}};
+
+class HoopstrelTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
-    TitleCabinet& Make(bool roms = true)
-    {
-        cabinet = std::make_unique<TitleCabinet>("Hoopstrel");
-        EXPECT_TRUE(cabinet->IsValid());
-        EXPECT_TRUE(cabinet->SetField("gameId", "hoopstrel"));
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls("Button1,Button2", "Joystick", true);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("gfx.bin", 300);
-            cabinet->WriteRom("rom.bin", 200);
-        }
-        return *cabinet;
-    }
-
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
+    TitleCabinet& Make(bool roms = true) { return MakeCabinet(kHoopstrel, roms); }
 };
-
-std::string Bits(int bits)
-{
-    return "UpdateControls 0 " + std::to_string(bits);
-}
 
 TEST_F(HoopstrelTest, TheStickAndTheControllerSetTheirBits)
 {
     TitleCabinet& c = Make();
     c.StartUp();
-    struct Case
-    {
-        float x, y;
-        const char* letters;
-        int bits;
-    };
-    const Case cases[] = {
+    const std::vector<StickCase> cases = {
         {0, 0, "", 0},
         {0.5f, 0.4f, "", 0x10 | 0x80}, // within 0.2 of a diagonal
         {0.9f, 0.4f, "", 0x10},
@@ -101,16 +46,7 @@ TEST_F(HoopstrelTest, TheStickAndTheControllerSetTheirBits)
         {0, 0, "h", 0x200}, // B
     };
     const std::string releases = "eczqtrfnmpgv";
-    for (const Case& row : cases)
-    {
-        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y) + " '" + row.letters + "'");
-        ASSERT_TRUE(c.SetJoystick("Joystick", row.x, row.y));
-        c.Type(row.letters);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(row.bits));
-        c.Type(releases);
-        c.SetJoystick("Joystick", 0, 0);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(0));
-    }
+    ExpectBitsForOneFrame(cases, releases);
 }
 
 TEST_F(HoopstrelTest, Button1IsHeldAndButton2PulsesOnePress)
@@ -278,9 +214,7 @@ TEST_F(HoopstrelTest, ARowTextOfOtherThanSevenNumbersIsNotWritten)
 TEST_F(HoopstrelTest, ThePlanesGoToTheirTexturesAndTheMeshIsMirrored)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "1 0; 0 0; 1 1; 0 1");
+    EXPECT_EQ(StartedScreenUVs(c), "1 0; 0 0; 1 1; 0 1");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CallsOf({"RenderBackground", "RenderForeground"}),

@@ -2,16 +2,9 @@
 // controller, the repeating direction buttons, coin and start with the
 // start refused during a game, its start-up order, its game watch and
 // score, the high-score rows in the emulated memory and its screen remap.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -21,47 +14,15 @@ constexpr uint32_t kState = 0xD349;
 const char* const kButtons = "Button1,UpButton,DownButton,LeftButton,RightButton";
 const std::string kReleases = "eczqtrfnmpgv";
 
-class MazewickTest : public ::testing::Test
+const TitleRow kMazewick = {.className = "Mazewick",
+                            .buttons = kButtons,
+                            .joysticks = "Joystick",
+                            .roms = {{"rom.bin", 0x7010}}};
+
+class MazewickTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
-    TitleCabinet& Make(bool rom = true)
-    {
-        cabinet = std::make_unique<TitleCabinet>("Mazewick");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls(kButtons, "Joystick", true);
-        cabinet->RemoveRomFolder();
-        if (rom)
-            cabinet->WriteRom("rom.bin", 0x7010);
-        return *cabinet;
-    }
-
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
+    TitleCabinet& Make(bool rom = true) { return MakeCabinet(kMazewick, rom); }
 
     // A game running on the board: the state byte at 1 from the next frame.
     void StartAGame()
@@ -70,26 +31,13 @@ protected:
         cabinet->RunFrames(1);
         ASSERT_EQ(cabinet->Field("inPlay"), "true");
     }
-
-    std::unique_ptr<TitleCabinet> cabinet;
 };
-
-std::string Bits(int bits)
-{
-    return "UpdateControls 0 " + std::to_string(bits);
-}
 
 TEST_F(MazewickTest, StickAndControllerSetTheirBitsForOneFrame)
 {
     TitleCabinet& c = Make();
     c.StartUp();
-    struct Case
-    {
-        float x, y;
-        const char* letters;
-        int bits;
-    };
-    const Case cases[] = {
+    const std::vector<StickCase> cases = {
         {0.6f, 0.6f, "", 0x40 | 0x08},
         {0.5f, -0.5f, "", 0},
         {-0.6f, -0.6f, "", 0x20 | 0x10},
@@ -100,16 +48,7 @@ TEST_F(MazewickTest, StickAndControllerSetTheirBitsForOneFrame)
         {0, 0, "y", 0x04}, // A
         {0, 0, "k", 0x04}, // F
     };
-    for (const Case& row : cases)
-    {
-        SCOPED_TRACE(std::to_string(row.x) + "," + std::to_string(row.y) + " '" + row.letters + "'");
-        ASSERT_TRUE(c.SetJoystick("Joystick", row.x, row.y));
-        c.Type(row.letters);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(row.bits));
-        c.Type(kReleases);
-        c.SetJoystick("Joystick", 0, 0);
-        EXPECT_EQ(BitsOfNextFrame(), Bits(0)) << "every bit lives for one emulated frame";
-    }
+    ExpectBitsForOneFrame(cases, kReleases, "every bit lives for one emulated frame");
 }
 
 TEST_F(MazewickTest, TheActionButtonSetsItsBitOnAPressOnly)
@@ -311,9 +250,7 @@ TEST_F(MazewickTest, HighScoreRowsAreTwoPackedBytesInTheEmulatedMemory)
 TEST_F(MazewickTest, TheScreenShowsTheMirroredCornerOfItsTexture)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0.6240234375 0; 0 0; 0.6240234375 0.4052734375; 0 0.4052734375");
+    EXPECT_EQ(StartedScreenUVs(c), "0.6240234375 0; 0 0; 0.6240234375 0.4052734375; 0 0.4052734375");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CountCalls("Render 512 512"), 1);

@@ -2,7 +2,7 @@
 // driver's idle address: after reset it spins in a loop of its own at
 // 0xE000. Written as base.bin and bank.bin into the folder given as the only
 // argument; the start-up skip must give up after its bound.
-#include "BitmapRomSet.h"
+#include "tools/m6809enc/BitmapRomSet.h"
 
 #include <vector>
 
@@ -24,7 +24,7 @@ bool Program(Assembler& a)
     a.SetVector(Vector::Reset, reset);
     return a.Link();
 }
-}
+} // namespace
 
 int main(int argc, char** argv)
 {

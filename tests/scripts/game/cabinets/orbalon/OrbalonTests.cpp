@@ -3,22 +3,20 @@
 // reset, the end-of-game watch, the high-score row codec, the set-up order,
 // and the tilt's average, orientation and facing rules.
 #include "Runtime/ExportGenerated/InputTimeRandomBindings.h"
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
-
-#include <gtest/gtest.h>
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
+#include "tests/scripts/game/cabinets/titles/FakeBankedDriver.h"
 
 #include <string>
 #include <vector>
 
-using namespace titlehost;
+using namespace titletest;
 
 namespace
 {
 constexpr int kFacing = 0xA0BB;
 constexpr int kGameActive = 0xA1C9;
 constexpr int kGameHold = 0xA001;
-constexpr uint32_t kHighScoreTable = 0x10000; // where the fake keeps the block
+constexpr uint32_t kHighScoreTable = kBankedHighScoreTable; // where the fake keeps the block
 
 // The accelerometer the tests tilt: the Input bindings' device source.
 Vector3f g_Acceleration(0, 0, 0);
@@ -38,53 +36,43 @@ void InstallTilt()
     SetInputDeviceSource(source);
 }
 
-// Both images in the cabinet's ROM folder (the test program's own sandbox).
+// Both images in the cabinet's ROM folder (the test program's own sandbox)
+// and one joystick.
+const TitleRow kOrbalon = {.className = "OrbalonProbe",
+                           .joysticks = "Joystick",
+                           .roms = {{"base.bin", 0x3000, 0xB1}, {"bank.bin", 0x3000, 0xB2}}};
+
 void WriteRoms(TitleCabinet& c)
 {
-    c.WriteRom("base.bin", 0x3000, 0xB1);
-    c.WriteRom("bank.bin", 0x3000, 0xB2);
+    titletest::WriteRoms(c, kOrbalon.roms);
 }
 
-class OrbalonCabinet : public ::testing::Test
+class OrbalonCabinet : public ProbeTitleTest
 {
 protected:
+    OrbalonCabinet() : ProbeTitleTest("OrbalonProbe") {}
+
     void SetUp() override
     {
-        faketitle::Reset();
-        scripttest::ClearReports();
+        ProbeTitleTest::SetUp();
         AddAcceleration(0, 0, 0, 0);
         InstallTilt();
     }
     void TearDown() override
     {
-        scripttest::DestroyEverything();
-        faketitle::Reset();
+        ProbeTitleTest::TearDown();
         SetInputDeviceSource(InputDeviceSource{});
     }
 
-    // A started cabinet with the given on-screen buttons and one joystick.
+    // A started cabinet with the given on-screen buttons.
     TitleCabinet& Start(const std::string& buttons)
     {
-        WriteRoms(cabinet);
-        cabinet.DeleteAllPrefs();
-        cabinet.AddServices();
-        cabinet.BuildControls(buttons, "Joystick", true);
-        cabinet.StartUp();
-        return cabinet;
-    }
-
-    // The control word of the last UpdateControls.
-    long long LastBits()
-    {
-        std::vector<std::string> calls = faketitle::CallsOf({"UpdateControls"});
-        if (calls.empty())
-            return -1;
-        return std::stoll(calls.back().substr(calls.back().rfind(' ') + 1));
+        TitleRow row = kOrbalon;
+        row.buttons = buttons;
+        return StartCabinet(row);
     }
 
     uint32_t Bits() { return uint32_t(std::stoul(cabinet.Field("controlBits"))); }
-
-    TitleCabinet cabinet{"OrbalonProbe"};
 };
 
 TEST_F(OrbalonCabinet, JoystickGivesThrustOrReverseByTheShipsFacing)

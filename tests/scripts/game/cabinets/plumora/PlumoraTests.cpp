@@ -1,60 +1,32 @@
 // The Plumora cabinet over the fake driver: the horizontal stick, the held
 // action, the coin, the game-state watch, the high-score codec with its
 // text row and character table, and the sound paths under any culture.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
-
-#include <gtest/gtest.h>
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
+#include "tests/scripts/game/cabinets/titles/FakeBankedDriver.h"
 
 #include <string>
 #include <vector>
 
-using namespace titlehost;
+using namespace titletest;
 
 namespace
 {
 constexpr int kGameState = 0xA090;
-constexpr uint32_t kHighScoreTable = 0x10000; // where the fake keeps the block
+constexpr uint32_t kHighScoreTable = kBankedHighScoreTable; // where the fake keeps the block
 
-// Both images in the cabinet's ROM folder (the test program's own sandbox).
-void WriteRoms(TitleCabinet& c)
-{
-    c.WriteRom("base.bin", 0x3000, 0xB1);
-    c.WriteRom("bank.bin", 0x9000, 0xB2);
-}
+// Both images in the cabinet's ROM folder (the test program's own sandbox),
+// the action button and the stick.
+const TitleRow kPlumora = {.className = "PlumoraProbe",
+                           .buttons = "Button1",
+                           .joysticks = "Joystick",
+                           .roms = {{"base.bin", 0x3000, 0xB1}, {"bank.bin", 0x9000, 0xB2}}};
 
-class PlumoraCabinet : public ::testing::Test
+class PlumoraCabinet : public ProbeTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-    }
-    void TearDown() override
-    {
-        scripttest::DestroyEverything();
-        faketitle::Reset();
-    }
+    PlumoraCabinet() : ProbeTitleTest("PlumoraProbe") {}
 
-    void Start()
-    {
-        WriteRoms(cabinet);
-        cabinet.DeleteAllPrefs();
-        cabinet.AddServices();
-        cabinet.BuildControls("Button1", "Joystick", true);
-        cabinet.StartUp();
-    }
-
-    long long LastBits()
-    {
-        std::vector<std::string> calls = faketitle::CallsOf({"UpdateControls"});
-        if (calls.empty())
-            return -1;
-        return std::stoll(calls.back().substr(calls.back().rfind(' ') + 1));
-    }
-
-    TitleCabinet cabinet{"PlumoraProbe"};
+    void Start() { StartCabinet(kPlumora); }
 };
 
 TEST_F(PlumoraCabinet, StickIsHorizontalOnlyAndTheActionIsHeld)

@@ -7,9 +7,7 @@
 // script.
 #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 
-#include "RoadvaneFakeDriver.h"
-
-#include <cstdio>
+#include "tests/scripts/game/cabinets/roadvane/RoadvaneFakeDriver.h"
 
 using namespace faketitle;
 
@@ -17,13 +15,7 @@ namespace
 {
 int g_gear = 0;
 int g_previousBits = 0;
-
-int Loader(const char* name, int length)
-{
-    Call(name, {length});
-    return int(Answer(name, 1));
-}
-}
+} // namespace
 
 TITLE_FAKE int Roadvane_Initialize(int width, int height)
 {
@@ -33,23 +25,13 @@ TITLE_FAKE int Roadvane_Initialize(int width, int height)
     return int(Answer("Initialize", 1));
 }
 
-TITLE_FAKE int Roadvane_Dispose()
-{
-    Call("Dispose");
-    return 0;
-}
-
-TITLE_FAKE int Roadvane_InitAlpha(const uint8_t*, int length) { return Loader("InitAlpha", length); }
-TITLE_FAKE int Roadvane_InitTiles(const uint8_t*, int length) { return Loader("InitTiles", length); }
-TITLE_FAKE int Roadvane_InitSprites(const uint8_t*, int length) { return Loader("InitSprites", length); }
-TITLE_FAKE int Roadvane_InitProgram(const uint8_t*, int length) { return Loader("InitProgram", length); }
-TITLE_FAKE void Roadvane_SkipStartup() { Call("SkipStartup"); }
-
-TITLE_FAKE void Roadvane_RunForOneFrame()
-{
-    Call("RunForOneFrame");
-    StepFrame();
-}
+TITLE_FAKE_DISPOSE(Roadvane, 0)
+TITLE_FAKE_LOADER(Roadvane, InitAlpha)
+TITLE_FAKE_LOADER(Roadvane, InitTiles)
+TITLE_FAKE_LOADER(Roadvane, InitSprites)
+TITLE_FAKE_LOADER(Roadvane, InitProgram)
+TITLE_FAKE_CALL(Roadvane, SkipStartup)
+TITLE_FAKE_FRAME(Roadvane)
 
 TITLE_FAKE void Roadvane_UpdateControls(int port, int value)
 {
@@ -59,14 +41,8 @@ TITLE_FAKE void Roadvane_UpdateControls(int port, int value)
     g_previousBits = value;
 }
 
-TITLE_FAKE void Roadvane_UpdatePedal(int player, int pressed) { Call("UpdatePedal", {player, pressed}); }
-
-TITLE_FAKE void Roadvane_UpdateWheel(int player, float value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%d %g", player, double(value));
-    CallWithText("UpdateWheel", text);
-}
+TITLE_FAKE_CALL2(Roadvane, UpdatePedal)
+TITLE_FAKE_CALL_FLOAT(Roadvane, UpdateWheel)
 
 TITLE_FAKE int Roadvane_GetGearShift()
 {
@@ -81,31 +57,8 @@ TITLE_FAKE void Roadvane_GetLampState(int32_t* lamps)
         lamps[i] = Board().Byte(kLampAddress + uint32_t(i));
 }
 
-TITLE_FAKE void Roadvane_AddCoin(int slot) { Call("AddCoin", {slot}); }
-TITLE_FAKE void Roadvane_PressStart(int player) { Call("PressStart", {player}); }
-
-TITLE_FAKE void Roadvane_GetHighScoreTable(uint8_t* table)
-{
-    Call("GetHighScoreTable");
-    Board().Read(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Roadvane_SetHighScoreTable(const uint8_t* table)
-{
-    Call("SetHighScoreTable");
-    Board().Write(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Roadvane_GetPlayedSounds(int32_t* destination, int maximum)
-{
-    Call("GetPlayedSounds", {maximum});
-    TakePlayedSounds(destination, maximum);
-}
-
-TITLE_FAKE void Roadvane_ReadMemBlock(uint8_t* destination, int address, int length)
-{
-    Call("ReadMemBlock", {address, length});
-    Board().Read(uint32_t(address), destination, length);
-}
-
-TITLE_FAKE void Roadvane_Render(int, int width, int height) { Call("Render", {width, height}); }
+TITLE_FAKE_CALL1(Roadvane, AddCoin)
+TITLE_FAKE_CALL1(Roadvane, PressStart)
+TITLE_FAKE_TABLE(Roadvane, kTableAddress, kTableBytes)
+TITLE_FAKE_READ_BLOCK(Roadvane)
+TITLE_FAKE_RENDER(Roadvane)

@@ -1,23 +1,12 @@
 // The Roadvane cabinet over fake driver entry points: its start-up order,
 // steering, gear shift and automatic downshift, lamp buttons, game watch and
 // score, music sequencing and screen remap.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
+#include "tests/scripts/game/cabinets/titles/HandMixedAudio.h"
 
-#include "Runtime/Audio/AudioManager.h"
-#include "Runtime/BaseClasses/GameManager.h"
+#include "tests/scripts/game/cabinets/roadvane/RoadvaneFakeDriver.h"
 
-#include "RoadvaneFakeDriver.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <memory>
-#include <unistd.h>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 extern "C" int Roadvane_GetGearShift();
 
@@ -46,49 +35,21 @@ std::string WordOf(const std::string& text, int index)
     return text.substr(start, text.find(' ', start) - start);
 }
 
-class RoadvaneTest : public ::testing::Test
+const TitleRow kRoadvane = {.className = "Roadvane",
+                            .buttons = kButtons,
+                            .joysticks = "Joystick",
+                            .roms = {{"alpha.bin", 64}, {"tiles.bin", 64}, {"sprites.bin", 64}, {"program.bin", 64}}};
+
+class RoadvaneTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
     TitleCabinet& Make(const std::string& buttons = kButtons, bool controller = true)
     {
-        cabinet = std::make_unique<TitleCabinet>("Roadvane");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls(buttons, "Joystick", controller);
-        cabinet->RemoveRomFolder();
-        for (const char* file : {"alpha.bin", "tiles.bin", "sprites.bin", "program.bin"})
-            cabinet->WriteRom(file, 64);
-        return *cabinet;
+        TitleRow row = kRoadvane;
+        row.buttons = buttons;
+        row.controller = controller;
+        return MakeCabinet(row);
     }
-
-    // The driver calls of the next frame among names.
-    std::vector<std::string> NextFrame(std::initializer_list<const char*> names)
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        return CallsOf(names);
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
 };
 
 TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainAndTheSkip)
@@ -340,9 +301,7 @@ TEST_F(RoadvaneTest, LeavingDuringAGameReportsItsScoreThenDisposes)
 TEST_F(RoadvaneTest, TheScreenShowsTheTopLeftCornerOfItsTexture)
 {
     TitleCabinet& c = Make();
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "0 0; 0.9326171875 0; 0 0.9365234375; 0.9326171875 0.9365234375");
+    EXPECT_EQ(StartedScreenUVs(c), "0 0; 0.9326171875 0; 0 0.9365234375; 0.9326171875 0.9365234375");
     EXPECT_EQ(NextFrame({"Render"}), std::vector<std::string>{"Render 512 512"});
 }
 
@@ -350,12 +309,7 @@ TEST_F(RoadvaneTest, SoundWordsCarryTheDriversKind)
 {
     TitleCabinet& c = Make();
     c.StartUp();
-    struct Case
-    {
-        int32_t word;
-        const char* translated;
-    };
-    const Case cases[] = {
+    const std::vector<SoundWord> cases = {
         {(3 << 16) | 9, "9 3"},
         {(4 << 16) | 34, "34 4"},
         {(10 << 16) | 34, "34 10"}, // a stop names the sound it stops
@@ -363,8 +317,7 @@ TEST_F(RoadvaneTest, SoundWordsCarryTheDriversKind)
         {(3 << 16) | 0, "0 3"}, // the theme with no other piece playing
         {(10 << 16) | 3, "3 0"},
     };
-    for (const Case& row : cases)
-        EXPECT_EQ(c.Translate(row.word), row.translated) << std::hex << row.word;
+    ExpectTranslations(c, cases);
 }
 
 // The music pieces need a running sound system: the audio kit's
@@ -376,27 +329,13 @@ protected:
     void SetUp() override
     {
         RoadvaneTest::SetUp();
-        audio = static_cast<AudioManager*>(
-            Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerByIndex(kAudioManager, audio);
-        audio->AfterLoad(0);
-        ASSERT_TRUE(audio->IsSoundSystemRunning());
-        audio->CloseSoundSystem();
-        AudioKit::System* system = audio->GetSystem();
-        ASSERT_EQ(system->setOutput(AudioKit::kOutputWavFileManual), AudioKit::kOk);
-        wavPath = (std::filesystem::temp_directory_path() / ("roadvane-music-" + std::to_string(getpid()) + ".wav"))
-                      .string();
-        ASSERT_EQ(system->setWavOutput(wavPath.c_str(), true), AudioKit::kOk);
-        ASSERT_TRUE(audio->StartSoundSystem());
+        sound.Start("roadvane-music", false);
     }
 
     void TearDown() override
     {
         RoadvaneTest::TearDown();
-        audio->CloseSoundSystem();
-        SetManagerByIndex(kAudioManager, nullptr);
-        DeleteObjectWithLabel(audio);
-        std::filesystem::remove(wavPath);
+        sound.Stop();
     }
 
     // A cabinet playing piece 2 (one second long) with pieces 0 and 1 loaded.
@@ -413,8 +352,7 @@ protected:
         return c;
     }
 
-    AudioManager* audio = nullptr;
-    std::string wavPath;
+    HandMixedAudio sound;
 };
 
 TEST_F(RoadvaneMusicTest, TheThemeWaitsForPieceTwoToEnd)

@@ -2,18 +2,11 @@
 // held, pulsed and toggled buttons and the controller's hold on the lasting
 // bits, the coin that only starts, its start-up order, its game watch and
 // packed score, its sound words, its screen remap and its high-score table.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "StakewellFakeDriver.h"
+#include "tests/scripts/game/cabinets/stakewell/StakewellFakeDriver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
-using faketitle::CountCalls;
+using namespace titletest;
 
 namespace
 {
@@ -21,62 +14,23 @@ constexpr uint32_t kState = 0x17B6;
 constexpr uint32_t kScore = 0x16DA;
 const std::string kReleaseAll = "eczqtrfnmpgv";
 
-class StakewellTest : public ::testing::Test
+const TitleRow kStakewell = {.className = "Stakewell",
+                             .buttons = "Button1,Button2,Button3,Button4",
+                             .joysticks = "Joystick",
+                             .roms = {{"eerom.bin", 16384}, {"image.bin", 300}, {"rom.bin", 200}}};
+
+class StakewellTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
     // A cabinet with its services, the four buttons and the stick (and a
     // controller reader when asked), and a ROM set its fakes accept.
     TitleCabinet& Make(bool controller, bool roms = true)
     {
-        cabinet = std::make_unique<TitleCabinet>("Stakewell");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        cabinet->DeleteAllPrefs();
-        cabinet->BuildControls("Button1,Button2,Button3,Button4", "Joystick", controller);
-        cabinet->RemoveRomFolder();
-        if (roms)
-        {
-            cabinet->WriteRom("eerom.bin", 16384);
-            cabinet->WriteRom("image.bin", 300);
-            cabinet->WriteRom("rom.bin", 200);
-        }
-        return *cabinet;
+        TitleRow row = kStakewell;
+        row.controller = controller;
+        return MakeCabinet(row, roms);
     }
-
-    // The bits handed to the driver in the next frame.
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
 };
-
-std::string Bits(int bits)
-{
-    return "UpdateControls 0 " + std::to_string(bits);
-}
 
 TEST_F(StakewellTest, TheStickCountsBothAxesOnlyInsideItsDiagonalWindow)
 {
@@ -279,12 +233,7 @@ TEST_F(StakewellTest, LeavingWithoutAGameReportsNothing)
 TEST_F(StakewellTest, TheDriversKindDrivesTheSoundAction)
 {
     TitleCabinet& c = Make(true);
-    struct Case
-    {
-        int32_t word;
-        const char* translated;
-    };
-    const Case cases[] = {
+    const std::vector<SoundWord> cases = {
         {(10 << 16) | 0x0105, "260 10"}, // a stop ends the loop one below
         {(13 << 16) | 0x0105, "260 13"},
         {(14 << 16) | 0x0104, "260 14"},
@@ -292,16 +241,13 @@ TEST_F(StakewellTest, TheDriversKindDrivesTheSoundAction)
         {(16 << 16) | 0, "0 16"},
         {(11 << 16) | 7, "7 11"},
     };
-    for (const Case& row : cases)
-        EXPECT_EQ(c.Translate(row.word), row.translated) << std::hex << row.word;
+    ExpectTranslations(c, cases);
 }
 
 TEST_F(StakewellTest, TheScreenShowsTheMirrored512By400CornerOfItsTexture)
 {
     TitleCabinet& c = Make(true);
-    c.AddScreenMesh();
-    c.StartUp();
-    EXPECT_EQ(c.ScreenUVs(), "1 0; 0 0; 1 0.7802734375; 0 0.7802734375");
+    EXPECT_EQ(StartedScreenUVs(c), "1 0; 0 0; 1 0.7802734375; 0 0.7802734375");
     faketitle::ClearCallLog();
     c.RunFrames(1);
     EXPECT_EQ(CountCalls("Render 512 512"), 1);

@@ -41,7 +41,7 @@
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "External/shaderlab/Library/properties.h"
 #include "External/shaderlab/Library/texenv.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>

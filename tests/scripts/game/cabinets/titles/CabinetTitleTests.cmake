@@ -13,9 +13,9 @@
 #   one the program runs. The title's fakes (FakeTitleBoard.h) are compiled
 #   into the program, which exports its symbols, so the script's
 #   [DllImport("__Internal")] binds to them; no driver library is linked.
-#   Tests use CabinetTitleHost.h. The program's application folder is a
-#   sandbox of its own in the build folder (FakeTitleBoard.cpp hands its
-#   Data down as the data folder), so
+#   Tests use CabinetTitleTest.h (the fixtures over CabinetTitleHost.h).
+#   The program's application folder is a sandbox of its own in the build
+#   folder (FakeTitleBoard.cpp hands its Data down as the data folder), so
 #   the cabinets' ROM folders (<sandbox>/Documents/Roms/<gameId>) that the
 #   tests write and remove are never the build's own. SCRIPTS adds a title's
 #   own test scripts (a probe subclass of the title, say) to that assembly;

@@ -1,8 +1,9 @@
-#include "FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -296,5 +297,66 @@ void TakePlayedSounds(int32_t* destination, int maximum)
 void Reset()
 {
     S() = State();
+}
+
+int Answered(const char* name, std::initializer_list<long long> arguments)
+{
+    Call(name, arguments);
+    return int(Answer(name, 1));
+}
+
+void RunFrame()
+{
+    Call("RunForOneFrame");
+    StepFrame();
+}
+
+void PlayedSounds(int32_t* destination, int maximum)
+{
+    Call("GetPlayedSounds", {maximum});
+    TakePlayedSounds(destination, maximum);
+}
+
+void ReadBlock(uint8_t* destination, int address, int length)
+{
+    Call("ReadMemBlock", {address, length});
+    Board().Read(uint32_t(address), destination, length);
+}
+
+void WriteBlock(const uint8_t* source, int address, int length)
+{
+    Call("WriteMemBlock", {address, length});
+    Board().Write(uint32_t(address), source, length);
+}
+
+uint8_t ReadByte(int address)
+{
+    Call("ReadMem8", {address});
+    return Board().Byte(uint32_t(address));
+}
+
+void GetTable(uint8_t* table, uint32_t address, int bytes)
+{
+    Call("GetHighScoreTable");
+    Board().Read(address, table, bytes);
+}
+
+void SetTable(const uint8_t* table, uint32_t address, int bytes)
+{
+    Call("SetHighScoreTable");
+    Board().Write(address, table, bytes);
+}
+
+void CallWithFloat(const char* name, int player, float value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%d %g", player, static_cast<double>(value));
+    CallWithText(name, text);
+}
+
+void CheckHandle(void* handle, void* expected, const char* name)
+{
+    if (handle != expected)
+        CallWithText("BadHandle", name);
 }
 } // namespace faketitle

@@ -14,17 +14,12 @@
 // start-up), so its cabinets' ROM folders are private.
 //
 //   #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
-//   using namespace faketitle;
-//   TITLE_FAKE int Blastmere_InitializeRom(const uint8_t* data, int length)
-//   {
-//       Call("InitializeRom", {length});
-//       return Answer("InitializeRom", 1);
-//   }
-//   TITLE_FAKE void Blastmere_ReadMemBlock(uint8_t* to, int address, int length)
-//   {
-//       Call("ReadMemBlock", {address, length});
-//       Board().Read(address, to, length);
-//   }
+//   TITLE_FAKE_LOADER(Blastmere, InitializeRom)   // logs "InitializeRom <length>", answers 1
+//   TITLE_FAKE_READ_BLOCK(Blastmere)              // "ReadMemBlock <address> <length>" from the board
+//   TITLE_FAKE void Blastmere_SkipStartup() { faketitle::Call("SkipStartup"); }
+//
+// The TITLE_FAKE_* macros at the end define the entry points most titles
+// share over the shared bodies; a title writes out only its own.
 //
 // A log line is the short name followed by the decimal arguments, space
 // separated ("ReadMemBlock 63210 1"); CallWithText adds a free text (a
@@ -111,4 +106,162 @@ void TakePlayedSounds(int32_t* destination, int maximum);
 
 // Everything back to the start: memory, log, answers, frame scripts.
 void Reset();
+
+// The bodies the titles' fakes share, each logging its call first:
+// Answered logs name with the arguments and gives Answer(name, 1);
+// RunFrame is "RunForOneFrame" and StepFrame; PlayedSounds is
+// "GetPlayedSounds <maximum>" and TakePlayedSounds; ReadBlock, WriteBlock
+// and ReadByte are "ReadMemBlock", "WriteMemBlock" and "ReadMem8" over the
+// board; GetTable and SetTable copy a high-score table of bytes at address;
+// CallWithFloat logs "<player> <value as %g>"; CheckHandle logs
+// "BadHandle <name>" for a handle other than expected.
+int Answered(const char* name, std::initializer_list<long long> arguments = {});
+void RunFrame();
+void PlayedSounds(int32_t* destination, int maximum);
+void ReadBlock(uint8_t* destination, int address, int length);
+void WriteBlock(const uint8_t* source, int address, int length);
+uint8_t ReadByte(int address);
+void GetTable(uint8_t* table, uint32_t address, int bytes);
+void SetTable(const uint8_t* table, uint32_t address, int bytes);
+void CallWithFloat(const char* name, int player, float value);
+void CheckHandle(void* handle, void* expected, const char* name);
 } // namespace faketitle
+
+// The entry points most titles have, defined as <title>_<name> over the
+// shared bodies. TITLE_FAKE_CALL, _CALL1 and _CALL2 log a call of no, one or
+// two ints; TITLE_FAKE_ANSWER an int() that answers; TITLE_FAKE_LOADER an
+// image loader (data, length) logging its length; TITLE_FAKE_FRAME the
+// frame step and the played sounds.
+#define TITLE_FAKE_CALL(title, name)                                                                                   \
+    TITLE_FAKE void title##_##name()                                                                                   \
+    {                                                                                                                  \
+        faketitle::Call(#name);                                                                                        \
+    }
+#define TITLE_FAKE_CALL1(title, name)                                                                                  \
+    TITLE_FAKE void title##_##name(int a)                                                                              \
+    {                                                                                                                  \
+        faketitle::Call(#name, {a});                                                                                   \
+    }
+#define TITLE_FAKE_CALL2(title, name)                                                                                  \
+    TITLE_FAKE void title##_##name(int a, int b)                                                                       \
+    {                                                                                                                  \
+        faketitle::Call(#name, {a, b});                                                                                \
+    }
+#define TITLE_FAKE_CALL_FLOAT(title, name)                                                                             \
+    TITLE_FAKE void title##_##name(int player, float value)                                                            \
+    {                                                                                                                  \
+        faketitle::CallWithFloat(#name, player, value);                                                                \
+    }
+#define TITLE_FAKE_ANSWER(title, name)                                                                                 \
+    TITLE_FAKE int title##_##name()                                                                                    \
+    {                                                                                                                  \
+        return faketitle::Answered(#name);                                                                             \
+    }
+#define TITLE_FAKE_LOADER(title, name)                                                                                 \
+    TITLE_FAKE int title##_##name(const uint8_t*, int length)                                                          \
+    {                                                                                                                  \
+        return faketitle::Answered(#name, {length});                                                                   \
+    }
+#define TITLE_FAKE_INITIALIZE(title)                                                                                   \
+    TITLE_FAKE int title##_Initialize(int width, int height)                                                           \
+    {                                                                                                                  \
+        return faketitle::Answered("Initialize", {width, height});                                                     \
+    }
+#define TITLE_FAKE_DISPOSE(title, result)                                                                              \
+    TITLE_FAKE int title##_Dispose()                                                                                   \
+    {                                                                                                                  \
+        faketitle::Call("Dispose");                                                                                    \
+        return result;                                                                                                 \
+    }
+#define TITLE_FAKE_FRAME(title)                                                                                        \
+    TITLE_FAKE void title##_RunForOneFrame()                                                                           \
+    {                                                                                                                  \
+        faketitle::RunFrame();                                                                                         \
+    }                                                                                                                  \
+    TITLE_FAKE void title##_GetPlayedSounds(int32_t* destination, int maximum)                                         \
+    {                                                                                                                  \
+        faketitle::PlayedSounds(destination, maximum);                                                                 \
+    }
+#define TITLE_FAKE_READ_BLOCK(title)                                                                                   \
+    TITLE_FAKE void title##_ReadMemBlock(uint8_t* destination, int address, int length)                                \
+    {                                                                                                                  \
+        faketitle::ReadBlock(destination, address, length);                                                            \
+    }
+#define TITLE_FAKE_WRITE_BLOCK(title)                                                                                  \
+    TITLE_FAKE void title##_WriteMemBlock(const uint8_t* source, int address, int length)                              \
+    {                                                                                                                  \
+        faketitle::WriteBlock(source, address, length);                                                                \
+    }
+#define TITLE_FAKE_TABLE(title, address, bytes)                                                                        \
+    TITLE_FAKE void title##_GetHighScoreTable(uint8_t* table)                                                          \
+    {                                                                                                                  \
+        faketitle::GetTable(table, address, bytes);                                                                    \
+    }                                                                                                                  \
+    TITLE_FAKE void title##_SetHighScoreTable(const uint8_t* table)                                                    \
+    {                                                                                                                  \
+        faketitle::SetTable(table, address, bytes);                                                                    \
+    }
+// Render(texture, width, height) logging "Render <width> <height>".
+#define TITLE_FAKE_RENDER(title)                                                                                       \
+    TITLE_FAKE void title##_Render(int, int width, int height)                                                         \
+    {                                                                                                                  \
+        faketitle::Call("Render", {width, height});                                                                    \
+    }
+
+// The same for a driver whose entry points take the handle its Initialize
+// gave (expected): each checks the handle before it logs its call.
+#define TITLE_FAKE_HANDLED_INITIALIZE(title, expected)                                                                 \
+    TITLE_FAKE void* title##_Initialize(int width, int height)                                                         \
+    {                                                                                                                  \
+        faketitle::Call("Initialize", {width, height});                                                                \
+        return faketitle::Answer("Initialize", 1) != 0 ? (expected) : nullptr;                                         \
+    }
+#define TITLE_FAKE_HANDLED_CALL(title, expected, name)                                                                 \
+    TITLE_FAKE void title##_##name(void* handle)                                                                       \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, #name);                                                               \
+        faketitle::Call(#name);                                                                                        \
+    }
+#define TITLE_FAKE_HANDLED_CALL1(title, expected, name)                                                                \
+    TITLE_FAKE void title##_##name(void* handle, int a)                                                                \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, #name);                                                               \
+        faketitle::Call(#name, {a});                                                                                   \
+    }
+#define TITLE_FAKE_HANDLED_CALL2(title, expected, name)                                                                \
+    TITLE_FAKE void title##_##name(void* handle, int a, int b)                                                         \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, #name);                                                               \
+        faketitle::Call(#name, {a, b});                                                                                \
+    }
+#define TITLE_FAKE_HANDLED_LOADER(title, expected, name)                                                               \
+    TITLE_FAKE int title##_##name(void* handle, const uint8_t*, int length)                                            \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, #name);                                                               \
+        return faketitle::Answered(#name, {length});                                                                   \
+    }
+#define TITLE_FAKE_HANDLED_FRAME(title, expected)                                                                      \
+    TITLE_FAKE void title##_RunForOneFrame(void* handle)                                                               \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, "RunForOneFrame");                                                    \
+        faketitle::RunFrame();                                                                                         \
+    }                                                                                                                  \
+    TITLE_FAKE void title##_GetPlayedSounds(void* handle, int32_t* destination, int maximum)                           \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, "GetPlayedSounds");                                                   \
+        faketitle::PlayedSounds(destination, maximum);                                                                 \
+    }
+#define TITLE_FAKE_HANDLED_READ_BLOCK(title, expected)                                                                 \
+    TITLE_FAKE void title##_ReadMemBlock(void* handle, uint8_t* destination, int address, int length)                  \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, "ReadMemBlock");                                                      \
+        faketitle::ReadBlock(destination, address, length);                                                            \
+    }
+// A render entry point (handle, texture, width, height) logging
+// "<name> <width> <height>".
+#define TITLE_FAKE_HANDLED_RENDER(title, expected, name)                                                               \
+    TITLE_FAKE void title##_##name(void* handle, int, int width, int height)                                           \
+    {                                                                                                                  \
+        faketitle::CheckHandle(handle, expected, #name);                                                               \
+        faketitle::Call(#name, {width, height});                                                                       \
+    }

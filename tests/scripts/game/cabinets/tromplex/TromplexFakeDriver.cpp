@@ -5,67 +5,17 @@
 // the frame script.
 #include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
 
-#include "TromplexFakeDriver.h"
+#include "tests/scripts/game/cabinets/tromplex/TromplexFakeDriver.h"
 
-using namespace faketitle;
-
-namespace
-{
-int Loader(const char* name, int length)
-{
-    Call(name, {length});
-    return int(Answer(name, 1));
-}
-}
-
-TITLE_FAKE int Tromplex_Initialize(int width, int height)
-{
-    Call("Initialize", {width, height});
-    return int(Answer("Initialize", 1));
-}
-
-TITLE_FAKE int Tromplex_Dispose()
-{
-    Call("Dispose");
-    return 0;
-}
-
-TITLE_FAKE int Tromplex_InitTiles(const uint8_t*, int length) { return Loader("InitTiles", length); }
-TITLE_FAKE int Tromplex_InitSprites(const uint8_t*, int length) { return Loader("InitSprites", length); }
-TITLE_FAKE int Tromplex_InitProgram(const uint8_t*, int length) { return Loader("InitProgram", length); }
-TITLE_FAKE void Tromplex_SkipStartup() { Call("SkipStartup"); }
-
-TITLE_FAKE void Tromplex_RunForOneFrame()
-{
-    Call("RunForOneFrame");
-    StepFrame();
-}
-
-TITLE_FAKE void Tromplex_UpdateControls(int port, int value) { Call("UpdateControls", {port, value}); }
-TITLE_FAKE void Tromplex_PressStart(int player) { Call("PressStart", {player}); }
-
-TITLE_FAKE void Tromplex_GetHighScoreTable(uint8_t* table)
-{
-    Call("GetHighScoreTable");
-    Board().Read(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Tromplex_SetHighScoreTable(const uint8_t* table)
-{
-    Call("SetHighScoreTable");
-    Board().Write(kTableAddress, table, kTableBytes);
-}
-
-TITLE_FAKE void Tromplex_GetPlayedSounds(int32_t* destination, int maximum)
-{
-    Call("GetPlayedSounds", {maximum});
-    TakePlayedSounds(destination, maximum);
-}
-
-TITLE_FAKE void Tromplex_ReadMemBlock(uint8_t* destination, int address, int length)
-{
-    Call("ReadMemBlock", {address, length});
-    Board().Read(uint32_t(address), destination, length);
-}
-
-TITLE_FAKE void Tromplex_Render(int, int width, int height) { Call("Render", {width, height}); }
+TITLE_FAKE_INITIALIZE(Tromplex)
+TITLE_FAKE_DISPOSE(Tromplex, 0)
+TITLE_FAKE_LOADER(Tromplex, InitTiles)
+TITLE_FAKE_LOADER(Tromplex, InitSprites)
+TITLE_FAKE_LOADER(Tromplex, InitProgram)
+TITLE_FAKE_CALL(Tromplex, SkipStartup)
+TITLE_FAKE_FRAME(Tromplex)
+TITLE_FAKE_CALL2(Tromplex, UpdateControls)
+TITLE_FAKE_CALL1(Tromplex, PressStart)
+TITLE_FAKE_TABLE(Tromplex, kTableAddress, kTableBytes)
+TITLE_FAKE_READ_BLOCK(Tromplex)
+TITLE_FAKE_RENDER(Tromplex)

@@ -2,17 +2,11 @@
 // masks, the stick's diagonal window, coin and buttons, the kept player
 // choice, the watch of the chosen player's game with its pending score, and
 // the seven-digit high-score rows.
-#include "tests/scripts/game/cabinets/titles/CabinetTitleHost.h"
-#include "tests/scripts/game/cabinets/titles/FakeTitleBoard.h"
+#include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
-#include "TromplexFakeDriver.h"
+#include "tests/scripts/game/cabinets/tromplex/TromplexFakeDriver.h"
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-using namespace titlehost;
-using faketitle::CallsOf;
+using namespace titletest;
 
 namespace
 {
@@ -21,51 +15,15 @@ constexpr uint32_t kFlagA = 0xE4DD;
 constexpr uint32_t kRunning = 0xE624;
 constexpr uint32_t kScore = 0xE64D;
 
-class TromplexTest : public ::testing::Test
+const TitleRow kTromplex = {.className = "Tromplex",
+                            .buttons = "Button1,Button2",
+                            .joysticks = "Joystick",
+                            .roms = {{"tiles.bin", 32}, {"sprites.bin", 32}, {"program.bin", 32}}};
+
+class TromplexTest : public CabinetTitleTest
 {
 protected:
-    void SetUp() override
-    {
-        faketitle::Reset();
-        scripttest::ClearReports();
-        scripttest::ClearLog();
-    }
-
-    void TearDown() override
-    {
-        if (cabinet)
-        {
-            if (cabinet->IsValid())
-                cabinet->RemoveRomFolder();
-            cabinet->Destroy();
-        }
-        scripttest::DestroyEverything();
-    }
-
-    TitleCabinet& Make(bool freshPrefs = true)
-    {
-        cabinet = std::make_unique<TitleCabinet>("Tromplex");
-        EXPECT_TRUE(cabinet->IsValid());
-        cabinet->AddServices("p1");
-        if (freshPrefs)
-            cabinet->DeleteAllPrefs();
-        cabinet->BuildControls("Button1,Button2", "Joystick", true);
-        cabinet->RemoveRomFolder();
-        for (const char* file : {"tiles.bin", "sprites.bin", "program.bin"})
-            cabinet->WriteRom(file, 32);
-        return *cabinet;
-    }
-
-    // The bits handed to the driver in the next frame.
-    std::string BitsOfNextFrame()
-    {
-        faketitle::ClearCallLog();
-        cabinet->RunFrames(1);
-        std::vector<std::string> calls = CallsOf({"UpdateControls"});
-        return calls.size() == 1 ? calls[0] : "calls: " + faketitle::CallLog();
-    }
-
-    std::unique_ptr<TitleCabinet> cabinet;
+    TitleCabinet& Make(bool freshPrefs = true) { return MakeCabinet(kTromplex, true, freshPrefs); }
 };
 
 std::string Bits(int player, int bits)

@@ -1,4 +1,4 @@
-#include "FakeBoard.h"
+#include "tests/support/cabinets/FakeBoard.h"
 
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
