@@ -23,7 +23,7 @@
 #       environment; LABEL and PROPERTIES go to the test.
 #   duzad_add_benchmark(<name> SOURCES ... [LIBS ...])
 #       A Google Benchmark program build/bin/<name>; not run by ctest.
-#   add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
+#   duzad_add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
 #       The source defines LLVMFuzzerTestOneInput. Under GCC it becomes
 #       build/bin/fuzz_<name>, a program that replays every file of SEEDS
 #       (ctest runs it); with DUZAD_FUZZ under clang it is a libFuzzer program
@@ -163,7 +163,7 @@ function(duzad_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-function(add_fuzz_target name)
+function(duzad_add_fuzz_target name)
     cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
     set(target fuzz_${name})
     if(DUZAD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
