@@ -10,7 +10,7 @@
 #   duzad_add_script_test(<name> SCRIPTS_DLL <dll> SOURCES ... [LIBS ...] [ENV ...]
 #                         [LABEL <label>] [PROPERTIES <property> <value> ...])
 #       A duzad_add_test program over the script component tests' process
-#       set-up (tests/Runtime/Mono/ScriptComponentEnvironment.cpp and the
+#       set-up (tests/support/mono/ScriptComponentEnvironment.cpp and the
 #       scripting libraries), which loads the engine interface and the script
 #       assembly <dll>; linked like arcade, so the bindings resolve by name.
 #   duzad_add_program_test(<name> SCRIPT <check.cmake> [NO_ARCADE]
@@ -78,7 +78,7 @@ function(duzad_add_script_test name)
         set(properties PROPERTIES ${S_PROPERTIES})
     endif()
     duzad_add_test(${name}
-        SOURCES ${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
+        SOURCES ${CMAKE_SOURCE_DIR}/tests/support/mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
         LIBS ScriptingBindings ScriptingMono EngineClasses ${S_LIBS}
         ENV ${S_ENV}
         ${label} ${properties})

@@ -11,7 +11,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "tests/Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "tests/scripts/game/cabinets/FakeBoard.h"
 
 #include <benchmark/benchmark.h>

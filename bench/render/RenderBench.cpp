@@ -14,7 +14,7 @@
 // drawn on the ES 1.1 device over an ES 1.1 context, where the camera takes
 // the vertex-lit path.
 #include "ForwardRenderingTestSupport.h"
-#include "GLESTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Runtime/Misc/BuildSettings.h"
 

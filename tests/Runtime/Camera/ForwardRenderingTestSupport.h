@@ -8,7 +8,7 @@
 #pragma once
 
 #include "ForwardTestObjects.h"
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -5,7 +5,7 @@
 // stages inside the loop) and what breaks it (a new lightmap index).
 #include "CameraTestObjects.h"
 #include "VertexLitTestObjects.h"
-#include "GLESTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
