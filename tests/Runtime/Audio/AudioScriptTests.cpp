@@ -13,7 +13,7 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "tests/support/mono/ScriptComponentEnvironment.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -13,8 +13,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -20,7 +20,7 @@
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
 #include "tests/support/mono/ManagedDataFolder.h"
-#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
+#include "tests/support/fuzz/SplitBlocks.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,7 +7,7 @@
 // player runs them.
 #pragma once
 
-#include "ForwardTestObjects.h"
+#include "tests/support/rendering/ForwardTestObjects.h"
 #include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
