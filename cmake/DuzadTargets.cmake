@@ -10,20 +10,23 @@
 #   duzad_add_script_test(<name> SCRIPTS_DLL <dll> SOURCES ... [LIBS ...] [ENV ...]
 #                         [LABEL <label>] [PROPERTIES <property> <value> ...])
 #       A duzad_add_test program over the script component tests' process
-#       set-up (tests/Runtime/Mono/ScriptComponentEnvironment.cpp and the
+#       set-up (tests/support/mono/ScriptComponentEnvironment.cpp and the
 #       scripting libraries), which loads the engine interface and the script
 #       assembly <dll>; linked like arcade, so the bindings resolve by name.
-#   duzad_add_program_test(<name> SCRIPT <check.cmake> [WORK <folder>]
-#                          [DEFINES <VAR=value> ...] [ENV ...] [LABEL <label>]
+#   duzad_add_program_test(<name> SCRIPT <check.cmake> [NO_ARCADE]
+#                          [WORK <folder> | NO_WORK] [DEFINES <VAR=value> ...]
+#                          [ENV ...] [LABEL <label>]
 #                          [PROPERTIES <property> <value> ...])
 #       A program check: ctest runs <check.cmake> in CMake's script mode with
 #       ARCADE and PLAYERDATA naming the two programs, WORK the check's own
 #       folder (<folder> below this folder's build folder; the test's name when
-#       left out) and one -DVAR=value for each DEFINES item. ENV is the test's
-#       environment; LABEL and PROPERTIES go to the test.
+#       left out) and one -DVAR=value for each DEFINES item. A check of
+#       playerdata alone, or of another program it is given in DEFINES, says
+#       NO_ARCADE; one that keeps no folder of its own says NO_WORK. ENV is the
+#       test's environment; LABEL and PROPERTIES go to the test.
 #   duzad_add_benchmark(<name> SOURCES ... [LIBS ...])
 #       A Google Benchmark program build/bin/<name>; not run by ctest.
-#   add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
+#   duzad_add_fuzz_target(<name> SOURCES ... [LIBS ...] [SEEDS <folder>])
 #       The source defines LLVMFuzzerTestOneInput. Under GCC it becomes
 #       build/bin/fuzz_<name>, a program that replays every file of SEEDS
 #       (ctest runs it); with DUZAD_FUZZ under clang it is a libFuzzer program
@@ -75,7 +78,7 @@ function(duzad_add_script_test name)
         set(properties PROPERTIES ${S_PROPERTIES})
     endif()
     duzad_add_test(${name}
-        SOURCES ${CMAKE_SOURCE_DIR}/tests/Runtime/Mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
+        SOURCES ${CMAKE_SOURCE_DIR}/tests/support/mono/ScriptComponentEnvironment.cpp ${S_SOURCES}
         LIBS ScriptingBindings ScriptingMono EngineClasses ${S_LIBS}
         ENV ${S_ENV}
         ${label} ${properties})
@@ -126,20 +129,28 @@ function(duzad_add_game_probe name dll source)
 endfunction()
 
 function(duzad_add_program_test name)
-    cmake_parse_arguments(P "" "SCRIPT;WORK;LABEL" "DEFINES;ENV;PROPERTIES" ${ARGN})
+    cmake_parse_arguments(P "NO_ARCADE;NO_WORK" "SCRIPT;WORK;LABEL" "DEFINES;ENV;PROPERTIES" ${ARGN})
     if(NOT P_SCRIPT)
         message(FATAL_ERROR "duzad_add_program_test(${name}): SCRIPT is required")
+    endif()
+    if(P_WORK AND P_NO_WORK)
+        message(FATAL_ERROR "duzad_add_program_test(${name}): WORK and NO_WORK exclude each other")
     endif()
     if(NOT P_WORK)
         set(P_WORK ${name})
     endif()
-    set(defines)
+    set(arguments)
+    if(NOT P_NO_ARCADE)
+        list(APPEND arguments -DARCADE=$<TARGET_FILE:arcade>)
+    endif()
+    list(APPEND arguments -DPLAYERDATA=$<TARGET_FILE:playerdata>)
+    if(NOT P_NO_WORK)
+        list(APPEND arguments -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${P_WORK})
+    endif()
     foreach(define IN LISTS P_DEFINES)
-        list(APPEND defines -D${define})
+        list(APPEND arguments -D${define})
     endforeach()
-    add_test(NAME ${name}
-        COMMAND ${CMAKE_COMMAND} -DARCADE=$<TARGET_FILE:arcade> -DPLAYERDATA=$<TARGET_FILE:playerdata>
-                -DWORK=${CMAKE_CURRENT_BINARY_DIR}/${P_WORK} ${defines} -P ${P_SCRIPT})
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} ${arguments} -P ${P_SCRIPT})
     # The environment is a list of its own, so it is set apart from the
     # property pairs.
     if(P_ENV)
@@ -163,7 +174,7 @@ function(duzad_add_benchmark name)
     target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-function(add_fuzz_target name)
+function(duzad_add_fuzz_target name)
     cmake_parse_arguments(F "" "SEEDS" "SOURCES;LIBS" ${ARGN})
     set(target fuzz_${name})
     if(DUZAD_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")

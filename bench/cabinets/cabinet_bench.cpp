@@ -11,8 +11,8 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "tests/Runtime/Mono/ScriptComponentEnvironment.h"
 #include "tests/support/cabinets/FakeBoard.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 
 #include <benchmark/benchmark.h>
 #include <gtest/gtest.h>

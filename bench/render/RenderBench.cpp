@@ -13,8 +13,8 @@
 // (read before the benchmark library sees the arguments) the same scene is
 // drawn on the ES 1.1 device over an ES 1.1 context, where the camera takes
 // the vertex-lit path.
-#include "ForwardRenderingTestSupport.h"
-#include "GLESTestSupport.h"
+#include "tests/support/rendering/ForwardRenderingTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Runtime/Misc/BuildSettings.h"
 

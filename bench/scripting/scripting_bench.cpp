@@ -29,8 +29,8 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
-#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
+#include "tests/support/mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedRuntimeStart.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,7 +7,7 @@
 // frame (usage mode 1, rotating over three GL buffers). Each frame ends
 // with one draw of the buffer and glFinish, so the GL's own copy is
 // counted.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"

@@ -40,39 +40,17 @@
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/player/WatchedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
-// arcade's host; the test only watches its frames and keeps the process.
-class WatchedHost : public EnginePlayerHost
-{
-public:
-    std::function<void(int frame)> beforeFrame;
-    std::function<void(int frame)> afterFrame;
-    bool inFrame = false;
-    int exitStatus = -1;
-
-    void PlayerLoop() override
-    {
-        if (beforeFrame)
-            beforeFrame(GetEngineFramesRun() + 1);
-        inFrame = true;
-        EnginePlayerHost::PlayerLoop();
-        inFrame = false;
-        if (afterFrame)
-            afterFrame(GetEngineFramesRun());
-    }
-    void ExitProcess(int status) override { exitStatus = status; }
-};
-
 struct Wait
 {
     WatchedHost* host = nullptr;

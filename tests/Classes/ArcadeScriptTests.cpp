@@ -38,7 +38,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/LightmapSettings.h"
 #include "Runtime/Shaders/Shader.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "tests/Runtime/Camera/SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

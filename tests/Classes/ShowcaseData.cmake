@@ -11,6 +11,9 @@
 #   SHOWCASE_DATA_ARGS
 #       the -D arguments a test script (cmake -P) passes on for
 #       build_showcase_data.
+#   SHOWCASE_DATA_DEFINES
+#       the same for duzad_add_program_test's DEFINES, which passes
+#       PLAYERDATA itself.
 # In a test script (cmake -P) given those arguments that includes this file:
 #   build_showcase_data(<data folder> [OUTPUT <variable>])
 #       empties the folder and writes the data; a failing step fails the test
@@ -55,6 +58,7 @@ endif()
 get_property(showcase_engine_dll GLOBAL PROPERTY DUZAD_DOVEDARIZEZ_DLL)
 get_filename_component(showcase_managed_dir ${showcase_engine_dll} DIRECTORY)
 set(SHOWCASE_DATA_ARGS -DPLAYERDATA=$<TARGET_FILE:playerdata> -DSHOWCASE_MANAGED_DIR=${showcase_managed_dir})
+set(SHOWCASE_DATA_DEFINES SHOWCASE_MANAGED_DIR=${showcase_managed_dir})
 
 function(duzad_use_showcase_data target)
     add_dependencies(${target} playerdata)

@@ -1,6 +1,6 @@
 // DSP units: custom read callbacks in group chains and as voices, bypass, the
 // pass-through of a failing callback, the SFX reverb's parameters, reverbs.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 using namespace AudioKit;
 using namespace AudioKitTest;

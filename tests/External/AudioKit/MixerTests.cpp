@@ -1,6 +1,6 @@
 // Voices, resampling, levels, pan, the DSP clock and delayed starts, voice
 // lifetime and stealing, and channel groups, measured on rendered samples.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The outputs (SDL through its dummy driver, silent, WAV file), driver
 // queries, device-list events, the DSP clock words and the error texts.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 #include "External/AudioKit/Outputs.h"
 

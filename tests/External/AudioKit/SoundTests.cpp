@@ -1,8 +1,8 @@
 // Sounds made by System::createSound: decoding with libsndfile and
 // libopenmpt, formats and lengths, locks, windows of files, raw and user PCM,
 // user file callbacks, streams and release.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include <atomic>
 #include <thread>

@@ -1,6 +1,6 @@
 // The mixer running on its own thread while the main thread changes the DSP
 // network: releasing a DSP never overlaps its read callback.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 #include <atomic>
 #include <memory>

@@ -1,6 +1,6 @@
 // The 3D stage of System::update: the rolloff callback, direction, pan level,
 // spread, doppler and cone, measured on rendered samples.
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 #include <thread>
 

@@ -5,8 +5,8 @@
 
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "Runtime/BaseClasses/GameObject.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 
 #include <gtest/gtest.h>
 

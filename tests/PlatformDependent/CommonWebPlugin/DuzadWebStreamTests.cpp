@@ -4,7 +4,7 @@
 
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "Runtime/Serialize/FileCache.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

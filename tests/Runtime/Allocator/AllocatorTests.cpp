@@ -1,4 +1,4 @@
-#include "../Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "Runtime/Allocator/DuzadDefaultAllocator.h"
 #include "Runtime/Allocator/IphoneNewLabelAllocator.h"

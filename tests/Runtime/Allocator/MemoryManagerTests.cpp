@@ -1,4 +1,4 @@
-#include "../Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "Runtime/Allocator/BaseAllocator.h"
 #include "Runtime/Allocator/LowLevelAllocator.h"

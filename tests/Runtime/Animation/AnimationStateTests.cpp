@@ -5,7 +5,7 @@
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/TimeManager.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <cmath>
 

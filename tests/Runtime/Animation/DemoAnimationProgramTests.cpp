@@ -21,30 +21,16 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/player/WatchedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
-class WatchedHost : public EnginePlayerHost
-{
-public:
-    std::function<void(int frame)> beforeFrame;
-    void PlayerLoop() override
-    {
-        if (beforeFrame)
-            beforeFrame(GetEngineFramesRun() + 1);
-        EnginePlayerHost::PlayerLoop();
-    }
-    void ExitProcess(int status) override { exitStatus = status; }
-    int exitStatus = -1;
-};
-
 Transform* FindTransform(const char* name, const char* parentName)
 {
     std::vector<Object*> objects;

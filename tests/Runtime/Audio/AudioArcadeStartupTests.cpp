@@ -12,30 +12,13 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/player/WatchedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <unistd.h>
-
-namespace
-{
-class WatchedHost : public EnginePlayerHost
-{
-public:
-    std::function<void(int frame)> beforeFrame;
-    int exitStatus = -1;
-    void PlayerLoop() override
-    {
-        if (beforeFrame)
-            beforeFrame(GetEngineFramesRun() + 1);
-        EnginePlayerHost::PlayerLoop();
-    }
-    void ExitProcess(int status) override { exitStatus = status; }
-};
-} // namespace
 
 TEST(AudioArcadeStartup, TheScriptFilterFactoryIsInstalledBesideTheOtherHooks)
 {

@@ -1,7 +1,7 @@
 // Audio clips: the sound-mode table, sounds from memory and from a resource
 // file window, stream instances, lengths, and the load and restart paths.
 #include "tests/Runtime/Audio/AudioTestFixture.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include "Runtime/Serialize/FileCache.h"
 #include "Runtime/Serialize/TransferUtility.h"

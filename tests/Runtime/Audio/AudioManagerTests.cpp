@@ -1,7 +1,7 @@
 // The audio manager: settings, start-up over the kit, close and restart, the
 // pause switch and the sound helpers.
 #include "tests/Runtime/Audio/AudioTestFixture.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include <SDL.h>
 

@@ -12,8 +12,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 #include "tests/Runtime/Audio/AudioTestFixture.h"
 
 #include <cmath>

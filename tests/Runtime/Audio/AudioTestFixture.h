@@ -6,7 +6,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/GameCode/FrameServicesFixture.h"
+#include "tests/support/engine/FrameServicesFixture.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // GetData on stored 8-, 16- and 24-bit samples with their messages, and
 // clips made by script with their size checks.
 #include "tests/Runtime/Audio/AudioTestFixture.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include "Runtime/Audio/Utilities/Conversion.h"
 

@@ -2,7 +2,7 @@
 // steps: the type from the URL, samples that wait for the whole download,
 // streams that start at once, and the kit's four file callbacks.
 #include "tests/Runtime/Audio/AudioSourceTestFixture.h"
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include "Runtime/Audio/WWWAudioCallbacks.h"
 #include "Runtime/Export/WWW/WWW.h"

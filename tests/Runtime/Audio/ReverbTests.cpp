@@ -7,7 +7,7 @@
 #include "Runtime/Audio/AudioReverbFilter.h"
 #include "Runtime/Audio/AudioReverbZone.h"
 #include "Runtime/Audio/ReverbPresets.h"
-#include "tests/External/AudioKit/AudioKitTestSupport.h"
+#include "tests/support/audio/AudioKitTestSupport.h"
 
 #include <cmath>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "EngineClassesFixture.h"
+#include "tests/support/engine/EngineClassesFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include <algorithm>
 #include <set>

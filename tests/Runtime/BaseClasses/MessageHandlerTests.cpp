@@ -1,5 +1,5 @@
-#include "EngineClassesFixture.h"
-#include "Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

@@ -3,7 +3,7 @@
 // default tags and layers, and every object left by a test deleted again.
 #pragma once
 
-#include "EngineClassesFixture.h"
+#include "tests/support/engine/EngineClassesFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

@@ -2,7 +2,7 @@
 #include "SceneTransfers.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 namespace
 {

@@ -26,33 +26,18 @@
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/player/WatchedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace
 {
-class WatchedHost : public EnginePlayerHost
-{
-public:
-    std::function<void(int frame)> beforeFrame;
-    int exitStatus = -1;
-
-    void PlayerLoop() override
-    {
-        if (beforeFrame)
-            beforeFrame(GetEngineFramesRun() + 1);
-        EnginePlayerHost::PlayerLoop();
-    }
-    void ExitProcess(int status) override { exitStatus = status; }
-};
-
 std::vector<std::string>& Errors()
 {
     static std::vector<std::string> errors;

@@ -1,7 +1,7 @@
 // Cameras rendering through the render manager on the ES 2.0 device into the
 // headless 64 x 64 back buffer and into a render texture.
 #include "CameraTestObjects.h"
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -13,8 +13,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Input/TimeManager.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

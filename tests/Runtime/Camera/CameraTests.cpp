@@ -34,8 +34,8 @@
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

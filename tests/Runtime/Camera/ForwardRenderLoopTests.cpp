@@ -2,7 +2,7 @@
 // the render manager into the headless 64 x 64 back buffer, with computed
 // colours. Objects whose pass records a case inspects sit in the transparent
 // queue, the loop's last pass of the frame.
-#include "ForwardRenderingTestSupport.h"
+#include "tests/support/rendering/ForwardRenderingTestSupport.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Light.h"

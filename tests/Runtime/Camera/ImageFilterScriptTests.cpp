@@ -15,7 +15,7 @@
 #include "Runtime/Graphics/RenderBufferManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 
 #include <gtest/gtest.h>
 

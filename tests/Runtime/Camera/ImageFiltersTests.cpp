@@ -1,7 +1,7 @@
 // A camera's image filters with native filter functions that log their
 // (source, destination), on the ES 2.0 device over whole camera frames; the
 // full-screen blit and the copy.
-#include "ForwardRenderingTestSupport.h"
+#include "tests/support/rendering/ForwardRenderingTestSupport.h"
 
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"

@@ -19,31 +19,16 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/PathNameUtility.h"
+#include "tests/support/player/WatchedHost.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <string>
 #include <unistd.h>
 
 namespace
 {
-class WatchedHost : public EnginePlayerHost
-{
-public:
-    std::function<void(int frame)> beforeFrame;
-    int exitStatus = -1;
-
-    void PlayerLoop() override
-    {
-        if (beforeFrame)
-            beforeFrame(GetEngineFramesRun() + 1);
-        EnginePlayerHost::PlayerLoop();
-    }
-    void ExitProcess(int status) override { exitStatus = status; }
-};
-
 struct Seen
 {
     bool settingsLoaded = false;

@@ -5,7 +5,7 @@
 #include "Classes/RegisterAllClasses.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
-#include "Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "LightingTestObjects.h"
@@ -28,8 +28,8 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

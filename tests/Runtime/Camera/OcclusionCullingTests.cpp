@@ -1,7 +1,7 @@
 // The scene's visibility set-up and culling through baked visibility data,
 // the global extra list and the culler's flush, over test renderers and a
 // level of one wall.
-#include "Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -10,8 +10,8 @@
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include "OcclusionKit.h"
 

@@ -5,7 +5,7 @@
 // stages inside the loop) and what breaks it (a new lightmap index).
 #include "CameraTestObjects.h"
 #include "VertexLitTestObjects.h"
-#include "GLESTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"
@@ -23,8 +23,8 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -34,9 +34,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
-#include "tests/Runtime/GfxDevice/CrossCheckDevices.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
+#include "tests/support/gfx/CrossCheckDevices.h"
 
 #include <gtest/gtest.h>
 

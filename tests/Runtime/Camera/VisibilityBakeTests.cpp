@@ -3,7 +3,7 @@
 // cells in front of it, read back from the written file.
 #include "External/OcclusionKit/OcclusionKit.h"
 #include "Runtime/Camera/DuzadScene.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/TextDescription.h"
 
 #include <algorithm>

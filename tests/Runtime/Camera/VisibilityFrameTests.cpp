@@ -18,8 +18,8 @@
 #include "Runtime/Misc/Player/Player.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/SaveAndLoadHelper.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

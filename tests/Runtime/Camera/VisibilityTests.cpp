@@ -1,4 +1,4 @@
-#include "Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
@@ -18,8 +18,8 @@
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Misc/SettingsServices.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 #endif
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The character controller over the kit's capsule controllers: sizing, then
 // walking scenes at 60 frames a second (walls, floors, steps, ramps), the
 // hit messages, and the per-frame update.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "External/PhysicsKit/PhysicsKit.h"
 #include "Runtime/Dynamics/BoxCollider.h"

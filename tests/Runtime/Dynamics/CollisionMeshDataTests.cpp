@@ -1,6 +1,6 @@
 // What a mesh gives the kit's cooking: its positions with equal ones welded
 // and every sub-mesh's triangles, strips unrolled, as 16-bit indices.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Filters/Mesh/CollisionMeshData.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"

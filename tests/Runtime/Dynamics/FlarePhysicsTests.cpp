@@ -1,7 +1,7 @@
 // Flares over the real physics manager: the ray from the camera to a flare
 // meets the box colliders of the scene, except on the flare's ignored
 // layers.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/Flare.h"

@@ -1,6 +1,6 @@
 // Hinge joints and constant forces over the real kit, stepped at 50 Hz with
 // the fixed behaviours run before each physics step as the player loop does.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CharacterController.h"

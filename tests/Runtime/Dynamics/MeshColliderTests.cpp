@@ -1,7 +1,7 @@
 // Cooked collision meshes and mesh colliders over the real physics kit: the
 // shared kit meshes of a Mesh, private copies for scaled or edited meshes,
 // the mesh's deletion, and a body resting on a mesh floor.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Dynamics/MeshCollider.h"
 #include "Runtime/Dynamics/SphereCollider.h"

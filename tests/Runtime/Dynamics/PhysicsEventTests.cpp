@@ -1,7 +1,7 @@
 // Trigger, contact and joint-break dispatch after the fixed step, on scenes
 // of real colliders with native receivers. The records are made as the
 // kit's reports make them during the step.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/PhysicsEvents.h"

@@ -1,4 +1,4 @@
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

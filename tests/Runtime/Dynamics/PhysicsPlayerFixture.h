@@ -2,7 +2,7 @@
 // PhysicsManager at path ID 11, with its first level loaded.
 #pragma once
 
-#include "Misc/Player/PlayerFixture.h"
+#include "tests/support/player/PlayerFixture.h"
 #include "Runtime/Misc/Player/Player.h"
 
 class PhysicsPlayerFixture : public PlayerTest

@@ -1,7 +1,7 @@
 // The box, sphere and capsule colliders over the real kit: kit sizes from the
 // scale, setters, poses, bounds, the smart reset, their serialized layout and
 // bodies coming to rest on them through fixed steps.
-#include "PhysicsFixture.h"
+#include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/Dynamics/BoxCollider.h"
 #include "Runtime/Dynamics/CapsuleCollider.h"

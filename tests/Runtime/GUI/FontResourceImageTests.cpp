@@ -3,8 +3,8 @@
 // the fonts stored inline, and an image that does not hold what the font's
 // (ri_size, ri_offset) pairs promise leaves a font without arrays and one
 // clear report.
-#include "LogCapture.h"
-#include "PersistentFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/File.h"

@@ -20,7 +20,7 @@
 #include "Runtime/Mono/MonoBehaviourHooks.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "tests/support/engine/EngineClassesFixture.h"
 
 #include <functional>
 #include <string>

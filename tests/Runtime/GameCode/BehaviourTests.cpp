@@ -1,4 +1,4 @@
-#include "FrameServicesFixture.h"
+#include "tests/support/engine/FrameServicesFixture.h"
 
 #include "Runtime/GameCode/BehaviourManager.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

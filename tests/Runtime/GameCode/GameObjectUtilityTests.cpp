@@ -1,7 +1,7 @@
 #include "SceneFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
-#include "Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include <map>
 

@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "../GameCode/FrameServicesFixture.h"
+#include "tests/support/engine/FrameServicesFixture.h"
 
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"

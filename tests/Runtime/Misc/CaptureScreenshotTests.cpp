@@ -1,4 +1,4 @@
-#include "LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/Misc/CaptureScreenshot.h"

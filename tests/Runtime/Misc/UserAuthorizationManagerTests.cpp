@@ -1,4 +1,4 @@
-#include "LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -12,7 +12,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedDataFolder.h"
 
 #include <gtest/gtest.h>
 

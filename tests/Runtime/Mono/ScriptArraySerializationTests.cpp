@@ -8,7 +8,7 @@
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Mono/ScriptSerializationSupport.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"

@@ -4,7 +4,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkUtility.h"
 
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 using namespace NetworkKit;
 

@@ -3,7 +3,7 @@
 // PumpNetwork steps bounded at 10 s.
 #include "NetworkTestSupport.h"
 
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <chrono>
 #include <thread>

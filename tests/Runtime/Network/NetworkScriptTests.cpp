@@ -12,7 +12,7 @@
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Network/NetworkView.h"
 
 #include "BitStream.h"

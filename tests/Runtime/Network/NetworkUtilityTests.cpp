@@ -8,7 +8,7 @@
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

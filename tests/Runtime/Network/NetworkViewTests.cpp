@@ -10,7 +10,7 @@
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Network/DeltaStatePacker.h"
 #include "Runtime/Network/NetworkView.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include "BitStream.h"
 

@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/FileCache.h"
 
 #include "Runtime/Serialize/FakeCaches.h"
-#include "Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Serialize/CacheWrap.h"
 
 #include "Runtime/Serialize/FakeCaches.h"
-#include "Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

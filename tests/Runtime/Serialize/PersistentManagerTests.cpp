@@ -1,7 +1,7 @@
-#include "LogCapture.h"
-#include "PersistentFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 
-#include "../Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"
 #include "Runtime/Input/TimeManager.h"

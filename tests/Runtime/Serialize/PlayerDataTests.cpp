@@ -1,5 +1,5 @@
-#include "LogCapture.h"
-#include "PersistentFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"

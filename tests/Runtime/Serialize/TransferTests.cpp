@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/BinaryWriteTransfer.h"
 #include "Runtime/Serialize/TransferUtility.h"
 
-#include "Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

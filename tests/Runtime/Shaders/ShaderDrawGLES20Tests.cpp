@@ -26,7 +26,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 #include "tools/playerdata/BuiltinSkin.h"
 

@@ -9,7 +9,7 @@
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/TextDescription.h"
 
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "../Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "Runtime/Threads/Semaphore.h"
 #include "Runtime/Threads/Thread.h"

@@ -1,4 +1,4 @@
-#include "ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
 #include "Runtime/Threads/Thread.h"

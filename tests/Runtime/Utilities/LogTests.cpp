@@ -1,4 +1,4 @@
-#include "ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 
 #include "Runtime/Utilities/Log.h"
 

@@ -18,7 +18,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 
 #include <cstdio>

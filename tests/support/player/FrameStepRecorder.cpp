@@ -1,4 +1,4 @@
-#include "FrameStepRecorder.h"
+#include "tests/support/player/FrameStepRecorder.h"
 
 namespace
 {

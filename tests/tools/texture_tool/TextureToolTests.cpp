@@ -1,6 +1,6 @@
 // build/bin/texture_tool run as a program on inputs made here with libpng
 // and libjpeg; its PNG output is decoded by libpng alone.
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Writes the seeds of fuzz_audio_sounds into the folder named on the command
 // line: short WAV, AIFF, FLAC, Ogg Vorbis and MP3 files written by libsndfile
 // and the hand-written MOD of the kit tests.
-#include "tests/External/AudioKit/SoundFixtures.h"
+#include "tests/support/audio/SoundFixtures.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,7 +8,7 @@
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -16,7 +16,7 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedDataFolder.h"
 
 #include <cstdlib>
 #include <cstring>

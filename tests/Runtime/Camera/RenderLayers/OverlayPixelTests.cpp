@@ -20,7 +20,7 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
+#include "tests/support/engine/EngineClassesFixture.h"
 
 namespace
 {

@@ -5,7 +5,7 @@
 #include "Runtime/Camera/RenderLayers/GUIText.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Filters/Misc/LineRenderer.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/TextDescription.h"
 
 namespace

@@ -5,7 +5,7 @@
 #include "Runtime/Filters/Misc/LineRenderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
-#include "tests/Runtime/Camera/SceneTestSupport.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <vector>
 

@@ -31,8 +31,8 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 

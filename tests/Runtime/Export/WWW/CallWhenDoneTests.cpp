@@ -1,5 +1,5 @@
 // Coroutine waits on downloads through the engine's delayed-call manager.
-#include "FrameServicesFixture.h"
+#include "tests/support/engine/FrameServicesFixture.h"
 
 #include "tests/support/http/LoopbackHttpServer.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"

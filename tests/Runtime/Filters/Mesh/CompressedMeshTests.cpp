@@ -1,7 +1,7 @@
 // The bit-packed vectors and the quaternion-curve codec.
 #include "Runtime/Filters/Mesh/CompressedMesh.h"
 
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

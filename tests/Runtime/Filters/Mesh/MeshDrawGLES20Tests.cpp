@@ -23,9 +23,9 @@
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/BuiltinMeshes.h"
-#include "tests/Runtime/Camera/SceneTestSupport.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // resources, with the program's host in place: an object made in code gets
 // the built-in cube mesh and the default material, and the frame's skinning
 // hook runs the skinned renderers' pass.
-#include "Misc/Player/PlayerFixture.h"
+#include "tests/support/player/PlayerFixture.h"
 
 #include "Classes/EnginePlayerHost.h"
 #include "Runtime/Dynamics/BoxCollider.h"

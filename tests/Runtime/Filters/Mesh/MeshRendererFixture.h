@@ -17,8 +17,8 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Misc/BuildSettings.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/BaseClasses/EngineClassesFixture.h"
-#include "tests/Runtime/Camera/SceneTestSupport.h"
+#include "tests/support/engine/EngineClassesFixture.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/DrawSubMesh.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

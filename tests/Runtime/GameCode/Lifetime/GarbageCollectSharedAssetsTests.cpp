@@ -5,7 +5,7 @@
 #include "Runtime/Misc/PlayerSettings.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Utilities/File.h"
-#include "tests/Runtime/Utilities/ConsoleCapture.h"
+#include "tests/support/engine/ConsoleCapture.h"
 #include "tools/playerdata/SerializedFileBuilder.h"
 
 #include <cstdlib>

@@ -10,7 +10,7 @@
 // into build/test-output.
 #include "HeadlessGLContext.h"
 #include "PixelHelpers.h"
-#include "tests/Runtime/GfxDevice/CrossCheckDevices.h"
+#include "tests/support/gfx/CrossCheckDevices.h"
 
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"

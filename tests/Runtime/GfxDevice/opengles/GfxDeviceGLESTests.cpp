@@ -2,7 +2,7 @@
 // shadow state (what reaches GL and what does not), matrices, lights,
 // combiners, immediate mode, the dynamic buffer, render surfaces and
 // uploads, read back from GL itself.
-#include "GLESTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "External/shaderlab/Library/texenv.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

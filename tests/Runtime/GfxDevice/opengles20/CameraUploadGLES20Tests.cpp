@@ -1,7 +1,7 @@
 // The camera texture's frames (code 37, BGRA) through the player's poll onto
 // the ES 2.0 device: Mesa's ES 2 lacks the BGRA extension, so every frame is
 // converted to RGBA on upload.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/Services/VideoTexture.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"

@@ -2,7 +2,7 @@
 // shell's back end (every GL name is gone), then the device re-creates its
 // buffers, the textures upload themselves again through the reload hooks
 // and render textures are released to be made again on next use.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 #include "Runtime/Graphics/RenderTexture.h"

@@ -5,7 +5,7 @@
 //
 // DUZAD_UPDATE_GOLDEN=1 rewrites the golden files from the generator; the
 // rewritten files must then be read against the expected lines below.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "External/shaderlab/Library/ParseTree.h"
 #include "External/shaderlab/Library/program.h"

@@ -1,7 +1,7 @@
 // The ES 2.0 device on Mesa's llvmpipe: its capabilities, the shadowed
 // state (GL calls counted through the kit's table), clears and draws read
 // back from the main surface, immediate mode and the vertex buffers.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles20/VBOGLES20.h"

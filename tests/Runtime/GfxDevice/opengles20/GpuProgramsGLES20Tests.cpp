@@ -1,7 +1,7 @@
 // GLSL programs on the ES 2.0 device: program-text headers, the stage split,
 // uniform registration, fog patching and drawing through SetShaders on the
 // kit's 64 x 64 main surface.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 #include "PixelHelpers.h"
 
 #include "External/shaderlab/Library/ParseTree.h"

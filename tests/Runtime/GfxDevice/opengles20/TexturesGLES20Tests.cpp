@@ -1,7 +1,7 @@
 // Texture upload and render surfaces of the ES 2.0 device, read back through
 // raw GL framebuffers on llvmpipe; render textures and the temporary-buffer
 // pool over the device.
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellState.h"

@@ -5,8 +5,8 @@
 #include "Runtime/Graphics/Image/PNGWriter.h"
 #include "Runtime/Graphics/Image/PVRTCDecoder.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/image/PngTestSupport.h"
+#include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>
 

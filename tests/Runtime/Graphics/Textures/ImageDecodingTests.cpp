@@ -5,7 +5,7 @@
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ImageDecoding.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 
 #include <png.h>
 

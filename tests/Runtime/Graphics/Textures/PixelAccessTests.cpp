@@ -3,7 +3,7 @@
 #include "TextureTestSupport.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 
 #include <cstring>
 

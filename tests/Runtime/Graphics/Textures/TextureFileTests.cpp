@@ -7,9 +7,9 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
-#include "tests/Runtime/Serialize/LogCapture.h"
-#include "tests/Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/image/PngTestSupport.h"
+#include "tests/support/engine/LogCapture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 #include "tools/playerdata/TextDescription.h"
 

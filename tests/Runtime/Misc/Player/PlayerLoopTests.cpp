@@ -1,4 +1,4 @@
-#include "PlayerFixture.h"
+#include "tests/support/player/PlayerFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Input/TimeManager.h"

@@ -1,6 +1,6 @@
 #include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
-#include "Runtime/Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"
 

@@ -1,5 +1,5 @@
 #include "Runtime/Misc/PlayerSettings.h"
-#include "Runtime/Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Misc/Settings/SettingsFixture.h"

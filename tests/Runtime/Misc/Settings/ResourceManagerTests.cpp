@@ -1,6 +1,6 @@
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Filters/Mesh/LodMesh.h"
-#include "Runtime/Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Runtime/Misc/SettingsServices.h"
-#include "Runtime/Serialize/PersistentFixture.h"
+#include "tests/support/engine/PersistentFixture.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/dynamic_array.h"
 

@@ -19,8 +19,8 @@
 #include "Runtime/Serialize/TypeTreeTransfer.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
-#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
+#include "tests/support/mono/ManagedDataFolder.h"
+#include "tests/support/fuzz/SplitBlocks.h"
 
 #include <algorithm>
 #include <cstdio>

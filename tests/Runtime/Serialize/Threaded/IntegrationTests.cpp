@@ -1,6 +1,6 @@
 #include "ThreadedFixture.h"
 
-#include "tests/Runtime/Serialize/LogCapture.h"
+#include "tests/support/engine/LogCapture.h"
 
 using namespace threaded_test;
 

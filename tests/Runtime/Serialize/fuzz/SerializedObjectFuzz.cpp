@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
+#include "tests/support/fuzz/SplitBlocks.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
+#include "tests/support/fuzz/SplitBlocks.h"
 
 #include <cstdlib>
 #include <cstring>

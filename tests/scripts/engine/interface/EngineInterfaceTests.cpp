@@ -28,8 +28,8 @@
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Mono/TextAsset.h"
 #include "Runtime/Utilities/File.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
-#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
+#include "tests/support/mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedRuntimeStart.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 // comparison (CheckTrace.cmake).
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>

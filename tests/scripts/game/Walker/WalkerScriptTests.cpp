@@ -6,7 +6,7 @@
 // showpiece inside a scene.
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <gtest/gtest.h>

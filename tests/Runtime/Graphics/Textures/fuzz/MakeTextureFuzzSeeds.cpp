@@ -3,7 +3,7 @@
 // textures. Run again when the formats change:
 //   make_texture_fuzz_seeds <image seeds folder> <texture seeds folder>
 #include "Runtime/Serialize/TransferUtility.h"
-#include "tests/Runtime/Graphics/Image/PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 #include "tests/Runtime/Graphics/Textures/fuzz/FuzzTextureSupport.h"
 
 #include <png.h>

@@ -3,7 +3,7 @@
 // back and read again to the same bytes.
 #include "Runtime/Serialize/TransferUtility.h"
 #include "tests/Runtime/Graphics/Textures/fuzz/FuzzTextureSupport.h"
-#include "tests/Runtime/Serialize/fuzz/SplitBlocks.h"
+#include "tests/support/fuzz/SplitBlocks.h"
 
 #include <cstdlib>
 #include <cstring>

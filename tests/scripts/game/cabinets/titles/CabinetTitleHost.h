@@ -1,5 +1,5 @@
 // The title tests' host: one cabinet of a title on a scene object of the
-// script component tests' process (tests/Runtime/Mono/ScriptComponentEnvironment.h),
+// script component tests' process (tests/support/mono/ScriptComponentEnvironment.h),
 // with CabinetTitleRig beside it, stepped through player-loop frames. The
 // title's entry points are the fakes of FakeTitleBoard.h.
 //
@@ -23,7 +23,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 
 #include <gtest/gtest.h>
 

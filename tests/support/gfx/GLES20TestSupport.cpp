@@ -1,4 +1,4 @@
-#include "GLES20TestSupport.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"

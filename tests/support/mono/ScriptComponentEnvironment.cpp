@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptComponentEnvironment.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
@@ -26,8 +26,8 @@
 #include "Runtime/Threads/Mutex.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
-#include "tests/Runtime/Mono/ManagedDataFolder.h"
-#include "tests/Runtime/Mono/ManagedRuntimeStart.h"
+#include "tests/support/mono/ManagedDataFolder.h"
+#include "tests/support/mono/ManagedRuntimeStart.h"
 
 #include <gtest/gtest.h>
 

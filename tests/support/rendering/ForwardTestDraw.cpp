@@ -1,4 +1,4 @@
-#include "ForwardTestObjects.h"
+#include "tests/support/rendering/ForwardTestObjects.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/VBO.h"

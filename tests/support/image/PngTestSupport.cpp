@@ -1,4 +1,4 @@
-#include "PngTestSupport.h"
+#include "tests/support/image/PngTestSupport.h"
 
 #include <png.h>
 

@@ -7,8 +7,8 @@
 // player runs them.
 #pragma once
 
-#include "ForwardTestObjects.h"
-#include "GLES20TestSupport.h"
+#include "tests/support/rendering/ForwardTestObjects.h"
+#include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/GameManager.h"

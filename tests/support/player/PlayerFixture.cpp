@@ -1,4 +1,4 @@
-#include "PlayerFixture.h"
+#include "tests/support/player/PlayerFixture.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"

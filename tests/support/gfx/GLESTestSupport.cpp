@@ -1,4 +1,4 @@
-#include "GLESTestSupport.h"
+#include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"

@@ -1,4 +1,4 @@
-#include "ForwardTestObjects.h"
+#include "tests/support/rendering/ForwardTestObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Light.h"

@@ -6,8 +6,8 @@
 // destruction run too and no loading thread outlives a test.
 #pragma once
 
-#include "FrameStepRecorder.h"
-#include "Misc/LogRecorder.h"
+#include "tests/support/player/FrameStepRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Serialize/PreloadManager.h"

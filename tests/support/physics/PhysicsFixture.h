@@ -5,7 +5,7 @@
 // step fixed time the way the player loop does.
 #pragma once
 
-#include "Misc/LogRecorder.h"
+#include "tests/support/engine/LogRecorder.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/GameCode/Behaviour.h"

@@ -4,7 +4,7 @@
 // log capture (see GLESDeviceFixture.h).
 #pragma once
 
-#include "../GLESDeviceFixture.h"
+#include "tests/support/gfx/GLESDeviceFixture.h"
 
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 

@@ -7,7 +7,7 @@
 // after each test.
 #pragma once
 
-#include "../GLESDeviceFixture.h"
+#include "tests/support/gfx/GLESDeviceFixture.h"
 
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"
 

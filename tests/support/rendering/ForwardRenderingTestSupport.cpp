@@ -1,4 +1,4 @@
-#include "ForwardRenderingTestSupport.h"
+#include "tests/support/rendering/ForwardRenderingTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
@@ -22,7 +22,7 @@
 #include "Runtime/Utilities/Log.h"
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "tools/playerdata/BuiltinResources.h"
-#include "SceneTestSupport.h"
+#include "tests/support/engine/SceneTestSupport.h"
 
 #include <cstdlib>
 #include <fstream>
