@@ -1,29 +1,29 @@
 // The host arcade runs with (the shell's tests run on a stand-in of their own,
-// tests/support/shell): the engine's player, the managed runtime and the device
-// layer behind every member the shell calls.
+// tests/support/shell): the engine's player, the managed runtime and the device layer behind every
+// member the shell calls.
 //
-// Start-up starts the managed runtime (its internal calls are the program's
-// list, RegisterAllInternalCalls), then the engine; the MonoManager loaded with
-// the global managers loads the script assemblies from "Managed" under the data
-// folder. The first level, each frame, pause and shutdown call the player
-// (Runtime/Misc/Player); its hooks create and release the device layer's screen
-// manager, deliver the native-to-script message queue, apply screen changes,
-// write the preferences and shut the runtime down. Every engine step of the
-// frame runs: the streamed archives' update, the preload manager's step (levels
-// are read on its loading thread, which the runtime knows while it runs), the
-// game-service result; the job scheduler lives from graphics start-up to
-// shutdown, and the engine's own random generators are reseeded after a level
-// load. The game service is the local one (FakeGameService). Input is the
-// device layer's touch table, fed by SDL's events (the window back end) or a
-// scripted-input file (--input), aged once per frame. The player's
-// graphics-device hooks present the frame through the device, or the main
-// surface while there is none. The shell reads the loaded PlayerSettings and
-// QualitySettings (the defaults before the engine starts and after its
-// clean-up); orientations go to the device layer's screen manager once it
-// exists and are kept here until then; screenshots go through the engine's
-// capture with the shell's screenshot services (ShellScreenshots.h); a
-// script's target frame rate sets the display link's interval; the on-screen
-// keyboard is the device layer's and hides when a level replaces the scene.
+// Start-up starts the managed runtime (its internal calls are the program's list,
+// RegisterAllInternalCalls), then the engine; the MonoManager loaded with the global managers loads
+// the script assemblies from "Managed" under the data folder.
+//
+// The first level, each frame, pause and shutdown call the player (Runtime/Misc/Player); its hooks
+// create and release the device layer's screen manager, deliver the native-to-script message queue,
+// apply screen changes, write the preferences and shut the runtime down. Every engine step of the
+// frame runs: the streamed archives' update, the preload manager's step (levels are read on its
+// loading thread, which the runtime knows while it runs), the game-service result; the job
+// scheduler lives from graphics start-up to shutdown, and the engine's own random generators are
+// reseeded after a level load.
+//
+// The game service is the local one (FakeGameService). Input is the device layer's touch table, fed
+// by SDL's events (the window back end) or a scripted-input file (--input), aged once per frame.
+// The player's graphics-device hooks present the frame through the device, or the main surface
+// while there is none.
+//
+// The shell reads the loaded PlayerSettings and QualitySettings (the defaults before the engine
+// starts and after its clean-up); orientations go to the device layer's screen manager once it
+// exists and are kept here until then; screenshots go through the engine's capture with the shell's
+// screenshot services (ShellScreenshots.h); a script's target frame rate sets the display link's
+// interval; the on-screen keyboard is the device layer's and hides when a level replaces the scene.
 //
 // Main thread only.
 #pragma once

@@ -930,71 +930,52 @@ void GfxDeviceGLES::FinishRendering()
 
 void GfxDeviceGLES::ImmediateBegin(int type)
 {
-    m_ImmediateType = type;
-    m_ImmediateVertices.clear();
+    m_Immediate.Begin(type);
 }
 
 void GfxDeviceGLES::ImmediateNormal(float x, float y, float z)
 {
-    m_ImmediateCurrent.normal[0] = x;
-    m_ImmediateCurrent.normal[1] = y;
-    m_ImmediateCurrent.normal[2] = z;
+    m_Immediate.Normal(x, y, z);
 }
 
 void GfxDeviceGLES::ImmediateColor(float r, float g, float b, float a)
 {
-    const float in[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-        m_ImmediateCurrent.color[i] = uint8_t(std::clamp(in[i], 0.0f, 1.0f) * 255.0f);
+    m_Immediate.Color(r, g, b, a);
 }
 
-void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float)
+void GfxDeviceGLES::ImmediateTexCoordAll(float x, float y, float z)
 {
-    for (auto& pair : m_ImmediateCurrent.texCoords)
-    {
-        pair[0] = x;
-        pair[1] = y;
-    }
+    m_Immediate.TexCoordAll(kMaxUnits, x, y, z);
 }
 
-void GfxDeviceGLES::ImmediateTexCoord(int unit, float x, float y, float)
+void GfxDeviceGLES::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (unit < 0 || unit >= kMaxUnits)
-    {
+    if (!m_Immediate.TexCoord(unit, x, y, z))
         ErrorString("Invalid unit for texcoord");
-        return;
-    }
-    m_ImmediateCurrent.texCoords[unit][0] = x;
-    m_ImmediateCurrent.texCoords[unit][1] = y;
 }
 
 void GfxDeviceGLES::ImmediateVertex(float x, float y, float z)
 {
-    const size_t count = m_ImmediateVertices.size();
-    const size_t group = m_ImmediateType == kPrimitiveTriangles ? 3 : 4;
-    if (count >= size_t(kImmediateFlushVertices) && count % group == 0)
+    if (m_Immediate.NeedsFlush(size_t(kImmediateFlushVertices)))
     {
-        const int type = m_ImmediateType;
+        const int type = m_Immediate.type;
         ImmediateEnd();
         ImmediateBegin(type);
     }
-    m_ImmediateCurrent.position[0] = x;
-    m_ImmediateCurrent.position[1] = y;
-    m_ImmediateCurrent.position[2] = z;
-    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+    m_Immediate.Vertex3(x, y, z);
 }
 
 void GfxDeviceGLES::ImmediateEnd()
 {
-    if (m_ImmediateVertices.empty())
+    if (m_Immediate.vertices.empty())
         return;
-    GLsizei n = GLsizei(m_ImmediateVertices.size());
+    GLsizei n = GLsizei(m_Immediate.vertices.size());
     // The quad table covers 256 quads; the flush at 252 vertices keeps a
     // draw inside it.
-    if (m_ImmediateType == kPrimitiveQuads && n > kImmediateQuadCount * 4)
+    if (m_Immediate.type == kPrimitiveQuads && n > kImmediateQuadCount * 4)
         n = kImmediateQuadCount * 4;
     GL().BindBuffer(GL_ARRAY_BUFFER, 0);
-    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_ImmediateVertices.data());
+    const uint8_t* base = reinterpret_cast<const uint8_t*>(m_Immediate.vertices.data());
     const GLsizei stride = kImmediateVertexBytes;
     GL().EnableClientState(GL_VERTEX_ARRAY);
     GL().VertexPointer(3, GL_FLOAT, stride, base + 0);
@@ -1010,32 +991,11 @@ void GfxDeviceGLES::ImmediateEnd()
         GL().TexCoordPointer(2, GL_FLOAT, stride, base + 28 + 8 * unit);
     }
     BeforeDrawCall(true);
-    int primitives = 0;
-    switch (m_ImmediateType)
-    {
-    case kPrimitiveTriangles:
-        GL().DrawArrays(GL_TRIANGLES, 0, n);
-        primitives = n / 3;
-        break;
-    case kPrimitiveTriangleStripDeprecated:
-        GL().DrawArrays(GL_TRIANGLE_STRIP, 0, n);
-        primitives = n - 2;
-        break;
-    case kPrimitiveQuads:
-        GL().DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, m_QuadIndices.data());
-        primitives = n / 2;
-        break;
-    case kPrimitiveLines:
-        GL().DrawArrays(GL_LINES, 0, n);
-        primitives = n / 2;
-        break;
-    default:
-        break;
-    }
+    const int primitives = DrawImmediatePrimitivesGLES(m_Immediate.type, n, m_QuadIndices.data());
     GLES_CHECK_AFTER_DRAW();
     AddDrawStatistics(primitives, n, primitives, 0);
     ResetVertexArraysGLES();
-    m_ImmediateVertices.clear();
+    m_Immediate.vertices.clear();
 }
 
 bool GfxDeviceGLES::ReadPixels(int x, int y, int width, int height, uint8_t* destination)

@@ -20,6 +20,7 @@
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLESViewShadow.h"
+#include "Runtime/GfxDevice/opengles/ImmediateGLESShared.h"
 
 #include <cstdint>
 #include <vector>
@@ -206,13 +207,7 @@ private:
         bool needsNormal = false;
         void Reset();
     };
-    struct ImmediateVertexData
-    {
-        float position[3];
-        float normal[3];
-        uint8_t color[4];
-        float texCoords[kMaxUnits][2];
-    };
+    using ImmediateVertexData = ImmediateVertexGLES<2>;
     static_assert(sizeof(ImmediateVertexData) == kImmediateVertexBytes, "immediate vertices are 92 bytes");
 
     void ActivateUnit(int unit);
@@ -262,9 +257,7 @@ private:
     const TextureCombiners* m_LastCombiners = nullptr;
     const ShaderLab::PropertySheet* m_LastSheet = nullptr;
 
-    int m_ImmediateType = 0;
-    std::vector<ImmediateVertexData> m_ImmediateVertices;
-    ImmediateVertexData m_ImmediateCurrent = {};
+    ImmediateVerticesGLES<2> m_Immediate;
     std::vector<uint16_t> m_QuadIndices;
 
     DynamicGLESVBO* m_DynamicBuffer = nullptr;

@@ -8,16 +8,14 @@
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLESPrivate.h"
+#include "Runtime/GfxDevice/opengles/TextureCombinersGLESShared.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLESShared.h"
 #include "Runtime/GfxDevice/opengles/VBOGLES.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
-#endif
 
 // ---------------------------------------------------------------------------
 // Texture combiners
@@ -64,20 +62,8 @@ float ScaleOf(int scale)
     return scale == 2 || scale == 4 ? float(scale) : 1.0f;
 }
 
-struct TextureCombinersGLES
-{
-    int count = 0;
-    ShaderLab::TextureBinding stages[GfxDeviceGLES::kMaxUnits];
-    // Until a stage is given its words: colour and alpha of the texture.
-    uint32_t colorCombiner[GfxDeviceGLES::kMaxUnits] = {0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u,
-                                                        0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u};
-    uint32_t alphaCombiner[GfxDeviceGLES::kMaxUnits] = {0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u,
-                                                        0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u};
-    ShaderLab::VectorVal constantColor[GfxDeviceGLES::kMaxUnits];
-    bool hasConstant[GfxDeviceGLES::kMaxUnits] = {};
-    int textureName[GfxDeviceGLES::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int matrixName[GfxDeviceGLES::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
-};
+static_assert(int(TextureCombinerStagesGLES::kMaxStages) == int(GfxDeviceGLES::kMaxUnits),
+              "a combiner stage for every texture unit");
 
 // A three-argument operation other than interpolate.
 bool IsRefusedWord(uint32_t word)
@@ -95,17 +81,12 @@ bool UsesConstant(uint32_t word)
 bool SetTextureCombinerStageGLES(TextureCombiners* handle, int stage, uint32_t colorWord, uint32_t alphaWord,
                                  const ShaderLab::VectorVal& constantColor, int textureName, int matrixName)
 {
-    TextureCombinersGLES* combiners = reinterpret_cast<TextureCombinersGLES*>(handle);
-    if (combiners == nullptr || stage < 0 || stage >= combiners->count)
+    TextureCombinerStagesGLES* combiners = reinterpret_cast<TextureCombinerStagesGLES*>(handle);
+    if (combiners == nullptr || IsRefusedWord(colorWord) || IsRefusedWord(alphaWord))
         return false;
-    if (IsRefusedWord(colorWord) || IsRefusedWord(alphaWord))
+    if (!combiners->SetStage(stage, colorWord, alphaWord, constantColor, textureName, matrixName))
         return false;
-    combiners->colorCombiner[stage] = colorWord;
-    combiners->alphaCombiner[stage] = alphaWord;
-    combiners->constantColor[stage] = constantColor;
     combiners->hasConstant[stage] = UsesConstant(colorWord) || UsesConstant(alphaWord);
-    combiners->textureName[stage] = textureName;
-    combiners->matrixName[stage] = matrixName;
     return true;
 }
 
@@ -120,18 +101,14 @@ TextureCombiners* GfxDeviceGLES::CreateTextureCombiners(int count, const ShaderL
         if (dimension == kTexDimCube || dimension == kTexDim3D)
             return nullptr;
     }
-    TextureCombinersGLES* combiners = new TextureCombinersGLES;
-    combiners->count = count;
-    for (int i = 0; i < count && texEnvs != nullptr; ++i)
-        combiners->stages[i] = texEnvs[i];
-    return reinterpret_cast<TextureCombiners*>(combiners);
+    return reinterpret_cast<TextureCombiners*>(TextureCombinerStagesGLES::Create(count, texEnvs));
 }
 
 void GfxDeviceGLES::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
     if (combiners == m_LastCombiners)
         InvalidateTextureCombinerCache();
-    delete reinterpret_cast<TextureCombinersGLES*>(combiners);
+    delete reinterpret_cast<TextureCombinerStagesGLES*>(combiners);
     combiners = nullptr;
 }
 
@@ -204,7 +181,7 @@ void GfxDeviceGLES::ApplyCombinerWords(int unit, uint32_t colorWord, uint32_t al
 
 void GfxDeviceGLES::SetTextureCombiners(TextureCombiners* handle, const ShaderLab::PropertySheet* props)
 {
-    TextureCombinersGLES* combiners = reinterpret_cast<TextureCombinersGLES*>(handle);
+    TextureCombinerStagesGLES* combiners = reinterpret_cast<TextureCombinerStagesGLES*>(handle);
     if (combiners == nullptr)
         return;
     // Inside the vertex-lit loop consecutive draws of one pass with one
@@ -262,23 +239,8 @@ void GfxDeviceGLES::SetTextureParams(TextureID texture, int dimension, int filte
                                      bool hasMipMap, int)
 {
     SetTexture(0, texture, dimension);
-    const DeviceCaps& caps = GetDeviceCaps();
-    if (caps.supportsAnisotropy)
-        GL().TexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                           float(std::clamp(anisoLevel, 1, std::max(1, caps.anisotropyLimit))));
-    const GLint glWrap = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap);
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                       filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
-    GLint minFilter;
-    if (hasMipMap)
-        minFilter = filter == kTexFilterNearest    ? GL_NEAREST_MIPMAP_NEAREST
-                    : filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST
-                                                   : GL_LINEAR_MIPMAP_LINEAR;
-    else
-        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    GL().TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    // ES 1.1 has 2D textures only.
+    SetTextureSamplingGLES(GL_TEXTURE_2D, filter, wrap, anisoLevel, hasMipMap);
 }
 
 void GfxDeviceGLES::SetTextureBias(int unit, float bias)
@@ -317,7 +279,7 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
 {
     // A draw with a colour array leaves GL's current colour undefined: the
     // next SetColor must reach GL.
-    if ((GetEnabledVertexArraysGLES() & 2u) != 0 || m_ImmediateVertices.size() > 0)
+    if ((GetEnabledVertexArraysGLES() & 2u) != 0 || m_Immediate.vertices.size() > 0)
         Forget(m_Color);
     const int units = UnitLimit();
     bool any = false;
@@ -358,31 +320,15 @@ void GfxDeviceGLES::BeforeDrawCall(bool)
             }
             break;
         case kTexGenSphereMap:
-        {
-            // Normals arrive as texture coordinates.
-            Matrix4x4f m = worldView;
-            m.Get(0, 3) = m.Get(1, 3) = m.Get(2, 3) = 0.0f;
-            const float length =
-                std::sqrt(m.Get(0, 0) * m.Get(0, 0) + m.Get(1, 0) * m.Get(1, 0) + m.Get(2, 0) * m.Get(2, 0));
-            const float s = length > 0.0f ? 0.5f / length : 0.0f;
-            Matrix4x4f scale(Matrix4x4f::kIdentity);
-            scale.Get(0, 0) = s;
-            scale.Get(1, 1) = s;
-            scale.Get(2, 2) = 0.0f;
-            scale.Get(0, 3) = 0.5f;
-            scale.Get(1, 3) = 0.5f;
-            Matrix4x4f sm, result;
-            Multiply(scale, m, sm);
-            Multiply(state.matrix, sm, result);
-            GL().LoadMatrixf(result.GetPtr());
-            state.identityLoaded = false;
-            break;
-        }
         case kTexGenEyeLinear:
         {
-            // Positions arrive as texture coordinates.
+            // Normals (sphere map) or positions (eye linear) arrive as
+            // texture coordinates.
             Matrix4x4f result;
-            Multiply(state.matrix, worldView, result);
+            if (state.texGen == kTexGenSphereMap)
+                SphereMapTextureMatrix(state.matrix, worldView, result);
+            else
+                Multiply(state.matrix, worldView, result);
             GL().LoadMatrixf(result.GetPtr());
             state.identityLoaded = false;
             break;

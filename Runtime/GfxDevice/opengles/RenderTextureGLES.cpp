@@ -15,10 +15,7 @@ static_assert(GL_FRAMEBUFFER_OES == GL_FRAMEBUFFER && GL_RENDERBUFFER_OES == GL_
 
 namespace
 {
-TargetSurface* s_ActiveColor = nullptr;
-TargetSurface* s_ActiveDepth = nullptr;
-int s_ActiveIndex = 0;
-int s_DefaultFramebuffer = -1;
+RenderTargetBindings s_Bindings;
 
 // The bound framebuffer, read after clearing pending errors; a failed read
 // counts as the default one.
@@ -27,29 +24,28 @@ GLint BoundFramebuffer()
     while (GL().GetError() != GL_NO_ERROR)
     {
     }
-    GLint bound = s_DefaultFramebuffer;
+    GLint bound = s_Bindings.defaultFramebuffer;
     GL().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
     if (GL().GetError() != GL_NO_ERROR)
-        return s_DefaultFramebuffer;
+        return s_Bindings.defaultFramebuffer;
     return bound;
+}
+
+// An active surface that is destroyed leaves the screen as the target.
+void LeaveActiveSurface(GfxDevice& device)
+{
+    ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    SetRenderTargetsGLES(static_cast<GfxDeviceGLES&>(device), nullptr, nullptr, -1);
 }
 } // namespace
 
 TargetSurface* CreateRenderColorSurfaceGLES(GfxDeviceGLES& device, unsigned texture, int width, int height,
                                             int format, unsigned flags)
 {
-    const DeviceCaps& caps = GetDeviceCaps();
-    if (!caps.hasRenderTextures || format < 0 || format >= kRenderTextureFormatCodeCount ||
-        !caps.supportsRenderTextureFormat[format])
+    if (!CanCreateRenderColorSurface(format))
         return nullptr;
     device.EnsureFramebuffer();
-    TargetSurface* surface = new TargetSurface;
-    surface->isColor = true;
-    surface->width = width;
-    surface->height = height;
-    surface->format = format;
-    surface->flags = flags & 3u;
-    surface->textureID = texture;
+    TargetSurface* surface = NewTargetSurface(true, texture, width, height, format, flags);
     if (IsDepthRTFormat(format))
         return surface;
     if ((flags & 1u) != 0)
@@ -58,11 +54,7 @@ TargetSurface* CreateRenderColorSurfaceGLES(GfxDeviceGLES& device, unsigned text
         ErrorString("RenderTexture: cube render targets are not supported by OpenGLES 1.x");
         return surface;
     }
-    const RenderColorTriple triple = RenderColorFormatTriple(format);
-    device.SetTexture(0, TextureID(texture), kTexDim2D);
-    SetNearestClampGLES(GL_TEXTURE_2D);
-    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format,
-                    triple.type, nullptr);
+    CreateColorTexture2DGLES(device, texture, width, height, RenderColorFormatTriple(format));
     if ((flags & 2u) != 0)
         GL().GenerateMipmap(GL_TEXTURE_2D);
     return surface;
@@ -75,12 +67,7 @@ TargetSurface* CreateRenderDepthSurfaceGLES(GfxDeviceGLES& device, unsigned text
     if (!caps.hasRenderTextures)
         return nullptr;
     device.EnsureFramebuffer();
-    TargetSurface* surface = new TargetSurface;
-    surface->isColor = false;
-    surface->width = width;
-    surface->height = height;
-    surface->format = depthFormat;
-    surface->textureID = texture;
+    TargetSurface* surface = NewTargetSurface(false, texture, width, height, depthFormat, 0);
     if (texture != 0)
     {
         device.SetTexture(0, TextureID(texture), kTexDim2D);
@@ -92,23 +79,14 @@ TargetSurface* CreateRenderDepthSurfaceGLES(GfxDeviceGLES& device, unsigned text
         return surface;
     const GLenum storage =
         depthFormat == 2 && caps.hasDepth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16_OES;
-    GL().GenRenderbuffers(1, &surface->renderbuffer);
-    GL().BindRenderbuffer(GL_RENDERBUFFER_OES, surface->renderbuffer);
-    GL().RenderbufferStorage(GL_RENDERBUFFER_OES, storage, width, height);
+    CreateRenderbufferGLES(surface->renderbuffer, storage, width, height);
     return surface;
 }
 
 bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int index)
 {
-    if (color == s_ActiveColor && depth == s_ActiveDepth && index == s_ActiveIndex)
+    if (!s_Bindings.BeginChange(device, color, depth, index))
         return false;
-    if (s_DefaultFramebuffer < 0)
-    {
-        GLint bound = 0;
-        GL().GetIntegerv(GL_FRAMEBUFFER_BINDING_OES, &bound);
-        s_DefaultFramebuffer = bound;
-    }
-    ++device.GetFrameStats().renderTargetChanges;
     if (color != nullptr && depth != nullptr)
     {
         GL().BindFramebuffer(GL_FRAMEBUFFER_OES, device.GetFramebufferName());
@@ -118,16 +96,11 @@ bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSur
         else if (color->renderbuffer != 0)
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_RENDERBUFFER_OES,
                                          color->renderbuffer);
-        if (depth->textureID != 0)
-            GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_TEXTURE_2D,
-                                      depth->textureID, 0);
-        else
-            GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES,
-                                         depth->renderbuffer);
+        AttachDepthSurfaceGLES(*depth);
     }
     else
     {
-        if (BoundFramebuffer() != s_DefaultFramebuffer)
+        if (BoundFramebuffer() != s_Bindings.defaultFramebuffer)
         {
             GLint type = GL_NONE;
             GL().GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES,
@@ -139,33 +112,15 @@ bool SetRenderTargetsGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSur
                 GL().FramebufferTexture2D(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, 0, 0);
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER_OES, GL_DEPTH_ATTACHMENT_OES, GL_RENDERBUFFER_OES, 0);
         }
-        GL().BindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(s_DefaultFramebuffer));
+        GL().BindFramebuffer(GL_FRAMEBUFFER_OES, GLuint(s_Bindings.defaultFramebuffer));
     }
-    if (s_ActiveColor != nullptr && (s_ActiveColor->flags & 2u) != 0 && s_ActiveColor->textureID != 0)
-    {
-        device.SetTexture(0, TextureID(s_ActiveColor->textureID), kTexDim2D);
-        GL().GenerateMipmap(GL_TEXTURE_2D);
-    }
-    s_ActiveColor = color;
-    s_ActiveDepth = depth;
-    s_ActiveIndex = index;
+    s_Bindings.FinishChange(device, color, depth, index);
     return true;
 }
 
 void DestroyRenderSurfaceGLES(GfxDeviceGLES& device, TargetSurface* surface)
 {
-    if (surface == nullptr)
-        return;
-    if (surface->textureID != 0)
-        device.DeleteTexture(TextureID(surface->textureID));
-    if (surface == s_ActiveColor || surface == s_ActiveDepth)
-    {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
-        SetRenderTargetsGLES(device, nullptr, nullptr, -1);
-    }
-    if (surface->renderbuffer != 0)
-        GL().DeleteRenderbuffers(1, &surface->renderbuffer);
-    delete surface;
+    DestroyRenderSurfaceShared(device, s_Bindings, surface, LeaveActiveSurface);
 }
 
 void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, TargetSurface* depth, int x,
@@ -187,34 +142,32 @@ void GrabIntoRenderTextureGLES(GfxDeviceGLES& device, TargetSurface* color, Targ
 
 TargetSurface* GetActiveColorSurfaceGLES()
 {
-    return s_ActiveColor;
+    return s_Bindings.activeColor;
 }
 
 TargetSurface* GetActiveDepthSurfaceGLES()
 {
-    return s_ActiveDepth;
+    return s_Bindings.activeDepth;
 }
 
 int GetCurrentRenderTargetFormatGLES()
 {
-    return RenderTargetFormatGLES(s_ActiveColor);
+    return RenderTargetFormatGLES(s_Bindings.activeColor);
 }
 
 bool IsActiveTargetColorGLES()
 {
-    return s_ActiveColor == nullptr || !IsDepthRTFormat(s_ActiveColor->format);
+    return s_Bindings.IsActiveTargetColor();
 }
 
 void SetDefaultFramebufferGLES(unsigned framebuffer)
 {
-    s_DefaultFramebuffer = int(framebuffer);
+    s_Bindings.defaultFramebuffer = int(framebuffer);
 }
 
 void ResetRenderSurfaceStateGLES()
 {
-    s_ActiveColor = nullptr;
-    s_ActiveDepth = nullptr;
-    s_ActiveIndex = 0;
+    s_Bindings.Reset();
 }
 
 void ProbeRenderTextureFormatsGLES(bool out[3])

@@ -1,5 +1,7 @@
 #include "Runtime/GfxDevice/opengles/RenderTextureGLESShared.h"
 
+#include "Runtime/GfxDevice/DeviceCaps.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
 
@@ -110,4 +112,100 @@ void ProbeRenderTextureFormatsShared(bool out[3])
     GL().DeleteTextures(1, &texture);
     GL().DeleteRenderbuffers(1, &renderbuffer);
     GL().DeleteFramebuffers(1, &framebuffer);
+}
+
+bool RenderTargetBindings::BeginChange(GfxDevice& device, const TargetSurface* color, const TargetSurface* depth,
+                                       int index)
+{
+    if (color == activeColor && depth == activeDepth && index == activeIndex)
+        return false;
+    if (defaultFramebuffer < 0)
+    {
+        GLint bound = 0;
+        GL().GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        defaultFramebuffer = bound;
+    }
+    ++device.GetFrameStats().renderTargetChanges;
+    return true;
+}
+
+void RenderTargetBindings::FinishChange(GfxDevice& device, TargetSurface* color, TargetSurface* depth, int index)
+{
+    if (activeColor != nullptr && (activeColor->flags & 2u) != 0 && activeColor->textureID != 0)
+    {
+        device.SetTexture(0, TextureID(activeColor->textureID), kTexDim2D);
+        GL().GenerateMipmap(GL_TEXTURE_2D);
+    }
+    activeColor = color;
+    activeDepth = depth;
+    activeIndex = index;
+}
+
+bool RenderTargetBindings::IsActiveTargetColor() const
+{
+    return activeColor == nullptr || !IsDepthRTFormat(activeColor->format);
+}
+
+void RenderTargetBindings::Reset()
+{
+    activeColor = nullptr;
+    activeDepth = nullptr;
+    activeIndex = 0;
+}
+
+bool CanCreateRenderColorSurface(int format)
+{
+    const DeviceCaps& caps = GetDeviceCaps();
+    return caps.hasRenderTextures && format >= 0 && format < kRenderTextureFormatCodeCount &&
+           caps.supportsRenderTextureFormat[format];
+}
+
+TargetSurface* NewTargetSurface(bool isColor, unsigned texture, int width, int height, int format, unsigned flags)
+{
+    TargetSurface* surface = new TargetSurface;
+    surface->isColor = isColor;
+    surface->width = width;
+    surface->height = height;
+    surface->format = format;
+    surface->flags = flags & 3u;
+    surface->textureID = texture;
+    return surface;
+}
+
+void CreateRenderbufferGLES(unsigned& name, unsigned storage, int width, int height)
+{
+    GL().GenRenderbuffers(1, &name);
+    GL().BindRenderbuffer(GL_RENDERBUFFER, name);
+    GL().RenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+}
+
+void CreateColorTexture2DGLES(GfxDevice& device, unsigned texture, int width, int height,
+                              const RenderColorTriple& triple)
+{
+    device.SetTexture(0, TextureID(texture), kTexDim2D);
+    SetNearestClampGLES(GL_TEXTURE_2D);
+    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format, triple.type,
+                    nullptr);
+}
+
+void AttachDepthSurfaceGLES(const TargetSurface& depth)
+{
+    if (depth.textureID != 0)
+        GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth.textureID, 0);
+    else
+        GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth.renderbuffer);
+}
+
+void DestroyRenderSurfaceShared(GfxDevice& device, const RenderTargetBindings& bindings, TargetSurface* surface,
+                                void (*leaveActiveSurface)(GfxDevice& device))
+{
+    if (surface == nullptr)
+        return;
+    if (surface->textureID != 0)
+        device.DeleteTexture(TextureID(surface->textureID));
+    if (surface == bindings.activeColor || surface == bindings.activeDepth)
+        leaveActiveSurface(device);
+    if (surface->renderbuffer != 0)
+        GL().DeleteRenderbuffers(1, &surface->renderbuffer);
+    delete surface;
 }

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <vector>
 
+#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
+#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
+#endif
 #ifndef GL_TEXTURE_MAX_LEVEL_APPLE
 #define GL_TEXTURE_MAX_LEVEL_APPLE 0x813D
 #endif
@@ -278,4 +281,24 @@ bool ReadbackImageShared(const TextureUploadRules& rules, ImageBuffer& image, in
     ImageBuffer to(width, height, image.GetRowBytes(), format, destination);
     ImageBuffer::ConvertInto(to, from, kImageBlitCopy);
     return true;
+}
+
+void SetTextureSamplingGLES(unsigned target, int filter, int wrap, int anisoLevel, bool hasMipMap)
+{
+    const DeviceCaps& caps = GetDeviceCaps();
+    if (caps.supportsAnisotropy)
+        GL().TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
+                           float(std::clamp(anisoLevel, 1, std::max(1, caps.anisotropyLimit))));
+    const GLint glWrap = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
+    GL().TexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
+    GL().TexParameteri(target, GL_TEXTURE_WRAP_T, glWrap);
+    GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
+    GLint minFilter;
+    if (hasMipMap)
+        minFilter = filter == kTexFilterNearest    ? GL_NEAREST_MIPMAP_NEAREST
+                    : filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST
+                                                   : GL_LINEAR_MIPMAP_LINEAR;
+    else
+        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
+    GL().TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
 }

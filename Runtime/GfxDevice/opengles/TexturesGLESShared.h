@@ -1,7 +1,8 @@
 // The texture upload steps both OpenGL ES devices take alike: choosing the
 // upload format (converting or decompressing what the GPU cannot take),
 // uploading one level to a target, 2D uploads with mip skipping,
-// sub-rectangle updates and reading the frame buffer back into an image.
+// sub-rectangle updates, a texture's sampling parameters and reading the
+// frame buffer back into an image.
 // Each device passes its own format table and compressed level size; the
 // ES 1.1 device also keeps levels above log2 of the maximum texture size
 // out of the chain. Main thread, with the context current.
@@ -53,5 +54,9 @@ void UploadTexture2DShared(const TextureUploadRules& rules, GfxDevice& device, i
 void UploadTextureSubData2DShared(const TextureUploadRules& rules, GfxDevice& device, int texture,
                                   const uint8_t* data, int dataSize, int mipLevel, int x, int y, int width,
                                   int height, int format);
+// The sampling of the texture bound to target: anisotropy (where the device
+// has it, clamped to [1, its limit]), wrap, magnification and minification
+// filters (mip-mapped filters when the texture has mip-maps).
+void SetTextureSamplingGLES(unsigned target, int filter, int wrap, int anisoLevel, bool hasMipMap);
 bool ReadbackImageShared(const TextureUploadRules& rules, ImageBuffer& image, int left, int bottom, int width,
                          int height, int destX, int destY);

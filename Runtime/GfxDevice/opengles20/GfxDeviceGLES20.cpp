@@ -5,6 +5,8 @@
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles/MatrixGLESShared.h"
+#include "Runtime/GfxDevice/opengles/TextureCombinersGLESShared.h"
+#include "Runtime/GfxDevice/opengles/TexturesGLESShared.h"
 #include "External/shaderlab/Library/program.h"
 #include "Runtime/GfxDevice/opengles20/GpuProgramsGLES20.h"
 #include "Runtime/GfxDevice/opengles20/RenderTextureGLES20.h"
@@ -19,9 +21,6 @@
 
 #ifndef GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT
 #define GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT 0x84FF
-#endif
-#ifndef GL_TEXTURE_MAX_ANISOTROPY_EXT
-#define GL_TEXTURE_MAX_ANISOTROPY_EXT 0x84FE
 #endif
 
 namespace
@@ -163,35 +162,15 @@ GfxDevice* CreateGfxDeviceGLES20()
 
 // ---------------------------------------------------------------------------
 
-struct TextureCombinersGLES20
-{
-    int count = 0;
-    ShaderLab::TextureBinding stages[GfxDeviceGLES20::kMaxUnits];
-    // Until a stage is given its words: colour and alpha of the texture.
-    uint32_t colorCombiner[GfxDeviceGLES20::kMaxUnits] = {0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u,
-                                                          0x01010000u, 0x01010000u, 0x01010000u, 0x01010000u};
-    uint32_t alphaCombiner[GfxDeviceGLES20::kMaxUnits] = {0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u,
-                                                          0x01050004u, 0x01050004u, 0x01050004u, 0x01050004u};
-    ShaderLab::VectorVal constantColor[GfxDeviceGLES20::kMaxUnits];
-    // The stage's texture and matrix property names, looked up in the sheet
-    // each time the combiners are set; -1 keeps the binding they were made
-    // with.
-    int textureName[GfxDeviceGLES20::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    int matrixName[GfxDeviceGLES20::kMaxUnits] = {-1, -1, -1, -1, -1, -1, -1, -1};
-};
+static_assert(int(TextureCombinerStagesGLES::kMaxStages) == int(GfxDeviceGLES20::kMaxUnits),
+              "a combiner stage for every texture unit");
 
 bool SetTextureCombinerStageGLES20(TextureCombiners* handle, int stage, uint32_t colorWord, uint32_t alphaWord,
                                    const ShaderLab::VectorVal& constantColor, int textureName, int matrixName)
 {
-    TextureCombinersGLES20* combiners = reinterpret_cast<TextureCombinersGLES20*>(handle);
-    if (combiners == nullptr || stage < 0 || stage >= combiners->count)
-        return false;
-    combiners->colorCombiner[stage] = colorWord;
-    combiners->alphaCombiner[stage] = alphaWord;
-    combiners->constantColor[stage] = constantColor;
-    combiners->textureName[stage] = textureName;
-    combiners->matrixName[stage] = matrixName;
-    return true;
+    TextureCombinerStagesGLES* combiners = reinterpret_cast<TextureCombinerStagesGLES*>(handle);
+    return combiners != nullptr &&
+           combiners->SetStage(stage, colorWord, alphaWord, constantColor, textureName, matrixName);
 }
 
 void GfxDeviceGLES20::UnitState::Reset()
@@ -284,8 +263,8 @@ void GfxDeviceGLES20::InvalidateState()
     std::fill(std::begin(m_Shadow.scissor), std::end(m_Shadow.scissor), 0);
     m_CurrentSubProgram = nullptr;
     m_CurrentSheet = nullptr;
-    m_ImmediateVertices.clear();
-    m_ImmediateCurrent = {};
+    m_Immediate.vertices.clear();
+    m_Immediate.current = {};
     ResetVertexAttributesGLES20();
     // After a lost context the same state objects must reach GL again.
     m_CurrentBlend = nullptr;
@@ -595,22 +574,18 @@ TextureCombiners* GfxDeviceGLES20::CreateTextureCombiners(int count, const Shade
 {
     if (count < 0 || count + 3 >= GetDeviceCaps().maxVertexAttribs || count > kMaxUnits)
         return nullptr;
-    TextureCombinersGLES20* combiners = new TextureCombinersGLES20;
-    combiners->count = count;
-    for (int i = 0; i < count && texEnvs != nullptr; ++i)
-        combiners->stages[i] = texEnvs[i];
-    return reinterpret_cast<TextureCombiners*>(combiners);
+    return reinterpret_cast<TextureCombiners*>(TextureCombinerStagesGLES::Create(count, texEnvs));
 }
 
 void GfxDeviceGLES20::DeleteTextureCombiners(TextureCombiners*& combiners)
 {
-    delete reinterpret_cast<TextureCombinersGLES20*>(combiners);
+    delete reinterpret_cast<TextureCombinerStagesGLES*>(combiners);
     combiners = nullptr;
 }
 
 void GfxDeviceGLES20::SetTextureCombiners(TextureCombiners* handle, const ShaderLab::PropertySheet* props)
 {
-    TextureCombinersGLES20* combiners = reinterpret_cast<TextureCombinersGLES20*>(handle);
+    TextureCombinerStagesGLES* combiners = reinterpret_cast<TextureCombinerStagesGLES*>(handle);
     if (combiners == nullptr)
         return;
     int limit = GetDeviceCaps().textureUnitLimit;
@@ -679,23 +654,8 @@ void GfxDeviceGLES20::SetTextureParams(TextureID texture, int dimension, int fil
                                        bool hasMipMap, int)
 {
     SetTexture(0, texture, dimension);
-    GLenum target = dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D;
-    const DeviceCaps& caps = GetDeviceCaps();
-    if (caps.supportsAnisotropy)
-        GL().TexParameterf(target, GL_TEXTURE_MAX_ANISOTROPY_EXT,
-                           float(std::clamp(anisoLevel, 1, std::max(1, caps.anisotropyLimit))));
-    GLint glWrap = wrap == kTexWrapClamp ? GL_CLAMP_TO_EDGE : GL_REPEAT;
-    GL().TexParameteri(target, GL_TEXTURE_WRAP_S, glWrap);
-    GL().TexParameteri(target, GL_TEXTURE_WRAP_T, glWrap);
-    GL().TexParameteri(target, GL_TEXTURE_MAG_FILTER, filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR);
-    GLint minFilter;
-    if (hasMipMap)
-        minFilter = filter == kTexFilterNearest   ? GL_NEAREST_MIPMAP_NEAREST
-                    : filter == kTexFilterBilinear ? GL_LINEAR_MIPMAP_NEAREST
-                                                   : GL_LINEAR_MIPMAP_LINEAR;
-    else
-        minFilter = filter == kTexFilterNearest ? GL_NEAREST : GL_LINEAR;
-    GL().TexParameteri(target, GL_TEXTURE_MIN_FILTER, minFilter);
+    SetTextureSamplingGLES(dimension == kTexDimCube ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D, filter, wrap, anisoLevel,
+                           hasMipMap);
 }
 
 void GfxDeviceGLES20::SetTextureBias(int unit, float bias)

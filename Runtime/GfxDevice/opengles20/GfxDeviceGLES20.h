@@ -24,6 +24,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/MaterialPropertyBlock.h"
 #include "Runtime/GfxDevice/opengles/GLESViewShadow.h"
+#include "Runtime/GfxDevice/opengles/ImmediateGLESShared.h"
 #include "Runtime/GfxDevice/opengles20/FixedFunctionShaderGenerator.h"
 
 #include <cstdint>
@@ -52,8 +53,6 @@ const GLES20ShellHooks& GetGLES20ShellHooks();
 void FillDeviceCapsGLES20(DeviceCaps& caps);
 // FillDeviceCapsGLES20 into the global caps, then the device.
 GfxDevice* CreateGfxDeviceGLES20();
-
-struct TextureCombinersGLES20;
 
 // Gives stage of combiners made by the ES 2.0 device its colour and alpha
 // combiner words and its constant colour (resolved from the sheet when the
@@ -239,13 +238,7 @@ private:
         bool needsNormal = false;
         void Reset();
     };
-    struct ImmediateVertexData
-    {
-        float position[3];
-        float normal[3];
-        uint8_t color[4];
-        float texCoords[kMaxUnits][3];
-    };
+    using ImmediateVertexData = ImmediateVertexGLES<3>;
     static_assert(sizeof(ImmediateVertexData) == kImmediateVertexBytes, "immediate vertices are 124 bytes");
 
     void ApplyFrontFace();
@@ -302,9 +295,7 @@ private:
 
     MaterialPropertyBlock m_PendingProperties;
 
-    std::vector<ImmediateVertexData> m_ImmediateVertices;
-    ImmediateVertexData m_ImmediateCurrent = {};
-    int m_ImmediateType = 0;
+    ImmediateVerticesGLES<3> m_Immediate;
     std::vector<uint16_t> m_QuadIndices;
     unsigned m_QuadElementBuffer = 0;
 };

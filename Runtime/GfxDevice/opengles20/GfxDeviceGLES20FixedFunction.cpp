@@ -172,23 +172,7 @@ Matrix4x4f GfxDeviceGLES20::TextureMatrixForDraw(int unit) const
     case kTexGenDisabled:
     case kTexGenObject: result = unitMatrix; break;
     case kTexGenEyeLinear: Multiply(unitMatrix, m_WorldView, result); break;
-    case kTexGenSphereMap:
-    {
-        Matrix4x4f m0 = m_WorldView;
-        ClearTranslation(m0);
-        const float length = ColumnLength(m_WorldView, 0);
-        const float k = length > 0.0f ? 0.5f / length : 0.0f;
-        Matrix4x4f scale(Matrix4x4f::kIdentity);
-        scale.Get(0, 0) = k;
-        scale.Get(1, 1) = k;
-        scale.Get(2, 2) = 0.0f;
-        scale.Get(0, 3) = 0.5f;
-        scale.Get(1, 3) = 0.5f;
-        Matrix4x4f sm0;
-        Multiply(scale, m0, sm0);
-        Multiply(unitMatrix, sm0, result);
-        break;
-    }
+    case kTexGenSphereMap: SphereMapTextureMatrix(unitMatrix, m_WorldView, result); break;
     case kTexGenCubeReflect:
     case kTexGenCubeNormal:
     {

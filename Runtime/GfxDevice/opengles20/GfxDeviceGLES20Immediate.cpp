@@ -12,80 +12,59 @@
 
 void GfxDeviceGLES20::ImmediateBegin(int type)
 {
-    m_ImmediateType = type;
-    m_ImmediateVertices.clear();
+    m_Immediate.Begin(type);
 }
 
 void GfxDeviceGLES20::ImmediateNormal(float x, float y, float z)
 {
-    m_ImmediateCurrent.normal[0] = x;
-    m_ImmediateCurrent.normal[1] = y;
-    m_ImmediateCurrent.normal[2] = z;
+    m_Immediate.Normal(x, y, z);
 }
 
 void GfxDeviceGLES20::ImmediateColor(float r, float g, float b, float a)
 {
-    const float in[4] = {r, g, b, a};
-    for (int i = 0; i < 4; ++i)
-        m_ImmediateCurrent.color[i] = uint8_t(std::clamp(in[i], 0.0f, 1.0f) * 255.0f);
+    m_Immediate.Color(r, g, b, a);
 }
 
 void GfxDeviceGLES20::ImmediateTexCoordAll(float x, float y, float z)
 {
-    int limit = std::min(GetDeviceCaps().texCoordSetLimit, int(kMaxUnits));
-    for (int unit = 0; unit < limit; ++unit)
-    {
-        m_ImmediateCurrent.texCoords[unit][0] = x;
-        m_ImmediateCurrent.texCoords[unit][1] = y;
-        m_ImmediateCurrent.texCoords[unit][2] = z;
-    }
+    m_Immediate.TexCoordAll(std::min(GetDeviceCaps().texCoordSetLimit, int(kMaxUnits)), x, y, z);
 }
 
 void GfxDeviceGLES20::ImmediateTexCoord(int unit, float x, float y, float z)
 {
-    if (unit < 0 || unit >= kMaxUnits)
-    {
+    if (!m_Immediate.TexCoord(unit, x, y, z))
         ErrorString("Invalid unit for texcoord");
-        return;
-    }
-    m_ImmediateCurrent.texCoords[unit][0] = x;
-    m_ImmediateCurrent.texCoords[unit][1] = y;
-    m_ImmediateCurrent.texCoords[unit][2] = z;
 }
 
 void GfxDeviceGLES20::ImmediateVertex(float x, float y, float z)
 {
-    size_t count = m_ImmediateVertices.size();
-    int group = m_ImmediateType == kPrimitiveTriangles ? 3 : 4;
-    if (count > 2043 && count % size_t(group) == 0)
+    // A batch ends after 2043 vertices, at a primitive boundary.
+    if (m_Immediate.NeedsFlush(2044))
     {
-        int type = m_ImmediateType;
+        int type = m_Immediate.type;
         ImmediateEnd();
         ImmediateBegin(type);
     }
-    m_ImmediateCurrent.position[0] = x;
-    m_ImmediateCurrent.position[1] = y;
-    m_ImmediateCurrent.position[2] = z;
-    m_ImmediateVertices.push_back(m_ImmediateCurrent);
+    m_Immediate.Vertex3(x, y, z);
 }
 
 void GfxDeviceGLES20::ImmediateEnd()
 {
-    if (m_ImmediateVertices.empty())
+    if (m_Immediate.vertices.empty())
         return;
     ResetVertexAttributesGLES20();
     GfxDeviceGLES20& self = *this;
     DynamicGLES2VBO& dynamic = static_cast<DynamicGLES2VBO&>(self.GetDynamicVBO());
-    size_t count = m_ImmediateVertices.size();
+    size_t count = m_Immediate.vertices.size();
     size_t bytes = count * sizeof(ImmediateVertexData);
     void* scratch = dynamic.GetDynamicScratch(GL_ARRAY_BUFFER, bytes);
     if (scratch == nullptr)
     {
-        m_ImmediateVertices.clear();
+        m_Immediate.vertices.clear();
         return;
     }
-    std::memcpy(scratch, m_ImmediateVertices.data(), bytes);
-    bool quads = m_ImmediateType == kPrimitiveQuads;
+    std::memcpy(scratch, m_Immediate.vertices.data(), bytes);
+    bool quads = m_Immediate.type == kPrimitiveQuads;
     if (quads && m_QuadElementBuffer == 0)
     {
         GL().GenBuffers(1, &m_QuadElementBuffer);
@@ -112,32 +91,11 @@ void GfxDeviceGLES20::ImmediateEnd()
     m_HasVertexColor = true;
     BeforeDrawCall(true);
     GLsizei n = GLsizei(count);
-    int primitives = 0;
-    switch (m_ImmediateType)
-    {
-    case kPrimitiveTriangles:
-        GL().DrawArrays(GL_TRIANGLES, 0, n);
-        primitives = n / 3;
-        break;
-    case kPrimitiveTriangleStripDeprecated:
-        GL().DrawArrays(GL_TRIANGLE_STRIP, 0, n);
-        primitives = n - 2;
-        break;
-    case kPrimitiveQuads:
-        GL().DrawElements(GL_TRIANGLES, (n / 2) * 3, GL_UNSIGNED_SHORT, nullptr);
-        primitives = n / 2;
-        break;
-    case kPrimitiveLines:
-        GL().DrawArrays(GL_LINES, 0, n);
-        primitives = n / 2;
-        break;
-    default:
-        break;
-    }
+    const int primitives = DrawImmediatePrimitivesGLES(m_Immediate.type, n, nullptr);
     GLES_CHECK_AFTER_DRAW();
     AddDrawStatistics(primitives, n, primitives, 0);
     GL().BindBuffer(GL_ARRAY_BUFFER, 0);
     GL().BindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     ResetVertexAttributesGLES20();
-    m_ImmediateVertices.clear();
+    m_Immediate.vertices.clear();
 }

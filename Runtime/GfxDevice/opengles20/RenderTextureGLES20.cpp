@@ -10,10 +10,7 @@
 
 namespace
 {
-TargetSurface* s_ActiveColor = nullptr;
-TargetSurface* s_ActiveDepth = nullptr;
-int s_ActiveIndex = 0;
-int s_DefaultFramebuffer = -1;
+RenderTargetBindings s_Bindings;
 
 GLint BoundFramebuffer()
 {
@@ -26,30 +23,27 @@ void EnsureFramebuffer(GfxDeviceGLES20& device)
 {
     device.EnsureFramebuffer();
 }
+
+// An active surface that is destroyed leaves the screen as the target.
+void LeaveActiveSurface(GfxDevice& device)
+{
+    ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
+    SetRenderTargetsGLES20(static_cast<GfxDeviceGLES20&>(device), nullptr, nullptr, -1);
+}
 } // namespace
 
 TargetSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, unsigned texture, int width, int height,
                                               int format, unsigned flags)
 {
-    const DeviceCaps& caps = GetDeviceCaps();
-    if (!caps.hasRenderTextures || format < 0 || format >= kRenderTextureFormatCodeCount ||
-        !caps.supportsRenderTextureFormat[format])
+    if (!CanCreateRenderColorSurface(format))
         return nullptr;
     EnsureFramebuffer(device);
-    TargetSurface* surface = new TargetSurface;
-    surface->isColor = true;
-    surface->width = width;
-    surface->height = height;
-    surface->format = format;
-    surface->flags = flags & 3u;
-    surface->textureID = texture;
+    TargetSurface* surface = NewTargetSurface(true, texture, width, height, format, flags);
     if (IsDepthRTFormat(format))
     {
         // The framebuffer still needs a colour attachment.
         surface->textureID = 0;
-        GL().GenRenderbuffers(1, &surface->renderbuffer);
-        GL().BindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-        GL().RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA4, width, height);
+        CreateRenderbufferGLES(surface->renderbuffer, GL_RGBA4, width, height);
         return surface;
     }
     RenderColorTriple triple = RenderColorFormatTriple(format);
@@ -63,10 +57,7 @@ TargetSurface* CreateRenderColorSurfaceGLES20(GfxDeviceGLES20& device, unsigned 
                             triple.format, triple.type, nullptr);
         return surface;
     }
-    device.SetTexture(0, TextureID(texture), kTexDim2D);
-    SetNearestClampGLES(GL_TEXTURE_2D);
-    GL().TexImage2D(GL_TEXTURE_2D, 0, GLint(triple.internalFormat), width, height, 0, triple.format, triple.type,
-                    nullptr);
+    CreateColorTexture2DGLES(device, texture, width, height, triple);
     if ((flags & 2u) != 0)
     {
         PrintConsole("WARNING: Render target created with mip-map chain - potential performance penalty!\n");
@@ -82,12 +73,7 @@ TargetSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, unsigned 
     if (!caps.hasRenderTextures)
         return nullptr;
     EnsureFramebuffer(device);
-    TargetSurface* surface = new TargetSurface;
-    surface->isColor = false;
-    surface->width = width;
-    surface->height = height;
-    surface->format = depthFormat;
-    surface->textureID = texture;
+    TargetSurface* surface = NewTargetSurface(false, texture, width, height, depthFormat, 0);
     bool packed = depthFormat == 2 && caps.hasPackedDepthStencil;
     bool depth24 = depthFormat == 2 && !packed && caps.hasDepth24;
     if (texture != 0)
@@ -105,19 +91,14 @@ TargetSurface* CreateRenderDepthSurfaceGLES20(GfxDeviceGLES20& device, unsigned 
     if (depthFormat == 0)
         return surface;
     GLenum storage = packed ? GL_DEPTH24_STENCIL8_OES : depth24 ? GL_DEPTH_COMPONENT24_OES : GL_DEPTH_COMPONENT16;
-    GL().GenRenderbuffers(1, &surface->renderbuffer);
-    GL().BindRenderbuffer(GL_RENDERBUFFER, surface->renderbuffer);
-    GL().RenderbufferStorage(GL_RENDERBUFFER, storage, width, height);
+    CreateRenderbufferGLES(surface->renderbuffer, storage, width, height);
     return surface;
 }
 
 bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, TargetSurface* color, TargetSurface* depth, int index)
 {
-    if (color == s_ActiveColor && depth == s_ActiveDepth && index == s_ActiveIndex)
+    if (!s_Bindings.BeginChange(device, color, depth, index))
         return false;
-    if (s_DefaultFramebuffer < 0)
-        s_DefaultFramebuffer = BoundFramebuffer();
-    ++device.GetFrameStats().renderTargetChanges;
     if (color != nullptr && depth != nullptr)
     {
         GL().BindFramebuffer(GL_FRAMEBUFFER, device.GetFramebufferName());
@@ -130,10 +111,7 @@ bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, TargetSurface* color, Targe
         {
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, color->renderbuffer);
         }
-        if (depth->textureID != 0)
-            GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth->textureID, 0);
-        else
-            GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth->renderbuffer);
+        AttachDepthSurfaceGLES(*depth);
         GLenum status = GL().CheckFramebufferStatus(GL_FRAMEBUFFER);
         if (status != GL_FRAMEBUFFER_COMPLETE && !color->incompleteLogged)
         {
@@ -146,38 +124,20 @@ bool SetRenderTargetsGLES20(GfxDeviceGLES20& device, TargetSurface* color, Targe
     }
     else
     {
-        if (BoundFramebuffer() != s_DefaultFramebuffer)
+        if (BoundFramebuffer() != s_Bindings.defaultFramebuffer)
         {
             GL().FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
             GL().FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
         }
-        GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(s_DefaultFramebuffer));
+        GL().BindFramebuffer(GL_FRAMEBUFFER, GLuint(s_Bindings.defaultFramebuffer));
     }
-    if (s_ActiveColor != nullptr && (s_ActiveColor->flags & 2u) != 0 && s_ActiveColor->textureID != 0)
-    {
-        device.SetTexture(0, TextureID(s_ActiveColor->textureID), kTexDim2D);
-        GL().GenerateMipmap(GL_TEXTURE_2D);
-    }
-    s_ActiveColor = color;
-    s_ActiveDepth = depth;
-    s_ActiveIndex = index;
+    s_Bindings.FinishChange(device, color, depth, index);
     return true;
 }
 
 void DestroyRenderSurfaceGLES20(GfxDeviceGLES20& device, TargetSurface* surface)
 {
-    if (surface == nullptr)
-        return;
-    if (surface->textureID != 0)
-        device.DeleteTexture(TextureID(surface->textureID));
-    if (surface == s_ActiveColor || surface == s_ActiveDepth)
-    {
-        ErrorString("RenderTexture warning: Destroying active render texture. Switching to main context.");
-        SetRenderTargetsGLES20(device, nullptr, nullptr, -1);
-    }
-    if (surface->renderbuffer != 0)
-        GL().DeleteRenderbuffers(1, &surface->renderbuffer);
-    delete surface;
+    DestroyRenderSurfaceShared(device, s_Bindings, surface, LeaveActiveSurface);
 }
 
 void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, TargetSurface* color, TargetSurface* depth, int x, int y,
@@ -213,9 +173,9 @@ void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, TargetSurface* color, 
         {
             shell.resolveMultisampleInto(device.GetFramebufferName(), tempColor->textureID, tempColor->renderbuffer,
                                          tempDepth->textureID, tempDepth->renderbuffer);
-            TargetSurface* savedColor = s_ActiveColor;
-            TargetSurface* savedDepth = s_ActiveDepth;
-            int savedIndex = s_ActiveIndex;
+            TargetSurface* savedColor = s_Bindings.activeColor;
+            TargetSurface* savedDepth = s_Bindings.activeDepth;
+            int savedIndex = s_Bindings.activeIndex;
             GL().BindFramebuffer(GL_FRAMEBUFFER, device.GetFramebufferName());
             SetRenderTargetsGLES20(device, tempColor, tempDepth, 0);
             device.SetTexture(0, TextureID(color->textureID), kTexDim2D);
@@ -235,39 +195,37 @@ void GrabIntoRenderTextureGLES20(GfxDeviceGLES20& device, TargetSurface* color, 
 
 TargetSurface* GetActiveColorSurfaceGLES20()
 {
-    return s_ActiveColor;
+    return s_Bindings.activeColor;
 }
 
 TargetSurface* GetActiveDepthSurfaceGLES20()
 {
-    return s_ActiveDepth;
+    return s_Bindings.activeDepth;
 }
 
 int GetCurrentRenderTargetFormat()
 {
-    return RenderTargetFormatGLES(s_ActiveColor);
+    return RenderTargetFormatGLES(s_Bindings.activeColor);
 }
 
 bool IsActiveTargetColor()
 {
-    return s_ActiveColor == nullptr || !IsDepthRTFormat(s_ActiveColor->format);
+    return s_Bindings.IsActiveTargetColor();
 }
 
 void SetDefaultFramebufferGLES20(unsigned framebuffer)
 {
-    s_DefaultFramebuffer = int(framebuffer);
+    s_Bindings.defaultFramebuffer = int(framebuffer);
 }
 
 int GetDefaultFramebufferGLES20()
 {
-    return s_DefaultFramebuffer;
+    return s_Bindings.defaultFramebuffer;
 }
 
 void ResetRenderSurfaceStateGLES20()
 {
-    s_ActiveColor = nullptr;
-    s_ActiveDepth = nullptr;
-    s_ActiveIndex = 0;
+    s_Bindings.Reset();
 }
 
 void ProbeRenderTextureFormatsGLES20(bool out[3])
