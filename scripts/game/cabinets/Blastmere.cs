@@ -7,7 +7,6 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using DovedArizez;
-using static BlastmereNative;
 
 public class Blastmere : EmuGameBase
 {
@@ -44,20 +43,23 @@ public class Blastmere : EmuGameBase
 
     public bool InPlay { get { return inPlay; } }
 
-    public override void PressStart() { Blastmere_PressStart(currentPlayer); }
+    public override void PressStart() { BlastmereNative.Blastmere_PressStart(currentPlayer); }
 
     public override void AddCoin()
     {
-        Blastmere_AddCoin(currentPlayer);
+        BlastmereNative.Blastmere_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Blastmere_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
-    public override void GetPlayedSounds() { Blastmere_GetPlayedSounds(playedSounds, 64); }
+    public override void Render()
+    {
+        BlastmereNative.Blastmere_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+    public override void GetPlayedSounds() { BlastmereNative.Blastmere_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Blastmere_RunForOneFrame();
+        BlastmereNative.Blastmere_RunForOneFrame();
         CheckGameOver();
     }
 
@@ -66,11 +68,11 @@ public class Blastmere : EmuGameBase
         UpdateDirections();
         UpdateDirections2();
         ReadArcadeController();
-        Blastmere_UpdateControls(0, (int)controlBits);
+        BlastmereNative.Blastmere_UpdateControls(0, (int)controlBits);
     }
 
-    static readonly RomImageLoader[] kLoaders = { Blastmere_InitializeEerom, Blastmere_InitializeImageRom,
-                                                  Blastmere_InitializeRom };
+    static readonly RomImageLoader[] kLoaders = { BlastmereNative.Blastmere_InitializeEerom, BlastmereNative.Blastmere_InitializeImageRom,
+                                                  BlastmereNative.Blastmere_InitializeRom };
 
     // The images from the ROM folder, else (a file that cannot be read) from
     // the resources; the processor and the picture buffer only when every
@@ -81,11 +83,11 @@ public class Blastmere : EmuGameBase
         highScoreRowCount = 10;
         bool ok = LoadRomImages(true, kRomFiles, kRomResources, kLoaders);
         if (ok)
-            ok = Blastmere_InitializeCPU() != 0;
+            ok = BlastmereNative.Blastmere_InitializeCPU() != 0;
         if (ok)
-            ok = Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
+            ok = BlastmereNative.Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
         if (ok)
-            Blastmere_SkipStartup();
+            BlastmereNative.Blastmere_SkipStartup();
         return ok;
     }
 
@@ -146,12 +148,12 @@ public class Blastmere : EmuGameBase
         if (startButton) startButton.Hide(hide);
     }
 
-    public override void SetHighScoreTable(byte[] block) { Blastmere_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { BlastmereNative.Blastmere_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        Blastmere_GetHighScoreTable(table);
+        BlastmereNative.Blastmere_GetHighScoreTable(table);
         return table;
     }
 
@@ -225,7 +227,7 @@ public class Blastmere : EmuGameBase
 
     public byte ReadMemoryByte(int offset)
     {
-        Blastmere_ReadMemBlock(memoryByte, offset, 1);
+        BlastmereNative.Blastmere_ReadMemBlock(memoryByte, offset, 1);
         return memoryByte[0];
     }
 
@@ -233,7 +235,7 @@ public class Blastmere : EmuGameBase
     public int ReadScore()
     {
         byte[] b = new byte[3];
-        Blastmere_ReadMemBlock(b, kScoreAddress, 3);
+        BlastmereNative.Blastmere_ReadMemBlock(b, kScoreAddress, 3);
         int s = 0;
         for (int i = 2; i >= 0; --i)
         {
@@ -258,7 +260,7 @@ public class Blastmere : EmuGameBase
         }
         finally
         {
-            Blastmere_Dispose();
+            BlastmereNative.Blastmere_Dispose();
         }
     }
 

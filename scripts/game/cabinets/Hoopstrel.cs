@@ -10,7 +10,7 @@ using System.Globalization;
 using System.IO;
 using DovedArizez;
 
-public partial class Hoopstrel : EmuGameBase
+public class Hoopstrel : EmuGameBase
 {
     const int kTextureSize = 512;
     const int kHighScoreRows = 40;
@@ -56,7 +56,7 @@ public partial class Hoopstrel : EmuGameBase
     {
         highScoreRowCount = kHighScoreRows;
         highScoreRowSize = kHighScoreRowBytes;
-        boardHandle = Hoopstrel_Initialize(kTextureSize, kTextureSize);
+        boardHandle = HoopstrelNative.Hoopstrel_Initialize(kTextureSize, kTextureSize);
         if (boardHandle == IntPtr.Zero)
             return false;
         bool ok = true;
@@ -66,26 +66,26 @@ public partial class Hoopstrel : EmuGameBase
             byte[] data = ReadRomFile(folder + "/" + kGfxFile);
             ok = ok && data != null;
             if (ok)
-                ok = Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
             data = ReadRomFile(folder + "/" + kRomFile);
             ok = ok && data != null;
             if (ok)
-                ok = Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
         }
         catch (Exception)
         {
             TextAsset gfx = Resources.Load(kGfxResource, typeof(TextAsset)) as TextAsset;
             ok = ok && gfx != null;
             if (ok)
-                ok = Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
             TextAsset rom = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
             ok = ok && rom != null;
             if (ok)
-                ok = Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
         }
         // A board that refused an image runs no frame, not even the start-up's.
         if (ok)
-            Hoopstrel_SkipStartup(boardHandle);
+            HoopstrelNative.Hoopstrel_SkipStartup(boardHandle);
         else
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
         return ok;
@@ -130,20 +130,20 @@ public partial class Hoopstrel : EmuGameBase
     }
 
     // Frames.
-    public override void PressStart() { Hoopstrel_PressStart(boardHandle, currentPlayer); }
-    public override void AddCoin() { Hoopstrel_AddCoin(boardHandle, currentPlayer); }
+    public override void PressStart() { HoopstrelNative.Hoopstrel_PressStart(boardHandle, currentPlayer); }
+    public override void AddCoin() { HoopstrelNative.Hoopstrel_AddCoin(boardHandle, currentPlayer); }
 
     public override void Render()
     {
-        Hoopstrel_RenderBackground(boardHandle, backgroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
-        Hoopstrel_RenderForeground(boardHandle, foregroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        HoopstrelNative.Hoopstrel_RenderBackground(boardHandle, backgroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        HoopstrelNative.Hoopstrel_RenderForeground(boardHandle, foregroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
     }
 
-    public override void GetPlayedSounds() { Hoopstrel_GetPlayedSounds(boardHandle, playedSounds, 64); }
+    public override void GetPlayedSounds() { HoopstrelNative.Hoopstrel_GetPlayedSounds(boardHandle, playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Hoopstrel_RunForOneFrame(boardHandle);
+        HoopstrelNative.Hoopstrel_RunForOneFrame(boardHandle);
         WatchGameState();
     }
 
@@ -151,7 +151,7 @@ public partial class Hoopstrel : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Hoopstrel_UpdateControls(boardHandle, 0, (int)controlBits);
+        HoopstrelNative.Hoopstrel_UpdateControls(boardHandle, 0, (int)controlBits);
     }
 
     // Near a diagonal (the two deflections within 0.2) both axes count,
@@ -265,7 +265,7 @@ public partial class Hoopstrel : EmuGameBase
     public int ReadByte(int address)
     {
         byte[] data = new byte[1];
-        Hoopstrel_ReadMemBlock(boardHandle, data, address, 1);
+        HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, data, address, 1);
         return data[0];
     }
 
@@ -294,7 +294,7 @@ public partial class Hoopstrel : EmuGameBase
         }
         finally
         {
-            Hoopstrel_Dispose(boardHandle);
+            HoopstrelNative.Hoopstrel_Dispose(boardHandle);
             boardHandle = IntPtr.Zero;
         }
     }
@@ -304,13 +304,13 @@ public partial class Hoopstrel : EmuGameBase
     // "n|n|n|n|n|n|n", with score 0.
     public override void SetHighScoreTable(byte[] block)
     {
-        Hoopstrel_WriteMemBlock(boardHandle, block, kHighScores, block.Length);
+        HoopstrelNative.Hoopstrel_WriteMemBlock(boardHandle, block, kHighScores, block.Length);
     }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
+        HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
         return block;
     }
 

@@ -11,7 +11,7 @@ using System.Globalization;
 using System.IO;
 using DovedArizez;
 
-public partial class Mazewick : EmuGameBase
+public class Mazewick : EmuGameBase
 {
     const int kTextureSize = 512;
     // Mirrored horizontally, limited to the 320 x 208 texels of the picture.
@@ -69,21 +69,24 @@ public partial class Mazewick : EmuGameBase
     public override void PressStart()
     {
         if (!inPlay && !startHeldOff)
-            Mazewick_PressStart(0);
+            MazewickNative.Mazewick_PressStart(0);
     }
 
     public override void AddCoin()
     {
-        Mazewick_AddCoin(0);
+        MazewickNative.Mazewick_AddCoin(0);
         PressStart();
     }
 
-    public override void Render() { Mazewick_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
-    public override void GetPlayedSounds() { Mazewick_GetPlayedSounds(playedSounds, 64); }
+    public override void Render()
+    {
+        MazewickNative.Mazewick_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+    public override void GetPlayedSounds() { MazewickNative.Mazewick_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Mazewick_RunForOneFrame();
+        MazewickNative.Mazewick_RunForOneFrame();
         CheckGameOver();
     }
 
@@ -91,7 +94,7 @@ public partial class Mazewick : EmuGameBase
     {
         UpdateDirections();
         ReadArcadeController();
-        Mazewick_UpdateControls(0, (int)controlBits);
+        MazewickNative.Mazewick_UpdateControls(0, (int)controlBits);
     }
 
     public override void ChooseFrameRate() { targetFrameRate = 30; }
@@ -135,13 +138,13 @@ public partial class Mazewick : EmuGameBase
     {
         highScoreRowSize = 2;
         highScoreRowCount = 10;
-        bool ok = Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
+        bool ok = MazewickNative.Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
         try
         {
             byte[] data = ReadRomFile(GetRomFolder() + kRomFile);
             ok = ok && data != null;
             if (ok)
-                ok = Mazewick_InitializeRom(data, data.Length) != 0;
+                ok = MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
         }
         catch (Exception)
         {
@@ -150,15 +153,15 @@ public partial class Mazewick : EmuGameBase
             if (ok)
             {
                 byte[] data = asset.bytes;
-                ok = data != null && Mazewick_InitializeRom(data, data.Length) != 0;
+                ok = data != null && MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
             }
         }
         // The processor starts only over an accepted image, and the start-up
         // skip patches its program.
         if (ok)
-            ok = Mazewick_InitializeCPU() != 0;
+            ok = MazewickNative.Mazewick_InitializeCPU() != 0;
         if (ok)
-            Mazewick_SkipStartup();
+            MazewickNative.Mazewick_SkipStartup();
         return ok;
     }
 
@@ -211,12 +214,15 @@ public partial class Mazewick : EmuGameBase
         return (high >> 4) * 100000 + (high & 0xF) * 10000 + (low >> 4) * 1000 + (low & 0xF) * 100;
     }
 
-    public override void SetHighScoreTable(byte[] block) { Mazewick_WriteMemBlock(block, kHighScores, block.Length); }
+    public override void SetHighScoreTable(byte[] block)
+    {
+        MazewickNative.Mazewick_WriteMemBlock(block, kHighScores, block.Length);
+    }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        Mazewick_ReadMemBlock(table, kHighScores, table.Length);
+        MazewickNative.Mazewick_ReadMemBlock(table, kHighScores, table.Length);
         return table;
     }
 
@@ -346,14 +352,14 @@ public partial class Mazewick : EmuGameBase
     public byte ReadGameState()
     {
         byte[] state = new byte[1];
-        Mazewick_ReadMemBlock(state, kGameState, 1);
+        MazewickNative.Mazewick_ReadMemBlock(state, kGameState, 1);
         return state[0];
     }
 
     public int ReadScore()
     {
         byte[] score = new byte[2];
-        Mazewick_ReadMemBlock(score, kScore, 2);
+        MazewickNative.Mazewick_ReadMemBlock(score, kScore, 2);
         return RowValue(score[0], score[1]);
     }
 
@@ -369,7 +375,7 @@ public partial class Mazewick : EmuGameBase
         }
         finally
         {
-            Mazewick_Dispose();
+            MazewickNative.Mazewick_Dispose();
         }
     }
 }

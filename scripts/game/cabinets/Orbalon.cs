@@ -13,7 +13,7 @@ using DovedArizez;
 
 public delegate void SoundResetHandler();
 
-public partial class Orbalon : EmuGameBase
+public class Orbalon : EmuGameBase
 {
     const int kTextureSize = 512;
     const string kBaseFile = "base.bin";
@@ -71,22 +71,25 @@ public partial class Orbalon : EmuGameBase
 
     public bool GameInProgress { get { return gameInProgress; } }
 
-    public override void PressStart() { Orbalon_PressStart(currentPlayer); }
+    public override void PressStart() { OrbalonNative.Orbalon_PressStart(currentPlayer); }
 
     // A coin during a game would disturb it; between games it starts one.
     public override void AddCoin()
     {
         if (gameInProgress)
             return;
-        Orbalon_AddCoin(currentPlayer);
+        OrbalonNative.Orbalon_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Orbalon_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void Render()
+    {
+        OrbalonNative.Orbalon_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
 
     public override void GetPlayedSounds()
     {
-        Orbalon_GetPlayedSounds(playedSounds, 64);
+        OrbalonNative.Orbalon_GetPlayedSounds(playedSounds, 64);
         for (int i = 0; i < playedSounds.Length; ++i)
         {
             // A free entry (-1) has the low half 0xFFFF, so only real code-0
@@ -111,7 +114,7 @@ public partial class Orbalon : EmuGameBase
 
     public override void RunForOneFrame()
     {
-        Orbalon_RunForOneFrame();
+        OrbalonNative.Orbalon_RunForOneFrame();
         WatchGameState();
     }
 
@@ -119,7 +122,7 @@ public partial class Orbalon : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Orbalon_UpdateControls(0, (int)controlBits);
+        OrbalonNative.Orbalon_UpdateControls(0, (int)controlBits);
     }
 
     // From the ROM folder's sound files when the folder exists, else from
@@ -166,19 +169,20 @@ public partial class Orbalon : EmuGameBase
     {
         highScoreRowCount = 8;
         highScoreRowSize = 12;
-        bool ok = Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = ok && Orbalon_InitializeMem() != 0;
+        bool ok = OrbalonNative.Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
+        ok = ok && OrbalonNative.Orbalon_InitializeMem() != 0;
         ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
                            new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { Orbalon_InitializeBaseRom, Orbalon_InitializeBankRom });
+                           new RomImageLoader[] { OrbalonNative.Orbalon_InitializeBaseRom,
+                                                  OrbalonNative.Orbalon_InitializeBankRom });
         if (ok)
-            ok = Orbalon_InitializeCPU() != 0;
+            ok = OrbalonNative.Orbalon_InitializeCPU() != 0;
         if (!ok)
         {
             Debug.LogError("Orbalon: the board was not set up; no start-up skip");
             return false;
         }
-        if (Orbalon_SkipStartup() == 0)
+        if (OrbalonNative.Orbalon_SkipStartup() == 0)
             Debug.LogWarning("Orbalon: the program never reached its idle loop; the start-up skip gave up");
         return true;
     }
@@ -257,12 +261,12 @@ public partial class Orbalon : EmuGameBase
         return entry;
     }
 
-    public override void SetHighScoreTable(byte[] block) { Orbalon_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { OrbalonNative.Orbalon_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        Orbalon_GetHighScoreTable(block);
+        OrbalonNative.Orbalon_GetHighScoreTable(block);
         return block;
     }
 
@@ -284,7 +288,7 @@ public partial class Orbalon : EmuGameBase
         SetHighScoreTable(block);
     }
 
-    public bool ShipFacesRight() { return Orbalon_ReadMem8(kFacingAddress) == kFacesRight; }
+    public bool ShipFacesRight() { return OrbalonNative.Orbalon_ReadMem8(kFacingAddress) == kFacesRight; }
 
     public void UpdateJoystick()
     {
@@ -389,14 +393,14 @@ public partial class Orbalon : EmuGameBase
 
     public int ReadScore()
     {
-        int b0 = Orbalon_ReadMem8(kScoreAddress);
-        int b1 = Orbalon_ReadMem8(kScoreAddress + 1);
-        int b2 = Orbalon_ReadMem8(kScoreAddress + 2);
+        int b0 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress);
+        int b1 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress + 1);
+        int b2 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress + 2);
         return (b0 >> 4) * 100000 + (b0 & 0xF) * 10000 + (b1 >> 4) * 1000 + (b1 & 0xF) * 100 + (b2 >> 4) * 10 +
                (b2 & 0xF);
     }
 
-    public int ReadGameActive() { return Orbalon_ReadMem8(kGameActiveAddress); }
+    public int ReadGameActive() { return OrbalonNative.Orbalon_ReadMem8(kGameActiveAddress); }
 
     // The game is over when its byte falls to 0, unless the hold byte says
     // the program is only between its own phases.
@@ -408,7 +412,7 @@ public partial class Orbalon : EmuGameBase
                 gameInProgress = true;
             return;
         }
-        if (ReadGameActive() == 0 && Orbalon_ReadMem8(kGameHoldAddress) != kGameHoldValue)
+        if (ReadGameActive() == 0 && OrbalonNative.Orbalon_ReadMem8(kGameHoldAddress) != kGameHoldValue)
         {
             gameInProgress = false;
             GameOver(ReadScore());
@@ -427,7 +431,7 @@ public partial class Orbalon : EmuGameBase
         }
         finally
         {
-            Orbalon_Dispose();
+            OrbalonNative.Orbalon_Dispose();
         }
     }
 

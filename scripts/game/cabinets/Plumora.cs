@@ -9,7 +9,7 @@ using System.Collections.Generic;
 using System.IO;
 using DovedArizez;
 
-public partial class Plumora : EmuGameBase
+public class Plumora : EmuGameBase
 {
     const int kTextureSize = 512;
     const string kBaseFile = "base.bin";
@@ -59,21 +59,24 @@ public partial class Plumora : EmuGameBase
 
     public bool GameInProgress { get { return gameState != 0; } }
 
-    public override void PressStart() { Plumora_PressStart(currentPlayer); }
+    public override void PressStart() { PlumoraNative.Plumora_PressStart(currentPlayer); }
 
     public override void AddCoin()
     {
-        Plumora_AddCoin(currentPlayer);
+        PlumoraNative.Plumora_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Plumora_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void Render()
+    {
+        PlumoraNative.Plumora_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
 
-    public override void GetPlayedSounds() { Plumora_GetPlayedSounds(playedSounds, 64); }
+    public override void GetPlayedSounds() { PlumoraNative.Plumora_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Plumora_RunForOneFrame();
+        PlumoraNative.Plumora_RunForOneFrame();
         WatchGameState();
     }
 
@@ -81,7 +84,7 @@ public partial class Plumora : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Plumora_UpdateControls(0, (int)controlBits);
+        PlumoraNative.Plumora_UpdateControls(0, (int)controlBits);
     }
 
     public override void LoadSounds()
@@ -123,19 +126,20 @@ public partial class Plumora : EmuGameBase
     {
         highScoreRowCount = 41;
         highScoreRowSize = 6;
-        bool ok = Plumora_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = ok && Plumora_InitializeMem() != 0;
+        bool ok = PlumoraNative.Plumora_Initialize(kTextureSize, kTextureSize) != 0;
+        ok = ok && PlumoraNative.Plumora_InitializeMem() != 0;
         ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
                            new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { Plumora_InitializeBaseRom, Plumora_InitializeBankRom });
+                           new RomImageLoader[] { PlumoraNative.Plumora_InitializeBaseRom,
+                                                  PlumoraNative.Plumora_InitializeBankRom });
         if (ok)
-            ok = Plumora_InitializeCPU() != 0;
+            ok = PlumoraNative.Plumora_InitializeCPU() != 0;
         if (!ok)
         {
             Debug.LogError("Plumora: the board was not set up; no start-up skip");
             return false;
         }
-        if (Plumora_SkipStartup() == 0)
+        if (PlumoraNative.Plumora_SkipStartup() == 0)
             Debug.LogWarning("Plumora: the program never reached its idle loop; the start-up skip gave up");
         return true;
     }
@@ -229,12 +233,12 @@ public partial class Plumora : EmuGameBase
 
     char Decode(byte code) { return code < characterTable.Length ? characterTable[code] : ' '; }
 
-    public override void SetHighScoreTable(byte[] block) { Plumora_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { PlumoraNative.Plumora_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] block = new byte[kHighScoreBytes];
-        Plumora_GetHighScoreTable(block);
+        PlumoraNative.Plumora_GetHighScoreTable(block);
         return block;
     }
 
@@ -306,9 +310,9 @@ public partial class Plumora : EmuGameBase
 
     public int ReadScore()
     {
-        int b0 = Plumora_ReadMem8(kScoreAddress);
-        int b1 = Plumora_ReadMem8(kScoreAddress + 1);
-        int b2 = Plumora_ReadMem8(kScoreAddress + 2);
+        int b0 = PlumoraNative.Plumora_ReadMem8(kScoreAddress);
+        int b1 = PlumoraNative.Plumora_ReadMem8(kScoreAddress + 1);
+        int b2 = PlumoraNative.Plumora_ReadMem8(kScoreAddress + 2);
         return (b0 >> 4) * 100000 + (b0 & 0xF) * 10000 + (b1 >> 4) * 1000 + (b1 & 0xF) * 100 + (b2 >> 4) * 10 +
                (b2 & 0xF);
     }
@@ -317,7 +321,7 @@ public partial class Plumora : EmuGameBase
     // 0; anything between leaves the state alone.
     public void WatchGameState()
     {
-        int v = Plumora_ReadMem8(kGameStateAddress);
+        int v = PlumoraNative.Plumora_ReadMem8(kGameStateAddress);
         if (v == gameState)
             return;
         if (gameState == 0 && v == 0xFF)
@@ -347,7 +351,7 @@ public partial class Plumora : EmuGameBase
         }
         finally
         {
-            Plumora_Dispose();
+            PlumoraNative.Plumora_Dispose();
         }
     }
 
