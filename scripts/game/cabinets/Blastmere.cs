@@ -98,19 +98,14 @@ public class Blastmere : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, kSoundUrlPrefix + folder + kSoundFolder +
-                                                               string.Format(kSoundFilePattern, id) + kSoundFileSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Blastmere: no ROM folder " + folder + ", loading the sounds from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(kSoundResourcePattern, id));
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound),
+                     delegate(string folder, int id)
+                     {
+                         return kSoundUrlPrefix + folder + kSoundFolder + string.Format(kSoundFilePattern, id) +
+                                kSoundFileSuffix;
+                     },
+                     delegate(int id) { return string.Format(kSoundResourcePattern, id); },
+                     "Blastmere: no ROM folder {0}, loading the sounds from the resources");
     }
 
     public override void SetupControls()
@@ -152,9 +147,7 @@ public class Blastmere : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        BlastmereNative.Blastmere_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(BlastmereNative.Blastmere_GetHighScoreTable);
     }
 
     public void UpdateDirections()
@@ -232,36 +225,23 @@ public class Blastmere : EmuGameBase
     }
 
     // Six packed decimal digits, the most significant pair in the last byte.
-    public int ReadScore()
-    {
-        byte[] b = new byte[3];
-        BlastmereNative.Blastmere_ReadMemBlock(b, kScoreAddress, 3);
-        int s = 0;
-        for (int i = 2; i >= 0; --i)
-        {
-            s = s * 10 + (b[i] >> 4);
-            s = s * 10 + (b[i] & 0xF);
-        }
-        return s;
-    }
+    public int ReadScore() { return ReadPackedDecimal(BlastmereNative.Blastmere_ReadMemBlock, kScoreAddress, 3); }
 
     // The level going away: the base's exit (scores saved), a running game
     // reported, then the board disposed, whatever the steps before did.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
             {
                 inPlay = false;
                 ReportFinalScore(ReadScore());
             }
-        }
-        finally
+        }, delegate
         {
             BlastmereNative.Blastmere_Dispose();
-        }
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

@@ -416,25 +416,11 @@ public partial class Dunvarra : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden ? true : instructionsPending;
-        if (fireButton) fireButton.Hide(hide);
-        if (startButton) startButton.Hide(hide);
+        HideButtons(hide, fireButton, startButton);
         if (joystick) joystick.SetHidden(hide);
     }
 
-    public void OnFireButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kFire;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kFire;
-                break;
-        }
-    }
+    public void OnFireButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kFire); }
 
     public void OnStartButton(ref POINTER_INFO ptr)
     {
@@ -469,20 +455,18 @@ public partial class Dunvarra : EmuGameBase
     // goes away.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
             {
                 gameInProgress = false;
                 ReportGameOver(ReadScore(currentPlayer));
             }
-        }
-        finally
+        }, delegate
         {
             DunvarraNative.Dunvarra_Dispose(boardHandle);
             boardHandle = IntPtr.Zero;
-        }
+        });
     }
 
     // Memory, big-endian as the 68010 stores it.

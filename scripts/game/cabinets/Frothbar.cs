@@ -94,19 +94,13 @@ public class Frothbar : EmuGameBase
     // exists, else from the application's resources.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            foreach (int id in SoundIds())
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder +
-                                                            SoundFileName(id) + kSoundSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Frothbar: no ROM folder " + folder + ", sounds come from the resources");
-        foreach (int id in SoundIds())
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
+        LoadSoundSet(SoundIds(),
+                     delegate(string folder, int id)
+                     {
+                         return "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix;
+                     },
+                     delegate(int id) { return string.Format(CultureInfo.InvariantCulture, kSoundResource, id); },
+                     "Frothbar: no ROM folder {0}, sounds come from the resources");
     }
 
     static IEnumerable<int> SoundIds()
@@ -179,19 +173,14 @@ public class Frothbar : EmuGameBase
         bool hide = hidden || instructionsPending;
         if (actionButton) actionButton.Hide(hide);
         if (joystick) joystick.SetHidden(hide);
-        if (upButton) upButton.Hide(hide);
-        if (downButton) downButton.Hide(hide);
-        if (leftButton) leftButton.Hide(hide);
-        if (rightButton) rightButton.Hide(hide);
+        HideButtons(hide, upButton, downButton, leftButton, rightButton);
     }
 
     public override void SetHighScoreTable(byte[] block) { FrothbarNative.Frothbar_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        FrothbarNative.Frothbar_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(FrothbarNative.Frothbar_GetHighScoreTable);
     }
 
     // Inputs.
@@ -354,12 +343,7 @@ public class Frothbar : EmuGameBase
         return s;
     }
 
-    public byte ReadGameState()
-    {
-        byte[] state = new byte[1];
-        FrothbarNative.Frothbar_ReadMemBlock(state, kGameState, 1);
-        return state[0];
-    }
+    public byte ReadGameState() { return ReadBoardByte(FrothbarNative.Frothbar_ReadMemBlock, kGameState); }
 
     // The cabinet level going away ends the cabinet: scores saved, a running
     // game reported, the driver disposed whatever failed before.
@@ -367,15 +351,13 @@ public class Frothbar : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (InPlay)
                 ReportFinalScore(ReadScore());
-        }
-        finally
+        }, delegate
         {
             FrothbarNative.Frothbar_Dispose();
-        }
+        });
     }
 }

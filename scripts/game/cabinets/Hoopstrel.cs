@@ -115,18 +115,10 @@ public class Hoopstrel : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = 0; id <= 150; ++id)
-                table.Add(new KeyValuePair<int, string>(id, kSoundFilePrefix + folder + kSoundFileName + id + kSoundFileSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError(GetType().Name + ": no ROM folder, the sounds come from the resources");
-        for (int id = 0; id <= 150; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(0, 150),
+                     delegate(string folder, int id) { return kSoundFilePrefix + folder + kSoundFileName + id + kSoundFileSuffix; },
+                     delegate(int id) { return kSoundResourcePrefix + id; },
+                     GetType().Name + ": no ROM folder, the sounds come from the resources");
     }
 
     // Frames.
@@ -220,25 +212,11 @@ public class Hoopstrel : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (button1) button1.Hide(hide);
-        if (button2) button2.Hide(hide);
+        HideButtons(hide, button1, button2);
         if (joystick) joystick.SetHidden(hide);
     }
 
-    public void OnButton1(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kHeld;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kHeld;
-                break;
-        }
-    }
+    public void OnButton1(ref POINTER_INFO ptr) { HoldBit(ref ptr, kHeld); }
 
     public void OnButton2(ref POINTER_INFO ptr)
     {
@@ -283,20 +261,18 @@ public class Hoopstrel : EmuGameBase
     // goes away.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
             {
                 gameInProgress = false;
                 GameOver(ReadScore());
             }
-        }
-        finally
+        }, delegate
         {
             HoopstrelNative.Hoopstrel_Dispose(boardHandle);
             boardHandle = IntPtr.Zero;
-        }
+        });
     }
 
     // High scores: the raw block of 40 rows of 20 bytes; a row keeps the
@@ -309,9 +285,10 @@ public class Hoopstrel : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
-        return block;
+        return ReadHighScoreBlock(delegate(byte[] block)
+        {
+            HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
+        });
     }
 
     public override HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)

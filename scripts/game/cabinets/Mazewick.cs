@@ -103,22 +103,17 @@ public class Mazewick : EmuGameBase
     // 0), from the ROM folder when it exists, else from the resources.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = 0; id <= 27; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
-            for (int id = 50; id <= 128; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Mazewick: no ROM folder " + folder + ", sounds come from the resources");
-        for (int id = 0; id <= 27; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
-        for (int id = 50; id <= 128; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSpeechResource, id - 50));
+        LoadSoundSet(IdRanges(0, 27, 50, 128),
+                     delegate(string folder, int id)
+                     {
+                         return "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix;
+                     },
+                     delegate(int id)
+                     {
+                         return id < 50 ? string.Format(CultureInfo.InvariantCulture, kSoundResource, id)
+                                        : string.Format(CultureInfo.InvariantCulture, kSpeechResource, id - 50);
+                     },
+                     "Mazewick: no ROM folder {0}, sounds come from the resources");
     }
 
     // The file name of a sound id (without the folder and the suffix).
@@ -185,10 +180,7 @@ public class Mazewick : EmuGameBase
         bool hide = hidden || instructionsPending;
         if (actionButton) actionButton.Hide(hide);
         if (joystick) joystick.SetHidden(hide);
-        if (upButton) upButton.Hide(hide);
-        if (downButton) downButton.Hide(hide);
-        if (leftButton) leftButton.Hide(hide);
-        if (rightButton) rightButton.Hide(hide);
+        HideButtons(hide, upButton, downButton, leftButton, rightButton);
     }
 
     // High scores: row i at bytes 2i and 2i + 1 of the block, four packed
@@ -221,9 +213,10 @@ public class Mazewick : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        MazewickNative.Mazewick_ReadMemBlock(table, kHighScores, table.Length);
-        return table;
+        return ReadHighScoreBlock(delegate(byte[] table)
+        {
+            MazewickNative.Mazewick_ReadMemBlock(table, kHighScores, table.Length);
+        });
     }
 
     public override void WriteDefaultHighScores() { SetHighScoreTable(new byte[20]); }
@@ -349,12 +342,7 @@ public class Mazewick : EmuGameBase
         GameOver(score);
     }
 
-    public byte ReadGameState()
-    {
-        byte[] state = new byte[1];
-        MazewickNative.Mazewick_ReadMemBlock(state, kGameState, 1);
-        return state[0];
-    }
+    public byte ReadGameState() { return ReadBoardByte(MazewickNative.Mazewick_ReadMemBlock, kGameState); }
 
     public int ReadScore()
     {
@@ -367,15 +355,13 @@ public class Mazewick : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
                 ReportFinalScore(ReadScore());
-        }
-        finally
+        }, delegate
         {
             MazewickNative.Mazewick_Dispose();
-        }
+        });
     }
 }

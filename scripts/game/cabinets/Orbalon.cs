@@ -129,18 +129,8 @@ public class Orbalon : EmuGameBase
     // the application's resources; every sound plays once per command.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, SoundPath(folder, id)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Orbalon: no ROM folder " + folder + ", the sounds come from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound), SoundPath, delegate(int id) { return kSoundResourcePrefix + id; },
+                     "Orbalon: no ROM folder {0}, the sounds come from the resources");
     }
 
     // The file names are lower case whatever the culture: a culture-aware
@@ -175,16 +165,7 @@ public class Orbalon : EmuGameBase
                            new string[] { kBaseResource, kBankResource },
                            new RomImageLoader[] { OrbalonNative.Orbalon_InitializeBaseRom,
                                                   OrbalonNative.Orbalon_InitializeBankRom });
-        if (ok)
-            ok = OrbalonNative.Orbalon_InitializeCPU() != 0;
-        if (!ok)
-        {
-            Debug.LogError("Orbalon: the board was not set up; no start-up skip");
-            return false;
-        }
-        if (OrbalonNative.Orbalon_SkipStartup() == 0)
-            Debug.LogWarning("Orbalon: the program never reached its idle loop; the start-up skip gave up");
-        return true;
+        return StartProcessor(ok, OrbalonNative.Orbalon_InitializeCPU, OrbalonNative.Orbalon_SkipStartup, "Orbalon");
     }
 
     public override void SetupControls()
@@ -208,11 +189,7 @@ public class Orbalon : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (thrustButton) thrustButton.Hide(hide);
-        if (button1) button1.Hide(hide);
-        if (tapButton1) tapButton1.Hide(hide);
-        if (reverseButton) reverseButton.Hide(hide);
-        if (tapButton2) tapButton2.Hide(hide);
+        HideButtons(hide, thrustButton, button1, tapButton1, reverseButton, tapButton2);
         if (joystick) joystick.SetHidden(hide);
     }
 
@@ -265,9 +242,7 @@ public class Orbalon : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        OrbalonNative.Orbalon_GetHighScoreTable(block);
-        return block;
+        return ReadHighScoreBlock(OrbalonNative.Orbalon_GetHighScoreTable);
     }
 
     // Every row: score 0 and three spaces.
@@ -352,20 +327,7 @@ public class Orbalon : EmuGameBase
             InsertCoin();
     }
 
-    public void OnThrustButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kThrustBit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kThrustBit;
-                break;
-        }
-    }
+    public void OnThrustButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kThrustBit); }
 
     public void OnButton1(ref POINTER_INFO ptr)
     {
@@ -423,16 +385,14 @@ public class Orbalon : EmuGameBase
     // game reported, the driver disposed.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
                 GameOver(ReadScore());
-        }
-        finally
+        }, delegate
         {
             OrbalonNative.Orbalon_Dispose();
-        }
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

@@ -89,18 +89,8 @@ public class Plumora : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, SoundPath(folder, id)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Plumora: no ROM folder " + folder + ", the sounds come from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound), SoundPath, delegate(int id) { return kSoundResourcePrefix + id; },
+                     "Plumora: no ROM folder {0}, the sounds come from the resources");
     }
 
     // Lower case whatever the culture (see Orbalon.SoundPath).
@@ -132,16 +122,7 @@ public class Plumora : EmuGameBase
                            new string[] { kBaseResource, kBankResource },
                            new RomImageLoader[] { PlumoraNative.Plumora_InitializeBaseRom,
                                                   PlumoraNative.Plumora_InitializeBankRom });
-        if (ok)
-            ok = PlumoraNative.Plumora_InitializeCPU() != 0;
-        if (!ok)
-        {
-            Debug.LogError("Plumora: the board was not set up; no start-up skip");
-            return false;
-        }
-        if (PlumoraNative.Plumora_SkipStartup() == 0)
-            Debug.LogWarning("Plumora: the program never reached its idle loop; the start-up skip gave up");
-        return true;
+        return StartProcessor(ok, PlumoraNative.Plumora_InitializeCPU, PlumoraNative.Plumora_SkipStartup, "Plumora");
     }
 
     public override void SetupControls()
@@ -266,20 +247,7 @@ public class Plumora : EmuGameBase
             controlBits |= kRightBit;
     }
 
-    public void OnActionButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kActionBit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kActionBit;
-                break;
-        }
-    }
+    public void OnActionButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kActionBit); }
 
     public void ReadArcadeController()
     {
@@ -343,16 +311,14 @@ public class Plumora : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameState != 0)
                 ReportGameOver(ReadScore());
-        }
-        finally
+        }, delegate
         {
             PlumoraNative.Plumora_Dispose();
-        }
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }
