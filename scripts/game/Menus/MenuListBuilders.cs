@@ -1,7 +1,6 @@
 // The builders that fill the menus' sprite-UI scroll lists from entries the
-// designers set, and size them for the screen: a list of coloured text
-// lines, the screen-width probe that fits a list between the screen's
-// edges, the stop directory and the main menu's entries.
+// designers set: a list of coloured text lines, the stop directory and the
+// main menu's entries. ScreenWidthProbe sizes such a list for the screen.
 using System;
 using DovedArizez;
 
@@ -109,72 +108,6 @@ public class TextListBuilder : MonoBehaviour
             if (label != null)
                 label.Text = label.Text;
         }
-    }
-}
-
-public class ScreenWidthProbe : MonoBehaviour
-{
-    // What the list leaves free beside the two screen edges.
-    public const float kMargin = 262.0f;
-
-    public ScreenPlacement leftAnchor;
-    public ScreenPlacement rightAnchor;
-    public DovedArizez.Object unusedReference;
-    public UIScrollList list;
-
-    void Start()
-    {
-        leftAnchor = MakeAnchor(HallNames.MenuAnchorLeft, ScreenPlacement.kHorizontalLeftEdge);
-        rightAnchor = MakeAnchor(HallNames.MenuAnchorRight, ScreenPlacement.kHorizontalRightEdge);
-        Transform child = transform.Find(HallNames.MenuScrollList);
-        list = child != null ? child.GetComponent(typeof(UIScrollList)) as UIScrollList : null;
-        OnOrientationChanged(OrientationManager.Instance.Orientation);
-    }
-
-    void OnEnable()
-    {
-        OrientationManager.OrientationChanged += OnOrientationChanged;
-        OnOrientationChanged(OrientationManager.Instance.Orientation);
-    }
-
-    void OnDisable() { OrientationManager.OrientationChanged -= OnOrientationChanged; }
-
-    ScreenPlacement MakeAnchor(string anchorName, int mode)
-    {
-        GameObject anchor = new GameObject(anchorName);
-        anchor.transform.parent = transform;
-        ScreenPlacement placement = anchor.AddComponent(typeof(ScreenPlacement)) as ScreenPlacement;
-        placement.horizontalMode = mode;
-        placement.screenDepth = 0.0f;
-        return placement;
-    }
-
-    // The text scale of the list's lines: smaller in portrait, by the screen class.
-    public static float TextScale(int orientation, int screenClass)
-    {
-        if (orientation != 1 && orientation != 2)
-            return 1.0f;
-        return screenClass == 0 || screenClass == 2 ? 0.6666667f : 0.75f;
-    }
-
-    public void OnOrientationChanged(int o)
-    {
-        if (leftAnchor == null || rightAnchor == null)
-            return;
-        leftAnchor.PositionOnScreen();
-        rightAnchor.PositionOnScreen();
-        float w = Vector3.Distance(leftAnchor.transform.localPosition, rightAnchor.transform.localPosition) - kMargin;
-        if (list == null)
-            return;
-        BoxCollider box = list.GetComponent(typeof(BoxCollider)) as BoxCollider;
-        if (box != null)
-            box.size = new Vector3(w, box.size.y, box.size.z);
-        list.viewableWidth = w;
-        list.positionItemsImmediately = false;
-        list.PositionItems();
-        TextListBuilder builder = list.GetComponent(typeof(TextListBuilder)) as TextListBuilder;
-        if (builder != null)
-            builder.Build(TextScale(o, GameCatalog.GetScreenClass()));
     }
 }
 
@@ -299,47 +232,5 @@ public class MainMenuList : MonoBehaviour
                 child.gameObject.layer = layer;
         }
         AddSpacer();
-    }
-}
-
-public class OrientationScaler : MonoBehaviour
-{
-    public ScreenPlacement placement;
-    public bool useClassScales;
-    public Vector3 landscapeScale43 = new Vector3(1.0f, 1.0f, 1.0f);
-    public Vector3 portraitScale43 = new Vector3(0.75f, 0.75f, 1.0f);
-    public Vector3 landscapeScale32 = new Vector3(1.0f, 1.0f, 1.0f);
-    public Vector3 portraitScale32 = new Vector3(0.6666667f, 0.6666667f, 1.0f);
-    public Vector3 landscapeScale169 = new Vector3(1.0f, 1.0f, 1.0f);
-    public Vector3 portraitScale169 = new Vector3(0.6666667f, 0.6666667f, 1.0f);
-
-    void Start()
-    {
-        placement = GetComponent(typeof(ScreenPlacement)) as ScreenPlacement;
-        OnOrientationChanged(OrientationManager.Instance.Orientation);
-    }
-
-    void OnEnable()
-    {
-        OrientationManager.OrientationChanged += OnOrientationChanged;
-        OnOrientationChanged(OrientationManager.Instance.Orientation);
-    }
-
-    void OnDisable() { OrientationManager.OrientationChanged -= OnOrientationChanged; }
-
-    public void OnOrientationChanged(int o)
-    {
-        bool landscape = o == 3 || o == 4;
-        if (useClassScales)
-        {
-            switch (GameCatalog.GetScreenClass())
-            {
-                case 0: transform.localScale = landscape ? landscapeScale32 : portraitScale32; break;
-                case 1: transform.localScale = landscape ? landscapeScale43 : portraitScale43; break;
-                case 2: transform.localScale = landscape ? landscapeScale169 : portraitScale169; break;
-            }
-        }
-        if (placement != null)
-            placement.PositionOnScreen();
     }
 }

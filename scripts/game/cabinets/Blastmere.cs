@@ -7,7 +7,6 @@ using System;
 using System.Collections.Generic;
 using System.IO;
 using DovedArizez;
-using static BlastmereNative;
 
 public class Blastmere : EmuGameBase
 {
@@ -44,20 +43,23 @@ public class Blastmere : EmuGameBase
 
     public bool InPlay { get { return inPlay; } }
 
-    public override void PressStart() { Blastmere_PressStart(currentPlayer); }
+    public override void PressStart() { BlastmereNative.Blastmere_PressStart(currentPlayer); }
 
     public override void AddCoin()
     {
-        Blastmere_AddCoin(currentPlayer);
+        BlastmereNative.Blastmere_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Blastmere_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
-    public override void GetPlayedSounds() { Blastmere_GetPlayedSounds(playedSounds, 64); }
+    public override void Render()
+    {
+        BlastmereNative.Blastmere_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+    public override void GetPlayedSounds() { BlastmereNative.Blastmere_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Blastmere_RunForOneFrame();
+        BlastmereNative.Blastmere_RunForOneFrame();
         CheckGameOver();
     }
 
@@ -66,11 +68,11 @@ public class Blastmere : EmuGameBase
         UpdateDirections();
         UpdateDirections2();
         ReadArcadeController();
-        Blastmere_UpdateControls(0, (int)controlBits);
+        BlastmereNative.Blastmere_UpdateControls(0, (int)controlBits);
     }
 
-    static readonly RomImageLoader[] kLoaders = { Blastmere_InitializeEerom, Blastmere_InitializeImageRom,
-                                                  Blastmere_InitializeRom };
+    static readonly RomImageLoader[] kLoaders = { BlastmereNative.Blastmere_InitializeEerom, BlastmereNative.Blastmere_InitializeImageRom,
+                                                  BlastmereNative.Blastmere_InitializeRom };
 
     // The images from the ROM folder, else (a file that cannot be read) from
     // the resources; the processor and the picture buffer only when every
@@ -81,11 +83,11 @@ public class Blastmere : EmuGameBase
         highScoreRowCount = 10;
         bool ok = LoadRomImages(true, kRomFiles, kRomResources, kLoaders);
         if (ok)
-            ok = Blastmere_InitializeCPU() != 0;
+            ok = BlastmereNative.Blastmere_InitializeCPU() != 0;
         if (ok)
-            ok = Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
+            ok = BlastmereNative.Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
         if (ok)
-            Blastmere_SkipStartup();
+            BlastmereNative.Blastmere_SkipStartup();
         return ok;
     }
 
@@ -96,19 +98,14 @@ public class Blastmere : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, kSoundUrlPrefix + folder + kSoundFolder +
-                                                               string.Format(kSoundFilePattern, id) + kSoundFileSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Blastmere: no ROM folder " + folder + ", loading the sounds from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(kSoundResourcePattern, id));
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound),
+                     delegate(string folder, int id)
+                     {
+                         return kSoundUrlPrefix + folder + kSoundFolder + string.Format(kSoundFilePattern, id) +
+                                kSoundFileSuffix;
+                     },
+                     delegate(int id) { return string.Format(kSoundResourcePattern, id); },
+                     "Blastmere: no ROM folder {0}, loading the sounds from the resources");
     }
 
     public override void SetupControls()
@@ -146,13 +143,11 @@ public class Blastmere : EmuGameBase
         if (startButton) startButton.Hide(hide);
     }
 
-    public override void SetHighScoreTable(byte[] block) { Blastmere_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { BlastmereNative.Blastmere_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        Blastmere_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(BlastmereNative.Blastmere_GetHighScoreTable);
     }
 
     public void UpdateDirections()
@@ -225,41 +220,28 @@ public class Blastmere : EmuGameBase
 
     public byte ReadMemoryByte(int offset)
     {
-        Blastmere_ReadMemBlock(memoryByte, offset, 1);
+        BlastmereNative.Blastmere_ReadMemBlock(memoryByte, offset, 1);
         return memoryByte[0];
     }
 
     // Six packed decimal digits, the most significant pair in the last byte.
-    public int ReadScore()
-    {
-        byte[] b = new byte[3];
-        Blastmere_ReadMemBlock(b, kScoreAddress, 3);
-        int s = 0;
-        for (int i = 2; i >= 0; --i)
-        {
-            s = s * 10 + (b[i] >> 4);
-            s = s * 10 + (b[i] & 0xF);
-        }
-        return s;
-    }
+    public int ReadScore() { return ReadPackedDecimal(BlastmereNative.Blastmere_ReadMemBlock, kScoreAddress, 3); }
 
     // The level going away: the base's exit (scores saved), a running game
     // reported, then the board disposed, whatever the steps before did.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
             {
                 inPlay = false;
                 ReportFinalScore(ReadScore());
             }
-        }
-        finally
+        }, delegate
         {
-            Blastmere_Dispose();
-        }
+            BlastmereNative.Blastmere_Dispose();
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

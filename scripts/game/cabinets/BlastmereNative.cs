@@ -17,7 +17,8 @@ public static class BlastmereNative
     [DllImport("__Internal")] public static extern void Blastmere_GetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Blastmere_SetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Blastmere_GetPlayedSounds(int[] destination, int maximum);
-    [DllImport("__Internal")] public static extern void Blastmere_ReadMemBlock(byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Blastmere_ReadMemBlock(byte[] destination, int address, int length);
     [DllImport("__Internal")] public static extern void Blastmere_Render(int texture, int width, int height);
     [DllImport("__Internal")] public static extern int Blastmere_Dispose();
 }

@@ -116,18 +116,10 @@ public class Cruzell : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + kSoundPrefix + id + ".wav"));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Cruzell: no ROM folder " + folder + ", sounds from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound),
+                     delegate(string folder, int id) { return "file://" + folder + kSoundFolder + kSoundPrefix + id + ".wav"; },
+                     delegate(int id) { return kSoundResourcePrefix + id; },
+                     "Cruzell: no ROM folder {0}, sounds from the resources");
     }
 
     // The three buttons hold their bits across the end of a frame.
@@ -226,9 +218,7 @@ public class Cruzell : EmuGameBase
         base.SetControlsHidden(hidden);
         controlsHidden = hidden;
         bool hideTouchControls = hidden || instructionsPending;
-        if (button1) button1.Hide(hideTouchControls);
-        if (button2) button2.Hide(hideTouchControls);
-        if (gasButton) gasButton.Hide(hideTouchControls);
+        HideButtons(hideTouchControls, button1, button2, gasButton);
         if (button3) button3.Hide(hidden);
         if (joystick) joystick.SetHidden(hideTouchControls);
     }
@@ -237,9 +227,7 @@ public class Cruzell : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        CruzellNative.Cruzell_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(CruzellNative.Cruzell_GetHighScoreTable);
     }
 
     // The joystick's x steers; its y is the pedal unless the layout has a gas
@@ -287,21 +275,6 @@ public class Cruzell : EmuGameBase
             TogglePause();
         if (c.WentDown(10))
             InsertCoin();
-    }
-
-    void HoldBit(ref POINTER_INFO ptr, uint bit)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= bit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~bit;
-                break;
-        }
     }
 
     public void OnButton1(ref POINTER_INFO ptr) { HoldBit(ref ptr, kButton1Bit); }
@@ -363,17 +336,15 @@ public class Cruzell : EmuGameBase
     // is reported with its current score, and the board is released.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             int score = ReadScore();
             if (score != 0)
                 GameOver(score);
-        }
-        finally
+        }, delegate
         {
             CruzellNative.Cruzell_Dispose();
-        }
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

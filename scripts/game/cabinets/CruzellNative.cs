@@ -22,7 +22,8 @@ public static class CruzellNative
     [DllImport("__Internal")] public static extern void Cruzell_GetPlayedSounds(int[] destination, int maximum);
     [DllImport("__Internal")] public static extern void Cruzell_GetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Cruzell_SetHighScoreTable(byte[] table);
-    [DllImport("__Internal")] public static extern void Cruzell_ReadMemBlock(byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Cruzell_ReadMemBlock(byte[] destination, int address, int length);
     [DllImport("__Internal")] public static extern void Cruzell_WriteMem8(int value, int address);
     [DllImport("__Internal")] public static extern void Cruzell_Render(int texture, int layer, int width, int height);
 }

@@ -102,7 +102,7 @@ public partial class Dunvarra : EmuGameBase
         speechPlaying = false;
         highScoreRowCount = kHighScoreRows;
         highScoreRowSize = kHighScoreRowBytes;
-        boardHandle = Dunvarra_Initialize(kTextureSize, kTextureSize);
+        boardHandle = DunvarraNative.Dunvarra_Initialize(kTextureSize, kTextureSize);
         if (boardHandle == IntPtr.Zero)
             return false;
 
@@ -141,7 +141,7 @@ public partial class Dunvarra : EmuGameBase
         }
         // A board that refused an image runs no frame, not even the start-up's.
         if (ok)
-            Dunvarra_SkipStartup(boardHandle);
+            DunvarraNative.Dunvarra_SkipStartup(boardHandle);
         else
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
         return ok;
@@ -168,10 +168,10 @@ public partial class Dunvarra : EmuGameBase
     {
         switch (role)
         {
-            case 0: return Dunvarra_InitializeMobRom(boardHandle, data, data.Length) != 0;
-            case 1: return Dunvarra_InitializeAnRom(boardHandle, data, data.Length) != 0;
-            case 2: return Dunvarra_InitializeEEROM(boardHandle, data, data.Length) != 0;
-            default: return Dunvarra_InitializeFixedCPU(boardHandle, data, data.Length, IsVariant ? 2 : 0) != 0;
+            case 0: return DunvarraNative.Dunvarra_InitializeMobRom(boardHandle, data, data.Length) != 0;
+            case 1: return DunvarraNative.Dunvarra_InitializeAnRom(boardHandle, data, data.Length) != 0;
+            case 2: return DunvarraNative.Dunvarra_InitializeEEROM(boardHandle, data, data.Length) != 0;
+            default: return DunvarraNative.Dunvarra_InitializeFixedCPU(boardHandle, data, data.Length, IsVariant ? 2 : 0) != 0;
         }
     }
 
@@ -324,7 +324,7 @@ public partial class Dunvarra : EmuGameBase
         if (arcadeController.IsHeld(1)) controlBits |= kRight;
         controllerFire = HoldControllerBit(arcadeController.IsHeld(4) || arcadeController.IsHeld(5), kFire, controllerFire);
         if (arcadeController.WentDown(6) || arcadeController.WentDown(7))
-            Dunvarra_PressStart(boardHandle, currentPlayer);
+            DunvarraNative.Dunvarra_PressStart(boardHandle, currentPlayer);
         if (arcadeController.WentDown(11))
             TogglePause();
         if (arcadeController.WentDown(10))
@@ -333,11 +333,11 @@ public partial class Dunvarra : EmuGameBase
 
     public override void RunForOneFrame()
     {
-        Dunvarra_RunForOneFrame(boardHandle);
+        DunvarraNative.Dunvarra_RunForOneFrame(boardHandle);
         WatchGame();
         ReadJoystick();
         for (int port = 0; port < kPorts; ++port)
-            Dunvarra_UpdateControls(boardHandle, port, (int)controlBits);
+            DunvarraNative.Dunvarra_UpdateControls(boardHandle, port, (int)controlBits);
     }
 
     // Near a diagonal (the two deflections within 0.2) both axes count,
@@ -370,11 +370,11 @@ public partial class Dunvarra : EmuGameBase
         if (Input.GetKey(275)) controlBits |= kRight;
     }
 
-    public override void GetPlayedSounds() { Dunvarra_GetPlayedSounds(boardHandle, playedSounds, 64); }
+    public override void GetPlayedSounds() { DunvarraNative.Dunvarra_GetPlayedSounds(boardHandle, playedSounds, 64); }
 
     public override void Render()
     {
-        Dunvarra_Render(boardHandle, screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        DunvarraNative.Dunvarra_Render(boardHandle, screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
     }
 
     // Between games a coin is inserted, and the next press starts; during a
@@ -383,22 +383,22 @@ public partial class Dunvarra : EmuGameBase
     {
         if (gameInProgress)
         {
-            Dunvarra_AddCoin(boardHandle, currentPlayer);
+            DunvarraNative.Dunvarra_AddCoin(boardHandle, currentPlayer);
             return;
         }
         if (!coinInserted)
         {
-            Dunvarra_AddCoin(boardHandle, currentPlayer);
+            DunvarraNative.Dunvarra_AddCoin(boardHandle, currentPlayer);
             coinInserted = true;
         }
         else
         {
-            Dunvarra_PressStart(boardHandle, currentPlayer);
+            DunvarraNative.Dunvarra_PressStart(boardHandle, currentPlayer);
             coinInserted = false;
         }
     }
 
-    public override void PressStart() { Dunvarra_PressStart(boardHandle, currentPlayer); }
+    public override void PressStart() { DunvarraNative.Dunvarra_PressStart(boardHandle, currentPlayer); }
 
     // Controls.
     public override void SetupControls()
@@ -416,30 +416,16 @@ public partial class Dunvarra : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden ? true : instructionsPending;
-        if (fireButton) fireButton.Hide(hide);
-        if (startButton) startButton.Hide(hide);
+        HideButtons(hide, fireButton, startButton);
         if (joystick) joystick.SetHidden(hide);
     }
 
-    public void OnFireButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kFire;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kFire;
-                break;
-        }
-    }
+    public void OnFireButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kFire); }
 
     public void OnStartButton(ref POINTER_INFO ptr)
     {
         if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
-            Dunvarra_PressStart(boardHandle, currentPlayer);
+            DunvarraNative.Dunvarra_PressStart(boardHandle, currentPlayer);
     }
 
     // The game: a change of the watch word means a game runs; it is over
@@ -469,20 +455,18 @@ public partial class Dunvarra : EmuGameBase
     // goes away.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
             {
                 gameInProgress = false;
                 ReportGameOver(ReadScore(currentPlayer));
             }
-        }
-        finally
+        }, delegate
         {
-            Dunvarra_Dispose(boardHandle);
+            DunvarraNative.Dunvarra_Dispose(boardHandle);
             boardHandle = IntPtr.Zero;
-        }
+        });
     }
 
     // Memory, big-endian as the 68010 stores it.
@@ -519,14 +503,14 @@ public partial class Dunvarra : EmuGameBase
     public int ReadMem16(int address)
     {
         byte[] data = new byte[2];
-        Dunvarra_ReadMemBlock(boardHandle, data, address, 2);
+        DunvarraNative.Dunvarra_ReadMemBlock(boardHandle, data, address, 2);
         return data[0] << 8 | data[1];
     }
 
     public int ReadMem32(int address)
     {
         byte[] data = new byte[4];
-        Dunvarra_ReadMemBlock(boardHandle, data, address, 4);
+        DunvarraNative.Dunvarra_ReadMemBlock(boardHandle, data, address, 4);
         return data[0] << 24 | data[1] << 16 | data[2] << 8 | data[3];
     }
 
@@ -535,11 +519,14 @@ public partial class Dunvarra : EmuGameBase
     public override byte[] GetHighScoreTable()
     {
         byte[] table = new byte[kHighScoreRows * kHighScoreRowBytes];
-        Dunvarra_GetHighScoreTable(boardHandle, table);
+        DunvarraNative.Dunvarra_GetHighScoreTable(boardHandle, table);
         return table;
     }
 
-    public override void SetHighScoreTable(byte[] block) { Dunvarra_SetHighScoreTable(boardHandle, block); }
+    public override void SetHighScoreTable(byte[] block)
+    {
+        DunvarraNative.Dunvarra_SetHighScoreTable(boardHandle, block);
+    }
 
     public override void WriteDefaultHighScores() { SetHighScoreTable(new byte[kHighScoreRows * kHighScoreRowBytes]); }
 

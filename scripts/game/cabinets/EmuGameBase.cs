@@ -4,6 +4,7 @@
 // title derives from it and makes every driver call in its overrides.
 using System;
 using System.Collections;
+using System.Collections.Generic;
 using System.IO;
 using DovedArizez;
 using Object = DovedArizez.Object;
@@ -604,6 +605,145 @@ public partial class EmuGameBase : MonoBehaviour
             return null;
         }
         return asset.bytes;
+    }
+
+    // The bodies every title repeats around its driver's calls, each driver
+    // call handed in as a delegate (the title's own entry point, or a
+    // delegate over it where the call takes more than the helper gives).
+
+    // A driver call that fills a block (the board's high-score table).
+    public delegate void BlockReader(byte[] block);
+    // A driver call that copies length bytes of the board's memory from
+    // address into destination.
+    public delegate void MemoryReader(byte[] destination, int address, int length);
+    // A driver call without arguments that answers non-zero for done.
+    public delegate int BoardCall();
+    // The URL of a sound's file below the ROM folder, and a sound's name in
+    // the application's resources.
+    public delegate string SoundFileUrl(string folder, int id);
+    public delegate string SoundResourceName(int id);
+
+    // The board's high-score table: highScoreRowCount rows of
+    // highScoreRowSize bytes, as read fills them.
+    public byte[] ReadHighScoreBlock(BlockReader read)
+    {
+        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
+        read(table);
+        return table;
+    }
+
+    // One byte of the board's memory.
+    public static byte ReadBoardByte(MemoryReader read, int address)
+    {
+        byte[] one = new byte[1];
+        read(one, address, 1);
+        return one[0];
+    }
+
+    // A number kept in packed decimal digits, two a byte, in length bytes
+    // from address, the most significant pair in the last byte.
+    public static int ReadPackedDecimal(MemoryReader read, int address, int length)
+    {
+        byte[] b = new byte[length];
+        read(b, address, length);
+        int s = 0;
+        for (int i = length - 1; i >= 0; --i)
+        {
+            s = s * 10 + (b[i] >> 4);
+            s = s * 10 + (b[i] & 0xF);
+        }
+        return s;
+    }
+
+    // An on-screen button whose control bit is held while a finger is on
+    // it: set on the press, cleared when the finger lets go (a release, a
+    // tap or a slide off the button).
+    public void HoldBit(ref POINTER_INFO ptr, uint bit)
+    {
+        switch (ptr.evt)
+        {
+            case POINTER_INFO.INPUT_EVENT.PRESS:
+                controlBits |= bit;
+                break;
+            case POINTER_INFO.INPUT_EVENT.RELEASE:
+            case POINTER_INFO.INPUT_EVENT.TAP:
+            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
+                controlBits &= ~bit;
+                break;
+        }
+    }
+
+    // Hides or shows each of the title's buttons that still exists, in order.
+    public static void HideButtons(bool hide, params UIButton[] buttons)
+    {
+        foreach (UIButton button in buttons)
+            if (button)
+                button.Hide(hide);
+    }
+
+    // The ids of the inclusive ranges first0, last0, first1, last1, ...
+    // in that order.
+    public static IEnumerable<int> IdRanges(params int[] bounds)
+    {
+        for (int r = 0; r + 1 < bounds.Length; r += 2)
+            for (int id = bounds[r]; id <= bounds[r + 1]; ++id)
+                yield return id;
+    }
+
+    // The title's sounds of ids, in that order: the files of the ROM folder
+    // when it exists (loaded in the background), else, after the error
+    // missingFolder (a format whose {0} is the folder), the application's
+    // resources.
+    public void LoadSoundSet(IEnumerable<int> ids, SoundFileUrl fileOf, SoundResourceName resourceOf,
+                             string missingFolder)
+    {
+        string folder = GetRomFolder();
+        if (Directory.Exists(folder))
+        {
+            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
+            foreach (int id in ids)
+                table.Add(new KeyValuePair<int, string>(id, fileOf(folder, id)));
+            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
+            return;
+        }
+        Debug.LogError(string.Format(missingFolder, folder));
+        foreach (int id in ids)
+            soundPlayer.AddSoundResource(id, resourceOf(id));
+    }
+
+    // The end of a board's set-up: the processor started over a board set
+    // up so far (ok), then the start-up skip, which runs the program to its
+    // idle loop. False, with an error, when the board is not set up; a skip
+    // that gives up only warns.
+    public static bool StartProcessor(bool ok, BoardCall initializeCpu, BoardCall skipStartup, string title)
+    {
+        if (ok)
+            ok = initializeCpu() != 0;
+        if (!ok)
+        {
+            Debug.LogError(title + ": the board was not set up; no start-up skip");
+            return false;
+        }
+        if (skipStartup() == 0)
+            Debug.LogWarning(title + ": the program never reached its idle loop; the start-up skip gave up");
+        return true;
+    }
+
+    // The cabinet level going away ends the cabinet: the base's exit
+    // (scores compared and saved, the frame rate back to 60), then the
+    // title's running game reported, then the board released, whatever
+    // failed before.
+    public void EndCabinet(Action reportRunningGame, Action releaseBoard)
+    {
+        try
+        {
+            ExitCabinet();
+            reportRunningGame();
+        }
+        finally
+        {
+            releaseBoard();
+        }
     }
 
     // Screen modes.

@@ -10,7 +10,7 @@ using System.Globalization;
 using System.IO;
 using DovedArizez;
 
-public partial class Frothbar : EmuGameBase
+public class Frothbar : EmuGameBase
 {
     const int kTextureSize = 512;
     // The full width and the top 480 rows of the driver's picture.
@@ -61,20 +61,23 @@ public partial class Frothbar : EmuGameBase
         pressedTint = Color.yellow;
     }
 
-    public override void PressStart() { Frothbar_PressStart(currentPlayer); }
+    public override void PressStart() { FrothbarNative.Frothbar_PressStart(currentPlayer); }
 
     public override void AddCoin()
     {
-        Frothbar_AddCoin(currentPlayer);
+        FrothbarNative.Frothbar_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Frothbar_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
-    public override void GetPlayedSounds() { Frothbar_GetPlayedSounds(playedSounds, 64); }
+    public override void Render()
+    {
+        FrothbarNative.Frothbar_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+    public override void GetPlayedSounds() { FrothbarNative.Frothbar_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Frothbar_RunForOneFrame();
+        FrothbarNative.Frothbar_RunForOneFrame();
         CheckGameOver();
     }
 
@@ -82,7 +85,7 @@ public partial class Frothbar : EmuGameBase
     {
         UpdateDirections();
         ReadArcadeController();
-        Frothbar_UpdateControls(0, (int)controlBits);
+        FrothbarNative.Frothbar_UpdateControls(0, (int)controlBits);
     }
 
     public override void ChooseFrameRate() { targetFrameRate = 30; }
@@ -91,19 +94,13 @@ public partial class Frothbar : EmuGameBase
     // exists, else from the application's resources.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            foreach (int id in SoundIds())
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder +
-                                                            SoundFileName(id) + kSoundSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Frothbar: no ROM folder " + folder + ", sounds come from the resources");
-        foreach (int id in SoundIds())
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
+        LoadSoundSet(SoundIds(),
+                     delegate(string folder, int id)
+                     {
+                         return "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix;
+                     },
+                     delegate(int id) { return string.Format(CultureInfo.InvariantCulture, kSoundResource, id); },
+                     "Frothbar: no ROM folder {0}, sounds come from the resources");
     }
 
     static IEnumerable<int> SoundIds()
@@ -130,13 +127,15 @@ public partial class Frothbar : EmuGameBase
     public override bool Initialize()
     {
         highScoreRowCount = 10;
-        bool ok = Frothbar_Initialize(kTextureSize, kTextureSize) != 0;
+        bool ok = FrothbarNative.Frothbar_Initialize(kTextureSize, kTextureSize) != 0;
         ok = LoadRomImages(ok, kRomFiles, kRomResources,
-                           new RomImageLoader[] { Frothbar_InitTiles, Frothbar_InitSprites, Frothbar_InitProgram });
+                           new RomImageLoader[] { FrothbarNative.Frothbar_InitTiles,
+                                                  FrothbarNative.Frothbar_InitSprites,
+                                                  FrothbarNative.Frothbar_InitProgram });
         Debug.Log("Frothbar: ROM set " + (ok ? "loaded" : "refused"));
         // The start-up skip runs the program, so only over a complete set.
         if (ok)
-            Frothbar_SkipStartup();
+            FrothbarNative.Frothbar_SkipStartup();
         return ok;
     }
 
@@ -174,19 +173,14 @@ public partial class Frothbar : EmuGameBase
         bool hide = hidden || instructionsPending;
         if (actionButton) actionButton.Hide(hide);
         if (joystick) joystick.SetHidden(hide);
-        if (upButton) upButton.Hide(hide);
-        if (downButton) downButton.Hide(hide);
-        if (leftButton) leftButton.Hide(hide);
-        if (rightButton) rightButton.Hide(hide);
+        HideButtons(hide, upButton, downButton, leftButton, rightButton);
     }
 
-    public override void SetHighScoreTable(byte[] block) { Frothbar_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { FrothbarNative.Frothbar_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        Frothbar_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(FrothbarNative.Frothbar_GetHighScoreTable);
     }
 
     // Inputs.
@@ -342,19 +336,14 @@ public partial class Frothbar : EmuGameBase
     public int ReadScore()
     {
         byte[] digits = new byte[kScoreDigits];
-        Frothbar_ReadMemBlock(digits, kScoreEnd - kScoreDigits, kScoreDigits);
+        FrothbarNative.Frothbar_ReadMemBlock(digits, kScoreEnd - kScoreDigits, kScoreDigits);
         int s = 0;
         foreach (byte b in digits)
             s = s * 10 + b;
         return s;
     }
 
-    public byte ReadGameState()
-    {
-        byte[] state = new byte[1];
-        Frothbar_ReadMemBlock(state, kGameState, 1);
-        return state[0];
-    }
+    public byte ReadGameState() { return ReadBoardByte(FrothbarNative.Frothbar_ReadMemBlock, kGameState); }
 
     // The cabinet level going away ends the cabinet: scores saved, a running
     // game reported, the driver disposed whatever failed before.
@@ -362,15 +351,13 @@ public partial class Frothbar : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (InPlay)
                 ReportFinalScore(ReadScore());
-        }
-        finally
+        }, delegate
         {
-            Frothbar_Dispose();
-        }
+            FrothbarNative.Frothbar_Dispose();
+        });
     }
 }

@@ -10,7 +10,7 @@ using System.Globalization;
 using System.IO;
 using DovedArizez;
 
-public partial class Hoopstrel : EmuGameBase
+public class Hoopstrel : EmuGameBase
 {
     const int kTextureSize = 512;
     const int kHighScoreRows = 40;
@@ -56,7 +56,7 @@ public partial class Hoopstrel : EmuGameBase
     {
         highScoreRowCount = kHighScoreRows;
         highScoreRowSize = kHighScoreRowBytes;
-        boardHandle = Hoopstrel_Initialize(kTextureSize, kTextureSize);
+        boardHandle = HoopstrelNative.Hoopstrel_Initialize(kTextureSize, kTextureSize);
         if (boardHandle == IntPtr.Zero)
             return false;
         bool ok = true;
@@ -66,26 +66,26 @@ public partial class Hoopstrel : EmuGameBase
             byte[] data = ReadRomFile(folder + "/" + kGfxFile);
             ok = ok && data != null;
             if (ok)
-                ok = Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
             data = ReadRomFile(folder + "/" + kRomFile);
             ok = ok && data != null;
             if (ok)
-                ok = Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
         }
         catch (Exception)
         {
             TextAsset gfx = Resources.Load(kGfxResource, typeof(TextAsset)) as TextAsset;
             ok = ok && gfx != null;
             if (ok)
-                ok = Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
             TextAsset rom = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
             ok = ok && rom != null;
             if (ok)
-                ok = Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
+                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
         }
         // A board that refused an image runs no frame, not even the start-up's.
         if (ok)
-            Hoopstrel_SkipStartup(boardHandle);
+            HoopstrelNative.Hoopstrel_SkipStartup(boardHandle);
         else
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
         return ok;
@@ -115,35 +115,27 @@ public partial class Hoopstrel : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = 0; id <= 150; ++id)
-                table.Add(new KeyValuePair<int, string>(id, kSoundFilePrefix + folder + kSoundFileName + id + kSoundFileSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError(GetType().Name + ": no ROM folder, the sounds come from the resources");
-        for (int id = 0; id <= 150; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(0, 150),
+                     delegate(string folder, int id) { return kSoundFilePrefix + folder + kSoundFileName + id + kSoundFileSuffix; },
+                     delegate(int id) { return kSoundResourcePrefix + id; },
+                     GetType().Name + ": no ROM folder, the sounds come from the resources");
     }
 
     // Frames.
-    public override void PressStart() { Hoopstrel_PressStart(boardHandle, currentPlayer); }
-    public override void AddCoin() { Hoopstrel_AddCoin(boardHandle, currentPlayer); }
+    public override void PressStart() { HoopstrelNative.Hoopstrel_PressStart(boardHandle, currentPlayer); }
+    public override void AddCoin() { HoopstrelNative.Hoopstrel_AddCoin(boardHandle, currentPlayer); }
 
     public override void Render()
     {
-        Hoopstrel_RenderBackground(boardHandle, backgroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
-        Hoopstrel_RenderForeground(boardHandle, foregroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        HoopstrelNative.Hoopstrel_RenderBackground(boardHandle, backgroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+        HoopstrelNative.Hoopstrel_RenderForeground(boardHandle, foregroundTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
     }
 
-    public override void GetPlayedSounds() { Hoopstrel_GetPlayedSounds(boardHandle, playedSounds, 64); }
+    public override void GetPlayedSounds() { HoopstrelNative.Hoopstrel_GetPlayedSounds(boardHandle, playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Hoopstrel_RunForOneFrame(boardHandle);
+        HoopstrelNative.Hoopstrel_RunForOneFrame(boardHandle);
         WatchGameState();
     }
 
@@ -151,7 +143,7 @@ public partial class Hoopstrel : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Hoopstrel_UpdateControls(boardHandle, 0, (int)controlBits);
+        HoopstrelNative.Hoopstrel_UpdateControls(boardHandle, 0, (int)controlBits);
     }
 
     // Near a diagonal (the two deflections within 0.2) both axes count,
@@ -220,25 +212,11 @@ public partial class Hoopstrel : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (button1) button1.Hide(hide);
-        if (button2) button2.Hide(hide);
+        HideButtons(hide, button1, button2);
         if (joystick) joystick.SetHidden(hide);
     }
 
-    public void OnButton1(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kHeld;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kHeld;
-                break;
-        }
-    }
+    public void OnButton1(ref POINTER_INFO ptr) { HoldBit(ref ptr, kHeld); }
 
     public void OnButton2(ref POINTER_INFO ptr)
     {
@@ -265,7 +243,7 @@ public partial class Hoopstrel : EmuGameBase
     public int ReadByte(int address)
     {
         byte[] data = new byte[1];
-        Hoopstrel_ReadMemBlock(boardHandle, data, address, 1);
+        HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, data, address, 1);
         return data[0];
     }
 
@@ -283,20 +261,18 @@ public partial class Hoopstrel : EmuGameBase
     // goes away.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
             {
                 gameInProgress = false;
                 GameOver(ReadScore());
             }
-        }
-        finally
+        }, delegate
         {
-            Hoopstrel_Dispose(boardHandle);
+            HoopstrelNative.Hoopstrel_Dispose(boardHandle);
             boardHandle = IntPtr.Zero;
-        }
+        });
     }
 
     // High scores: the raw block of 40 rows of 20 bytes; a row keeps the
@@ -304,14 +280,15 @@ public partial class Hoopstrel : EmuGameBase
     // "n|n|n|n|n|n|n", with score 0.
     public override void SetHighScoreTable(byte[] block)
     {
-        Hoopstrel_WriteMemBlock(boardHandle, block, kHighScores, block.Length);
+        HoopstrelNative.Hoopstrel_WriteMemBlock(boardHandle, block, kHighScores, block.Length);
     }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
-        return block;
+        return ReadHighScoreBlock(delegate(byte[] block)
+        {
+            HoopstrelNative.Hoopstrel_ReadMemBlock(boardHandle, block, kHighScores, block.Length);
+        });
     }
 
     public override HighScores.HighScoreEntry DecodeHighScoreRow(int row, byte[] block)

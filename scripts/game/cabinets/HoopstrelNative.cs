@@ -6,20 +6,25 @@
 using System;
 using System.Runtime.InteropServices;
 
-public partial class Hoopstrel
+public static class HoopstrelNative
 {
-    [DllImport("__Internal")] static extern IntPtr Hoopstrel_Initialize(int width, int height);
-    [DllImport("__Internal")] static extern void Hoopstrel_Dispose(IntPtr handle);
-    [DllImport("__Internal")] static extern int Hoopstrel_InitializeRom(IntPtr handle, byte[] data, int length);
-    [DllImport("__Internal")] static extern int Hoopstrel_InitializeGfx(IntPtr handle, byte[] data, int length);
-    [DllImport("__Internal")] static extern void Hoopstrel_SkipStartup(IntPtr handle);
-    [DllImport("__Internal")] static extern void Hoopstrel_RunForOneFrame(IntPtr handle);
-    [DllImport("__Internal")] static extern void Hoopstrel_UpdateControls(IntPtr handle, int port, int bits);
-    [DllImport("__Internal")] static extern void Hoopstrel_AddCoin(IntPtr handle, int slot);
-    [DllImport("__Internal")] static extern void Hoopstrel_PressStart(IntPtr handle, int player);
-    [DllImport("__Internal")] static extern void Hoopstrel_GetPlayedSounds(IntPtr handle, int[] destination, int maximum);
-    [DllImport("__Internal")] static extern void Hoopstrel_ReadMemBlock(IntPtr handle, byte[] destination, int address, int length);
-    [DllImport("__Internal")] static extern void Hoopstrel_WriteMemBlock(IntPtr handle, byte[] source, int address, int length);
-    [DllImport("__Internal")] static extern void Hoopstrel_RenderBackground(IntPtr handle, int texture, int width, int height);
-    [DllImport("__Internal")] static extern void Hoopstrel_RenderForeground(IntPtr handle, int texture, int width, int height);
+    [DllImport("__Internal")] public static extern IntPtr Hoopstrel_Initialize(int width, int height);
+    [DllImport("__Internal")] public static extern void Hoopstrel_Dispose(IntPtr handle);
+    [DllImport("__Internal")] public static extern int Hoopstrel_InitializeRom(IntPtr handle, byte[] data, int length);
+    [DllImport("__Internal")] public static extern int Hoopstrel_InitializeGfx(IntPtr handle, byte[] data, int length);
+    [DllImport("__Internal")] public static extern void Hoopstrel_SkipStartup(IntPtr handle);
+    [DllImport("__Internal")] public static extern void Hoopstrel_RunForOneFrame(IntPtr handle);
+    [DllImport("__Internal")] public static extern void Hoopstrel_UpdateControls(IntPtr handle, int port, int bits);
+    [DllImport("__Internal")] public static extern void Hoopstrel_AddCoin(IntPtr handle, int slot);
+    [DllImport("__Internal")] public static extern void Hoopstrel_PressStart(IntPtr handle, int player);
+    [DllImport("__Internal")]
+    public static extern void Hoopstrel_GetPlayedSounds(IntPtr handle, int[] destination, int maximum);
+    [DllImport("__Internal")]
+    public static extern void Hoopstrel_ReadMemBlock(IntPtr handle, byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Hoopstrel_WriteMemBlock(IntPtr handle, byte[] source, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Hoopstrel_RenderBackground(IntPtr handle, int texture, int width, int height);
+    [DllImport("__Internal")]
+    public static extern void Hoopstrel_RenderForeground(IntPtr handle, int texture, int width, int height);
 }

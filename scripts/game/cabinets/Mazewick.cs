@@ -11,7 +11,7 @@ using System.Globalization;
 using System.IO;
 using DovedArizez;
 
-public partial class Mazewick : EmuGameBase
+public class Mazewick : EmuGameBase
 {
     const int kTextureSize = 512;
     // Mirrored horizontally, limited to the 320 x 208 texels of the picture.
@@ -69,21 +69,24 @@ public partial class Mazewick : EmuGameBase
     public override void PressStart()
     {
         if (!inPlay && !startHeldOff)
-            Mazewick_PressStart(0);
+            MazewickNative.Mazewick_PressStart(0);
     }
 
     public override void AddCoin()
     {
-        Mazewick_AddCoin(0);
+        MazewickNative.Mazewick_AddCoin(0);
         PressStart();
     }
 
-    public override void Render() { Mazewick_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
-    public override void GetPlayedSounds() { Mazewick_GetPlayedSounds(playedSounds, 64); }
+    public override void Render()
+    {
+        MazewickNative.Mazewick_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
+    public override void GetPlayedSounds() { MazewickNative.Mazewick_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Mazewick_RunForOneFrame();
+        MazewickNative.Mazewick_RunForOneFrame();
         CheckGameOver();
     }
 
@@ -91,7 +94,7 @@ public partial class Mazewick : EmuGameBase
     {
         UpdateDirections();
         ReadArcadeController();
-        Mazewick_UpdateControls(0, (int)controlBits);
+        MazewickNative.Mazewick_UpdateControls(0, (int)controlBits);
     }
 
     public override void ChooseFrameRate() { targetFrameRate = 30; }
@@ -100,22 +103,17 @@ public partial class Mazewick : EmuGameBase
     // 0), from the ROM folder when it exists, else from the resources.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = 0; id <= 27; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
-            for (int id = 50; id <= 128; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Mazewick: no ROM folder " + folder + ", sounds come from the resources");
-        for (int id = 0; id <= 27; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSoundResource, id));
-        for (int id = 50; id <= 128; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(CultureInfo.InvariantCulture, kSpeechResource, id - 50));
+        LoadSoundSet(IdRanges(0, 27, 50, 128),
+                     delegate(string folder, int id)
+                     {
+                         return "file://" + folder + kSoundFolder + SoundFileName(id) + kSoundSuffix;
+                     },
+                     delegate(int id)
+                     {
+                         return id < 50 ? string.Format(CultureInfo.InvariantCulture, kSoundResource, id)
+                                        : string.Format(CultureInfo.InvariantCulture, kSpeechResource, id - 50);
+                     },
+                     "Mazewick: no ROM folder {0}, sounds come from the resources");
     }
 
     // The file name of a sound id (without the folder and the suffix).
@@ -135,13 +133,13 @@ public partial class Mazewick : EmuGameBase
     {
         highScoreRowSize = 2;
         highScoreRowCount = 10;
-        bool ok = Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
+        bool ok = MazewickNative.Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
         try
         {
             byte[] data = ReadRomFile(GetRomFolder() + kRomFile);
             ok = ok && data != null;
             if (ok)
-                ok = Mazewick_InitializeRom(data, data.Length) != 0;
+                ok = MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
         }
         catch (Exception)
         {
@@ -150,15 +148,15 @@ public partial class Mazewick : EmuGameBase
             if (ok)
             {
                 byte[] data = asset.bytes;
-                ok = data != null && Mazewick_InitializeRom(data, data.Length) != 0;
+                ok = data != null && MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
             }
         }
         // The processor starts only over an accepted image, and the start-up
         // skip patches its program.
         if (ok)
-            ok = Mazewick_InitializeCPU() != 0;
+            ok = MazewickNative.Mazewick_InitializeCPU() != 0;
         if (ok)
-            Mazewick_SkipStartup();
+            MazewickNative.Mazewick_SkipStartup();
         return ok;
     }
 
@@ -182,10 +180,7 @@ public partial class Mazewick : EmuGameBase
         bool hide = hidden || instructionsPending;
         if (actionButton) actionButton.Hide(hide);
         if (joystick) joystick.SetHidden(hide);
-        if (upButton) upButton.Hide(hide);
-        if (downButton) downButton.Hide(hide);
-        if (leftButton) leftButton.Hide(hide);
-        if (rightButton) rightButton.Hide(hide);
+        HideButtons(hide, upButton, downButton, leftButton, rightButton);
     }
 
     // High scores: row i at bytes 2i and 2i + 1 of the block, four packed
@@ -211,13 +206,17 @@ public partial class Mazewick : EmuGameBase
         return (high >> 4) * 100000 + (high & 0xF) * 10000 + (low >> 4) * 1000 + (low & 0xF) * 100;
     }
 
-    public override void SetHighScoreTable(byte[] block) { Mazewick_WriteMemBlock(block, kHighScores, block.Length); }
+    public override void SetHighScoreTable(byte[] block)
+    {
+        MazewickNative.Mazewick_WriteMemBlock(block, kHighScores, block.Length);
+    }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        Mazewick_ReadMemBlock(table, kHighScores, table.Length);
-        return table;
+        return ReadHighScoreBlock(delegate(byte[] table)
+        {
+            MazewickNative.Mazewick_ReadMemBlock(table, kHighScores, table.Length);
+        });
     }
 
     public override void WriteDefaultHighScores() { SetHighScoreTable(new byte[20]); }
@@ -343,17 +342,12 @@ public partial class Mazewick : EmuGameBase
         GameOver(score);
     }
 
-    public byte ReadGameState()
-    {
-        byte[] state = new byte[1];
-        Mazewick_ReadMemBlock(state, kGameState, 1);
-        return state[0];
-    }
+    public byte ReadGameState() { return ReadBoardByte(MazewickNative.Mazewick_ReadMemBlock, kGameState); }
 
     public int ReadScore()
     {
         byte[] score = new byte[2];
-        Mazewick_ReadMemBlock(score, kScore, 2);
+        MazewickNative.Mazewick_ReadMemBlock(score, kScore, 2);
         return RowValue(score[0], score[1]);
     }
 
@@ -361,15 +355,13 @@ public partial class Mazewick : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
                 ReportFinalScore(ReadScore());
-        }
-        finally
+        }, delegate
         {
-            Mazewick_Dispose();
-        }
+            MazewickNative.Mazewick_Dispose();
+        });
     }
 }

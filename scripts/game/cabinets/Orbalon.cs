@@ -13,7 +13,7 @@ using DovedArizez;
 
 public delegate void SoundResetHandler();
 
-public partial class Orbalon : EmuGameBase
+public class Orbalon : EmuGameBase
 {
     const int kTextureSize = 512;
     const string kBaseFile = "base.bin";
@@ -71,22 +71,25 @@ public partial class Orbalon : EmuGameBase
 
     public bool GameInProgress { get { return gameInProgress; } }
 
-    public override void PressStart() { Orbalon_PressStart(currentPlayer); }
+    public override void PressStart() { OrbalonNative.Orbalon_PressStart(currentPlayer); }
 
     // A coin during a game would disturb it; between games it starts one.
     public override void AddCoin()
     {
         if (gameInProgress)
             return;
-        Orbalon_AddCoin(currentPlayer);
+        OrbalonNative.Orbalon_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Orbalon_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void Render()
+    {
+        OrbalonNative.Orbalon_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
 
     public override void GetPlayedSounds()
     {
-        Orbalon_GetPlayedSounds(playedSounds, 64);
+        OrbalonNative.Orbalon_GetPlayedSounds(playedSounds, 64);
         for (int i = 0; i < playedSounds.Length; ++i)
         {
             // A free entry (-1) has the low half 0xFFFF, so only real code-0
@@ -111,7 +114,7 @@ public partial class Orbalon : EmuGameBase
 
     public override void RunForOneFrame()
     {
-        Orbalon_RunForOneFrame();
+        OrbalonNative.Orbalon_RunForOneFrame();
         WatchGameState();
     }
 
@@ -119,25 +122,15 @@ public partial class Orbalon : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Orbalon_UpdateControls(0, (int)controlBits);
+        OrbalonNative.Orbalon_UpdateControls(0, (int)controlBits);
     }
 
     // From the ROM folder's sound files when the folder exists, else from
     // the application's resources; every sound plays once per command.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, SoundPath(folder, id)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Orbalon: no ROM folder " + folder + ", the sounds come from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound), SoundPath, delegate(int id) { return kSoundResourcePrefix + id; },
+                     "Orbalon: no ROM folder {0}, the sounds come from the resources");
     }
 
     // The file names are lower case whatever the culture: a culture-aware
@@ -166,21 +159,13 @@ public partial class Orbalon : EmuGameBase
     {
         highScoreRowCount = 8;
         highScoreRowSize = 12;
-        bool ok = Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = ok && Orbalon_InitializeMem() != 0;
+        bool ok = OrbalonNative.Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
+        ok = ok && OrbalonNative.Orbalon_InitializeMem() != 0;
         ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
                            new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { Orbalon_InitializeBaseRom, Orbalon_InitializeBankRom });
-        if (ok)
-            ok = Orbalon_InitializeCPU() != 0;
-        if (!ok)
-        {
-            Debug.LogError("Orbalon: the board was not set up; no start-up skip");
-            return false;
-        }
-        if (Orbalon_SkipStartup() == 0)
-            Debug.LogWarning("Orbalon: the program never reached its idle loop; the start-up skip gave up");
-        return true;
+                           new RomImageLoader[] { OrbalonNative.Orbalon_InitializeBaseRom,
+                                                  OrbalonNative.Orbalon_InitializeBankRom });
+        return StartProcessor(ok, OrbalonNative.Orbalon_InitializeCPU, OrbalonNative.Orbalon_SkipStartup, "Orbalon");
     }
 
     public override void SetupControls()
@@ -204,11 +189,7 @@ public partial class Orbalon : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (thrustButton) thrustButton.Hide(hide);
-        if (button1) button1.Hide(hide);
-        if (tapButton1) tapButton1.Hide(hide);
-        if (reverseButton) reverseButton.Hide(hide);
-        if (tapButton2) tapButton2.Hide(hide);
+        HideButtons(hide, thrustButton, button1, tapButton1, reverseButton, tapButton2);
         if (joystick) joystick.SetHidden(hide);
     }
 
@@ -257,13 +238,11 @@ public partial class Orbalon : EmuGameBase
         return entry;
     }
 
-    public override void SetHighScoreTable(byte[] block) { Orbalon_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { OrbalonNative.Orbalon_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        Orbalon_GetHighScoreTable(block);
-        return block;
+        return ReadHighScoreBlock(OrbalonNative.Orbalon_GetHighScoreTable);
     }
 
     // Every row: score 0 and three spaces.
@@ -284,7 +263,7 @@ public partial class Orbalon : EmuGameBase
         SetHighScoreTable(block);
     }
 
-    public bool ShipFacesRight() { return Orbalon_ReadMem8(kFacingAddress) == kFacesRight; }
+    public bool ShipFacesRight() { return OrbalonNative.Orbalon_ReadMem8(kFacingAddress) == kFacesRight; }
 
     public void UpdateJoystick()
     {
@@ -348,20 +327,7 @@ public partial class Orbalon : EmuGameBase
             InsertCoin();
     }
 
-    public void OnThrustButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kThrustBit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kThrustBit;
-                break;
-        }
-    }
+    public void OnThrustButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kThrustBit); }
 
     public void OnButton1(ref POINTER_INFO ptr)
     {
@@ -389,14 +355,14 @@ public partial class Orbalon : EmuGameBase
 
     public int ReadScore()
     {
-        int b0 = Orbalon_ReadMem8(kScoreAddress);
-        int b1 = Orbalon_ReadMem8(kScoreAddress + 1);
-        int b2 = Orbalon_ReadMem8(kScoreAddress + 2);
+        int b0 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress);
+        int b1 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress + 1);
+        int b2 = OrbalonNative.Orbalon_ReadMem8(kScoreAddress + 2);
         return (b0 >> 4) * 100000 + (b0 & 0xF) * 10000 + (b1 >> 4) * 1000 + (b1 & 0xF) * 100 + (b2 >> 4) * 10 +
                (b2 & 0xF);
     }
 
-    public int ReadGameActive() { return Orbalon_ReadMem8(kGameActiveAddress); }
+    public int ReadGameActive() { return OrbalonNative.Orbalon_ReadMem8(kGameActiveAddress); }
 
     // The game is over when its byte falls to 0, unless the hold byte says
     // the program is only between its own phases.
@@ -408,7 +374,7 @@ public partial class Orbalon : EmuGameBase
                 gameInProgress = true;
             return;
         }
-        if (ReadGameActive() == 0 && Orbalon_ReadMem8(kGameHoldAddress) != kGameHoldValue)
+        if (ReadGameActive() == 0 && OrbalonNative.Orbalon_ReadMem8(kGameHoldAddress) != kGameHoldValue)
         {
             gameInProgress = false;
             GameOver(ReadScore());
@@ -419,16 +385,14 @@ public partial class Orbalon : EmuGameBase
     // game reported, the driver disposed.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameInProgress)
                 GameOver(ReadScore());
-        }
-        finally
+        }, delegate
         {
-            Orbalon_Dispose();
-        }
+            OrbalonNative.Orbalon_Dispose();
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

@@ -9,7 +9,7 @@ using System.Collections.Generic;
 using System.IO;
 using DovedArizez;
 
-public partial class Plumora : EmuGameBase
+public class Plumora : EmuGameBase
 {
     const int kTextureSize = 512;
     const string kBaseFile = "base.bin";
@@ -59,21 +59,24 @@ public partial class Plumora : EmuGameBase
 
     public bool GameInProgress { get { return gameState != 0; } }
 
-    public override void PressStart() { Plumora_PressStart(currentPlayer); }
+    public override void PressStart() { PlumoraNative.Plumora_PressStart(currentPlayer); }
 
     public override void AddCoin()
     {
-        Plumora_AddCoin(currentPlayer);
+        PlumoraNative.Plumora_AddCoin(currentPlayer);
         PressStart();
     }
 
-    public override void Render() { Plumora_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize); }
+    public override void Render()
+    {
+        PlumoraNative.Plumora_Render(screenTexture.GetNativeTextureID(), kTextureSize, kTextureSize);
+    }
 
-    public override void GetPlayedSounds() { Plumora_GetPlayedSounds(playedSounds, 64); }
+    public override void GetPlayedSounds() { PlumoraNative.Plumora_GetPlayedSounds(playedSounds, 64); }
 
     public override void RunForOneFrame()
     {
-        Plumora_RunForOneFrame();
+        PlumoraNative.Plumora_RunForOneFrame();
         WatchGameState();
     }
 
@@ -81,23 +84,13 @@ public partial class Plumora : EmuGameBase
     {
         UpdateJoystick();
         ReadArcadeController();
-        Plumora_UpdateControls(0, (int)controlBits);
+        PlumoraNative.Plumora_UpdateControls(0, (int)controlBits);
     }
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = kFirstSound; id <= kLastSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, SoundPath(folder, id)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Plumora: no ROM folder " + folder + ", the sounds come from the resources");
-        for (int id = kFirstSound; id <= kLastSound; ++id)
-            soundPlayer.AddSoundResource(id, kSoundResourcePrefix + id);
+        LoadSoundSet(IdRanges(kFirstSound, kLastSound), SoundPath, delegate(int id) { return kSoundResourcePrefix + id; },
+                     "Plumora: no ROM folder {0}, the sounds come from the resources");
     }
 
     // Lower case whatever the culture (see Orbalon.SoundPath).
@@ -123,21 +116,13 @@ public partial class Plumora : EmuGameBase
     {
         highScoreRowCount = 41;
         highScoreRowSize = 6;
-        bool ok = Plumora_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = ok && Plumora_InitializeMem() != 0;
+        bool ok = PlumoraNative.Plumora_Initialize(kTextureSize, kTextureSize) != 0;
+        ok = ok && PlumoraNative.Plumora_InitializeMem() != 0;
         ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
                            new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { Plumora_InitializeBaseRom, Plumora_InitializeBankRom });
-        if (ok)
-            ok = Plumora_InitializeCPU() != 0;
-        if (!ok)
-        {
-            Debug.LogError("Plumora: the board was not set up; no start-up skip");
-            return false;
-        }
-        if (Plumora_SkipStartup() == 0)
-            Debug.LogWarning("Plumora: the program never reached its idle loop; the start-up skip gave up");
-        return true;
+                           new RomImageLoader[] { PlumoraNative.Plumora_InitializeBaseRom,
+                                                  PlumoraNative.Plumora_InitializeBankRom });
+        return StartProcessor(ok, PlumoraNative.Plumora_InitializeCPU, PlumoraNative.Plumora_SkipStartup, "Plumora");
     }
 
     public override void SetupControls()
@@ -229,12 +214,12 @@ public partial class Plumora : EmuGameBase
 
     char Decode(byte code) { return code < characterTable.Length ? characterTable[code] : ' '; }
 
-    public override void SetHighScoreTable(byte[] block) { Plumora_SetHighScoreTable(block); }
+    public override void SetHighScoreTable(byte[] block) { PlumoraNative.Plumora_SetHighScoreTable(block); }
 
     public override byte[] GetHighScoreTable()
     {
         byte[] block = new byte[kHighScoreBytes];
-        Plumora_GetHighScoreTable(block);
+        PlumoraNative.Plumora_GetHighScoreTable(block);
         return block;
     }
 
@@ -262,20 +247,7 @@ public partial class Plumora : EmuGameBase
             controlBits |= kRightBit;
     }
 
-    public void OnActionButton(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kActionBit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kActionBit;
-                break;
-        }
-    }
+    public void OnActionButton(ref POINTER_INFO ptr) { HoldBit(ref ptr, kActionBit); }
 
     public void ReadArcadeController()
     {
@@ -306,9 +278,9 @@ public partial class Plumora : EmuGameBase
 
     public int ReadScore()
     {
-        int b0 = Plumora_ReadMem8(kScoreAddress);
-        int b1 = Plumora_ReadMem8(kScoreAddress + 1);
-        int b2 = Plumora_ReadMem8(kScoreAddress + 2);
+        int b0 = PlumoraNative.Plumora_ReadMem8(kScoreAddress);
+        int b1 = PlumoraNative.Plumora_ReadMem8(kScoreAddress + 1);
+        int b2 = PlumoraNative.Plumora_ReadMem8(kScoreAddress + 2);
         return (b0 >> 4) * 100000 + (b0 & 0xF) * 10000 + (b1 >> 4) * 1000 + (b1 & 0xF) * 100 + (b2 >> 4) * 10 +
                (b2 & 0xF);
     }
@@ -317,7 +289,7 @@ public partial class Plumora : EmuGameBase
     // 0; anything between leaves the state alone.
     public void WatchGameState()
     {
-        int v = Plumora_ReadMem8(kGameStateAddress);
+        int v = PlumoraNative.Plumora_ReadMem8(kGameStateAddress);
         if (v == gameState)
             return;
         if (gameState == 0 && v == 0xFF)
@@ -339,16 +311,14 @@ public partial class Plumora : EmuGameBase
 
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (gameState != 0)
                 ReportGameOver(ReadScore());
-        }
-        finally
+        }, delegate
         {
-            Plumora_Dispose();
-        }
+            PlumoraNative.Plumora_Dispose();
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

@@ -216,10 +216,7 @@ public class Roadvane : EmuGameBase
             }
         }
         bool hideButtons = hidden || instructionsPending;
-        if (pedalButton)
-            pedalButton.Hide(hideButtons);
-        if (gearButton)
-            gearButton.Hide(hideButtons);
+        HideButtons(hideButtons, pedalButton, gearButton);
         for (int i = 0; i < lampButtons.Length; ++i)
         {
             UIButton button = lampButtons[i];
@@ -240,9 +237,7 @@ public class Roadvane : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        RoadvaneNative.Roadvane_GetHighScoreTable(block);
-        return block;
+        return ReadHighScoreBlock(RoadvaneNative.Roadvane_GetHighScoreTable);
     }
 
     // The joystick steers; without a pedal button in the layout, pushing it
@@ -420,12 +415,7 @@ public class Roadvane : EmuGameBase
         GameOver(score);
     }
 
-    public byte ReadMemoryByte(int address)
-    {
-        byte[] one = new byte[1];
-        RoadvaneNative.Roadvane_ReadMemBlock(one, address, 1);
-        return one[0];
-    }
+    public byte ReadMemoryByte(int address) { return ReadBoardByte(RoadvaneNative.Roadvane_ReadMemBlock, address); }
 
     public byte ReadGameState() { return ReadMemoryByte(kGameStateAddress); }
     public byte ReadMotionByte() { return ReadMemoryByte(kMotionAddress); }
@@ -528,27 +518,22 @@ public class Roadvane : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            string prefix = "file://" + folder + kSoundFolder;
-            for (int id = 7; id <= 81; ++id)
-                table.Add(new KeyValuePair<int, string>(id, prefix + SoundName(kEffectPattern, id) + kSoundSuffix));
-            for (int id = 96; id <= 153; ++id)
-                table.Add(new KeyValuePair<int, string>(id, prefix + SoundName(kVoicePattern, id) + kSoundSuffix));
-            for (int id = 0; id < 3; ++id)
-                table.Add(new KeyValuePair<int, string>(id, prefix + kMusicFiles[id]));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Roadvane: no ROM folder " + folder + ", taking the sounds from the resources");
-        for (int id = 7; id <= 81; ++id)
-            soundPlayer.AddSoundResource(id, SoundName(kEffectResourcePattern, id));
-        for (int id = 96; id <= 153; ++id)
-            soundPlayer.AddSoundResource(id, SoundName(kVoiceResourcePattern, id));
-        for (int id = 0; id < 3; ++id)
-            soundPlayer.AddSoundResource(id, kMusicResources[id]);
+        // The effects, the voices, then the three tunes (ids 0 to 2).
+        LoadSoundSet(IdRanges(7, 81, 96, 153, 0, 2),
+                     delegate(string folder, int id)
+                     {
+                         string prefix = "file://" + folder + kSoundFolder;
+                         if (id < 3)
+                             return prefix + kMusicFiles[id];
+                         return prefix + SoundName(id <= 81 ? kEffectPattern : kVoicePattern, id) + kSoundSuffix;
+                     },
+                     delegate(int id)
+                     {
+                         if (id < 3)
+                             return kMusicResources[id];
+                         return SoundName(id <= 81 ? kEffectResourcePattern : kVoiceResourcePattern, id);
+                     },
+                     "Roadvane: no ROM folder {0}, taking the sounds from the resources");
     }
 
     static string SoundName(string pattern, int id)
@@ -560,16 +545,14 @@ public class Roadvane : EmuGameBase
     // is reported with its score so far.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
                 ReportFinalScore(ReadScore());
-        }
-        finally
+        }, delegate
         {
             RoadvaneNative.Roadvane_Dispose();
             OrientationManager.OrientationChanged -= OnOrientationChanged;
-        }
+        });
     }
 }

@@ -23,6 +23,7 @@ public static class RoadvaneNative
     [DllImport("__Internal")] public static extern void Roadvane_GetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Roadvane_SetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Roadvane_GetPlayedSounds(int[] destination, int maximum);
-    [DllImport("__Internal")] public static extern void Roadvane_ReadMemBlock(byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Roadvane_ReadMemBlock(byte[] destination, int address, int length);
     [DllImport("__Internal")] public static extern void Roadvane_Render(int texture, int width, int height);
 }

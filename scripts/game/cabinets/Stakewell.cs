@@ -87,23 +87,10 @@ public class Stakewell : EmuGameBase
 
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            for (int id = 0; id <= kLastLowSound; ++id)
-                table.Add(new KeyValuePair<int, string>(id, "file://" + folder + string.Format(kSoundPattern, id)));
-            for (int k = kFirstHighSound; k <= kLastHighSound; ++k)
-                table.Add(new KeyValuePair<int, string>(k + kHighSoundBase,
-                                                        "file://" + folder + string.Format(kSoundPattern, k + kHighSoundBase)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Stakewell: no ROM folder " + folder + ", sounds from the resources");
-        for (int id = 0; id <= kLastLowSound; ++id)
-            soundPlayer.AddSoundResource(id, string.Format(kSoundResourcePattern, id));
-        for (int k = kFirstHighSound; k <= kLastHighSound; ++k)
-            soundPlayer.AddSoundResource(k + kHighSoundBase, string.Format(kSoundResourcePattern, k + kHighSoundBase));
+        LoadSoundSet(IdRanges(0, kLastLowSound, kFirstHighSound + kHighSoundBase, kLastHighSound + kHighSoundBase),
+                     delegate(string folder, int id) { return "file://" + folder + string.Format(kSoundPattern, id); },
+                     delegate(int id) { return string.Format(kSoundResourcePattern, id); },
+                     "Stakewell: no ROM folder {0}, sounds from the resources");
     }
 
     public override bool CreateScreen()
@@ -159,10 +146,7 @@ public class Stakewell : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (button1) button1.Hide(hide);
-        if (button2) button2.Hide(hide);
-        if (button3) button3.Hide(hide);
-        if (button4) button4.Hide(hide);
+        HideButtons(hide, button1, button2, button3, button4);
         if (joystick) joystick.SetHidden(hide);
     }
 
@@ -170,9 +154,7 @@ public class Stakewell : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] table = new byte[highScoreRowCount * highScoreRowSize];
-        StakewellNative.Stakewell_GetHighScoreTable(table);
-        return table;
+        return ReadHighScoreBlock(StakewellNative.Stakewell_GetHighScoreTable);
     }
 
     // Both directions count when the two deflections are within the window
@@ -216,20 +198,7 @@ public class Stakewell : EmuGameBase
             controlBits |= kUp;
     }
 
-    public void OnButton1(ref POINTER_INFO ptr)
-    {
-        switch (ptr.evt)
-        {
-            case POINTER_INFO.INPUT_EVENT.PRESS:
-                controlBits |= kHeldBit;
-                break;
-            case POINTER_INFO.INPUT_EVENT.RELEASE:
-            case POINTER_INFO.INPUT_EVENT.TAP:
-            case POINTER_INFO.INPUT_EVENT.RELEASE_OFF:
-                controlBits &= ~kHeldBit;
-                break;
-        }
-    }
+    public void OnButton1(ref POINTER_INFO ptr) { HoldBit(ref ptr, kHeldBit); }
 
     public void OnButton2(ref POINTER_INFO ptr)
     {
@@ -298,44 +267,26 @@ public class Stakewell : EmuGameBase
         GameOver(score);
     }
 
-    public byte ReadMemoryByte(int offset)
-    {
-        byte[] b = new byte[1];
-        StakewellNative.Stakewell_ReadMemBlock(b, offset, 1);
-        return b[0];
-    }
+    public byte ReadMemoryByte(int offset) { return ReadBoardByte(StakewellNative.Stakewell_ReadMemBlock, offset); }
 
     // Eight packed decimal digits, the two most significant in the last byte.
-    public int ReadScore()
-    {
-        byte[] b = new byte[4];
-        StakewellNative.Stakewell_ReadMemBlock(b, kScoreOffset, 4);
-        int s = 0;
-        for (int i = 3; i >= 0; --i)
-        {
-            s = s * 10 + (b[i] >> 4);
-            s = s * 10 + (b[i] & 0xF);
-        }
-        return s;
-    }
+    public int ReadScore() { return ReadPackedDecimal(StakewellNative.Stakewell_ReadMemBlock, kScoreOffset, 4); }
 
     // The level goes away: a running game is reported with its current
     // score, and the board is released.
     public void OnCabinetDestroyed()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (inPlay)
             {
                 inPlay = false;
                 ReportFinalScore(ReadScore());
             }
-        }
-        finally
+        }, delegate
         {
             StakewellNative.Stakewell_Dispose();
-        }
+        });
     }
 
     void OnDestroy() { OnCabinetDestroyed(); }

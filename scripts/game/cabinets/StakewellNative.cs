@@ -17,7 +17,8 @@ public static class StakewellNative
     [DllImport("__Internal")] public static extern void Stakewell_GetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Stakewell_SetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Stakewell_GetPlayedSounds(int[] destination, int maximum);
-    [DllImport("__Internal")] public static extern void Stakewell_ReadMemBlock(byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Stakewell_ReadMemBlock(byte[] destination, int address, int length);
     [DllImport("__Internal")] public static extern void Stakewell_Render(int texture, int width, int height);
     [DllImport("__Internal")] public static extern int Stakewell_Dispose();
 }

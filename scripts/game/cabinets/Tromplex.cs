@@ -159,10 +159,7 @@ public class Tromplex : EmuGameBase
     {
         base.SetControlsHidden(hidden);
         bool hide = hidden || instructionsPending;
-        if (button1)
-            button1.Hide(hide);
-        if (button2)
-            button2.Hide(hide);
+        HideButtons(hide, button1, button2);
         if (joystick)
             joystick.SetHidden(hide);
     }
@@ -212,9 +209,7 @@ public class Tromplex : EmuGameBase
 
     public override byte[] GetHighScoreTable()
     {
-        byte[] block = new byte[highScoreRowCount * highScoreRowSize];
-        TromplexNative.Tromplex_GetHighScoreTable(block);
-        return block;
+        return ReadHighScoreBlock(TromplexNative.Tromplex_GetHighScoreTable);
     }
 
     public override void WriteDefaultHighScores() { SetHighScoreTable(new byte[highScoreRowCount * highScoreRowSize]); }
@@ -356,12 +351,7 @@ public class Tromplex : EmuGameBase
         return false;
     }
 
-    byte ReadByte(int address)
-    {
-        byte[] one = new byte[1];
-        TromplexNative.Tromplex_ReadMemBlock(one, address, 1);
-        return one[0];
-    }
+    byte ReadByte(int address) { return ReadBoardByte(TromplexNative.Tromplex_ReadMemBlock, address); }
 
     public byte ReadPlayerState(int player) { return ValidPlayer(player) ? ReadByte(kStateAddresses[player]) : (byte)0; }
     public bool ReadPlayerFlagA(int player) { return ValidPlayer(player) && ReadByte(kFlagAAddresses[player]) != 0; }
@@ -386,19 +376,10 @@ public class Tromplex : EmuGameBase
     // Sound ids 8 to 114, every one played once per command.
     public override void LoadSounds()
     {
-        string folder = GetRomFolder();
-        if (Directory.Exists(folder))
-        {
-            List<KeyValuePair<int, string>> table = new List<KeyValuePair<int, string>>();
-            string prefix = "file://" + folder + kSoundFolder;
-            for (int id = 8; id <= 114; ++id)
-                table.Add(new KeyValuePair<int, string>(id, prefix + SoundName(kSoundPattern, id)));
-            StartCoroutine(soundPlayer.AddSoundFilesAsync(table));
-            return;
-        }
-        Debug.LogError("Tromplex: no ROM folder " + folder + ", taking the sounds from the resources");
-        for (int id = 8; id <= 114; ++id)
-            soundPlayer.AddSoundResource(id, SoundName(kSoundResourcePattern, id));
+        LoadSoundSet(IdRanges(8, 114),
+                     delegate(string folder, int id) { return "file://" + folder + kSoundFolder + SoundName(kSoundPattern, id); },
+                     delegate(int id) { return SoundName(kSoundResourcePattern, id); },
+                     "Tromplex: no ROM folder {0}, taking the sounds from the resources");
     }
 
     static string SoundName(string pattern, int id)
@@ -410,15 +391,13 @@ public class Tromplex : EmuGameBase
     // stored (by the exit step) and a game left running is reported.
     void OnDestroy()
     {
-        try
+        EndCabinet(delegate
         {
-            ExitCabinet();
             if (InPlay)
                 ReportFinalScore(ReadScore(currentPlayer));
-        }
-        finally
+        }, delegate
         {
             TromplexNative.Tromplex_Dispose();
-        }
+        });
     }
 }

@@ -18,6 +18,7 @@ public static class TromplexNative
     [DllImport("__Internal")] public static extern void Tromplex_GetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Tromplex_SetHighScoreTable(byte[] table);
     [DllImport("__Internal")] public static extern void Tromplex_GetPlayedSounds(int[] destination, int maximum);
-    [DllImport("__Internal")] public static extern void Tromplex_ReadMemBlock(byte[] destination, int address, int length);
+    [DllImport("__Internal")]
+    public static extern void Tromplex_ReadMemBlock(byte[] destination, int address, int length);
     [DllImport("__Internal")] public static extern void Tromplex_Render(int texture, int width, int height);
 }

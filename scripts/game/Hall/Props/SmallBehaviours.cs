@@ -1,7 +1,6 @@
 // Small behaviours of hall and mini-game objects: an animation speed
-// setter, the pool table's aim arrow, a guard that keeps fast rigid bodies
-// from passing through thin colliders, and a hall object that reports its
-// taps at the media stop.
+// setter, a guard that keeps fast rigid bodies from passing through thin
+// colliders, and a hall object that reports its taps at the media stop.
 using DovedArizez;
 
 public class AnimationSpeedSetter : MonoBehaviour
@@ -15,34 +14,6 @@ public class AnimationSpeedSetter : MonoBehaviour
             return;
         foreach (AnimationState state in playing)
             state.speed = speed;
-    }
-}
-
-public class AimArrow : MonoBehaviour
-{
-    // The arrow model; its renderer's material takes the arrow's colour.
-    public GameObject arrow;
-
-    public void SetHidden(bool hidden)
-    {
-        if (arrow != null)
-            arrow.SetActiveRecursively(!hidden);
-    }
-
-    public bool IsHidden() { return arrow == null || !arrow.active; }
-
-    public void PointAlong(Vector3 direction)
-    {
-        if (direction.sqrMagnitude <= 0.0f)
-            return;
-        transform.rotation = Quaternion.LookRotation(direction, transform.up);
-    }
-
-    public void SetColor(Color color)
-    {
-        Renderer r = arrow != null ? arrow.renderer : null;
-        if (r != null)
-            r.material.SetColor(HallNames.SharedColorProperty, color);
     }
 }
 

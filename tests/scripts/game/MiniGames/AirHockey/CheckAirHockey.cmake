@@ -18,8 +18,8 @@
 #            end: 500 points and the win sound
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<hall.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
-include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
-include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../../Classes/ArcadeTestData.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../ProbeLines.cmake)
 set(PROBE hockey-probe)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/app/Data)

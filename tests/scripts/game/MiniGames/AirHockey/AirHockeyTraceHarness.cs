@@ -5,7 +5,7 @@
 //   trace table <cx> <cy> <cz> <right x> <right z> <forward x> <forward z>
 //   trace serve <step> <vx> <vz>        (before the step's simulation)
 //   trace step <n> <px> <pz> <vx> <vz>  (after step n, world coordinates)
-// tests/scripts/game/AirHockey/airhockey_reference.py computes the same
+// tests/scripts/game/MiniGames/AirHockey/airhockey_reference.py computes the same
 // trace from the rules of the simulation and compares.
 using System;
 using System.Globalization;

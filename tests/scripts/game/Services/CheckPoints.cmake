@@ -2,7 +2,7 @@
 # the points fixture (tests/data/points/points.txt with the hall's services
 # content) and the local game service's player "G:1001"
 # (tests/data/points/settings.json), checked by the probe's lines
-# (tests/scripts/game/Points/PointsProbe.cs), the preferences file and the
+# (tests/scripts/game/Services/PointsProbe.cs), the preferences file and the
 # screenshot 4 s after the first result:
 #   - the player is signed in by the listener at start; Tromplex 1000 brings
 #     50 points and shows the points toast;

@@ -2,7 +2,7 @@
 # running program: arcade headless at 240 x 160 on the walker fixture
 # (tests/data/walker/scene.txt) with the scripted input of
 # tests/data/walker/<SCENARIO>.txt, checked by the probe's lines
-# (tests/scripts/game/Walker/WalkerProbe.cs):
+# (tests/scripts/game/Controls/WalkerProbe.cs):
 #   sticks  dead zone 0.2 with normalising (a raw 0.6 reads 0.5, 0.1 reads
 #           0); three taps within 0.3 s count 3, and 0 about 0.3 s after
 #           the first; a second finger takes a fixed stick over but not a
