@@ -3,6 +3,7 @@
 #include "Classes/GLView.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellState.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <cmath>
@@ -241,6 +242,18 @@ void DestroySurface(EAGLSurface* surface)
     LeaveShellContext(previous);
 }
 
+bool ReadBoundFramebufferPixels(int x, int y, int width, int height, uint8_t* destination)
+{
+    const ShellGLFunctions& gl = ShellGL();
+    if (gl.ReadPixels == nullptr || destination == nullptr || width <= 0 || height <= 0)
+        return false;
+    if (gl.CheckFramebufferStatus != nullptr && gl.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    // Rows of width * 4 bytes, packed.
+    gl.ReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, destination);
+    return true;
+}
+
 void PresentSurface(EAGLSurface* surface)
 {
     ShellState& state = GetShellState();
@@ -264,11 +277,11 @@ void PresentSurface(EAGLSurface* surface)
         gPresentOverlay(int(surface->width), int(surface->height));
         gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered));
     }
-    if (IsScreenshotRequested())
+    if (IsScreenshotQueued())
     {
         GLint remembered = CurrentBinding(GL_FRAMEBUFFER_BINDING);
         gl.BindFramebuffer(GL_FRAMEBUFFER, surface->framebuffer);
-        CaptureRequestedScreenshot();
+        UpdateCaptureScreenshot();
         gl.BindFramebuffer(GL_FRAMEBUFFER, GLuint(remembered));
     }
     if (gDiscardSupported && gl.DiscardFramebuffer != nullptr)

@@ -37,8 +37,15 @@ EAGLSurface& GetMainSurface();
 void InitGLSurface(EAGLView* view, GLenum colorFormat, GLenum depthFormat, int samples, EAGLSurface* surface);
 void CreateSurface(EAGLView* view, EAGLSurface* surface);
 void DestroySurface(EAGLSurface* surface);
+// Presents the surface's frame; a screenshot the engine has queued is
+// captured first, from the surface's (resolved) framebuffer.
 void PresentSurface(EAGLSurface* surface);
 void PresentMainSurface();
+// Reads the rectangle of the bound framebuffer as RGBA32 into destination
+// (width x height x 4 bytes, rows packed, bottom row first): the player's
+// screenshot read-back. False when the framebuffer is not complete or the
+// context reads no pixels.
+bool ReadBoundFramebufferPixels(int x, int y, int width, int height, uint8_t* destination);
 // Drawn over every presented frame before its screenshot, with the frame's
 // framebuffer bound (the cross-promotion module's views); null: nothing.
 typedef void (*PresentOverlay)(int pixelWidth, int pixelHeight);

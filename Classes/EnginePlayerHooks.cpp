@@ -1,6 +1,7 @@
 // The player's hooks of the program: what the platform provides (the
-// surface, the screen manager, the display link, the device layer's keyboard,
-// video and input) and the managed runtime's collection and shutdown.
+// surface and its frame's pixels, the screen manager, the display link, the
+// device layer's keyboard, video and input) and the managed runtime's
+// collection and shutdown.
 #include "Classes/EnginePlayerHost.h"
 
 #include "Classes/AppController.h"
@@ -43,6 +44,11 @@ void EnginePlayerHost::EngineHooks::PresentFrame()
         device->PresentFrame();
     else
         PresentMainSurface();
+}
+
+bool EnginePlayerHost::EngineHooks::ReadFramePixels(int x, int y, int width, int height, uint8_t* destination)
+{
+    return ReadBoundFramebufferPixels(x, y, width, height, destination);
 }
 
 int EnginePlayerHost::EngineHooks::GetScreenWidth()

@@ -9,7 +9,6 @@
 #include "Classes/NativeEntryPoints.h"
 #include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellGL.h"
-#include "Classes/ShellScreenshots.h"
 #include "Classes/ShellServices.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/FakeGameService.h"
@@ -140,9 +139,11 @@ void InstallCollisionConversion(bool install)
 const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
 
+Rectf EnginePlayerHost::s_RenderWindowRect;
+
 void EnginePlayerHost::SetRenderWindowRectEverywhere(int x, int y, int width, int height)
 {
-    SetShellRenderWindowRect(x, y, width, height);
+    s_RenderWindowRect = Rectf(float(x), float(y), float(width), float(height));
     SetRenderManagerWindowRect(x, y, width, height);
 }
 
@@ -150,7 +151,6 @@ EnginePlayerHost::EnginePlayerHost()
 {
     SetPlayerHooks(&m_Hooks);
     SetScriptCurveTransferFunctions(&kScriptCurveTransfer);
-    SetScreenshotServices(&GetShellScreenshotServices());
     SetScriptedTextHandler(&TypeScriptedText);
     SetRenderObjectListHook(&AddToRenderManagerRenderObjectList);
     InstallGUIHooks(true);
@@ -165,7 +165,6 @@ EnginePlayerHost::~EnginePlayerHost()
     InstallScriptImageFilterHooks(false);
     SetRenderObjectListHook(nullptr);
     SetScriptedTextHandler(nullptr);
-    SetScreenshotServices(nullptr);
     SetScriptCurveTransferFunctions(nullptr);
     SetPlayerHooks(nullptr);
     if (m_Device != nullptr)
@@ -502,16 +501,6 @@ void EnginePlayerHost::PlayerCleanup(bool fullCleanup, bool forceQuit)
     std::fflush(stdout);
     ::PlayerCleanup();
     m_CleanedUp = true;
-}
-
-bool EnginePlayerHost::IsScreenshotRequested()
-{
-    return IsScreenshotQueued();
-}
-
-void EnginePlayerHost::CaptureRequestedScreenshot()
-{
-    UpdateCaptureScreenshot();
 }
 
 void EnginePlayerHost::ExitProcess(int status)

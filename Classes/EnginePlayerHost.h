@@ -21,9 +21,10 @@
 //
 // The shell reads the loaded PlayerSettings and QualitySettings (the defaults before the engine
 // starts and after its clean-up); orientations go to the device layer's screen manager once it
-// exists and are kept here until then; screenshots go through the engine's capture with the shell's
-// screenshot services (ShellScreenshots.h); a script's target frame rate sets the display link's
-// interval; the on-screen keyboard is the device layer's and hides when a level replaces the scene.
+// exists and are kept here until then; the player's screenshot capture reads the frame back through
+// the hooks (the main surface's bound framebuffer); a script's target frame rate sets the display
+// link's interval; the on-screen keyboard is the device layer's and hides when a level replaces the
+// scene.
 //
 // Main thread only.
 #pragma once
@@ -99,9 +100,6 @@ public:
     void AddAcceleration(float x, float y, float z, double timestamp) override;
     void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
 
-    // The engine's screenshot capture.
-    bool IsScreenshotRequested() override;
-    void CaptureRequestedScreenshot() override;
     void ExitProcess(int status) override;
 
 private:
@@ -112,6 +110,8 @@ private:
         int GetScreenWidth() override;
         int GetScreenHeight() override;
         int GetRefreshRate() override { return 60; }
+        bool ReadFramePixels(int x, int y, int width, int height, uint8_t* destination) override;
+        Rectf GetRenderWindowRect() override { return s_RenderWindowRect; }
         void CreateScreenManager() override;
         void ReleaseScreenManager() override;
         void ApplyPendingScreenChanges() override;
@@ -132,8 +132,9 @@ private:
     static void InstallTextureHooks();
     // The render window's rectangle, from the device layer's screen manager
     // and from the shell: the render manager sizes its cameras from it, the
-    // screenshots read it.
+    // screenshots read it (kept here for when no render manager exists).
     static void SetRenderWindowRectEverywhere(int x, int y, int width, int height);
+    static Rectf s_RenderWindowRect;
     // Set once the script components' class is set up; the runtime's
     // shutdown cleans it up.
     static bool s_MonoBehaviourClassInitialized;

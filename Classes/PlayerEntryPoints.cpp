@@ -144,17 +144,6 @@ float GetContentScale()
     return gContentScale;
 }
 
-bool IsScreenshotRequested()
-{
-    return GetPlayerHost() != nullptr && GetPlayerHost()->IsScreenshotRequested();
-}
-
-void CaptureRequestedScreenshot()
-{
-    if (GetPlayerHost() != nullptr)
-        GetPlayerHost()->CaptureRequestedScreenshot();
-}
-
 void PlayerLoadFirstLevel()
 {
     PlayerHost* host = GetPlayerHost();

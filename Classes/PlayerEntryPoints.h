@@ -33,8 +33,6 @@ int GetMSAASamples(int defaultSamples);
 void FinishRendering();
 void SetContentScale(float scale);
 float GetContentScale();
-bool IsScreenshotRequested();
-void CaptureRequestedScreenshot();
 
 // Player life.
 void PlayerLoadFirstLevel();

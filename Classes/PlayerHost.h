@@ -2,12 +2,13 @@
 // managed runtime and the device services, in one interface.
 //
 // The shell (AppController, the GL view, the main surface and the player entry
-// points) calls the engine only through the installed host. arcade runs with
-// EnginePlayerHost, which makes the real calls: the managed runtime, the
-// engine's player and its loaded settings, the graphics device, the device
-// layer's input, screen manager, keyboard and preferences, the audio
-// manager, and the engine's screenshot capture. The shell's tests run on a
-// stand-in (tests/support/shell/StandInPlayerHost.h) with no engine behind it.
+// points) calls the engine through the installed host; only the main surface
+// captures the engine's queued screenshot itself when it presents. arcade
+// runs with EnginePlayerHost, which makes the real calls: the managed
+// runtime, the engine's player and its loaded settings, the graphics device,
+// the device layer's input, screen manager, keyboard and preferences, and
+// the audio manager. The shell's tests run on a stand-in
+// (tests/support/shell/StandInPlayerHost.h) with no engine behind it.
 //
 // Main thread only.
 #pragma once
@@ -90,10 +91,6 @@ public:
     virtual void FinishRendering() = 0;
     virtual void SetDefaultFramebuffer(uint32_t framebuffer) = 0;
     virtual bool IsGLExtensionSupported(const char* name) = 0;
-
-    // Screenshots.
-    virtual bool IsScreenshotRequested() = 0;
-    virtual void CaptureRequestedScreenshot() = 0;
 
     // Input.
     virtual void ResetInput() = 0;

@@ -68,10 +68,10 @@ target_link_libraries(GfxGLES PUBLIC Rendering DeviceLayer)
 # (Player.cpp), Runtime/Misc (SaveAndLoadHelper.cpp) and Runtime/Export
 # (GameObjectExport.cpp). It sits above every engine subsystem, whose own
 # functions the frame, start-up and shutdown call: rendering, audio,
-# physics, animation, particles, the streamed archives, the device layer's
-# message queue and preferences, and the game service's results. What the
-# program's platform provides comes through PlayerHooks.
+# physics, networking, animation, particles, the streamed archives, the
+# device layer's message queue and preferences, and the game service's
+# results. What the program's platform provides comes through PlayerHooks.
 add_library(Player STATIC)
 target_include_directories(Player PUBLIC ${CMAKE_SOURCE_DIR})
-target_link_libraries(Player PUBLIC Rendering Audio Dynamics Animation Particles CommonWebPlugin DeviceLayer
+target_link_libraries(Player PUBLIC Rendering Audio Dynamics Network Animation Particles CommonWebPlugin DeviceLayer
                                     GameService Engine)

@@ -2,14 +2,12 @@
 // manager table (23 entries: 0-17 global managers loaded once from "mainData",
 // 18-22 the level managers of the current scene).
 //
-// GameManager's ten hook slots let the core call physics and networking
-// without naming their classes; they do nothing by default. A destroyed
-// manager clears every table entry that points to it.
+// The player reaches the physics and network managers by their own types
+// (GetPhysicsManager, GetNetworkManagerPtr, GetMasterServerInterfacePtr). A
+// destroyed manager clears every table entry that points to it.
 #pragma once
 
 #include "Runtime/BaseClasses/BaseObject.h"
-
-struct Ray;
 
 enum ManagerIndex
 {
@@ -47,18 +45,6 @@ public:
     GameManager(MemoryLabel label, ObjectCreationMode mode) : Object(label, mode) {}
     ~GameManager() override;
     int GetClassID() const override { return kClassID; }
-
-    virtual void UpdateCharacterControllers() {}
-    virtual void PrepareFixedSteps() {}
-    virtual void UpdateCloth() {}
-    virtual void FixedUpdate() {}
-    virtual void Interpolate() {}
-    virtual void RebuildScene() {}
-    // A ray query against the physics scene; true on a hit.
-    virtual bool RaycastHook(const Ray& ray, float distance, int mask) { return false; }
-    virtual void SimulateZeroStep() {}
-    virtual void NetworkShutdown() {}
-    virtual void NetworkUpdate() {}
 
     static void RegisterClass();
 };

@@ -2,7 +2,6 @@
 
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
-#include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
@@ -62,7 +61,18 @@ float Length(const Vector3f& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
+FlareOcclusionQuery s_OcclusionQuery = nullptr;
 } // namespace
+
+void SetFlareOcclusionQuery(FlareOcclusionQuery query)
+{
+    s_OcclusionQuery = query;
+}
+
+FlareOcclusionQuery GetFlareOcclusionQuery()
+{
+    return s_OcclusionQuery;
+}
 
 FlareRegistry& GetFlareRegistry()
 {
@@ -333,7 +343,7 @@ void FlareRegistry::UpdateBrightness()
     TimeManager* time = GetTimeManager();
     const float step = IsWorldRunning() && time != nullptr ? 3.0f * time->GetDeltaTime() : 3.0f;
     const Vector3f cameraPosition = camera->GetPosition();
-    GameManager* physics = GetGameManagerByIndex(kPhysicsManager);
+    const FlareOcclusionQuery occluded = s_OcclusionQuery;
     for (size_t i = 0; i < m_Slots.size(); ++i)
     {
         const FlareSlot& slot = m_Slots[i];
@@ -352,17 +362,17 @@ void FlareRegistry::UpdateBrightness()
             visible = viewport.z < camera->GetFar();
         }
         visible = visible && viewport.x > 0.0f && viewport.x < 1.0f && viewport.y > 0.0f && viewport.y < 1.0f;
-        if (visible && physics != nullptr)
+        if (visible && occluded != nullptr)
         {
             const int mask = int(~slot.ignoreLayers);
             if (slot.directional)
-                visible = !physics->RaycastHook(Ray(cameraPosition, slot.position * -1.0f), 10000.0f, mask);
+                visible = !occluded(Ray(cameraPosition, slot.position * -1.0f), 10000.0f, mask);
             else
             {
                 const Vector3f toSource = slot.position - cameraPosition;
                 const float distance = Length(toSource);
                 const Vector3f direction = distance > 0.0f ? toSource * (1.0f / distance) : Vector3f(0, 0, 1);
-                visible = !physics->RaycastHook(Ray(cameraPosition, direction), distance, mask);
+                visible = !occluded(Ray(cameraPosition, direction), distance, mask);
             }
         }
         const float target = visible ? 1.0f : 0.0f;

@@ -166,3 +166,13 @@ private:
 // The registry, made on first use (with the flare material when its shader
 // is found).
 FlareRegistry& GetFlareRegistry();
+
+struct Ray;
+// The occlusion test of the fade: true when something on one of mask's
+// layers lies within distance along the ray. Physics sits above the renderer,
+// so its kit start-up installs its ray query here (PhysicsManager) and its
+// clean-up removes it; with none installed a source in the viewport counts
+// as visible. Null removes it.
+typedef bool (*FlareOcclusionQuery)(const Ray& ray, float distance, int mask);
+void SetFlareOcclusionQuery(FlareOcclusionQuery query);
+FlareOcclusionQuery GetFlareOcclusionQuery();

@@ -4,6 +4,7 @@
 #include "Runtime/Allocator/MemoryManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/Dynamics/CharacterController.h"
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/KitMaterials.h"
@@ -234,6 +235,16 @@ void ErrorStream::print(const char* message)
 
 // --------------------------------------------------------- kit start and end
 
+namespace
+{
+// The flares' occlusion test: the physics manager's ray query.
+bool FlareRayBlocked(const Ray& ray, float distance, int mask)
+{
+    PhysicsManager* physics = GetPhysicsManager();
+    return physics != nullptr && physics->RaycastAny(ray, distance, mask);
+}
+} // namespace
+
 void PhysicsManager::InitializePhysics()
 {
     KitState& kit = Kit();
@@ -252,6 +263,7 @@ void PhysicsManager::InitializePhysics()
     kit.sdk->setParameter(PhysicsKit::kParamReserved98, 0.0f);
     CreateScenes();
     CharacterController::CreateControllerManager();
+    SetFlareOcclusionQuery(&FlareRayBlocked);
 }
 
 void PhysicsManager::CleanupPhysics()
@@ -259,6 +271,8 @@ void PhysicsManager::CleanupPhysics()
     KitState& kit = Kit();
     if (kit.sdk == nullptr)
         return;
+    if (GetFlareOcclusionQuery() == &FlareRayBlocked)
+        SetFlareOcclusionQuery(nullptr);
     CharacterController::ReleaseControllerManager();
     SaveAndReleaseMaterials();
     ForgetKitObjects();

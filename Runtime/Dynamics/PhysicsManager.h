@@ -9,8 +9,9 @@
 // (CleanupPhysics). Without a kit every operation that needs it returns at
 // once and queries find nothing.
 //
-// Global manager, ClassID 55, manager-table slot 10. The player reaches it
-// through GameManager's hook slots. Main thread only.
+// Global manager, ClassID 55, manager-table slot 10. The player calls its
+// frame steps directly; the flares below it reach its ray query through the
+// occlusion query the kit's start-up installs. Main thread only.
 #pragma once
 
 #include "Runtime/BaseClasses/GameManager.h"
@@ -61,18 +62,15 @@ public:
     void Reset() override;
     DECLARE_OBJECT_SERIALIZE(PhysicsManager)
 
-    // The GameManager hook slots.
-    void UpdateCharacterControllers() override;
-    void PrepareFixedSteps() override { RestoreInterpolatedPoses(); }
-    void UpdateCloth() override;
-    void FixedUpdate() override;
-    void Interpolate() override;
-    void RebuildScene() override { RecreateScene(); }
-    bool RaycastHook(const Ray& ray, float distance, int mask) override
-    {
-        return RaycastAny(ray, distance, mask);
-    }
-    void SimulateZeroStep() override;
+    // The player's frame steps, and the scene's rebuild after a level is
+    // unloaded.
+    void UpdateCharacterControllers();
+    void PrepareFixedSteps() { RestoreInterpolatedPoses(); }
+    void UpdateCloth();
+    void FixedUpdate();
+    void Interpolate();
+    void RebuildScene() { RecreateScene(); }
+    void SimulateZeroStep();
 
     void RestoreInterpolatedPoses();
     void RecreateScene();

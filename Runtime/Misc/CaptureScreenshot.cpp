@@ -1,10 +1,14 @@
 #include "Runtime/Misc/CaptureScreenshot.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GUI/GUIManager.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Misc/ScreenshotServices.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Threads/Thread.h"
 #include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
@@ -33,7 +37,6 @@ struct ScreenshotWriterRecord
     ImageBuffer image;
 };
 
-ScreenshotServices* s_Services = nullptr;
 std::string s_PendingPath; // empty: nothing queued
 std::string s_PendingFolder;
 int s_Supersize = 0;
@@ -136,51 +139,57 @@ struct SavedTexture
     float mipMapBias;
 };
 
+// Cameras and textures are named by instance ID and looked up again after
+// each render, because scripts running during a render may destroy them.
+template <class T> T* Resolve(int instanceID)
+{
+    Object* object = Object::IDToPointer(instanceID);
+    return object != nullptr && Object::DerivesFromClassID(object, T::kClassID) ? static_cast<T*>(object) : nullptr;
+}
+
 // The settings a supersampled capture changes, saved and restored together.
 class SupersampleSettings
 {
 public:
-    SupersampleSettings(ScreenshotServices& services, int supersize) : m_Services(services)
+    explicit SupersampleSettings(int supersize)
     {
-        std::vector<int> ids;
-        services.GetOnScreenCameras(ids);
-        for (int id : ids)
-            if (ScreenshotCamera* camera = services.FindCamera(id))
-                m_Cameras.push_back({id, camera->GetNormalizedViewportRect()});
+        if (RenderManager* manager = GetRenderManagerPtr())
+            for (const PPtr<Camera>& onScreen : manager->GetOnscreenCameras())
+                if (Camera* camera = Resolve<Camera>(onScreen.GetInstanceID()))
+                    m_Cameras.push_back({camera->GetInstanceID(), camera->GetNormalizedViewportRect()});
 
         // Finer sampling needs sharper mip levels to keep the detail.
         const float lowerBias = 1.0f + std::log2(float(supersize));
-        ids.clear();
-        services.GetTextures(ids);
-        for (int id : ids)
+        std::vector<Object*> textures;
+        Object::FindAllDerivedObjectPointers(Texture::kClassID, textures);
+        for (Object* object : textures)
         {
-            ScreenshotTexture* texture = services.FindTexture(id);
-            if (texture == nullptr)
-                continue;
-            const float bias = texture->GetMipMapBias();
-            m_Textures.push_back({id, bias});
-            if (texture->UsesMipMaps())
-                texture->SetMipMapBias(bias - lowerBias);
-            texture->PushSettingsToDevice();
+            Texture& texture = *static_cast<Texture*>(object);
+            const float bias = texture.GetSettings().m_MipBias;
+            m_Textures.push_back({texture.GetInstanceID(), bias});
+            if (texture.HasMipLevels())
+                texture.GetSettingsForWriting().m_MipBias = bias - lowerBias;
+            texture.PushSamplerSettings();
         }
 
-        services.GetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
-        services.SetAnisotropyRange(16, 16);
+        TextureSettings::GetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
+        TextureSettings::SetAnisotropyRange(16, 16);
     }
 
     ~SupersampleSettings()
     {
-        m_Services.SetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
+        TextureSettings::SetAnisotropyRange(m_AnisotropyMinimum, m_AnisotropyMaximum);
         for (const SavedTexture& saved : m_Textures)
-            if (ScreenshotTexture* texture = m_Services.FindTexture(saved.instanceID))
+            if (Texture* texture = Resolve<Texture>(saved.instanceID))
             {
-                texture->SetMipMapBias(saved.mipMapBias);
-                texture->PushSettingsToDevice();
+                texture->GetSettingsForWriting().m_MipBias = saved.mipMapBias;
+                texture->PushSamplerSettings();
             }
         for (const SavedCamera& saved : m_Cameras)
-            if (ScreenshotCamera* camera = m_Services.FindCamera(saved.instanceID))
+            if (Camera* camera = Resolve<Camera>(saved.instanceID))
             {
-                camera->SetViewportFraction(saved.viewport);
+                camera->SetViewportFraction(saved.viewport.x, saved.viewport.y, saved.viewport.width,
+                                            saved.viewport.height);
                 camera->SetAutomaticProjection();
             }
     }
@@ -191,7 +200,7 @@ public:
     {
         for (const SavedCamera& saved : m_Cameras)
         {
-            ScreenshotCamera* camera = m_Services.FindCamera(saved.instanceID);
+            Camera* camera = Resolve<Camera>(saved.instanceID);
             if (camera == nullptr)
                 continue;
             camera->SetAutomaticProjection();
@@ -214,20 +223,24 @@ public:
     }
 
 private:
-    ScreenshotServices& m_Services;
     std::vector<SavedCamera> m_Cameras;
     std::vector<SavedTexture> m_Textures;
     int m_AnisotropyMinimum = 0;
     int m_AnisotropyMaximum = 0;
 };
 
-bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, int64_t height,
-                   ImageBuffer& image)
+// The rectangle of the bound frame buffer, read by the platform.
+bool ReadFramePixels(int x, int y, int width, int height, uint8_t* destination)
+{
+    return GetPlayerHooks().ReadFramePixels(x, y, width, height, destination);
+}
+
+bool CaptureSingle(int x, int y, int64_t width, int64_t height, ImageBuffer& image)
 {
     if (width > INT_MAX || height > INT_MAX ||
         !image.Allocate(int(width), int(height), kTexFormatRGBA32))
         return false;
-    if (!services.ReadFramePixels(x, y, int(width), int(height), image.GetImageData()))
+    if (!ReadFramePixels(x, y, int(width), int(height), image.GetImageData()))
     {
         image.Free();
         return false;
@@ -235,8 +248,7 @@ bool CaptureSingle(ScreenshotServices& services, int x, int y, int64_t width, in
     return true;
 }
 
-bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t width, int64_t height, int n,
-                         ImageBuffer& result)
+bool CaptureSupersampled(int x, int y, int64_t width, int64_t height, int n, ImageBuffer& result)
 {
     // Sizes in 64 bits: n * n * width * height * 4 overflows 32 bits on
     // ordinary windows.
@@ -253,14 +265,17 @@ bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t wid
 
     const int w = int(width);
     const int h = int(height);
-    SupersampleSettings settings(services, n);
+    SupersampleSettings settings(n);
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j)
         {
             settings.JitterCameras(i, j, n);
-            services.RenderCameras();
-            services.RepaintGUI();
-            if (!services.ReadFramePixels(x, y, w, h, frame.GetImageData()))
+            // The on-screen cameras into the current frame buffer, then the
+            // immediate-mode GUI over them.
+            RenderFrameCameras();
+            if (GUIManager* gui = GetGUIManagerPtr())
+                gui->Repaint();
+            if (!ReadFramePixels(x, y, w, h, frame.GetImageData()))
             {
                 result.Free();
                 return false;
@@ -271,20 +286,7 @@ bool CaptureSupersampled(ScreenshotServices& services, int x, int y, int64_t wid
         }
     return true;
 }
-} // namespace
 
-void SetScreenshotServices(ScreenshotServices* services)
-{
-    s_Services = services;
-}
-
-ScreenshotServices* GetScreenshotServices()
-{
-    return s_Services;
-}
-
-namespace
-{
 void QueueInFolder(const std::string& folder, const std::string& name, int supersize)
 {
     // The file must land inside the folder.
@@ -328,20 +330,22 @@ void UpdateCaptureScreenshot()
     s_PendingPath.clear();
     s_PendingFolder.clear();
 
-    ScreenshotServices* services = s_Services;
-    ScreenshotWriterRecord* record = services != nullptr ? new ScreenshotWriterRecord : nullptr;
+    ScreenshotWriterRecord* record = new ScreenshotWriterRecord;
     if (record == nullptr)
     {
         ErrorString(kCaptureFailed);
         return;
     }
-    const Rectf window = services->GetWindowRect();
+    // The render manager's window rectangle; the platform's while there is
+    // no render manager.
+    RenderManager* manager = GetRenderManagerPtr();
+    const Rectf window = manager != nullptr ? manager->GetWindowRect() : GetPlayerHooks().GetRenderWindowRect();
     const int x = TruncateCoordinate(window.x);
     const int y = TruncateCoordinate(window.y);
     const int64_t width = TruncatePixels(window.width);
     const int64_t height = TruncatePixels(window.height);
-    const bool captured = n < 2 ? CaptureSingle(*services, x, y, width, height, record->image)
-                                : CaptureSupersampled(*services, x, y, width, height, n, record->image);
+    const bool captured = n < 2 ? CaptureSingle(x, y, width, height, record->image)
+                                : CaptureSupersampled(x, y, width, height, n, record->image);
     if (!captured)
     {
         delete record;

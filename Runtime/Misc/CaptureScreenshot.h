@@ -1,10 +1,13 @@
 // Screenshots requested by scripts, written as PNG files into the user's
 // Documents folder.
 //
-// QueueScreenshot stores the request; the shell calls UpdateCaptureScreenshot
-// when it presents a frame (with the frame buffer to read bound), which reads
-// the frame back, or with a supersize n >= 2 renders the frame n x n times
-// with sub-pixel offsets into an image n times as wide and as high. A writer
+// Part of library Player. QueueScreenshot stores the request; the shell's
+// main surface calls UpdateCaptureScreenshot when it presents a frame (with
+// the frame buffer to read bound), which reads the frame back through the
+// player's hooks (PlayerHooks::ReadFramePixels), or with a supersize n >= 2
+// renders the render manager's cameras and the GUI n x n times with
+// sub-pixel offsets into an image n times as wide and as high. The window
+// is the render manager's, else the hooks' render window rectangle. A writer
 // thread converts the image to RGB24, encodes and writes it; it is reused for
 // every screenshot, and a capture waits for the previous writer first.
 //

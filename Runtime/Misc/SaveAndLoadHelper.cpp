@@ -9,6 +9,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Culler.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
@@ -273,8 +274,8 @@ void UnloadCurrentLevel()
     DestroyIDs(ids);
     CollectLevelGameManagers(ids);
     DestroyIDs(ids);
-    if (Object* physics = GetManagerByIndexOrNull(kPhysicsManager))
-        static_cast<GameManager*>(physics)->RebuildScene();
+    if (PhysicsManager* physics = GetPhysicsManager())
+        physics->RebuildScene();
 }
 
 void RegisterLevelManagers(const std::vector<int>& loadedManagers)

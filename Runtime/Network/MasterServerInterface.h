@@ -95,8 +95,9 @@ public:
     static void RegisterClass();
 
     void Reset() override { ResetMasterSettings(); }
-    void NetworkUpdate() override { MasterUpdate(); }
-    void NetworkShutdown() override;
+    // The player's calls: once a frame, and at quit.
+    void NetworkUpdate() { MasterUpdate(); }
+    void NetworkShutdown();
 
     void RegisterHost(const std::string& gameType, const std::string& gameName, const std::string& comment);
     void SendHostUpdate();

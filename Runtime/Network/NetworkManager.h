@@ -114,8 +114,9 @@ public:
 
     void Reset() override { ResetNetworkSettings(); }
     void AfterLoad(int mode) override { AfterLoad(); }
-    void NetworkUpdate() override { PumpNetwork(); }
-    void NetworkShutdown() override { ShutdownPeer(100, true); }
+    // The player's calls: once a frame, and at quit.
+    void NetworkUpdate() { PumpNetwork(); }
+    void NetworkShutdown() { ShutdownPeer(100, true); }
 
     void PumpNetwork();
     // Dispatches the current packet by id.

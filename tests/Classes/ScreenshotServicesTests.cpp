@@ -1,8 +1,8 @@
-// The shell's screenshot services on a real OpenGL ES context (headless EGL):
-// the read-back gives the bound framebuffer's pixels, bottom row first, and
-// refuses a framebuffer that is not complete.
+// The main surface's screenshot read-back on a real OpenGL ES context
+// (headless EGL): it gives the bound framebuffer's pixels, bottom row first,
+// and refuses a framebuffer that is not complete.
+#include "Classes/EAGLSurface.h"
 #include "Classes/ShellGL.h"
-#include "Classes/ShellScreenshots.h"
 #include "Classes/WindowBackends.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +31,8 @@ TEST(ShellScreenshotServices, ReadsTheBoundFramebufferAndRefusesAnIncompleteOne)
     GLuint framebuffer = 0, colour = 0;
     gl.GenFramebuffers(1, &framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    ShellScreenshotServices services;
     std::vector<uint8_t> pixels(4 * 4 * 4, 0);
-    EXPECT_FALSE(services.ReadFramePixels(0, 0, 4, 4, pixels.data())) << "no colour attachment";
+    EXPECT_FALSE(ReadBoundFramebufferPixels(0, 0, 4, 4, pixels.data())) << "no colour attachment";
 
     gl.GenRenderbuffers(1, &colour);
     gl.BindRenderbuffer(GL_RENDERBUFFER, colour);
@@ -42,7 +41,7 @@ TEST(ShellScreenshotServices, ReadsTheBoundFramebufferAndRefusesAnIncompleteOne)
     gl.Viewport(0, 0, 4, 4);
     gl.ClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     gl.Clear(GL_COLOR_BUFFER_BIT);
-    ASSERT_TRUE(services.ReadFramePixels(0, 0, 4, 4, pixels.data()));
+    ASSERT_TRUE(ReadBoundFramebufferPixels(0, 0, 4, 4, pixels.data()));
     for (int i = 0; i < 16; ++i)
     {
         EXPECT_EQ(pixels[size_t(i) * 4 + 0], 0) << "pixel " << i;

@@ -2,7 +2,7 @@
 // multisample and discard branches, presentation rules and refused storage.
 #include "ShellTestSupport.h"
 
-#include "Classes/ShellScreenshots.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/CaptureScreenshot.h"
 
 #include <filesystem>
@@ -288,14 +288,22 @@ TEST_F(SurfaceTest, AQueuedScreenshotIsReadFromTheResolvedFramebufferWhenPresent
 
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("shell-shot-" + std::to_string(::getpid()));
-    SetScreenshotServices(&GetShellScreenshotServices());
-    SetShellRenderWindowRect(0, 0, 480, 320);
+    // The program's hooks read the frame back from the bound framebuffer.
+    struct ShellReadBack : PlayerHooks
+    {
+        bool ReadFramePixels(int x, int y, int width, int height, uint8_t* destination) override
+        {
+            return ReadBoundFramebufferPixels(x, y, width, height, destination);
+        }
+        Rectf GetRenderWindowRect() override { return Rectf(0, 0, 480, 320); }
+    } hooks;
+    SetPlayerHooks(&hooks);
     QueueScreenshotInFolder(folder.string(), "shot.png", 0);
-    ASSERT_TRUE(IsScreenshotRequested());
+    ASSERT_TRUE(IsScreenshotQueued());
     ResetMockGL();
     PresentMainSurface();
     WaitForScreenshotWriter();
-    SetScreenshotServices(nullptr);
+    SetPlayerHooks(nullptr);
 
     std::vector<std::string>& calls = GLCalls();
     auto at = [&](const std::string& call) { return std::find(calls.begin(), calls.end(), call) - calls.begin(); };
@@ -305,7 +313,7 @@ TEST_F(SurfaceTest, AQueuedScreenshotIsReadFromTheResolvedFramebufferWhenPresent
     ASSERT_LT(read, long(calls.size())) << "nothing was read back";
     EXPECT_LT(resolve, bind) << "the frame is resolved first";
     EXPECT_LT(bind, read) << "and read from the resolved framebuffer";
-    EXPECT_FALSE(IsScreenshotRequested());
+    EXPECT_FALSE(IsScreenshotQueued());
     EXPECT_TRUE(std::filesystem::exists(folder / "shot.png"));
     std::filesystem::remove_all(folder);
 }

@@ -13,6 +13,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/Filters/Renderer.h"
@@ -34,6 +35,8 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/NavMesh/NavMeshSettings.h"
+#include "Runtime/Network/MasterServerInterface.h"
+#include "Runtime/Network/NetworkManager.h"
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/PreloadManager.h"
@@ -74,11 +77,6 @@ std::string FormatIndex(const char* format, int index)
     char text[64];
     std::snprintf(text, sizeof(text), format, index);
     return text;
-}
-
-GameManager* ManagerHook(int slot)
-{
-    return static_cast<GameManager*>(GetManagerByIndexOrNull(slot));
 }
 
 void SendToEveryone(const MessageIdentifier& message, MessageData data)
@@ -221,9 +219,9 @@ bool NotifyPlayerQuit()
     SendToEveryone(EngineMessages::kOnApplicationQuit, MessageData());
     PlayerHooks& hooks = GetPlayerHooks();
     hooks.StopVideoTextures();
-    if (GameManager* network = ManagerHook(kNetworkManager))
+    if (NetworkManager* network = GetNetworkManagerPtr())
         network->NetworkShutdown();
-    if (GameManager* master = ManagerHook(kMasterServerInterface))
+    if (MasterServerInterface* master = GetMasterServerInterfacePtr())
         master->NetworkShutdown();
     hooks.SetCursorInsideWindow(false);
     hooks.SetAllowCursorLock(false);
@@ -446,7 +444,7 @@ void PlayerLoop()
     InputManager* input = GetInputManager();
     TimeManager* time = GetTimeManager();
     DelayedCallManager* delayed = static_cast<DelayedCallManager*>(GetManagerByIndexOrNull(kDelayedCallManager));
-    GameManager* physics = ManagerHook(kPhysicsManager);
+    PhysicsManager* physics = GetPhysicsManager();
 
     if (input != nullptr)
     {
@@ -513,9 +511,9 @@ void PlayerLoop()
             animation->Update();
         if (physics != nullptr)
             physics->UpdateCharacterControllers();
-        if (GameManager* network = ManagerHook(kNetworkManager))
+        if (NetworkManager* network = GetNetworkManagerPtr())
             network->NetworkUpdate();
-        if (GameManager* master = ManagerHook(kMasterServerInterface))
+        if (MasterServerInterface* master = GetMasterServerInterfacePtr())
             master->NetworkUpdate();
     }
     ParticleSystem::UpdateAll();

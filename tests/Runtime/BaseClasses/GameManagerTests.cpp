@@ -27,13 +27,7 @@ TEST_F(EngineClassesTest, DestroyedManagerClearsItsSlots)
     EXPECT_EQ(GetManagerByIndex(kDelayedCallManager), delayed);
     EXPECT_STREQ(delayed->GetName(), "DelayedCallManager") << "global managers are named after their class";
 
-    GameManager* manager = GetGameManagerByIndex(kTimeManager);
-    manager->FixedUpdate();
-    manager->NetworkUpdate();
-    // The ray type belongs to the physics subsystem; the default hook never reads it.
-    alignas(16) unsigned char rayStorage[64] = {};
-    const Ray& ray = *reinterpret_cast<const Ray*>(rayStorage);
-    EXPECT_FALSE(manager->RaycastHook(ray, 1.0f, -1)) << "the default hook answers false";
+    EXPECT_EQ(GetGameManagerByIndex(kTimeManager), time);
 
     Object::DestroyObject(delayed);
     EXPECT_EQ(GetManagerByIndex(kDelayedCallManager), nullptr);

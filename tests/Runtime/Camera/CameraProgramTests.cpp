@@ -21,7 +21,8 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Graphics/RenderTexture.h"
-#include "Runtime/Misc/ScreenshotServices.h"
+#include "Runtime/Graphics/Texture.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoRuntime.h"
 #include "Runtime/Utilities/Log.h"
@@ -84,12 +85,15 @@ TEST(CameraProgram, ShowcaseCamerasJoinTheRenderManagerAndRenderInsideAFrame)
             return;
         RenderManager* manager = GetRenderManagerPtr();
         ASSERT_NE(manager, nullptr);
-        ScreenshotServices* shots = GetScreenshotServices();
-        ASSERT_NE(shots, nullptr);
-        shotWindow = shots->GetWindowRect();
-        shots->GetOnScreenCameras(shotCameras);
-        if (ScreenshotCamera* camera = shotCameras.empty() ? nullptr : shots->FindCamera(shotCameras[0]))
+        // The host's render window rectangle, which the capture falls back
+        // on, and the objects the capture changes, found as it finds them.
+        shotWindow = GetPlayerHooks().GetRenderWindowRect();
+        for (const PPtr<Camera>& entry : manager->GetOnscreenCameras())
+            shotCameras.push_back(entry.GetInstanceID());
+        Object* shot = shotCameras.empty() ? nullptr : Object::IDToPointer(shotCameras[0]);
+        if (shot != nullptr && Object::DerivesFromClassID(shot, Camera::kClassID))
         {
+            Camera* camera = static_cast<Camera*>(shot);
             shotPixels = camera->GetPixelRect();
             Matrix4x4f scaled = camera->GetProjectionMatrix();
             scaled.Get(0, 0) *= 2.0f;
@@ -97,14 +101,13 @@ TEST(CameraProgram, ShowcaseCamerasJoinTheRenderManagerAndRenderInsideAFrame)
             shotProjectionSet = camera->GetProjectionMatrix().Get(0, 0) == scaled.Get(0, 0);
             camera->SetAutomaticProjection();
         }
-        std::vector<int> textures;
-        shots->GetTextures(textures);
+        std::vector<Object*> textures;
+        Object::FindAllDerivedObjectPointers(Texture::kClassID, textures);
         if (!manager->GetOffscreenCameras().empty())
         {
             RenderTexture* target = manager->GetOffscreenCameras()[0].Resolve()->GetTargetTexture();
-            shotTexturesListed = target != nullptr &&
-                                 std::find(textures.begin(), textures.end(), target->GetInstanceID()) != textures.end() &&
-                                 shots->FindTexture(target->GetInstanceID()) != nullptr;
+            shotTexturesListed =
+                target != nullptr && std::find(textures.begin(), textures.end(), target) != textures.end();
         }
         for (const PPtr<Camera>& entry : manager->GetOnscreenCameras())
             onscreen.push_back(CameraName(entry));

@@ -1,6 +1,7 @@
 #include "tests/support/physics/PhysicsFixture.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
+#include "Runtime/Camera/Flare.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Dynamics/KitMaterials.h"
 #include "Runtime/Math/Ray.h"
@@ -380,9 +381,10 @@ TEST_F(PhysicsTest, RaycastsCheckTheDirectionAndReachFar)
     EXPECT_FALSE(Physics_Raycast(Vector3f(0, 0, 0), Vector3f(0, 0, 1), hit, kInf, ~1)) << "layer 0 masked";
 
     Ray ray(Vector3f(0, 0, 0), Vector3f(0, 0, 1));
-    GameManager* slot = GetGameManagerByIndex(kPhysicsManager);
-    EXPECT_TRUE(slot->RaycastHook(ray, kInf, -1)) << "the hook slot reaches the manager";
-    EXPECT_FALSE(slot->RaycastHook(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), kInf, -1));
+    const FlareOcclusionQuery query = GetFlareOcclusionQuery();
+    ASSERT_NE(query, nullptr) << "the kit's start-up installs the flares' occlusion query";
+    EXPECT_TRUE(query(ray, kInf, -1)) << "the flares' occlusion query reaches the manager";
+    EXPECT_FALSE(query(Ray(Vector3f(0, 0, 0), Vector3f(0, 1, 0)), kInf, -1));
 }
 
 TEST_F(PhysicsTest, TriggersAreHitOnlyWhenAllowed)

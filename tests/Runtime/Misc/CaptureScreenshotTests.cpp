@@ -1,11 +1,24 @@
+#include "tests/Runtime/Camera/CameraTestObjects.h"
+#include "tests/support/engine/EngineClassesFixture.h"
 #include "tests/support/engine/LogRecorder.h"
+#include "tests/support/engine/SceneTestSupport.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
-#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/BaseClasses/GameObject.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/DuzadScene.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/GUI/GUIManager.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Image/ImageBuffer.h"
 #include "Runtime/Graphics/Image/PNGWriter.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
-#include "Runtime/Misc/ScreenshotServices.h"
+#include "Runtime/Graphics/Texture2D.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/TimeManager.h"
+#include "Runtime/Misc/CaptureScreenshot.h"
+#include "Runtime/Misc/Player/PlayerHooks.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -59,65 +72,26 @@ bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
     return true;
 }
 
-class FakeCamera : public ScreenshotCamera
-{
-public:
-    FakeCamera(Rectf pixels, bool ortho, float matrixBase)
-        : pixelRect(pixels), orthographic(ortho), automaticMatrix(NumberedMatrix(matrixBase))
-    {
-    }
-    Rectf GetNormalizedViewportRect() override { return viewport; }
-    void SetViewportFraction(const Rectf& rect) override { viewport = rect; }
-    Rectf GetPixelRect() override { return pixelRect; }
-    Matrix4x4f GetProjectionMatrix() override { return automatic ? automaticMatrix : custom; }
-    void SetProjectionMatrix(const Matrix4x4f& matrix) override
-    {
-        custom = matrix;
-        automatic = false;
-    }
-    void SetAutomaticProjection() override { automatic = true; }
-    bool IsOrthographic() override { return orthographic; }
-
-    Rectf viewport{0.0f, 0.0f, 1.0f, 1.0f};
-    Rectf pixelRect;
-    bool orthographic;
-    bool automatic = true;
-    Matrix4x4f automaticMatrix;
-    Matrix4x4f custom = Matrix4x4f(Matrix4x4f::kIdentity);
-    std::vector<Matrix4x4f> atRender; // the projection each render used
-};
-
-class FakeTexture : public ScreenshotTexture
-{
-public:
-    FakeTexture(float b, bool mips) : bias(b), mipMaps(mips) {}
-    float GetMipMapBias() override { return bias; }
-    void SetMipMapBias(float b) override { bias = b; }
-    bool UsesMipMaps() override { return mipMaps; }
-    void PushSettingsToDevice() override { pushed.push_back(bias); }
-
-    float bias;
-    bool mipMaps;
-    std::vector<float> pushed; // the bias at each push
-    std::vector<float> atRender;
-};
-
 struct ReadCall
 {
     int x, y, width, height;
 };
 
-// A device with one frame buffer the size of the window; every render paints
-// it with FrameColour of that render.
-class FakeScreenshotServices : public ScreenshotServices
+// The platform's read-back: one frame buffer the size of the window, which
+// every render of the cameras paints with FrameColour of that render.
+class FakePlatform : public PlayerHooks
 {
 public:
-    explicit FakeScreenshotServices(Rectf windowRect) : window(windowRect) { Paint(0); }
+    explicit FakePlatform(Rectf windowRect) : window(windowRect) { Paint(0); }
 
-    Rectf GetWindowRect() override { return window; }
+    Rectf GetRenderWindowRect() override { return window; }
     bool ReadFramePixels(int x, int y, int width, int height, uint8_t* destination) override
     {
         reads.push_back({x, y, width, height});
+        // The GUI was repainted since the cameras last rendered.
+        if (InputManager* input = GetInputManager(); input != nullptr && renderedSinceRead && !input->GetTextFieldInput())
+            ++repaints;
+        renderedSinceRead = false;
         if (failReadsFrom >= 0 && int(reads.size()) > failReadsFrom)
             return false;
         const int w = int(window.width);
@@ -129,49 +103,6 @@ public:
             }
         return true;
     }
-    void GetOnScreenCameras(std::vector<int>& ids) override
-    {
-        for (auto& entry : cameras)
-            ids.push_back(entry.first);
-    }
-    ScreenshotCamera* FindCamera(int id) override
-    {
-        auto found = cameras.find(id);
-        return found != cameras.end() ? &found->second : nullptr;
-    }
-    void GetTextures(std::vector<int>& ids) override
-    {
-        for (auto& entry : textures)
-            ids.push_back(entry.first);
-    }
-    ScreenshotTexture* FindTexture(int id) override
-    {
-        auto found = textures.find(id);
-        return found != textures.end() ? &found->second : nullptr;
-    }
-    void GetAnisotropyRange(int& minimum, int& maximum) override
-    {
-        minimum = anisotropy[0];
-        maximum = anisotropy[1];
-    }
-    void SetAnisotropyRange(int minimum, int maximum) override
-    {
-        anisotropy[0] = minimum;
-        anisotropy[1] = maximum;
-    }
-    void RenderCameras() override
-    {
-        for (auto& entry : cameras)
-            entry.second.atRender.push_back(entry.second.GetProjectionMatrix());
-        for (auto& entry : textures)
-            entry.second.atRender.push_back(entry.second.bias);
-        anisotropyAtRender.push_back({anisotropy[0], anisotropy[1]});
-        Paint(renders);
-        ++renders;
-        if (onRender)
-            onRender(renders);
-    }
-    void RepaintGUI() override { ++repaints; }
 
     void Paint(int render)
     {
@@ -194,13 +125,55 @@ public:
     std::vector<uint8_t> frame;
     std::vector<ReadCall> reads;
     int failReadsFrom = -1; // reads after this many fail
-    std::map<int, FakeCamera> cameras;
-    std::map<int, FakeTexture> textures;
-    int anisotropy[2] = {1, 16};
-    std::vector<std::vector<int>> anisotropyAtRender;
-    int renders = 0;
     int repaints = 0;
-    std::function<void(int rendersSoFar)> onRender;
+    bool renderedSinceRead = false;
+};
+
+// A texture that remembers the mip bias each time its sampler settings go to
+// the device; whether it has mip levels is the test's choice.
+class RecordingTexture : public Texture2D
+{
+public:
+    enum { kClassID = 214 };
+    RecordingTexture(MemoryLabel label, ObjectCreationMode mode) : Texture2D(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassID, Texture2D::kClassID, "RecordingTexture", sizeof(RecordingTexture),
+                              ProduceObject<RecordingTexture>, false);
+    }
+    bool HasMipLevels() const override { return mipMaps; }
+    void PushSamplerSettings() override
+    {
+        pushed.push_back(GetSettings().m_MipBias);
+        Texture2D::PushSamplerSettings();
+    }
+    float Bias() const { return GetSettings().m_MipBias; }
+
+    bool mipMaps = false;
+    std::vector<float> pushed; // the bias at each push
+    std::vector<float> atRender;
+};
+
+// Hears its camera's pre-render message and hands the camera to the test.
+class RenderProbe : public Component
+{
+public:
+    enum { kClassID = 213 };
+    RenderProbe(MemoryLabel label, ObjectCreationMode mode) : Component(label, mode) {}
+    int GetClassID() const override { return kClassID; }
+    static void RegisterClass()
+    {
+        Object::RegisterClass(kClassID, Component::kClassID, "RenderProbe", sizeof(RenderProbe),
+                              ProduceObject<RenderProbe>, false);
+    }
+    static void InitializeClass() { RegisterMessageCallback(kClassID, EngineMessages::kOnPreRender, Heard, 0); }
+    static void Heard(Object* receiver, int, MessageData&)
+    {
+        if (heard)
+            heard(*static_cast<RenderProbe*>(receiver)->GetGameObject().QueryComponent<Camera>());
+    }
+    static inline std::function<void(Camera&)> heard;
 };
 
 struct Png
@@ -258,17 +231,43 @@ protected:
         setenv("XDG_DATA_HOME", root.c_str(), 1);
         documents = GetDocumentsPath();
         ASSERT_EQ(documents, root + "/arcade-collection/Documents");
+
+        StartEngineClasses(
+            []
+            {
+                RegisterClassCallbacks(RenderProbe::kClassID, RenderProbe::RegisterClass, RenderProbe::InitializeClass,
+                                       nullptr);
+                RegisterClassCallbacks(RecordingTexture::kClassID, RecordingTexture::RegisterClass, nullptr, nullptr);
+            });
+        SetGfxDevice(&device);
+        manager = Produce<RenderManager>(kRenderManager);
+        Produce<Duzad::Scene>(kScene);
+        Produce<TimeManager>(kTimeManager);
+        Produce<InputManager>(kInputManager);
+        CreateGUIManager();
+        TextureSettings::GetAnisotropyRange(savedAnisotropy[0], savedAnisotropy[1]);
+        TextureSettings::SetAnisotropyRange(1, 16);
+        RenderProbe::heard = [this](Camera& camera) { HeardRender(camera); };
+        // Every render of the on-screen cameras shows as one render of this
+        // camera.
+        probe = &MakeProbedCamera("probe");
     }
 
     void TearDown() override
     {
         WaitForScreenshotWriter();
         // Drop a request a failing test may have left.
-        SetScreenshotServices(nullptr);
+        SetPlayerHooks(nullptr);
         {
             LogRecorder quiet;
             UpdateCaptureScreenshot();
         }
+        RenderProbe::heard = nullptr;
+        ReleaseGUIManager();
+        DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kTimeManager), int(kInputManager)});
+        TextureSettings::SetAnisotropyRange(savedAnisotropy[0], savedAnisotropy[1]);
+        SetGfxDevice(nullptr);
+        Object::CleanupAllClasses();
         if (hadDataHome)
             setenv("XDG_DATA_HOME", previousDataHome.c_str(), 1);
         else
@@ -276,30 +275,100 @@ protected:
         std::filesystem::remove_all(root);
     }
 
-    // Queues, captures with services and waits for the writer.
-    void Capture(FakeScreenshotServices& services, const std::string& name, int supersize)
+    template <class T> T* Produce(int slot)
     {
-        SetScreenshotServices(&services);
+        T* object = static_cast<T*>(Object::Produce(T::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        SetManagerByIndex(slot, object);
+        return object;
+    }
+
+    Camera& MakeProbedCamera(const char* name)
+    {
+        Camera& camera = MakeCameraObject(name, Vector3f(0, 0, -10));
+        ProduceComponentAndAttach(camera.GetGameObject(), RenderProbe::kClassID, nullptr, nullptr);
+        return camera;
+    }
+
+    RecordingTexture& MakeTexture(float bias, bool mipMaps)
+    {
+        RecordingTexture* texture = static_cast<RecordingTexture*>(
+            Object::Produce(RecordingTexture::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        texture->GetSettingsForWriting().m_MipBias = bias;
+        texture->mipMaps = mipMaps;
+        textures.push_back(texture);
+        return *texture;
+    }
+
+    // What each render sees: the probe stands for the whole pass over the
+    // cameras; every probed camera keeps the projection it renders with.
+    void HeardRender(Camera& camera)
+    {
+        if (&camera == probe && platform != nullptr)
+        {
+            for (RecordingTexture* texture : textures)
+                texture->atRender.push_back(texture->Bias());
+            int minimum = 0, maximum = 0;
+            TextureSettings::GetAnisotropyRange(minimum, maximum);
+            anisotropyAtRender.push_back({minimum, maximum});
+            platform->Paint(renders);
+            platform->renderedSinceRead = true;
+            GetInputManager()->SetTextFieldInput(true);
+            ++renders;
+            if (onRender)
+                onRender(renders);
+        }
+        atRender[camera.GetInstanceID()].push_back(camera.GetProjectionMatrix());
+    }
+
+    // The platform the capture reads from; its window is the render
+    // manager's.
+    void Use(FakePlatform& services)
+    {
+        platform = &services;
+        manager->SetWindowRect(services.window);
+        SetPlayerHooks(&services);
+    }
+
+    void StopUsing()
+    {
+        SetPlayerHooks(nullptr);
+        platform = nullptr;
+    }
+
+    // Queues, captures with the platform and waits for the writer.
+    void Capture(FakePlatform& services, const std::string& name, int supersize)
+    {
+        Use(services);
         QueueScreenshot(name, supersize);
         ASSERT_TRUE(IsScreenshotQueued());
         UpdateCaptureScreenshot();
         EXPECT_FALSE(IsScreenshotQueued());
         WaitForScreenshotWriter();
-        SetScreenshotServices(nullptr);
+        StopUsing();
     }
 
     std::string root;
     std::string documents;
     bool hadDataHome = false;
     std::string previousDataHome;
+    RecordingGfxDevice device;
+    RenderManager* manager = nullptr;
+    Camera* probe = nullptr;
+    FakePlatform* platform = nullptr;
+    std::vector<RecordingTexture*> textures;
+    std::map<int, std::vector<Matrix4x4f>> atRender; // by camera instance ID
+    std::vector<std::vector<int>> anisotropyAtRender;
+    int renders = 0;
+    std::function<void(int rendersSoFar)> onRender;
+    int savedAnisotropy[2] = {1, 16};
 };
 
 TEST_F(CaptureScreenshotTest, SupersizeTwoInterleavesFourRendersIntoADoubleSizePng)
 {
-    FakeScreenshotServices services(Rectf(0, 0, 480, 320));
+    FakePlatform services(Rectf(0, 0, 480, 320));
     Capture(services, "shot.png", 2);
 
-    EXPECT_EQ(services.renders, 4);
+    EXPECT_EQ(renders, 4);
     EXPECT_EQ(services.repaints, 4);
     ASSERT_EQ(services.reads.size(), 4u);
     for (const ReadCall& read : services.reads)
@@ -338,90 +407,96 @@ TEST_F(CaptureScreenshotTest, SupersizeTwoInterleavesFourRendersIntoADoubleSizeP
 
 TEST_F(CaptureScreenshotTest, CamerasAreJitteredPerSampleAndRestoredAfterwards)
 {
-    FakeScreenshotServices services(Rectf(0, 0, 8, 4));
-    FakeCamera& perspective =
-        services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 480, 320), false, 100.0f)).first->second;
-    FakeCamera& ortho =
-        services.cameras.emplace(12, FakeCamera(Rectf(0, 0, 200, 100), true, 200.0f)).first->second;
-    services.cameras.emplace(14, FakeCamera(Rectf(0, 0, 64, 64), false, 300.0f));
-    // A script had set a projection of its own and a viewport.
+    // A window of 960 x 320: the perspective camera's viewport is 480 x 320
+    // pixels, the orthographic one's 240 x 160.
+    FakePlatform services(Rectf(0, 0, 960, 320));
+    manager->SetWindowRect(services.window);
+    Camera& perspective = MakeProbedCamera("perspective");
+    Camera& ortho = MakeProbedCamera("ortho");
+    Camera& third = MakeProbedCamera("third");
+    // A script had set a viewport and a projection of its own.
+    perspective.SetViewportRect(Rectf(0.25f, 0.0f, 0.5f, 1.0f));
+    ortho.SetOrthographic(true);
+    ortho.SetViewportRect(Rectf(0.0f, 0.0f, 0.25f, 0.5f));
+    ASSERT_EQ(perspective.GetPixelRect(), Rectf(240, 0, 480, 320));
+    ASSERT_EQ(ortho.GetPixelRect(), Rectf(0, 0, 240, 160));
+    const Matrix4x4f perspectiveAutomatic = perspective.GetProjectionMatrix();
+    const Matrix4x4f orthoAutomatic = ortho.GetProjectionMatrix();
     perspective.SetProjectionMatrix(NumberedMatrix(900.0f));
-    perspective.viewport = Rectf(0.25f, 0.0f, 0.5f, 1.0f);
-    // Scripts running during the renders move a viewport and destroy a camera.
-    services.onRender = [&](int renders)
+    // Scripts running during the renders destroy a camera and, in the last
+    // one, move a viewport.
+    onRender = [&](int renders)
     {
         if (renders == 1)
-        {
-            ortho.viewport = Rectf(0.5f, 0.5f, 0.5f, 0.5f);
-            services.cameras.erase(14);
-        }
+            DeleteGameObjectAndComponents(third.GetGameObject());
+        if (renders == 4)
+            ortho.SetViewportRect(Rectf(0.5f, 0.5f, 0.5f, 0.5f));
     };
 
     Capture(services, "cameras.png", 2);
-    ASSERT_EQ(services.renders, 4);
+    ASSERT_EQ(renders, 4);
 
-    ASSERT_EQ(perspective.atRender.size(), 4u);
-    ASSERT_EQ(ortho.atRender.size(), 4u);
+    const std::vector<Matrix4x4f>& perspectiveAtRender = atRender[perspective.GetInstanceID()];
+    const std::vector<Matrix4x4f>& orthoAtRender = atRender[ortho.GetInstanceID()];
+    ASSERT_EQ(perspectiveAtRender.size(), 4u);
+    ASSERT_EQ(orthoAtRender.size(), 4u);
     for (int i = 0; i < 2; ++i)
         for (int j = 0; j < 2; ++j)
         {
             const int render = i * 2 + j;
             SCOPED_TRACE("render (" + std::to_string(i) + ", " + std::to_string(j) + ")");
-            Matrix4x4f expected = perspective.automaticMatrix;
+            Matrix4x4f expected = perspectiveAutomatic;
             expected[8] += (j / 2.0f - 0.5f) / 240.0f;
             expected[9] += (i / 2.0f - 0.5f) / 160.0f;
-            EXPECT_TRUE(SameMatrix(perspective.atRender[render], expected))
+            EXPECT_TRUE(SameMatrix(perspectiveAtRender[render], expected))
                 << "perspective: automatic projection moved through M[8], M[9]";
 
-            expected = ortho.automaticMatrix;
-            expected[12] -= (j / 2.0f - 0.5f) / 100.0f;
-            expected[13] -= (i / 2.0f - 0.5f) / 50.0f;
-            EXPECT_TRUE(SameMatrix(ortho.atRender[render], expected)) << "orthographic: through M[12], M[13]";
+            expected = orthoAutomatic;
+            expected[12] -= (j / 2.0f - 0.5f) / 120.0f;
+            expected[13] -= (i / 2.0f - 0.5f) / 80.0f;
+            EXPECT_TRUE(SameMatrix(orthoAtRender[render], expected)) << "orthographic: through M[12], M[13]";
         }
 
-    for (FakeCamera* camera : {&perspective, &ortho})
-    {
-        EXPECT_TRUE(camera->automatic);
-        EXPECT_TRUE(SameMatrix(camera->GetProjectionMatrix(), camera->automaticMatrix));
-    }
-    EXPECT_EQ(perspective.viewport, Rectf(0.25f, 0.0f, 0.5f, 1.0f));
-    EXPECT_EQ(ortho.viewport, Rectf(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(perspective.IsProjectionFromSettings());
+    EXPECT_TRUE(ortho.IsProjectionFromSettings());
+    EXPECT_TRUE(SameMatrix(perspective.GetProjectionMatrix(), perspectiveAutomatic));
+    EXPECT_TRUE(SameMatrix(ortho.GetProjectionMatrix(), orthoAutomatic));
+    EXPECT_EQ(perspective.GetNormalizedViewportRect(), Rectf(0.25f, 0.0f, 0.5f, 1.0f));
+    EXPECT_EQ(ortho.GetNormalizedViewportRect(), Rectf(0.0f, 0.0f, 0.25f, 0.5f));
     EXPECT_TRUE(ReadPng(documents + "/cameras.png").ok);
 }
 
 TEST_F(CaptureScreenshotTest, TextureBiasAndAnisotropyAreLoweredForTheRendersOnly)
 {
-    FakeScreenshotServices services(Rectf(0, 0, 4, 4));
-    services.textures.emplace(20, FakeTexture(0.5f, true));
-    services.textures.emplace(22, FakeTexture(0.25f, false));
-    services.anisotropy[0] = 2;
-    services.anisotropy[1] = 9;
+    FakePlatform services(Rectf(0, 0, 4, 4));
+    RecordingTexture& mipmapped = MakeTexture(0.5f, true);
+    RecordingTexture& plain = MakeTexture(0.25f, false);
+    TextureSettings::SetAnisotropyRange(2, 9);
 
     for (int n : {2, 4})
     {
         SCOPED_TRACE("supersize " + std::to_string(n));
-        for (auto& entry : services.textures)
+        for (RecordingTexture* texture : textures)
         {
-            entry.second.pushed.clear();
-            entry.second.atRender.clear();
+            texture->pushed.clear();
+            texture->atRender.clear();
         }
-        services.anisotropyAtRender.clear();
+        anisotropyAtRender.clear();
         Capture(services, "textures.png", n);
 
         const float lowered = 0.5f - (1.0f + std::log2(float(n)));
-        const FakeTexture& mipmapped = services.textures.at(20);
-        const FakeTexture& plain = services.textures.at(22);
         EXPECT_EQ(mipmapped.atRender, std::vector<float>(size_t(n * n), lowered));
         EXPECT_EQ(plain.atRender, std::vector<float>(size_t(n * n), 0.25f));
-        EXPECT_EQ(services.anisotropyAtRender, std::vector<std::vector<int>>(size_t(n * n), {16, 16}));
+        EXPECT_EQ(anisotropyAtRender, std::vector<std::vector<int>>(size_t(n * n), {16, 16}));
 
-        EXPECT_EQ(mipmapped.bias, 0.5f);
-        EXPECT_EQ(plain.bias, 0.25f);
-        EXPECT_EQ(mipmapped.pushed, (std::vector<float>{lowered, 0.5f}))
-            << "applied when lowered and restored";
+        EXPECT_EQ(mipmapped.Bias(), 0.5f);
+        EXPECT_EQ(plain.Bias(), 0.25f);
+        EXPECT_EQ(mipmapped.pushed, (std::vector<float>{lowered, 0.5f})) << "applied when lowered and restored";
         EXPECT_EQ(plain.pushed, (std::vector<float>{0.25f, 0.25f}));
-        EXPECT_EQ(services.anisotropy[0], 2);
-        EXPECT_EQ(services.anisotropy[1], 9);
+        int minimum = 0, maximum = 0;
+        TextureSettings::GetAnisotropyRange(minimum, maximum);
+        EXPECT_EQ(minimum, 2);
+        EXPECT_EQ(maximum, 9);
     }
 }
 
@@ -438,9 +513,10 @@ TEST_F(CaptureScreenshotTest, SupersizeIsClampedAndSmallValuesTakeOneUprightRead
     for (const Case& c : cases)
     {
         SCOPED_TRACE("supersize " + std::to_string(c.requested));
-        FakeScreenshotServices services(Rectf(0, 0, 3, 2));
+        FakePlatform services(Rectf(0, 0, 3, 2));
+        renders = 0;
         Capture(services, "clamp.png", c.requested);
-        EXPECT_EQ(services.renders, c.renders);
+        EXPECT_EQ(renders, c.renders);
         EXPECT_EQ(int(services.reads.size()), c.reads);
         const Png png = ReadPng(documents + "/clamp.png");
         ASSERT_TRUE(png.ok);
@@ -465,12 +541,11 @@ TEST_F(CaptureScreenshotTest, ReadFailureDropsTheRequestAndRestoresTheSettings)
     {
         SCOPED_TRACE("supersize " + std::to_string(c.supersize));
         LogRecorder log;
-        FakeScreenshotServices services(Rectf(0, 0, 4, 4));
+        FakePlatform services(Rectf(0, 0, 4, 4));
         services.failReadsFrom = c.failReadsFrom;
-        FakeCamera& camera =
-            services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
-        FakeTexture& texture = services.textures.emplace(20, FakeTexture(0.0f, true)).first->second;
-        SetScreenshotServices(&services);
+        Camera& camera = MakeProbedCamera("camera");
+        RecordingTexture& texture = MakeTexture(0.0f, true);
+        Use(services);
 
         QueueScreenshot("fail.png", c.supersize);
         UpdateCaptureScreenshot();
@@ -478,26 +553,28 @@ TEST_F(CaptureScreenshotTest, ReadFailureDropsTheRequestAndRestoresTheSettings)
         EXPECT_EQ(log.Count("Failed to capture screen shot"), 1);
         EXPECT_FALSE(IsScreenshotQueued());
         EXPECT_FALSE(std::filesystem::exists(documents + "/fail.png"));
-        EXPECT_EQ(texture.bias, 0.0f);
-        EXPECT_EQ(services.anisotropy[1], 16);
-        EXPECT_TRUE(camera.automatic);
+        EXPECT_EQ(texture.Bias(), 0.0f);
+        int minimum = 0, maximum = 0;
+        TextureSettings::GetAnisotropyRange(minimum, maximum);
+        EXPECT_EQ(maximum, 16);
+        EXPECT_TRUE(camera.IsProjectionFromSettings());
 
         const size_t reads = services.reads.size();
         UpdateCaptureScreenshot();
         EXPECT_EQ(services.reads.size(), reads) << "nothing left to capture";
-        SetScreenshotServices(nullptr);
+        StopUsing();
     }
 }
 
 TEST_F(CaptureScreenshotTest, LaterRequestInTheSameFrameReplacesTheEarlierOne)
 {
-    FakeScreenshotServices services(Rectf(0, 0, 2, 2));
-    SetScreenshotServices(&services);
+    FakePlatform services(Rectf(0, 0, 2, 2));
+    Use(services);
     QueueScreenshot("first.png", 4);
     QueueScreenshot("second.png", 0);
     UpdateCaptureScreenshot();
     WaitForScreenshotWriter();
-    EXPECT_EQ(services.renders, 0) << "the second request's supersize counts";
+    EXPECT_EQ(renders, 0) << "the second request's supersize counts";
     EXPECT_FALSE(std::filesystem::exists(documents + "/first.png"));
     EXPECT_TRUE(ReadPng(documents + "/second.png").ok);
 
@@ -511,13 +588,13 @@ TEST_F(CaptureScreenshotTest, LaterRequestInTheSameFrameReplacesTheEarlierOne)
     const Png fourth = ReadPng(documents + "/fourth.png");
     ASSERT_TRUE(fourth.ok);
     EXPECT_EQ(fourth.width, 4);
-    SetScreenshotServices(nullptr);
+    StopUsing();
 }
 
 TEST_F(CaptureScreenshotTest, UnwritablePathIsReportedByTheWriter)
 {
     LogRecorder log;
-    FakeScreenshotServices services(Rectf(0, 0, 2, 2));
+    FakePlatform services(Rectf(0, 0, 2, 2));
     Capture(services, "no-such-folder/shot.png", 0);
     EXPECT_EQ(log.Count("Failed to store screen shot " + documents + "/no-such-folder/shot.png: No such file or "
                         "directory"),
@@ -537,7 +614,7 @@ TEST_F(CaptureScreenshotTest, NamesLeavingTheDocumentsFolderAreRefused)
         EXPECT_EQ(log.Count("Failed to capture screen shot"), 1);
     }
     // Dots that are part of a name are fine.
-    FakeScreenshotServices services(Rectf(0, 0, 2, 2));
+    FakePlatform services(Rectf(0, 0, 2, 2));
     Capture(services, "..shot..png", 0);
     EXPECT_TRUE(ReadPng(documents + "/..shot..png").ok);
 
@@ -560,25 +637,29 @@ TEST_F(CaptureScreenshotTest, ImageTooLargeToAllocateFailsBeforeAnythingChanges)
         SCOPED_TRACE("supersize " + std::to_string(n));
         LogRecorder log;
         // The fake never paints or reads this window: the capture must stop first.
-        FakeScreenshotServices services(Rectf(0, 0, 0, 0));
+        FakePlatform services(Rectf(0, 0, 0, 0));
         services.window = Rectf(0, 0, 1000000.0f, 1000000.0f);
-        FakeCamera& camera =
-            services.cameras.emplace(10, FakeCamera(Rectf(0, 0, 4, 4), false, 1.0f)).first->second;
-        FakeTexture& texture = services.textures.emplace(20, FakeTexture(0.5f, true)).first->second;
+        Camera& camera = MakeProbedCamera("camera");
+        RecordingTexture& texture = MakeTexture(0.5f, true);
+        texture.pushed.clear();
+        renders = 0;
         Capture(services, "huge.png", n);
         EXPECT_EQ(log.Count("Failed to capture screen shot"), 1);
-        EXPECT_EQ(services.renders, 0);
+        EXPECT_EQ(renders, 0);
         EXPECT_TRUE(services.reads.empty());
         EXPECT_TRUE(texture.pushed.empty());
-        EXPECT_EQ(texture.bias, 0.5f);
-        EXPECT_EQ(services.anisotropy[0], 1);
-        EXPECT_TRUE(camera.automatic);
+        EXPECT_EQ(texture.Bias(), 0.5f);
+        int minimum = 0, maximum = 0;
+        TextureSettings::GetAnisotropyRange(minimum, maximum);
+        EXPECT_EQ(minimum, 1);
+        EXPECT_TRUE(camera.IsProjectionFromSettings());
         EXPECT_FALSE(std::filesystem::exists(documents + "/huge.png"));
     }
 }
 
 TEST_F(CaptureScreenshotTest, NothingToCaptureWithoutRenderer)
 {
+    // No platform read-back installed: the default hooks read nothing.
     LogRecorder log;
     QueueScreenshot("x.png", 0);
     UpdateCaptureScreenshot();

@@ -10,7 +10,6 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
-#include "Runtime/Misc/CaptureScreenshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -114,16 +113,6 @@ bool StandInPlayerHost::IsGLExtensionSupported(const char* name)
     if (ShellGL().GetString == nullptr)
         return false;
     return ExtensionListContains(reinterpret_cast<const char*>(ShellGL().GetString(GL_EXTENSIONS)), name);
-}
-
-bool StandInPlayerHost::IsScreenshotRequested()
-{
-    return IsScreenshotQueued();
-}
-
-void StandInPlayerHost::CaptureRequestedScreenshot()
-{
-    UpdateCaptureScreenshot();
 }
 
 void StandInPlayerHost::ExitProcess(int status)

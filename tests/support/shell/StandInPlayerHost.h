@@ -6,9 +6,8 @@
 // What it does for real: checks for "mainData" and registers the engine's
 // classes; pauses and resumes; counts the frames of its player loop, each of
 // which presents the previous frame and clears the main surface; raises the
-// quit request after a given number of frames; answers the GL-extension
-// question from the shell's GL table; and hands the screenshot questions of
-// the main surface to the engine's screenshot capture.
+// quit request after a given number of frames; and answers the GL-extension
+// question from the shell's GL table.
 #pragma once
 
 #include "Classes/PlayerHost.h"
@@ -50,8 +49,6 @@ public:
     void FinishRendering() override;
     void SetDefaultFramebuffer(uint32_t framebuffer) override { m_DefaultFramebuffer = framebuffer; }
     bool IsGLExtensionSupported(const char* name) override;
-    bool IsScreenshotRequested() override;
-    void CaptureRequestedScreenshot() override;
     void ResetInput() override {}
     void AgeTouches() override {}
     void AddAcceleration(float x, float y, float z, double timestamp) override {}

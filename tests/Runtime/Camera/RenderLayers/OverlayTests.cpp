@@ -61,27 +61,26 @@ std::vector<Vertex24> VerticesOf(const RecordedChunk& chunk)
     return out;
 }
 
-// A ray query the tests control, in the physics manager's slot.
-class TestPhysics : public GameManager
+// The occlusion query the tests control, installed as physics installs its
+// ray query.
+struct TestPhysics
 {
-public:
-    enum { kClassID = 213 };
-    TestPhysics(MemoryLabel label, ObjectCreationMode mode) : GameManager(label, mode) {}
-    int GetClassID() const override { return kClassID; }
-    static void RegisterClass()
-    {
-        Object::RegisterClass(kClassID, GameManager::kClassID, "TestPhysics", sizeof(TestPhysics),
-                              ProduceObject<TestPhysics>, false);
-    }
-    bool RaycastHook(const Ray&, float, int mask) override
-    {
-        ++queries;
-        lastMask = mask;
-        return blocked;
-    }
     bool blocked = false;
     int queries = 0;
     int lastMask = 0;
+
+    static TestPhysics*& Installed()
+    {
+        static TestPhysics* installed = nullptr;
+        return installed;
+    }
+    static bool Query(const Ray&, float, int mask)
+    {
+        TestPhysics& physics = *Installed();
+        ++physics.queries;
+        physics.lastMask = mask;
+        return physics.blocked;
+    }
 };
 
 class OverlayTest : public PersistentTest
@@ -91,7 +90,6 @@ protected:
     {
         PersistentTest::SetUp();
         RegisterClassCallbacks(Flare::kClassID, Flare::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(TestPhysics::kClassID, TestPhysics::RegisterClass, nullptr, nullptr);
         Object::InitializeAllClasses();
         InitializeEngineMessages();
         Object::CallInitializeClassCallbacks();
@@ -115,7 +113,7 @@ protected:
         delete log;
         DestroyOverlayObjects();
         GetFlareRegistry().Clear();
-        for (int slot : {kRenderManager, kHaloManager, kPhysicsManager, kTimeManager, kRenderSettings})
+        for (int slot : {kRenderManager, kHaloManager, kTimeManager, kRenderSettings})
             SetManagerByIndex(slot, nullptr);
         GetBuiltinResourceManager().Clear();
         PersistentTest::TearDown();
@@ -644,8 +642,8 @@ protected:
     void SetUp() override
     {
         OverlayTest::SetUp();
-        physics = Produce<TestPhysics>();
-        SetManagerByIndex(kPhysicsManager, physics);
+        TestPhysics::Installed() = &physics;
+        SetFlareOcclusionQuery(&TestPhysics::Query);
         time = Produce<TimeManager>();
         SetManagerByIndex(kTimeManager, time);
         time->SetTime(0.0);
@@ -656,6 +654,8 @@ protected:
     void TearDown() override
     {
         renderManager->SetCurrentCamera(nullptr);
+        SetFlareOcclusionQuery(nullptr);
+        TestPhysics::Installed() = nullptr;
         OverlayTest::TearDown();
     }
     int AddSource(const Vector3f& position, uint32_t layer = 1, uint32_t ignore = 6)
@@ -673,7 +673,7 @@ protected:
         GetFlareRegistry().UpdateBrightness();
     }
 
-    TestPhysics* physics = nullptr;
+    TestPhysics physics;
     TimeManager* time = nullptr;
     Camera* camera = nullptr;
 };
@@ -687,14 +687,26 @@ TEST_F(FlareTest, AVisibleSourceFadesInInAThirdOfASecondAndOutInTwoThirds)
     EXPECT_NEAR(Brightness(slot), 0.9f, 1e-4f);
     Frame(now, 1.0 / 30.0);
     EXPECT_NEAR(Brightness(slot), 1.0f, 1e-6f) << "full after 1/3 s";
-    EXPECT_EQ(physics->lastMask, int(~6u)) << "rays ignore the slot's ignore layers";
-    physics->blocked = true;
+    EXPECT_EQ(physics.lastMask, int(~6u)) << "rays ignore the slot's ignore layers";
+    physics.blocked = true;
     for (int frame = 0; frame < 10; ++frame)
         Frame(now, 1.0 / 30.0);
     EXPECT_NEAR(Brightness(slot), 0.5f, 1e-4f);
     for (int frame = 0; frame < 10; ++frame)
         Frame(now, 1.0 / 30.0);
     EXPECT_NEAR(Brightness(slot), 0.0f, 1e-6f) << "gone after 2/3 s";
+}
+
+TEST_F(FlareTest, WithoutAnOcclusionQueryASourceInViewIsNeverOccluded)
+{
+    SetFlareOcclusionQuery(nullptr);
+    physics.blocked = true;
+    const int slot = AddSource(Vector3f(0, 0, 10));
+    double now = 0.0;
+    for (int frame = 0; frame < 10; ++frame)
+        Frame(now, 1.0 / 30.0);
+    EXPECT_NEAR(Brightness(slot), 1.0f, 1e-6f) << "no query answers false: nothing occludes";
+    EXPECT_EQ(physics.queries, 0);
 }
 
 TEST_F(FlareTest, SourcesOutsideTheViewportOrOnAnIgnoredLayerKeepTheirState)
@@ -707,7 +719,7 @@ TEST_F(FlareTest, SourcesOutsideTheViewportOrOnAnIgnoredLayerKeepTheirState)
     EXPECT_EQ(Brightness(aside), 0.0f) << "outside the viewport";
     EXPECT_EQ(Brightness(ignored), 0.0f) << "its own layer is ignored: never updated";
     EXPECT_EQ(Brightness(far), 0.0f) << "beyond the far plane";
-    EXPECT_EQ(physics->queries, 0);
+    EXPECT_EQ(physics.queries, 0);
 }
 
 TEST_F(FlareTest, SlotsAreReusedAndCellsFollowTheTextureLayout)
