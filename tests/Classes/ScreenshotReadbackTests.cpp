@@ -22,6 +22,8 @@ WindowBackend* HeadlessContext(ShellGLFunctions& gl)
 }
 } // namespace
 
+// The suite keeps the name it had when the read-back sat behind a service
+// interface, so its test names stay.
 TEST(ShellScreenshotServices, ReadsTheBoundFramebufferAndRefusesAnIncompleteOne)
 {
     ShellGLFunctions gl{};
