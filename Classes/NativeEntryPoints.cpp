@@ -21,20 +21,20 @@
 #include <dlfcn.h>
 
 #if DUZAD_SHELL_HAS_T11_TITLES
-#include "CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
 #endif
 #if DUZAD_SHELL_HAS_M68000_TITLES
-#include "M68000BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
 #endif
 #if DUZAD_SHELL_HAS_M6809_TITLES
-#include "M6809BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPoints.h"
 #endif
 #if DUZAD_SHELL_HAS_TMS34010_TITLES
-#include "TmsBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
 #endif
 #if DUZAD_SHELL_HAS_Z80_TITLES
-#include "MazewickEntryPoints.h"
-#include "TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
 #endif
 
 #if DUZAD_SHELL_HAS_T11_TITLES

@@ -87,7 +87,7 @@ function(duzad_add_script_test name)
     set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
     target_compile_definitions(${name} PRIVATE
         DUZAD_TEST_ENGINE_DLL="${engine_dll}" DUZAD_TEST_COMPONENT_SCRIPTS_DLL="${S_SCRIPTS_DLL}")
-    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()
 
 # A test's own script assembly: the sources compiled against the engine

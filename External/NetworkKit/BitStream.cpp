@@ -1,4 +1,4 @@
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <cstring>
 

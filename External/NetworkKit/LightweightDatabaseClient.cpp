@@ -1,4 +1,4 @@
-#include "LightweightDatabaseClient.h"
+#include "External/NetworkKit/LightweightDatabaseClient.h"
 
 #include <cstring>
 

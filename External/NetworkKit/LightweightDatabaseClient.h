@@ -24,7 +24,7 @@
 // reads or allocates anything; a reply that does not fit is refused whole.
 #pragma once
 
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <cstdint>
 #include <string>

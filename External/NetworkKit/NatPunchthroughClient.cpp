@@ -1,4 +1,4 @@
-#include "NatPunchthroughClient.h"
+#include "External/NetworkKit/NatPunchthroughClient.h"
 
 #include <algorithm>
 

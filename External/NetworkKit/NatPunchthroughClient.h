@@ -26,7 +26,7 @@
 // Both run on the thread that services their peer.
 #pragma once
 
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <vector>
 

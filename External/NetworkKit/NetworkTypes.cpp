@@ -1,6 +1,6 @@
-#include "NetworkTypes.h"
+#include "External/NetworkKit/NetworkTypes.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <cinttypes>
 #include <cstdio>

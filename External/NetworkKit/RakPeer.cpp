@@ -1,4 +1,4 @@
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <enet/enet.h>
 #include <openssl/crypto.h>

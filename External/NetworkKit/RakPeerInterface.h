@@ -22,8 +22,8 @@
 // own, so Service must be called regularly, which Receive also does.
 #pragma once
 
-#include "BitStream.h"
-#include "NetworkTypes.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/NetworkTypes.h"
 
 #include <deque>
 #include <map>

@@ -1,5 +1,5 @@
-#include "OcclusionKit.h"
-#include "OcclusionKitInternal.h"
+#include "External/OcclusionKit/OcclusionKit.h"
+#include "External/OcclusionKit/OcclusionKitInternal.h"
 
 #include <cmath>
 

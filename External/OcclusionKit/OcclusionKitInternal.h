@@ -2,7 +2,7 @@
 // and the geometric tests.
 #pragma once
 
-#include "OcclusionKit.h"
+#include "External/OcclusionKit/OcclusionKit.h"
 
 #include <cstring>
 

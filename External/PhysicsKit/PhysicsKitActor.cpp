@@ -1,6 +1,6 @@
 // Actors and their bodies.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cmath>
 

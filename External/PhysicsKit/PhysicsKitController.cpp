@@ -1,6 +1,6 @@
 // The controller library: capsule controllers that move by collide-and-slide
 // over the scene's convex sweeps (see the walking section of PhysicsKit.h).
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cmath>
 #include <new>

@@ -13,7 +13,7 @@
 
 #pragma once
 
-#include "PhysicsKit.h"
+#include "External/PhysicsKit/PhysicsKit.h"
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>

@@ -5,7 +5,7 @@
 // measured from the constraint's feedback after each step: Bullet's own
 // breaking impulse covers the force only.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cfloat>
 #include <cmath>

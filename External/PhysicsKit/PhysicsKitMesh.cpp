@@ -10,7 +10,7 @@
 // check word after it read, so a stream that holds fewer bytes than its counts
 // claim (a read past the end copies nothing) never yields a mesh.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <LinearMath/btConvexHullComputer.h>

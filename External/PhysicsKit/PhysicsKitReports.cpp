@@ -3,7 +3,7 @@
 // trigger ghosts' contacts are walked after the step and compared with the
 // previous step's.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cmath>
 

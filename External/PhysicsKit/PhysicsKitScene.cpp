@@ -1,6 +1,6 @@
 // Scenes: the Bullet world, the pair filter, the step and the scene queries.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 // The SDK object, Bullet's allocation hooks and the conversions shared by the kit.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Shapes: Bullet geometry for boxes, spheres and capsules, trigger ghosts and
 // the analytic ray tests the queries use.
 
-#include "PhysicsKitInternal.h"
+#include "External/PhysicsKit/PhysicsKitInternal.h"
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>

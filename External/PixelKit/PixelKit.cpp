@@ -1,4 +1,4 @@
-#include "PixelKit.h"
+#include "External/PixelKit/PixelKit.h"
 
 #include <algorithm>
 #include <cmath>

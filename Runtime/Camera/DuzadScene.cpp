@@ -7,7 +7,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Utilities/Log.h"
 
-#include "OcclusionKit.h"
+#include "External/OcclusionKit/OcclusionKit.h"
 
 #include <algorithm>
 #include <cstring>

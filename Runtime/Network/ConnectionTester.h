@@ -13,9 +13,9 @@
 // Main thread only.
 #pragma once
 
-#include "NatPunchthroughClient.h"
-#include "NetworkTypes.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/NatPunchthroughClient.h"
+#include "External/NetworkKit/NetworkTypes.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 class NetworkManager;
 

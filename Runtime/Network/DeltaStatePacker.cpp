@@ -1,6 +1,6 @@
 #include "Runtime/Network/DeltaStatePacker.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 

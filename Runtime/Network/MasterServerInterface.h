@@ -18,9 +18,9 @@
 
 #include "Runtime/BaseClasses/GameManager.h"
 
-#include "LightweightDatabaseClient.h"
-#include "NetworkTypes.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/LightweightDatabaseClient.h"
+#include "External/NetworkKit/NetworkTypes.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <memory>
 #include <string>

@@ -29,8 +29,8 @@
 #include "Runtime/Network/NetworkView.h"
 #include "Runtime/Utilities/Log.h"
 
-#include "BitStream.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <cmath>
 #include <cstdarg>

@@ -5,7 +5,7 @@
 #include "Runtime/Network/NetworkUtility.h"
 #include "Runtime/Network/NetworkView.h"
 
-#include "NatPunchthroughClient.h"
+#include "External/NetworkKit/NatPunchthroughClient.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

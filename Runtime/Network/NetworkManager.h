@@ -20,9 +20,9 @@
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Threads/Thread.h"
 
-#include "BitStream.h"
-#include "NetworkTypes.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/NetworkTypes.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <deque>
 #include <map>

@@ -10,7 +10,7 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/Utilities/Log.h"
 
-#include "NatPunchthroughClient.h"
+#include "External/NetworkKit/NatPunchthroughClient.h"
 
 #include <cstdarg>
 #include <cstdio>

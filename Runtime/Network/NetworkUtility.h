@@ -22,7 +22,7 @@
 
 #include "Runtime/Threads/Mutex.h"
 
-#include "NetworkTypes.h"
+#include "External/NetworkKit/NetworkTypes.h"
 
 #include <cstddef>
 #include <cstdint>

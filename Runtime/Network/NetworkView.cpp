@@ -16,8 +16,8 @@
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Log.h"
 
-#include "BitStream.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <cmath>
 

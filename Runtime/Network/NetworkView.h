@@ -23,7 +23,7 @@
 #include "Runtime/Network/NetworkViewID.h"
 #include "Runtime/Serialize/PPtr.h"
 
-#include "NetworkTypes.h"
+#include "External/NetworkKit/NetworkTypes.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "Runtime/Network/NetworkViewID.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <algorithm>
 #include <cstdio>

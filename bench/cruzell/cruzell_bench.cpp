@@ -2,7 +2,7 @@
 // frame as the cabinet script runs it (controls, the T-11 frame, played
 // sounds and the three layer renders into a 512 x 512 RGBA upload), and the
 // three renders alone.
-#include "CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
 
 #include <benchmark/benchmark.h>
 

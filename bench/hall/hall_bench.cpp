@@ -35,7 +35,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "common/ProgramRuns.h"
+#include "bench/common/ProgramRuns.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 #ifndef M68000_BENCH_PROGRAMS
 #define M68000_BENCH_PROGRAMS ""

@@ -3,7 +3,7 @@
 // the title's render calls (Hoopstrel: background and foreground into
 // 512 x 512; Dunvarra: 512 x 256). "frames_per_second" is emulated frames per
 // second of host time (the boards need 60).
-#include "M68000BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,8 +1,8 @@
 // Emulated speed of the 6809 core on a mixed loop built with the encoder, run
 // the way the boards run it: a frame is 256 calls of Execute(65). The
 // "emulated_MHz" counter is emulated cycles per second of host time, in MHz.
-#include "M6809Core.h"
-#include "M6809Encoder.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "tools/m6809enc/M6809Encoder.h"
 
 #include <benchmark/benchmark.h>
 

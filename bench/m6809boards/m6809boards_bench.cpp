@@ -3,9 +3,9 @@
 // one Render into a 512 x 256 texture. "frames_per_second" is emulated frames
 // per second of host time (the boards need 60). The blitter benchmark reports
 // plotted bytes per second for a 64 x 64-byte copy with transparency.
-#include "M6809BoardEntryPoints.h"
-#include "NibbleBlitter.h"
-#include "PlumoraBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M6809Boards/NibbleBlitter.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraBoard.h"
 
 #include <benchmark/benchmark.h>
 

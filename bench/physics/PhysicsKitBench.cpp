@@ -7,7 +7,7 @@
 // every event of every pair, so the extraction of events after the step is
 // part of the time.
 
-#include "PhysicsKit.h"
+#include "External/PhysicsKit/PhysicsKit.h"
 
 #include <benchmark/benchmark.h>
 

@@ -23,7 +23,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "common/ProgramRuns.h"
+#include "bench/common/ProgramRuns.h"
 
 namespace
 {

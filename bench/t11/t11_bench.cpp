@@ -1,8 +1,8 @@
 // Emulated T-11 instructions per second on a mixed program: register and
 // memory arithmetic, byte moves, stack traffic, calls, compares and branches,
 // with the board's slice interrupts taken every 2000 instructions.
-#include "T11Core.h"
-#include "T11Encoder.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "tools/t11enc/T11Encoder.h"
 
 #include <benchmark/benchmark.h>
 

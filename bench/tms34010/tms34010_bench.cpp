@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "TMS34010Core.h"
-#include "Tms34010Encoder.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 namespace
 {

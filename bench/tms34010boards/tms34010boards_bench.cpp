@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "DmaBlitter.h"
-#include "TMS34010Core.h"
-#include "TmsBoardConfig.h"
-#include "TmsBoardEntryPoints.h"
-#include "Tms34010Encoder.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "RunList.h"
-#include "Z80Core.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 namespace
 {

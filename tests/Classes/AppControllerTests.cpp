@@ -1,7 +1,7 @@
 // The application delegate: start-up and its failures, the frame pump, the
 // accelerometer watchdog, pause and resume, quit, movies and the player
 // entry points' tables.
-#include "ShellTestSupport.h"
+#include "tests/Classes/ShellTestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "Runtime/BaseClasses/BaseObject.h"

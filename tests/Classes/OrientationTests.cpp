@@ -1,6 +1,6 @@
 // Orientation: the tables, launch image names, the controller's rotation
 // rules and the surface re-creation on an aspect change.
-#include "ShellTestSupport.h"
+#include "tests/Classes/ShellTestSupport.h"
 
 using namespace shelltest;
 

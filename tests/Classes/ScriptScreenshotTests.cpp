@@ -3,7 +3,7 @@
 // a 32-bit display buffer, writes <XDG_DATA_HOME>/arcade-collection/
 // Documents/shot.png (a portrait 48 x 64 window), red in every pixel; with
 // supersize 2 twice as wide and high.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "ShellTestSupport.h"
+#include "tests/Classes/ShellTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"

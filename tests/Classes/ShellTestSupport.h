@@ -5,7 +5,7 @@
 #pragma once
 
 #include "Classes/AppController.h"
-#include "StandInPlayerHost.h"
+#include "tests/support/shell/StandInPlayerHost.h"
 #include "Classes/EAGLSurface.h"
 #include "Classes/GLView.h"
 #include "Classes/PlayerEntryPoints.h"

@@ -1,6 +1,6 @@
 // The main surface over the recording GL table: buffer creation, the
 // multisample and discard branches, presentation rules and refused storage.
-#include "ShellTestSupport.h"
+#include "tests/Classes/ShellTestSupport.h"
 
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/CaptureScreenshot.h"

@@ -1,5 +1,5 @@
 // The processors cpu-vectors knows, by the name given to --cpu.
-#include "VectorSuite.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 std::unique_ptr<CpuRunner> CreateZ80Runner();
 std::unique_ptr<CpuRunner> CreateM68000Runner();

@@ -15,8 +15,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "M68000Core.h"
-#include "VectorSuite.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 namespace
 {

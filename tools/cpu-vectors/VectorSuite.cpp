@@ -1,4 +1,4 @@
-#include "VectorSuite.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -7,8 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "VectorSuite.h"
-#include "Z80Core.h"
+#include "tools/cpu-vectors/VectorSuite.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 namespace
 {

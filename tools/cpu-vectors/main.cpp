@@ -1,6 +1,6 @@
 #include <iostream>
 
-#include "VectorSuite.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 int main(int argc, char** argv)
 {

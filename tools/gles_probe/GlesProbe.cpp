@@ -5,7 +5,7 @@
 // gles_probe --ff KEY...: the vertex and fragment shader texts the ES 2.0
 // device generates for a fixed-function key written as text (the items of
 // ParseFixedFunctionKey, in one or several arguments); no GL context needed.
-#include "StandInPlayerHost.h"
+#include "tests/support/shell/StandInPlayerHost.h"
 #include "Classes/GfxDeviceFactory.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"

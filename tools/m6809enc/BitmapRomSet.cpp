@@ -1,4 +1,4 @@
-#include "BitmapRomSet.h"
+#include "tools/m6809enc/BitmapRomSet.h"
 
 #include <cstdio>
 #include <cstring>

@@ -4,7 +4,7 @@
 // only argument.
 #pragma once
 
-#include "M6809Encoder.h"
+#include "tools/m6809enc/M6809Encoder.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "M6809Encoder.h"
+#include "tools/m6809enc/M6809Encoder.h"
 
 #include <algorithm>
 #include <cctype>

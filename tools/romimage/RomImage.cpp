@@ -1,4 +1,4 @@
-#include "RomImage.h"
+#include "tools/romimage/RomImage.h"
 
 #include <cstring>
 #include <sstream>

@@ -6,7 +6,7 @@
 // description (see RomImage.h) into a title's ROM images. The second builds a
 // board image from parts of an assembled program, each part after an 8-byte
 // header; ADDRESS and LENGTH are numbers in C notation (0x4000).
-#include "RomImage.h"
+#include "tools/romimage/RomImage.h"
 
 #include <cstdio>
 #include <cstdlib>

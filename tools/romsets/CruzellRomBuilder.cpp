@@ -12,8 +12,8 @@
 // a 32 x 32 object becomes four 16 x 16 cells laid out for the motion-object
 // strips (the lower half in cells 4n and 4n + 1, the upper in 4n + 2 and
 // 4n + 3, each strip line running up the picture).
-#include "RomImage.h"
-#include "program.h"
+#include "tools/romimage/RomImage.h"
+#include "data/roms/cruzell/program.h"
 
 #include <cstdio>
 #include <cstring>

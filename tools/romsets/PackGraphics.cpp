@@ -11,7 +11,7 @@
 //
 // The tile image of Dunvarra ends after its highest tile; the loaders take any
 // length up to their area. "zeros" writes COUNT zero bytes (a blank EEPROM).
-#include "RomImage.h"
+#include "tools/romimage/RomImage.h"
 
 #include <cstdio>
 #include <cstdlib>

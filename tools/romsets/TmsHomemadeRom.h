@@ -4,7 +4,7 @@
 // and file output. Each title's builder program includes this header.
 #pragma once
 
-#include "Tms34010Encoder.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 #include <cstdint>
 #include <cstdio>

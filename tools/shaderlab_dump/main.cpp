@@ -4,7 +4,7 @@
 // names and light modes, queue, render-path table, combiner words, channel
 // masks), then the error list with lines. Exit status 1 when the list holds
 // an error (or the file cannot be read), 0 otherwise.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"

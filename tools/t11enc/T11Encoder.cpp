@@ -1,4 +1,4 @@
-#include "T11Encoder.h"
+#include "tools/t11enc/T11Encoder.h"
 
 #include <cstdio>
 

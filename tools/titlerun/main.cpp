@@ -23,13 +23,13 @@
 //              second, so E at or above 1 keeps up with the cabinet; then
 //              "TITLE: render and upload R s, P% of the time", the time of the
 //              title's render calls (drawing, conversion, upload)
-#include "CruzellEntryPoints.h"
-#include "M6809BoardEntryPoints.h"
-#include "M68000BoardTitleRun.h"
-#include "MazewickEntryPoints.h"
-#include "TileBoardEntryPoints.h"
-#include "TitleUpload.h"
-#include "TmsBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardTitleRun.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "Tms34010Encoder.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 #include <cstdio>
 

@@ -4,7 +4,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Utilities/Log.h"
 
-#include "PixelKit.h"
+#include "External/PixelKit/PixelKit.h"
 
 #include <algorithm>
 #include <climits>

@@ -39,7 +39,7 @@
 // Before a coin none of this changes the pictures or the sounds above. The
 // cabinet's test input (tests/data/cabinets/blastmere.txt) holds the
 // button for 50 frames of a game: 500 points.
-#include "TmsHomemadeRom.h"
+#include "tools/romsets/TmsHomemadeRom.h"
 
 #include <cstdio>
 #include <cstring>

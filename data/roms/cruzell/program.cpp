@@ -25,9 +25,9 @@
 // for 30 displayed frames, 60 board frames: 3,000 points. Without a press of
 // button 2 nothing of this runs, so the attract picture and the command list
 // stay as they are.
-#include "program.h"
+#include "data/roms/cruzell/program.h"
 
-#include "T11Encoder.h"
+#include "tools/t11enc/T11Encoder.h"
 
 using namespace t11enc;
 

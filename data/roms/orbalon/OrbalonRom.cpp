@@ -34,7 +34,7 @@
 //   frame 8: (3,7)
 //   frame 9: (16,0)
 //   frame 10: (3,9)
-#include "BitmapRomSet.h"
+#include "tools/m6809enc/BitmapRomSet.h"
 
 #include <vector>
 

@@ -34,7 +34,7 @@
 //   frame 4: (16,0) (3,7)
 //   frame 5: (16,0) (3,1)
 //   frame 7: (16,0) (3,9)
-#include "BitmapRomSet.h"
+#include "tools/m6809enc/BitmapRomSet.h"
 
 #include <vector>
 

@@ -39,7 +39,7 @@
 // (tests/data/cabinets/stakewell.txt) holds button 1 for 60 frames of its
 // game: 3,000 points. Without a start press nothing of this runs, so the
 // attract pictures and sounds above stay as they are.
-#include "TmsHomemadeRom.h"
+#include "tools/romsets/TmsHomemadeRom.h"
 
 #include <cstdio>
 #include <cstring>

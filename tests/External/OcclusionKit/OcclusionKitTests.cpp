@@ -1,6 +1,6 @@
 // The visibility kit: data sets, their loader's checks, cell visibility,
 // gates and box tests, over small baked levels.
-#include "OcclusionKit.h"
+#include "External/OcclusionKit/OcclusionKit.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Capsule controllers: collide-and-slide against walls, floors, steps and
 // slopes, the flags, the hit callbacks, and the manager's memory through the
 // caller's allocator.
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace PhysicsKitTest
 {

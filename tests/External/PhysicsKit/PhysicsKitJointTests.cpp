@@ -1,6 +1,6 @@
 // Revolute joints: frames, limits, motor, spring, breaking and release.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace PhysicsKitTest
 {

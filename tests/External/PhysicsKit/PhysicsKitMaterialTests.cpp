@@ -1,6 +1,6 @@
 // Materials: the table, combine modes, bounce and friction per contact.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace PhysicsKitTest
 {

@@ -1,7 +1,7 @@
 // Cooking into streams, meshes made from cooked data, mesh shapes and the
 // continuous-collision skeleton handles.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Ray casts and the capsule sweep.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 #include <cfloat>
 

@@ -1,6 +1,6 @@
 // Trigger, contact and sleep reports made after each step.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace PhysicsKitTest
 {

@@ -1,6 +1,6 @@
 // SDK start, parameters, scenes and the allocation hook.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 namespace PhysicsKitTest
 {

@@ -1,6 +1,6 @@
 // Stepping, bodies, forces, mass, layers, triggers and description checks.
 
-#include "PhysicsKitTestSupport.h"
+#include "tests/External/PhysicsKit/PhysicsKitTestSupport.h"
 
 #include <cstring>
 

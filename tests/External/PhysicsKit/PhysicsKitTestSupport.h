@@ -4,7 +4,7 @@
 
 #pragma once
 
-#include "PhysicsKit.h"
+#include "External/PhysicsKit/PhysicsKit.h"
 
 #include <gtest/gtest.h>
 

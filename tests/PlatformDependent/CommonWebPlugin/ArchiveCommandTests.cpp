@@ -1,7 +1,7 @@
 // Archives written by `playerdata archive` (the ArchiveCommand.cmake fixture)
 // decoded by DuzadWebStream and opened as serialized files by the persistent
 // manager; cut and corrupted copies of them are refused.
-#include "StreamTestSupport.h"
+#include "tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,6 +1,6 @@
 // Whole archives through DuzadWebStream: written by the archive writer, fed in
 // chunks, decoded on the stream's thread and counted by the main-thread update.
-#include "StreamTestSupport.h"
+#include "tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "Runtime/Serialize/FileCache.h"

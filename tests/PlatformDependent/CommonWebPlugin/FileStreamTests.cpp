@@ -1,5 +1,5 @@
 // The two payload decoders and the directory reader, fed directly.
-#include "StreamTestSupport.h"
+#include "tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 
 #include "PlatformDependent/CommonWebPlugin/FileStream.h"
 

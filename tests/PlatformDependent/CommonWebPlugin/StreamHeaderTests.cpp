@@ -1,6 +1,6 @@
 // ParseStreamHeader over headers written by the archive writer and over
 // hand-built headers with single fields changed.
-#include "StreamTestSupport.h"
+#include "tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "DeviceTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestEnvironment.h"
 
-#include "DeviceTestSupport.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"

@@ -1,5 +1,5 @@
-#include "DeviceTestEnvironment.h"
-#include "DeviceTestSupport.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"

@@ -1,4 +1,4 @@
-#include "DeviceTestSupport.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 

@@ -1,5 +1,5 @@
-#include "DeviceTestEnvironment.h"
-#include "DeviceTestSupport.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/DeviceTestSupport.h"
 
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
 #include "Runtime/BaseClasses/GameObject.h"

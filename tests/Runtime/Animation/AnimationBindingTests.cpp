@@ -1,6 +1,6 @@
 // Curve identities, the resolution of attributes into write targets, the
 // bound-curve table and the direct sampler.
-#include "AnimationFixture.h"
+#include "tests/Runtime/Animation/AnimationFixture.h"
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Graphics/Transform.h"

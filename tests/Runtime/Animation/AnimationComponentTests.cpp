@@ -2,7 +2,7 @@
 // the layer weighting of the fast and the general blend, queued copies,
 // the last pose of a stopped clip, clip bounds, the logged messages, the
 // physics list and culling by bounds through the scene's list.
-#include "AnimationFixture.h"
+#include "tests/Runtime/Animation/AnimationFixture.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationManager.h"

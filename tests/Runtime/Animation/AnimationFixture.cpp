@@ -1,4 +1,4 @@
-#include "AnimationFixture.h"
+#include "tests/Runtime/Animation/AnimationFixture.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/Animation/AnimationState.h"

@@ -1,6 +1,6 @@
 // Animation states: stepping with the wrap modes, fades and the automatic
 // fade-out, speed and enable rules, and the clip-changed hook.
-#include "AnimationFixture.h"
+#include "tests/Runtime/Animation/AnimationFixture.h"
 
 #include "Runtime/Animation/AnimationState.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -1,5 +1,5 @@
-#include "SceneFixture.h"
-#include "SceneTransfers.h"
+#include "tests/Runtime/BaseClasses/SceneFixture.h"
+#include "tests/Runtime/BaseClasses/SceneTransfers.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Serialize/TransferUtility.h"

@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "tests/Runtime/BaseClasses/SceneFixture.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 

@@ -3,7 +3,7 @@
 // the big screen and the GUI layer) in its 60th frame, and nothing of the
 // clear the host once made in every frame; in a window of a virtual X server
 // it writes the same 60th frame.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <gtest/gtest.h>
 

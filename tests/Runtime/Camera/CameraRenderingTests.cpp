@@ -1,6 +1,6 @@
 // Cameras rendering through the render manager on the ES 2.0 device into the
 // headless 64 x 64 back buffer and into a render texture.
-#include "CameraTestObjects.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
 #include "tests/support/gfx/GLES20TestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"

@@ -1,4 +1,4 @@
-#include "CameraTestObjects.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,7 +1,7 @@
 // Cameras, the render manager, the camera utilities and the render queues,
 // over the recording device.
-#include "CameraTestObjects.h"
-#include "RecordingGfxDevice.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"

@@ -2,7 +2,7 @@
 // the camera's image filter through the script hooks the program installs,
 // and is called once per camera frame with the source and destination render
 // textures (over the recording device).
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,8 +1,8 @@
 // Cameras reach the lighting through its camera hooks: a camera that clears
 // with the skybox draws the render settings' sky, and each render prepares
 // the scene's lights from the camera's culling record and releases them.
-#include "CameraTestObjects.h"
-#include "RecordingGfxDevice.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "External/shaderlab/Library/PassRenderState.h"

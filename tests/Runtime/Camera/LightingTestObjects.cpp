@@ -1,4 +1,4 @@
-#include "LightingTestObjects.h"
+#include "tests/Runtime/Camera/LightingTestObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Graphics/Transform.h"

@@ -1,6 +1,6 @@
 // Lights, render settings, the light registry's choices, lightmaps, the
 // skybox, camera cull data and light probes, over the recording device.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "External/shaderlab/Library/PassRenderState.h"
@@ -8,7 +8,7 @@
 #include "tests/support/engine/LogRecorder.h"
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "LightingTestObjects.h"
+#include "tests/Runtime/Camera/LightingTestObjects.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Light.h"
 #include "Runtime/Camera/Flare.h"

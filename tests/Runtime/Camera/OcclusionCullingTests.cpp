@@ -13,7 +13,7 @@
 #include "tests/support/engine/EngineClassesFixture.h"
 #include "tests/support/engine/SceneTestSupport.h"
 
-#include "OcclusionKit.h"
+#include "External/OcclusionKit/OcclusionKit.h"
 
 #include <gtest/gtest.h>
 

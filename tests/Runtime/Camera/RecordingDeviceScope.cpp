@@ -1,6 +1,6 @@
-#include "RecordingDeviceScope.h"
+#include "tests/Runtime/Camera/RecordingDeviceScope.h"
 
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 namespace
 {

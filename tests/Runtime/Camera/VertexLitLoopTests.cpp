@@ -3,8 +3,8 @@
 // object draws (lightmapped only when its lightmap exists), and what the
 // state key keeps between consecutive objects (the pass set-up, the texture
 // stages inside the loop) and what breaks it (a new lightmap index).
-#include "CameraTestObjects.h"
-#include "VertexLitTestObjects.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
+#include "tests/Runtime/Camera/VertexLitTestObjects.h"
 #include "tests/support/gfx/GLESTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"

@@ -6,10 +6,10 @@
 // materials and render loop. The two pictures agree within 2 per colour
 // channel on their flat regions; a failure writes both and their difference
 // into build/test-output.
-#include "CameraTestObjects.h"
-#include "HeadlessGLContext.h"
-#include "PixelHelpers.h"
-#include "VertexLitTestObjects.h"
+#include "tests/Runtime/Camera/CameraTestObjects.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
+#include "tests/support/gfx/PixelHelpers.h"
+#include "tests/Runtime/Camera/VertexLitTestObjects.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "External/shaderlab/Library/PassRenderState.h"

@@ -1,4 +1,4 @@
-#include "VertexLitTestObjects.h"
+#include "tests/Runtime/Camera/VertexLitTestObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Filters/Renderer.h"

@@ -3,7 +3,7 @@
 // the frames, where the cameras will render; the device is the recording
 // one), and the additive level load's
 // lightmap merge through CompleteAdditiveLevelLoad.
-#include "RecordingDeviceScope.h"
+#include "tests/Runtime/Camera/RecordingDeviceScope.h"
 
 #include "Classes/EnginePlayerHost.h"
 #include "Classes/RegisterAllClasses.h"

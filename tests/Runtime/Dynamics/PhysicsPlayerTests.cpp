@@ -1,6 +1,6 @@
 // The physics manager inside the player: the real class list, a "mainData"
 // with a PhysicsManager at path ID 11, frames over a fake clock.
-#include "PhysicsPlayerFixture.h"
+#include "tests/Runtime/Dynamics/PhysicsPlayerFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,7 +1,7 @@
 // Primitive colliders inside the player: objects made in code get real
 // colliders, and a ball made that way comes to rest on a cube floor through
 // the player's fixed steps.
-#include "PhysicsPlayerFixture.h"
+#include "tests/Runtime/Dynamics/PhysicsPlayerFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Dynamics/BoxCollider.h"

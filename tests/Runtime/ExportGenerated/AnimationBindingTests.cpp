@@ -3,7 +3,7 @@
 // their bounds, curves with their wrap modes, index checks and handle, a
 // curve field through the program's curve transfer, and the releases that
 // wait for the main thread.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"

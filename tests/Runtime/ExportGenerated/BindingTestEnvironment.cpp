@@ -1,4 +1,4 @@
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"

@@ -1,6 +1,6 @@
 // DovedArizez.Camera as scripts see it: the main camera, the clip planes and
 // projection, the conversions, and null or destroyed receivers.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"

@@ -1,6 +1,6 @@
 // The core bindings as scripts see them: input, time, random, maths, and
 // objects, components and game objects with their failures.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/BaseClasses/Tags.h"

@@ -1,7 +1,7 @@
 // DovedArizez.WWW and TextAsset as scripts see them: the request a script's
 // header and post arrays make, against a loopback server; the schemes a
 // download may use; disposal; and a text asset's text and bytes.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

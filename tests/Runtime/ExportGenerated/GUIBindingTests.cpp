@@ -2,7 +2,7 @@
 // calls as scripts see them: autorotation bits, hit tests, control IDs, the
 // clip stack's messages, the copy buffer, the default skin and the native
 // style records.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

@@ -1,7 +1,7 @@
 // The light's two colour calls on a running runtime: the colour set by a
 // script is what it reads back and what the light is lit with; a destroyed
 // or null light raises NullReferenceException with an empty message.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/Camera/Light.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

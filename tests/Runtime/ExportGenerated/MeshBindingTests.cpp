@@ -1,7 +1,7 @@
 // DovedArizez.Mesh, MeshFilter, Renderer and SkinnedMeshRenderer as scripts
 // see them: channels, triangles, combining, bones, the renderers' material
 // slots and copies, and the primitives of GameObject.CreatePrimitive.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"

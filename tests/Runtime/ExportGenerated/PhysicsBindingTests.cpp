@@ -2,7 +2,7 @@
 // physics manager in its slot: the casts and their hit records, the bodies
 // of colliders, constraints and kinematic bodies; and the Collision a
 // contact record becomes for each side.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"

@@ -1,7 +1,7 @@
 // The registration of every internal call: the names, their order by class,
 // what serves each, and whether the runtime reaches the native side from a
 // managed declaration.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/Services/DeviceBindings.h"

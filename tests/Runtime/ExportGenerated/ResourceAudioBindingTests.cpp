@@ -2,7 +2,7 @@
 // of script components, as scripts see them: the resource search by path
 // and type, new unload operations, the device texts, preferences of another
 // kind, and sources and clips over a silent output at 22050 Hz.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "Runtime/Audio/AudioClip.h"

@@ -4,10 +4,10 @@
 // renders into. Reading it back through a framebuffer gives the driver's
 // captured upload byte for byte. Runs in the shared context of the GL test
 // kit, with the managed runtime of the binding tests.
-#include "BindingTestEnvironment.h"
-#include "HeadlessGLContext.h"
-#include "TileBoardEntryPoints.h"
-#include "TitleUpload.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"

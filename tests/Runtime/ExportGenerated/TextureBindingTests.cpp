@@ -1,7 +1,7 @@
 // DovedArizez.Texture, Texture2D, Material, Shader and Graphics as scripts see
 // them: making textures, the readable check, pixel blocks, property names
 // and drawing without a texture.
-#include "BindingTestEnvironment.h"
+#include "tests/Runtime/ExportGenerated/BindingTestEnvironment.h"
 
 #include "Runtime/Graphics/Texture2D.h"
 #include "Runtime/Mono/MonoIncludes.h"

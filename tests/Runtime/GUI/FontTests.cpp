@@ -1,6 +1,6 @@
 // Font: glyph lookup of bitmap and grid fonts, case conversion, overrides,
 // kerning, line spacing, the transfer and the after-load of dynamic fonts.
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"

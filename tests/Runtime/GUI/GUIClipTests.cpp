@@ -1,6 +1,6 @@
 // The GUI clip stack: pushing, popping, balancing, the GUI matrix, and what
 // a repaint loads into the device.
-#include "GUITestFixture.h"
+#include "tests/Runtime/GUI/GUITestFixture.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/ScreenManager.h"

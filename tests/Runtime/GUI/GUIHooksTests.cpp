@@ -2,7 +2,7 @@
 // manager and clip state, the device layer's touch-made mouse events reach
 // the manager's queue, and script components join its list.
 #include "Classes/EnginePlayerHost.h"
-#include "GUITestFixture.h"
+#include "tests/Runtime/GUI/GUITestFixture.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"

@@ -1,6 +1,6 @@
 // The GUI manager's dispatch over fake script components (their OnGUI and
 // the managed GUI statics are recorded), control IDs and the event record.
-#include "GUITestFixture.h"
+#include "tests/Runtime/GUI/GUITestFixture.h"
 
 #include "Runtime/Input/InputManager.h"
 

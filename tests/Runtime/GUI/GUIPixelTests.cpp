@@ -4,7 +4,7 @@
 // writes them, under the clip stack with a scrolled group. Compared with a
 // golden image on its flat regions, with a few regions checked by colour so
 // that a wrong golden cannot hide a wrong picture.
-#include "GLES20PixelTest.h"
+#include "tests/support/gfx/GLES20PixelTest.h"
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

@@ -1,6 +1,6 @@
 // GUI styles: the state drawn, measuring, and what drawing hands to the GUI
 // rectangle drawing (recorded) and the device.
-#include "GUITestFixture.h"
+#include "tests/Runtime/GUI/GUITestFixture.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 

@@ -1,4 +1,4 @@
-#include "GUITestFixture.h"
+#include "tests/Runtime/GUI/GUITestFixture.h"
 
 GUICallLog& GUICalls()
 {

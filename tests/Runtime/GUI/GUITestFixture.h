@@ -10,7 +10,7 @@
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GUI/IDList.h"
 #include "Runtime/Mono/MonoBehaviour.h"
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 #include <functional>
 #include <sstream>

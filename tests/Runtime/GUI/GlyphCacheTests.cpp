@@ -1,7 +1,7 @@
 // The glyph cache of dynamic fonts: packing, turning, sliding, rebuilding and
 // growing, over a back end that returns rectangles of given sizes, and the
 // platform's null back end.
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 #include <map>
 

@@ -5,7 +5,7 @@
 #include "Runtime/Input/TimeManager.h"
 #include "Runtime/Filters/Misc/Font.h"
 #include "Runtime/GUI/TextMeshGenerator2.h"
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 namespace
 {

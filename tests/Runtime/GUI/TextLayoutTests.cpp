@@ -1,7 +1,7 @@
 // The GUI text layout cache: layout of lines, alignment, wrapping and tabs,
 // the cache key, the text offset and cursor queries, the character cap and
 // collection; and the UTF-16 strings the cache keeps.
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 #include "Runtime/Input/TimeManager.h"
 

@@ -1,6 +1,6 @@
 // The text mesh builder (block metrics, alignment, tabs, kerning, snapping)
 // and the text mesh component that fills its mesh through it.
-#include "TextTestFixture.h"
+#include "tests/Runtime/GUI/TextTestFixture.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 

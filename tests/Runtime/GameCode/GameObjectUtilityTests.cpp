@@ -1,4 +1,4 @@
-#include "SceneFixture.h"
+#include "tests/Runtime/BaseClasses/SceneFixture.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "tests/support/engine/ConsoleCapture.h"

@@ -2,7 +2,7 @@
 // recording device, with made-up meshes: index joining, world-space vertices
 // in the dynamic chunk, the statistics, and the refusals (no chunk, a full
 // static scratch, a mesh larger than its chunk).
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/GfxDevice/BatchRendering.h"

@@ -2,7 +2,7 @@
 // current device, the active colour space follows the player settings only
 // where the device can render in sRGB, and the device layer's settings
 // services answer linear support from the current device.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"

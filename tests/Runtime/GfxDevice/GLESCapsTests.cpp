@@ -1,7 +1,7 @@
 // The GLES capability steps over injected glGetString answers: the
 // extension test by whole word, the identification lines and the
 // renderer-string flags. No context is needed: the counting table answers.
-#include "CountingGLFunctions.h"
+#include "tests/support/gfx/CountingGLFunctions.h"
 
 #include "PlatformDependent/zEroziVidode/ScreenManagerIPhone.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"

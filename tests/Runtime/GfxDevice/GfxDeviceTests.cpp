@@ -3,7 +3,7 @@
 // render-target questions, statistics, the live-buffer list and the context
 // loss order; and the table-driven facts of the capability step and the
 // built-in parameter names.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

@@ -1,6 +1,6 @@
 // Sub-mesh drawing through a recording device's vertex buffer, and the
 // heightmap helpers.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Runtime/Graphics/DrawSubMesh.h"
 #include "Runtime/Graphics/Heightfield.h"

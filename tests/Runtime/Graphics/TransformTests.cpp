@@ -1,5 +1,5 @@
-#include "SceneFixture.h"
-#include "SceneTransfers.h"
+#include "tests/Runtime/BaseClasses/SceneFixture.h"
+#include "tests/Runtime/BaseClasses/SceneTransfers.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Serialize/TypeTree.h"

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "MathTestHelpers.h"
+#include "tests/Runtime/Math/MathTestHelpers.h"
 #include "Runtime/Math/AABB.h"
 
 namespace

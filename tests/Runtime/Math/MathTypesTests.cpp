@@ -6,7 +6,7 @@
 #include <cstring>
 #include <random>
 
-#include "MathTestHelpers.h"
+#include "tests/Runtime/Math/MathTestHelpers.h"
 #include "Runtime/Math/Color.h"
 #include "Runtime/Math/Gradient.h"
 #include "Runtime/Math/Matrix3x3.h"

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "MathTestHelpers.h"
+#include "tests/Runtime/Math/MathTestHelpers.h"
 #include "Runtime/Math/MatrixKernels.h"
 
 namespace

@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "KernelReference.h"
-#include "MathTestHelpers.h"
+#include "tests/Runtime/Math/KernelReference.h"
+#include "tests/Runtime/Math/MathTestHelpers.h"
 #include "Runtime/Math/SkinningKernels.h"
 
 namespace

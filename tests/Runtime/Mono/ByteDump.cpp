@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ByteDump.h"
+#include "tests/Runtime/Mono/ByteDump.h"
 
 #include <cstdio>
 #include <cstring>

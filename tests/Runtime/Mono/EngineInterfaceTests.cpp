@@ -1,7 +1,7 @@
 // The engine interface's classes that need no scene, driven through the
 // probes of Assets/EngineInterface.cs on the running runtime.
 #include "Runtime/Mono/MonoIncludes.h"
-#include "Runtime/Mono/MonoTestEnvironment.h"
+#include "tests/Runtime/Mono/MonoTestEnvironment.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "Runtime/Utilities/Log.h"
 

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/MonoTestEnvironment.h"
+#include "tests/Runtime/Mono/MonoTestEnvironment.h"
 
 #include "Runtime/Mono/MonoRuntime.h"
 

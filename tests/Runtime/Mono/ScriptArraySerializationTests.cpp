@@ -3,13 +3,13 @@
 // kinds, references, nested elements, remapping, and counts read from
 // crafted data.
 #include "Runtime/BaseClasses/GameObject.h"
-#include "Runtime/Mono/ByteDump.h"
+#include "tests/Runtime/Mono/ByteDump.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 #include "tests/support/mono/ScriptComponentEnvironment.h"
-#include "Runtime/Mono/ScriptSerializationSupport.h"
+#include "tests/Runtime/Mono/ScriptSerializationSupport.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Serialize/GenerateIDFunctor.h"
 #include "Runtime/Serialize/PPtrRemapTransfer.h"

@@ -1,4 +1,4 @@
-#include "Runtime/Mono/ScriptSerializationSupport.h"
+#include "tests/Runtime/Mono/ScriptSerializationSupport.h"
 
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"

@@ -3,7 +3,7 @@
 // into the header and the script fields, and access to managed fields.
 #pragma once
 
-#include "Runtime/Mono/ByteDump.h"
+#include "tests/Runtime/Mono/ByteDump.h"
 
 #include <cstdint>
 #include <string>

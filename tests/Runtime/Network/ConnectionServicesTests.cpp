@@ -1,7 +1,7 @@
 // The connection tester, NAT punch-through through the facilitator, the
 // internal-address attempt and the proxy, against the in-process fakes on
 // 127.0.0.1 with the test's wall clock.
-#include "NetworkServicesTestSupport.h"
+#include "tests/Runtime/Network/NetworkServicesTestSupport.h"
 
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkUtility.h"

@@ -2,7 +2,7 @@
 // previous state steers it, and reads that run out.
 #include "Runtime/Network/DeltaStatePacker.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 

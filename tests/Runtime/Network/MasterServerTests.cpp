@@ -2,7 +2,7 @@
 // registration and its refusals, host updates only on change, host lists
 // with refused and malformed rows, the redirect, the message table, and the
 // query connection's lifetime, all on the test's wall clock.
-#include "NetworkServicesTestSupport.h"
+#include "tests/Runtime/Network/NetworkServicesTestSupport.h"
 
 #include "Runtime/Network/NetworkUtility.h"
 

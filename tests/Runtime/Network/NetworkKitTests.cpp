@@ -1,7 +1,7 @@
 // The network kit's bit stream, addresses and identities.
-#include "BitStream.h"
-#include "NetworkTypes.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/NetworkTypes.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <gtest/gtest.h>
 

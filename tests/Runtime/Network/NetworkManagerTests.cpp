@@ -1,7 +1,7 @@
 // The network manager over loopback: a server and clients in this process
 // on 127.0.0.1, ports chosen by the system. Every wait is a loop of
 // PumpNetwork steps bounded at 10 s.
-#include "NetworkTestSupport.h"
+#include "tests/Runtime/Network/NetworkTestSupport.h"
 
 #include "tests/support/engine/LogCapture.h"
 

@@ -4,7 +4,7 @@
 // network instantiation and destruction, and the script that packs a view's
 // state. The managed network records are checked against the native ones
 // first.
-#include "NetworkSenders.h"
+#include "tests/Runtime/Network/NetworkSenders.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -15,7 +15,7 @@
 #include "tests/support/mono/ScriptComponentEnvironment.h"
 #include "Runtime/Network/NetworkView.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "NetworkSenders.h"
+#include "tests/Runtime/Network/NetworkSenders.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 
-#include "BitStream.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <gtest/gtest.h>
 

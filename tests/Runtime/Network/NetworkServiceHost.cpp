@@ -8,7 +8,7 @@
 // The program's output passes through. Exit status: the program's, or 3
 // when a service was reached, 4 when the program ran longer than 120 s
 // (it is then killed), 2 on bad usage or when a service cannot start.
-#include "NetworkServices.h"
+#include "tests/Runtime/Network/NetworkServices.h"
 
 #include <chrono>
 #include <csignal>

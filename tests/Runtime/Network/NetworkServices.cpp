@@ -1,9 +1,9 @@
-#include "NetworkServices.h"
+#include "tests/Runtime/Network/NetworkServices.h"
 
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"
 
-#include "NetworkTypes.h"
+#include "External/NetworkKit/NetworkTypes.h"
 
 using namespace NetworkKit;
 

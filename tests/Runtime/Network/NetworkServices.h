@@ -14,8 +14,8 @@
 
 #include "Runtime/Network/MasterServerInterface.h"
 
-#include "LightweightDatabaseClient.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/LightweightDatabaseClient.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <map>
 #include <optional>

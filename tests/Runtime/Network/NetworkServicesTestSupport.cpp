@@ -1,4 +1,4 @@
-#include "NetworkServicesTestSupport.h"
+#include "tests/Runtime/Network/NetworkServicesTestSupport.h"
 
 #include "Runtime/Network/NetworkUtility.h"
 

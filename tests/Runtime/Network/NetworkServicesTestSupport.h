@@ -3,8 +3,8 @@
 // given, and whose networking wall clock is the test's own.
 #pragma once
 
-#include "NetworkServices.h"
-#include "NetworkTestSupport.h"
+#include "tests/Runtime/Network/NetworkServices.h"
+#include "tests/Runtime/Network/NetworkTestSupport.h"
 
 #include "Runtime/Network/MasterServerInterface.h"
 

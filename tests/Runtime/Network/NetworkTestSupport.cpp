@@ -1,4 +1,4 @@
-#include "NetworkTestSupport.h"
+#include "tests/Runtime/Network/NetworkTestSupport.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameObject.h"

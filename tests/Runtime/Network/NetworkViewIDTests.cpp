@@ -1,7 +1,7 @@
 // Network view identifiers: text and wire forms, and the batch allocator.
 #include "Runtime/Network/NetworkViewID.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <gtest/gtest.h>
 

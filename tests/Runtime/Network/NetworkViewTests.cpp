@@ -2,8 +2,8 @@
 // state first, then only changes beyond maxDelta; the unreliable mode), the
 // state messages a client or a server refuses, scene identifiers, view
 // look-up and scope indices.
-#include "NetworkSenders.h"
-#include "NetworkTestSupport.h"
+#include "tests/Runtime/Network/NetworkSenders.h"
+#include "tests/Runtime/Network/NetworkTestSupport.h"
 
 #include "Runtime/Dynamics/Rigidbody.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
@@ -12,7 +12,7 @@
 #include "Runtime/Network/NetworkView.h"
 #include "tests/support/engine/LogCapture.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <cmath>
 #include <limits>

@@ -3,7 +3,7 @@
 #include "Runtime/Serialize/CacheWrap.h"
 #include "Runtime/Serialize/FileCache.h"
 
-#include "Runtime/Serialize/FakeCaches.h"
+#include "tests/Runtime/Serialize/FakeCaches.h"
 #include "tests/support/engine/LogCapture.h"
 
 #include <gtest/gtest.h>

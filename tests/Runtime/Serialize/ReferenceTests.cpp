@@ -1,7 +1,7 @@
 // References: resolution order, cached references, down-casts, wrappers,
 // the remap transfer's meta-flag stack and write back, and collection of
 // strongly referenced objects.
-#include "SerializeTestClasses.h"
+#include "tests/Runtime/Serialize/SerializeTestClasses.h"
 
 #include "Runtime/Serialize/CollectReferences.h"
 #include "Runtime/Threads/Thread.h"

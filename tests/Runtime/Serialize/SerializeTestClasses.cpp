@@ -1,4 +1,4 @@
-#include "SerializeTestClasses.h"
+#include "tests/Runtime/Serialize/SerializeTestClasses.h"
 
 EverythingObject::EverythingObject(MemoryLabel label, ObjectCreationMode mode)
     : Object(label, mode), m_Name(stl_allocator<char>(kMemSTL)), m_Bytes(kMemSerialization), m_Points(kMemSerialization)

@@ -2,7 +2,7 @@
 // write round trip over every kind, references in file and memory streams,
 // counts the data cannot hold, resource images and the byte-buffer
 // utilities.
-#include "SerializeTestClasses.h"
+#include "tests/Runtime/Serialize/SerializeTestClasses.h"
 
 #include "Runtime/Serialize/BinaryReadTransfer.h"
 #include "Runtime/Serialize/BinaryWriteTransfer.h"

@@ -1,7 +1,7 @@
 // Type trees: sizes, indexes, alignment and meta-flag rules, the nodes of
 // strings, containers, references, curves and typeless data, byte offsets,
 // copying, and finding fields by path.
-#include "SerializeTestClasses.h"
+#include "tests/Runtime/Serialize/SerializeTestClasses.h"
 
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/TypeTreeTransfer.h"

@@ -1,6 +1,6 @@
 // Random bytes and mutated seeds through the whole shader language path:
 // parse, convert, support test and post-load, over the recording device.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"

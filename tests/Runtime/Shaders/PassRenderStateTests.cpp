@@ -1,7 +1,7 @@
 // The pass render state on the recording device (build, apply order, fog,
 // material, support test) and the property lookups behind every shader
 // value and texture stage.
-#include "ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include "External/shaderlab/Library/ParsedRecords.h"
 #include "External/shaderlab/Library/PassRenderState.h"

@@ -1,6 +1,6 @@
 // Shader keywords and the variant choice of pass programs, with fake GPU
 // programs from the recording device.
-#include "ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include "External/shaderlab/Library/program.h"
 #include "Runtime/GfxDevice/GpuProgram.h"

@@ -2,7 +2,7 @@
 // companions, dimension checks, placement, copies, UV-scale notifications,
 // the texture matrix, and preparing and applying texture bindings on the
 // recording device.
-#include "ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include "External/shaderlab/Library/ParsedRecords.h"
 #include "External/shaderlab/Library/properties.h"

@@ -2,7 +2,7 @@
 // device: parsing on load, the shared error runtime, name lookups with the
 // legacy names and hidden shaders, and the material's two views of its
 // property values.
-#include "ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include "External/shaderlab/Library/ParseTree.h"
 #include "External/shaderlab/Library/intshader.h"

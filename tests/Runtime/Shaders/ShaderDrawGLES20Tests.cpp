@@ -2,7 +2,7 @@
 // surface: the built-in resources as the builder writes them, keyword
 // variants of GLSL programs, the lit "Diffuse" shader, the six-pass skybox
 // and a grab pass over the temporary render-texture pool.
-#include "GLES20PixelTest.h"
+#include "tests/support/gfx/GLES20PixelTest.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/pass.h"

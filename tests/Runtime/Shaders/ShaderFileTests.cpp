@@ -1,6 +1,6 @@
 // Shaders, materials and the name map in data files written by the player-
 // data builder from a description, read back with a recording device.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/BaseClasses/GameManager.h"

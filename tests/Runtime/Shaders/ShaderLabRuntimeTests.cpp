@@ -1,7 +1,7 @@
 // The shader language from text to runtime shader over the recording
 // device: conversion, fallbacks and UsePass through a test lookup, the
 // support test, the post-load step and applying a pass.
-#include "ShaderTestSupport.h"
+#include "tests/Runtime/Shaders/ShaderTestSupport.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/program.h"

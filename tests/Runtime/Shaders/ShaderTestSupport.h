@@ -3,7 +3,7 @@
 // values a test chooses.
 #pragma once
 
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

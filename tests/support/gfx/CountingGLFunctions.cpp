@@ -1,4 +1,4 @@
-#include "CountingGLFunctions.h"
+#include "tests/support/gfx/CountingGLFunctions.h"
 
 #include <cstring>
 

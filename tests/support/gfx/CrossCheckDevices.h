@@ -6,7 +6,7 @@
 // and GfxGLES.
 #pragma once
 
-#include "HeadlessGLContext.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
 
 #include "Runtime/GfxDevice/opengles/GLESCaps.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"

@@ -8,8 +8,8 @@
 // where it needs the device; TearDown calls StopDevice once the scene is gone.
 #pragma once
 
-#include "HeadlessGLContext.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/GfxDevice/opengles20/GfxDeviceGLES20.h"

@@ -5,7 +5,7 @@
 // that builds one of the fixtures' sources takes it in as it is.
 #pragma once
 
-#include "HeadlessGLContext.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
 
 #include "Runtime/GfxDevice/opengles/GLFunctions.h"
 #include "Runtime/Utilities/Log.h"

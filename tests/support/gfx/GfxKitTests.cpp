@@ -1,8 +1,8 @@
 // The kit itself: both context kinds in one process through the shell's
 // headless back end, drawn through the device's GL table and read back from
 // the shell's main surface; and the pixel helpers' failure output.
-#include "HeadlessGLContext.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include "Classes/EAGLSurface.h"
 #include "Runtime/Utilities/Log.h"

@@ -1,6 +1,6 @@
-#include "HeadlessGLContext.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
 
-#include "StandInPlayerHost.h"
+#include "tests/support/shell/StandInPlayerHost.h"
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"

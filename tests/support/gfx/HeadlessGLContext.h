@@ -17,8 +17,8 @@
 // or call Create on HeadlessGLContext::Shared(). Main thread only.
 #pragma once
 
-#include "CountingGLFunctions.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/CountingGLFunctions.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <png.h>
 

@@ -3,7 +3,7 @@
 // left) of two PNG images of one size where some colour channel differs by
 // more than THRESHOLD; exit 0. Exit 2 for bad arguments, unreadable files,
 // images of different sizes or a rectangle outside them.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>

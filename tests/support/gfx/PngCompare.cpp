@@ -6,7 +6,7 @@
 // pixels); else exit 1 with the first difference on stderr and the actual,
 // golden and difference images written as OUTPUT-PREFIX-actual.png,
 // -expected.png and -diff.png. Exit 2 for bad arguments or unreadable files.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <algorithm>
 #include <cstdio>

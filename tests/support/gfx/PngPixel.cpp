@@ -2,7 +2,7 @@
 // pixel at (X, Y) of a PNG, counted from its top-left corner; negative
 // coordinates count from the right and bottom edges (-1 is the last pixel).
 // Exit 2 for bad arguments, an unreadable file or a pixel outside.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/program.h"
 #include "Runtime/GfxDevice/GpuProgram.h"

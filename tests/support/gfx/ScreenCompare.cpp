@@ -1,4 +1,4 @@
-#include "ScreenCompare.h"
+#include "tests/support/gfx/ScreenCompare.h"
 
 #include <cmath>
 #include <cstdlib>

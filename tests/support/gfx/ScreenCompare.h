@@ -23,7 +23,7 @@
 // level below or above).
 #pragma once
 
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <string>
 #include <vector>

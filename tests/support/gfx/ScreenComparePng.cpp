@@ -13,7 +13,7 @@
 // screen matches; 1 when it does not, with the reason on stderr and
 // NAME-actual.png, NAME-expected.png and NAME-diff.png written into the
 // build's test-output folder; 2 for bad arguments or unreadable files.
-#include "ScreenCompare.h"
+#include "tests/support/gfx/ScreenCompare.h"
 
 #include <cstdio>
 #include <cstdlib>

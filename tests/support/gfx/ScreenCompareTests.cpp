@@ -2,7 +2,7 @@
 // a small picture covers a 4 x 4 block of the screen rectangle, the bottom
 // block row showing the picture's first row (the upload's row 0 sits at
 // texture coordinate 0, the bottom of the screen mesh).
-#include "ScreenCompare.h"
+#include "tests/support/gfx/ScreenCompare.h"
 
 #include <gtest/gtest.h>
 

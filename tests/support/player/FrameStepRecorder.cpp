@@ -33,7 +33,7 @@ void SetFrameStepSink(FrameStepSink* sink)
         __real_##symbol(self);                                                                                         \
     }
 #define SPECIAL(symbol)
-#include "FrameSteps.inc"
+#include "tests/support/player/FrameSteps.inc"
 #undef STEP
 #undef MEMBER_STEP
 #undef SPECIAL

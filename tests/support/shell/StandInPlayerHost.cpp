@@ -1,4 +1,4 @@
-#include "StandInPlayerHost.h"
+#include "tests/support/shell/StandInPlayerHost.h"
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/NativeEntryPoints.h"

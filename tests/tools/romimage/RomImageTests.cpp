@@ -1,7 +1,7 @@
 // The packed images decode, through the board's own decoders, back into the
 // described pixels; bad descriptions are refused with the line named.
-#include "RomImage.h"
-#include "TileBoardVideo.h"
+#include "tools/romimage/RomImage.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardVideo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CopyRows.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "LayerRenderer.h"
+#include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
 
-#include "CopyRows.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
 
 #include <cstring>
 #include <new>

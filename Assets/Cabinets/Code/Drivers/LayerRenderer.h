@@ -13,8 +13,8 @@
 //                        the visible window out of it
 #pragma once
 
-#include "PaletteMapper.h"
-#include "TileCache.h"
+#include "Assets/Cabinets/Code/Drivers/PaletteMapper.h"
+#include "Assets/Cabinets/Code/Drivers/TileCache.h"
 
 #include <cstdint>
 

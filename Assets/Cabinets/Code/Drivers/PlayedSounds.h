@@ -1,7 +1,7 @@
 // Copying a board's PlayedSoundList out to the scripts.
 #pragma once
 
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 #include <cstdint>
 #include <cstring>

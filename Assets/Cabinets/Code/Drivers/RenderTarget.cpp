@@ -1,4 +1,4 @@
-#include "RenderTarget.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 
 namespace
 {

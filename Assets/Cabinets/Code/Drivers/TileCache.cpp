@@ -1,4 +1,4 @@
-#include "TileCache.h"
+#include "Assets/Cabinets/Code/Drivers/TileCache.h"
 
 #include <cstddef>
 #include <new>

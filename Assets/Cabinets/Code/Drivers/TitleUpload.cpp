@@ -1,4 +1,4 @@
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>

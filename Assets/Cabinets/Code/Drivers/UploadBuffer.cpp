@@ -1,4 +1,4 @@
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "UploadRowCache.h"
+#include "Assets/Cabinets/Code/Drivers/UploadRowCache.h"
 
 #include <cstring>
 #include <new>
 
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 UploadRowCache::UploadRowCache(int passes_, int rows_, size_t rowBytes, size_t sourceBytes, size_t keyBytes)
     : passes(passes_ > 0 ? passes_ : 0), rows(rows_ > 0 ? rows_ : 0), rowCapacity(rowBytes),

@@ -3,8 +3,8 @@
 // Extension words are read from pc through BusRead16/BusRead32, so the bus
 // charges them; the two index modes charge 2 more. Mode 7 with register 5-7
 // has no operand: the value and the address are 0 and nothing is consumed.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

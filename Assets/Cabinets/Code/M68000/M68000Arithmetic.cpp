@@ -6,8 +6,8 @@
 // Each handler works at one size. Memory forms read and write back at one
 // masked address; the register-destination forms accept all eight modes at
 // every size (mode 1 reads the low bits of the address register).
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

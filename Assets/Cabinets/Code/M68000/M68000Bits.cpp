@@ -2,8 +2,8 @@
 // register or in an immediate word, on a data register (bit number modulo 32)
 // or on a byte in memory (modulo 8). Only Z changes: it is set when the tested
 // bit was 0.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

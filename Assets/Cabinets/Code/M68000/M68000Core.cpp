@@ -1,5 +1,5 @@
 // The 68000 core's state, bus slots, run loop, reset, interrupts and stacks.
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 #include <cstring>
 #include <new>

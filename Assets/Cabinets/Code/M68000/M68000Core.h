@@ -26,7 +26,7 @@
 
 #include <cstdint>
 
-#include "SoundLatchStub.h"
+#include "Assets/Cabinets/Code/M68000/SoundLatchStub.h"
 
 class M68000Core;
 

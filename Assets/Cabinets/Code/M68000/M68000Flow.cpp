@@ -2,8 +2,8 @@
 //
 // Every condition has its own handler in each family, so no handler decodes
 // the condition field at run time.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

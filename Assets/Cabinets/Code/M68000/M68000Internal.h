@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 namespace m68k
 {

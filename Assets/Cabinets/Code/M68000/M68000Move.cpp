@@ -3,8 +3,8 @@
 //
 // Memory destinations are written without reading them first; the source is
 // always evaluated before the destination address.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

@@ -3,8 +3,8 @@
 //
 // The multiplies and divides take a fixed number of cycles whatever their
 // operands, and a zero divisor takes no exception: it changes nothing.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

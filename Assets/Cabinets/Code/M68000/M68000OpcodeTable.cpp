@@ -6,8 +6,8 @@
 // memory forms, single opcodes after the families that contain them).
 #include <new>
 
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

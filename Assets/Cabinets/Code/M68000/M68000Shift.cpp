@@ -4,8 +4,8 @@
 //
 // Every result is computed in one step for any count 0-63. Operands are held
 // in 64 bits, so no host shift ever reaches the width of its operand.
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

@@ -7,8 +7,8 @@
 // and RTE pops the six-byte frame on the 68010 as on the 68000.
 #include <initializer_list>
 
-#include "M68000Core.h"
-#include "M68000Internal.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Internal.h"
 
 using namespace m68k;
 

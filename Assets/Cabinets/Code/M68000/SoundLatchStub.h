@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 struct SoundLatchStub
 {

@@ -1,4 +1,4 @@
-#include "DunvarraBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraBoard.h"
 
 #include <cstring>
 

@@ -19,8 +19,8 @@
 
 #include <cstdint>
 
-#include "M68000Core.h"
-#include "SoundCommandLatch.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "Assets/Cabinets/Code/M68000Boards/SoundCommandLatch.h"
 
 struct DunvarraBoardConfig
 {

@@ -1,15 +1,15 @@
-#include "DunvarraDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraDriver.h"
 
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "DunvarraBoard.h"
-#include "DunvarraVideo.h"
-#include "EepromRecordCodec.h"
-#include "RenderTarget.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraVideo.h"
+#include "Assets/Cabinets/Code/M68000Boards/EepromRecordCodec.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

@@ -12,7 +12,7 @@
 
 #include <cstdint>
 
-#include "CabinetDriver.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
 
 class DunvarraCpu;
 class TitleUploadBuffer;

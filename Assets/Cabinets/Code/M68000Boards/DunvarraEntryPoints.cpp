@@ -1,6 +1,6 @@
-#include "DunvarraDriver.h"
-#include "M68000BoardEntryPoints.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <new>
 

@@ -1,10 +1,10 @@
-#include "DunvarraVideo.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraVideo.h"
 
 #include <cstring>
 #include <new>
 
-#include "DunvarraBoard.h"
-#include "RenderTarget.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraBoard.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 
 namespace dunvarra
 {

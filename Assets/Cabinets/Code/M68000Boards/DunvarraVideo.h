@@ -18,7 +18,7 @@
 
 #include <cstdint>
 
-#include "LayerRenderer.h"
+#include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
 
 namespace dunvarra
 {

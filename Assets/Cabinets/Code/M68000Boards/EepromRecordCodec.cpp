@@ -1,9 +1,9 @@
-#include "EepromRecordCodec.h"
+#include "Assets/Cabinets/Code/M68000Boards/EepromRecordCodec.h"
 
 #include <cstring>
 #include <initializer_list>
 
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 namespace EepromRecordCodec
 {

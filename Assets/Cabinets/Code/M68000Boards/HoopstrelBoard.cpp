@@ -1,4 +1,4 @@
-#include "HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
 
 int HoopstrelCpu::Attach(uint8_t* image)
 {

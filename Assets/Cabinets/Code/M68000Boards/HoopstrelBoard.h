@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
-#include "HoopstrelTimers.h"
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelTimers.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 class HoopstrelCpu : public M68000Core
 {

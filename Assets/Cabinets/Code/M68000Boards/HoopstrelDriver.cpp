@@ -1,16 +1,16 @@
-#include "HoopstrelDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelDriver.h"
 
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <new>
 
-#include "HoopstrelBoard.h"
-#include "PlayedSounds.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "UploadRowCache.h"
-#include "WordRows.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/UploadRowCache.h"
+#include "Assets/Cabinets/Code/Drivers/WordRows.h"
 
 namespace
 {

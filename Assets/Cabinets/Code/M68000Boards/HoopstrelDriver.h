@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "CabinetDriver.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
 
 class HoopstrelCpu;
 class TitleUploadBuffer;

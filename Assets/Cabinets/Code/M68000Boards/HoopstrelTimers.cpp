@@ -1,4 +1,4 @@
-#include "HoopstrelTimers.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelTimers.h"
 
 void HoopstrelTimers::WriteControl(int t, uint8_t v)
 {

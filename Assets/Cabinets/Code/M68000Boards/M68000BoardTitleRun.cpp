@@ -1,6 +1,6 @@
-#include "M68000BoardTitleRun.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardTitleRun.h"
 
-#include "M68000BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
 
 namespace
 {

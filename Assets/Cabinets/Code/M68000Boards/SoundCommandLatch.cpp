@@ -1,6 +1,6 @@
-#include "SoundCommandLatch.h"
+#include "Assets/Cabinets/Code/M68000Boards/SoundCommandLatch.h"
 
-#include "PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 
 namespace
 {

@@ -14,7 +14,7 @@
 
 #include <cstdint>
 
-#include "SoundLatchStub.h"
+#include "Assets/Cabinets/Code/M68000/SoundLatchStub.h"
 
 // What the latch asks of the processor that owns it.
 class SoundLatchOwner

@@ -1,8 +1,8 @@
 // The 6809 core: construction, reset, the execute loop, dispatch, interrupt
 // lines and the register interface. The opcode methods live in
 // M6809Page1.cpp and M6809Prefixed.cpp.
-#include "M6809Core.h"
-#include "M6809Operands.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "Assets/Cabinets/Code/M6809/M6809Operands.h"
 
 namespace
 {

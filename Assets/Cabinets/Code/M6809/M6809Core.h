@@ -21,7 +21,7 @@
 // a switch over the opcode byte.
 #pragma once
 
-#include "M6809Bus.h"
+#include "Assets/Cabinets/Code/M6809/M6809Bus.h"
 
 #include <cstdint>
 

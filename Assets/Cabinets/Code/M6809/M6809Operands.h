@@ -9,7 +9,7 @@
 // target before they write or jump.
 #pragma once
 
-#include "M6809Core.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
 
 inline uint8_t M6809Core::Fetch8()
 {

@@ -1,8 +1,8 @@
 // The page-1 opcode methods of M6809Core and the helpers they share with the
 // prefixed pages: branches, stack frames, register transfers and the
 // undocumented immediate-mode stores.
-#include "M6809Core.h"
-#include "M6809Operands.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "Assets/Cabinets/Code/M6809/M6809Operands.h"
 
 // Branch conditions by the low digit of the branch opcode.
 bool M6809Core::Condition(uint8_t code) const

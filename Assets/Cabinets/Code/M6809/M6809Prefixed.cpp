@@ -1,7 +1,7 @@
 // The prefix methods (0x10, 0x11) and the page-2 and page-3 opcode methods
 // of M6809Core. A prefix method charges the whole instruction's cycles.
-#include "M6809Core.h"
-#include "M6809Operands.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "Assets/Cabinets/Code/M6809/M6809Operands.h"
 
 void M6809Core::Page2()
 {

@@ -1,6 +1,6 @@
-#include "BitmapBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapBoard.h"
 
-#include "M6809Core.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
 
 #include <cstring>
 #include <new>

@@ -11,9 +11,9 @@
 // The title boards add their own memories, I/O decoding and sound decoding.
 #pragma once
 
-#include "M6809Bus.h"
-#include "Pia6821.h"
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/M6809/M6809Bus.h"
+#include "Assets/Cabinets/Code/M6809Boards/Pia6821.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 #include <cstdint>
 

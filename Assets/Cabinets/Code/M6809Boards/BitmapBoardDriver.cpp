@@ -1,8 +1,8 @@
-#include "BitmapBoardDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapBoardDriver.h"
 
-#include "M6809Core.h"
-#include "OrbalonBoard.h"
-#include "PlumoraBoard.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraBoard.h"
 
 #include <cstring>
 #include <new>

@@ -11,8 +11,8 @@
 // Defined for OrbalonBoard and PlumoraBoard (BitmapBoardDriver.cpp).
 #pragma once
 
-#include "BitmapVideo.h"
-#include "CabinetDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapVideo.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "BitmapVideo.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapVideo.h"
 
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <cstddef>
 

@@ -5,9 +5,9 @@
 // the declarations are in M6809BoardEntryPoints.h.
 #pragma once
 
-#include "M6809BoardEntryPoints.h"
-#include "PlayedSounds.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 // Initialize allocates the upload buffer cleared, so the parts of the texture
 // the picture never covers upload as black; when that fails the driver is

@@ -1,6 +1,6 @@
-#include "NibbleBlitter.h"
+#include "Assets/Cabinets/Code/M6809Boards/NibbleBlitter.h"
 
-#include "M6809Bus.h"
+#include "Assets/Cabinets/Code/M6809/M6809Bus.h"
 
 namespace
 {

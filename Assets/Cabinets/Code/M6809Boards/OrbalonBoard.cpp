@@ -1,4 +1,4 @@
-#include "OrbalonBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonBoard.h"
 
 #include <cstring>
 #include <new>

@@ -1,4 +1,4 @@
-#include "OrbalonDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonDriver.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 // for the order of use and the frame).
 #pragma once
 
-#include "BitmapBoardDriver.h"
-#include "OrbalonBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapBoardDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonBoard.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "M6809BoardEntryPointBodies.h"
-#include "OrbalonDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPointBodies.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonDriver.h"
 
 M6809BOARD_DEFINE_ENTRY_POINTS(Orbalon, OrbalonDriver)

@@ -1,4 +1,4 @@
-#include "Pia6821.h"
+#include "Assets/Cabinets/Code/M6809Boards/Pia6821.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
-#include "PlumoraBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraBoard.h"
 
-#include "M6809Core.h"
-#include "NibbleBlitter.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "Assets/Cabinets/Code/M6809Boards/NibbleBlitter.h"
 
 #include <cstring>
 #include <new>

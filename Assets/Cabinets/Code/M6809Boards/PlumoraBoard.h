@@ -21,7 +21,7 @@
 // The CMOS keeps one nibble a byte; its high four bits read as 1.
 #pragma once
 
-#include "BitmapBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapBoard.h"
 
 #include <cstdint>
 

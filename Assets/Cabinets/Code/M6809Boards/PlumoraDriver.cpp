@@ -1,4 +1,4 @@
-#include "PlumoraDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraDriver.h"
 
 #include <cstring>
 

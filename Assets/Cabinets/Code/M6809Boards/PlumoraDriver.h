@@ -2,8 +2,8 @@
 // (see BitmapBoardDriver for the order of use and the frame).
 #pragma once
 
-#include "BitmapBoardDriver.h"
-#include "PlumoraBoard.h"
+#include "Assets/Cabinets/Code/M6809Boards/BitmapBoardDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraBoard.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
 // The Cruzell board around the processor: the board registers the program
 // writes, the sound port, the inputs, and the slice and frame timing with the
 // per-slice records the renderer reads.
-#include "T11Core.h"
-#include "T11CoreInline.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/T11/T11CoreInline.h"
 
 #include <cstring>
 #include <new>

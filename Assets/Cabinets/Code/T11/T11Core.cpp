@@ -1,5 +1,5 @@
-#include "T11Core.h"
-#include "T11CoreInline.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/T11/T11CoreInline.h"
 
 #include <cstring>
 

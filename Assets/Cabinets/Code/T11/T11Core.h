@@ -31,7 +31,7 @@
 // timing, multiply/divide, floating point and memory management.
 #pragma once
 
-#include "T11SoundPort.h"
+#include "Assets/Cabinets/Code/T11/T11SoundPort.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // push and pop).
 #pragma once
 
-#include "T11Core.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
 
 namespace t11
 {

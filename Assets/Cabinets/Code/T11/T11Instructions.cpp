@@ -8,8 +8,8 @@
 // read-modify-write instruction translates its destination once and works on
 // the memory image in place, bypassing both. Destination operands that are
 // only read (CMP, BIT, TST) are read in place as well.
-#include "T11Core.h"
-#include "T11CoreInline.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/T11/T11CoreInline.h"
 
 #include <new>
 

@@ -7,7 +7,7 @@
 // `playedSounds`, which the driver reads out after every frame.
 #pragma once
 
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "CruzellDriver.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
 
-#include "CruzellGraphics.h"
-#include "RenderTarget.h"
-#include "T11Core.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "WordRows.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellGraphics.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/WordRows.h"
 
 #include <cstring>
 #include <new>

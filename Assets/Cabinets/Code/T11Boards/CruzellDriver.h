@@ -8,9 +8,9 @@
 // (motion objects over the mask) and 2 (alphanumerics).
 #pragma once
 
-#include "CabinetDriver.h"
-#include "CruzellIoBoard.h"
-#include "CruzellLayers.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellIoBoard.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellLayers.h"
 
 #include <cstdint>
 

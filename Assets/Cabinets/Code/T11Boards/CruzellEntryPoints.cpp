@@ -1,8 +1,8 @@
-#include "CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
 
-#include "CruzellDriver.h"
-#include "PlayedSounds.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

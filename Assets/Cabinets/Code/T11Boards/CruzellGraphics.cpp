@@ -1,4 +1,4 @@
-#include "CruzellGraphics.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellGraphics.h"
 
 #include <cstring>
 

@@ -9,7 +9,7 @@
 // draws.
 #pragma once
 
-#include "PaletteMapper.h"
+#include "Assets/Cabinets/Code/Drivers/PaletteMapper.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "CruzellIoBoard.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellIoBoard.h"
 
 int CruzellIoBoard::recordCounter = 0;
 

@@ -12,7 +12,7 @@
 // parameter), so the board frame's sound reset and ResetBoard clear it.
 #pragma once
 
-#include "T11SoundPort.h"
+#include "Assets/Cabinets/Code/T11/T11SoundPort.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "CruzellLayers.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellLayers.h"
 
-#include "CruzellGraphics.h"
-#include "RenderTarget.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellGraphics.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 
 #include <cstring>
 #include <new>

@@ -21,7 +21,7 @@
 // picture draws nothing and returns 0.
 #pragma once
 
-#include "LayerRenderer.h"
+#include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // TMS34010Core: construction, initialisation, the run loop with its per-line
 // budget, display lines, interrupts and traps, and the status register.
-#include "TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <new>
 
-#include "TMS34010Internal.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Internal.h"
 
 void Tms34010AssertFailed(const char* what)
 {

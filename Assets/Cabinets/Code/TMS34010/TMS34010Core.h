@@ -26,7 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 class TMS34010Core;
 

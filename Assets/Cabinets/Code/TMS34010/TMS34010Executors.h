@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "TMS34010Core.h"
-#include "TMS34010Internal.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Internal.h"
 
 namespace tms
 {

@@ -14,7 +14,7 @@
 #include <new>
 #include <utility>
 
-#include "TMS34010Executors.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Executors.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 #include <initializer_list>
 #include <new>
 
-#include "TMS34010Core.h"
-#include "TMS34010Internal.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Internal.h"
 
 using tms::load16;
 using tms::load24;

@@ -3,7 +3,7 @@
 // TMS34010Instructions.cpp register these executors.
 #include <cstring>
 
-#include "TMS34010Executors.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Executors.h"
 
 namespace tms
 {

@@ -2,8 +2,8 @@
 // and the extension-word reader of the decoders.
 #include <new>
 
-#include "TMS34010Core.h"
-#include "TMS34010Internal.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Internal.h"
 
 void TMS34010Core::set_opcode_handlers(uint32_t word, Executor executor, Decoder decoder)
 {

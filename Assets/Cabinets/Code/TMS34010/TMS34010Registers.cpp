@@ -3,8 +3,8 @@
 // its CMOS banks, and the input ports.
 #include <cstring>
 
-#include "TMS34010Core.h"
-#include "TMS34010Internal.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Internal.h"
 
 int32_t TMS34010Core::sound_bank_flag = 0;
 int32_t TMS34010Core::sound_prefix = 0;

@@ -1,6 +1,6 @@
-#include "BlastmereDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/BlastmereDriver.h"
 
-#include "DmaBlitter.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
 
 namespace
 {

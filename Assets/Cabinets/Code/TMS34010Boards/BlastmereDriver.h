@@ -7,7 +7,7 @@
 // selected.
 #pragma once
 
-#include "TmsBoardDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardDriver.h"
 
 class BlastmereDriver : public TmsBoardDriver
 {

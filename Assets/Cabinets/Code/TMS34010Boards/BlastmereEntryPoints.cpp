@@ -1,6 +1,6 @@
-#include "BlastmereDriver.h"
-#include "TmsBoardEntryPoints.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/BlastmereDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
-#include "DmaBlitter.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
 
-#include "TMS34010Core.h"
-#include "TmsVideo.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "StakewellDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/StakewellDriver.h"
 
 #include <cstring>
 

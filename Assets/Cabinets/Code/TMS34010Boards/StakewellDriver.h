@@ -6,7 +6,7 @@
 // the program copy at 0x33E02.
 #pragma once
 
-#include "TmsBoardDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardDriver.h"
 
 class StakewellDriver : public TmsBoardDriver
 {

@@ -1,6 +1,6 @@
-#include "StakewellDriver.h"
-#include "TmsBoardEntryPoints.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/StakewellDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
 
-#include "TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
 
 namespace tmsboard
 {

@@ -1,16 +1,16 @@
-#include "TmsBoardDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardDriver.h"
 
 #include <bit>
 #include <cstring>
 #include <new>
 
-#include "DmaBlitter.h"
-#include "PlayedSounds.h"
-#include "RenderTarget.h"
-#include "RgbPairTable.h"
-#include "ScoreDigits.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
+#include "Assets/Cabinets/Code/Drivers/RgbPairTable.h"
+#include "Assets/Cabinets/Code/Drivers/ScoreDigits.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace tmsboard
 {

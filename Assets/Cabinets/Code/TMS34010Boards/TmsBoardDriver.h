@@ -16,11 +16,11 @@
 
 #include <cstdint>
 
-#include "CabinetDriver.h"
-#include "PlayedSoundList.h"
-#include "TMS34010Core.h"
-#include "TmsBoardConfig.h"
-#include "TmsVideo.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
 
 class TitleUploadBuffer;
 

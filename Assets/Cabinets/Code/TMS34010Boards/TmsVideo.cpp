@@ -1,8 +1,8 @@
-#include "TmsVideo.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
 
 #include <cstring>
 
-#include "TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
 
 namespace tmsboard
 {

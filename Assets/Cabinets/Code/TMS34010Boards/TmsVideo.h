@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "LayerRenderer.h"
+#include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
 
 class TMS34010Core;
 

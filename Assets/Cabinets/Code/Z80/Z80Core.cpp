@@ -1,11 +1,11 @@
 // Z80Core: life cycle, the frame loop over a RunList, interrupt acceptance and
 // the unprefixed instructions.
-#include "Z80Core.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 #include <cstring>
 #include <new>
 
-#include "Z80CoreInline.h"
+#include "Assets/Cabinets/Code/Z80/Z80CoreInline.h"
 
 Z80Core::Z80Core() = default;
 

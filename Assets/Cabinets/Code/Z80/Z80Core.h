@@ -21,7 +21,7 @@
 
 #include <cstdint>
 
-#include "RunList.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
 
 // One set of the six flag sources. While the core runs, F is not held as a
 // byte: instructions store the values the flags derive from, and the byte is

@@ -2,7 +2,7 @@
 // groups. Private to the core's own sources.
 #pragma once
 
-#include "Z80Core.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 inline uint16_t Z80Core::FetchWord()
 {

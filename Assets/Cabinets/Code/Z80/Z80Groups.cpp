@@ -1,6 +1,6 @@
 // Z80Core: the prefixed groups (CB, ED, and DD/FD with their ED and CB forms).
-#include "Z80Core.h"
-#include "Z80CoreInline.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
+#include "Assets/Cabinets/Code/Z80/Z80CoreInline.h"
 
 // ---------------------------------------------------------------------------
 // CB group: rotates, shifts and bit operations on r or (HL). Every code is

@@ -1,7 +1,7 @@
-#include "FrothbarDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/FrothbarDriver.h"
 
-#include "ScoreDigits.h"
-#include "Z80MemoryBlock.h"
+#include "Assets/Cabinets/Code/Drivers/ScoreDigits.h"
+#include "Assets/Cabinets/Code/Z80Boards/Z80MemoryBlock.h"
 
 #include <cstring>
 

@@ -16,7 +16,7 @@
 // before it takes the new one.
 #pragma once
 
-#include "TileBoardDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardDriver.h"
 
 class FrothbarDriver : public TileBoardDriver
 {

@@ -1,10 +1,10 @@
-#include "MazewickDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickDriver.h"
 
-#include "MazewickTables.h"
-#include "RgbPairTable.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "Z80MemoryBlock.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickTables.h"
+#include "Assets/Cabinets/Code/Drivers/RgbPairTable.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/Z80MemoryBlock.h"
 
 #include <bit>
 #include <cstddef>

@@ -18,10 +18,10 @@
 // interrupt. The frame's slice list is one for the whole process.
 #pragma once
 
-#include "CabinetDriver.h"
-#include "PlayedSoundList.h"
-#include "RunList.h"
-#include "Z80Core.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "MazewickDriver.h"
-#include "MazewickEntryPoints.h"
-#include "PlayedSounds.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

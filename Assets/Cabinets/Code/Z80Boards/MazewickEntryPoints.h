@@ -6,7 +6,7 @@
 // UpdateControls, RunForOneFrame, GetPlayedSounds, Render; Dispose at the end.
 #pragma once
 
-#include "TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The Mazewick board's two fixed tables: the 256 colours its palette
 // registers select from, and the star field shown through colour 0.
-#include "MazewickTables.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickTables.h"
 
 namespace
 {

@@ -1,10 +1,10 @@
-#include "RoadvaneDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/RoadvaneDriver.h"
 
-#include "ScoreDigits.h"
-#include "TileBoardDriver.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "Z80MemoryBlock.h"
+#include "Assets/Cabinets/Code/Drivers/ScoreDigits.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardDriver.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/Z80MemoryBlock.h"
 
 #include <array>
 #include <cmath>

@@ -18,12 +18,12 @@
 // a later command can stop it (10, code).
 #pragma once
 
-#include "CabinetDriver.h"
-#include "PlayedSoundList.h"
-#include "RgbPairTable.h"
-#include "TileBoardCtc.h"
-#include "TileBoardVideo.h"
-#include "Z80Core.h"
+#include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Drivers/RgbPairTable.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardCtc.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardVideo.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "PlayedSounds.h"
-#include "RoadvaneDriver.h"
-#include "TileBoardEntryPoints.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Z80Boards/RoadvaneDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "TileBoardCtc.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardCtc.h"
 
 #include <cstring>
 

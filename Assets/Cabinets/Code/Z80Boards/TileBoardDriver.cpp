@@ -1,10 +1,10 @@
-#include "TileBoardDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardDriver.h"
 
 #include <cstring>
 
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "Z80MemoryBlock.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/Z80MemoryBlock.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "TileBoardVideo.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardVideo.h"
 
 #include <cstring>
 #include <new>

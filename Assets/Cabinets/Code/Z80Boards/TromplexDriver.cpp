@@ -1,6 +1,6 @@
-#include "TromplexDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TromplexDriver.h"
 
-#include "Z80MemoryBlock.h"
+#include "Assets/Cabinets/Code/Z80Boards/Z80MemoryBlock.h"
 
 #include <cstring>
 #include <new>

@@ -14,7 +14,7 @@
 // every write reports (16, 0).
 #pragma once
 
-#include "TileBoardDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardDriver.h"
 
 class TromplexDriver : public TileBoardDriver
 {

@@ -1,7 +1,7 @@
-#include "TromplexDriver.h"
-#include "PlayedSounds.h"
-#include "TileBoardEntryPoints.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/TromplexDriver.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

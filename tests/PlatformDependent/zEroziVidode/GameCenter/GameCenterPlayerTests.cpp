@@ -1,7 +1,7 @@
 // The local player, friends and other players, on the unsupported service
 // (answers at once on the calling thread) and on the fake (answers on its
 // worker thread).
-#include "GameCenterTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/GameCenter/GameCenterTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "Runtime/Mono/MonoIncludes.h"

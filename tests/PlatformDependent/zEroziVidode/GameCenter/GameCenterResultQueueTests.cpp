@@ -1,6 +1,6 @@
 // The result queue, delivery order, the record layouts the glue writes and
 // the version comparison.
-#include "GameCenterTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/GameCenter/GameCenterTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenterBindings.h"

@@ -1,7 +1,7 @@
 // Scores, achievements through the achievement cache, descriptions with
 // images, the reset, leaderboard loads and their holders, and the views,
 // all on the fake service with completions on its worker thread.
-#include "GameCenterTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/GameCenter/GameCenterTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"

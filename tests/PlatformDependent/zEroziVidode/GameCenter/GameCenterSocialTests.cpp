@@ -1,7 +1,7 @@
 // The social API's own handling over the fake service: the requests that
 // answer at once before authentication, one callback per request kind, the
 // arrays the engine fills, the new leaderboard and the engine's bad indexes.
-#include "GameCenterTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/GameCenter/GameCenterTestEnvironment.h"
 
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter_local.h"

@@ -1,4 +1,4 @@
-#include "GameCenterTestEnvironment.h"
+#include "tests/PlatformDependent/zEroziVidode/GameCenter/GameCenterTestEnvironment.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/GameCenter/GameCenter.h"

@@ -1,5 +1,5 @@
 #include "PlatformDependent/zEroziVidode/Services/VideoTexture.h"
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/BaseVideoTexture.h"
 #include "Runtime/Utilities/Log.h"

@@ -4,7 +4,7 @@
 // camera's GUI layer) and the two cabinet lights' halos match the golden
 // picture within 2 per channel on the flat regions named below, and the
 // title label (a GUI text) is drawn over the panel.
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include <gtest/gtest.h>
 

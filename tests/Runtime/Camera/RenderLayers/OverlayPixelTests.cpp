@@ -2,8 +2,8 @@
 // the kit's headless context) with the built-in GUI texture shader as the
 // player-data builder writes it: into render textures where a case needs
 // more than the 64 x 64 back buffer, and through cameras on the back buffer.
-#include "GLES20PixelTest.h"
-#include "OverlayTestObjects.h"
+#include "tests/support/gfx/GLES20PixelTest.h"
+#include "tests/Runtime/Camera/RenderLayers/OverlayTestObjects.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,4 +1,4 @@
-#include "OverlayTestObjects.h"
+#include "tests/Runtime/Camera/RenderLayers/OverlayTestObjects.h"
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"

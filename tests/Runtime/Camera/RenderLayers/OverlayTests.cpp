@@ -2,8 +2,8 @@
 // registry, GUI textures and DrawGUITexture, GUI text on a small bitmap
 // font, halos, the line strip and flares, with the built-in shaders as the
 // player-data builder writes them.
-#include "OverlayTestObjects.h"
-#include "RecordingGfxDevice.h"
+#include "tests/Runtime/Camera/RenderLayers/OverlayTestObjects.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/BaseClasses/GameManager.h"

@@ -6,7 +6,7 @@
 #include "PlatformDependent/CommonWebPlugin/StreamFiles.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
-#include "StreamTestSupport.h"
+#include "tests/PlatformDependent/CommonWebPlugin/StreamTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The skinned mesh renderer over the recording device: a two-bone bar bent
 // by its bones, the checks of the bones against the mesh, the transform type
 // of each blend width, visibility and the skin list, and the bounds.
-#include "MeshRendererFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
 
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Math/Quaternion.h"

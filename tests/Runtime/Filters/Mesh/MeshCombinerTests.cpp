@@ -1,6 +1,6 @@
 // The mesh combiner: strip joins, lists, channel defaults, transforms, skins
 // and its refusals.
-#include "MeshEditFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshEditFixture.h"
 
 #include "Runtime/Filters/Mesh/MeshCombiner.h"
 

@@ -1,7 +1,7 @@
 // Mesh renderers drawn on the ES 2.0 device over the kit's 64 x 64 headless
 // main surface: the built-in cube lit by the "Diffuse" shader and a two-bone
 // bar bent by its skinned renderer, each compared with its golden picture.
-#include "GLES20PixelTest.h"
+#include "tests/support/gfx/GLES20PixelTest.h"
 
 #include "External/shaderlab/Library/intshader.h"
 #include "External/shaderlab/Library/pass.h"

@@ -1,7 +1,7 @@
 // Mesh editing: channel setters and getters, vertex counts, triangles and
 // sub-meshes, bounds, normals, strips, skin weights; refusals, fence waits
 // and what the users hear.
-#include "MeshEditFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshEditFixture.h"
 
 #include "Runtime/Filters/Mesh/MeshSkinning.h"
 

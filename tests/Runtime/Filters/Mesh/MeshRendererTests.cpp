@@ -1,7 +1,7 @@
 // The mesh filter and mesh renderer over the recording device: how a mesh
 // reaches the renderer, instanced and scaled copies, local bounds, the single
 // draw and the batching of runs of renderers.
-#include "MeshRendererFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
 
 #include "Runtime/Filters/Deformation/SkinnedMeshFilter.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"

@@ -1,6 +1,6 @@
 // Skin caches (one-bone, two-bone, maximum bone index, bones bounds) and the
 // copy of a mesh under a matrix.
-#include "MeshEditFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshEditFixture.h"
 
 #include "Runtime/Math/Quaternion.h"
 

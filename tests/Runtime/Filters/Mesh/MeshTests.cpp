@@ -3,7 +3,7 @@
 // and destruction.
 #include "Runtime/Filters/Mesh/LodMesh.h"
 
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

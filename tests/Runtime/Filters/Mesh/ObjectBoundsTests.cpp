@@ -1,6 +1,6 @@
 // The object bounds helpers: a shown renderer's bounds, a mesh filter's mesh
 // bounds in its place, nothing at all, and the colliders' use of them.
-#include "MeshRendererFixture.h"
+#include "tests/Runtime/Filters/Mesh/MeshRendererFixture.h"
 
 #include "Runtime/Dynamics/Collider.h"
 #include "Runtime/Dynamics/MeshCollider.h"

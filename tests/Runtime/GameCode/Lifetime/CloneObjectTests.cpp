@@ -1,4 +1,4 @@
-#include "LifetimeFixture.h"
+#include "tests/Runtime/GameCode/Lifetime/LifetimeFixture.h"
 
 #include "Runtime/GameCode/CloneObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"

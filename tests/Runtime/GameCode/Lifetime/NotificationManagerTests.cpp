@@ -1,4 +1,4 @@
-#include "LifetimeFixture.h"
+#include "tests/Runtime/GameCode/Lifetime/LifetimeFixture.h"
 
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"

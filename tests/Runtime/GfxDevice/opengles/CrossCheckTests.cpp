@@ -8,8 +8,8 @@
 // drawn with shaders of its own, so exact equality is not expected. A
 // failing pass writes <pass>-es1.png, <pass>-es2.png and <pass>-diff.png
 // into build/test-output.
-#include "HeadlessGLContext.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/HeadlessGLContext.h"
+#include "tests/support/gfx/PixelHelpers.h"
 #include "tests/support/gfx/CrossCheckDevices.h"
 
 #include "External/shaderlab/Library/texenv.h"

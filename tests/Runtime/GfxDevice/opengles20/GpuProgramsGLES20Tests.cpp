@@ -2,7 +2,7 @@
 // uniform registration, fog patching and drawing through SetShaders on the
 // kit's 64 x 64 main surface.
 #include "tests/support/gfx/GLES20TestSupport.h"
-#include "PixelHelpers.h"
+#include "tests/support/gfx/PixelHelpers.h"
 
 #include "External/shaderlab/Library/ParseTree.h"
 #include "External/shaderlab/Library/program.h"

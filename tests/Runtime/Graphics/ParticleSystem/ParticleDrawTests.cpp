@@ -1,4 +1,4 @@
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/MessageHandler.h"

@@ -1,5 +1,5 @@
 // Cubemaps, 3D textures and the built-in texture set on the recording device.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"

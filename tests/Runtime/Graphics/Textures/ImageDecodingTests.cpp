@@ -1,7 +1,7 @@
 // LoadImageIntoTexture over JPEG and PNG inputs made here with libjpeg and
 // libpng: colour orders, palettes with transparency, greyscale, bounded
 // headers and the error picture.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/ImageDecoding.h"

@@ -1,6 +1,6 @@
 // Script pixel access on Texture2D: single pixels with the wrap mode, rectangles
 // per mip level, PNG encoding, and the readable checks.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "tests/support/image/PngTestSupport.h"

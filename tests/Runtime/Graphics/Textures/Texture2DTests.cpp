@@ -2,7 +2,7 @@
 // (power-of-two and padded), sampler settings, the global anisotropy and mip
 // skip, mip rebuilding, device restore, the script operations and the read
 // transfer's checks.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Serialize/TransferFlags.h"

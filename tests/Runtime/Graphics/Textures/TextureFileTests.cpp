@@ -2,7 +2,7 @@
 // picture file, loaded back through the persistent manager (on the main
 // thread and on the loading thread with the main thread's upload), and
 // refused data that leaves the rest of the file loadable.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"

@@ -2,7 +2,7 @@
 // services: anisotropic mode 2 re-pushes every live texture with the (9, 16)
 // range, and a new texture quality reloads the live textures with their top
 // mips skipped.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/ExportGenerated/DeviceLayerBindings.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"

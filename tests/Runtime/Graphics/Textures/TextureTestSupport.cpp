@@ -1,4 +1,4 @@
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Graphics/BuiltinTextures.h"
 #include "Runtime/Graphics/CubemapTexture.h"

@@ -3,7 +3,7 @@
 // also keeps the bytes of every upload, and helpers to make textures.
 #pragma once
 
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
 #include "Runtime/Graphics/Texture2D.h"

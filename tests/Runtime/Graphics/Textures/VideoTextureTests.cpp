@@ -1,6 +1,6 @@
 // BaseVideoTexture through a small subclass: frame buffer set-up, frame
 // uploads with the spare column and row, and the player's poll, pause and stop.
-#include "TextureTestSupport.h"
+#include "tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Graphics/BaseVideoTexture.h"
 

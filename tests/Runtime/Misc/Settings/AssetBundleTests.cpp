@@ -2,7 +2,7 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "tests/support/engine/LogRecorder.h"
 #include "Runtime/Serialize/SerializeObject.h"
-#include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tests/Runtime/Misc/Settings/SettingsFixture.h"
 
 namespace
 {

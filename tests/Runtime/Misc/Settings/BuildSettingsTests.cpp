@@ -3,7 +3,7 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/SerializeObject.h"
 #include "Runtime/Utilities/Word.h"
-#include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tests/Runtime/Misc/Settings/SettingsFixture.h"
 #include "tools/playerdata/TextDescription.h"
 
 #include <cstring>

@@ -2,7 +2,7 @@
 #include "tests/support/engine/LogRecorder.h"
 #include "Runtime/Serialize/SerializationNameRegistry.h"
 #include "Runtime/Serialize/SerializeObject.h"
-#include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tests/Runtime/Misc/Settings/SettingsFixture.h"
 
 #include <cstring>
 

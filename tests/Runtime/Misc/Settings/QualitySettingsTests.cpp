@@ -1,6 +1,6 @@
 #include "Runtime/Misc/QualitySettings.h"
 #include "Runtime/Serialize/SerializeObject.h"
-#include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tests/Runtime/Misc/Settings/SettingsFixture.h"
 
 namespace
 {

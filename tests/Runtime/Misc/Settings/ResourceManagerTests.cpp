@@ -5,7 +5,7 @@
 #include "Runtime/Serialize/TransferUtility.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Misc/Settings/SettingsFixture.h"
+#include "tests/Runtime/Misc/Settings/SettingsFixture.h"
 #include "tools/playerdata/BuiltinResources.h"
 
 #include <set>

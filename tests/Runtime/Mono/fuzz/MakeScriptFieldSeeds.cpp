@@ -6,7 +6,7 @@
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
-#include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
+#include "tests/Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
 
 #include <cstdio>
 #include <cstring>

@@ -6,7 +6,7 @@
 //
 // Whatever was read must write, read into a new object and write again to
 // the same bytes, and survive an identity remap with write-back unchanged.
-#include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
+#include "tests/Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 #include <cstdint>

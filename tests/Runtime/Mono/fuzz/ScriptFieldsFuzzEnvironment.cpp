@@ -1,4 +1,4 @@
-#include "Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
+#include "tests/Runtime/Mono/fuzz/ScriptFieldsFuzzEnvironment.h"
 
 #include "Classes/RegisterAllClasses.h"
 #include "Runtime/BaseClasses/BaseObject.h"

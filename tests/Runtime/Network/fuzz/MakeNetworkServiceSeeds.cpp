@@ -1,7 +1,7 @@
 // Writes the seeds of the network_services fuzz target into a folder, from
 // the encoders of the in-process services:
 //   make_network_service_seeds <folder>
-#include "NetworkServices.h"
+#include "tests/Runtime/Network/NetworkServices.h"
 
 #include "Runtime/Network/ConnectionTester.h"
 #include "Runtime/Network/NetworkManager.h"

@@ -1,11 +1,11 @@
 // Writes the seeds of the network views' fuzz target: well-formed inputs of
 // each road, packed by the tests' senders.
 //   make_network_view_seeds <folder>
-#include "NetworkSenders.h"
+#include "tests/Runtime/Network/NetworkSenders.h"
 
 #include "Runtime/Network/DeltaStatePacker.h"
 
-#include "BitStream.h"
+#include "External/NetworkKit/BitStream.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
 // The network kit's parsers over arbitrary bytes: the remote procedure call
 // framing, and the bit stream's reads of every kind in turn.
-#include "BitStream.h"
-#include "NetworkTypes.h"
-#include "RakPeerInterface.h"
+#include "External/NetworkKit/BitStream.h"
+#include "External/NetworkKit/NetworkTypes.h"
+#include "External/NetworkKit/RakPeerInterface.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "ThreadedFixture.h"
+#include "tests/Runtime/Serialize/Threaded/ThreadedFixture.h"
 
 #include "tests/support/engine/LogCapture.h"
 

@@ -1,4 +1,4 @@
-#include "ThreadedFixture.h"
+#include "tests/Runtime/Serialize/Threaded/ThreadedFixture.h"
 
 #include "Runtime/Serialize/PreloadData.h"
 #include "Runtime/Serialize/PreloadManager.h"

@@ -2,7 +2,7 @@
 // the loader's cache holds a file. Whatever is accepted builds a sheet over
 // the default shader, and writes back to bytes that read and write again to
 // the same bytes.
-#include "RecordingGfxDevice.h"
+#include "tests/support/gfx/RecordingGfxDevice.h"
 
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"

@@ -1,8 +1,8 @@
 // Frames per second of Roadvane and Mazewick on their home-made ROMs: one
 // RunForOneFrame plus one Render into a 512 x 512 texture per iteration (no GL
 // context, so the upload stops at the capture seam).
-#include "MazewickEntryPoints.h"
-#include "TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
 
 #include <benchmark/benchmark.h>
 

@@ -2,7 +2,7 @@
 // RunForOneFrame plus one Render into a 512 x 512 texture per iteration, the
 // way the cabinet scripts drive them (no GL context, so the upload stops at the
 // capture seam).
-#include "TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "PlayedSoundList.h"
+#include "Assets/Cabinets/Code/Common/PlayedSoundList.h"
 
 #include <gtest/gtest.h>
 

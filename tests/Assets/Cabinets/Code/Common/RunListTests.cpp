@@ -1,4 +1,4 @@
-#include "RunList.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
 
 #include <gtest/gtest.h>
 

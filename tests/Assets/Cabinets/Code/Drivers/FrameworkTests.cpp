@@ -1,11 +1,11 @@
 // Played-sound copy-out, row copies, indexed-row expansion, the upload buffer, its row cache and the upload seam.
-#include "CopyRows.h"
-#include "FailingAllocator.h"
-#include "PlayedSounds.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
-#include "UploadRowCache.h"
-#include "WordRows.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/UploadRowCache.h"
+#include "Assets/Cabinets/Code/Drivers/WordRows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The layer renderer family: window copies out of a wrapping bitmap, cached
 // tile redraws and the ownership of palette mappers.
-#include "CopyRows.h"
-#include "LayerRenderer.h"
-#include "RenderTarget.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
+#include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 
 #include <gtest/gtest.h>
 

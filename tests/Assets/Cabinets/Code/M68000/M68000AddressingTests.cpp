@@ -1,7 +1,7 @@
 // Operand access by addressing mode and the bus cost of each mode.
 #include <gtest/gtest.h>
 
-#include "M68000TestCore.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000TestCore.h"
 
 namespace
 {

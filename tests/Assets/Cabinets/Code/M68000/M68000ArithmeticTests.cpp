@@ -4,7 +4,7 @@
 // clear, A7 = 0x8000.
 #include <gtest/gtest.h>
 
-#include "M68000InstructionCase.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000InstructionCase.h"
 
 namespace
 {

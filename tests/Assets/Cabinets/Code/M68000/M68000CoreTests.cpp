@@ -2,8 +2,8 @@
 // rule, bus charges, interrupts, stacks, Init and the sound-latch stub.
 #include <gtest/gtest.h>
 
-#include "FailingAllocator.h"
-#include "M68000TestCore.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000TestCore.h"
 
 namespace
 {

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "M68000TestCore.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000TestCore.h"
 
 struct InstructionCase
 {

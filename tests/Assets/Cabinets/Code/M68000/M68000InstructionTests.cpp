@@ -3,7 +3,7 @@
 // A7 = 0x8000, usp = 0x4000.
 #include <gtest/gtest.h>
 
-#include "M68000InstructionCase.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000InstructionCase.h"
 
 namespace
 {

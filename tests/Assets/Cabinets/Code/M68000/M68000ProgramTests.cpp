@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "M68000TestCore.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000TestCore.h"
 
 #ifndef M68000_PROGRAM_DIR
 #define M68000_PROGRAM_DIR ""

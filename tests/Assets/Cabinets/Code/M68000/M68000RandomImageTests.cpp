@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "M68000Core.h"
-#include "RandomImageRunner.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
 
 namespace
 {

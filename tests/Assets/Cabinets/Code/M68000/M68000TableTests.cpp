@@ -1,7 +1,7 @@
 // The opcode table's overlaps and the Hoopstrel title hooks.
 #include <gtest/gtest.h>
 
-#include "M68000TestCore.h"
+#include "tests/Assets/Cabinets/Code/M68000/M68000TestCore.h"
 
 namespace
 {

@@ -12,8 +12,8 @@
 #include <memory>
 #include <vector>
 
-#include "CallRecorder.h"
-#include "M68000Core.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 class TestCore : public M68000Core
 {

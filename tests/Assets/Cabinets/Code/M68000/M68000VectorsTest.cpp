@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VectorSuite.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 #ifndef M68000_VECTORS_DIR
 #define M68000_VECTORS_DIR ""

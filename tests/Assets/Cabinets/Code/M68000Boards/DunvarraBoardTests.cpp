@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "DunvarraBoard.h"
-#include "DunvarraDriver.h"
-#include "DunvarraVideo.h"
-#include "EepromRecordCodec.h"
-#include "M68000BoardEntryPoints.h"
-#include "TitleImages.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraVideo.h"
+#include "Assets/Cabinets/Code/M68000Boards/EepromRecordCodec.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

@@ -3,8 +3,8 @@
 // of each variant against its reviewed golden image.
 #include <gtest/gtest.h>
 
-#include "M68000BoardEntryPoints.h"
-#include "TitleImages.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
 
 #include <cstdio>
 #include <cstdlib>

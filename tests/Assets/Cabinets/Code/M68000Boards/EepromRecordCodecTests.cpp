@@ -5,8 +5,8 @@
 #include <cstring>
 #include <memory>
 
-#include "EepromRecordCodec.h"
-#include "M68000Core.h"
+#include "Assets/Cabinets/Code/M68000Boards/EepromRecordCodec.h"
+#include "Assets/Cabinets/Code/M68000/M68000Core.h"
 
 namespace
 {

@@ -6,11 +6,11 @@
 #include <memory>
 #include <vector>
 
-#include "HoopstrelBoard.h"
-#include "HoopstrelDriver.h"
-#include "M68000BoardEntryPoints.h"
-#include "TitleImages.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
 {

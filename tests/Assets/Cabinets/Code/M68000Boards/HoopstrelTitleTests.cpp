@@ -3,8 +3,8 @@
 // point and the two uploaded pictures against their reviewed golden images.
 #include <gtest/gtest.h>
 
-#include "M68000BoardEntryPoints.h"
-#include "TitleImages.h"
+#include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
 
 #include <string>
 #include <vector>

@@ -14,11 +14,11 @@
 // budget is a fiftieth of the board's (the frame's interrupts and, on
 // Dunvarra, its vertical blank still happen), then renders into an upload
 // buffer of at most 32 rows.
-#include "DunvarraBoard.h"
-#include "DunvarraDriver.h"
-#include "HoopstrelBoard.h"
-#include "HoopstrelDriver.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/DunvarraDriver.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/M68000Boards/HoopstrelDriver.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SoundCommandLatch.h"
+#include "Assets/Cabinets/Code/M68000Boards/SoundCommandLatch.h"
 
 namespace
 {

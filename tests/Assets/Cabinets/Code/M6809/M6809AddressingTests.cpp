@@ -1,6 +1,6 @@
 // Operand access of the 6809 core: which bus calls each mode makes, in which
 // order and width, and the indexed postbyte's addresses and costs.
-#include "M6809TestBus.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
 
 #include <gtest/gtest.h>
 

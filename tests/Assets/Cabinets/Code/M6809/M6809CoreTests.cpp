@@ -1,6 +1,6 @@
 // Reset, the execute budget, interrupt lines, the diagnostic hook and the
 // register interface of the 6809 core.
-#include "M6809TestBus.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
 
 #include <gtest/gtest.h>
 

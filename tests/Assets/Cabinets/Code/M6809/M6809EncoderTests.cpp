@@ -1,8 +1,8 @@
 // The 6809 encoder: instruction bytes, label fix-ups, errors and the image,
 // and a cross-check that the core consumes exactly the bytes the encoder
 // writes for every instruction in every mode.
-#include "M6809Encoder.h"
-#include "M6809TestBus.h"
+#include "tools/m6809enc/M6809Encoder.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
 
 #include <gtest/gtest.h>
 

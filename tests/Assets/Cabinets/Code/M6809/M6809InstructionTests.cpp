@@ -1,5 +1,5 @@
 // Results, flags and costs of the 6809 instructions, page 1 and prefixed.
-#include "M6809TestBus.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A whole program built with the encoder: every addressing mode, subroutines,
 // both stacks, SWI/RTI and an IRQ raised by a device write, leaving its
 // results in RAM.
-#include "M6809Encoder.h"
-#include "M6809TestBus.h"
+#include "tools/m6809enc/M6809Encoder.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The 6809 core over images of random bytes, with the interrupt lines toggled
 // at random between slices. Run under the sanitizers this shows that no byte
 // sequence makes the core misbehave; the checks below hold for any program.
-#include "FailingAllocator.h"
-#include "M6809TestBus.h"
-#include "RandomImageRunner.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "tests/Assets/Cabinets/Code/M6809/M6809TestBus.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
 
 #include <gtest/gtest.h>
 

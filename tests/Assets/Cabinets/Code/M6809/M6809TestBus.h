@@ -6,8 +6,8 @@
 // hook lets a test act from inside a bus write, as a board's device does.
 #pragma once
 
-#include "CallRecorder.h"
-#include "M6809Core.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,9 +1,9 @@
 // Both drivers when the allocator refuses: every step reports 0, keeps
 // nothing half-built (the sanitizer build checks for leaks), and succeeds
 // again once memory is there.
-#include "FailingAllocator.h"
-#include "OrbalonDriver.h"
-#include "PlumoraDriver.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonDriver.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraDriver.h"
 
 #include <gtest/gtest.h>
 

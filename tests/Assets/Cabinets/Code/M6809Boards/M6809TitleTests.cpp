@@ -2,9 +2,9 @@
 // ROMs: loaders, start-up, the frames after it, the sound lines the ROM
 // sources list, the uploaded picture against the reviewed golden images, and
 // the entry points' refusals and buffer bounds.
-#include "M6809BoardEntryPoints.h"
-#include "TitleImages.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/M6809Boards/M6809BoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 

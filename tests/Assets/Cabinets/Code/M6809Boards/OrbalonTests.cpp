@@ -2,11 +2,11 @@
 // sound latch, the per-line PIA inputs and IRQ wiring, the line renderer with
 // its RAM clears, the colour table, high scores, start-up skipping, loaders
 // and rendering into small textures.
-#include "M6809Core.h"
-#include "M6809Encoder.h"
-#include "OrbalonDriver.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "tools/m6809enc/M6809Encoder.h"
+#include "Assets/Cabinets/Code/M6809Boards/OrbalonDriver.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <gtest/gtest.h>
 

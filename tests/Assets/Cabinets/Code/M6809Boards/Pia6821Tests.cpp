@@ -1,7 +1,7 @@
 // The PIA bank on its own, through a recording board: register access, the
 // direction registers, control writes and flags, CA1/CB1 and CA2/CB2 edges,
 // the handshake outputs and the IRQ outputs.
-#include "Pia6821.h"
+#include "Assets/Cabinets/Code/M6809Boards/Pia6821.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The Plumora board, blitter and driver: the ROM overlay, I/O decoding, the
 // player select, the repeated-sound rule, the blitter's modes and costs, the
 // column clears, the nibble-pair high-score block, start-up and rendering.
-#include "M6809Core.h"
-#include "M6809Encoder.h"
-#include "NibbleBlitter.h"
-#include "PlumoraDriver.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/M6809/M6809Core.h"
+#include "tools/m6809enc/M6809Encoder.h"
+#include "Assets/Cabinets/Code/M6809Boards/NibbleBlitter.h"
+#include "Assets/Cabinets/Code/M6809Boards/PlumoraDriver.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "CallRecorder.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
 
 #include <cstdio>
 

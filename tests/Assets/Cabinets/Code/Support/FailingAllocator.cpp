@@ -1,4 +1,4 @@
-#include "FailingAllocator.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
 
 #include <atomic>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "RandomImageRunner.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
 
 #include <cerrno>
 #include <chrono>

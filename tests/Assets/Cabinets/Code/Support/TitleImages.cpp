@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "TitleImages.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
 
 #include <png.h>
 

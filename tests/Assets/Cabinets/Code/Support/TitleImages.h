@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 struct CapturedUpload
 {

@@ -1,7 +1,7 @@
 // The T-11 record: reset, memory map and pages, mirrors, interrupts, and the
 // board frame (registers, sound port, inputs, slices and frames).
-#include "FailingAllocator.h"
-#include "T11TestRig.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "tests/Assets/Cabinets/Code/T11/T11TestRig.h"
 
 #include <gtest/gtest.h>
 

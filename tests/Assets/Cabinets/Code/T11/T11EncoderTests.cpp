@@ -1,5 +1,5 @@
 // The PDP-11 encoder: instruction words, extension words, labels and errors.
-#include "T11Encoder.h"
+#include "tools/t11enc/T11Encoder.h"
 
 #include <gtest/gtest.h>
 

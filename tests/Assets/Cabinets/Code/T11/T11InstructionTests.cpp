@@ -1,5 +1,5 @@
 // T-11 addressing modes and instructions, run as encoded programs.
-#include "T11TestRig.h"
+#include "tests/Assets/Cabinets/Code/T11/T11TestRig.h"
 
 #include <gtest/gtest.h>
 

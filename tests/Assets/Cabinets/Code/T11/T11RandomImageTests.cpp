@@ -1,8 +1,8 @@
 // Random program images: whatever the words, frames run to their end, the
 // registers stay 16 bits wide and every access stays inside the record
 // (checked by the sanitizer build).
-#include "RandomImageRunner.h"
-#include "T11TestRig.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
+#include "tests/Assets/Cabinets/Code/T11/T11TestRig.h"
 
 #include <gtest/gtest.h>
 

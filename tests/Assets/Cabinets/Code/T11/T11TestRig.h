@@ -2,9 +2,9 @@
 // sound port and helpers to load encoded programs and run them.
 #pragma once
 
-#include "CallRecorder.h"
-#include "T11Core.h"
-#include "T11Encoder.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "tools/t11enc/T11Encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Cruzell entry points: loaders, controls, high scores, memory access,
 // the processor set-up and the render with its clipping and transparency.
-#include "CruzellDriver.h"
-#include "CruzellEntryPoints.h"
-#include "T11Core.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The I/O board's command protocol: sound events per command, the reply
 // series, parameter bytes, the high-score insert and the steering counter.
-#include "CruzellIoBoard.h"
-#include "T11Core.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellIoBoard.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
 
 #include <gtest/gtest.h>
 

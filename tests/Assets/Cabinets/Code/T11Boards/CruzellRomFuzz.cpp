@@ -17,10 +17,10 @@
 // place of 2,000, so every slice end (interrupts, band snapshots, bank
 // words) happens at an eighth of the work, then renders one layer into an
 // upload buffer of at most 32 rows.
-#include "CruzellDriver.h"
-#include "CruzellEntryPoints.h"
-#include "T11Core.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/T11/T11Core.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

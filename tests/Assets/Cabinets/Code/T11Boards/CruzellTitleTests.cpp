@@ -3,9 +3,9 @@
 // golden pictures, the transparency of layers 1 and 2, and a round trip of
 // the steering counter through the I/O board. The same run through the
 // titlerun tool must write the same pictures.
-#include "CruzellDriver.h"
-#include "CruzellEntryPoints.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -1,8 +1,8 @@
 // The Cruzell graphics: ROM decoding with the tile rotation, the colour
 // arithmetic, the palette mappers and the four layers on small fixtures.
-#include "CruzellGraphics.h"
-#include "CruzellLayers.h"
-#include "RenderTarget.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellGraphics.h"
+#include "Assets/Cabinets/Code/T11Boards/CruzellLayers.h"
+#include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 
 #include <gtest/gtest.h>
 

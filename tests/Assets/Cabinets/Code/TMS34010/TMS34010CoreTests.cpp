@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "FailingAllocator.h"
-#include "TmsTestSupport.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "tests/Assets/Cabinets/Code/TMS34010/TmsTestSupport.h"
 
 using tmstest::Board;
 using C = TMS34010Core;

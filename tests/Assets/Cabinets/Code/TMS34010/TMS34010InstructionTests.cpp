@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "TmsTestSupport.h"
+#include "tests/Assets/Cabinets/Code/TMS34010/TmsTestSupport.h"
 
 using namespace tms34010enc::regs;
 using tms34010enc::Encoder;

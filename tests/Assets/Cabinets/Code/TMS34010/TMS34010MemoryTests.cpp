@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "TmsTestSupport.h"
+#include "tests/Assets/Cabinets/Code/TMS34010/TmsTestSupport.h"
 
 using tmstest::Board;
 using C = TMS34010Core;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "RandomImageRunner.h"
-#include "TmsTestSupport.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
+#include "tests/Assets/Cabinets/Code/TMS34010/TmsTestSupport.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 // capture, the control register with its CMOS banks.
 #include <gtest/gtest.h>
 
-#include "TmsTestSupport.h"
+#include "tests/Assets/Cabinets/Code/TMS34010/TmsTestSupport.h"
 
 using tmstest::Board;
 using C = TMS34010Core;

@@ -1,7 +1,7 @@
 // The encoder's words against hand-checked patterns of the instruction set.
 #include <gtest/gtest.h>
 
-#include "Tms34010Encoder.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 using namespace tms34010enc;
 using namespace tms34010enc::regs;

@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "CallRecorder.h"
-#include "TMS34010Core.h"
-#include "Tms34010Encoder.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 namespace tmstest
 {

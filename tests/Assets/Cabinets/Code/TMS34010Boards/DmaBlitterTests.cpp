@@ -1,8 +1,8 @@
 // The blitter: the start bit, the rejection tests and clipping, the mode
 // table with its row steps, the bank plane, and the guarded edges (a
 // destination before video RAM, sources past the loaded image).
-#include "DmaBlitter.h"
-#include "TmsBoardTestSupport.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
+#include "tests/Assets/Cabinets/Code/TMS34010Boards/TmsBoardTestSupport.h"
 
 using tmsboardtest::Board;
 using tmsboardtest::Config;

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TMS34010Core.h"
-#include "TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
 
 namespace
 {

@@ -17,13 +17,13 @@
 // core, decodes those words again, restarts the board and runs one frame of
 // display lines a thirty-second of the board's length, then renders into an
 // upload buffer of at most 32 rows.
-#include "DmaBlitter.h"
-#include "TMS34010Core.h"
-#include "TmsBoardConfig.h"
-#include "BlastmereDriver.h"
-#include "StakewellDriver.h"
-#include "TmsVideo.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/DmaBlitter.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/BlastmereDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/StakewellDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

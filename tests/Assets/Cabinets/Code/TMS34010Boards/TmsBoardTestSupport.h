@@ -10,10 +10,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TMS34010Core.h"
-#include "TmsBoardConfig.h"
-#include "TmsVideo.h"
-#include "Tms34010Encoder.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardConfig.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 namespace tmsboardtest
 {

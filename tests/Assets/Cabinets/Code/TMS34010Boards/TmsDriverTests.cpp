@@ -2,9 +2,9 @@
 // program patches of Stakewell (before the core) and Blastmere (inside the
 // core, program and converted image), patches past a short image, and the
 // CMOS banks the high-score calls leave selected.
-#include "BlastmereDriver.h"
-#include "StakewellDriver.h"
-#include "Tms34010Encoder.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/BlastmereDriver.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/StakewellDriver.h"
+#include "tools/tms34010enc/Tms34010Encoder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,12 +2,12 @@
 // sets: the loaders' refusals, Initialize before the images, the frames after
 // start-up against the golden images and the programs' sound schedules,
 // coins and starts, memory reads, high scores, and rebuilding the core.
-#include "TmsBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardEntryPoints.h"
 
-#include "FailingAllocator.h"
-#include "TMS34010Core.h"
-#include "TitleImages.h"
-#include "TitleUpload.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 

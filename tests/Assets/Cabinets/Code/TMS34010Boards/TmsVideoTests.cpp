@@ -1,7 +1,7 @@
 // Colour conversion, the colour cache of both boards, the RGB expansion, and
 // the scan-out: frame-complete lines, clamping, wrapped display offsets and
 // the auto-erase of lines the game does not hold.
-#include "TmsBoardTestSupport.h"
+#include "tests/Assets/Cabinets/Code/TMS34010Boards/TmsBoardTestSupport.h"
 
 using tmsboardtest::Board;
 using tmsboardtest::Config;

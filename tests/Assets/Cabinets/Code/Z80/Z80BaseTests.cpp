@@ -2,7 +2,7 @@
 // 8-bit arithmetic and DAA against flags computed bit by bit.
 #include <gtest/gtest.h>
 
-#include "Z80InstructionRows.h"
+#include "tests/Assets/Cabinets/Code/Z80/Z80InstructionRows.h"
 
 TEST(Z80Base, EdgeCases)
 {

@@ -1,9 +1,9 @@
 // Life cycle, bus operations, flag representation and the frame loop.
 #include <gtest/gtest.h>
 
-#include "FailingAllocator.h"
-#include "RunList.h"
-#include "Z80TestBoard.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "tests/Assets/Cabinets/Code/Z80/Z80TestBoard.h"
 
 TEST(Z80Core, InitResetAndDispose)
 {

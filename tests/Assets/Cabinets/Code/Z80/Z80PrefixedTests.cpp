@@ -2,8 +2,8 @@
 // budget, and prefix chains.
 #include <gtest/gtest.h>
 
-#include "RunList.h"
-#include "Z80InstructionRows.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "tests/Assets/Cabinets/Code/Z80/Z80InstructionRows.h"
 
 TEST(Z80ED, EdgeCases)
 {

@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "RunList.h"
-#include "Z80TestBoard.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "tests/Assets/Cabinets/Code/Z80/Z80TestBoard.h"
 
 namespace
 {

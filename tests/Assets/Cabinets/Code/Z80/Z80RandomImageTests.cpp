@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "RandomImageRunner.h"
-#include "RunList.h"
-#include "Z80Core.h"
+#include "tests/Assets/Cabinets/Code/Support/RandomImageRunner.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 namespace
 {

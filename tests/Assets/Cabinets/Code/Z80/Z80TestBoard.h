@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "CallRecorder.h"
-#include "Z80Core.h"
+#include "tests/Assets/Cabinets/Code/Support/CallRecorder.h"
+#include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 class Z80TestBoard : public Z80Core
 {

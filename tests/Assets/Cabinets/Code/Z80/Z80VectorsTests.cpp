@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "VectorSuite.h"
+#include "tools/cpu-vectors/VectorSuite.h"
 
 namespace
 {

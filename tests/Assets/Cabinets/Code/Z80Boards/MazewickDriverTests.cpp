@@ -1,11 +1,11 @@
 // The Mazewick board through the bus operations the Z80 core calls: the magic
 // window, the block mover, the palette and interrupt ports, colour ranges,
 // sound requests and speech, the input lines, the line video and the render.
-#include "FailingAllocator.h"
-#include "MazewickDriver.h"
-#include "MazewickTables.h"
-#include "TitleUpload.h"
-#include "UploadBuffer.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickTables.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <gtest/gtest.h>
 

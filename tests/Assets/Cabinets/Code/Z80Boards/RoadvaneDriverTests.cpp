@@ -1,8 +1,8 @@
 // The Roadvane board through the bus operations the Z80 core calls: analog
 // controls, gear and lamps, the sound commands and their slots, the music
 // selection, dirty cells, high scores and memory copies.
-#include "FailingAllocator.h"
-#include "RoadvaneDriver.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Z80Boards/RoadvaneDriver.h"
 
 #include <gtest/gtest.h>
 

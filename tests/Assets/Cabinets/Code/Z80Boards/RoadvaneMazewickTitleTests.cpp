@@ -2,10 +2,10 @@
 // home-made ROMs: the uploaded pictures against the reviewed golden images,
 // the played sounds, smaller textures, memory copies at the top of the
 // address space, loaders and the high-score exchange.
-#include "MazewickEntryPoints.h"
-#include "TileBoardEntryPoints.h"
-#include "TitleImages.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/Z80Boards/MazewickEntryPoints.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

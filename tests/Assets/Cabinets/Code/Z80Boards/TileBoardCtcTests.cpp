@@ -1,5 +1,5 @@
 // The counter/timer writes and the frame schedule they produce.
-#include "TileBoardCtc.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardCtc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The Tromplex and Frothbar boards: ports, sound capture, palette writes, high
 // scores, controls and the driver lifecycle, driven through the bus operations
 // the Z80 core calls.
-#include "FailingAllocator.h"
-#include "FrothbarDriver.h"
-#include "TromplexDriver.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Z80Boards/FrothbarDriver.h"
+#include "Assets/Cabinets/Code/Z80Boards/TromplexDriver.h"
 
 #include <gtest/gtest.h>
 

@@ -16,10 +16,10 @@
 // twice (about 20,000 cycles with the interrupts the program enabled) and
 // renders once into an upload buffer of at most 32 rows, so the conversion
 // is bounded whatever texture size the input names.
-#include "FrothbarDriver.h"
-#include "RunList.h"
-#include "TromplexDriver.h"
-#include "UploadBuffer.h"
+#include "Assets/Cabinets/Code/Z80Boards/FrothbarDriver.h"
+#include "Assets/Cabinets/Code/Common/RunList.h"
+#include "Assets/Cabinets/Code/Z80Boards/TromplexDriver.h"
+#include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 #include <cstddef>
 #include <cstdint>

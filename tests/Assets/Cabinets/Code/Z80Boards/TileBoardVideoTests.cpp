@@ -1,6 +1,6 @@
 // Decoding, background and sprite drawing of the Z80 tile-board video.
-#include "FailingAllocator.h"
-#include "TileBoardVideo.h"
+#include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardVideo.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The two titles end to end through their entry points on the build's
 // home-made ROMs: loaders, the frames after start-up, the played sounds, and
 // the uploaded picture against the reviewed golden images and the palette rule.
-#include "TileBoardEntryPoints.h"
-#include "TitleImages.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <gtest/gtest.h>
 

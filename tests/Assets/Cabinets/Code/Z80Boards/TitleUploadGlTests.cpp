@@ -1,8 +1,8 @@
 // The upload seam against a real GL: in a surfaceless EGL context on Mesa,
 // Tromplex_Render writes its picture into the script's texture, and reading
 // the texture back through a framebuffer gives the captured upload exactly.
-#include "TileBoardEntryPoints.h"
-#include "TitleUpload.h"
+#include "Assets/Cabinets/Code/Z80Boards/TileBoardEntryPoints.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
