@@ -456,7 +456,7 @@ void RegisterAllClasses()
     RegisterClassCallbacks(114, RegisterClassCallback<114>, nullptr, nullptr);
     RegisterClassCallbacks(115, RegisterClassCallback<115>, nullptr, nullptr);
     RegisterClassCallbacks(120, RegisterClassCallback<120>, LineRenderer::InitializeClass, nullptr);
-    RegisterClassCallbacks(124, RegisterClassCallback<124>, FlareLayer::InitializeClass, FlareLayer::CleanupClass);
+    RegisterClassCallbacks(124, RegisterClassCallback<124>, nullptr, nullptr);
     RegisterClassCallbacks(127, RegisterClassCallback<127>, nullptr, HaloManager::CleanupClass);
     RegisterClassCallbacks(130, RegisterClassCallback<130>, nullptr, nullptr);
     RegisterClassCallbacks(131, RegisterClassCallback<131>, nullptr, GUITexture::CleanupClass);

@@ -2,8 +2,10 @@
 
 #include "Runtime/BaseClasses/MessageHandler.h"
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
+#include "Runtime/Camera/CameraLighting.h"
+#include "Runtime/Camera/Flare.h"
+#include "Runtime/Camera/ImageFilters.h"
+#include "Runtime/Camera/RenderLayers/GUILayer.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -29,9 +31,6 @@
 namespace
 {
 const char* const kSourceFile = "Runtime/Camera/Camera";
-
-CameraLightingHooks s_LightingHooks;
-CameraRenderHooks s_RenderHooks;
 
 const float kBackgroundR = 49.0f / 255.0f;
 const float kBackgroundG = 77.0f / 255.0f;
@@ -131,23 +130,6 @@ bool IsHDRFormatSupported()
 }
 } // namespace
 
-void SetCameraLightingHooks(const CameraLightingHooks& hooks)
-{
-    s_LightingHooks = hooks;
-}
-const CameraLightingHooks& GetCameraLightingHooks()
-{
-    return s_LightingHooks;
-}
-void SetCameraRenderHooks(const CameraRenderHooks& hooks)
-{
-    s_RenderHooks = hooks;
-}
-const CameraRenderHooks& GetCameraRenderHooks()
-{
-    return s_RenderHooks;
-}
-
 float GammaToLinearSpace(float c)
 {
     if (c <= 0.04045f)
@@ -235,7 +217,6 @@ void Camera::InitializeClass()
     RegisterFieldRename("Camera", "is ortho graphic", "orthographic");
     RegisterMessageCallback(kClassID, EngineMessages::kOnTransformChanged, TransformChangedMessage,
                             kMessageParameterInt);
-    InstallForwardRenderingHooks();
 }
 
 void Camera::CleanupClass()
@@ -723,7 +704,7 @@ bool Camera::ImageEffectsNeedBuffer()
 {
     if (UsesMultisampling())
         return false;
-    return s_RenderHooks.hasImageEffects != nullptr && s_RenderHooks.hasImageEffects(*this);
+    return GetCameraImageFilters(*this).HasAny();
 }
 
 bool Camera::RendersToScreenDirectly()
@@ -734,24 +715,24 @@ bool Camera::RendersToScreenDirectly()
 
 Duzad::Material* Camera::GetSkyboxMaterial() const
 {
-    if (m_ClearFlags != kClearSkybox || s_LightingHooks.getSkyboxMaterial == nullptr)
+    if (m_ClearFlags != kClearSkybox)
         return nullptr;
-    return s_LightingHooks.getSkyboxMaterial();
+    return GetRenderSettingsSkyboxMaterial();
 }
 
 void Camera::PrepareRenderTarget()
 {
     GfxDevice& device = GetGfxDevice();
     const bool needsBuffer = ImageEffectsNeedBuffer();
-    if (s_RenderHooks.borrowFrameTargets != nullptr)
-        s_RenderHooks.borrowFrameTargets(*this, needsBuffer, m_HDR && m_HDRCapable);
+    ImageFilters& filters = GetCameraImageFilters(*this);
+    filters.BorrowFrameTargets(needsBuffer, m_HDR && m_HDRCapable);
 
     RenderTexture* target = GetTargetTexture();
     if (RendersToScreenDirectly())
         m_CurrentRenderTarget = nullptr;
     else
     {
-        RenderTexture* scene = s_RenderHooks.getSceneTarget != nullptr ? s_RenderHooks.getSceneTarget(*this) : nullptr;
+        RenderTexture* scene = filters.GetSceneTarget();
         m_CurrentRenderTarget = scene != nullptr ? scene : target;
     }
 
@@ -884,17 +865,19 @@ void Camera::Render()
     if (GetEnabled())
     {
         GameObject* gameObject = GetGameObjectPtr();
-        if (gameObject != nullptr && s_RenderHooks.renderFlares != nullptr &&
-            IsBehaviourEnabled(gameObject->QueryComponentDerivedFrom(124)))
-            s_RenderHooks.renderFlares(*this);
+        if (gameObject != nullptr && IsBehaviourEnabled(gameObject->QueryComponentDerivedFrom(FlareLayer::kClassID)))
+            GetFlareRegistry().DrawForCurrentCamera();
         if (RenderManager* manager = GetRenderManagerPtr())
             manager->CallOnRenderObject();
         m_RenderLoop->ApplyImageEffects(target, false);
         m_CurrentRenderTarget = target;
         gameObject = GetGameObjectPtr();
-        if (GetEnabled() && gameObject != nullptr && s_RenderHooks.renderGUILayer != nullptr &&
-            IsBehaviourEnabled(gameObject->QueryComponentDerivedFrom(92)))
-            s_RenderHooks.renderGUILayer(*this);
+        if (GetEnabled() && gameObject != nullptr)
+        {
+            Component* layer = gameObject->QueryComponentDerivedFrom(GUILayer::kClassID);
+            if (IsBehaviourEnabled(layer))
+                static_cast<GUILayer*>(layer)->Render();
+        }
     }
     else
         m_CurrentRenderTarget = target;

@@ -3,7 +3,6 @@
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/RenderLayers/GUITexture.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
@@ -44,11 +43,6 @@ Material* FlareMaterial()
     Material* material = Material::CreateMaterial(*shader, 13);
     s_FlareMaterialID = material != nullptr ? material->GetInstanceID() : 0;
     return material;
-}
-
-void RenderCameraFlares(Camera&)
-{
-    GetFlareRegistry().DrawForCurrentCamera();
 }
 
 Camera* CurrentCamera()
@@ -236,23 +230,6 @@ void FlareLayer::RegisterClass()
     EnsureBaseRegistered(Behaviour::kClassID);
     Object::RegisterClass(kClassID, Behaviour::kClassID, "FlareLayer", sizeof(FlareLayer),
                           ProduceObject<FlareLayer>, false);
-}
-
-void FlareLayer::InitializeClass()
-{
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.renderFlares = RenderCameraFlares;
-    SetCameraRenderHooks(hooks);
-}
-
-void FlareLayer::CleanupClass()
-{
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    if (hooks.renderFlares == RenderCameraFlares)
-    {
-        hooks.renderFlares = nullptr;
-        SetCameraRenderHooks(hooks);
-    }
 }
 
 void FlareLayer::AddToManager()

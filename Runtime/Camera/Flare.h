@@ -112,9 +112,6 @@ public:
     FlareLayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
-    // Installs the camera's flare step.
-    static void InitializeClass();
-    static void CleanupClass();
     DECLARE_OBJECT_SERIALIZE(FlareLayer)
 
     // Registers (unregisters) the Camera of its game object.

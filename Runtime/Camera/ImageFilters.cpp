@@ -2,7 +2,6 @@
 
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/GfxDevice/DeviceCaps.h"
@@ -85,32 +84,6 @@ Duzad::Material* BlitCopyMaterial()
     return material;
 }
 
-// The camera render hooks over the camera's list.
-bool HookHasAny(Camera& camera)
-{
-    return GetCameraImageFilters(camera).HasAny();
-}
-
-void HookBorrow(Camera& camera, bool needsBuffer, bool hdr)
-{
-    GetCameraImageFilters(camera).BorrowFrameTargets(needsBuffer, hdr);
-}
-
-RenderTexture* HookSceneTarget(Camera& camera)
-{
-    return GetCameraImageFilters(camera).GetSceneTarget();
-}
-
-// The render loop asks before it grabs the screen (compositing) and after an
-// after-opaque step that did not; both are when the camera has filters and
-// draws straight to the screen.
-RenderTexture* HookPostOpaqueTarget(Camera& camera)
-{
-    ImageFilters& filters = GetCameraImageFilters(camera);
-    const bool composite = filters.HasAny() && camera.RendersToScreenDirectly();
-    return filters.GetPostOpaqueTarget(camera.ImageEffectsNeedBuffer(), composite);
-}
-
 void AttachScriptFilter(Component& camera, MonoBehaviour& behaviour, ImageFilterFunction filter, bool opaque,
                         bool transformsToLDR)
 {
@@ -122,11 +95,6 @@ void DetachScriptFilter(Component& camera, MonoBehaviour& behaviour, ImageFilter
 {
     if (Camera* target = dynamic_pptr_cast<Camera>(&camera))
         target->DetachImageEffect(behaviour, filter);
-}
-
-void HookRun(Camera& camera, RenderTexture* target, bool needsBuffer, bool afterOpaque, bool grab, bool hdr)
-{
-    GetCameraImageFilters(camera).RunChain(target, needsBuffer, afterOpaque, grab, hdr);
 }
 } // namespace
 
@@ -446,17 +414,6 @@ void Camera::DetachImageEffect(Component& component, ImageFilterRenderFunction r
     entry.component = &component;
     entry.renderFunc = renderFunc;
     GetRenderLoop().GetImageFilters().EraseFilter(entry);
-}
-
-void InstallImageFilterHooks()
-{
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.hasImageEffects = HookHasAny;
-    hooks.borrowFrameTargets = HookBorrow;
-    hooks.getSceneTarget = HookSceneTarget;
-    hooks.getPostOpaqueTarget = HookPostOpaqueTarget;
-    hooks.runImageEffects = HookRun;
-    SetCameraRenderHooks(hooks);
 }
 
 void InstallScriptImageFilterHooks(bool installed)

@@ -101,9 +101,8 @@ int FindComponentPosition(const Component* component);
 // True only while a filter's function runs.
 bool IsInsideImageFilter();
 
-// Connects cameras to their image filters (the camera render hooks) and
-// gives the camera's attach and detach calls their list.
-void InstallImageFilterHooks();
+// The camera's list (held by its render loop), which the camera and its
+// attach and detach calls use.
 ImageFilters& GetCameraImageFilters(Camera& camera);
 // Sets (or clears) the script components' addImageFilter and
 // removeImageFilter hooks, keeping the others: a script component with

@@ -3,7 +3,6 @@
 #include "External/shaderlab/Library/PassRenderState.h"
 #include "External/shaderlab/Library/properties.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Shaders/ShaderKeywords.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -67,7 +66,6 @@ void RenderSettings::InitializeClass()
     ShaderKeywords::RegisterBuiltins();
     RegisterLightKeywords();
     RegisterShadowKeywords();
-    InstallCameraLightingHooks();
     if (GetGfxDevicePtr() != nullptr)
         MakeBuiltinTextureSet();
 }

@@ -1,24 +1,11 @@
 #include "Runtime/Camera/RenderLayers/GUILayer.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/RenderLayers/GUIElement.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
-
-namespace
-{
-void RenderCameraGUILayer(Camera& camera)
-{
-    GameObject* gameObject = camera.GetGameObjectPtr();
-    if (gameObject == nullptr)
-        return;
-    if (GUILayer* layer = static_cast<GUILayer*>(gameObject->QueryComponentDerivedFrom(GUILayer::kClassID)))
-        layer->Render();
-}
-} // namespace
 
 IMPLEMENT_OBJECT_SERIALIZE(GUILayer)
 
@@ -38,19 +25,10 @@ void GUILayer::RegisterClass()
 void GUILayer::InitializeClass()
 {
     GUIElementRegistry::Create();
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.renderGUILayer = RenderCameraGUILayer;
-    SetCameraRenderHooks(hooks);
 }
 
 void GUILayer::CleanupClass()
 {
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    if (hooks.renderGUILayer == RenderCameraGUILayer)
-    {
-        hooks.renderGUILayer = nullptr;
-        SetCameraRenderHooks(hooks);
-    }
     GUIElementRegistry::Destroy();
 }
 

@@ -19,7 +19,7 @@ public:
     GUILayer(MemoryLabel label, ObjectCreationMode mode) : Behaviour(label, mode) {}
     int GetClassID() const override { return kClassID; }
     static void RegisterClass();
-    // Creates the element registry and installs the camera's GUI layer step.
+    // Create and destroy the element registry.
     static void InitializeClass();
     static void CleanupClass();
     DECLARE_OBJECT_SERIALIZE(GUILayer)

@@ -1,8 +1,6 @@
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
-#include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows.h"
@@ -395,12 +393,4 @@ void ForwardRenderLoop::DrawPasses(bool sRGBWrite)
 void RenderForwardPath(RenderLoop& loop, RenderItems& items, bool opaque, bool linear)
 {
     loop.GetForwardLoop().Render(loop, items, opaque, linear);
-}
-
-void InstallForwardRenderingHooks()
-{
-    CameraRenderHooks hooks = GetCameraRenderHooks();
-    hooks.forwardLoop = RenderForwardPath;
-    SetCameraRenderHooks(hooks);
-    InstallImageFilterHooks();
 }

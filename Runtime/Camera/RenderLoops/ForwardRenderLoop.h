@@ -79,9 +79,6 @@ private:
     int m_MaterialSetups;
 };
 
-// The hook the camera's SelectPath calls: the forward loop of the render
-// loop's camera.
+// What the camera's SelectPath calls on the forward path: the forward loop of
+// the render loop's camera.
 void RenderForwardPath(RenderLoop& loop, RenderItems& items, bool opaque, bool linear);
-// Installs the forward loop and the image filters as the cameras' render
-// hooks (keeping the other hooks); done when the camera class starts.
-void InstallForwardRenderingHooks();

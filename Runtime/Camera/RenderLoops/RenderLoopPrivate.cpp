@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/BaseRenderer.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraLighting.h"
 #include "Runtime/Camera/Culler.h"
 #include "Runtime/Camera/ImageFilters.h"
 #include "Runtime/Camera/RenderLoops/ForwardRenderLoop.h"
@@ -180,10 +181,7 @@ void RenderLoop::CaptureCameraState()
     m_WorldToCamera = m_Camera.GetWorldToCameraMatrix();
     m_CameraPosition = m_Camera.GetPosition();
     m_SortOrthographic = m_Camera.GetOrthographic();
-    const CameraLightingHooks& lighting = GetCameraLightingHooks();
-    m_CameraCullData = lighting.buildCameraCullData != nullptr
-                           ? lighting.buildCameraCullData(m_Camera, m_CameraPosition, m_SortOrthographic)
-                           : nullptr;
+    m_CameraCullData = BuildCameraRenderCullData(m_Camera, m_CameraPosition, m_SortOrthographic);
     m_OpaqueObjects.clear();
     m_TransparentObjects.clear();
 }
@@ -225,24 +223,10 @@ void RenderLoop::BuildRenderItems(std::vector<VisibleItem>& items)
     }
 }
 
-namespace
-{
-// The loop of a path whose code is not installed: nothing of the objects is
-// drawn, but the pass's camera renderables still are.
-void DrawRenderablesOnly(RenderLoop& loop)
-{
-    CameraRenderables renderables(loop.GetFirstQueue(), loop.GetLastQueue());
-    renderables.DrawRemaining();
-}
-} // namespace
-
 void RenderLoop::SelectPath(int renderingPath, std::vector<VisibleItem>& items)
 {
     CaptureCameraState();
-    const CameraLightingHooks& lighting = GetCameraLightingHooks();
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
-    if (lighting.prepareCameraLights != nullptr)
-        lighting.prepareCameraLights(m_CameraCullData);
+    PrepareCameraLights(m_CameraCullData);
     BuildRenderItems(items);
 
     const bool linear = GetActiveColorSpace() == kLinearColorSpace;
@@ -250,49 +234,48 @@ void RenderLoop::SelectPath(int renderingPath, std::vector<VisibleItem>& items)
 
     m_FirstQueue = kOpaquePassFirstQueue;
     m_LastQueue = kOpaquePassLastQueue;
-    // The vertex-lit loop is built in; a hook replaces it.
-    const RenderPathLoop vertexLitLoop = hooks.vertexLitLoop != nullptr ? hooks.vertexLitLoop : &RenderVertexLitLoop;
-    RenderPathLoop opaqueLoop = renderingPath == Camera::kRenderPathForward ? hooks.forwardLoop : vertexLitLoop;
-    if (opaqueLoop != nullptr)
-        opaqueLoop(*this, m_OpaqueObjects, true, linear);
+    if (renderingPath == Camera::kRenderPathForward)
+        RenderForwardPath(*this, m_OpaqueObjects, true, linear);
     else
-        DrawRenderablesOnly(*this);
+        RenderVertexLitLoop(*this, m_OpaqueObjects, true, linear);
 
     device.SetSRGBWrite(linear);
     if (Duzad::Material* skybox = m_Camera.GetSkyboxMaterial())
-    {
-        if (lighting.renderSkybox != nullptr)
-            lighting.renderSkybox(skybox, m_Camera);
-    }
+        RenderCameraSkybox(skybox, m_Camera);
     device.SetSRGBWrite(false);
 
     ApplyImageEffects(m_Camera.GetTargetTexture(), true);
 
     m_FirstQueue = kTransparentPassFirstQueue;
     m_LastQueue = kTransparentPassLastQueue;
-    RenderPathLoop transparentLoop =
-        renderingPath == Camera::kRenderPathVertexLit ? vertexLitLoop : hooks.forwardLoop;
-    if (transparentLoop != nullptr)
-        transparentLoop(*this, m_TransparentObjects, false, linear);
+    if (renderingPath == Camera::kRenderPathVertexLit)
+        RenderVertexLitLoop(*this, m_TransparentObjects, false, linear);
     else
-        DrawRenderablesOnly(*this);
+        RenderForwardPath(*this, m_TransparentObjects, false, linear);
 
-    if (lighting.releaseCameraLights != nullptr)
-        lighting.releaseCameraLights();
+    ReleaseCameraLights();
+}
+
+// The target the camera draws into after the opaque queues: asked before
+// the screen is grabbed (compositing) and after an after-opaque step that
+// did not grab; both are when the camera has filters and draws straight to
+// the screen.
+RenderTexture* RenderLoop::PostOpaqueTarget()
+{
+    ImageFilters& filters = GetCameraImageFilters(m_Camera);
+    const bool composite = filters.HasAny() && m_Camera.RendersToScreenDirectly();
+    return filters.GetPostOpaqueTarget(m_Camera.ImageEffectsNeedBuffer(), composite);
 }
 
 void RenderLoop::ApplyImageEffects(RenderTexture* target, bool afterOpaque)
 {
-    const CameraRenderHooks& hooks = GetCameraRenderHooks();
+    // The camera's own list, also when this loop is not the camera's.
+    ImageFilters& filters = GetCameraImageFilters(m_Camera);
     const bool needsBuffer = m_Camera.ImageEffectsNeedBuffer();
-    const bool hasAny = hooks.hasImageEffects != nullptr && hooks.hasImageEffects(m_Camera);
-    const bool grab = hasAny && m_Camera.RendersToScreenDirectly();
+    const bool grab = filters.HasAny() && m_Camera.RendersToScreenDirectly();
     if (grab)
     {
-        RenderTexture* scene = afterOpaque
-                                   ? (hooks.getSceneTarget != nullptr ? hooks.getSceneTarget(m_Camera) : nullptr)
-                                   : (hooks.getPostOpaqueTarget != nullptr ? hooks.getPostOpaqueTarget(m_Camera)
-                                                                           : nullptr);
+        RenderTexture* scene = afterOpaque ? filters.GetSceneTarget() : PostOpaqueTarget();
         if (scene != nullptr)
         {
             const PixelRect r = RoundRectToPixels(m_Camera.GetPixelRect());
@@ -300,11 +283,9 @@ void RenderLoop::ApplyImageEffects(RenderTexture* target, bool afterOpaque)
             scene->SetFlippedTexelSize(false);
         }
     }
-    if (hooks.runImageEffects != nullptr)
-        hooks.runImageEffects(m_Camera, target, needsBuffer, afterOpaque, grab,
-                              m_Camera.GetHDR() && m_Camera.IsHDRCapable());
-    if (afterOpaque && !grab && hooks.getPostOpaqueTarget != nullptr)
-        m_Camera.SetCurrentRenderTarget(hooks.getPostOpaqueTarget(m_Camera));
+    filters.RunChain(target, needsBuffer, afterOpaque, grab, m_Camera.GetHDR() && m_Camera.IsHDRCapable());
+    if (afterOpaque && !grab)
+        m_Camera.SetCurrentRenderTarget(PostOpaqueTarget());
 }
 
 void RenderLoop::ReleaseGrabTextures()

@@ -11,7 +11,6 @@
 // Main thread only.
 #pragma once
 
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Math/Matrix4x4.h"
 #include "Runtime/Math/Vector4.h"
@@ -27,11 +26,17 @@ class Pass;
 
 class BaseRenderer;
 class Camera;
+struct CameraCullData;
 class ForwardRenderLoop;
 class GfxDevice;
 class ImageFilters;
+class RenderTexture;
 class Shader;
 struct VisibleItem;
+namespace Duzad
+{
+class Material;
+}
 
 enum
 {
@@ -138,7 +143,7 @@ public:
     bool GetSortOrthographic() const { return m_SortOrthographic; }
     int GetFirstQueue() const { return m_FirstQueue; }
     int GetLastQueue() const { return m_LastQueue; }
-    const void* GetCameraCullData() const { return m_CameraCullData; }
+    const CameraCullData* GetCameraCullData() const { return m_CameraCullData; }
     RenderItems& GetOpaqueObjects() { return m_OpaqueObjects; }
     RenderItems& GetTransparentObjects() { return m_TransparentObjects; }
 
@@ -150,8 +155,11 @@ public:
     ImageFilters& GetImageFilters() { return *m_ImageFilters; }
 
 private:
+    // The target after the opaque queues (see ApplyImageEffects).
+    RenderTexture* PostOpaqueTarget();
+
     Camera& m_Camera;
-    const void* m_CameraCullData;
+    const CameraCullData* m_CameraCullData;
     Matrix4x4f m_WorldToCamera;
     Vector3f m_CameraPosition;
     bool m_SortOrthographic;

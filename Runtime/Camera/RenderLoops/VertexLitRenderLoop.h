@@ -19,6 +19,6 @@
 
 #include <vector>
 
-// Collects, sorts and draws items of loop (the camera's current pass). The
-// RenderPathLoop of the vertex-lit path.
+// Collects, sorts and draws items of loop (the camera's current pass): what
+// the camera's SelectPath calls on the vertex-lit path.
 void RenderVertexLitLoop(RenderLoop& loop, std::vector<RenderItem>& items, bool opaque, bool linear);

@@ -6,8 +6,12 @@
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Graphics/Transform.h"
 
+#include <utility>
+
 namespace
 {
+std::function<void(BaseRenderer&, int)> s_DrawObserver;
+
 class QueueTestRenderer : public Renderer
 {
 public:
@@ -19,7 +23,11 @@ public:
         Object::RegisterClass(kClassID, Renderer::kClassID, "QueueTestRenderer", sizeof(QueueTestRenderer),
                               ProduceObject<QueueTestRenderer>, false);
     }
-    void Render(int, const void*) override {}
+    void Render(int subMesh, const void*) override
+    {
+        if (s_DrawObserver)
+            s_DrawObserver(*this, subMesh);
+    }
     void RefreshLocalBounds() override
     {
         m_CachedGeometry.localAABB = AABB(Vector3f(0, 0, 0), Vector3f(0.5f, 0.5f, 0.5f));
@@ -30,6 +38,11 @@ public:
 void RegisterCameraTestClasses()
 {
     RegisterClassCallbacks(QueueTestRenderer::kClassID, QueueTestRenderer::RegisterClass, nullptr, nullptr);
+}
+
+void SetQueueRendererDrawObserver(std::function<void(BaseRenderer&, int)> observer)
+{
+    s_DrawObserver = std::move(observer);
 }
 
 Camera& MakeCameraObject(const char* name, const Vector3f& position)

@@ -6,6 +6,7 @@
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
 
+#include <functional>
 #include <vector>
 
 class BaseRenderer;
@@ -16,6 +17,9 @@ class Component;
 // registered by RegisterCameraTestClasses.
 enum { kQueueTestRendererClassID = 212 };
 void RegisterCameraTestClasses();
+// Told of every draw of a queue test renderer (the renderer and the
+// sub-mesh the render loop asked for); null for none.
+void SetQueueRendererDrawObserver(std::function<void(BaseRenderer&, int)> observer);
 
 // A game object with a transform and a camera at position.
 Camera& MakeCameraObject(const char* name, const Vector3f& position);

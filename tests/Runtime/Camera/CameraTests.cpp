@@ -10,12 +10,12 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/CameraUtil.h"
 #include "Runtime/Camera/CullingAnimation.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopPrivate.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Graphics/RenderTexture.h"
@@ -112,25 +112,6 @@ std::vector<std::string>& LoopLog()
     return log;
 }
 
-// A path loop as the real ones walk their items: in queue order, with the
-// camera renderables between them.
-void RecordingLoop(RenderLoop& loop, RenderItems& items, bool opaque, bool)
-{
-    std::vector<size_t> order(items.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(),
-                     [&items](size_t a, size_t b) { return items[a].queue < items[b].queue; });
-    CameraRenderables renderables(loop.GetFirstQueue(), loop.GetLastQueue());
-    for (size_t index : order)
-    {
-        if (renderables.BeforeObject(items[index].queue))
-            renderables.DrawDue();
-        LoopLog().push_back((opaque ? "opaque " : "transparent ") + std::to_string(items[index].queue));
-    }
-    renderables.DrawRemaining();
-}
-
 std::vector<std::string>& Messages()
 {
     static std::vector<std::string> messages;
@@ -182,15 +163,15 @@ protected:
 
     void TearDown() override
     {
-        SetCameraRenderHooks(CameraRenderHooks());
-        SetCameraLightingHooks(CameraLightingHooks());
+        SetQueueRendererDrawObserver(nullptr);
         SetWindowRectHook(nullptr);
         if (GetScreenManagerPtr() != nullptr)
         {
             ReleaseScreenManager();
             ResetPlayerPrefsForTests();
         }
-        DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper)});
+        DeleteSceneAndManagers(
+            {int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)});
         Shader::DeleteErrorRuntime();
         ShaderLab::CleanupGlobalProperties();
         SetLogCallback(nullptr, true);
@@ -543,11 +524,10 @@ TEST_F(CameraTest, PixelRectComesFromTheWindowOrTheTargetTexture)
 TEST_F(CameraTest, ClearFlagsChooseWhatIsCleared)
 {
     Camera& camera = MakeCamera("main");
-    static Duzad::Material* skybox = nullptr;
-    skybox = nullptr;
-    CameraLightingHooks lighting;
-    lighting.getSkyboxMaterial = [] { return skybox; };
-    SetCameraLightingHooks(lighting);
+    RenderSettings* settings = static_cast<RenderSettings*>(
+        Object::Produce(RenderSettings::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerByIndex(kRenderSettings, settings);
+    settings->Reset();
     struct Case
     {
         unsigned flags;
@@ -559,7 +539,7 @@ TEST_F(CameraTest, ClearFlagsChooseWhatIsCleared)
                           {3, false, {"Clear(6"}}, {4, false, {}}};
     for (const Case& c : cases)
     {
-        skybox = c.skybox ? material : nullptr;
+        settings->SetSkyboxMaterial(c.skybox ? material : nullptr);
         camera.SetClearFlags(c.flags);
         device.ClearCalls();
         manager->RenderCameras();
@@ -885,15 +865,18 @@ TEST_F(CameraTest, RenderablesKeepInsertionOrderPerQueueAndLeaveWhenUnregistered
 TEST_F(CameraTest, ItemsSplitAtQueue2500AndRenderablesSitBetweenQueues)
 {
     Camera& camera = MakeCamera("main");
-    CameraRenderHooks hooks;
-    hooks.forwardLoop = RecordingLoop;
-    hooks.vertexLitLoop = RecordingLoop;
-    SetCameraRenderHooks(hooks);
-    MakeRenderer("r", Vector3f(0, 0, 0),
-                 {MakeMaterial("Transparent"), MakeMaterial("Geometry+500"), MakeMaterial("Geometry+501"),
-                  MakeMaterial("Transparent-1"), MakeMaterial("Overlay+1001"), MakeMaterial("Overlay+30000")});
+    const std::vector<Duzad::Material*> materials{MakeMaterial("Transparent"),  MakeMaterial("Geometry+500"),
+                                                  MakeMaterial("Geometry+501"), MakeMaterial("Transparent-1"),
+                                                  MakeMaterial("Overlay+1001"), MakeMaterial("Overlay+30000")};
+    MakeRenderer("r", Vector3f(0, 0, 0), materials);
     UpdateAllRenderers();
-    // The renderables write into the loop's log.
+    // The render loop's draws of the renderer (with the pass the loop is in)
+    // and the renderables write into one log.
+    SetQueueRendererDrawObserver([&camera, &materials](BaseRenderer&, int subMesh) {
+        const bool opaque = camera.GetRenderLoop().GetFirstQueue() == kOpaquePassFirstQueue;
+        LoopLog().push_back((opaque ? "opaque " : "transparent ") +
+                            std::to_string(materials[size_t(subMesh)]->GetRenderQueue()));
+    });
     RecordingRenderable at3000(LoopLog(), "renderable 3000"), at2501(LoopLog(), "renderable 2501"),
         at2000(LoopLog(), "renderable 2000");
     manager->RegisterRenderable(3000, &at3000);
@@ -906,30 +889,16 @@ TEST_F(CameraTest, ItemsSplitAtQueue2500AndRenderablesSitBetweenQueues)
                                                    "transparent 3000", "transparent 5001", "transparent 34000"}));
 }
 
-RenderItems& CapturedTransparent()
-{
-    static RenderItems items;
-    return items;
-}
-
-void CapturingLoop(RenderLoop&, RenderItems& items, bool opaque, bool)
-{
-    if (!opaque)
-        CapturedTransparent() = items;
-}
-
 TEST_F(CameraTest, RenderItemsPerMaterialWithDistancesByProjection)
 {
     Camera& camera = MakeCamera("main", Vector3f(0, 0, -10));
-    CameraRenderHooks hooks;
-    hooks.forwardLoop = CapturingLoop;
-    SetCameraRenderHooks(hooks);
     Duzad::Material* glass = MakeMaterial("Transparent");
     MakeRenderer("three", Vector3f(3, 0, 0), {glass, glass, MakeMaterial("Transparent+1")});
     MakeRenderer("near", Vector3f(0, 0, -5), {glass});
     UpdateAllRenderers();
     manager->RenderCameras();
-    RenderItems items = CapturedTransparent();
+    // The render loop keeps the last render's items.
+    RenderItems items = camera.GetRenderLoop().GetTransparentObjects();
     ASSERT_EQ(items.size(), 4u) << "one item per material";
     int fromThree = 0;
     for (const RenderItem& item : items)
@@ -943,7 +912,7 @@ TEST_F(CameraTest, RenderItemsPerMaterialWithDistancesByProjection)
 
     camera.SetOrthographic(true);
     manager->RenderCameras();
-    for (const RenderItem& item : CapturedTransparent())
+    for (const RenderItem& item : camera.GetRenderLoop().GetTransparentObjects())
         EXPECT_FLOAT_EQ(item.distance, -item.viewDepth) << "the view depth for an orthographic camera";
 
     // An item whose renderer left the scene during the frame makes none.

@@ -31,9 +31,6 @@ protected:
         ClearLog();
         ClearReports();
         InstallScriptImageFilterHooks(true);
-        // What the camera class's start-up installs (this process set-up
-        // does not start the engine classes).
-        InstallForwardRenderingHooks();
         device = new RecordingGfxDevice();
         SetGfxDevice(device);
         GetDeviceCaps().hasRenderTextures = true;

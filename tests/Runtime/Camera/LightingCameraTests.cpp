@@ -1,6 +1,6 @@
-// Cameras reach the lighting through its camera hooks: a camera that clears
-// with the skybox draws the render settings' sky, and each render prepares
-// the scene's lights from the camera's culling record and releases them.
+// Cameras and the lighting: a camera that clears with the skybox draws the
+// render settings' sky, and each render prepares the scene's lights from the
+// camera's culling record and releases them.
 #include "tests/Runtime/Camera/CameraTestObjects.h"
 #include "tests/support/gfx/RecordingGfxDevice.h"
 
@@ -10,10 +10,9 @@
 #include "Runtime/BaseClasses/MessageIdentifiers.h"
 #include "Runtime/BaseClasses/Tags.h"
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
+#include "Runtime/Camera/CameraLighting.h"
 #include "Runtime/Camera/DuzadScene.h"
 #include "Runtime/Camera/Light.h"
-#include "Runtime/Camera/LightingHooks.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows.h"
@@ -41,15 +40,19 @@ struct SeenInTheLoop
 };
 SeenInTheLoop g_Seen;
 
-void RecordingForwardLoop(RenderLoop&, std::vector<RenderItem>&, bool opaque, bool)
+// A camera renderable in the opaque queues: the render loop draws it while
+// it draws the opaque pass, and it notes the lights as they are then.
+class LightProbeRenderable : public Renderable
 {
-    if (!opaque)
-        return;
-    ++g_Seen.calls;
-    RenderSettings* settings = GetRenderSettings();
-    g_Seen.culled = settings->GetLights().AreLightsCulled();
-    g_Seen.cameraLights = settings->GetLights().GetCameraLights().size();
-}
+public:
+    void RenderRenderable() override
+    {
+        ++g_Seen.calls;
+        RenderSettings* settings = GetRenderSettings();
+        g_Seen.culled = settings->GetLights().AreLightsCulled();
+        g_Seen.cameraLights = settings->GetLights().GetCameraLights().size();
+    }
+};
 
 class LightingCameraTest : public ::testing::Test
 {
@@ -73,7 +76,6 @@ protected:
     }
     void TearDown() override
     {
-        SetCameraRenderHooks(CameraRenderHooks());
         DeleteSceneAndManagers({int(kRenderManager), int(kScene), int(kTimeManager), int(kScriptMapper), int(kRenderSettings)});
         Shader::DeleteErrorRuntime();
         ShaderLab::CleanupGlobalProperties();
@@ -127,9 +129,8 @@ TEST_F(LightingCameraTest, ASkyboxCameraDrawsTheRenderSettingsSky)
 
 TEST_F(LightingCameraTest, EachRenderPreparesTheLightsFromTheCameraAndReleasesThem)
 {
-    CameraRenderHooks hooks;
-    hooks.forwardLoop = RecordingForwardLoop;
-    SetCameraRenderHooks(hooks);
+    LightProbeRenderable probe;
+    manager->RegisterRenderable(2000, &probe);
     Camera& camera = MakeCameraObject("main", Vector3f(0, 0, -10));
     GameObject* sun = CreateGameObject("sun", "Transform", nullptr);
     Light* light = static_cast<Light*>(AddComponent(*sun, Light::kClassID));
@@ -141,6 +142,7 @@ TEST_F(LightingCameraTest, EachRenderPreparesTheLightsFromTheCameraAndReleasesTh
     ASSERT_EQ(settings->GetLights().GetLightCount(), 2);
 
     manager->RenderCameras();
+    manager->UnregisterRenderable(&probe);
     ASSERT_EQ(g_Seen.calls, 1);
     EXPECT_TRUE(g_Seen.culled) << "prepared before the opaque pass";
     EXPECT_EQ(g_Seen.cameraLights, 2u);

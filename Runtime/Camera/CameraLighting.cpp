@@ -1,7 +1,6 @@
-#include "Runtime/Camera/LightingHooks.h"
+#include "Runtime/Camera/CameraLighting.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/CameraHooks.h"
 #include "Runtime/Camera/RenderSettings.h"
 #include "Runtime/Camera/Shadows.h"
 #include "Runtime/Camera/Skybox.h"
@@ -24,8 +23,9 @@ std::map<const Camera*, CameraRecord>& Records()
     static std::map<const Camera*, CameraRecord> records;
     return records;
 }
+} // namespace
 
-Duzad::Material* SkyboxMaterial()
+Duzad::Material* GetRenderSettingsSkyboxMaterial()
 {
     RenderSettings* settings = GetRenderSettings();
     return settings != nullptr ? settings->GetSkyboxMaterial() : nullptr;
@@ -38,7 +38,7 @@ void RenderCameraSkybox(Duzad::Material* material, Camera& camera)
     Skybox::RenderSkybox(material, view);
 }
 
-const void* BuildCullData(Camera& camera, const Vector3f& position, bool orthographic)
+const CameraCullData* BuildCameraRenderCullData(Camera& camera, const Vector3f& position, bool orthographic)
 {
     CameraRecord& record = Records()[&camera];
     FillCullingCameraView(camera, record.view);
@@ -48,19 +48,18 @@ const void* BuildCullData(Camera& camera, const Vector3f& position, bool orthogr
     return &record.cullData;
 }
 
-void PrepareLights(const void* cullData)
+void PrepareCameraLights(const CameraCullData* cullData)
 {
     RenderSettings* settings = GetRenderSettings();
     if (settings != nullptr && cullData != nullptr)
-        settings->GetLights().PrepareCameraLights(*static_cast<const CameraCullData*>(cullData));
+        settings->GetLights().PrepareCameraLights(*cullData);
 }
 
-void ReleaseLights()
+void ReleaseCameraLights()
 {
     if (RenderSettings* settings = GetRenderSettings())
         settings->GetLights().ReleaseCameraLights();
 }
-} // namespace
 
 void FillCullingCameraView(Camera& camera, CullingCameraView& out)
 {
@@ -80,15 +79,4 @@ void FillCullingCameraView(Camera& camera, CullingCameraView& out)
     out.pixelHeight = rect.height;
     std::copy(camera.GetLayerCullDistances(), camera.GetLayerCullDistances() + 32, out.layerCullDistances);
     out.layerCullSpherical = camera.GetSphericalLayerCulling();
-}
-
-void InstallCameraLightingHooks()
-{
-    CameraLightingHooks hooks;
-    hooks.getSkyboxMaterial = SkyboxMaterial;
-    hooks.renderSkybox = RenderCameraSkybox;
-    hooks.buildCameraCullData = BuildCullData;
-    hooks.prepareCameraLights = PrepareLights;
-    hooks.releaseCameraLights = ReleaseLights;
-    SetCameraLightingHooks(hooks);
 }
