@@ -289,6 +289,9 @@ bool AttachVirtualGameController(std::string& error)
         error = "a virtual game controller is attached already";
         return false;
     }
+    // SDL drops a controller's changes while a window of the program exists
+    // without the keyboard's focus; a scripted controller plays regardless.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc;
     SDL_zero(desc);
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;

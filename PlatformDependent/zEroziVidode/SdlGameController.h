@@ -23,7 +23,8 @@
 //
 // A virtual controller (SDL's virtual joystick) serves the scripted input's
 // "pad" lines: it is attached, moved and detached as a real one would be, and
-// its changes reach the input manager through SDL's own events.
+// its changes reach the input manager through SDL's own events, whether or
+// not the program's window has the focus.
 // Main thread.
 #pragma once
 

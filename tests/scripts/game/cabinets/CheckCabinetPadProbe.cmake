@@ -2,12 +2,19 @@
 # controller: the probe level (fixture/pad-probe-scene.txt) with the scripted
 # pad and text lines of fixture/pad-input.txt; ControllerInputsProbe logs
 # every frame's held and gone-down inputs, which must be the table below.
+# Headless, or in a window under XVFB_RUN (where the window's event loop
+# shares SDL's queue with the controllers).
 include(${TESTDATA})
 file(REMOVE_RECURSE ${WORK})
 build_arcade_data(${FIXTURE}/pad-probe-scene.txt ${WORK}/Data)
-run_test_program(arcade COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
-                                ${ARCADE} --headless --data ${WORK}/Data --frames 28 --frame-time 0.0166667
-                                --input ${FIXTURE}/pad-input.txt --prefs ${WORK}/prefs.json)
+set(run ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy ${ARCADE} --data ${WORK}/Data --frames 28
+        --frame-time 0.0166667 --input ${FIXTURE}/pad-input.txt --prefs ${WORK}/prefs.json)
+if(XVFB_RUN)
+    set(run ${XVFB_RUN} -a ${run})
+else()
+    list(APPEND run --headless)
+endif()
+run_test_program(arcade COMMAND ${run})
 set(all "${out}${err}")
 file(WRITE ${WORK}/run.log "${all}")
 # frame: held, down
