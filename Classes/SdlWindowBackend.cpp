@@ -24,9 +24,8 @@ void* LoadSdlProc(const char* name)
 // in both. The main surface renders into its own framebuffer; presenting
 // copies it into the window's and swaps. Input events (fingers, the left
 // mouse button, keys, game controllers) go to the device layer's input as
-// they are polled,
-// typed text to the shell's text road (ShellServices.h); the window's events
-// become shell events.
+// they are polled, typed text to the shell's text road (ShellServices.h);
+// the window's events become shell events.
 class SdlWindowBackend : public WindowBackend
 {
 public:
