@@ -50,6 +50,8 @@ protected:
 
 TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
 {
+    const char* const kPadForm =
+        "line 1: a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>";
     struct Row
     {
         const char* text;
@@ -86,9 +88,9 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"3 pause now\n", "line 1: a pause line has nothing after its kind"},
         {"3 pause\n4 resume 1\n", "line 2: a resume line has nothing after its kind"},
         {"1 pad attach\n2 pad button dpup down\n2 pad axis lefttrigger 1\n3 pad axis leftx -0.5\n4 pad detach\n", ""},
-        {"1 pad\n", "line 1: a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>"},
-        {"1 pad attach now\n", "line 1: a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>"},
-        {"1 pad button a press\n", "line 1: a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>"},
+        {"1 pad\n", kPadForm},
+        {"1 pad attach now\n", kPadForm},
+        {"1 pad button a press\n", kPadForm},
         {"1 pad button fire down\n", "line 1: unknown game-controller button \"fire\""},
         {"1 pad axis wheel 0\n", "line 1: unknown game-controller axis \"wheel\""},
         {"1 pad axis leftx 1.5\n", "line 1: an axis value is a number from -1 to 1"},
