@@ -1,5 +1,6 @@
 #include "Classes/WindowBackends.h"
 
+#include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <EGL/egl.h>
@@ -15,13 +16,16 @@ void* LoadEGLProc(const char* name)
 }
 
 // EGL on the surfaceless platform: no window, the main surface's own
-// framebuffer is everything there is to show.
+// framebuffer is everything there is to show. SDL serves the game
+// controllers only; their events are taken whenever the run loop looks for
+// the window's.
 class HeadlessWindowBackend : public WindowBackend
 {
 public:
     HeadlessWindowBackend() : m_Drawable(nullptr, nullptr) {}
     ~HeadlessWindowBackend() override
     {
+        StopSdlGameControllers();
         if (m_Display != EGL_NO_DISPLAY)
         {
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -44,7 +48,11 @@ public:
             m_Display = EGL_NO_DISPLAY;
             return false;
         }
-        return eglBindAPI(EGL_OPENGL_ES_API) == EGL_TRUE;
+        if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE)
+            return false;
+        // The program runs on without controllers when SDL cannot have them.
+        StartSdlGameControllers();
+        return true;
     }
 
     bool OpenWindow(int width, int height) override { return width > 0 && height > 0; }
@@ -71,7 +79,11 @@ public:
     ShellProcLoader ProcLoader() const override { return LoadEGLProc; }
     GLDrawable* Drawable() override { return &m_Drawable; }
     void ShowWindow() override {}
-    bool PollEvent(ShellEvent& out) override { return false; }
+    bool PollEvent(ShellEvent& out) override
+    {
+        PumpSdlGameControllerEvents();
+        return false;
+    }
     const char* Name() const override { return "headless EGL"; }
 
     void* CurrentContext() override

@@ -2,6 +2,7 @@
 
 #include "Classes/EAGLSurface.h"
 #include "Classes/ShellServices.h"
+#include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "PlatformDependent/zEroziVidode/SdlInput.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Utilities/Log.h"
@@ -22,9 +23,9 @@ void* LoadSdlProc(const char* name)
 // back end's is, so the GL code finds its context with eglGetCurrentContext
 // in both. The main surface renders into its own framebuffer; presenting
 // copies it into the window's and swaps. Input events (fingers, the left
-// mouse button, keys) go to the device layer's input as they are polled,
-// typed text to the shell's text road (ShellServices.h); the window's events
-// become shell events.
+// mouse button, keys, game controllers) go to the device layer's input as
+// they are polled, typed text to the shell's text road (ShellServices.h);
+// the window's events become shell events.
 class SdlWindowBackend : public WindowBackend
 {
 public:
@@ -35,6 +36,7 @@ public:
             SDL_GL_DeleteContext(context);
         if (m_Window != nullptr)
             SDL_DestroyWindow(m_Window);
+        StopSdlGameControllers();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
@@ -48,6 +50,8 @@ public:
             ErrorString((std::string("SDL could not start its video: ") + SDL_GetError()).c_str());
             return false;
         }
+        // The program runs on without controllers when SDL cannot have them.
+        StartSdlGameControllers();
         return true;
     }
 
@@ -99,6 +103,8 @@ public:
             if (HandleShellSdlTextEvent(event))
                 continue;
             if (HandleSdlInputEvent(event))
+                continue;
+            if (HandleSdlGameControllerEvent(event))
                 continue;
             if (Translate(event, out))
                 return true;

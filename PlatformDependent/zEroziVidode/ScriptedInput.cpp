@@ -1,5 +1,6 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 
+#include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/File.h"
@@ -91,6 +92,47 @@ bool ParseText(const std::string& line, std::string& text, std::string& why)
         return false;
     }
     return true;
+}
+
+// pad attach|detach, pad button <button> down|up, pad axis <axis> <value>.
+bool ParsePad(const std::vector<std::string>& words, ScriptedInputEvent& event, std::string& why)
+{
+    const std::string what = words.size() > 2 ? words[2] : std::string();
+    if ((what == "attach" || what == "detach") && words.size() == 3)
+    {
+        event.kind = what == "attach" ? ScriptedInputEvent::kPadAttach : ScriptedInputEvent::kPadDetach;
+        return true;
+    }
+    if (what == "button" && words.size() == 5 && (words[4] == "down" || words[4] == "up"))
+    {
+        event.keyCode = GameControllerButtonFromName(words[3]);
+        if (event.keyCode < 0)
+        {
+            why = "unknown game-controller button \"" + words[3] + "\"";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kPadButton;
+        event.finger = words[4] == "down" ? 1 : 0;
+        return true;
+    }
+    if (what == "axis" && words.size() == 5)
+    {
+        event.keyCode = GameControllerAxisFromName(words[3]);
+        if (event.keyCode < 0)
+        {
+            why = "unknown game-controller axis \"" + words[3] + "\"";
+            return false;
+        }
+        if (!ParseFloat(words[4], event.x) || event.x < -1.0f || event.x > 1.0f)
+        {
+            why = "an axis value is a number from -1 to 1";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kPadAxis;
+        return true;
+    }
+    why = "a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>";
+    return false;
 }
 
 // Parses one line's words into event; false with why.
@@ -188,6 +230,8 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event.kind = kind == "pause" ? ScriptedInputEvent::kPause : ScriptedInputEvent::kResume;
         return true;
     }
+    if (kind == "pad")
+        return ParsePad(words, event, why);
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
@@ -215,7 +259,44 @@ void LogScriptedPause(bool paused)
 }
 
 ScriptedPauseHandler s_PauseHandler = &LogScriptedPause;
+
+void PlayPadEvent(const ScriptedInputEvent& event)
+{
+    std::string error;
+    bool done = false;
+    switch (event.kind)
+    {
+    case ScriptedInputEvent::kPadAttach:
+        done = AttachVirtualGameController(error);
+        break;
+    case ScriptedInputEvent::kPadDetach:
+        done = DetachVirtualGameController(error);
+        break;
+    case ScriptedInputEvent::kPadButton:
+        done = SetVirtualGameControllerButton(event.keyCode, event.finger != 0, error);
+        break;
+    default:
+        done = SetVirtualGameControllerAxis(event.keyCode, event.x, error);
+        break;
+    }
+    if (!done)
+    {
+        LogMessageString("Scripted input line " + std::to_string(event.line) + " is skipped: " + error, 0, __FILE__,
+                         __LINE__, kLogModeError, 0, 0);
+        return;
+    }
+    // One change at a time through SDL, so that a press and a release in
+    // one frame both arrive.
+    PumpSdlGameControllerEvents();
+}
+
+ScriptedPadHandler s_PadHandler = &PlayPadEvent;
 } // namespace
+
+void SetScriptedPadHandler(ScriptedPadHandler handler)
+{
+    s_PadHandler = handler != nullptr ? handler : &PlayPadEvent;
+}
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
 {
@@ -387,6 +468,12 @@ void ScriptedInput::ApplyFrame(int frame)
         case ScriptedInputEvent::kPause:
         case ScriptedInputEvent::kResume:
             s_PauseHandler(event.kind == ScriptedInputEvent::kPause);
+            break;
+        case ScriptedInputEvent::kPadAttach:
+        case ScriptedInputEvent::kPadDetach:
+        case ScriptedInputEvent::kPadButton:
+        case ScriptedInputEvent::kPadAxis:
+            s_PadHandler(event);
             break;
         }
     }

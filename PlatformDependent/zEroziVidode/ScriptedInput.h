@@ -10,6 +10,9 @@
 //   <frame> text <text>
 //   <frame> pause
 //   <frame> resume
+//   <frame> pad attach|detach
+//   <frame> pad button <button> down|up
+//   <frame> pad axis <axis> <value>
 //
 // frame counts the frames the shell runs from 1 (while the player is paused
 // the display ticks count on); the events of a frame are
@@ -25,6 +28,14 @@
 // resume, with nothing after them, go to the pause handler: the shell's
 // pauses and resumes the player as when the application resigns and becomes
 // active, and the frames go on.
+//
+// pad lines play a virtual game controller (SDL's virtual joystick, see
+// SdlGameController.h): attach connects it, detach disconnects it, button and
+// axis change its state. Buttons and axes go by SDL's names ("a", "b", "x",
+// "y", "back", "start", "leftshoulder", "dpup", "dpleft", ...; "leftx",
+// "lefty", "rightx", "righty", "lefttrigger", "righttrigger"); an axis value
+// goes from -1 to 1 (a trigger's from 0 to 1, y grows downwards). Each change
+// reaches the input through SDL's events in the frame of its line.
 //
 // The size line, at most one and before the first event, says the file's
 // touch points are in a view of that many points: they are scaled to the
@@ -54,6 +65,10 @@ struct ScriptedInputEvent
         kText,
         kPause,
         kResume,
+        kPadAttach,
+        kPadDetach,
+        kPadButton, // keyCode: SDL's button, finger: 1 down, 0 up
+        kPadAxis,   // keyCode: SDL's axis, x: the value
     };
     int frame;
     int kind;
@@ -133,3 +148,10 @@ void ApplyScriptedInputForFrame(int frame);
 // that many ahead of the player's afterwards.
 void ApplyScriptedInputWhilePaused();
 bool IsScriptedInputActive();
+
+// Receives the "pad" events. Null restores the default, which plays them on
+// the virtual game controller and lets SDL's events of each change through
+// at once (an error, such as a button with no controller attached, goes to
+// the log with the line and the event is skipped).
+typedef void (*ScriptedPadHandler)(const ScriptedInputEvent& event);
+void SetScriptedPadHandler(ScriptedPadHandler handler);

@@ -50,6 +50,8 @@ protected:
 
 TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
 {
+    const char* const kPadForm =
+        "line 1: a pad needs: pad attach|detach, pad button <button> down|up or pad axis <axis> <value>";
     struct Row
     {
         const char* text;
@@ -85,6 +87,14 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"3 pause\n9 resume\n", ""},
         {"3 pause now\n", "line 1: a pause line has nothing after its kind"},
         {"3 pause\n4 resume 1\n", "line 2: a resume line has nothing after its kind"},
+        {"1 pad attach\n2 pad button dpup down\n2 pad axis lefttrigger 1\n3 pad axis leftx -0.5\n4 pad detach\n", ""},
+        {"1 pad\n", kPadForm},
+        {"1 pad attach now\n", kPadForm},
+        {"1 pad button a press\n", kPadForm},
+        {"1 pad button fire down\n", "line 1: unknown game-controller button \"fire\""},
+        {"1 pad axis wheel 0\n", "line 1: unknown game-controller axis \"wheel\""},
+        {"1 pad axis leftx 1.5\n", "line 1: an axis value is a number from -1 to 1"},
+        {"1 pad axis leftx left\n", "line 1: an axis value is a number from -1 to 1"},
     };
     for (const Row& row : rows)
     {
@@ -120,6 +130,45 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
     EXPECT_EQ(events[0].text, " two  words $x;\n");
     EXPECT_EQ(events[1].frame, 3);
     EXPECT_EQ(events[1].text, "\b\\é");
+}
+
+namespace
+{
+std::vector<std::string> s_PadEvents;
+
+void RecordPad(const ScriptedInputEvent& event)
+{
+    static const char* const kKinds[] = {"attach", "detach", "button", "axis"};
+    std::string text = kKinds[event.kind - ScriptedInputEvent::kPadAttach];
+    if (event.kind == ScriptedInputEvent::kPadButton)
+        text += " " + std::to_string(event.keyCode) + (event.finger != 0 ? " down" : " up");
+    if (event.kind == ScriptedInputEvent::kPadAxis)
+        text += " " + std::to_string(event.keyCode) + " " + std::to_string(event.x);
+    s_PadEvents.push_back(std::to_string(event.frame) + " " + text);
+}
+} // namespace
+
+TEST_F(DeviceEventsTest, PadLinesGoToThePadHandlerInTheirFramesWithSdlsNumbers)
+{
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("3 pad detach\n1 pad attach\n2 pad button start down\n2 pad button start up\n"
+                                   "2 pad axis righttrigger 0.5\n",
+                                   events, error));
+    s_PadEvents.clear();
+    SetScriptedPadHandler(&RecordPad);
+    ScriptedInput script;
+    script.SetEvents(events);
+    script.ApplyFrame(1);
+    EXPECT_EQ(s_PadEvents, std::vector<std::string>{"1 attach"});
+    script.ApplyFrame(3);
+    SetScriptedPadHandler(nullptr);
+    const std::vector<std::string> expected = {"1 attach",
+                                               "2 button " + std::to_string(SDL_CONTROLLER_BUTTON_START) + " down",
+                                               "2 button " + std::to_string(SDL_CONTROLLER_BUTTON_START) + " up",
+                                               "2 axis " + std::to_string(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) + " 0.500000",
+                                               "3 detach"};
+    EXPECT_EQ(s_PadEvents, expected);
 }
 
 TEST_F(DeviceEventsTest, ScriptedTextGoesToTheTextHandler)

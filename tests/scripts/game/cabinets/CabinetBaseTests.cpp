@@ -404,6 +404,68 @@ TEST_F(CabinetTest, TheControllerReaderHoldsAnInputFromItsPressLetterToItsReleas
     }
 }
 
+TEST_F(CabinetTest, TheControllerReaderJoinsTheLettersAndTheGameControllers)
+{
+    MonoBehaviour* reader = AddScript(go, "ArcadeControllerReader", "Controller");
+    ASSERT_NE(reader, nullptr);
+    auto masks = [&](bool held) {
+        int mask = 0;
+        for (int input = 0; input < 12; ++input)
+        {
+            MonoObject* answer = CallScript(*reader, held ? "IsHeld" : "WentDown", std::vector<void*>{&input}.data(), 1);
+            if (answer != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(answer)) != 0)
+                mask |= 1 << input;
+        }
+        return mask;
+    };
+    enum Step { kFeed, kDeactivate, kActivate };
+    struct Row
+    {
+        const char* what;
+        Step step;
+        const char* letters;
+        int pad; // the game controllers' inputs, bit n for input n
+        int held, down;
+    };
+    const Row rows[] = {
+        {"up by its letter", kFeed, "w", 0, 0x001, 0x001},
+        {"and by the controller: no second press", kFeed, "", 0x001, 0x001, 0},
+        {"the letter's release: the controller holds on", kFeed, "e", 0x001, 0x001, 0},
+        {"both released", kFeed, "", 0, 0, 0},
+        {"A tapped by its letters in one frame", kFeed, "yt", 0, 0x010, 0x010},
+        {"... is released in the next", kFeed, "", 0, 0, 0},
+        {"B by the controller", kFeed, "", 0x020, 0x020, 0x020},
+        {"and by its letter", kFeed, "h", 0x020, 0x020, 0},
+        {"the controller lets go, the letter holds", kFeed, "", 0, 0x020, 0},
+        {"the letter's release", kFeed, "r", 0, 0, 0},
+        {"pressed, released and pressed in one frame", kFeed, "yty", 0x800, 0x810, 0x810},
+        {"... stays held", kFeed, "", 0x800, 0x810, 0},
+        {"released", kFeed, "t", 0, 0, 0},
+        {"deactivated", kDeactivate, nullptr, 0, 0, 0},
+        {"nothing shows while deactivated", kFeed, "wa", 0x080, 0, 0},
+        {"activated", kActivate, nullptr, 0, 0, 0},
+        {"a button held through it does not count", kFeed, "", 0x080, 0, 0},
+        {"nor a letter typed during it", kFeed, "", 0x080, 0, 0},
+        {"until it comes up", kFeed, "", 0, 0, 0},
+        {"and goes down again", kFeed, "", 0x080, 0x080, 0x080},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        if (row.step == kDeactivate)
+            CallScript(*reader, "Deactivate");
+        else if (row.step == kActivate)
+            CallScript(*reader, "Activate");
+        else
+        {
+            int pad = row.pad;
+            CallScript(*reader, "Feed", std::vector<void*>{Text(row.letters), &pad}.data(), 2);
+        }
+        EXPECT_EQ(masks(true), row.held);
+        EXPECT_EQ(masks(false), row.down);
+    }
+}
+
 TEST_F(CabinetTest, JsonReadsAndWritesTheRecordsAndRefusesWhatItCannotRead)
 {
     MonoBehaviour* json = AddScript(go, "JsonProbe", "Json");
