@@ -13,12 +13,11 @@
 // layouts) or by the control it works (a lever, a wheel): its ring is the
 // screen area where that is drawn through the main camera, and its thumb is
 // an inset of half the ring's size at the ring's centre, moved by the finger
-// as a texture's thumb would be; a stick drawn by its own mesh shows the
-// thumb's travel by moving the mesh with it. The area is taken again every
-// frame while no finger holds the stick, so a rebuilt layout or a moved
-// camera is followed; a hidden mesh takes no touches. A stick without a
-// texture and without an area reads no touches: it leaves position to
-// whoever sets it.
+// as a texture's thumb would be but not drawn (the mesh stays where the
+// layout put it, beside the picture). The area is taken again every frame
+// while no finger holds the stick, so a rebuilt layout or a moved camera is
+// followed; a hidden mesh takes no touches. A stick without a texture and
+// without an area reads no touches: it leaves position to whoever sets it.
 using System;
 using DovedArizez;
 
@@ -55,8 +54,6 @@ public class Joystick : OnScreenControl
 
     Rect meshThumb;
     Renderer drawn;
-    bool meshMoved;
-    Vector3 meshRest;
 
     public override bool IsPressed() { return lastFingerId != -1; }
 
@@ -143,11 +140,6 @@ public class Joystick : OnScreenControl
     {
         lastFingerId = -1;
         position = Vector2.zero;
-        if (meshMoved)
-        {
-            transform.position = meshRest;
-            meshMoved = false;
-        }
         if (gui == null && !HasArea())
             return;
         if (touchPad)
@@ -235,30 +227,15 @@ public class Joystick : OnScreenControl
     }
 
     // A stick drawn by its own mesh: while free, its area is where the mesh
-    // is drawn now; while held, the mesh moves by the thumb's travel.
+    // is drawn now; a held stick whose mesh is hidden lets go.
     void FollowMesh()
     {
         Rect area;
-        if (lastFingerId == -1)
-            meshRest = transform.position;
         if (lastFingerId == -1 || !drawn.enabled)
         {
             ScreenArea(drawn, Camera.main, out area);
             SetTouchArea(area);
         }
-    }
-
-    void MoveMesh()
-    {
-        Camera camera = Camera.main;
-        if (lastFingerId == -1 || camera == null)
-            return;
-        Rect inset = meshThumb;
-        Vector3 rest = camera.WorldToScreenPoint(meshRest);
-        Vector3 thumb = new Vector3(inset.x + guiTouchOffset.x, inset.y + guiTouchOffset.y, rest.z);
-        transform.position = meshRest + (camera.ScreenToWorldPoint(thumb) -
-                                         camera.ScreenToWorldPoint(new Vector3(guiCenter.x, guiCenter.y, rest.z)));
-        meshMoved = true;
     }
 
     void SetAlpha(float alpha)
@@ -334,8 +311,6 @@ public class Joystick : OnScreenControl
         else
             ResetJoystick();
 
-        if (gui == null && drawn != null)
-            MoveMesh();
         if (!touchPad)
         {
             Rect inset = ThumbInset;

@@ -1,7 +1,7 @@
 # Every on-screen control of a family of cabinets, touched in the running
 # program. TABLE lists the touches, one a line:
 #
-#   <gameId> <control> <x> <y> <from> <to> <bits|-> [<dx> <dy>]
+#   <gameId> <control> <x> <y> <from> <to> <bits|!bits|-> [<dx> <dy>]
 #
 # a finger put down on the control at (x, y) (screenshot pixels at
 # 1024 x 768, origin top left) in frame <from>, moved by (dx, dy) two frames
@@ -14,6 +14,8 @@
 # - for a line with bits: the input bits handed to the driver lack those bits
 #   the frame before the finger lands, hold all of them in some frame while it
 #   is down (or as it is lifted), and lack them again a few frames later.
+# - for a line with !bits: none of those bits reach the driver while the
+#   finger is down (a control that is hidden then).
 # A line with "-" is a control whose press sets no bits (the coin button,
 # which also shows the controls that wait for the first coin, or a start
 # button): its point is still checked, and what it does shows in the lines
@@ -166,6 +168,19 @@ foreach(game IN LISTS games)
         if(mask STREQUAL "-")
             continue()
         endif()
+        math(EXPR lifted "${to} + 4")
+        if(mask MATCHES "^!(.*)$")
+            math(EXPR mask "${CMAKE_MATCH_1}")
+            foreach(frame RANGE ${from} ${lifted})
+                bits_at("${changes}" ${frame} bits)
+                math(EXPR seen "${bits} & ${mask}")
+                if(NOT seen EQUAL 0)
+                    message(FATAL_ERROR "${what}: the bits ${mask} reached the driver (${bits} in frame ${frame}); "
+                                        "changes (frame;bits): ${changes}")
+                endif()
+            endforeach()
+            continue()
+        endif()
         math(EXPR mask "${mask}")
         math(EXPR before "${from} - 1")
         bits_at("${changes}" ${before} bits)
@@ -177,7 +192,6 @@ foreach(game IN LISTS games)
         # A touch of frame f reaches the driver a frame or two later; a tap
         # button acts when the finger is lifted.
         set(held FALSE)
-        math(EXPR lifted "${to} + 4")
         foreach(frame RANGE ${from} ${lifted})
             bits_at("${changes}" ${frame} bits)
             math(EXPR seen "${bits} & ${mask}")
