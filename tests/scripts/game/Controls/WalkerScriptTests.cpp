@@ -296,6 +296,38 @@ TEST_F(WalkerScriptTest, TheLeverFollowsATouchOnItsStick)
     EXPECT_EQ(FaultLines(), "");
 }
 
+// A finger circling a wheel's stick without a thumb texture, 15 pixels round
+// the middle of its 80-pixel area (inside the thumb's travel), at 90 degrees
+// a second reads half the wheel's full scale: anticlockwise negative,
+// clockwise positive; lifted, the wheel comes back to 0 (the stick's jump
+// back to its middle is a last turn that the smoothing lets die away).
+TEST_F(WalkerScriptTest, AFingerCirclingTheWheelsStickTurnsIt)
+{
+    for (float step : {1.5f, -1.5f})
+    {
+        Call("MakeWheel");
+        const float radius = 15.0f, pi = 3.14159265f;
+        float angle = 0.0f;
+        Finger(1, kBegan, 300, 300);
+        Area("Control", 80);
+        Frame();
+        for (int frame = 0; frame < 60; ++frame, angle += step)
+        {
+            const float r = angle * pi / 180.0f;
+            Finger(1, kMoved, 300 + radius * std::cos(r), 300 + radius * std::sin(r));
+            Frame();
+        }
+        EXPECT_NEAR(Float("WheelOutput"), step > 0 ? -0.5f : 0.5f, 0.02f) << "step " << step;
+        Finger(1, kEnded, 300, 300);
+        for (int frame = 0; frame < 60; ++frame)
+            Frame();
+        EXPECT_NEAR(Float("WheelOutput"), 0.0f, 0.001f) << "let go after step " << step;
+        DestroyEverything();
+        rig = AddScript(rigObject, "WalkerTestRig", "Rig");
+    }
+    EXPECT_EQ(FaultLines(), "");
+}
+
 // A flicker dims the alpha or, with dimAlpha off, the red, green and blue;
 // either way the sign is back to its own colour within one second.
 TEST_F(WalkerScriptTest, AFlickerDimsAndRecoversWithinASecond)
