@@ -9,8 +9,15 @@
 // touches report them; the GUITextures' insets are taken as screen pixels,
 // so the joystick's objects sit at the viewport's origin.
 //
-// A joystick without its thumb texture (the cabinets' meshes) has nothing
-// to hit: it leaves position to whoever sets it.
+// A stick without its thumb texture is drawn by a mesh (the cabinets'
+// layouts) or by the control it works (a lever, a wheel): its ring is the
+// screen area where that is drawn through the main camera, and its thumb is
+// an inset of half the ring's size at the ring's centre, moved by the finger
+// as a texture's thumb would be but not drawn (the mesh stays where the
+// layout put it, beside the picture). The area is taken again every frame
+// while no finger holds the stick, so a rebuilt layout or a moved camera is
+// followed; a hidden mesh takes no touches. A stick without a texture and
+// without an area reads no touches: it leaves position to whoever sets it.
 using System;
 using DovedArizez;
 
@@ -41,6 +48,12 @@ public class Joystick : OnScreenControl
     public Vector2 guiTouchOffset;
     public Vector2 guiCenter;
     public bool mouseMode;
+    // The ring's screen area of a stick without a thumb texture (empty while
+    // it has none).
+    public Rect ringArea;
+
+    Rect meshThumb;
+    Renderer drawn;
 
     public override bool IsPressed() { return lastFingerId != -1; }
 
@@ -66,6 +79,7 @@ public class Joystick : OnScreenControl
 
     void Awake()
     {
+        drawn = GetComponent(typeof(Renderer)) as Renderer;
         Transform ring = transform.Find(HallNames.JoystickRing);
         GUITexture ringTexture = ring != null ? ring.GetComponent(typeof(GUITexture)) as GUITexture : null;
         if (ringTexture != null)
@@ -85,7 +99,14 @@ public class Joystick : OnScreenControl
 
     void OnEnable() { FingerLatched += OnFingerLatched; }
 
-    void OnDisable() { FingerLatched -= OnFingerLatched; }
+    // A stick that is hidden or goes away lets go of its finger, so its
+    // reading does not stay deflected while nothing updates it.
+    void OnDisable()
+    {
+        FingerLatched -= OnFingerLatched;
+        if (lastFingerId != -1)
+            ResetJoystick();
+    }
 
     void Start()
     {
@@ -98,13 +119,13 @@ public class Joystick : OnScreenControl
     // The rest layout, from the thumb's inset as the scene placed it.
     public void CaptureLayout()
     {
-        if (gui == null)
+        if (gui == null && !HasArea())
             return;
-        Rect inset = gui.pixelInset;
+        Rect inset = ThumbInset;
         defaultRect = inset;
         if (touchPad)
         {
-            if (touchZone.width == 0.0f && touchZone.height == 0.0f && gui.texture != null)
+            if (touchZone.width == 0.0f && touchZone.height == 0.0f && gui != null && gui.texture != null)
                 touchZone = inset;
             return;
         }
@@ -119,12 +140,12 @@ public class Joystick : OnScreenControl
     {
         lastFingerId = -1;
         position = Vector2.zero;
-        if (gui == null)
+        if (gui == null && !HasArea())
             return;
         if (touchPad)
         {
             SetAlpha(idleAlpha);
-            Rect inset = gui.pixelInset;
+            Rect inset = ThumbInset;
             PlaceRing(new Vector2(inset.x + inset.width * 0.5f, inset.y + inset.height * 0.5f));
         }
         else if (relocatable)
@@ -133,12 +154,94 @@ public class Joystick : OnScreenControl
             SetThumbHidden(false);
         }
         else
-            gui.pixelInset = defaultRect;
+            ThumbInset = defaultRect;
         PlaceRing(guiCenter);
+    }
+
+    // The thumb's inset: the texture's, or the one a stick without a texture
+    // keeps for itself.
+    Rect ThumbInset
+    {
+        get { return gui != null ? gui.pixelInset : meshThumb; }
+        set
+        {
+            if (gui != null)
+                gui.pixelInset = value;
+            else
+                meshThumb = value;
+        }
+    }
+
+    bool HasArea() { return ringArea.width > 0.0f && ringArea.height > 0.0f; }
+
+    // Gives a stick without a thumb texture its ring's screen area (origin
+    // bottom left) and puts its thumb, of half the ring's size, at rest in
+    // the middle. While a finger holds the stick it keeps the area the
+    // finger landed on. An empty area (the control hidden) lets go of the
+    // finger and leaves the stick untouchable.
+    public void SetTouchArea(Rect area)
+    {
+        if (gui != null)
+            return;
+        if (area.width <= 0.0f || area.height <= 0.0f)
+        {
+            if (HasArea())
+                ResetJoystick();
+            ringArea = new Rect(0.0f, 0.0f, 0.0f, 0.0f);
+            return;
+        }
+        if (lastFingerId != -1 || area == ringArea)
+            return;
+        ringArea = area;
+        meshThumb = new Rect(area.x + area.width * 0.25f, area.y + area.height * 0.25f, area.width * 0.5f,
+                             area.height * 0.5f);
+        CaptureLayout();
+        ResetJoystick();
+    }
+
+    // The screen rectangle (origin bottom left) that a renderer covers
+    // through a camera: the box round its bounds' corners; false when the
+    // renderer is off or anything lies behind the camera.
+    public static bool ScreenArea(Renderer r, Camera camera, out Rect area)
+    {
+        area = new Rect(0.0f, 0.0f, 0.0f, 0.0f);
+        if (r == null || camera == null || !r.enabled || !r.gameObject.active)
+            return false;
+        Bounds b = r.bounds;
+        Vector3 lo = b.min, hi = b.max;
+        float x0 = float.MaxValue, y0 = float.MaxValue, x1 = float.MinValue, y1 = float.MinValue;
+        for (int i = 0; i < 8; ++i)
+        {
+            Vector3 corner = new Vector3((i & 1) != 0 ? hi.x : lo.x, (i & 2) != 0 ? hi.y : lo.y,
+                                         (i & 4) != 0 ? hi.z : lo.z);
+            Vector3 s = camera.WorldToScreenPoint(corner);
+            if (s.z <= 0.0f)
+                return false;
+            x0 = Mathf.Min(x0, s.x);
+            y0 = Mathf.Min(y0, s.y);
+            x1 = Mathf.Max(x1, s.x);
+            y1 = Mathf.Max(y1, s.y);
+        }
+        area = new Rect(x0, y0, x1 - x0, y1 - y0);
+        return area.width > 0.0f && area.height > 0.0f;
+    }
+
+    // A stick drawn by its own mesh: while free, its area is where the mesh
+    // is drawn now; a held stick whose mesh is hidden lets go.
+    void FollowMesh()
+    {
+        Rect area;
+        if (lastFingerId == -1 || !drawn.enabled)
+        {
+            ScreenArea(drawn, Camera.main, out area);
+            SetTouchArea(area);
+        }
     }
 
     void SetAlpha(float alpha)
     {
+        if (gui == null)
+            return;
         Color c = gui.color;
         c.a = alpha;
         gui.color = c;
@@ -146,10 +249,10 @@ public class Joystick : OnScreenControl
 
     void SetThumbCorner(Vector2 corner)
     {
-        Rect inset = gui.pixelInset;
+        Rect inset = ThumbInset;
         inset.x = corner.x;
         inset.y = corner.y;
-        gui.pixelInset = inset;
+        ThumbInset = inset;
     }
 
     // A touch pad's ring is centred on the point inside the pad; a stick's
@@ -160,7 +263,7 @@ public class Joystick : OnScreenControl
             return;
         if (touchPad)
         {
-            Rect pad = gui.pixelInset;
+            Rect pad = ThumbInset;
             Rect ring = baseTexture.pixelInset;
             ring.x = Mathf.Clamp(point.x - ring.width * 0.5f, pad.x, pad.x + pad.width - ring.width);
             ring.y = Mathf.Clamp(point.y - ring.height * 0.5f, pad.y, pad.y + pad.height - ring.height);
@@ -189,7 +292,12 @@ public class Joystick : OnScreenControl
     void Update()
     {
         if (gui == null)
-            return;
+        {
+            if (drawn != null)
+                FollowMesh();
+            if (!HasArea())
+                return;
+        }
         if (tapTimeWindow > 0.0f)
             tapTimeWindow -= Time.deltaTime;
         else
@@ -205,7 +313,7 @@ public class Joystick : OnScreenControl
 
         if (!touchPad)
         {
-            Rect inset = gui.pixelInset;
+            Rect inset = ThumbInset;
             position.x = Ratio(inset.x + guiTouchOffset.x - guiCenter.x, guiTouchOffset.x);
             position.y = Ratio(inset.y + guiTouchOffset.y - guiCenter.y, guiTouchOffset.y);
         }
@@ -230,6 +338,8 @@ public class Joystick : OnScreenControl
     {
         if (touchPad || relocatable)
             return touchZone.Contains(p);
+        if (gui == null)
+            return ringArea.Contains(p);
         GUIElement ring = baseTexture != null ? (GUIElement)baseTexture : gui;
         return ring.HitTest(new Vector3(p.x, p.y, 0.0f));
     }

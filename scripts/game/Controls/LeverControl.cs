@@ -46,12 +46,22 @@ public static class OverObjectControl
     }
 
     // Centres the joystick's thumb on the control's screen point through the
-    // main camera (keeping its size) and makes that inset its touch zone.
+    // main camera (keeping its size) and makes that inset its touch zone. A
+    // joystick without a thumb texture takes the screen area where the
+    // control itself is drawn as its ring and touch zone.
     public static void PlaceJoystick(Transform control, Joystick joystick)
     {
         Camera camera = Camera.main;
-        if (camera == null || joystick.gui == null)
+        if (camera == null)
             return;
+        if (joystick.gui == null)
+        {
+            Rect area;
+            if (Joystick.ScreenArea(control.GetComponent(typeof(Renderer)) as Renderer, camera, out area))
+                joystick.touchZone = area;
+            joystick.SetTouchArea(area);
+            return;
+        }
         Vector3 screen = camera.WorldToScreenPoint(control.position);
         Rect inset = joystick.gui.pixelInset;
         inset.x = screen.x - inset.width * 0.5f;

@@ -1126,7 +1126,10 @@ public partial class EmuGameBase : MonoBehaviour
                 Debug.Log(gameId + ": first emulated frame in frame " + Time.frameCount);
             }
             UpdateControls();
+            uint bitsBeforeRun = controlBits;
             RunForOneFrame();
+            if (logInputBits)
+                LogInputBits(bitsBeforeRun | controlBits);
             if (soundAndScoresEnabled && !MusicPlayer.IsPlaying)
             {
                 GetPlayedSounds();
@@ -1139,6 +1142,22 @@ public partial class EmuGameBase : MonoBehaviour
             else
                 yield return null;
         }
+    }
+
+    // With ARCADE_LOG_INPUT set (a test switch), each change of the input
+    // bits handed to the driver in a frame (those after UpdateControls and
+    // those after the run: titles hand them over before or after it) is
+    // logged with its frame, and the control places name every button of
+    // the layout too.
+    static readonly bool logInputBits = !string.IsNullOrEmpty(Environment.GetEnvironmentVariable("ARCADE_LOG_INPUT"));
+    uint loggedBits;
+
+    void LogInputBits(uint bits)
+    {
+        if (bits == loggedBits)
+            return;
+        loggedBits = bits;
+        Debug.Log(gameId + ": input bits " + bits.ToString("x") + " in frame " + Time.frameCount);
     }
 
     void WatchTouches()
@@ -1159,6 +1178,12 @@ public partial class EmuGameBase : MonoBehaviour
         if (controls != null)
             foreach (OnScreenControl control in controls)
                 LogControlPlace(control);
+        // The test switch of the input bits also places the title's own
+        // buttons, so a test can touch them.
+        if (logInputBits && controlsRoot)
+            foreach (UIButton button in controlsRoot.GetComponentsInChildren<UIButton>())
+                if (button != pauseButton && button != coinButton && button != rotateButton)
+                    LogControlPlace(button);
     }
 
     void LogControlPlace(Component control)

@@ -1,7 +1,8 @@
 // The walker tests' hands on the controls and props that need no scene: it
 // builds a steering wheel or a lever over a joystick that the test holds
-// at a given direction (a joystick without a thumb texture keeps what it
-// is given), a flickering sprite, relays and broadcasters with receivers
+// at a given direction (a joystick without a thumb texture or area keeps
+// what it is given), sticks without textures that the test's touches drive
+// once they have an area, a flickering sprite, relays and broadcasters with receivers
 // that count what reaches them, and reads back what the checks compare.
 using System.Globalization;
 using DovedArizez;
@@ -60,6 +61,36 @@ public class WalkerTestRig : MonoBehaviour
     }
 
     public float WheelOutput() { return wheel.position.x; }
+
+    // Two sticks without thumb textures (the cabinets' kind), each of which
+    // takes touches only once it has an area.
+    Joystick stickA, stickB;
+
+    public void MakeTouchSticks()
+    {
+        stickA = new GameObject("StickA").AddComponent(typeof(Joystick)) as Joystick;
+        stickB = new GameObject("StickB").AddComponent(typeof(Joystick)) as Joystick;
+    }
+
+    // Gives the stick ("A", "B" or the lever's and wheel's "Control") a
+    // square area of the given size centred on the first touch, as the
+    // engine reports it.
+    public void AreaUnderTouch(string which, float size)
+    {
+        Vector2 p = Input.GetTouch(0).position;
+        Pick(which).SetTouchArea(new Rect(p.x - size * 0.5f, p.y - size * 0.5f, size, size));
+    }
+
+    public void ClearArea(string which) { Pick(which).SetTouchArea(new Rect(0.0f, 0.0f, 0.0f, 0.0f)); }
+
+    Joystick Pick(string which) { return which == "A" ? stickA : which == "B" ? stickB : stick; }
+
+    // "<x> <y> <pressed>" of a stick.
+    public string Stick(string which)
+    {
+        Joystick j = Pick(which);
+        return F(j.position.x) + " " + F(j.position.y) + " " + (j.IsPressed() ? "held" : "free");
+    }
 
     // A wheel frame of the given length outside the frame loop (the test
     // clock cannot stop time).
