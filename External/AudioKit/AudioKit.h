@@ -5,7 +5,8 @@
 // an SDL2 audio device, a silent output or a WAV-file writer. The mixer runs on
 // the output's thread (SDL's callback thread, or a paced thread of the silent
 // and WAV outputs) and mixes float32 at the output rate; a manual output is
-// mixed only when `System::stepOutput` is called.
+// mixed only when `System::stepOutput` is called, and the WAV output override
+// on a clock (SetWavOutputOverride) by `System::update` on the caller's thread.
 //
 // Threads: every operation is meant to be called from the main thread, except
 // the ones a DSP read callback makes on the mixer thread (DSP::getUserData and
@@ -145,7 +146,8 @@ enum : int {
     kOutputNoSound = 2,          // silent, mixed at real-time pace on its own thread
     kOutputWavFile = 10,         // WAV file (System::setWavOutput), real-time pace
     kOutputNoSoundManual = 11,   // silent, mixed only by System::stepOutput
-    kOutputWavFileManual = 12,   // WAV file, mixed only by System::stepOutput
+    kOutputWavFileManual = 12,   // WAV file, mixed only by System::stepOutput (or on
+                                 // the override's clock by System::update)
     kOutputSdl = 13,             // SDL audio only; init fails when no device opens
 };
 

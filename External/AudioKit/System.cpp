@@ -642,14 +642,13 @@ void SystemImpl::mixToClock()
     // waits for its pass so that what a stream holds does not depend on
     // how fast the machine ran.
     streams.waitIdle(kClockStreamWaitMs);
-    const uint64_t frames = static_cast<uint64_t>(due) - clockFramesMixed;
-    for (uint64_t left = frames; left > 0;) {
+    for (uint64_t left = static_cast<uint64_t>(due) - clockFramesMixed; left > 0;) {
         const unsigned n = left > (1u << 20) ? (1u << 20) : static_cast<unsigned>(left);
         if (output->step(n) != kOk)
             return;
+        clockFramesMixed += n;
         left -= n;
     }
-    clockFramesMixed += frames;
 }
 
 Result System::setCallback(SystemCallback callback)
