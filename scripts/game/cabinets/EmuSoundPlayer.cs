@@ -147,6 +147,9 @@ public class EmuSoundPlayer
         }
         source.clip = clip;
         source.loop = loop;
+        // Play on a paused source resumes it; a new play starts over.
+        if (paused)
+            source.Stop();
         source.Play();
         if (paused)
             source.Pause();

@@ -231,6 +231,8 @@ TEST_F(CabinetSoundTest, ASoundStartedWhilePausedWaitsForTheResume)
     EXPECT_EQ(Playing(), "5->0 7->1");
     EXPECT_EQ(Sources(), "") << "nothing sounds while paused";
     EXPECT_FALSE(IsPlaying(7));
+    Dispatch({Word(3, 7)});
+    EXPECT_EQ(Playing(), "5->0 7->1") << "played again on its own source";
     PauseAll(false);
     EXPECT_EQ(Sources(), "0:s5 1:s7") << "the loop and the sound started in the pause both play";
     Dispatch({Word(3, 8)});
