@@ -16,8 +16,9 @@
 // or empty, which count alike):
 //   DUZAD_DATA            the data folder when neither --app nor --data
 //                         names one
-//   DUZAD_AUDIO_WAV       the WAV file the sound goes to, at real-time pace,
-//                         instead of the audio device
+//   DUZAD_AUDIO_WAV       the WAV file the sound goes to instead of the audio
+//                         device: at real-time pace, or with --frame-time
+//                         mixed frame by frame on the simulated clock
 //   DUZAD_PLUGIN_RECORD   the file the plug-in stand-ins append each call to
 //   DUZAD_PLUGIN_ANSWERS  the file of answers the plug-in stand-ins give
 //   DUZAD_REACHABILITY    the internet reachability reported: 0, 1 or 2

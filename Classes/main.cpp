@@ -17,7 +17,9 @@
 // $XDG_CONFIG_HOME/arcade/prefs.json. --frame-time S runs on a simulated
 // clock: every frame advances game time by exactly S seconds (at the
 // start-up frame rate) and the program never waits for real time; the
-// scripts' random numbers then start from a fixed seed, so a run repeats.
+// scripts' random numbers then start from a fixed seed, so a run repeats;
+// the WAV output (DUZAD_AUDIO_WAV) then holds the sound of exactly the game
+// time run, frame k's sound from frame k's start.
 // --url-opener PROGRAM opens the URLs scripts open with PROGRAM instead of
 // xdg-open; without it a headless run only logs them. --help prints the usage
 // on standard output and exits with status 0.
@@ -34,6 +36,7 @@
 #include "crosspromo/CrossPromoSettings.h"
 #include "External/AudioKit/AudioKit.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformFolders.h"
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
@@ -53,6 +56,20 @@ namespace
 
 // Any fixed value: runs on the simulated clock draw the same numbers.
 constexpr uint32_t kSimulatedClockRandomSeed = 1;
+
+// The length of one display refresh on the simulated clock (0 on the real
+// clock): --frame-time divided by the start-up frame interval, as
+// UseSimulatedFrameTime sets it.
+double gSimulatedRefreshSeconds = 0.0;
+
+// The clock the WAV output follows on the simulated clock: the end of the
+// frame being run (its start, the clock's reading, plus the display link's
+// interval), so that the sound update of frame k mixes the game time from
+// frame k's start to frame k + 1's, with what frame k started or stopped.
+double SimulatedFrameEndSeconds()
+{
+    return PlatformGetTimeSinceStartup() + GetDisplayLink().frameInterval * gSimulatedRefreshSeconds;
+}
 
 // The application folder: --app, else the parent of --data (or DUZAD_DATA),
 // else the build folder above the program's own folder. The player reads the
@@ -112,7 +129,10 @@ void PrintUsage(const std::string& error)
 // services and the cross-promotion module first ask).
 void HandDownEnvironmentSwitches(const ProgramOptions& options)
 {
-    AudioKit::SetWavOutputOverride(options.audioWav.c_str());
+    // On the simulated clock the WAV holds exactly the game time's sound;
+    // on the real clock it is written at real-time pace.
+    AudioKit::SetWavOutputOverride(options.audioWav.c_str(),
+                                   options.frameTime > 0.0 ? &SimulatedFrameEndSeconds : nullptr);
     SetPluginTestFiles(options.pluginRecord, options.pluginAnswers);
     SetReachabilitySetting(options.reachability);
     SetNetworkSettingsPath(options.settingsFile);
@@ -148,6 +168,7 @@ int main(int argc, char** argv)
     if (options.frameTime > 0.0)
     {
         UseSimulatedFrameTime(options.frameTime);
+        gSimulatedRefreshSeconds = options.frameTime / StartupFrameInterval(30);
         SetScriptingRandomSeed(kSimulatedClockRandomSeed);
     }
 

@@ -9,7 +9,10 @@
 # DEMO_DIR (default <build>/demo) receives the Data folder, SCREENSHOTS
 # (default <build>/screenshots) the pictures; further arguments go to arcade.
 # The cabinets read their ROM sets from Documents/Roms beside DEMO_DIR, which
-# the build installs for <build>/demo.
+# the build installs for <build>/demo. With DUZAD_AUDIO_WAV set, the headless
+# tour's sound goes to that WAV file, mixed frame by frame on the tour's
+# clock; a relative name is taken inside the screenshot folder, beside the
+# pictures (DUZAD_AUDIO_WAV=tour.wav gives <SCREENSHOTS>/tour.wav).
 set -eu
 build=${1:-build}
 [ $# -gt 0 ] && shift
@@ -35,7 +38,14 @@ else
     # A fresh preferences file, so that every tour starts the same way.
     rm -rf "$screenshots" "$demo/prefs.json"
     mkdir -p "$screenshots"
+    case "${DUZAD_AUDIO_WAV:-}" in
+        "" | /*) ;;
+        *) export DUZAD_AUDIO_WAV="$screenshots/$DUZAD_AUDIO_WAV" ;;
+    esac
     "$arcade" --data "$demo/Data" --headless --frame-time 0.0166667 --frames $((last + 120)) \
         --screenshots "$screenshots" --prefs "$demo/prefs.json" --input "$tour" "$@"
     echo "run-player: the demo tour's pictures (every 60th frame) are in $screenshots"
+    if [ -n "${DUZAD_AUDIO_WAV:-}" ]; then
+        echo "run-player: the demo tour's sound is in $DUZAD_AUDIO_WAV"
+    fi
 fi

@@ -5,7 +5,8 @@
 // an SDL2 audio device, a silent output or a WAV-file writer. The mixer runs on
 // the output's thread (SDL's callback thread, or a paced thread of the silent
 // and WAV outputs) and mixes float32 at the output rate; a manual output is
-// mixed only when `System::stepOutput` is called.
+// mixed only when `System::stepOutput` is called, and the WAV output override
+// on a clock (SetWavOutputOverride) by `System::update` on the caller's thread.
 //
 // Threads: every operation is meant to be called from the main thread, except
 // the ones a DSP read callback makes on the mixer thread (DSP::getUserData and
@@ -145,7 +146,8 @@ enum : int {
     kOutputNoSound = 2,          // silent, mixed at real-time pace on its own thread
     kOutputWavFile = 10,         // WAV file (System::setWavOutput), real-time pace
     kOutputNoSoundManual = 11,   // silent, mixed only by System::stepOutput
-    kOutputWavFileManual = 12,   // WAV file, mixed only by System::stepOutput
+    kOutputWavFileManual = 12,   // WAV file, mixed only by System::stepOutput (or on
+                                 // the override's clock by System::update)
     kOutputSdl = 13,             // SDL audio only; init fails when no device opens
 };
 
@@ -486,7 +488,8 @@ public:
 
     // `extraDriverData` (the start-up record of the phone's audio session) is
     // accepted and ignored. A WAV output override (SetWavOutputOverride)
-    // selects the WAV-file output at real-time pace with its path.
+    // selects the WAV-file output with its path, at real-time pace or on
+    // its clock.
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
     Result close();
     Result update();
@@ -541,10 +544,21 @@ private:
 Result System_Create(System** system);
 Result Debug_SetLevel(unsigned level);
 
-// The WAV file that every later init writes the mix to, at real-time pace,
-// in place of the output that was set (the program's DUZAD_AUDIO_WAV); null
-// or empty, the default, keeps the output that was set. The path is copied.
-void SetWavOutputOverride(const char* path);
+// A clock the WAV output override can follow: seconds from 0 at the start
+// of the program's clock (a simulated clock's game time).
+typedef double (*SoundClock)();
+
+// The WAV file that every later init writes the mix to in place of the
+// output that was set (the program's DUZAD_AUDIO_WAV); null or empty, the
+// default, keeps the output that was set. The path is copied. Without a
+// clock the file is mixed at real-time pace on its own thread. With one, it
+// is mixed only by System::update, on the calling thread: each update first
+// lets the stream thread finish a pass, then mixes until the file holds
+// round(clock() x rate) frames, so frame n of the file is the sound of the
+// clock's time n / rate, and a run on a simulated clock writes the same file
+// every time. A clock reading that is not a number, negative or behind what
+// the file holds mixes nothing.
+void SetWavOutputOverride(const char* path, SoundClock clock = nullptr);
 
 // Test hook: every later call of the named start-up operation answers
 // `result` without doing anything, until the hook is set again (a null name

@@ -20,19 +20,26 @@ std::atomic<uint32_t> g_SlotGens[kSlots];
 std::mutex g_RegistryMutex;
 unsigned g_DebugLevel = 0;
 
-// SetWavOutputOverride's path, empty when there is none.
+// SetWavOutputOverride's path, empty when there is none, and its clock.
 std::mutex g_WavOverrideMutex;
 std::string& WavOverrideStore()
 {
     static std::string path;
     return path;
 }
+SoundClock g_WavOverrideClock = nullptr;
 
-std::string WavOverride()
+std::string WavOverride(SoundClock* clock = nullptr)
 {
     std::lock_guard<std::mutex> lock(g_WavOverrideMutex);
+    if (clock)
+        *clock = g_WavOverrideClock;
     return WavOverrideStore();
 }
+
+// How long update waits for the stream thread's pass before mixing on the
+// override's clock; a stream not filled by then plays what it holds.
+const unsigned kClockStreamWaitMs = 2000;
 
 // Finds the live entry of `items` that `id` names: the index must be in range,
 // the entry live (`live` member) and its generation the handle's.
@@ -149,10 +156,11 @@ Result Debug_SetLevel(unsigned level)
     return kOk;
 }
 
-void SetWavOutputOverride(const char* path)
+void SetWavOutputOverride(const char* path, SoundClock clock)
 {
     std::lock_guard<std::mutex> lock(g_WavOverrideMutex);
     WavOverrideStore() = path != nullptr ? path : "";
+    g_WavOverrideClock = clock;
 }
 
 Result System::release()
@@ -434,10 +442,16 @@ Result SystemImpl::openOutput()
     std::unique_ptr<Output> out;
     Result result = kOk;
     fellBack = false;
-    const std::string wavOverride = WavOverride();
+    outputClock = nullptr;
+    clockFramesMixed = 0;
+    SoundClock overrideClock = nullptr;
+    const std::string wavOverride = WavOverride(&overrideClock);
     if (!wavOverride.empty()) {
-        out = std::make_unique<WavFileOutput>(false, wavOverride.c_str(), false);
+        // On a clock the file is mixed by update, so it is a manual output.
+        out = std::make_unique<WavFileOutput>(overrideClock != nullptr, wavOverride.c_str(), false);
         result = out->open(this, requestedRate, wantChannels, blockLength);
+        if (result == kOk)
+            outputClock = overrideClock;
     } else if (outputType == kOutputAutoDetect || outputType == kOutputSdl) {
         const char* name = nullptr;
         if (holdSdl() && driver > 0 && driver < SDL_GetNumAudioDevices(0))
@@ -502,6 +516,7 @@ void SystemImpl::closeOutput()
         output->close();
     StateLock lock(*this);
     output.reset();
+    outputClock = nullptr;
 }
 
 void SystemImpl::ensureBuffers()
@@ -600,6 +615,7 @@ Result System::update()
             s->updateZoneReverb();
     }
     s->streams.wake();
+    s->mixToClock();
     int events = 0;
     {
         std::lock_guard<std::mutex> lock(s->eventMutex);
@@ -610,6 +626,29 @@ Result System::update()
     if (events > 0 && s->systemCallback)
         s->systemCallback(this, kSystemCallbackDeviceListChanged, nullptr, nullptr);
     return kOk;
+}
+
+void SystemImpl::mixToClock()
+{
+    if (!outputClock || !output)
+        return;
+    const double seconds = outputClock();
+    if (!(seconds >= 0.0) || !std::isfinite(seconds))
+        return;
+    const double due = std::round(seconds * outRate);
+    if (due <= static_cast<double>(clockFramesMixed))
+        return;
+    // The streams decode on their own thread at real-time speed; the mix
+    // waits for its pass so that what a stream holds does not depend on
+    // how fast the machine ran.
+    streams.waitIdle(kClockStreamWaitMs);
+    for (uint64_t left = static_cast<uint64_t>(due) - clockFramesMixed; left > 0;) {
+        const unsigned n = left > (1u << 20) ? (1u << 20) : static_cast<unsigned>(left);
+        if (output->step(n) != kOk)
+            return;
+        clockFramesMixed += n;
+        left -= n;
+    }
 }
 
 Result System::setCallback(SystemCallback callback)

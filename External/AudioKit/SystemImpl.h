@@ -168,6 +168,11 @@ struct SystemImpl final : MixSource {
     bool ready = false;           // the mixer may run (under the lock)
     bool fellBack = false;        // auto output fell back to silence
     std::unique_ptr<Output> output;
+    // The override's clock when the output follows one (update mixes), and
+    // the frames written to the output since it opened.
+    SoundClock outputClock = nullptr;
+    uint64_t clockFramesMixed = 0;
+    void mixToClock();
     int outRate = 48000, outChannels = 2;
     int maxChannels = 0;
     std::atomic<uint64_t> clock{0};

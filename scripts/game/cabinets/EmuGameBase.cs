@@ -848,6 +848,10 @@ public partial class EmuGameBase : MonoBehaviour
     public void SetPaused(bool p)
     {
         paused = p;
+        // The cabinet's sounds, loops included, hold while it is paused and
+        // go on from where they were when it resumes.
+        if (soundPlayer != null)
+            soundPlayer.PauseAll(p);
         if (arcadeController)
         {
             if (p)

@@ -21,6 +21,8 @@ public class EmuSoundPlayer
 
     // Ids dropped at the end of a pause pass; at most one per source.
     readonly int[] forgotten = new int[kSourceCount];
+    // Between PauseAll(true) and PauseAll(false).
+    bool paused;
 
     public EmuSoundPlayer() : this(null) {}
 
@@ -130,20 +132,38 @@ public class EmuSoundPlayer
 
     // Playback. A new play of an id restarts on the id's source; an id
     // without one takes the first free source, and when all 64 are busy the
-    // command is dropped.
+    // command is dropped. While paused (the emulated frame that paused the
+    // cabinet still dispatches its sounds) the sound starts paused and plays
+    // from its beginning on the resume.
     public void Play(int id, AudioClip clip, bool loop)
     {
         AudioSource source;
         if (!playing.TryGetValue(id, out source) || !source)
         {
-            source = GetFreeSource();
+            source = paused ? GetSourceFreeInPause() : GetFreeSource();
             if (!source)
                 return;
             GiveSource(id, source);
         }
         source.clip = clip;
         source.loop = loop;
+        // Play on a paused source resumes it; a new play starts over.
+        if (paused)
+            source.Stop();
         source.Play();
+        if (paused)
+            source.Pause();
+    }
+
+    // While paused the paused sources do not play either, but they are
+    // kept for their ids' resume: the first source neither playing nor
+    // held by an id.
+    AudioSource GetSourceFreeInPause()
+    {
+        for (int i = 0; i < sources.Length; ++i)
+            if (sources[i] && !sources[i].isPlaying && !playing.ContainsValue(sources[i]))
+                return sources[i];
+        return null;
     }
 
     public void Stop(int id)
@@ -169,6 +189,7 @@ public class EmuSoundPlayer
     // ones.
     public void PauseAll(bool pause)
     {
+        paused = pause;
         if (pause)
         {
             int count = 0;

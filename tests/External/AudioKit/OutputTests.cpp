@@ -7,10 +7,12 @@
 #include <SDL.h>
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace AudioKit;
 using namespace AudioKitTest;
@@ -126,6 +128,65 @@ TEST(AudioKitOutput, TheEnvironmentSelectsTheWavOutputForTheRun)
     EXPECT_EQ(info.samplerate, 48000);
     sf_close(file);
     unlink(path.c_str());
+}
+
+// The override on a clock: each update mixes until the file holds the
+// clock's time, so what an update's frame started begins at that frame's
+// time in the file, and readings that do not move the clock on mix nothing.
+double g_TestClockSeconds = 0.0;
+double TestClock() { return g_TestClockSeconds; }
+
+TEST(AudioKitOutput, TheOverrideOnAClockMixesExactlyTheClocksTime)
+{
+    const std::string path = TempPath("clock.wav");
+    struct ScopedOverride
+    {
+        explicit ScopedOverride(const char* path) { SetWavOutputOverride(path, &TestClock); }
+        ~ScopedOverride() { SetWavOutputOverride(nullptr); }
+    } override(path.c_str());
+    g_TestClockSeconds = 0.0;
+    System* system = nullptr;
+    ASSERT_EQ(System_Create(&system), kOk);
+    system->setOutput(kOutputNoSoundManual);
+    ASSERT_EQ(system->setSoftwareFormat(44100, 2), kOk);
+    ASSERT_EQ(system->init(10, 0, nullptr), kOk);
+    int output = -1;
+    system->getOutput(&output);
+    EXPECT_EQ(output, kOutputWavFileManual);
+
+    // Frame k's update runs with the clock at the end of frame k (k + 1
+    // frames of 1/60 s); the constant starts in the fourth frame's update
+    // and the clock then stands still, goes back, and reads no number.
+    PcmSound dc = Constant(0.5f, 100000, kModeLoopNormal);
+    Channel ch;
+    const double frame = 1.0 / 60.0;
+    for (int k = 0; k < 3; ++k) {
+        g_TestClockSeconds = (k + 1) * frame;
+        ASSERT_EQ(system->update(), kOk);
+    }
+    ASSERT_EQ(system->playSound(kChannelFree, &dc, false, &ch), kOk);
+    ch.setPan(-1.0f);
+    const double readings[] = {4 * frame, 4 * frame, 2 * frame, -1.0, std::nan(""), 5.5 * frame};
+    for (double reading : readings) {
+        g_TestClockSeconds = reading;
+        ASSERT_EQ(system->update(), kOk);
+    }
+    system->close();
+    system->release();
+
+    SF_INFO info{};
+    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(info.samplerate, 44100);
+    EXPECT_EQ(info.frames, std::lround(5.5 * frame * 44100));
+    std::vector<float> samples(size_t(info.frames) * 2);
+    ASSERT_EQ(sf_readf_float(file, samples.data(), info.frames), info.frames);
+    sf_close(file);
+    unlink(path.c_str());
+    const size_t onset = size_t(std::lround(3 * frame * 44100));
+    EXPECT_NEAR(samples[(onset - 1) * 2], 0.0f, 1e-4f) << "silent before the frame that started it";
+    EXPECT_NEAR(samples[onset * 2], 0.5f, 1e-3f) << "sounding from that frame's time on";
+    EXPECT_NEAR(samples[(size_t(info.frames) - 1) * 2], 0.5f, 1e-3f);
 }
 
 TEST(AudioKitOutput, SdlDummyDriverOpensAndAMissingDriverFallsBackToSilence)

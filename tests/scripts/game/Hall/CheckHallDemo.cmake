@@ -1,6 +1,6 @@
 # The demo hall in the running program: the real `playerdata demo` on a copy
-# of data/ whose description adds the tour probe (HallTourProbe.cs) to the
-# hall, the build's ROM sets beside it, then arcade headless at 240 x 160 on
+# of data/ whose description adds the tour probe (HallTourProbe.cs) and the
+# sound clock (HallSoundClock.cs) to the hall, the build's ROM sets beside it, then arcade headless at 240 x 160 on
 # a fixed frame time with a scripted-input file, checked by the probe's lines
 # and the screenshots' goldens (tests/data/hall/golden, flat-region
 # tolerance 2):
@@ -38,9 +38,13 @@
 #             and the basketball hoop to a basket and the end of its clock;
 #             the stations' and panels' events are read from the plug-in
 #             stand-ins' record (DUZAD_PLUGIN_RECORD), since the application
-#             controller turns the analytics echo off
-#   make_run  tools/run-player.sh headless into folders of its own: exit 0
-#             and the tour's frames match the walk goldens
+#             controller turns the analytics echo off; the tour's WAV
+#             (DUZAD_AUDIO_WAV, the hall's music left out) hears every
+#             cabinet played while it runs and none while its pause panel is
+#             open (expect_tour_sound)
+#   make_run  tools/run-player.sh headless into folders of its own: exit 0,
+#             the tour's frames match the walk goldens and its sound
+#             (DUZAD_AUDIO_WAV=tour.wav) is in the screenshot folder
 #   window    the same tour through the SDL2 window back end under
 #             xvfb-run: the same goldens
 #   music     the real clock for 720 frames with the audio kit's WAV output:
@@ -71,11 +75,23 @@ macro(fail why)
     message(FATAL_ERROR "${SCENARIO}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
 
-# The demo's data with the probe, and the ROM sets two levels above it.
+# prepare_demo([NO_HALL_MUSIC]): the demo's data with the probe, and the ROM
+# sets two levels above it. NO_HALL_MUSIC leaves the hall's music clip out:
+# the hall controller, which outlives the levels, keeps its music playing in
+# the cabinet levels, where it would cover whether a cabinet's own sounds
+# are silent.
 function(prepare_demo)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "NO_HALL_MUSIC" "" "")
     file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
     set(description ${WORK}/src/data/hall/demo.txt)
     file(READ ${description} text)
+    if(arg_NO_HALL_MUSIC)
+        string(REGEX REPLACE "\n    hallMusic @[^\n]*" "" quiet "${text}")
+        if(quiet STREQUAL text)
+            message(FATAL_ERROR "the demo's hall controller names no hallMusic")
+        endif()
+        set(text "${quiet}")
+    endif()
     string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"HallTourProbe.dll\"]" probed "${text}")
     if(probed STREQUAL text)
         message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
@@ -97,6 +113,23 @@ object 4903 MonoBehaviour
     m_GameObject @4901
     m_Enabled true
     m_Script @\"sharedassets0.assets\":4900
+    m_Name \"\"
+file sharedassets0.assets
+object 4904 MonoScript
+    m_Name \"HallSoundClock\"
+    m_ClassName \"HallSoundClock\"
+    m_AssemblyName \"HallTourProbe.dll\"
+file mainData
+object 4905 GameObject
+    m_Component [ {first 4 second @4906} {first 114 second @4907} ]
+    m_Name \"HallSoundClock\"
+    m_IsActive true
+object 4906 Transform
+    m_GameObject @4905
+object 4907 MonoBehaviour
+    m_GameObject @4905
+    m_Enabled true
+    m_Script @\"sharedassets0.assets\":4904
     m_Name \"\"
 ")
     file(WRITE ${description} "${probed}")
@@ -185,9 +218,102 @@ function(expect_tour_frames shots)
     endforeach()
 endfunction()
 
+# The tour's sound (the walk's WAV, mixed on the simulated clock): every
+# cabinet the tour plays is heard while it runs (above -50 dBFS over the 530
+# frames that end 10 frames before its pause; the play button that enters
+# it comes 560 frames or more before the pause) and silent
+# while its pause panel is open (below -80 dBFS from 20 frames after the
+# pause letter, which the cabinet reads in its emulated frame, to 4 frames
+# before the panel's exit). The frames' game time comes from the sound clock's lines
+# (HallSoundClock.cs), whose frames run two ahead of the file's.
+function(expect_tour_sound)
+    string(REGEX MATCHALL "sound-clock frame [0-9]+ micros [0-9]+" points "${all}")
+    set(clock_frames "")
+    set(clock_micros "")
+    foreach(point IN LISTS points)
+        string(REGEX MATCH "frame ([0-9]+) micros ([0-9]+)" parts "${point}")
+        list(APPEND clock_frames ${CMAKE_MATCH_1})
+        list(APPEND clock_micros ${CMAKE_MATCH_2})
+    endforeach()
+    list(LENGTH clock_frames count)
+    if(count LESS 2)
+        fail("the sound clock printed ${count} lines")
+    endif()
+    math(EXPR last_point "${count} - 1")
+    # micros_of(<file frame> <variable>): the game time of a file frame.
+    function(micros_of file_frame variable)
+        math(EXPR n "${file_frame} + 2")
+        set(i 1)
+        while(i LESS last_point)
+            list(GET clock_frames ${i} f)
+            if(f GREATER_EQUAL n)
+                break()
+            endif()
+            math(EXPR i "${i} + 1")
+        endwhile()
+        math(EXPR h "${i} - 1")
+        list(GET clock_frames ${h} f0)
+        list(GET clock_micros ${h} t0)
+        list(GET clock_frames ${i} f1)
+        list(GET clock_micros ${i} t1)
+        math(EXPR t "${t0} + (${n} - ${f0}) * (${t1} - ${t0}) / (${f1} - ${f0})")
+        set(${variable} ${t} PARENT_SCOPE)
+    endfunction()
+    # level(<from file frame> <to file frame> <variable>): the WAV's level.
+    function(level from to variable)
+        micros_of(${from} start)
+        micros_of(${to} end)
+        math(EXPR length "${end} - ${start}")
+        set(texts "")
+        foreach(micros ${length} ${start})
+            math(EXPR whole "${micros} / 1000000")
+            math(EXPR part "${micros} % 1000000 + 1000000")
+            string(SUBSTRING "${part}" 1 6 part)
+            list(APPEND texts "${whole}.${part}")
+        endforeach()
+        execute_process(COMMAND ${RMS} ${WORK}/tour.wav ${texts} RESULT_VARIABLE status OUTPUT_VARIABLE db
+                        ERROR_VARIABLE err)
+        string(STRIP "${db}" db)
+        if(NOT status EQUAL 0)
+            fail("no level of the tour's frames ${from} to ${to}: ${err}")
+        endif()
+        set(${variable} ${db} PARENT_SCOPE)
+    endfunction()
+    # Each pause letter and the exit tap after it.
+    file(STRINGS ${tour} tour_lines REGEX "^[0-9]+ (text l|touch begin 0 120 131)$")
+    set(pause "")
+    set(checked 0)
+    foreach(line IN LISTS tour_lines)
+        string(REGEX MATCH "^[0-9]+" frame "${line}")
+        if(line MATCHES "text l$")
+            set(pause ${frame})
+        elseif(NOT pause STREQUAL "")
+            math(EXPR play_from "${pause} - 540")
+            math(EXPR play_to "${pause} - 10")
+            math(EXPR paused_from "${pause} + 20")
+            math(EXPR paused_to "${frame} - 4")
+            level(${play_from} ${play_to} playing)
+            level(${paused_from} ${paused_to} paused)
+            if(playing LESS -50)
+                fail("the cabinet paused at frame ${pause} is at ${playing} dBFS while it runs")
+            endif()
+            if(NOT paused LESS -80)
+                fail("the cabinet paused at frame ${pause} sounds at ${paused} dBFS while paused (${playing} dBFS while it runs)")
+            endif()
+            message(STATUS "the cabinet paused at frame ${pause}: ${playing} dBFS while it runs, ${paused} dBFS paused")
+            math(EXPR checked "${checked} + 1")
+            set(pause "")
+        endif()
+    endforeach()
+    if(NOT checked EQUAL 12)
+        fail("the tour pauses ${checked} cabinets, not the 12 it plays")
+    endif()
+endfunction()
+
 if(SCENARIO STREQUAL "walk")
-    prepare_demo()
+    prepare_demo(NO_HALL_MUSIC)
     set(ENV{DUZAD_PLUGIN_RECORD} ${WORK}/plugins.jsonl)
+    set(ENV{DUZAD_AUDIO_WAV} ${WORK}/tour.wav)
     play(${tour})
     # The analytics events, one "<name> <parameters>" line each.
     file(STRINGS ${WORK}/plugins.jsonl calls)
@@ -583,6 +709,7 @@ if(SCENARIO STREQUAL "walk")
        OR NOT overs STREQUAL "AchievementManager.ReportGameOver 2 basketball\n")
         fail("the basketball hoop was not started by its buttons and played to one result of 2: '${overs}'")
     endif()
+    expect_tour_sound()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
     execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-001440.png ${WORK}/shots/frame-001260.png 40 0 200 160 16
@@ -597,11 +724,16 @@ elseif(SCENARIO STREQUAL "make_run")
     get_filename_component(bin ${ARCADE} DIRECTORY)
     get_filename_component(build ${bin} DIRECTORY)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY DEMO_DIR=${WORK}/demo SCREENSHOTS=${WORK}/shots
-                            sh ${SOURCE}/tools/run-player.sh ${build} --size 240x160
+                            DUZAD_AUDIO_WAV=tour.wav sh ${SOURCE}/tools/run-player.sh ${build} --size 240x160
         RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT ${tour_timeout})
     set(seen "${out}${err}")
     if(NOT status EQUAL 0)
         fail("tools/run-player.sh exited with ${status}")
+    endif()
+    # The tour lasts minutes of game time; its sound is beside the pictures.
+    execute_process(COMMAND ${RMS} ${WORK}/shots/tour.wav 60 RESULT_VARIABLE status ERROR_VARIABLE err)
+    if(NOT status EQUAL 0)
+        fail("the tour's sound is not beside its pictures: ${err}")
     endif()
     expect_tour_frames(${WORK}/shots)
 elseif(SCENARIO STREQUAL "window")

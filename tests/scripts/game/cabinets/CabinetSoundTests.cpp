@@ -217,6 +217,28 @@ TEST_F(CabinetSoundTest, PausingForgetsEndedOneShotsAndResumingRestartsOnlyThePa
     EXPECT_EQ(Sources(), "0:s5") << "only the paused loop resumes";
 }
 
+// The emulated frame that pauses the cabinet still dispatches its sound
+// commands: what they start waits, paused, for the resume.
+TEST_F(CabinetSoundTest, ASoundStartedWhilePausedWaitsForTheResume)
+{
+    Probe();
+    Load(5, 4, kLong);
+    Load(7, 3, kShort);
+    Load(8, 3, kShort);
+    Dispatch({Word(4, 5)});
+    PauseAll(true);
+    Dispatch({Word(3, 7)});
+    EXPECT_EQ(Playing(), "5->0 7->1");
+    EXPECT_EQ(Sources(), "") << "nothing sounds while paused";
+    EXPECT_FALSE(IsPlaying(7));
+    Dispatch({Word(3, 7)});
+    EXPECT_EQ(Playing(), "5->0 7->1") << "played again on its own source";
+    PauseAll(false);
+    EXPECT_EQ(Sources(), "0:s5 1:s7") << "the loop and the sound started in the pause both play";
+    Dispatch({Word(3, 8)});
+    EXPECT_EQ(Sources(), "0:s5 1:s7 2:s8") << "after the resume a play sounds at once";
+}
+
 TEST_F(CabinetSoundTest, AFreedSourceTakenByAnotherIdNoLongerAnswersToTheOldId)
 {
     Probe();
