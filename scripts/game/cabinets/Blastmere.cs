@@ -86,8 +86,11 @@ public class Blastmere : EmuGameBase
             ok = BlastmereNative.Blastmere_InitializeCPU() != 0;
         if (ok)
             ok = BlastmereNative.Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
-        if (ok)
-            BlastmereNative.Blastmere_SkipStartup();
+        // The start-up skip runs in every case; a board that was not set up
+        // still runs no frame (Initialize answers false).
+        if (!ok)
+            Debug.LogError("Blastmere: the ROM set was not accepted, the board does not start");
+        BlastmereNative.Blastmere_SkipStartup();
         return ok;
     }
 

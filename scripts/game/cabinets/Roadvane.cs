@@ -153,10 +153,9 @@ public class Roadvane : EmuGameBase
         bool ok = RoadvaneNative.Roadvane_Initialize(kTextureSize, kTextureSize) != 0;
         ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
         Debug.Log(string.Format("Roadvane: ROM images {0}", ok ? "accepted" : "refused"));
-        // Skipping the start-up runs the program; only a fully loaded board
-        // may run it.
-        if (ok)
-            RoadvaneNative.Roadvane_SkipStartup();
+        // The start-up skip runs over whatever the board took; a refused set
+        // still runs no frame (Initialize answers false).
+        RoadvaneNative.Roadvane_SkipStartup();
         return ok;
     }
 

@@ -98,8 +98,8 @@ public class Stakewell : EmuGameBase
         return CreateRgbScreen(kTextureSize, true, 1.0f, kPictureV);
     }
 
-    // The three images, then the processor, then the picture buffer; the
-    // start-up is skipped only on a board that took all three.
+    // The three images, then the processor, then the picture buffer, then
+    // the start-up skip.
     public override bool Initialize()
     {
         releaseMask = kReleaseMask;
@@ -110,9 +110,9 @@ public class Stakewell : EmuGameBase
             ok = StakewellNative.Stakewell_InitializeCPU() != 0;
         if (ok)
             ok = StakewellNative.Stakewell_Initialize(kTextureSize, kTextureSize) != 0;
-        if (ok)
-            StakewellNative.Stakewell_SkipStartup();
-        else
+        // The start-up skip runs in every case; a board that was not set up
+        // still runs no frame (Initialize answers false).
+        if (!ok)
             Debug.LogError("Stakewell: the ROM set was not accepted, the board does not start");
         return ok;
     }
@@ -134,6 +134,7 @@ public class Stakewell : EmuGameBase
 
     // The driver's kind decides the action; a stop of kind 10 or 13 ends the
     // loop one id below its own.
+        StakewellNative.Stakewell_SkipStartup();
     public override void TranslatePlayedSound(int word, out int soundId, out int kind)
     {
         soundId = word & 0xFFFF;

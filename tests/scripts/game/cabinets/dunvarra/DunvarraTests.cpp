@@ -209,7 +209,7 @@ TEST_F(DunvarraTest, AStoredPlayerOutsideTheFourIsTakenAsTheNearest)
         << "no read for a player the board does not have";
 }
 
-TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
+TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStopsTheLoadsButNotTheStartUpSkip)
 {
     const std::vector<const char*> order = {"Initialize", "InitializeMobRom", "InitializeAnRom", "InitializeEEROM",
                                             "InitializeFixedCPU", "SkipStartup", "RunForOneFrame", "BadHandle"};
@@ -234,10 +234,10 @@ TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
     };
     const Case cases[] = {
         {"Initialize", {"Initialize 512 512"}},
-        {"InitializeAnRom", {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200"}},
+        {"InitializeAnRom", {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200", "SkipStartup"}},
         {"InitializeFixedCPU",
          {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200", "InitializeEEROM 4096",
-          "InitializeFixedCPU 100 0"}},
+          "InitializeFixedCPU 100 0", "SkipStartup"}},
     };
     for (const Case& row : cases)
     {
@@ -270,8 +270,9 @@ TEST_F(DunvarraTest, TheFirstProgramNameAndAnUnreadableFolder)
     d.StartUp();
     d.RunFrames(1);
     EXPECT_EQ(Logged("Dunvarra: the ROM files cannot be read"), 1) << AllReports();
-    // The test process has no resources: nothing reaches the loaders.
-    EXPECT_EQ(CallsOf({"InitializeMobRom", "SkipStartup", "RunForOneFrame"}), std::vector<std::string>{});
+    // The test process has no resources: nothing reaches the loaders, the
+    // start-up skip still runs and no frame does.
+    EXPECT_EQ(CallsOf({"InitializeMobRom", "SkipStartup", "RunForOneFrame"}), std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(DunvarraTest, TheWatchWordReportsTheCurrentPlayersGameOnce)

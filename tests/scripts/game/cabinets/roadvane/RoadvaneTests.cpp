@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainAndTheSkip)
+TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainButNotTheSkip)
 {
     {
         TitleCabinet& c = Make();
@@ -72,8 +72,8 @@ TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainAndTheSkip)
     c.StartUp();
     c.RunFrames(2);
     EXPECT_EQ(CallsOf({"InitAlpha", "InitTiles", "InitSprites", "InitProgram", "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"InitAlpha 64", "InitTiles 64"}))
-        << "no loader after a refusal, no start-up skip and no frame on a board that did not load";
+              (std::vector<std::string>{"InitAlpha 64", "InitTiles 64", "SkipStartup"}))
+        << "no loader after a refusal, the start-up skip, and no frame on a board that did not load";
     EXPECT_EQ(c.Field("initialized"), "false");
 }
 
@@ -83,9 +83,10 @@ TEST_F(RoadvaneTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.RemoveRomFolder();
     c.StartUp();
     EXPECT_EQ(Logged("Roadvane: cannot read the ROM files"), 1) << AllReports();
-    // The test process has no resources, so no image reaches the driver.
+    // The test process has no resources, so no image reaches the driver;
+    // the start-up skip still runs.
     EXPECT_EQ(CallsOf({"InitAlpha", "InitTiles", "InitSprites", "InitProgram", "SkipStartup"}),
-              std::vector<std::string>{});
+              std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(RoadvaneTest, TheJoystickSteersAndAcceleratesWithoutAPedalButton)

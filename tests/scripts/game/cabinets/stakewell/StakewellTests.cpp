@@ -144,7 +144,7 @@ TEST_F(StakewellTest, TheImagesLoadBeforeTheProcessorAndThenThePictureBuffer)
     EXPECT_EQ(c.Field("releaseMask"), "4294954959"); // 0xFFFFCFCF
 }
 
-TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorAndSkipsNothing)
+TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorButStillSkipsTheStartUp)
 {
     const char* const refusals[] = {"InitializeEerom", "InitializeImageRom", "InitializeRom"};
     for (const char* refused : refusals)
@@ -157,7 +157,7 @@ TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorAndSkipsNothing)
         c.RunFrames(2);
         EXPECT_EQ(CountCalls("InitializeCPU"), 0);
         EXPECT_EQ(CountCalls("Initialize"), 0);
-        EXPECT_EQ(CountCalls("SkipStartup"), 0);
+        EXPECT_EQ(CountCalls("SkipStartup"), 1);
         EXPECT_EQ(CountCalls("RunForOneFrame"), 0);
         EXPECT_EQ(c.Field("initialized"), "false");
         c.RemoveRomFolder();
@@ -171,7 +171,10 @@ TEST_F(StakewellTest, ARefusingProcessorLeavesThePictureBufferAlone)
     TitleCabinet& c = Make(true);
     faketitle::SetAnswer("InitializeCPU", 0);
     c.StartUp();
-    EXPECT_EQ(CallsOf({"InitializeCPU", "Initialize", "SkipStartup"}), (std::vector<std::string>{"InitializeCPU"}));
+    c.RunFrames(1);
+    EXPECT_EQ(CallsOf({"InitializeCPU", "Initialize", "SkipStartup", "RunForOneFrame"}),
+              (std::vector<std::string>{"InitializeCPU", "SkipStartup"}));
+    EXPECT_EQ(c.Field("initialized"), "false");
 }
 
 TEST_F(StakewellTest, AnUnreadableRomFolderFallsBackToTheResources)
@@ -180,10 +183,11 @@ TEST_F(StakewellTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.StartUp();
     c.RunFrames(1);
     EXPECT_EQ(Logged("Stakewell: cannot read"), 1) << AllReports();
-    // The test process has no resources, so nothing is handed to the driver.
+    // The test process has no resources, so no image is handed to the
+    // driver; only the start-up skip runs.
     EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
                        "SkipStartup", "RunForOneFrame"}),
-              std::vector<std::string>{});
+              std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(StakewellTest, TheStateByteReportsAGameOnceAndTheScoreIsEightPackedDigits)
