@@ -25,7 +25,6 @@ public class Blastmere : EmuGameBase
     const string kSoundFilePattern = "blastmere{0}";
     const string kSoundFileSuffix = ".wav";
     const string kSoundResourcePattern = "sounds/blastmere/{0}";
-    const string kFinalScoreLine = "Game over, final score {0}";
 
     // The three images in loading order: the CMOS, the graphics, the program.
     static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
@@ -215,7 +214,7 @@ public class Blastmere : EmuGameBase
 
     public void ReportFinalScore(int score)
     {
-        Debug.Log(string.Format(kFinalScoreLine, score));
+        Debug.Log(string.Format(Stakewell.kFinalScoreLine, score));
         GameOver(score);
     }
 

@@ -176,7 +176,7 @@ TEST_F(BlastmereTest, TheStateByteReportsAGameOnceAndTheScoreIsSixPackedDigits)
     EXPECT_EQ(c.Field("inPlay"), "true");
     c.RunFrames(3);
     EXPECT_EQ(c.Field("inPlay"), "false");
-    EXPECT_EQ(Logged("Game over, final score 123456"), 1) << AllReports();
+    EXPECT_EQ(Logged("Game over with 123456 points"), 1) << AllReports();
     EXPECT_EQ(Logged("AchievementManager.ReportGameOver 123456 blastmere"), 1) << AllReports();
     EXPECT_EQ(CountCalls("ReadMemBlock 63342 1"), 5) << "one state read a frame";
 }
@@ -190,7 +190,7 @@ TEST_F(BlastmereTest, AStateThatFallsBackToZeroEndsNoGame)
     faketitle::AtFrame(faketitle::AfterFrames(3), kState, {0x20});
     c.RunFrames(4);
     EXPECT_EQ(c.Field("inPlay"), "true");
-    EXPECT_EQ(Logged("final score"), 0);
+    EXPECT_EQ(Logged("Game over with"), 0);
 }
 
 TEST_F(BlastmereTest, LeavingDuringAGameReportsTheScoreOnceThenDisposesOnce)

@@ -204,7 +204,7 @@ TEST_F(StakewellTest, TheStateByteReportsAGameOnceAndTheScoreIsEightPackedDigits
     EXPECT_EQ(Logged("ReportGameOver"), 0);
     c.RunFrames(3);
     EXPECT_EQ(c.Field("inPlay"), "false");
-    EXPECT_EQ(Logged("Stakewell: game over with 12345678 points"), 1) << AllReports();
+    EXPECT_EQ(Logged("Game over with 12345678 points"), 1) << AllReports();
     EXPECT_EQ(Logged("AchievementManager.ReportGameOver 12345678 stakewell"), 1) << AllReports();
     EXPECT_EQ(CountCalls("ReadMemBlock 6070 1"), 5) << "one state read a frame";
     EXPECT_EQ(CountCalls("ReadMemBlock 5850 4"), 1) << "the score is read at the game's end only";
@@ -246,6 +246,32 @@ TEST_F(StakewellTest, TheDriversKindDrivesTheSoundAction)
         {(11 << 16) | 7, "7 11"},
     };
     ExpectTranslations(c, cases);
+}
+
+// The second range's sounds are found under the id less 256, apart from the
+// first range's names, so sound 260 is not the file of sound 4.
+TEST_F(StakewellTest, TheSecondSoundRangeIsNamedByTheIdLess256)
+{
+    TitleCabinet& c = Make(true);
+    struct Case
+    {
+        int id;
+        const char* file;
+        const char* resource;
+    };
+    const Case cases[] = {
+        {0, "/sounds/stakewell0.wav", "sounds/stakewell/0"},
+        {4, "/sounds/stakewell4.wav", "sounds/stakewell/4"},
+        {208, "/sounds/stakewell208.wav", "sounds/stakewell/208"},
+        {258, "/sounds/stakewell-high2.wav", "sounds/stakewell/high2"},
+        {260, "/sounds/stakewell-high4.wav", "sounds/stakewell/high4"},
+        {473, "/sounds/stakewell-high217.wav", "sounds/stakewell/high217"},
+    };
+    for (const Case& row : cases)
+    {
+        EXPECT_EQ(c.Invoke("SoundFileName", row.id), row.file) << row.id;
+        EXPECT_EQ(c.Invoke("SoundResourceName", row.id), row.resource) << row.id;
+    }
 }
 
 TEST_F(StakewellTest, TheScreenShowsTheMirrored512By400CornerOfItsTexture)
