@@ -217,7 +217,10 @@ TEST_F(RoadvaneTest, ALampGoingOutReleasesItsHeldButtonAndHidesItInThatFrame)
     EXPECT_EQ(c.Button("Lamp0").substr(0, 6), "shown ") << "and comes back with its lamp";
 }
 
-TEST_F(RoadvaneTest, ReleaseOffLetsGoOfEveryHeldLampButton)
+// The held lamp buttons let go on a release or a tap; a release off the
+// button lets go of lamp 4 only, lamps 0 and 3 stay held until their next
+// release or their lamp goes out.
+TEST_F(RoadvaneTest, TheHeldLampButtonsLetGoAsEachOneSays)
 {
     TitleCabinet& c = Make();
     faketitle::Board().Write(kLampAddress, {1, 1, 1, 1, 1});
@@ -227,22 +230,29 @@ TEST_F(RoadvaneTest, ReleaseOffLetsGoOfEveryHeldLampButton)
         const char* button;
         unsigned bit;
         const char* held;
+        int letGo;            // the event kind after the press and a move-off
+        bool stillHeld;       // whether the bit and the held flag stay
     };
     const Case cases[] = {
-        {"Lamp0", 0x0100, "lampButton0Held"},
-        {"Lamp3", 0x0800, "lampButton3Held"},
-        {"Lamp4", 0x1000, "lampButton4Held"},
+        {"Lamp0", 0x0100, "lampButton0Held", 6, true},
+        {"Lamp3", 0x0800, "lampButton3Held", 6, true},
+        {"Lamp4", 0x1000, "lampButton4Held", 6, false},
+        {"Lamp0", 0x0100, "lampButton0Held", 2, false},
+        {"Lamp3", 0x0800, "lampButton3Held", 3, false},
+        {"Lamp4", 0x1000, "lampButton4Held", 2, false},
     };
     for (const Case& row : cases)
     {
-        SCOPED_TRACE(row.button);
+        SCOPED_TRACE(std::string(row.button) + " event " + std::to_string(row.letGo));
         ASSERT_TRUE(c.Point(row.button, 1));
         EXPECT_EQ(c.Field("controlBits"), std::to_string(row.bit));
         ASSERT_TRUE(c.Point(row.button, 5));
         EXPECT_EQ(c.Field("controlBits"), std::to_string(row.bit)) << "a move-off keeps it";
-        ASSERT_TRUE(c.Point(row.button, 6));
-        EXPECT_EQ(c.Field("controlBits"), "0");
-        EXPECT_EQ(c.Field(row.held), "false");
+        ASSERT_TRUE(c.Point(row.button, row.letGo));
+        EXPECT_EQ(c.Field("controlBits"), row.stillHeld ? std::to_string(row.bit) : "0");
+        EXPECT_EQ(c.Field(row.held), row.stillHeld ? "true" : "false");
+        ASSERT_TRUE(c.Point(row.button, 2));
+        EXPECT_EQ(c.Field("controlBits"), "0") << "a release always lets go";
     }
 }
 
