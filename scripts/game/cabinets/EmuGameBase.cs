@@ -812,14 +812,16 @@ public partial class EmuGameBase : MonoBehaviour
             panel.Close();
         SetPaused(false);
         SetControlsHidden(false);
+        // Every control of the layout starts again from its normal state
+        // and gets a release, so that none stays pressed.
         if (controlsRoot)
         {
-            foreach (UIButton button in controlsRoot.GetComponentsInChildren<UIButton>())
+            foreach (UIControlBase control in controlsRoot.GetComponentsInChildren<UIControlBase>())
             {
-                button.SetControlState(UIButton.CONTROL_STATE.NORMAL);
+                control.SetControlState(UIControlBase.CONTROL_STATE.NORMAL);
                 POINTER_INFO release = new POINTER_INFO();
                 release.evt = POINTER_INFO.INPUT_EVENT.RELEASE;
-                button.OnInput(release);
+                control.OnInput(release);
             }
         }
     }

@@ -167,6 +167,28 @@ TEST_F(DunvarraTest, TheFireButtonHoldsItsBitAcrossFramesUntilReleased)
     }
 }
 
+// A finger that held a control when the pause opened has let go by the
+// time it closes: every control of the layout, the kit's others as well as
+// the title's buttons, starts normal again with a release.
+TEST_F(DunvarraTest, ResumingReleasesEveryControlOfTheLayout)
+{
+    TitleCabinet& c = Make();
+    c.AddKitControl("Slider");
+    c.StartUp();
+    ASSERT_TRUE(c.Point("FireButton", 1));
+    ASSERT_TRUE(c.Point("Slider", 1));
+    ASSERT_EQ(c.ControlState("FireButton"), "2");
+    ASSERT_EQ(c.ControlState("Slider"), "2");
+    EXPECT_EQ(BitsOfNextFrame(), "2");
+    EXPECT_EQ(c.Invoke("PauseGame"), "");
+    EXPECT_EQ(c.Field("paused"), "true");
+    EXPECT_EQ(c.Invoke("ResumeGame"), "");
+    EXPECT_EQ(c.Field("paused"), "false");
+    EXPECT_EQ(c.ControlState("FireButton"), "0");
+    EXPECT_EQ(c.ControlState("Slider"), "0") << "a control of the kit that is not a button";
+    EXPECT_EQ(BitsOfNextFrame(), "0") << "the fire button's hold ended with its release";
+}
+
 TEST_F(DunvarraTest, CoinAndStartAlternateBetweenGamesAndDuringOneEveryPressIsACoin)
 {
     TitleCabinet& c = Make();
