@@ -25,7 +25,6 @@ public class Blastmere : EmuGameBase
     const string kSoundFilePattern = "blastmere{0}";
     const string kSoundFileSuffix = ".wav";
     const string kSoundResourcePattern = "sounds/blastmere/{0}";
-    const string kFinalScoreLine = "Game over, final score {0}";
 
     // The three images in loading order: the CMOS, the graphics, the program.
     static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
@@ -86,8 +85,11 @@ public class Blastmere : EmuGameBase
             ok = BlastmereNative.Blastmere_InitializeCPU() != 0;
         if (ok)
             ok = BlastmereNative.Blastmere_Initialize(kTextureSize, kTextureSize) != 0;
-        if (ok)
-            BlastmereNative.Blastmere_SkipStartup();
+        // The start-up skip runs in every case; a board that was not set up
+        // still runs no frame (Initialize answers false).
+        if (!ok)
+            Debug.LogError("Blastmere: the ROM set was not accepted, the board does not start");
+        BlastmereNative.Blastmere_SkipStartup();
         return ok;
     }
 
@@ -212,7 +214,7 @@ public class Blastmere : EmuGameBase
 
     public void ReportFinalScore(int score)
     {
-        Debug.Log(string.Format(kFinalScoreLine, score));
+        Debug.Log(string.Format(Stakewell.kFinalScoreLine, score));
         GameOver(score);
     }
 

@@ -156,15 +156,12 @@ public class Cruzell : EmuGameBase
         highScoreRowSize = 7;
         bool ok = CruzellNative.Cruzell_Initialize(kTextureSize, kTextureSize) != 0;
         ok = LoadRomImages(ok, kRomFiles, kRomResources, Loaders());
-        if (ok)
-        {
-            CruzellNative.Cruzell_InitializeCPU();
-            CruzellNative.Cruzell_SkipStartup();
-        }
-        else
-        {
+        if (!ok)
             Debug.LogError("Cruzell: the ROM set was not accepted, the board does not start");
-        }
+        // The processor and the start-up skip run over whatever the board
+        // took; a refused set still runs no frame (Initialize answers false).
+        CruzellNative.Cruzell_InitializeCPU();
+        CruzellNative.Cruzell_SkipStartup();
         return ok;
     }
 

@@ -132,18 +132,18 @@ public partial class Dunvarra : EmuGameBase
             string[] resources = RomResources();
             for (int role = 0; role < resources.Length; ++role)
             {
-                TextAsset asset = ok ? Resources.Load(resources[role], typeof(TextAsset)) as TextAsset : null;
+                TextAsset asset = Resources.Load(resources[role], typeof(TextAsset)) as TextAsset;
                 if (ok)
                     ok = asset != null;
                 if (ok)
                     ok = LoadImage(role, asset.bytes);
             }
         }
-        // A board that refused an image runs no frame, not even the start-up's.
-        if (ok)
-            DunvarraNative.Dunvarra_SkipStartup(boardHandle);
-        else
+        // The start-up skip runs over whatever the board took; a board short
+        // of an image still runs no frame (Initialize answers false).
+        if (!ok)
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
+        DunvarraNative.Dunvarra_SkipStartup(boardHandle);
         return ok;
     }
 

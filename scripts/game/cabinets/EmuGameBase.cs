@@ -712,21 +712,19 @@ public partial class EmuGameBase : MonoBehaviour
     }
 
     // The end of a board's set-up: the processor started over a board set
-    // up so far (ok), then the start-up skip, which runs the program to its
-    // idle loop. False, with an error, when the board is not set up; a skip
-    // that gives up only warns.
+    // up so far (ok), then, in every case, the start-up skip, which runs
+    // the program to its idle loop (the driver skips nothing on a board it
+    // could not set up). False, with an error, when the board is not set
+    // up; a skip that gives up on a set-up board only warns.
     public static bool StartProcessor(bool ok, BoardCall initializeCpu, BoardCall skipStartup, string title)
     {
         if (ok)
             ok = initializeCpu() != 0;
         if (!ok)
-        {
-            Debug.LogError(title + ": the board was not set up; no start-up skip");
-            return false;
-        }
-        if (skipStartup() == 0)
+            Debug.LogError(title + ": the board was not set up");
+        if (skipStartup() == 0 && ok)
             Debug.LogWarning(title + ": the program never reached its idle loop; the start-up skip gave up");
-        return true;
+        return ok;
     }
 
     // The cabinet level going away ends the cabinet: the base's exit
@@ -814,14 +812,16 @@ public partial class EmuGameBase : MonoBehaviour
             panel.Close();
         SetPaused(false);
         SetControlsHidden(false);
+        // Every control of the layout starts again from its normal state
+        // and gets a release, so that none stays pressed.
         if (controlsRoot)
         {
-            foreach (UIButton button in controlsRoot.GetComponentsInChildren<UIButton>())
+            foreach (UIControlBase control in controlsRoot.GetComponentsInChildren<UIControlBase>())
             {
-                button.SetControlState(UIButton.CONTROL_STATE.NORMAL);
+                control.SetControlState(UIControlBase.CONTROL_STATE.NORMAL);
                 POINTER_INFO release = new POINTER_INFO();
                 release.evt = POINTER_INFO.INPUT_EVENT.RELEASE;
-                button.OnInput(release);
+                control.OnInput(release);
             }
         }
     }

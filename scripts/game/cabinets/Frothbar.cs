@@ -133,9 +133,9 @@ public class Frothbar : EmuGameBase
                                                   FrothbarNative.Frothbar_InitSprites,
                                                   FrothbarNative.Frothbar_InitProgram });
         Debug.Log("Frothbar: ROM set " + (ok ? "loaded" : "refused"));
-        // The start-up skip runs the program, so only over a complete set.
-        if (ok)
-            FrothbarNative.Frothbar_SkipStartup();
+        // The start-up skip runs over whatever the board took; a refused set
+        // still runs no frame (Initialize answers false).
+        FrothbarNative.Frothbar_SkipStartup();
         return ok;
     }
 

@@ -83,11 +83,11 @@ public class Hoopstrel : EmuGameBase
             if (ok)
                 ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
         }
-        // A board that refused an image runs no frame, not even the start-up's.
-        if (ok)
-            HoopstrelNative.Hoopstrel_SkipStartup(boardHandle);
-        else
+        // The start-up skip runs over whatever the board took; a board short
+        // of an image still runs no frame (Initialize answers false).
+        if (!ok)
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
+        HoopstrelNative.Hoopstrel_SkipStartup(boardHandle);
         return ok;
     }
 

@@ -151,12 +151,12 @@ public class Mazewick : EmuGameBase
                 ok = data != null && MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
             }
         }
-        // The processor starts only over an accepted image, and the start-up
-        // skip patches its program.
+        // The processor starts only over an accepted image; the start-up
+        // skip, which patches the program's memory, runs in every case (a
+        // refused image still runs no frame: Initialize answers false).
         if (ok)
             ok = MazewickNative.Mazewick_InitializeCPU() != 0;
-        if (ok)
-            MazewickNative.Mazewick_SkipStartup();
+        MazewickNative.Mazewick_SkipStartup();
         return ok;
     }
 

@@ -151,10 +151,11 @@ public class Orbalon : EmuGameBase
         return CreateRgbScreen(kTextureSize, true, 0.5849609375f, 0.4677734375f);
     }
 
-    // The driver starts afresh in Initialize, so it comes first; then the
-    // memories, both images (from the ROM folder, else the resources) and
-    // the processor. The start-up skip runs only on a board that is fully
-    // set up.
+    // The driver's Initialize starts it afresh (it releases the memories,
+    // the images and the processor set up before), so it comes first; then
+    // the memories, both images (from the ROM folder, else the resources)
+    // and the processor, each only while the steps before succeeded. The
+    // start-up skip runs in every case.
     public override bool Initialize()
     {
         highScoreRowCount = 8;

@@ -109,9 +109,9 @@ public class Plumora : EmuGameBase
         return CreateRgbScreen(kTextureSize, true, 0.6005859375f, 0.4677734375f);
     }
 
-    // As Orbalon: Initialize first (it starts the driver afresh), then the
-    // memories, the two images and the processor; the start-up skip only
-    // on a board that is fully set up.
+    // As Orbalon: Initialize first (it starts the driver afresh, releasing
+    // whatever was set up before), then the memories, the two images and
+    // the processor; the start-up skip in every case.
     public override bool Initialize()
     {
         highScoreRowCount = 41;

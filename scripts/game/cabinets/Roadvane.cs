@@ -109,10 +109,13 @@ public class Roadvane : EmuGameBase
             bool lit = lampStates[i] == 1;
             if (i == 2)
             {
-                // The start lamp's button stays; only its colour follows the lamp.
+                // The start lamp's button stays; only the colour of its first
+                // sprite layer follows the lamp.
+                SpriteRoot[] layers = button.GetComponentsInChildren<SpriteRoot>();
+                SpriteRoot layer = layers.Length > 0 ? layers[0] : null;
                 Color colour = lit ? Color.yellow : Color.white;
-                if (button.Color != colour)
-                    button.SetColor(colour);
+                if (layer && layer.Color != colour)
+                    layer.SetColor(colour);
                 continue;
             }
             if (!lit)
@@ -153,10 +156,9 @@ public class Roadvane : EmuGameBase
         bool ok = RoadvaneNative.Roadvane_Initialize(kTextureSize, kTextureSize) != 0;
         ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
         Debug.Log(string.Format("Roadvane: ROM images {0}", ok ? "accepted" : "refused"));
-        // Skipping the start-up runs the program; only a fully loaded board
-        // may run it.
-        if (ok)
-            RoadvaneNative.Roadvane_SkipStartup();
+        // The start-up skip runs over whatever the board took; a refused set
+        // still runs no frame (Initialize answers false).
+        RoadvaneNative.Roadvane_SkipStartup();
         return ok;
     }
 
@@ -297,18 +299,24 @@ public class Roadvane : EmuGameBase
     }
 
     // Button handlers: press 1, release 2, tap 3, move 4, move-off 5,
-    // release-off 6.
+    // release-off 6. The pedal and lamp 4 also let go on a release off the
+    // button; lamps 0 and 3 only on a release or a tap on it (a lamp going
+    // out releases them too).
     static bool IsRelease(POINTER_INFO.INPUT_EVENT e)
     {
-        return e == POINTER_INFO.INPUT_EVENT.RELEASE || e == POINTER_INFO.INPUT_EVENT.TAP ||
-               e == POINTER_INFO.INPUT_EVENT.RELEASE_OFF;
+        return e == POINTER_INFO.INPUT_EVENT.RELEASE || e == POINTER_INFO.INPUT_EVENT.TAP;
+    }
+
+    static bool IsReleaseOrOff(POINTER_INFO.INPUT_EVENT e)
+    {
+        return IsRelease(e) || e == POINTER_INFO.INPUT_EVENT.RELEASE_OFF;
     }
 
     public void OnPedalButton(ref POINTER_INFO ptr)
     {
         if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
             pedal = 1;
-        else if (IsRelease(ptr.evt))
+        else if (IsReleaseOrOff(ptr.evt))
             pedal = 0;
     }
 
@@ -318,7 +326,6 @@ public class Roadvane : EmuGameBase
             controlBits |= kGearBit;
     }
 
-    // The held lamp buttons also let go when the finger slides off them.
     public void OnLampButton0(ref POINTER_INFO ptr)
     {
         if (ptr.evt == POINTER_INFO.INPUT_EVENT.PRESS)
@@ -368,7 +375,7 @@ public class Roadvane : EmuGameBase
             controlBits |= kLamp4Bit;
             lampButton4Held = true;
         }
-        else if (IsRelease(ptr.evt))
+        else if (IsReleaseOrOff(ptr.evt))
         {
             controlBits &= ~kLamp4Bit;
             lampButton4Held = false;

@@ -19,6 +19,10 @@ public class Stakewell : EmuGameBase
     const uint kToggleBit = 0x10, kHeldBit = 0x20, kButton2Bit = 0x40, kButton4Bit = 0x80;
     const float kDiagonalWindow = 0.2f;
 
+    // The line a finished game logs, shared with the second title of the
+    // board family.
+    public const string kFinalScoreLine = "Game over with {0} points";
+
     const int kScoreOffset = 0x16DA;
     const int kGameStateOffset = 0x17B6;
 
@@ -26,8 +30,12 @@ public class Stakewell : EmuGameBase
     const int kFirstHighSound = 2;
     const int kLastHighSound = 217;
     const int kHighSoundBase = 256;
+    // The sounds 0 to 208 are named by their id; the second range, ids
+    // 258 to 473, by the id less 256 under names of their own.
     const string kSoundPattern = "/sounds/stakewell{0}.wav";
+    const string kHighSoundPattern = "/sounds/stakewell-high{0}.wav";
     const string kSoundResourcePattern = "sounds/stakewell/{0}";
+    const string kHighSoundResourcePattern = "sounds/stakewell/high{0}";
 
     // The images in load order: the CMOS image, the graphics, the program.
     static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
@@ -88,9 +96,21 @@ public class Stakewell : EmuGameBase
     public override void LoadSounds()
     {
         LoadSoundSet(IdRanges(0, kLastLowSound, kFirstHighSound + kHighSoundBase, kLastHighSound + kHighSoundBase),
-                     delegate(string folder, int id) { return "file://" + folder + string.Format(kSoundPattern, id); },
-                     delegate(int id) { return string.Format(kSoundResourcePattern, id); },
+                     delegate(string folder, int id) { return "file://" + folder + SoundFileName(id); },
+                     SoundResourceName,
                      "Stakewell: no ROM folder {0}, sounds from the resources");
+    }
+
+    // The file of a sound below the ROM folder, and its resource name.
+    public static string SoundFileName(int id)
+    {
+        return id > kLastLowSound ? string.Format(kHighSoundPattern, id - kHighSoundBase) : string.Format(kSoundPattern, id);
+    }
+
+    public static string SoundResourceName(int id)
+    {
+        return id > kLastLowSound ? string.Format(kHighSoundResourcePattern, id - kHighSoundBase)
+                                  : string.Format(kSoundResourcePattern, id);
     }
 
     public override bool CreateScreen()
@@ -98,8 +118,8 @@ public class Stakewell : EmuGameBase
         return CreateRgbScreen(kTextureSize, true, 1.0f, kPictureV);
     }
 
-    // The three images, then the processor, then the picture buffer; the
-    // start-up is skipped only on a board that took all three.
+    // The three images, then the processor, then the picture buffer, then
+    // the start-up skip.
     public override bool Initialize()
     {
         releaseMask = kReleaseMask;
@@ -110,10 +130,11 @@ public class Stakewell : EmuGameBase
             ok = StakewellNative.Stakewell_InitializeCPU() != 0;
         if (ok)
             ok = StakewellNative.Stakewell_Initialize(kTextureSize, kTextureSize) != 0;
-        if (ok)
-            StakewellNative.Stakewell_SkipStartup();
-        else
+        // The start-up skip runs in every case; a board that was not set up
+        // still runs no frame (Initialize answers false).
+        if (!ok)
             Debug.LogError("Stakewell: the ROM set was not accepted, the board does not start");
+        StakewellNative.Stakewell_SkipStartup();
         return ok;
     }
 
@@ -263,7 +284,7 @@ public class Stakewell : EmuGameBase
 
     public void ReportFinalScore(int score)
     {
-        Debug.Log(string.Format("Stakewell: game over with {0} points", score));
+        Debug.Log(string.Format(kFinalScoreLine, score));
         GameOver(score);
     }
 

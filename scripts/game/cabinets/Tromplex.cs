@@ -120,10 +120,9 @@ public class Tromplex : EmuGameBase
         bool ok = TromplexNative.Tromplex_Initialize(kTextureSize, kTextureSize) != 0;
         ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
         Debug.Log(string.Format("Tromplex: ROM images {0}", ok ? "accepted" : "refused"));
-        // Skipping the start-up runs the program; only a fully loaded board
-        // may run it.
-        if (ok)
-            TromplexNative.Tromplex_SkipStartup();
+        // The start-up skip runs over whatever the board took; a refused set
+        // still runs no frame (Initialize answers false).
+        TromplexNative.Tromplex_SkipStartup();
         return ok;
     }
 

@@ -114,17 +114,38 @@ TEST_F(BlastmereTest, TheImagesLoadBeforeTheProcessorAndThePictureBuffer)
     EXPECT_EQ(c.Field("releaseMask"), "4294967295");
 }
 
-TEST_F(BlastmereTest, ARefusedImageStartsNoProcessorAndRunsNoFrame)
+TEST_F(BlastmereTest, ARefusedStepStartsNothingAfterItButTheStartUpSkipAndRunsNoFrame)
 {
-    TitleCabinet& c = Make();
-    faketitle::SetAnswer("InitializeImageRom", 0);
-    c.StartUp();
-    c.RunFrames(3);
-    EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
-                       "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"InitializeEerom 16384", "InitializeImageRom 300"}));
-    EXPECT_EQ(c.Field("initialized"), "false");
-    EXPECT_EQ(CountCalls("SetHighScoreTable"), 0);
+    struct Case
+    {
+        const char* refused;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Case> cases = {
+        {"InitializeImageRom", {"InitializeEerom 16384", "InitializeImageRom 300", "SkipStartup"}},
+        {"InitializeCPU",
+         {"InitializeEerom 16384", "InitializeImageRom 300", "InitializeRom 200", "InitializeCPU", "SkipStartup"}},
+        {"Initialize",
+         {"InitializeEerom 16384", "InitializeImageRom 300", "InitializeRom 200", "InitializeCPU",
+          "Initialize 512 512", "SkipStartup"}},
+    };
+    for (const Case& row : cases)
+    {
+        SCOPED_TRACE(row.refused);
+        faketitle::Reset();
+        scripttest::ClearReports();
+        TitleCabinet& c = Make();
+        faketitle::SetAnswer(row.refused, 0);
+        c.StartUp();
+        c.RunFrames(3);
+        EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
+                           "SkipStartup", "RunForOneFrame"}),
+                  row.calls);
+        EXPECT_EQ(c.Field("initialized"), "false");
+        EXPECT_EQ(CountCalls("SetHighScoreTable"), 0);
+        EXPECT_EQ(Logged("Blastmere: the ROM set was not accepted"), 1) << AllReports();
+        c.Destroy();
+    }
 }
 
 TEST_F(BlastmereTest, AnUnreadableRomFolderFallsBackToTheResources)
@@ -134,10 +155,11 @@ TEST_F(BlastmereTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.RunFrames(1);
     EXPECT_EQ(Logged("Blastmere: cannot read the ROM files"), 1) << AllReports();
     EXPECT_EQ(Logged("Blastmere: no ROM resource roms/blastmere/eerom"), 1) << AllReports();
-    // The test process has no resources, so nothing is handed to the driver.
+    // The test process has no resources, so no image is handed to the
+    // driver; only the start-up skip runs.
     EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
                        "SkipStartup", "RunForOneFrame"}),
-              std::vector<std::string>{});
+              std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(BlastmereTest, TheStateByteReportsAGameOnceAndTheScoreIsSixPackedDigits)
@@ -154,7 +176,7 @@ TEST_F(BlastmereTest, TheStateByteReportsAGameOnceAndTheScoreIsSixPackedDigits)
     EXPECT_EQ(c.Field("inPlay"), "true");
     c.RunFrames(3);
     EXPECT_EQ(c.Field("inPlay"), "false");
-    EXPECT_EQ(Logged("Game over, final score 123456"), 1) << AllReports();
+    EXPECT_EQ(Logged("Game over with 123456 points"), 1) << AllReports();
     EXPECT_EQ(Logged("AchievementManager.ReportGameOver 123456 blastmere"), 1) << AllReports();
     EXPECT_EQ(CountCalls("ReadMemBlock 63342 1"), 5) << "one state read a frame";
 }
@@ -168,7 +190,7 @@ TEST_F(BlastmereTest, AStateThatFallsBackToZeroEndsNoGame)
     faketitle::AtFrame(faketitle::AfterFrames(3), kState, {0x20});
     c.RunFrames(4);
     EXPECT_EQ(c.Field("inPlay"), "true");
-    EXPECT_EQ(Logged("final score"), 0);
+    EXPECT_EQ(Logged("Game over with"), 0);
 }
 
 TEST_F(BlastmereTest, LeavingDuringAGameReportsTheScoreOnceThenDisposesOnce)

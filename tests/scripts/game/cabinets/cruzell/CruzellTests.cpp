@@ -246,7 +246,7 @@ TEST_F(CruzellTest, TheImagesLoadInOrderBeforeTheProcessorAndTheStartUpSkip)
     EXPECT_EQ(c.Field("highScoreRowCount"), "25");
 }
 
-TEST_F(CruzellTest, ARefusedImageStopsTheLoadsAndStartsNoBoard)
+TEST_F(CruzellTest, ARefusedImageStopsTheLoadsButTheProcessorAndStartUpSkipStillRun)
 {
     TitleCabinet& c = Make("", true);
     faketitle::SetAnswer("LoadFixedCPU", 0);
@@ -254,19 +254,21 @@ TEST_F(CruzellTest, ARefusedImageStopsTheLoadsAndStartsNoBoard)
     c.RunFrames(2);
     EXPECT_EQ(CallsOf({"LoadAlphaRom", "LoadPlayfieldRom", "LoadFixedCPU", "LoadPagedRom", "LoadMobRom",
                        "InitializeCPU", "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"LoadAlphaRom 16", "LoadPlayfieldRom 17", "LoadFixedCPU 18"}));
+              (std::vector<std::string>{"LoadAlphaRom 16", "LoadPlayfieldRom 17", "LoadFixedCPU 18", "InitializeCPU",
+                                        "SkipStartup"}));
     EXPECT_EQ(c.Field("initialized"), "false");
     EXPECT_EQ(CountCalls("SetHighScoreTable"), 0);
 }
 
-TEST_F(CruzellTest, AFailedInitializeLoadsNothing)
+TEST_F(CruzellTest, AFailedInitializeLoadsNothingButStillStartsTheProcessor)
 {
     TitleCabinet& c = Make("", true);
     faketitle::SetAnswer("Initialize", 0);
     c.StartUp();
     EXPECT_EQ(CallsOf({"LoadAlphaRom", "LoadPlayfieldRom", "LoadFixedCPU", "LoadPagedRom", "LoadMobRom",
                        "InitializeCPU", "SkipStartup"}),
-              std::vector<std::string>{});
+              (std::vector<std::string>{"InitializeCPU", "SkipStartup"}));
+    EXPECT_EQ(c.Field("initialized"), "false");
 }
 
 TEST_F(CruzellTest, TheScreenShowsTheMirroredPictureWidthOfItsLayers)

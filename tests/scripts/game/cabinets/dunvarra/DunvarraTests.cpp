@@ -167,6 +167,28 @@ TEST_F(DunvarraTest, TheFireButtonHoldsItsBitAcrossFramesUntilReleased)
     }
 }
 
+// A finger that held a control when the pause opened has let go by the
+// time it closes: every control of the layout, the kit's others as well as
+// the title's buttons, starts normal again with a release.
+TEST_F(DunvarraTest, ResumingReleasesEveryControlOfTheLayout)
+{
+    TitleCabinet& c = Make();
+    c.AddKitControl("Slider");
+    c.StartUp();
+    ASSERT_TRUE(c.Point("FireButton", 1));
+    ASSERT_TRUE(c.Point("Slider", 1));
+    ASSERT_EQ(c.ControlState("FireButton"), "2");
+    ASSERT_EQ(c.ControlState("Slider"), "2");
+    EXPECT_EQ(BitsOfNextFrame(), "2");
+    EXPECT_EQ(c.Invoke("PauseGame"), "");
+    EXPECT_EQ(c.Field("paused"), "true");
+    EXPECT_EQ(c.Invoke("ResumeGame"), "");
+    EXPECT_EQ(c.Field("paused"), "false");
+    EXPECT_EQ(c.ControlState("FireButton"), "0");
+    EXPECT_EQ(c.ControlState("Slider"), "0") << "a control of the kit that is not a button";
+    EXPECT_EQ(BitsOfNextFrame(), "0") << "the fire button's hold ended with its release";
+}
+
 TEST_F(DunvarraTest, CoinAndStartAlternateBetweenGamesAndDuringOneEveryPressIsACoin)
 {
     TitleCabinet& c = Make();
@@ -209,7 +231,7 @@ TEST_F(DunvarraTest, AStoredPlayerOutsideTheFourIsTakenAsTheNearest)
         << "no read for a player the board does not have";
 }
 
-TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
+TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStopsTheLoadsButNotTheStartUpSkip)
 {
     const std::vector<const char*> order = {"Initialize", "InitializeMobRom", "InitializeAnRom", "InitializeEEROM",
                                             "InitializeFixedCPU", "SkipStartup", "RunForOneFrame", "BadHandle"};
@@ -234,10 +256,10 @@ TEST_F(DunvarraTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
     };
     const Case cases[] = {
         {"Initialize", {"Initialize 512 512"}},
-        {"InitializeAnRom", {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200"}},
+        {"InitializeAnRom", {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200", "SkipStartup"}},
         {"InitializeFixedCPU",
          {"Initialize 512 512", "InitializeMobRom 300", "InitializeAnRom 200", "InitializeEEROM 4096",
-          "InitializeFixedCPU 100 0"}},
+          "InitializeFixedCPU 100 0", "SkipStartup"}},
     };
     for (const Case& row : cases)
     {
@@ -270,8 +292,9 @@ TEST_F(DunvarraTest, TheFirstProgramNameAndAnUnreadableFolder)
     d.StartUp();
     d.RunFrames(1);
     EXPECT_EQ(Logged("Dunvarra: the ROM files cannot be read"), 1) << AllReports();
-    // The test process has no resources: nothing reaches the loaders.
-    EXPECT_EQ(CallsOf({"InitializeMobRom", "SkipStartup", "RunForOneFrame"}), std::vector<std::string>{});
+    // The test process has no resources: nothing reaches the loaders, the
+    // start-up skip still runs and no frame does.
+    EXPECT_EQ(CallsOf({"InitializeMobRom", "SkipStartup", "RunForOneFrame"}), std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(DunvarraTest, TheWatchWordReportsTheCurrentPlayersGameOnce)

@@ -175,7 +175,7 @@ TEST_F(FrothbarTest, ACoinInsertsForTheCurrentPlayerThenPressesStart)
     EXPECT_EQ(CallsOf({"AddCoin", "PressStart"}), (std::vector<std::string>{"AddCoin 1", "PressStart 1"}));
 }
 
-TEST_F(FrothbarTest, TheImagesLoadInOrderAndTheStartupSkipNeedsThemAll)
+TEST_F(FrothbarTest, TheImagesLoadInOrderAndTheStartupSkipRunsEvenOverARefusedSet)
 {
     {
         TitleCabinet& c = Make();
@@ -197,8 +197,8 @@ TEST_F(FrothbarTest, TheImagesLoadInOrderAndTheStartupSkipNeedsThemAll)
     c.StartUp();
     c.RunFrames(2);
     EXPECT_EQ(CallsOf({"Initialize", "InitTiles", "InitSprites", "InitProgram", "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"Initialize 512 512", "InitTiles 32768"}))
-        << "no loader after a refusal, no start-up skip, no frame";
+              (std::vector<std::string>{"Initialize 512 512", "InitTiles 32768", "SkipStartup"}))
+        << "no loader after a refusal, the start-up skip, no frame";
     EXPECT_EQ(c.Field("initialized"), "false");
     EXPECT_EQ(Logged("Frothbar: ROM set refused"), 1) << AllReports();
 }
@@ -210,9 +210,10 @@ TEST_F(FrothbarTest, AMissingRomFileFallsBackToTheResources)
     c.StartUp();
     EXPECT_EQ(Logged("Frothbar: cannot read the ROM files"), 1) << AllReports();
     // The tiles file was read and loaded; the test process has no
-    // resources, so nothing more reaches the driver.
+    // resources, so no further image reaches the driver; the start-up skip
+    // still runs.
     EXPECT_EQ(CallsOf({"InitTiles", "InitSprites", "InitProgram", "SkipStartup"}),
-              (std::vector<std::string>{"InitTiles 32768"}));
+              (std::vector<std::string>{"InitTiles 32768", "SkipStartup"}));
     EXPECT_EQ(c.Field("initialized"), "false");
 }
 

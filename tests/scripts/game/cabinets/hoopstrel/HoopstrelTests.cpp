@@ -80,7 +80,7 @@ TEST_F(HoopstrelTest, CoinAndStartGoToTheCurrentPlayersSlot)
     EXPECT_EQ(CallsOf({"AddCoin", "PressStart"}), (std::vector<std::string>{"AddCoin 1", "PressStart 1"}));
 }
 
-TEST_F(HoopstrelTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
+TEST_F(HoopstrelTest, TheImagesLoadInOrderAndARefusedOneStopsTheLoadsButNotTheStartUpSkip)
 {
     const std::vector<const char*> order = {"Initialize", "InitializeGfx", "InitializeRom", "SkipStartup", "BadHandle"};
     {
@@ -104,8 +104,8 @@ TEST_F(HoopstrelTest, TheImagesLoadInOrderAndARefusedOneStartsNothing)
     };
     const Case cases[] = {
         {"Initialize", {"Initialize 512 512"}},
-        {"InitializeGfx", {"Initialize 512 512", "InitializeGfx 300"}},
-        {"InitializeRom", {"Initialize 512 512", "InitializeGfx 300", "InitializeRom 200"}},
+        {"InitializeGfx", {"Initialize 512 512", "InitializeGfx 300", "SkipStartup"}},
+        {"InitializeRom", {"Initialize 512 512", "InitializeGfx 300", "InitializeRom 200", "SkipStartup"}},
     };
     for (const Case& row : cases)
     {

@@ -145,7 +145,7 @@ TEST_F(MazewickTest, TheHoldOffRefusesStartForOneSecond)
     EXPECT_EQ(CallsOf({"PressStart"}), (std::vector<std::string>{"PressStart 0"}));
 }
 
-TEST_F(MazewickTest, TheProcessorStartsOnlyOverAnAcceptedImage)
+TEST_F(MazewickTest, TheProcessorStartsOnlyOverAnAcceptedImageAndTheStartUpSkipAlways)
 {
     struct Case
     {
@@ -157,9 +157,9 @@ TEST_F(MazewickTest, TheProcessorStartsOnlyOverAnAcceptedImage)
         {nullptr,
          {"Initialize 512 512", "InitializeRom 28688", "InitializeCPU", "SkipStartup"},
          "true"},
-        {"InitializeRom", {"Initialize 512 512", "InitializeRom 28688"}, "false"},
-        {"Initialize", {"Initialize 512 512"}, "false"},
-        {"InitializeCPU", {"Initialize 512 512", "InitializeRom 28688", "InitializeCPU"}, "false"},
+        {"InitializeRom", {"Initialize 512 512", "InitializeRom 28688", "SkipStartup"}, "false"},
+        {"Initialize", {"Initialize 512 512", "SkipStartup"}, "false"},
+        {"InitializeCPU", {"Initialize 512 512", "InitializeRom 28688", "InitializeCPU", "SkipStartup"}, "false"},
     };
     for (const Case& row : cases)
     {
@@ -185,7 +185,7 @@ TEST_F(MazewickTest, AMissingImageFileFallsBackToTheResourcesSilently)
 {
     TitleCabinet& c = Make(false);
     c.StartUp();
-    EXPECT_EQ(CallsOf({"InitializeRom", "InitializeCPU", "SkipStartup"}), std::vector<std::string>{});
+    EXPECT_EQ(CallsOf({"InitializeRom", "InitializeCPU", "SkipStartup"}), std::vector<std::string>{"SkipStartup"});
     EXPECT_EQ(c.Field("initialized"), "false");
     EXPECT_EQ(Logged("Mazewick:"), 0) << "nothing of the fallback is logged: " << AllReports();
 }

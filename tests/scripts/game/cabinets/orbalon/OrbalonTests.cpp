@@ -223,7 +223,7 @@ TEST_F(OrbalonCabinet, HighScoreRowsKeepOneDigitOrHalfCharacterAByte)
     EXPECT_EQ(cabinet.Invoke("EncodeRow", 0), "F0-F0-F0-F0-F0-F0-F2-F0-F2-F0-F2-F0");
 }
 
-TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
+TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndAlwaysSkipsTheStartUp)
 {
     WriteRoms(cabinet);
     cabinet.AddServices();
@@ -235,17 +235,42 @@ TEST_F(OrbalonCabinet, InitializeStartsTheDriverFirstAndSkipsOnlyAReadyBoard)
     EXPECT_EQ(cabinet.Field("initialized"), "true");
     cabinet.Destroy();
 
-    // A loader that refuses: no processor, no start-up skip, not initialised.
-    faketitle::Reset();
-    faketitle::SetAnswer("InitializeBankRom", 0);
-    TitleCabinet second("Orbalon");
-    WriteRoms(second);
-    second.AddServices();
-    second.StartUp();
-    EXPECT_EQ(faketitle::CountCalls("InitializeCPU"), 0);
-    EXPECT_EQ(faketitle::CountCalls("SkipStartup"), 0);
-    EXPECT_EQ(second.Field("initialized"), "false");
-    second.Destroy();
+    // A step that refuses: nothing set up after it, the start-up skip all
+    // the same, not initialised, and no warning of a skip that gave up.
+    struct Refusal
+    {
+        const char* step;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Refusal> refusals = {
+        {"Initialize", {"Initialize 512 512", "SkipStartup"}},
+        {"InitializeBankRom",
+         {"Initialize 512 512", "InitializeMem", "InitializeBaseRom 12288 177", "InitializeBankRom 12288 178",
+          "SkipStartup"}},
+        {"InitializeCPU",
+         {"Initialize 512 512", "InitializeMem", "InitializeBaseRom 12288 177", "InitializeBankRom 12288 178",
+          "InitializeCPU", "SkipStartup"}},
+    };
+    for (const Refusal& row : refusals)
+    {
+        SCOPED_TRACE(row.step);
+        faketitle::Reset();
+        scripttest::ClearReports();
+        faketitle::SetAnswer(row.step, 0);
+        faketitle::SetAnswer("SkipStartup", 0);
+        TitleCabinet second("Orbalon");
+        WriteRoms(second);
+        second.AddServices();
+        second.StartUp();
+        second.RunFrames(1);
+        EXPECT_EQ(faketitle::CallsOf({"Initialize", "InitializeMem", "InitializeBaseRom", "InitializeBankRom",
+                                      "InitializeCPU", "SkipStartup", "RunForOneFrame"}),
+                  row.calls);
+        EXPECT_EQ(second.Field("initialized"), "false");
+        EXPECT_EQ(Logged("Orbalon: the board was not set up"), 1);
+        EXPECT_EQ(Logged("never reached its idle loop"), 0);
+        second.Destroy();
+    }
 
     // A program that never reaches its idle loop still starts.
     faketitle::Reset();

@@ -65,6 +65,21 @@ TEST_F(PlumoraCabinet, StickIsHorizontalOnlyAndTheActionIsHeld)
     }
 }
 
+// The driver's Initialize starts it afresh, so it comes before the steps it
+// would undo; a refused image leaves the processor unstarted, but the
+// start-up skip runs in every case.
+TEST_F(PlumoraCabinet, TheDriverStartsFirstAndTheStartUpSkipRunsEvenOverARefusedImage)
+{
+    faketitle::SetAnswer("InitializeBankRom", 0);
+    Start();
+    cabinet.RunFrames(1);
+    EXPECT_EQ(faketitle::CallsOf({"Initialize", "InitializeMem", "InitializeBaseRom", "InitializeBankRom",
+                                  "InitializeCPU", "SkipStartup", "RunForOneFrame"}),
+              (std::vector<std::string>{"Initialize 512 512", "InitializeMem", "InitializeBaseRom 12288 177",
+                                        "InitializeBankRom 36864 178", "SkipStartup"}));
+    EXPECT_EQ(cabinet.Field("initialized"), "false");
+}
+
 TEST_F(PlumoraCabinet, EveryCoinInsertsAndPressesStart)
 {
     Start();

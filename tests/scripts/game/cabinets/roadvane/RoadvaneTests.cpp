@@ -52,7 +52,7 @@ protected:
     }
 };
 
-TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainAndTheSkip)
+TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainButNotTheSkip)
 {
     {
         TitleCabinet& c = Make();
@@ -72,8 +72,8 @@ TEST_F(RoadvaneTest, TheImagesLoadInOrderAndARefusalStopsTheChainAndTheSkip)
     c.StartUp();
     c.RunFrames(2);
     EXPECT_EQ(CallsOf({"InitAlpha", "InitTiles", "InitSprites", "InitProgram", "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"InitAlpha 64", "InitTiles 64"}))
-        << "no loader after a refusal, no start-up skip and no frame on a board that did not load";
+              (std::vector<std::string>{"InitAlpha 64", "InitTiles 64", "SkipStartup"}))
+        << "no loader after a refusal, the start-up skip, and no frame on a board that did not load";
     EXPECT_EQ(c.Field("initialized"), "false");
 }
 
@@ -83,9 +83,10 @@ TEST_F(RoadvaneTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.RemoveRomFolder();
     c.StartUp();
     EXPECT_EQ(Logged("Roadvane: cannot read the ROM files"), 1) << AllReports();
-    // The test process has no resources, so no image reaches the driver.
+    // The test process has no resources, so no image reaches the driver;
+    // the start-up skip still runs.
     EXPECT_EQ(CallsOf({"InitAlpha", "InitTiles", "InitSprites", "InitProgram", "SkipStartup"}),
-              std::vector<std::string>{});
+              std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(RoadvaneTest, TheJoystickSteersAndAcceleratesWithoutAPedalButton)
@@ -216,7 +217,10 @@ TEST_F(RoadvaneTest, ALampGoingOutReleasesItsHeldButtonAndHidesItInThatFrame)
     EXPECT_EQ(c.Button("Lamp0").substr(0, 6), "shown ") << "and comes back with its lamp";
 }
 
-TEST_F(RoadvaneTest, ReleaseOffLetsGoOfEveryHeldLampButton)
+// The held lamp buttons let go on a release or a tap; a release off the
+// button lets go of lamp 4 only, lamps 0 and 3 stay held until their next
+// release or their lamp goes out.
+TEST_F(RoadvaneTest, TheHeldLampButtonsLetGoAsEachOneSays)
 {
     TitleCabinet& c = Make();
     faketitle::Board().Write(kLampAddress, {1, 1, 1, 1, 1});
@@ -226,22 +230,29 @@ TEST_F(RoadvaneTest, ReleaseOffLetsGoOfEveryHeldLampButton)
         const char* button;
         unsigned bit;
         const char* held;
+        int letGo;            // the event kind after the press and a move-off
+        bool stillHeld;       // whether the bit and the held flag stay
     };
     const Case cases[] = {
-        {"Lamp0", 0x0100, "lampButton0Held"},
-        {"Lamp3", 0x0800, "lampButton3Held"},
-        {"Lamp4", 0x1000, "lampButton4Held"},
+        {"Lamp0", 0x0100, "lampButton0Held", 6, true},
+        {"Lamp3", 0x0800, "lampButton3Held", 6, true},
+        {"Lamp4", 0x1000, "lampButton4Held", 6, false},
+        {"Lamp0", 0x0100, "lampButton0Held", 2, false},
+        {"Lamp3", 0x0800, "lampButton3Held", 3, false},
+        {"Lamp4", 0x1000, "lampButton4Held", 2, false},
     };
     for (const Case& row : cases)
     {
-        SCOPED_TRACE(row.button);
+        SCOPED_TRACE(std::string(row.button) + " event " + std::to_string(row.letGo));
         ASSERT_TRUE(c.Point(row.button, 1));
         EXPECT_EQ(c.Field("controlBits"), std::to_string(row.bit));
         ASSERT_TRUE(c.Point(row.button, 5));
         EXPECT_EQ(c.Field("controlBits"), std::to_string(row.bit)) << "a move-off keeps it";
-        ASSERT_TRUE(c.Point(row.button, 6));
-        EXPECT_EQ(c.Field("controlBits"), "0");
-        EXPECT_EQ(c.Field(row.held), "false");
+        ASSERT_TRUE(c.Point(row.button, row.letGo));
+        EXPECT_EQ(c.Field("controlBits"), row.stillHeld ? std::to_string(row.bit) : "0");
+        EXPECT_EQ(c.Field(row.held), row.stillHeld ? "true" : "false");
+        ASSERT_TRUE(c.Point(row.button, 2));
+        EXPECT_EQ(c.Field("controlBits"), "0") << "a release always lets go";
     }
 }
 

@@ -144,7 +144,7 @@ TEST_F(StakewellTest, TheImagesLoadBeforeTheProcessorAndThenThePictureBuffer)
     EXPECT_EQ(c.Field("releaseMask"), "4294954959"); // 0xFFFFCFCF
 }
 
-TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorAndSkipsNothing)
+TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorButStillSkipsTheStartUp)
 {
     const char* const refusals[] = {"InitializeEerom", "InitializeImageRom", "InitializeRom"};
     for (const char* refused : refusals)
@@ -157,7 +157,7 @@ TEST_F(StakewellTest, ARefusedImageBuildsNoProcessorAndSkipsNothing)
         c.RunFrames(2);
         EXPECT_EQ(CountCalls("InitializeCPU"), 0);
         EXPECT_EQ(CountCalls("Initialize"), 0);
-        EXPECT_EQ(CountCalls("SkipStartup"), 0);
+        EXPECT_EQ(CountCalls("SkipStartup"), 1);
         EXPECT_EQ(CountCalls("RunForOneFrame"), 0);
         EXPECT_EQ(c.Field("initialized"), "false");
         c.RemoveRomFolder();
@@ -171,7 +171,10 @@ TEST_F(StakewellTest, ARefusingProcessorLeavesThePictureBufferAlone)
     TitleCabinet& c = Make(true);
     faketitle::SetAnswer("InitializeCPU", 0);
     c.StartUp();
-    EXPECT_EQ(CallsOf({"InitializeCPU", "Initialize", "SkipStartup"}), (std::vector<std::string>{"InitializeCPU"}));
+    c.RunFrames(1);
+    EXPECT_EQ(CallsOf({"InitializeCPU", "Initialize", "SkipStartup", "RunForOneFrame"}),
+              (std::vector<std::string>{"InitializeCPU", "SkipStartup"}));
+    EXPECT_EQ(c.Field("initialized"), "false");
 }
 
 TEST_F(StakewellTest, AnUnreadableRomFolderFallsBackToTheResources)
@@ -180,10 +183,11 @@ TEST_F(StakewellTest, AnUnreadableRomFolderFallsBackToTheResources)
     c.StartUp();
     c.RunFrames(1);
     EXPECT_EQ(Logged("Stakewell: cannot read"), 1) << AllReports();
-    // The test process has no resources, so nothing is handed to the driver.
+    // The test process has no resources, so no image is handed to the
+    // driver; only the start-up skip runs.
     EXPECT_EQ(CallsOf({"InitializeEerom", "InitializeImageRom", "InitializeRom", "InitializeCPU", "Initialize",
                        "SkipStartup", "RunForOneFrame"}),
-              std::vector<std::string>{});
+              std::vector<std::string>{"SkipStartup"});
 }
 
 TEST_F(StakewellTest, TheStateByteReportsAGameOnceAndTheScoreIsEightPackedDigits)
@@ -200,7 +204,7 @@ TEST_F(StakewellTest, TheStateByteReportsAGameOnceAndTheScoreIsEightPackedDigits
     EXPECT_EQ(Logged("ReportGameOver"), 0);
     c.RunFrames(3);
     EXPECT_EQ(c.Field("inPlay"), "false");
-    EXPECT_EQ(Logged("Stakewell: game over with 12345678 points"), 1) << AllReports();
+    EXPECT_EQ(Logged("Game over with 12345678 points"), 1) << AllReports();
     EXPECT_EQ(Logged("AchievementManager.ReportGameOver 12345678 stakewell"), 1) << AllReports();
     EXPECT_EQ(CountCalls("ReadMemBlock 6070 1"), 5) << "one state read a frame";
     EXPECT_EQ(CountCalls("ReadMemBlock 5850 4"), 1) << "the score is read at the game's end only";
@@ -242,6 +246,32 @@ TEST_F(StakewellTest, TheDriversKindDrivesTheSoundAction)
         {(11 << 16) | 7, "7 11"},
     };
     ExpectTranslations(c, cases);
+}
+
+// The second range's sounds are found under the id less 256, apart from the
+// first range's names, so sound 260 is not the file of sound 4.
+TEST_F(StakewellTest, TheSecondSoundRangeIsNamedByTheIdLess256)
+{
+    TitleCabinet& c = Make(true);
+    struct Case
+    {
+        int id;
+        const char* file;
+        const char* resource;
+    };
+    const Case cases[] = {
+        {0, "/sounds/stakewell0.wav", "sounds/stakewell/0"},
+        {4, "/sounds/stakewell4.wav", "sounds/stakewell/4"},
+        {208, "/sounds/stakewell208.wav", "sounds/stakewell/208"},
+        {258, "/sounds/stakewell-high2.wav", "sounds/stakewell/high2"},
+        {260, "/sounds/stakewell-high4.wav", "sounds/stakewell/high4"},
+        {473, "/sounds/stakewell-high217.wav", "sounds/stakewell/high217"},
+    };
+    for (const Case& row : cases)
+    {
+        EXPECT_EQ(c.Invoke("SoundFileName", row.id), row.file) << row.id;
+        EXPECT_EQ(c.Invoke("SoundResourceName", row.id), row.resource) << row.id;
+    }
 }
 
 TEST_F(StakewellTest, TheScreenShowsTheMirrored512By400CornerOfItsTexture)

@@ -79,6 +79,10 @@ public:
         return Flag("SetJoystick", {Text(name), &x, &y});
     }
     bool Point(const std::string& button, int kind) { return Flag("Point", {Text(button), &kind}); }
+    // A kit control that is not a button under the layout, and the control
+    // state of any kit control there ("0" normal .. "3" disabled).
+    void AddKitControl(const std::string& name) { Call("AddKitControl", {Text(name)}); }
+    std::string ControlState(const std::string& name) { return Say("ControlState", {Text(name)}); }
     void Type(const std::string& letters) { Call("Type", {Text(letters)}); }
     // "shown|hidden <control state> <r> <g> <b> <a>" of a layout button.
     std::string Button(const std::string& name) { return Say("Button", {Text(name)}); }

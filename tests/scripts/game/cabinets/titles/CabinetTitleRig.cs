@@ -51,6 +51,24 @@ public class CabinetTitleRig : MonoBehaviour
         Cabinet().SetControlsRoot(layout);
     }
 
+    // A further control of the kit under the layout that is not a button
+    // (no title binds it), as a layout's other controls are.
+    public void AddKitControl(string name)
+    {
+        GameObject control = new GameObject(name);
+        control.transform.parent = layout.transform;
+        control.AddComponent(typeof(UIControlBase));
+    }
+
+    // The control state of the named control of the kit (0 normal, 1 over,
+    // 2 active, 3 disabled), or "<no control>".
+    public string ControlState(string name)
+    {
+        Transform child = Find(name);
+        UIControlBase control = child ? child.gameObject.GetComponent(typeof(UIControlBase)) as UIControlBase : null;
+        return control ? ((int)control.controlState).ToString(CultureInfo.InvariantCulture) : "<no control>";
+    }
+
     // The layout's controller reader left in place but switched off, as a
     // paused cabinet does (both its queries then answer false).
     public void DeactivateController()
@@ -78,11 +96,12 @@ public class CabinetTitleRig : MonoBehaviour
     }
 
     // A pointer event of the kit's numbering (press 1, release 2, tap 3,
-    // move 4, move-off 5, release-off 6) on the named button.
+    // move 4, move-off 5, release-off 6) on the named button or other
+    // control of the kit.
     public bool Point(string name, int kind)
     {
         Transform child = Find(name);
-        UIButton button = child ? child.gameObject.GetComponent(typeof(UIButton)) as UIButton : null;
+        UIControlBase button = child ? child.gameObject.GetComponent(typeof(UIControlBase)) as UIControlBase : null;
         if (!button)
             return false;
         POINTER_INFO ptr = new POINTER_INFO();

@@ -226,15 +226,16 @@ TEST_F(TromplexTest, ALoadedTableOfNamelessRowsIsNotSavedAgainUnchanged)
     EXPECT_EQ(c.Pref("p1tromplex_highscores"), "[\"\",3000,\"\",10,\"\",0]");
 }
 
-TEST_F(TromplexTest, ARefusedImageSkipsNoStartupAndRunsNoFrame)
+TEST_F(TromplexTest, ARefusedImageStillSkipsTheStartupButRunsNoFrame)
 {
     TitleCabinet& c = Make();
     faketitle::SetAnswer("InitSprites", 0);
     c.StartUp();
     c.RunFrames(2);
     EXPECT_EQ(CallsOf({"Initialize", "InitTiles", "InitSprites", "InitProgram", "SkipStartup", "RunForOneFrame"}),
-              (std::vector<std::string>{"Initialize 512 512", "InitTiles 32", "InitSprites 32"}));
+              (std::vector<std::string>{"Initialize 512 512", "InitTiles 32", "InitSprites 32", "SkipStartup"}));
     EXPECT_EQ(c.Field("initialized"), "false");
+    EXPECT_EQ(Logged("Tromplex: ROM images refused"), 1) << AllReports();
 }
 
 TEST_F(TromplexTest, AnOutOfRangePlayerReadsNothing)
