@@ -188,6 +188,18 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
         event.kind = kind == "pause" ? ScriptedInputEvent::kPause : ScriptedInputEvent::kResume;
         return true;
     }
+    if (kind == "orientation")
+    {
+        long orientation = 0;
+        if (words.size() != 3 || !ParseInteger(words[2], 1, 4, orientation))
+        {
+            why = "an orientation needs: orientation 1|2|3|4";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kOrientation;
+        event.finger = int(orientation);
+        return true;
+    }
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
@@ -215,7 +227,19 @@ void LogScriptedPause(bool paused)
 }
 
 ScriptedPauseHandler s_PauseHandler = &LogScriptedPause;
+
+void LogScriptedOrientation(int orientation)
+{
+    PrintConsole("scripted input: orientation %d (no device to turn)\n", orientation);
+}
+
+ScriptedOrientationHandler s_OrientationHandler = &LogScriptedOrientation;
 } // namespace
+
+void SetScriptedOrientationHandler(ScriptedOrientationHandler handler)
+{
+    s_OrientationHandler = handler != nullptr ? handler : &LogScriptedOrientation;
+}
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
 {
@@ -387,6 +411,9 @@ void ScriptedInput::ApplyFrame(int frame)
         case ScriptedInputEvent::kPause:
         case ScriptedInputEvent::kResume:
             s_PauseHandler(event.kind == ScriptedInputEvent::kPause);
+            break;
+        case ScriptedInputEvent::kOrientation:
+            s_OrientationHandler(event.finger);
             break;
         }
     }

@@ -1,24 +1,31 @@
 # A steering title in one of its alternate screen modes, in the running
 # program: arcade enters the cabinet of the demo's data (ARCADE_CABINET,
 # its home-made set installed into WORK/Documents/Roms/GAME_ID) headless at
-# SIZE on the simulated clock, the stored screen mode MODE (the wheel or
-# lever layout) in its preferences, with the scripted touches of INPUT.
+# SIZE (the window's shape gives the device's orientation) on the simulated
+# clock, the stored screen mode MODE (the wheel or lever layout) in its
+# preferences, with the scripted touches and turns of INPUT.
 # - The UI screen manager finds its controls prefab (no "controls prefab"
 #   error) and moves its pause, coin and rotate buttons into the layout: the
 #   rotate button comes only with an alternate layout, so its logged place
 #   shows the layout counted as one, and CONTROL is logged as shown.
-# - The coin touch lies on the moved coin button and puts in the coin that
-#   shows the title's buttons; a later touch on the picture shows the faded
-#   controls again.
-# - The screenshots of FRAMES match their goldens GOLDEN/<GAME_ID>-<frame>.png
-#   (the stretched panel under the controls, the buttons beside the picture).
+# - The coin touch lies on the moved coin button and ends the pending
+#   instructions: the controls are shown SHOWN times in all (at start-up,
+#   on the coin, on each turn of the device and when a later touch brings
+#   faded controls back; without the coin neither the touch nor anything
+#   else would show them again).
+# - Each orientation of TURNS turns the interface (the game allows every
+#   orientation in the cabinet), and the layout is built again for it.
+# - The screenshots of FRAMES match their goldens
+#   GOLDEN/<GAME_ID>-<SIZE>-<frame>.png.
 #   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DCOMPARE=...
 #   -DGOLDEN=... -DGAME_ID=... -DMODE=... -DCONTROL=... -DSIZE=<w>x<h>
-#   -DROLES=<a|b|...> -DROM_SOURCE=... -DINPUT=... -DFRAMES=<f|f...> -DWORK=...
+#   -DROLES=<a|b|...> -DROM_SOURCE=... -DINPUT=... -DFRAMES=<f|f...>
+#   -DSHOWN=<n> -DTURNS=<o|o...> -DWORK=...
 include(${TESTDATA})
 include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
 string(REPLACE "|" ";" FRAMES "${FRAMES}")
+string(REPLACE "|" ";" TURNS "${TURNS}")
 file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 # The player already holds the cabinet's entry achievement: its toast would
@@ -73,16 +80,17 @@ list(GET rect_CoinButton 3 y1)
 if(x LESS x0 OR x GREATER x1 OR y LESS y0 OR y GREATER y1)
     message(FATAL_ERROR "the coin touch at ${x} ${y} misses the coin button at ${rect_CoinButton}: move it in ${INPUT}")
 endif()
-# The controls' places are logged each time they are shown: at start-up,
-# when the coin ends the pending instructions, and when the later touch on
-# the picture brings the faded controls back (without the coin the touch
-# would change nothing).
+# The controls' places are logged each time they are shown.
 string(REGEX MATCHALL "${GAME_ID}: control CoinButton at" shown "${all}")
 list(LENGTH shown count)
-if(NOT count EQUAL 3)
-    message(FATAL_ERROR "the controls were shown ${count} times, not at start, coin and touch:\n${all}")
+if(NOT count EQUAL SHOWN)
+    message(FATAL_ERROR "the controls were shown ${count} times, not ${SHOWN}:\n${all}")
 endif()
-
+string(REGEX MATCHALL "-> scripted orientation [0-9][^\n]*" turned "${all}")
+string(REPLACE "-> scripted orientation " "" turned "${turned}")
+if(NOT "${turned}" STREQUAL "${TURNS}")
+    message(FATAL_ERROR "the device's turns ${turned} are not the interface's ${TURNS}:\n${all}")
+endif()
 foreach(frame IN LISTS FRAMES)
     string(LENGTH "${frame}" digits)
     set(padded "${frame}")
@@ -94,9 +102,9 @@ foreach(frame IN LISTS FRAMES)
     if(NOT EXISTS ${shot})
         message(FATAL_ERROR "no screenshot of frame ${frame}:\n${all}")
     endif()
-    execute_process(COMMAND ${COMPARE} ${shot} ${GOLDEN}/${GAME_ID}-${frame}.png 2 ${WORK}/diff-${frame}
+    execute_process(COMMAND ${COMPARE} ${shot} ${GOLDEN}/${GAME_ID}-${SIZE}-${frame}.png 2 ${WORK}/diff-${frame}
                     RESULT_VARIABLE status ERROR_VARIABLE cmp_err OUTPUT_VARIABLE cmp_out)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "frame ${frame} does not match the golden ${GAME_ID}-${frame}.png:\n${cmp_out}${cmp_err}")
+        message(FATAL_ERROR "frame ${frame} does not match the golden ${GAME_ID}-${SIZE}-${frame}.png:\n${cmp_out}${cmp_err}")
     endif()
 endforeach()
