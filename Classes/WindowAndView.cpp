@@ -236,15 +236,10 @@ void SyncOrientation()
         ApplyScreenOrientation(requested);
 }
 
-// Before the view has its first orientation (the launch orientation) there
-// is no interface to turn: the allowed orientations the player sets while it
-// starts change nothing, and the view then starts in the launch orientation.
 void SyncStatusBarOrientation()
 {
     ShellState& state = GetShellState();
     state.rotationAttemptPending = true;
-    if (state.currentOrientation == 0)
-        return;
     if (state.statusBarOrientation != state.currentOrientation)
         ApplyScreenOrientation(state.statusBarOrientation);
 }

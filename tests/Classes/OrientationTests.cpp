@@ -124,24 +124,6 @@ TEST_F(OrientationTest, WindowAndViewMakeTheContextAndSurface)
     EXPECT_EQ(CountCalls("Viewport(0,0,480,320)"), 1u);
 }
 
-// The player sets its allowed orientations while it starts, before the
-// view exists; under automatic rotation nothing turns the view to the status
-// bar's default portrait then, so a landscape launch stays landscape.
-TEST_F(OrientationTest, AStatusBarSyncBeforeTheViewKeepsTheLaunchOrientation)
-{
-    GetShellState().screen.infoInterfaceOrientation = "UIInterfaceOrientationLandscapeRight";
-    host.SetRequestedOrientation(5);
-    SyncStatusBarOrientation();
-    EXPECT_EQ(GetShellState().currentOrientation, 0);
-    int w = 0, h = 0, api = 0;
-    ASSERT_TRUE(CreateWindowAndView(&w, &h, &api));
-    EXPECT_EQ(w, 480);
-    EXPECT_EQ(h, 320);
-    EXPECT_EQ(GetShellState().currentOrientation, 3);
-    SyncOrientation();
-    EXPECT_EQ(GetShellState().currentOrientation, 3);
-}
-
 TEST_F(OrientationTest, NoContextOfEitherAPIFails)
 {
     backend.refuseAPI2 = true;

@@ -1,26 +1,25 @@
 # A steering title in one of its alternate screen modes, in the running
 # program: arcade enters the cabinet of the demo's data (ARCADE_CABINET,
 # its home-made set installed into WORK/Documents/Roms/GAME_ID) headless at
-# SIZE (the window's shape gives the device's orientation) on the simulated
-# clock, the stored screen mode MODE (the wheel or lever layout) in its
-# preferences, with the scripted touches and turns of INPUT.
+# SIZE on the simulated clock, the stored screen mode MODE (the wheel or
+# lever layout) in its preferences, with the scripted touches and turns of
+# INPUT.
 # - The UI screen manager finds its controls prefab (no "controls prefab"
 #   error) and moves its pause, coin and rotate buttons into the layout: the
 #   rotate button comes only with an alternate layout, so its logged place
 #   shows the layout counted as one, and CONTROL is logged as shown.
 # - The coin touch lies on the moved coin button and ends the pending
 #   instructions: the controls are shown SHOWN times in all (at start-up,
-#   on the coin, on each turn of the device and when a later touch brings
-#   faded controls back; without the coin neither the touch nor anything
-#   else would show them again).
-# - Each orientation of TURNS turns the interface (the game allows every
-#   orientation in the cabinet), and the layout is built again for it.
+#   on the coin and when a later touch brings faded controls back; without
+#   the coin the touch would not show them again).
+# - The input's turns of the device reach the shell, which answers TURNS:
+#   the demo's player settings keep the interface in landscape.
 # - The screenshots of FRAMES match their goldens
 #   GOLDEN/<GAME_ID>-<SIZE>-<frame>.png.
 #   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DCOMPARE=...
 #   -DGOLDEN=... -DGAME_ID=... -DMODE=... -DCONTROL=... -DSIZE=<w>x<h>
 #   -DROLES=<a|b|...> -DROM_SOURCE=... -DINPUT=... -DFRAMES=<f|f...>
-#   -DSHOWN=<n> -DTURNS=<o|o...> -DWORK=...
+#   -DSHOWN=<n> -DTURNS=<answer|answer...> -DWORK=...
 include(${TESTDATA})
 include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
@@ -89,7 +88,7 @@ endif()
 string(REGEX MATCHALL "-> scripted orientation [0-9][^\n]*" turned "${all}")
 string(REPLACE "-> scripted orientation " "" turned "${turned}")
 if(NOT "${turned}" STREQUAL "${TURNS}")
-    message(FATAL_ERROR "the device's turns ${turned} are not the interface's ${TURNS}:\n${all}")
+    message(FATAL_ERROR "the shell answered the device's turns with ${turned}, not ${TURNS}:\n${all}")
 endif()
 foreach(frame IN LISTS FRAMES)
     string(LENGTH "${frame}" digits)
