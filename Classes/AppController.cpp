@@ -3,6 +3,7 @@
 #include "crosspromo/CrossPromoView.h"
 
 #include "Classes/EAGLSurface.h"
+#include "Classes/PlayerEntryPoints.h"
 #include "Classes/ShellState.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 namespace
@@ -278,11 +280,31 @@ static void TakeScriptedPause(bool paused)
     SetApplicationPaused(paused);
 }
 
+// A scripted "orientation" line turns the device. As a device's system
+// does, the interface follows only while the game leaves rotation to the
+// platform and allows that orientation; the run loop's orientation sync
+// then turns the view and its surface, and the screen reports the new
+// orientation to the scripts.
+static void TakeScriptedOrientation(int orientation)
+{
+    static const int kMaskBits[5] = {0, 1, 2, 4, 8};
+    if (orientation < 1 || orientation > 4)
+        return;
+    if (GetRequestedOrientation() != 5 || !IsOrientationAllowed(kMaskBits[orientation]))
+    {
+        PrintLine(("-> scripted orientation " + std::to_string(orientation) + ": the interface stays").c_str());
+        return;
+    }
+    PrintLine(("-> scripted orientation " + std::to_string(orientation)).c_str());
+    GetShellState().pendingOrientation = orientation;
+}
+
 AppController::AppController()
 {
     gCurrent = this;
     SetScriptedAccelerationHandler(&TakeScriptedAcceleration);
     SetScriptedPauseHandler(&TakeScriptedPause);
+    SetScriptedOrientationHandler(&TakeScriptedOrientation);
 }
 
 AppController::~AppController()
@@ -296,6 +318,7 @@ AppController::~AppController()
         gCurrent = nullptr;
         SetScriptedAccelerationHandler(nullptr);
         SetScriptedPauseHandler(nullptr);
+        SetScriptedOrientationHandler(nullptr);
     }
 }
 

@@ -232,6 +232,18 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
     }
     if (kind == "pad")
         return ParsePad(words, event, why);
+    if (kind == "orientation")
+    {
+        long orientation = 0;
+        if (words.size() != 3 || !ParseInteger(words[2], 1, 4, orientation))
+        {
+            why = "an orientation needs: orientation 1|2|3|4";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kOrientation;
+        event.finger = int(orientation);
+        return true;
+    }
     why = "unknown event kind \"" + kind + "\"";
     return false;
 }
@@ -291,11 +303,23 @@ void PlayPadEvent(const ScriptedInputEvent& event)
 }
 
 ScriptedPadHandler s_PadHandler = &PlayPadEvent;
+
+void LogScriptedOrientation(int orientation)
+{
+    PrintConsole("scripted input: orientation %d (no device to turn)\n", orientation);
+}
+
+ScriptedOrientationHandler s_OrientationHandler = &LogScriptedOrientation;
 } // namespace
 
 void SetScriptedPadHandler(ScriptedPadHandler handler)
 {
     s_PadHandler = handler != nullptr ? handler : &PlayPadEvent;
+}
+
+void SetScriptedOrientationHandler(ScriptedOrientationHandler handler)
+{
+    s_OrientationHandler = handler != nullptr ? handler : &LogScriptedOrientation;
 }
 
 void SetScriptedTextHandler(ScriptedTextHandler handler)
@@ -474,6 +498,9 @@ void ScriptedInput::ApplyFrame(int frame)
         case ScriptedInputEvent::kPadButton:
         case ScriptedInputEvent::kPadAxis:
             s_PadHandler(event);
+            break;
+        case ScriptedInputEvent::kOrientation:
+            s_OrientationHandler(event.finger);
             break;
         }
     }

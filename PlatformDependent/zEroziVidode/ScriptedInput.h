@@ -13,6 +13,7 @@
 //   <frame> pad attach|detach
 //   <frame> pad button <button> down|up
 //   <frame> pad axis <axis> <value>
+//   <frame> orientation <1-4>
 //
 // frame counts the frames the shell runs from 1 (while the player is paused
 // the display ticks count on); the events of a frame are
@@ -27,7 +28,10 @@
 // routes it to the on-screen keyboard and Input.inputString). pause and
 // resume, with nothing after them, go to the pause handler: the shell's
 // pauses and resumes the player as when the application resigns and becomes
-// active, and the frames go on.
+// active, and the frames go on. orientation turns the device to the given
+// orientation (1 portrait, 2 portrait upside down, 3 landscape left, 4
+// landscape right) and goes to the orientation handler: the shell's turns
+// the interface as a device's system does when the game lets it rotate.
 //
 // pad lines play a virtual game controller (SDL's virtual joystick, see
 // SdlGameController.h): attach connects it, detach disconnects it, button and
@@ -69,10 +73,11 @@ struct ScriptedInputEvent
         kPadDetach,
         kPadButton, // keyCode: SDL's button, finger: 1 down, 0 up
         kPadAxis,   // keyCode: SDL's axis, x: the value
+        kOrientation,
     };
     int frame;
     int kind;
-    int finger;   // touches
+    int finger;   // touches; the orientation of an orientation event
     int keyCode;  // keys
     float x, y, z; // touch location (x, y) or acceleration
     int line;     // in the file, for messages
@@ -137,6 +142,11 @@ void SetScriptedAccelerationHandler(ScriptedAccelerationHandler handler);
 // default, which only logs them (there is no player to pause).
 typedef void (*ScriptedPauseHandler)(bool paused);
 void SetScriptedPauseHandler(ScriptedPauseHandler handler);
+
+// Receives "orientation" events (1 to 4). Null restores the default, which
+// only logs them (there is no device to turn).
+typedef void (*ScriptedOrientationHandler)(int orientation);
+void SetScriptedOrientationHandler(ScriptedOrientationHandler handler);
 
 // The process's scripted input: the program's "--input FILE", loaded once;
 // false when the file name is empty (no option) or the file was refused.

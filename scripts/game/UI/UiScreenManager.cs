@@ -216,7 +216,9 @@ public class UiScreenManager : MonoBehaviour
     // Moves a cabinet's control overlays for the orientation under target:
     // the pause and coin buttons and, withThird, the rotate button; the rest
     // of the copy is destroyed. Landscape controls are enlarged on the 3:2
-    // and 16:9 screens.
+    // and 16:9 screens. A layout that places a button of that name itself
+    // keeps its own: a second button of the name would be drawn and touched
+    // but never bound.
     public void AttachCabinetControls(GameObject target, bool withThird)
     {
         bool landscape = GameCatalog.IsLandscape(OrientationManager.Instance.currentOrientation);
@@ -242,6 +244,8 @@ public class UiScreenManager : MonoBehaviour
 
     static void MoveChild(GameObject copy, string childName, GameObject target)
     {
+        if (target != null && target.transform.Find(childName) != null)
+            return;
         Transform child = copy.transform.Find(childName);
         if (child == null)
         {

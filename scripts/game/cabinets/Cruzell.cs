@@ -176,7 +176,7 @@ public class Cruzell : EmuGameBase
         BindControl(kGasButtonName, OnGasButton, ref gasButton);
         joystickIsPedal = false;
         joystick = null;
-        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        Transform stick = FindStick(kJoystickName);
         if (stick)
         {
             joystick = stick.gameObject.GetComponent(typeof(Joystick)) as Joystick;

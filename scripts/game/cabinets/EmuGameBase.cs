@@ -157,6 +157,19 @@ public partial class EmuGameBase : MonoBehaviour
         arcadeController = controlsRoot.GetComponentInChildren(typeof(ArcadeControllerReader)) as ArcadeControllerReader;
     }
 
+    // The layout's stick of the given name; in a layout steered by a lever
+    // or a wheel, the stick that works the control when the layout has no
+    // stick of that name: the control's output follows that stick.
+    public Transform FindStick(string stickName)
+    {
+        if (!controlsRoot)
+            return null;
+        Transform stick = controlsRoot.transform.Find(stickName);
+        if (!stick && useAlternateLayout)
+            stick = controlsRoot.transform.Find(OverObjectControl.JoystickSibling);
+        return stick;
+    }
+
     // The sound id is the word's low half; the kind is the loaded sound's
     // (3 for an id without a sound). A stop of kind 10 or 13 ends the sound
     // one below its own id, the loop it belongs to. The high half (the

@@ -184,7 +184,7 @@ public class Roadvane : EmuGameBase
         BindControl(kLampButtonPrefix + "2", OnLampButton2, ref lampButtons[2]);
         BindControl(kLampButtonPrefix + "3", OnLampButton3, ref lampButtons[3]);
         BindControl(kLampButtonPrefix + "4", OnLampButton4, ref lampButtons[4]);
-        Transform stick = controlsRoot.transform.Find(kJoystickName);
+        Transform stick = FindStick(kJoystickName);
         if (stick)
             joystick = stick.gameObject.GetComponent(typeof(Joystick)) as Joystick;
         if (GameCatalog.GetScreenClass() == 2 && GameCatalog.IsLandscape(OrientationManager.Instance.currentOrientation))

@@ -95,6 +95,11 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"1 pad axis wheel 0\n", "line 1: unknown game-controller axis \"wheel\""},
         {"1 pad axis leftx 1.5\n", "line 1: an axis value is a number from -1 to 1"},
         {"1 pad axis leftx left\n", "line 1: an axis value is a number from -1 to 1"},
+        {"5 orientation 1\n6 orientation 4\n", ""},
+        {"5 orientation 0\n", "line 1: an orientation needs: orientation 1|2|3|4"},
+        {"5 orientation 5\n", "line 1: an orientation needs: orientation 1|2|3|4"},
+        {"5 orientation\n", "line 1: an orientation needs: orientation 1|2|3|4"},
+        {"5 orientation 3 now\n", "line 1: an orientation needs: orientation 1|2|3|4"},
     };
     for (const Row& row : rows)
     {
@@ -207,6 +212,23 @@ TEST_F(DeviceEventsTest, PauseAndResumeGoToThePauseHandlerInTheirFrames)
         script.ApplyFrame(frame);
     SetScriptedPauseHandler(nullptr);
     EXPECT_EQ(handled, (std::vector<std::string>{"2 pause", "4 resume", "4 pause"}));
+}
+
+TEST_F(DeviceEventsTest, OrientationsGoToTheOrientationHandlerInTheirFrames)
+{
+    ScriptedInput script;
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("2 orientation 3\n4 orientation 1\n", events, error)) << error;
+    script.SetEvents(events);
+    static std::vector<std::string> handled;
+    handled.clear();
+    static int frame = 0;
+    SetScriptedOrientationHandler([](int orientation) { handled.push_back(std::to_string(frame) + " " + std::to_string(orientation)); });
+    for (frame = 1; frame <= 5; ++frame)
+        script.ApplyFrame(frame);
+    SetScriptedOrientationHandler(nullptr);
+    EXPECT_EQ(handled, (std::vector<std::string>{"2 3", "4 1"}));
 }
 
 TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
