@@ -13,6 +13,12 @@
 // cabinet), and what happens while the reader is deactivated is lost (an
 // input held through it counts again once it comes up and goes down). Both
 // queries answer false while deactivated.
+//
+// InUse tells whether a player plays with it: it turns true with the first
+// input that goes down and stays so for the reader's life. Titles whose
+// controller inputs replace the on-screen controls' every frame do so only
+// while it is in use, so that a layout's reader, there whether or not a
+// controller is paired, does not wipe what the touches set.
 using DovedArizez;
 
 public class ArcadeControllerReader : MonoBehaviour
@@ -30,8 +36,10 @@ public class ArcadeControllerReader : MonoBehaviour
     bool[] pressedNow = new bool[InputCount];  // letters pressed in the frame being fed
     int lastPad; // the controllers' inputs of the previous frame, also while deactivated
     bool active = true;
+    bool inUse;
 
     public bool IsActive { get { return active; } }
+    public bool InUse { get { return inUse; } }
 
     public void Activate() { active = true; }
 
@@ -106,6 +114,7 @@ public class ArcadeControllerReader : MonoBehaviour
 
     void Press(int input)
     {
+        inUse = true;
         if (!letterHeld[input] && !padHeld[input])
             wentDown[input] = true;
     }

@@ -252,10 +252,10 @@ public class Cruzell : EmuGameBase
             pedal = (y > 0.0f || float.IsNaN(y)) ? kGas * y : 0.0f;
     }
 
-    // While the controller reader exists its inputs replace the joystick's.
+    // While the controller reader is in use its inputs replace the joystick's.
     public void ReadArcadeController()
     {
-        if (!arcadeController)
+        if (!arcadeController || !arcadeController.InUse)
             return;
         ArcadeControllerReader c = arcadeController;
         wheel = c.IsHeld(3) ? -4 : (c.IsHeld(1) ? 4 : 0);

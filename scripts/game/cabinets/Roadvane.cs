@@ -263,11 +263,11 @@ public class Roadvane : EmuGameBase
         }
     }
 
-    // While a controller reader is there its values replace the joystick's.
+    // While a controller reader is in use its values replace the joystick's.
     public void ReadArcadeController()
     {
         ArcadeControllerReader c = arcadeController;
-        if (!c)
+        if (!c || !c.InUse)
             return;
         wheel = c.IsHeld(3) ? -1.0f : (c.IsHeld(1) ? 1.0f : 0.0f);
         if (c.IsHeld(4))

@@ -239,11 +239,11 @@ public class Stakewell : EmuGameBase
             controlBits |= kButton4Bit;
     }
 
-    // While the reader exists it also owns the two lasting bits: B holds
+    // While the reader is in use it also owns the two lasting bits: B holds
     // 0x20 and D holds 0x10, whatever the on-screen buttons did.
     public void ReadArcadeController()
     {
-        if (!arcadeController)
+        if (!arcadeController || !arcadeController.InUse)
             return;
         ArcadeControllerReader c = arcadeController;
         if (c.IsHeld(0)) controlBits |= kUp;

@@ -113,12 +113,12 @@ TEST_F(CruzellTest, TheButtonsHoldTheirBitsFromPressToRelease)
     EXPECT_EQ(ControlsOfNextFrame(), Controls(0, "0", 0));
 }
 
-TEST_F(CruzellTest, TheControllerReplacesTheStick)
+TEST_F(CruzellTest, TheControllerInUseReplacesTheStick)
 {
     TitleCabinet& c = Make("Button1,Button2,Button3", true);
     c.StartUp();
     ASSERT_TRUE(c.SetJoystick("Joystick", 1, 1));
-    EXPECT_EQ(ControlsOfNextFrame(), Controls(0, "0", 0)) << "nothing held on the controller";
+    EXPECT_EQ(ControlsOfNextFrame(), Controls(0, "0.3", 2)) << "a reader that has seen no input leaves the stick steering";
     struct Case
     {
         const char* letters;

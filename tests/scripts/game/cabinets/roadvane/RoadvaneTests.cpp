@@ -122,14 +122,14 @@ TEST_F(RoadvaneTest, TheJoystickSteersAndAcceleratesWithoutAPedalButton)
     }
 }
 
-TEST_F(RoadvaneTest, TheControllerReplacesTheJoystickAndSetsItsBits)
+TEST_F(RoadvaneTest, TheControllerInUseReplacesTheJoystickAndSetsItsBits)
 {
     TitleCabinet& c = Make();
     c.StartUp();
     ASSERT_TRUE(c.SetJoystick("Joystick", 0.7f, 1.0f));
     EXPECT_EQ(NextFrame({"UpdatePedal", "UpdateWheel"}),
-              (std::vector<std::string>{"UpdatePedal 0 0", "UpdateWheel 0 0"}))
-        << "with a reader and nothing held, the joystick does nothing";
+              (std::vector<std::string>{"UpdatePedal 0 1", "UpdateWheel 0 0.7"}))
+        << "a reader that has seen no input leaves the joystick steering";
     struct Case
     {
         const char* letters;

@@ -91,13 +91,13 @@ TEST_F(StakewellTest, ButtonsHoldPulseAndToggleTheirBits)
     }
 }
 
-TEST_F(StakewellTest, TheControllerOwnsTheLastingBitsWhileItExists)
+TEST_F(StakewellTest, TheControllerOwnsTheLastingBitsOnceInUse)
 {
     TitleCabinet& c = Make(true);
     c.StartUp();
     ASSERT_TRUE(c.Point("Button1", 1));
     ASSERT_TRUE(c.Point("Button3", 1));
-    EXPECT_EQ(BitsOfNextFrame(), Bits(0)) << "B and D are not held, so 0x20 and 0x10 are cleared";
+    EXPECT_EQ(BitsOfNextFrame(), Bits(0x30)) << "a reader that has seen no input leaves the buttons' bits";
     struct Case
     {
         const char* letters;
