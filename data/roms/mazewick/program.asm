@@ -4,10 +4,11 @@
 ; written back through port 13 with I = 0), the line count (port 10), the
 ; split column (port 9) and the palette registers (ports 0-3 for set A,
 ; port 11 counting down for set B), then draws into video RAM through the
-; magic window: a border, the title's name in expanded two-colour writes,
-; shifted and flipped rows, a box with a hole cut by XOR writes, an OR write
-; whose collision byte it keeps, and a patterned block copied by the block
-; mover from the second program part. Its interrupt routine, run twice a
+; magic window: a border, shifted and flipped rows, a box with a hole cut by
+; XOR writes, an OR write whose collision byte it keeps, a patterned block
+; copied by the block mover from the second program part and, once
+; interrupts run, the title's name in expanded two-colour writes. Its
+; interrupt routine, run twice a
 ; frame, marks the colour ranges (port 21 with A = 4-11, the lines from port
 ; 15): stars twinkle on lines 1-199 and colour 3 shimmers on lines 61-79; and
 ; it raises sound requests at 0xD240-0xD243 and speech (port 19 with HL =
