@@ -191,14 +191,14 @@ place_sprites:
         ldir
         ret
 
-; The title's name in tiles 6-, two map rows (2 and 3) of 16 entries
-; from column 8, in colour bank 2.
+; The title's name in tiles 6 on, three map rows (2 to 4) of 24 entries
+; from column 4, in colour bank 2.
 draw_name:
-        ld hl, tilemap + 144           ; (2 x 32 + 8) x 2
+        ld hl, tilemap + 136           ; (2 x 32 + 4) x 2
         ld de, name_tiles
-        ld c, 2
+        ld c, 3
 name_row:
-        ld b, 16
+        ld b, 24
 name_column:
         ld a, (de)
         inc de
@@ -208,15 +208,16 @@ name_column:
         inc hl
         djnz name_column
         push de
-        ld de, 32                   ; (32 - 16) x 2: the next row
+        ld de, 16                   ; to the next row
         add hl, de
         pop de
         dec c
         jr nz, name_row
         ret
 name_tiles:
-        db 6, 7, 8, 9, 6, 7, 10, 11, 12, 13, 14, 15, 6, 7, 16, 7
-        db 17, 18, 19, 20, 21, 22, 19, 20, 23, 24, 25, 26, 17, 18, 27, 20
+        db 6, 7, 8, 6, 7, 9, 6, 7, 8, 10, 11, 12, 13, 14, 15, 6, 7, 9, 6, 7, 8, 13, 7, 8
+        db 16, 17, 18, 19, 20, 18, 21, 20, 18, 19, 20, 18, 11, 22, 11, 19, 11, 23, 16, 17, 18, 11, 20, 18
+        db 24, 25, 26, 27, 11, 26, 28, 29, 30, 27, 11, 26, 11, 31, 11, 28, 29, 32, 24, 25, 26, 11, 11, 26
 
 sprite_setup:                   ; y, attributes, number, x
         db 141, 0x02, 2, 60     ; square, bank 2

@@ -139,19 +139,22 @@ fill_store:
         ret
 
 ; Alpha RAM is column-major (column x 32 + row). The title's name runs over
-; rows 28 and 27 (the picture is flipped, so row 28 shows above row 27) from
-; column 4 to 19, a row of boxes along row 25 from column 2 to 29.
+; rows 28 to 26 (the picture is flipped, so row 28 shows on top) from column
+; 4 to 27, a row of boxes along row 25 from column 2 to 29.
 write_alpha:
-        ld hl, alpharam + 4 * 32 + 27
-        ld de, 31
+        ld hl, alpharam + 4 * 32 + 26
+        ld de, 30
         ld ix, name_chars
-        ld b, 16
+        ld b, 24
 alpha_name:
-        ld a, (ix + 16)
-        ld (hl), a              ; row 27: the letters' lower halves
+        ld a, (ix + 48)
+        ld (hl), a              ; row 26: the letters' bottom thirds
+        inc hl
+        ld a, (ix + 24)
+        ld (hl), a              ; row 27: their middle thirds
         inc hl
         ld a, (ix + 0)
-        ld (hl), a              ; row 28: their upper halves
+        ld (hl), a              ; row 28: their top thirds
         inc ix
         add hl, de
         djnz alpha_name
@@ -164,9 +167,10 @@ alpha_boxes:
         djnz alpha_boxes
         ret
 
-name_chars:                     ; upper halves, then lower halves
-        db 9, 10, 11, 12, 13, 14, 15, 12, 16, 16, 13, 14, 17, 18, 9, 19
-        db 20, 21, 22, 23, 24, 25, 26, 23, 27, 28, 24, 25, 29, 30, 31, 32
+name_chars:                     ; top thirds, middle thirds, bottom thirds
+        db 9, 10, 11, 12, 10, 11, 12, 10, 11, 9, 10, 11, 13, 14, 15, 12, 10, 11, 16, 17, 15, 9, 10, 18
+        db 19, 20, 21, 22, 14, 23, 19, 24, 23, 22, 14, 23, 22, 14, 23, 19, 24, 23, 22, 25, 23, 19, 24, 14
+        db 26, 27, 28, 29, 30, 31, 26, 14, 32, 33, 30, 31, 34, 35, 14, 26, 14, 32, 26, 14, 32, 33, 30, 28
 
 ; Entry 10: the flag. Entry 0: the car, moved by the interrupt routine.
 place_sprites:

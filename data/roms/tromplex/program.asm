@@ -200,14 +200,14 @@ place_sprites:
         ldir
         ret
 
-; The title's name in tiles 6-, two map rows (2 and 3) of 16 entries
-; from column 8, in colour bank 2 (stored as 1: the board inverts the bank bits).
+; The title's name in tiles 6 on, three map rows (2 to 4) of 24 entries
+; from column 4, in colour bank 2 (stored as 1: the board inverts the bank bits).
 draw_name:
-        ld hl, tilemap + 144           ; (2 x 32 + 8) x 2
+        ld hl, tilemap + 136           ; (2 x 32 + 4) x 2
         ld de, name_tiles
-        ld c, 2
+        ld c, 3
 name_row:
-        ld b, 16
+        ld b, 24
 name_column:
         ld a, (de)
         inc de
@@ -217,15 +217,16 @@ name_column:
         inc hl
         djnz name_column
         push de
-        ld de, 32                   ; (32 - 16) x 2: the next row
+        ld de, 16                   ; to the next row
         add hl, de
         pop de
         dec c
         jr nz, name_row
         ret
 name_tiles:
-        db 6, 7, 8, 9, 10, 11, 12, 9, 13, 14, 15, 16, 12, 9, 17, 18
-        db 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34
+        db 6, 7, 8, 9, 10, 11, 12, 12, 13, 14, 10, 11, 15, 16, 17, 14, 10, 18, 14, 10, 11, 9, 19, 20
+        db 12, 21, 22, 12, 23, 24, 12, 12, 25, 26, 23, 24, 27, 28, 25, 27, 12, 25, 26, 29, 24, 12, 30, 12
+        db 31, 12, 32, 33, 34, 35, 33, 34, 35, 12, 12, 32, 31, 12, 32, 36, 34, 37, 33, 38, 32, 12, 39, 12
 
 sprite_setup:                   ; y, attributes, number, x
         db 141, 0x02, 2, 60     ; square, bank 2
