@@ -130,8 +130,10 @@ std::vector<uint16_t> AlphaMap()
         put(column, 0, 7, 2);
         put(column, 63, 7, 2);
     }
-    // The title's name in large letters: characters 9 on, three rows of
-    // 21 from column 13, in palette 1 (white on black).
+    // The title's name in large letters: characters 9 on, rows 12 to 14
+    // (below the fixed ball, above the moving one's path, and clear of a
+    // toast over the top of the screen), 21 from column 13, in palette 1
+    // (white on black).
     static const int kName[3][21] = {
         {9, 10, 11, 12, 10, 13, 14, 15, 16, 17, 18, 19, 12, 10, 20, 14, 15, 15, 14, 15, 15},
         {21, 15, 15, 22, 23, 24, 21, 15, 25, 26, 27, 15, 22, 28, 15, 21, 15, 15, 21, 15, 15},
@@ -139,7 +141,7 @@ std::vector<uint16_t> AlphaMap()
     };
     for (int row = 0; row < 3; ++row)
         for (int i = 0; i < 21; ++i)
-            put(13 + i, 3 + row, kName[row][i], 1);
+            put(13 + i, 12 + row, kName[row][i], 1);
     put(2, 60, 8, 3);
     put(45, 60, 8, 3);
     return map;
