@@ -11,7 +11,8 @@
 // fills video row 510 (the erase pattern) with colour 1, and draws the upper
 // half once: a 32 x 32 triangle of 6-bit pixels copied as it is (CONTROL
 // 0x8003), mirrored (0x8012) and as a silhouette in colour 7 of bank 1
-// (0x8008), and a filled bar (0x800C). The lower half is erased once shown,
+// (0x8008), a filled bar (0x800C) and, below it, the title's name in large
+// capitals as a silhouette in colour 15 of bank 1 (0x8008). The lower half is erased once shown,
 // and each frame redraws there a filled 48 x 32 rectangle (CONTROL 0x800C,
 // COLOUR 5, PALETTE 1) that moves 4 pixels a frame.
 //
@@ -39,6 +40,7 @@
 // Before a coin none of this changes the pictures or the sounds above. The
 // cabinet's test input (tests/data/cabinets/blastmere.txt) holds the
 // button for 50 frames of a game: 500 points.
+#include "tools/romsets/TitleLettering.h"
 #include "tools/romsets/TmsHomemadeRom.h"
 
 #include <cstdio>
@@ -165,6 +167,16 @@ void EmitGame(Encoder& e)
     e.rets();
 }
 
+// The title's name: capitals three pixels a glyph pixel, inked pixels 1 and
+// the rest 0, from pixel kNameImage on; a silhouette blit draws the inked
+// ones in colour 15 of bank 1 (yellow) into the held upper half. The
+// blitter steps its source rows by the width rounded up to four pixels, so
+// the rows are that wide.
+const romsets::TitleLettering kLettering("BLASTMERE", 3);
+constexpr uint32_t kNameImage = 0x1000;
+const int kNameWidth = (kLettering.width() + 3) & ~3;
+const int kNameHeight = kLettering.height();
+
 // The converted picture the board sees, split into the 12 plane chunks its
 // loader expects: byte k of chunk 4 j + i holds, in bits 2n..2n+1, bits
 // 2j..2j+1 of pixel 4k + n of block i.
@@ -174,6 +186,9 @@ std::vector<uint8_t> Image()
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x <= y; ++x)
             pixels[y * 32 + x] = uint8_t(1 + (2 * x + y) % 63);
+    for (int y = 0; y < kNameHeight; ++y)
+        for (int x = 0; x < kNameWidth; ++x)
+            pixels[kNameImage + size_t(y * kNameWidth + x)] = kLettering.At(x, y) ? uint8_t(1) : uint8_t(0);
     std::vector<uint8_t> chunks(12 * kChunkBytes, 0);
     for (uint32_t i = 0; i < 4; ++i)
         for (uint32_t j = 0; j < 3; ++j)
@@ -220,6 +235,8 @@ int main(int argc, char** argv)
     EmitBlit(e, {0x8012, 64, kImageRegion + 31 * 8, 100, 30, 32, 32, 0, 0});
     EmitBlit(e, {0x8008, 0, kImageRegion, 160, 30, 32, 32, 1, 7});
     EmitBlit(e, {0x800C, 0, 0, 0, 90, 400, 6, 1, 2});
+    EmitBlit(e, {0x8008, 0, kImageRegion + 8 * kNameImage, uint32_t((400 - kNameWidth) / 2), 100,
+                 uint32_t(kNameWidth), uint32_t(kNameHeight), 1, 15});
     EmitFrameLoop(e, 148, 276);
 
     e.label("frame_work");

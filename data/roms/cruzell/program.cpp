@@ -130,9 +130,18 @@ std::vector<uint16_t> AlphaMap()
         put(column, 0, 7, 2);
         put(column, 63, 7, 2);
     }
-    const int name[] = {1, 2, 3, 4, 5, 6, 6}; // C R U Z E L L
-    for (int i = 0; i < 7; ++i)
-        put(20 + i, 3, name[i], 1);
+    // The title's name in large letters: characters 9 on, rows 12 to 14
+    // (below the fixed ball, above the moving one's path, and clear of a
+    // toast over the top of the screen), 21 from column 13, in palette 1
+    // (white on black).
+    static const int kName[3][21] = {
+        {9, 10, 11, 12, 10, 13, 14, 15, 16, 17, 18, 19, 12, 10, 20, 14, 15, 15, 14, 15, 15},
+        {21, 15, 15, 22, 23, 24, 21, 15, 25, 26, 27, 15, 22, 28, 15, 21, 15, 15, 21, 15, 15},
+        {29, 30, 31, 32, 33, 34, 29, 30, 31, 35, 30, 34, 35, 30, 34, 35, 30, 34, 35, 30, 34},
+    };
+    for (int row = 0; row < 3; ++row)
+        for (int i = 0; i < 21; ++i)
+            put(13 + i, 12 + row, kName[row][i], 1);
     put(2, 60, 8, 3);
     put(45, 60, 8, 3);
     return map;

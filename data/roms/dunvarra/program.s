@@ -1,5 +1,6 @@
 | Home-made Dunvarra program (68010 board): a scrolling playfield, three
-| motion objects, an alphanumeric status line and sound commands.
+| motion objects, an alphanumeric status line, the title's name in large
+| alphanumeric letters and sound commands.
 |
 | Code lives in 0x000000-0x00FFFF only; the palette table is read from
 | 0x038000 through the banked window. RAM from 0x800000:
@@ -159,6 +160,17 @@ start:
         move.w  #0, SOUNDRESET
 
         move.w  #0x2000, %sr
+| The title's name: characters 18 on, opaque, over alphanumeric rows 17 to 19
+| from column 9. Written once interrupts run, so the start-up keeps its
+| length.
+        lea     ALPHA+2*(17*64+9), %a1
+        lea     name_chars, %a0
+        moveq   #2, %d1
+14:     moveq   #23, %d2
+15:     move.w  (%a0)+, (%a1)+
+        dbra    %d2, 15b
+        lea     2*(64-24)(%a1), %a1
+        dbra    %d1, 14b
 
 main:
         move.w  FRAMES, %d0
@@ -279,6 +291,19 @@ sound_irq:
         beq.s   13f
         st      CREDIT
 13:     rte
+
+| The name's characters, three rows, each opaque in palette 0.
+        .even
+name_chars:
+        .word   0x8012, 0x8013, 0x8014, 0x8015, 0x8016, 0x8017, 0x8018, 0x8019
+        .word   0x8017, 0x8015, 0x8016, 0x8017, 0x801A, 0x8013, 0x8014, 0x8012
+        .word   0x8013, 0x8014, 0x8012, 0x8013, 0x8014, 0x801A, 0x8013, 0x8014
+        .word   0x801B, 0x8016, 0x801C, 0x801B, 0x8016, 0x801C, 0x801B, 0x801D
+        .word   0x801C, 0x801B, 0x8016, 0x801C, 0x801E, 0x801F, 0x801C, 0x801E
+        .word   0x8020, 0x8021, 0x801E, 0x8020, 0x8021, 0x801E, 0x801F, 0x801C
+        .word   0x8022, 0x8023, 0x8024, 0x8025, 0x8023, 0x8024, 0x8026, 0x8016
+        .word   0x8027, 0x8028, 0x8029, 0x8016, 0x8026, 0x8016, 0x8027, 0x8026
+        .word   0x802A, 0x802B, 0x8026, 0x802A, 0x802B, 0x8026, 0x8016, 0x8027
 
 | The palettes, placed behind the banked window (IRGB words).
         .org    0x38000

@@ -2,9 +2,10 @@
 ;
 ; It sets interrupt mode 2 with a vector table at 0x0010, programs the
 ; counter/timer (vector 0x10, channel 3 interrupting once a frame), writes the
-; palette and the high-score table, draws the tile map and places sprites
-; through its own writes, and sends sound commands to the mailbox ports at
-; fixed frames from its interrupt routine.
+; palette and the high-score table, draws the tile map (the title's name in
+; large letters at its top) and places sprites through its own writes, and
+; sends sound commands to the mailbox ports at fixed frames from its
+; interrupt routine.
 ;
 ; Interrupts start in the second frame, so in frame k the frame counter becomes
 ; k - 1. The sound schedule repeats every 256 frames. After SkipStartup's 140
@@ -74,6 +75,7 @@ start:
         ldir
         call load_palette
         call draw_map
+        call draw_name
         call place_sprites
         ei
 idle:
@@ -188,6 +190,34 @@ place_sprites:
         ld bc, 4
         ldir
         ret
+
+; The title's name in tiles 6 on, three map rows (2 to 4) of 24 entries
+; from column 4, in colour bank 2.
+draw_name:
+        ld hl, tilemap + 136           ; (2 x 32 + 4) x 2
+        ld de, name_tiles
+        ld c, 3
+name_row:
+        ld b, 24
+name_column:
+        ld a, (de)
+        inc de
+        ld (hl), a
+        inc hl
+        ld (hl), 0x20
+        inc hl
+        djnz name_column
+        push de
+        ld de, 16                   ; to the next row
+        add hl, de
+        pop de
+        dec c
+        jr nz, name_row
+        ret
+name_tiles:
+        db 6, 7, 8, 6, 7, 9, 6, 7, 8, 10, 11, 12, 13, 14, 15, 6, 7, 9, 6, 7, 8, 13, 7, 8
+        db 16, 17, 18, 19, 20, 18, 21, 20, 18, 19, 20, 18, 11, 22, 11, 19, 11, 23, 16, 17, 18, 11, 20, 18
+        db 24, 25, 26, 27, 11, 26, 28, 29, 30, 27, 11, 26, 11, 31, 11, 28, 29, 32, 24, 25, 26, 11, 11, 26
 
 sprite_setup:                   ; y, attributes, number, x
         db 141, 0x02, 2, 60     ; square, bank 2

@@ -1,4 +1,5 @@
-| Home-made Hoopstrel program: draws a background, moves three sprites,
+| Home-made Hoopstrel program: draws a background with the title's name in
+| large letters, moves three sprites,
 | programs timer 0 of the MC6840 and hands sound commands to the sound board
 | at 0xBB74, the instruction that ends at 0xBB7A.
 |
@@ -139,6 +140,19 @@ start:
 
         move.w  #0x2000, %sr            | interrupts on
 
+| The title's name: tiles 100 on over rows 22 to 24, columns 2 to 28,
+| in colour group 3, below the sprites' paths.
+        lea     MAP+4*(22*32+2), %a1
+        lea     name_tiles, %a0
+        moveq   #2, %d1
+5:      moveq   #26, %d2
+6:      move.b  (%a0)+, 1(%a1)
+        move.b  #0x30, 3(%a1)
+        addq.l  #4, %a1
+        dbra    %d2, 6b
+        lea     4*(32-27)(%a1), %a1
+        dbra    %d1, 5b
+
 main:
         move.w  FRAMES, %d0
         cmp.w   LASTFRAME, %d0
@@ -224,6 +238,17 @@ game:
 
 sound_table:
         .byte   0x31, 0x45, 0x06, 0x12
+
+name_tiles:                             | three rows of 27 tile numbers
+        .byte   100, 101, 102, 103, 104, 105, 103, 104, 105
+        .byte   106, 104, 105, 103, 104, 107, 108, 109, 107
+        .byte   106, 104, 105, 106, 104, 107, 100, 101, 101
+        .byte   110, 111, 112, 113, 101, 112, 113, 101, 112
+        .byte   110, 111, 114, 115, 111, 116, 101, 117, 101
+        .byte   110, 118, 114, 110, 111, 101, 113, 101, 101
+        .byte   119, 101, 120, 121, 122, 123, 121, 122, 123
+        .byte   119, 101, 101, 124, 122, 123, 101, 125, 101
+        .byte   119, 126, 127, 128, 122, 127, 128, 122, 127
 
         .even
 frame_irq:

@@ -4,10 +4,11 @@
 ; written back through port 13 with I = 0), the line count (port 10), the
 ; split column (port 9) and the palette registers (ports 0-3 for set A,
 ; port 11 counting down for set B), then draws into video RAM through the
-; magic window: a border, the word "MAZE" in expanded two-colour writes,
-; shifted and flipped rows, a box with a hole cut by XOR writes, an OR write
-; whose collision byte it keeps, and a patterned block copied by the block
-; mover from the second program part. Its interrupt routine, run twice a
+; magic window: a border, shifted and flipped rows, a box with a hole cut by
+; XOR writes, an OR write whose collision byte it keeps, a patterned block
+; copied by the block mover from the second program part and, once
+; interrupts run, the title's name in expanded two-colour writes. Its
+; interrupt routine, run twice a
 ; frame, marks the colour ranges (port 21 with A = 4-11, the lines from port
 ; 15): stars twinkle on lines 1-199 and colour 3 shimmers on lines 61-79; and
 ; it raises sound requests at 0xD240-0xD243 and speech (port 19 with HL =
@@ -91,11 +92,11 @@ palette_b:
         inc hl
         djnz palette_b
         call draw_border
-        call draw_word
         call draw_shift_flip
         call draw_box
         call draw_block
         ei
+        call draw_name          ; after ei: the interrupts keep their frames
 idle:
         jr idle
 
@@ -130,43 +131,58 @@ fill_loop:
         djnz fill_loop
         ret
 
-; "MAZE": each glyph row byte is written twice, the high nibble then the low,
-; expanded to colour 2 on colour 0; each line restarts the nibble toggle.
-draw_word:
+; The title's name, lines 12-32 from byte 30: each letter a 5 x 7 capital
+; doubled across (16 pixels a letter, two glyph bytes) and each glyph row
+; drawn on three lines, 21 lines tall. Each glyph byte is written twice, the
+; high nibble then the low, expanded to colour 2 on colour 0; each line
+; restarts the nibble toggle.
+draw_name:
         ld a, 0x08              ; expand colours: set bits 2, clear bits 0
         out (25), a
-        ld ix, glyphs
-        ld hl, 80 * 20 + 30
-        ld c, 8                 ; lines
-word_line:
+        ld de, name_glyphs      ; not IX: the interrupt routine uses it
+        ld hl, 80 * 12 + 30
+        ld c, 7                 ; glyph rows
+name_row:
+        push bc
+        ld b, 3                 ; lines a glyph row
+name_line:
+        push bc
+        push de
+        push hl
         ld a, 0x08
         out (12), a
-        push hl
-        push ix
-        ld b, 4                 ; letters
-word_letter:
-        ld a, (ix + 0)
+        ld b, 16                ; glyph bytes a line
+name_byte:
+        ld a, (de)
         ld (hl), a
         inc hl
         ld (hl), a
         inc hl
-        ld de, 8
-        add ix, de
-        djnz word_letter
-        pop ix
+        inc de
+        djnz name_byte
         pop hl
-        inc ix
         ld de, 80
         add hl, de
+        pop de
+        pop bc
+        djnz name_line
+        ex de, hl               ; the next glyph row
+        ld bc, 16
+        add hl, bc
+        ex de, hl
+        pop bc
         dec c
-        jr nz, word_line
+        jr nz, name_row
         ret
 
-glyphs:                         ; 8 lines a letter
-        db 0xC6, 0xEE, 0xFE, 0xD6, 0xC6, 0xC6, 0xC6, 0x00      ; M
-        db 0x38, 0x6C, 0xC6, 0xC6, 0xFE, 0xC6, 0xC6, 0x00      ; A
-        db 0xFE, 0x0C, 0x18, 0x30, 0x60, 0xC0, 0xFE, 0x00      ; Z
-        db 0xFE, 0xC0, 0xC0, 0xFC, 0xC0, 0xC0, 0xFE, 0x00      ; E
+name_glyphs:                    ; per glyph row, two bytes a letter
+        db 0x18, 0x18, 0x07, 0xE0, 0x1F, 0xF8, 0x1F, 0xF8, 0x18, 0x18, 0x07, 0xE0, 0x07, 0xE0, 0x18, 0x18
+        db 0x1E, 0x78, 0x18, 0x18, 0x00, 0x18, 0x18, 0x00, 0x18, 0x18, 0x01, 0x80, 0x18, 0x18, 0x18, 0x60
+        db 0x19, 0x98, 0x18, 0x18, 0x00, 0x60, 0x18, 0x00, 0x18, 0x18, 0x01, 0x80, 0x18, 0x00, 0x19, 0x80
+        db 0x19, 0x98, 0x1F, 0xF8, 0x01, 0x80, 0x1F, 0xE0, 0x19, 0x98, 0x01, 0x80, 0x18, 0x00, 0x1E, 0x00
+        db 0x18, 0x18, 0x18, 0x18, 0x06, 0x00, 0x18, 0x00, 0x19, 0x98, 0x01, 0x80, 0x18, 0x00, 0x19, 0x80
+        db 0x18, 0x18, 0x18, 0x18, 0x18, 0x00, 0x18, 0x00, 0x19, 0x98, 0x01, 0x80, 0x18, 0x18, 0x18, 0x60
+        db 0x18, 0x18, 0x18, 0x18, 0x1F, 0xF8, 0x1F, 0xF8, 0x06, 0x60, 0x07, 0xE0, 0x07, 0xE0, 0x18, 0x18
 
 ; Line 40: 0x1B shifted right by one pixel each write; line 41 the same in
 ; plain writes. Line 50: 0x1B flipped; line 51 plain.

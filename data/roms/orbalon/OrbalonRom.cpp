@@ -4,7 +4,8 @@
 //
 // The program sets the 16 palette registers from bank 1 (read through the
 // bank window while the writes reach the registers below it), fills the video
-// RAM with colour bars whose column bytes also come from bank 1, turns the
+// RAM with colour bars whose column bytes also come from bank 1, copies the
+// title's name in large white capitals over the bars from bank 1, turns the
 // bank window off, sets PIA 1 up (port B, the sound port, all outputs; CA1,
 // the vertical blank, raising IRQ on its rising edge), enables IRQ and waits
 // in its idle loop at 0xD76C. Each IRQ counts the frame, writes the low byte
@@ -35,6 +36,7 @@
 //   frame 9: (16,0)
 //   frame 10: (3,9)
 #include "tools/m6809enc/BitmapRomSet.h"
+#include "tools/romsets/TitleLettering.h"
 
 #include <vector>
 
@@ -64,6 +66,17 @@ constexpr int kTopLines = 192;             // bars above, band below
 constexpr uint16_t kPaletteBytes = 0x000;
 constexpr uint16_t kTopColumns = 0x100;    // one byte per video column
 constexpr uint16_t kBottomColumns = 0x200;
+constexpr uint16_t kName = 0x300;          // the name's picture, column by column
+
+// The title's name: capitals three pixels a glyph pixel, white on black with
+// a black margin of three pixels, copied over the bars from line kNameLine
+// and video column kNameColumn (two pixels a column).
+const romsets::TitleLettering kLettering("ORBALON", 3);
+constexpr int kNameMargin = 3;
+const int kNameColumns = (kLettering.width() + 2 * kNameMargin + 1) / 2;
+const int kNameLines = kLettering.height() + 2 * kNameMargin;
+const int kNameColumn = (154 - kNameColumns) / 2;
+constexpr int kNameLine = 40;
 
 // Sound command by frame count AND 15; 0 issues none.
 constexpr uint8_t kSoundTable[16] = {0x03, 0, 0x04, 44, 0, 0x01, 0x02, 0, 44, 0x05, 48, 0, 0x07, 44, 0x09, 0};
@@ -82,6 +95,15 @@ std::vector<uint8_t> Bank()
         // Colours 9-14 on the left pixel, the cycled colour 15 on the right.
         bank[kBottomColumns + c] = static_cast<uint8_t>(((9 + (c / 26) % 6) << 4) | 15);
     }
+    // The name: colour 7 (white) on colour 0, the left pixel in the high
+    // nibble.
+    for (int c = 0; c < kNameColumns; ++c)
+        for (int line = 0; line < kNameLines; ++line)
+        {
+            const int x = 2 * c - kNameMargin, y = line - kNameMargin;
+            const int left = kLettering.At(x, y) ? 7 : 0, right = kLettering.At(x + 1, y) ? 7 : 0;
+            bank[size_t(kName + c * kNameLines + line)] = static_cast<uint8_t>((left << 4) | right);
+        }
     return bank;
 }
 
@@ -90,7 +112,8 @@ bool Program(Assembler& a)
     Label reset = a.NewLabel("reset"), palette = a.NewLabel("palette"), column = a.NewLabel("column"),
           top = a.NewLabel("top"), bottom = a.NewLabel("bottom"), idle = a.NewLabel("idle"), irq = a.NewLabel("irq"),
           playing = a.NewLabel("playing"), noCoin = a.NewLabel("noCoin"), attract = a.NewLabel("attract"),
-          noPoints = a.NewLabel("noPoints"), stillPlaying = a.NewLabel("stillPlaying"), digits = a.NewLabel("digits");
+          noPoints = a.NewLabel("noPoints"), stillPlaying = a.NewLabel("stillPlaying"), digits = a.NewLabel("digits"),
+          nameColumn = a.NewLabel("nameColumn"), nameLine = a.NewLabel("nameLine");
     a.Org(0xD000);
     a.Bind(reset);
     a.Op("LDS", Imm(0xBF00));
@@ -123,6 +146,19 @@ bool Program(Assembler& a)
     a.Op("LEAY", Ind(idx::Offset(IndexReg::Y, 1)));
     a.Op("CMPY", Imm(kWindow + kTopColumns + 154));
     a.Branch("BNE", column);
+    // The name over the bars, column by column from bank 1.
+    a.Op("LDX", Imm(kNameColumn * 256 + kNameLine));
+    a.Op("LDY", Imm(kWindow + kName));
+    a.Bind(nameColumn);
+    a.Op("LDB", Imm(kNameLines));
+    a.Bind(nameLine);
+    a.Op("LDA", Ind(idx::PostInc(IndexReg::Y)));
+    a.Op("STA", Ind(idx::PostInc(IndexReg::X)));
+    a.Op("DECB");
+    a.Branch("BNE", nameLine);
+    a.Op("LEAX", Ind(idx::Offset16(IndexReg::X, 256 - kNameLines)));
+    a.Op("CMPY", Imm(kWindow + kName + kNameColumns * kNameLines));
+    a.Branch("BNE", nameColumn);
     // Bank 0: the I/O page is readable again.
     a.Op("CLRA");
     a.Op("STA", Ext(kBankRegister));

@@ -8,7 +8,8 @@
 // the writes reach the RAM below it), and has the blitter draw a filled
 // rectangle (solid colour) and three copies of a 16 x 16-pixel picture from
 // the overlay: one with zero pixels transparent over the rectangle, one
-// transparent over the bars and one the same but shifted right by one pixel.
+// transparent over the bars and one the same but shifted right by one pixel;
+// below them it blits the title's name in large white capitals.
 // It then turns the overlay off, sets PIA 1 up (port B, the sound port, all
 // outputs; CA1, the vertical blank, raising IRQ on its rising edge), enables
 // IRQ and waits in its idle loop at 0xE07C. Each IRQ counts the frame, blits a
@@ -35,6 +36,7 @@
 //   frame 5: (16,0) (3,1)
 //   frame 7: (16,0) (3,9)
 #include "tools/m6809enc/BitmapRomSet.h"
+#include "tools/romsets/TitleLettering.h"
 
 #include <vector>
 
@@ -64,6 +66,14 @@ constexpr uint16_t kPaletteBytes = 0x0000;
 constexpr uint16_t kTopColumns = 0x0100; // one byte per video column
 constexpr uint16_t kBottomColumns = 0x0200;
 constexpr uint16_t kPicture = 0x0300;    // 16 rows of 8 bytes
+constexpr uint16_t kName = 0x0400;       // the name's picture, row by row
+
+// The title's name: capitals three pixels a glyph pixel, white on black with
+// a black margin of three pixels, blitted below the rings.
+const romsets::TitleLettering kLettering("PLUMORA", 3);
+constexpr int kNameMargin = 3;
+const int kNameBytes = (kLettering.width() + 2 * kNameMargin + 1) / 2; // a row, two pixels a byte
+const int kNameRows = kLettering.height() + 2 * kNameMargin;
 
 // Blitter control bits.
 constexpr uint8_t kDestinationColumns = 0x02;
@@ -95,6 +105,15 @@ std::vector<uint8_t> Overlay()
             const int colour = d > 225 ? 0 : d > 150 ? 7 : d > 40 ? 4 : 0;
             uint8_t& b = overlay[kPicture + y * 8 + x / 2];
             b = static_cast<uint8_t>((x & 1) == 0 ? (b & 0x0F) | (colour << 4) : (b & 0xF0) | colour);
+        }
+    // The name: colour 7 (white) on colour 0, the left pixel in the high
+    // nibble.
+    for (int y = 0; y < kNameRows; ++y)
+        for (int b = 0; b < kNameBytes; ++b)
+        {
+            const int x = 2 * b - kNameMargin, row = y - kNameMargin;
+            const int left = kLettering.At(x, row) ? 7 : 0, right = kLettering.At(x + 1, row) ? 7 : 0;
+            overlay[size_t(kName + y * kNameBytes + b)] = static_cast<uint8_t>((left << 4) | right);
         }
     return overlay;
 }
@@ -162,6 +181,7 @@ bool Program(Assembler& a)
     Blit(a, kPicture, Screen(30, 60), 8, 16, kDestinationColumns | kTransparent);
     Blit(a, kPicture, Screen(80, 60), 8, 16, kDestinationColumns | kTransparent);
     Blit(a, kPicture, Screen(80, 90), 8, 16, kDestinationColumns | kTransparent | kShift);
+    Blit(a, kName, Screen((154 - kNameBytes) / 2, 120), kNameBytes, kNameRows, kDestinationColumns);
     a.Op("CLRA");
     a.Op("STA", Ext(kOverlayBit));
     // PIA 1: DDRB (CRB bit 2 = 0) all outputs, then the port B data register;

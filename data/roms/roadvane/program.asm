@@ -2,11 +2,11 @@
 ;
 ; It sets interrupt mode 2 with a vector table at 0x0010 and programs the
 ; counter/timer (vector 0x10, channel 3 interrupting once a frame), writes
-; the palette, fills the background tile RAM, writes the word "ROADVANE" and
-; a row of boxes into alpha RAM, and places sprites. Its interrupt routine
-; scrolls the background through ports 0x84-0x86, moves the car, and sends
-; lamp and sound writes to port 4 and sound commands to the mailbox ports at
-; fixed frames.
+; the palette, fills the background tile RAM, writes the title's name in
+; large letters and a row of boxes into alpha RAM, and places sprites. Its
+; interrupt routine scrolls the background through ports 0x84-0x86, moves the
+; car, and sends lamp and sound writes to port 4 and sound commands to the
+; mailbox ports at fixed frames.
 ;
 ; After SkipStartup's 30 frames, `titlerun roadvane --skip-startup --frames
 ; 60 --sounds` prints:
@@ -138,20 +138,28 @@ fill_store:
         jr nz, fill_loop
         ret
 
-; Alpha RAM is column-major (column x 32 + row). "ROADVANE" runs along row 27
-; from column 4, a row of boxes along row 25 from column 2 to 29.
+; Alpha RAM is column-major (column x 32 + row). The title's name runs over
+; rows 28 to 26 (the picture is flipped, so row 28 shows on top) from column
+; 4 to 27, a row of boxes along row 25 from column 2 to 29.
 write_alpha:
-        ld hl, alpharam + 4 * 32 + 27
-        ld de, 32
-        ld ix, word
-        ld b, 8
-alpha_word:
+        ld hl, alpharam + 4 * 32 + 26
+        ld de, 30
+        ld ix, name_chars
+        ld b, 24
+alpha_name:
+        ld a, (ix + 48)
+        ld (hl), a              ; row 26: the letters' bottom thirds
+        inc hl
+        ld a, (ix + 24)
+        ld (hl), a              ; row 27: their middle thirds
+        inc hl
         ld a, (ix + 0)
-        ld (hl), a
+        ld (hl), a              ; row 28: their top thirds
         inc ix
         add hl, de
-        djnz alpha_word
+        djnz alpha_name
         ld hl, alpharam + 2 * 32 + 25
+        ld de, 32
         ld b, 28
 alpha_boxes:
         ld (hl), 8
@@ -159,8 +167,10 @@ alpha_boxes:
         djnz alpha_boxes
         ret
 
-word:
-        db 1, 2, 3, 4, 5, 3, 6, 7      ; R O A D V A N E
+name_chars:                     ; top thirds, middle thirds, bottom thirds
+        db 9, 10, 11, 12, 10, 11, 12, 10, 11, 9, 10, 11, 13, 14, 15, 12, 10, 11, 16, 17, 15, 9, 10, 18
+        db 19, 20, 21, 22, 14, 23, 19, 24, 23, 22, 14, 23, 22, 14, 23, 19, 24, 23, 22, 25, 23, 19, 24, 14
+        db 26, 27, 28, 29, 30, 31, 26, 14, 32, 33, 30, 31, 34, 35, 14, 26, 14, 32, 26, 14, 32, 33, 30, 28
 
 ; Entry 10: the flag. Entry 0: the car, moved by the interrupt routine.
 place_sprites:

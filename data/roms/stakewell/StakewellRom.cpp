@@ -9,7 +9,9 @@
 // interrupts at picture lines 200 and 400, fills video row 510 (the erase
 // pattern) with colour 1, and draws the upper half once: a 32 x 32 triangle
 // from the image ROM copied as it is (CONTROL 0x8003), mirrored (0x8012) and
-// as a silhouette in colour 7 of bank 1 (0x8008), and a filled bar (0x800C).
+// as a silhouette in colour 7 of bank 1 (0x8008), a filled bar (0x800C) and,
+// below it, the title's name in large white capitals from the image ROM
+// (0x8003).
 // The upper half is held; the lower half is erased after it is shown, so each
 // frame redraws there a filled 64 x 40 rectangle (CONTROL 0x800C, COLOUR 5,
 // PALETTE 1) that moves 4 pixels a frame.
@@ -39,6 +41,7 @@
 // (tests/data/cabinets/stakewell.txt) holds button 1 for 60 frames of its
 // game: 3,000 points. Without a start press nothing of this runs, so the
 // attract pictures and sounds above stay as they are.
+#include "tools/romsets/TitleLettering.h"
 #include "tools/romsets/TmsHomemadeRom.h"
 
 #include <cstdio>
@@ -158,6 +161,17 @@ void EmitSaveScore(Encoder& e)
     e.rets();
 }
 
+// The title's name: capitals three pixels a glyph pixel in colour 8 (white)
+// on colour 0 (the upper half's ground) with a margin of three pixels, one
+// byte a pixel from image byte kNameImage on, blitted as it is into the held
+// upper half.
+const romsets::TitleLettering kLettering("STAKEWELL", 3);
+constexpr int kNameMargin = 3;
+constexpr uint32_t kNameImage = 0x1000;
+// The blitter steps its source rows by the width rounded up to four pixels.
+const int kNameWidth = (kLettering.width() + 2 * kNameMargin + 3) & ~3;
+const int kNameHeight = kLettering.height() + 2 * kNameMargin;
+
 // 5-5-5 colour words.
 constexpr uint16_t Rgb(int r, int g, int b) { return uint16_t((r << 10) | (g << 5) | b); }
 
@@ -169,6 +183,10 @@ std::vector<uint8_t> Image()
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x <= y; ++x)
             image[y * 32 + x] = uint8_t(1 + (x / 3) % 15);
+    for (int y = 0; y < kNameHeight; ++y)
+        for (int x = 0; x < kNameWidth; ++x)
+            image[kNameImage + size_t(y * kNameWidth + x)] =
+                kLettering.At(x - kNameMargin, y - kNameMargin) ? uint8_t(8) : uint8_t(0);
     return image;
 }
 
@@ -211,6 +229,8 @@ int main(int argc, char** argv)
     EmitBlit(e, {0x8012, 64, kImageRegion + 31 * 8, 100, 40, 32, 32, 0, 0});
     EmitBlit(e, {0x8008, 0, kImageRegion, 160, 40, 32, 32, 1, 7});
     EmitBlit(e, {0x800C, 0, 0, 0, 120, 512, 8, 1, 2});
+    EmitBlit(e, {0x8003, 0, kImageRegion + 8 * kNameImage, uint32_t((512 - kNameWidth) / 2), 150,
+                 uint32_t(kNameWidth), uint32_t(kNameHeight), 0, 0});
     EmitFrameLoop(e, 220, 420);
 
     e.label("frame_work");

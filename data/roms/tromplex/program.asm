@@ -2,8 +2,9 @@
 ;
 ; It sets interrupt mode 2 with a vector table at 0x0010, programs the
 ; counter/timer (vector 0x10, channel 3 interrupting once a frame), writes the
-; palette, draws the tile map and places sprites through its own writes, and
-; issues sound commands at fixed frames from its interrupt routine.
+; palette, draws the tile map (the title's name in large letters at its
+; top) and places sprites through its own writes, and issues sound commands
+; at fixed frames from its interrupt routine.
 ;
 ; Interrupts start in the second frame, so in frame k the frame counter becomes
 ; k - 1. After SkipStartup's 30 frames, frame N of `titlerun tromplex
@@ -73,6 +74,7 @@ start:
         out (0xF3), a
         call load_palette
         call draw_map
+        call draw_name
         call place_sprites
         ei
 idle:
@@ -197,6 +199,34 @@ place_sprites:
         ld bc, 4
         ldir
         ret
+
+; The title's name in tiles 6 on, three map rows (2 to 4) of 24 entries
+; from column 4, in colour bank 2 (stored as 1: the board inverts the bank bits).
+draw_name:
+        ld hl, tilemap + 136           ; (2 x 32 + 4) x 2
+        ld de, name_tiles
+        ld c, 3
+name_row:
+        ld b, 24
+name_column:
+        ld a, (de)
+        inc de
+        ld (hl), a
+        inc hl
+        ld (hl), 0x10
+        inc hl
+        djnz name_column
+        push de
+        ld de, 16                   ; to the next row
+        add hl, de
+        pop de
+        dec c
+        jr nz, name_row
+        ret
+name_tiles:
+        db 6, 7, 8, 9, 10, 11, 12, 12, 13, 14, 10, 11, 15, 16, 17, 14, 10, 18, 14, 10, 11, 9, 19, 20
+        db 12, 21, 22, 12, 23, 24, 12, 12, 25, 26, 23, 24, 27, 28, 25, 27, 12, 25, 26, 29, 24, 12, 30, 12
+        db 31, 12, 32, 33, 34, 35, 33, 34, 35, 12, 12, 32, 31, 12, 32, 36, 34, 37, 33, 38, 32, 12, 39, 12
 
 sprite_setup:                   ; y, attributes, number, x
         db 141, 0x02, 2, 60     ; square, bank 2

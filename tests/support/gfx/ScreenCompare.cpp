@@ -86,10 +86,8 @@ ScreenCompareResult CompareScreen(const RGBAImage& screenshot, const ScreenRect&
                 continue;
             }
             ++unmasked;
-            double u = (cx - screen.x0) / (screen.x1 - screen.x0);
+            const double u = (cx - screen.x0) / (screen.x1 - screen.x0);
             double v = (screen.y1 - cy) / (screen.y1 - screen.y0);
-            if (remap.mirrorU)
-                u = 1 - u;
             if (remap.mirrorV)
                 v = 1 - v;
             const double s = u * remap.scaleU * remap.textureWidth;

@@ -6,13 +6,16 @@
 // inside the screen rectangle [x0, x1) x [y0, y1) (screenshot pixels, origin
 // top left) has the screen coordinates u = (px + 0.5 - x0) / (x1 - x0) from
 // the left and v = (y1 - py - 0.5) / (y1 - y0) from the bottom. The remap
-// gives the texture coordinates s = f(u) x scaleU and t = g(v) x scaleV
-// (f and g mirror the axis, 1 - u, when asked), and the point-filtered
+// gives the texture coordinates s = u x scaleU and t = g(v) x scaleV (g
+// mirrors the axis, 1 - v, when asked: the screen's rows counted from its
+// top), and the point-filtered
 // sample is texel (floor(s x S), floor(t x T)) of the S x T texture. The
 // texture holds each picture in its top-left corner: texel row k is the
 // picture's row k counted from its top, as the upload writes it. Pictures
 // are composed in order, each over the ones before by its alpha (the first
 // is the opaque base). A texel outside a picture is black and transparent.
+// The picture's first column is always the screen's left one: a screen that
+// shows its picture mirrored left to right does not match.
 //
 // Pixels whose sample lies within 0.1 texel of a texel edge are left out, and
 // so are the pixels inside any mask rectangle (screenshot pixels, origin top
@@ -37,7 +40,7 @@ struct ScreenRemap
 {
     int textureWidth = 0, textureHeight = 0;
     double scaleU = 1, scaleV = 1;
-    bool mirrorU = false, mirrorV = false;
+    bool mirrorV = false;
 };
 
 struct ScreenCompareResult

@@ -1,5 +1,5 @@
 // gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T
-//                    --scale FU FV [--mirror-u] [--mirror-v]
+//                    --scale FU FV [--mirror-v]
 //                    [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]
 //                    [--name NAME] PICTURE...
 // The cabinet screen check of ScreenCompare.h: the screenshot's pixels in the
@@ -27,7 +27,7 @@ void PrintUsage(std::FILE* out)
 {
     std::fprintf(out,
                  "usage: gfx_screen_compare SCREENSHOT --screen X0 Y0 X1 Y1 --texture S T --scale FU FV\n"
-                 "       [--mirror-u] [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]\n"
+                 "       [--mirror-v] [--mask X0 Y0 X1 Y1]... [--depth R G B [--dithered]]\n"
                  "       [--name NAME] PICTURE...\n");
 }
 
@@ -111,8 +111,6 @@ int main(int argc, char** argv)
         }
         else if (option == "--dithered")
             dithered = true;
-        else if (option == "--mirror-u")
-            remap.mirrorU = true;
         else if (option == "--mirror-v")
             remap.mirrorV = true;
         else if (option == "--name" && i + 1 < argc)

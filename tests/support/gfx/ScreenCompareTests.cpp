@@ -51,14 +51,13 @@ RGBAImage Screenshot(const RGBAImage& picture, bool mirror = false)
 
 const ScreenRect kScreen{kX0, kY0, kX0 + kW * kBlock, kY0 + kH * kBlock};
 
-ScreenRemap Remap(bool mirror = false)
+ScreenRemap Remap()
 {
     ScreenRemap r;
     r.textureWidth = 8;
     r.textureHeight = 8;
     r.scaleU = double(kW) / 8;
     r.scaleV = double(kH) / 8;
-    r.mirrorU = mirror;
     return r;
 }
 
@@ -69,7 +68,7 @@ void Poke(RGBAImage& shot, int x, int y, uint8_t r)
 }
 } // namespace
 
-TEST(ScreenCompare, TheRemappedPictureMatchesAndMirroringMatters)
+TEST(ScreenCompare, TheRemappedPictureMatchesAndAMirroredScreenFails)
 {
     const RGBAImage picture = Picture(0);
     const ScreenCompareResult plain = CompareScreen(Screenshot(picture), kScreen, {picture}, Remap(), {}, kBits888);
@@ -77,9 +76,14 @@ TEST(ScreenCompare, TheRemappedPictureMatchesAndMirroringMatters)
     // Every pixel centre of a 4 x 4 block lies at least 1/8 texel inside it.
     EXPECT_EQ(plain.compared, kW * kH * kBlock * kBlock);
 
-    const RGBAImage mirrored = Screenshot(picture, true);
-    EXPECT_TRUE(CompareScreen(mirrored, kScreen, {picture}, Remap(true), {}, kBits888).passed);
-    EXPECT_FALSE(CompareScreen(mirrored, kScreen, {picture}, Remap(false), {}, kBits888).passed);
+    // A screen showing its picture left to right mirrored fails, and so does
+    // one showing it upside down (the screen's rows counted from its top).
+    const ScreenCompareResult mirrored =
+        CompareScreen(Screenshot(picture, true), kScreen, {picture}, Remap(), {}, kBits888);
+    EXPECT_FALSE(mirrored.passed);
+    ScreenRemap fromTop = Remap();
+    fromTop.mirrorV = true;
+    EXPECT_FALSE(CompareScreen(Screenshot(picture), kScreen, {picture}, fromTop, {}, kBits888).passed);
     // The picture of another frame does not match.
     EXPECT_FALSE(CompareScreen(Screenshot(picture), kScreen, {Picture(3)}, Remap(), {}, kBits888).passed);
 }
