@@ -1,23 +1,26 @@
-# A steering title in one of its alternate screen modes, in the running
-# program: arcade enters the cabinet of the demo's data (ARCADE_CABINET,
-# its home-made set installed into WORK/Documents/Roms/GAME_ID) headless at
-# SIZE on the simulated clock, the stored screen mode MODE (the wheel or
-# lever layout) in its preferences, with the scripted touches and turns of
-# INPUT.
+# A cabinet in one of its screen modes, in the running program: arcade
+# enters the cabinet of the demo's data (ARCADE_CABINET, its home-made set
+# installed into WORK/Documents/Roms/GAME_ID) headless at SIZE on the
+# simulated clock, the stored screen mode MODE (for the steering titles the
+# wheel or lever layout) in its preferences, with the scripted touches and
+# turns of INPUT. With ROTATION on, the run takes a copy of the demo's data
+# DATA whose player settings leave the rotation to the platform.
 # - The UI screen manager finds its controls prefab (no "controls prefab"
-#   error) and moves its pause, coin and rotate buttons into the layout: the
-#   rotate button comes only with an alternate layout, so its logged place
-#   shows the layout counted as one, and CONTROL is logged as shown.
+#   error) and moves its pause and coin buttons into the layout, and each of
+#   CONTROLS is logged as shown: the rotate button comes only with an
+#   alternate layout, so its logged place shows the layout counted as one.
 # - The coin touch lies on the moved coin button and ends the pending
 #   instructions: the controls are shown SHOWN times in all (at start-up,
-#   on the coin and when a later touch brings faded controls back; without
-#   the coin the touch would not show them again).
+#   on the coin, when a later touch brings faded controls back and when
+#   the interface turns; without the coin the touch would not show them
+#   again).
 # - The input's turns of the device reach the shell, which answers TURNS:
-#   the demo's player settings keep the interface in landscape.
-# - The screenshots of FRAMES match their goldens
-#   GOLDEN/<GAME_ID>-<SIZE>-<frame>.png.
+#   the demo's player settings keep the interface in landscape; the copy's
+#   interface turns with the device unless the rotate button has locked it.
+# - The screenshots of FRAMES match their goldens GOLDEN/<STEM>-<frame>.png.
 #   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DCOMPARE=...
-#   -DGOLDEN=... -DGAME_ID=... -DMODE=... -DCONTROL=... -DSIZE=<w>x<h>
+#   -DGOLDEN=... -DGAME_ID=... -DMODE=... -DCONTROLS=<a|b...> -DSIZE=<w>x<h>
+#   -DSTEM=... -DROTATION=ON|OFF -DDATA=...
 #   -DROLES=<a|b|...> -DROM_SOURCE=... -DINPUT=... -DFRAMES=<f|f...>
 #   -DSHOWN=<n> -DTURNS=<answer|answer...> -DWORK=...
 include(${TESTDATA})
@@ -25,6 +28,7 @@ include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
 string(REPLACE "|" ";" FRAMES "${FRAMES}")
 string(REPLACE "|" ";" TURNS "${TURNS}")
+string(REPLACE "|" ";" CONTROLS "${CONTROLS}")
 file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 # The player already holds the cabinet's entry achievement: its toast would
@@ -32,7 +36,22 @@ set(ENV{XDG_DATA_HOME} ${WORK}/home)
 file(WRITE ${WORK}/home/arcade-collection/Documents/gameservice.json
      "{\"players\":{\"G:1000000001\":{\"achievements\":{\"cabinet_${GAME_ID}\":100}}}}")
 set(app ${WORK}/app)
-execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
+set(description "")
+if(DEFINED ROTATION AND ROTATION)
+    # A copy of the demo's data whose player settings leave the rotation to
+    # the platform, so the interface follows the device's turns.
+    file(COPY ${DATA} DESTINATION ${WORK}/src)
+    set(demo ${WORK}/src/data/hall/demo.txt)
+    file(READ ${demo} text)
+    string(REPLACE "object 1 PlayerSettings\n    defaultScreenOrientation 3\n"
+                   "object 1 PlayerSettings\n    defaultScreenOrientation 4\n" turned "${text}")
+    if(turned STREQUAL text)
+        message(FATAL_ERROR "the demo's player settings do not start with defaultScreenOrientation 3")
+    endif()
+    file(WRITE ${demo} "${turned}")
+    set(description --description ${demo})
+endif()
+execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data ${description} RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
 if(NOT status EQUAL 0)
     message(FATAL_ERROR "playerdata demo failed:\n${pd_out}${pd_err}")
 endif()
@@ -52,7 +71,7 @@ endif()
 if(all MATCHES "${GAME_ID}: no layout for screen mode")
     message(FATAL_ERROR "screen mode ${MODE} has no layout for the orientation:\n${all}")
 endif()
-foreach(control PauseButton CoinButton RotateButton ${CONTROL})
+foreach(control PauseButton CoinButton ${CONTROLS})
     if(NOT all MATCHES "${GAME_ID}: control ${control} at ([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\n")
         message(FATAL_ERROR "no place of the ${control} logged in screen mode ${MODE}:\n${all}")
     endif()
@@ -101,9 +120,9 @@ foreach(frame IN LISTS FRAMES)
     if(NOT EXISTS ${shot})
         message(FATAL_ERROR "no screenshot of frame ${frame}:\n${all}")
     endif()
-    execute_process(COMMAND ${COMPARE} ${shot} ${GOLDEN}/${GAME_ID}-${SIZE}-${frame}.png 2 ${WORK}/diff-${frame}
+    execute_process(COMMAND ${COMPARE} ${shot} ${GOLDEN}/${STEM}-${frame}.png 2 ${WORK}/diff-${frame}
                     RESULT_VARIABLE status ERROR_VARIABLE cmp_err OUTPUT_VARIABLE cmp_out)
     if(NOT status EQUAL 0)
-        message(FATAL_ERROR "frame ${frame} does not match the golden ${GAME_ID}-${SIZE}-${frame}.png:\n${cmp_out}${cmp_err}")
+        message(FATAL_ERROR "frame ${frame} does not match the golden ${STEM}-${frame}.png:\n${cmp_out}${cmp_err}")
     endif()
 endforeach()
