@@ -254,7 +254,7 @@ TEST_F(ShaderDrawTest, TheDemoNameMapFindsEveryShaderOfTheDemoData)
     ASSERT_NE(names, nullptr);
     SetManagerByIndex(kScriptMapper, names);
     const auto& entries = names->GetShaders().GetObjectToName();
-    EXPECT_EQ(entries.size(), 19u);
+    EXPECT_EQ(entries.size(), 20u);
     for (const auto& [reference, name] : entries)
     {
         SCOPED_TRACE(name);
