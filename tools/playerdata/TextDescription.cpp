@@ -24,6 +24,7 @@
 #include "tools/playerdata/PlayerDataScripting.h"
 #include "tools/playerdata/PlayerDataWriter.h"
 #include "tools/playerdata/SoundRecipe.h"
+#include "tools/playerdata/TextPage.h"
 #include "tools/playerdata/VisibilityBake.h"
 #include "Runtime/Camera/DuzadScene.h"
 
@@ -307,6 +308,8 @@ public:
             return FileContent(value);
         if (word == "sound")
             return SoundContent(value);
+        if (word == "page")
+            return PageContent(value);
         if (word == "builtin-glyphs")
         {
             // The built-in font's glyph table, for text laid out by scripts.
@@ -371,6 +374,19 @@ public:
         std::string bytes, message;
         if (!RenderSoundRecipe(value.text, bytes, message))
             return Fail("sound \"" + value.path + "\": " + message);
+        value.text = std::move(bytes);
+        return true;
+    }
+
+    // page "text": the PNG bytes of the picture page drawn from a page file
+    // beside the description (TextPage.h).
+    bool PageContent(Value& value)
+    {
+        if (!FileContent(value))
+            return false;
+        std::string bytes, message;
+        if (!RenderTextPage(value.text, bytes, message))
+            return Fail("page \"" + value.path + "\": " + message);
         value.text = std::move(bytes);
         return true;
     }

@@ -921,6 +921,7 @@ public partial class EmuGameBase : MonoBehaviour
         MenuPanel panel = Panel();
         if (!panel)
             return;
+        Debug.Log(gameId + ": the first coin opens the instructions and inserts no coin");
         panel.Open(OrientationManager.Instance.currentOrientation, 2);
         SetPaused(true);
         SetControlsHidden(true);

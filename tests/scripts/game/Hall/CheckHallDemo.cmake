@@ -375,7 +375,9 @@ if(SCENARIO STREQUAL "walk")
     # 11 to 8; the previous-stop button then ends the round at stop 7.
     set(cabinet_ids cruzell hoopstrel orbalon dunvarra dunvarra2 plumora stakewell tromplex frothbar roadvane blastmere
                     mazewick)
-    set(cabinet_scores 3000 30075 3000 2980 2980 3000 3000 0 300 3000 500 3000)
+    # (Orbalon and Plumora: their held button goes down once the instructions
+    # page has closed, a frame after the confirmed coin started the game.)
+    set(cabinet_scores 3000 30075 2990 2980 2980 2990 3000 0 300 3000 500 3000)
     macro(expect_cabinet stop)
         list(GET cabinet_ids ${stop} id)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level ${id}"

@@ -2,7 +2,8 @@
 # the Stakewell cabinet of the demo's data (its home-made set installed into
 # WORK/Documents/Roms/stakewell) headless at 1024 x 768 on the simulated
 # clock with the virtual game controller of fixture/stakewell-pad.txt. Its
-# back button inserts the coin that starts the game; the game's score counts
+# back button, the first coin, opens the instructions page, whose confirm
+# button (touched) inserts the coin that starts the game; the game's score counts
 # the frames in which the title's button bit was set (50 points each), so the
 # one game over logged with 3000 shows the controller's B reaching the board
 # for exactly its 60 held frames, across the controller's removal and return;
@@ -39,12 +40,16 @@ list(LENGTH overs count)
 if(NOT count EQUAL 1 OR NOT overs MATCHES "ReportGameOver 3000 stakewell")
     message(FATAL_ERROR "the controller's coin and B made no game of 3000 points (game overs: ${overs}):\n${all}")
 endif()
-string(REGEX MATCHALL "MenuPanel.Open [0-9]+ [0-9]+\n" opens "${all}")
-if(NOT opens STREQUAL "MenuPanel.Open 3 0\n")
-    message(FATAL_ERROR "the controller's start did not open the main pause panel once (opened: ${opens}):\n${all}")
+# The first coin opens the instructions page (mode 2) before anything else,
+# and only the later pause opens the main panel.
+string(REGEX MATCHALL "MenuPanel.Open [0-9]+ [0-9]+" opens "${all}")
+string(JOIN ", " opens ${opens})
+if(NOT opens STREQUAL "MenuPanel.Open 3 2, MenuPanel.Open 3 0")
+    message(FATAL_ERROR "the first coin did not open the instructions, or the controller's start did not open the main pause panel "
+                        "once after them (opened: ${opens}):\n${all}")
 endif()
 string(FIND "${all}" "AchievementManager.ReportGameOver" over_at)
-string(FIND "${all}" "MenuPanel.Open" open_at)
+string(FIND "${all}" "MenuPanel.Open 3 0" open_at)
 if(NOT over_at LESS open_at)
     message(FATAL_ERROR "the pause panel opened before the game over:\n${all}")
 endif()

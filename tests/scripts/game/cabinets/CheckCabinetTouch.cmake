@@ -3,10 +3,11 @@
 # home-made set installed into WORK/Documents/Roms/stakewell) headless at
 # 1024 x 768 on the simulated clock with the scripted touches of
 # fixture/stakewell-touch.txt. The touched points lie inside the logged
-# rectangles of the coin and pause buttons; the coin tap inserts the coin
-# that starts the game (whose game over is then logged with 3000, nothing
-# else starting one), and the pause tap, after it, opens the main pause
-# panel once.
+# rectangles of the coin and pause buttons; the coin tap, the first coin,
+# opens the instructions page, whose confirm button inserts the coin that
+# starts the game (whose game over is then logged with 3000, nothing else
+# starting one), and the pause tap, after it, opens the main pause panel
+# once.
 #   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DROLES=<a|b|...>
 #   -DROM_SOURCE=<build/roms/stakewell> -DINPUT=<touch file> -DWORK=<folder>
 include(${TESTDATA})
@@ -52,12 +53,16 @@ list(LENGTH overs count)
 if(NOT count EQUAL 1 OR NOT overs MATCHES "ReportGameOver 3000 stakewell")
     message(FATAL_ERROR "the coin button's tap started no game of 3000 points (game overs: ${overs}):\n${all}")
 endif()
-string(REGEX MATCHALL "MenuPanel.Open [0-9]+ [0-9]+\n" opens "${all}")
-if(NOT opens STREQUAL "MenuPanel.Open 3 0\n")
-    message(FATAL_ERROR "the pause button's tap did not open the main pause panel once (opened: ${opens}):\n${all}")
+# The first coin opens the instructions page (mode 2) before anything else,
+# and only the later pause opens the main panel.
+string(REGEX MATCHALL "MenuPanel.Open [0-9]+ [0-9]+" opens "${all}")
+string(JOIN ", " opens ${opens})
+if(NOT opens STREQUAL "MenuPanel.Open 3 2, MenuPanel.Open 3 0")
+    message(FATAL_ERROR "the first coin did not open the instructions, or the pause button's tap did not open the main pause panel "
+                        "once after them (opened: ${opens}):\n${all}")
 endif()
 string(FIND "${all}" "AchievementManager.ReportGameOver" over_at)
-string(FIND "${all}" "MenuPanel.Open" open_at)
+string(FIND "${all}" "MenuPanel.Open 3 0" open_at)
 if(NOT over_at LESS open_at)
     message(FATAL_ERROR "the pause panel opened before the game over:\n${all}")
 endif()

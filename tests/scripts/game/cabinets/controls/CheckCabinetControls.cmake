@@ -19,7 +19,11 @@
 # A line with "-" is a control whose press sets no bits (the coin button,
 # which also shows the controls that wait for the first coin, or a start
 # button): its point is still checked, and what it does shows in the lines
-# after it.
+# after it. The control "ConfirmButton" is the confirm button of the
+# instructions page that a cabinet's first coin opens (on the pause panel, not
+# one of the cabinet's controls): its touch puts the coin in and resumes, so
+# the controls that wait for the first coin show; the check asks that the
+# instructions page was opened before it.
 #   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DROM_DIR=<build/roms>
 #   -DROLES_<gameId>=<a|b|...> for every cabinet of the table -DTABLE=<file> -DWORK=<folder>
 cmake_policy(VERSION 3.20)
@@ -146,6 +150,13 @@ foreach(game IN LISTS games)
         list(GET fields 5 to)
         list(GET fields 6 mask)
         set(what "${game}'s ${control} touched at ${x} ${y} in frames ${from} to ${to}")
+
+        if(control STREQUAL "ConfirmButton")
+            if(NOT all MATCHES "MenuPanel.Open [0-9]+ 2\n")
+                message(FATAL_ERROR "${what}: the first coin opened no instructions page (see ${run}/run.log)")
+            endif()
+            continue()
+        endif()
 
         # The point lies on the control as it was last placed.
         string(REGEX MATCHALL "${game}: control ${control} at [-0-9.]+ [-0-9.]+ [-0-9.]+ [-0-9.]+\n" places "${all}")
