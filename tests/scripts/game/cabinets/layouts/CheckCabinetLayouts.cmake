@@ -49,6 +49,16 @@ if(DEFINED ROTATION AND ROTATION)
         message(FATAL_ERROR "the demo's player settings do not start with defaultScreenOrientation 3")
     endif()
     file(WRITE ${demo} "${turned}")
+    # The upright menu shows the instructions page without the confirm
+    # button that closes it, so the copy's cabinet has no instruction pages:
+    # its first coin goes in at once.
+    set(cabinet ${WORK}/src/data/cabinets/${GAME_ID}.txt)
+    file(READ ${cabinet} text)
+    string(REGEX REPLACE "\n    instructionPages [^\n]*" "" plain "${text}")
+    if(plain STREQUAL text)
+        message(FATAL_ERROR "${cabinet} has no instructionPages line")
+    endif()
+    file(WRITE ${cabinet} "${plain}")
     set(description --description ${demo})
 endif()
 execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data ${description} RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
