@@ -31,6 +31,18 @@ function(build_arcade_data description data)
     endif()
 endfunction()
 
+# build_demo_data(<data folder> [<playerdata demo argument>...])
+# Builds the demo's Data folder with `playerdata demo` and the further
+# arguments (--description, --managed); its failure fails the test with its
+# output.
+function(build_demo_data data)
+    execute_process(COMMAND ${PLAYERDATA} demo ${data} ${ARGN}
+        RESULT_VARIABLE status OUTPUT_VARIABLE demo_out ERROR_VARIABLE demo_err)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "playerdata demo failed:\n${demo_out}${demo_err}")
+    endif()
+endfunction()
+
 # run_test_program(<name> [WORKING_DIRECTORY <folder>] COMMAND <command>...)
 # Runs the command with a time limit of 120 s; unless it exits with status 0
 # the test fails with its output, under <name>. Leaves the standard output in

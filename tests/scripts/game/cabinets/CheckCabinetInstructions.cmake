@@ -25,10 +25,7 @@ set(ENV{XDG_DATA_HOME} ${WORK}/home)
 file(WRITE ${WORK}/home/arcade-collection/Documents/gameservice.json
      "{\"players\":{\"G:1000000001\":{\"achievements\":{\"cabinet_stakewell\":100}}}}")
 set(app ${WORK}/app)
-execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed:\n${pd_out}${pd_err}")
-endif()
+build_demo_data(${app}/Data)
 duzad_install_rom_set(stakewell ${ROM_SOURCE} ${WORK} ROLES ${ROLES})
 
 run_test_program(arcade COMMAND ${CMAKE_COMMAND} -E env ARCADE_CABINET=stakewell SDL_AUDIODRIVER=dummy

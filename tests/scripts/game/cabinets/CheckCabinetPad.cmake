@@ -16,10 +16,7 @@ string(REPLACE "|" ";" ROLES "${ROLES}")
 file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(app ${WORK}/app)
-execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed:\n${pd_out}${pd_err}")
-endif()
+build_demo_data(${app}/Data)
 duzad_install_rom_set(stakewell ${ROM_SOURCE} ${WORK} ROLES ${ROLES})
 
 run_test_program(arcade COMMAND ${CMAKE_COMMAND} -E env ARCADE_CABINET=stakewell SDL_AUDIODRIVER=dummy

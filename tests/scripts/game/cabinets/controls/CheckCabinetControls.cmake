@@ -59,10 +59,7 @@ math(EXPR last_case "${case_count} - 1")
 
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(app ${WORK}/app)
-execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed:\n${pd_out}${pd_err}")
-endif()
+build_demo_data(${app}/Data)
 
 # bits_at(<changes> <frame> <variable>): the input bits of a frame, from the
 # logged changes "frame;bits;frame;bits;..." (0 before the first).

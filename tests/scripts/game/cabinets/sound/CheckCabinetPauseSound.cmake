@@ -8,18 +8,16 @@
 # - the attract loop sounds before the pause, the cabinet is silent while
 #   the pause panel is open (frames 130 to 235) and its loop sounds again
 #   after the resume (frames 255 to 280).
-#   -DARCADE=... -DPLAYERDATA=... -DROM_SETS=... -DROLES=<a|b|...>
+#   -DARCADE=... -DPLAYERDATA=... -DTESTDATA=... -DROM_SETS=... -DROLES=<a|b|...>
 #   -DROM_SOURCE=<build/roms/frothbar> -DSOUNDS=<the built tones>
 #   -DINPUT=<input file> -DRMS=hall_wav_rms -DWORK=<folder>
+include(${TESTDATA})
 include(${ROM_SETS})
 string(REPLACE "|" ";" ROLES "${ROLES}")
 file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(app ${WORK}/app)
-execute_process(COMMAND ${PLAYERDATA} demo ${app}/Data RESULT_VARIABLE status OUTPUT_VARIABLE pd_out ERROR_VARIABLE pd_err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo failed:\n${pd_out}${pd_err}")
-endif()
+build_demo_data(${app}/Data)
 duzad_install_rom_set(frothbar ${ROM_SOURCE} ${WORK} ROLES ${ROLES})
 if(NOT IS_DIRECTORY ${SOUNDS})
     message(FATAL_ERROR "no sounds of frothbar in ${SOUNDS}")
