@@ -12,6 +12,7 @@
 #   -DROM_SOURCE=<build/roms/stakewell> -DINPUT=<touch file> -DWORK=<folder>
 include(${TESTDATA})
 include(${ROM_SETS})
+include(${CMAKE_CURRENT_LIST_DIR}/StakewellGameLines.cmake)
 string(REPLACE "|" ";" ROLES "${ROLES}")
 file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
@@ -45,21 +46,4 @@ foreach(button_point "CoinButton;47;54" "PauseButton;977;54")
     endif()
 endforeach()
 
-string(REGEX MATCHALL "AchievementManager.ReportGameOver [0-9]+ stakewell\n" overs "${all}")
-list(LENGTH overs count)
-if(NOT count EQUAL 1 OR NOT overs MATCHES "ReportGameOver 3000 stakewell")
-    message(FATAL_ERROR "the coin button's tap started no game of 3000 points (game overs: ${overs}):\n${all}")
-endif()
-# The first coin opens the instructions page (mode 2) before anything else,
-# and only the later pause opens the main panel.
-string(REGEX MATCHALL "MenuPanel.Open [0-9]+ [0-9]+" opens "${all}")
-string(JOIN ", " opens ${opens})
-if(NOT opens STREQUAL "MenuPanel.Open 3 2, MenuPanel.Open 3 0")
-    message(FATAL_ERROR "the first coin did not open the instructions, or the pause button's tap did not open the main pause panel "
-                        "once after them (opened: ${opens}):\n${all}")
-endif()
-string(FIND "${all}" "AchievementManager.ReportGameOver" over_at)
-string(FIND "${all}" "MenuPanel.Open 3 0" open_at)
-if(NOT over_at LESS open_at)
-    message(FATAL_ERROR "the pause panel opened before the game over:\n${all}")
-endif()
+expect_coin_game_then_pause("${all}" "the coin button's tap" "the pause button's tap")
