@@ -34,6 +34,10 @@
 //                                                its station is entered
 //   tour-probe frame <n> picker cancelled        the music picker came back
 //                                                with nothing picked
+//   tour-probe frame <n> screen <name> texts <t> the hall's current screen and
+//                                                the texts of its shown labels
+//                                                in hierarchy order, joined
+//                                                by "|" (at most the first 6)
 // The probe of a reloaded hall level removes itself.
 using System.Collections.Generic;
 using System.Globalization;
@@ -54,6 +58,7 @@ public class HallTourProbe : MonoBehaviour
     string walker = "";
     string rig = "";
     string newsPopup = "";
+    string screen = "";
     long points = -1;
     // What the probe watches, found once while it lasts: searching every
     // object each frame would slow the whole tour.
@@ -99,6 +104,25 @@ public class HallTourProbe : MonoBehaviour
         last = now;
     }
 
+    // The current screen's name (its prefab's, without the copy's suffix) and
+    // what its labels read, so a check can tell each menu screen by its
+    // caption.
+    static string ScreenTexts(ArcadeSceneController hall)
+    {
+        GameObject current = hall != null ? hall.CurrentScreen : null;
+        if (current == null)
+            return "none";
+        List<string> texts = new List<string>();
+        foreach (SpriteText label in current.GetComponentsInChildren<SpriteText>())
+        {
+            if (texts.Count == 6)
+                break;
+            if (!string.IsNullOrEmpty(label.Text) && !label.IsHidden())
+                texts.Add(label.Text);
+        }
+        return current.name.Replace("(Clone)", "") + " texts " + string.Join("|", texts.ToArray());
+    }
+
     void OnPickerCancelled() { Print("picker cancelled"); }
 
     void OnHallEvent()
@@ -134,6 +158,7 @@ public class HallTourProbe : MonoBehaviour
         Watch("walker", ref walker, walkerNow);
         Watch("rig", ref rig, walkerNow == "free" ? RigPlace(hall.Walker.transform) : "");
         Watch("news popup", ref newsPopup, NewsFeedStore.PopupShowing ? "shown" : "none");
+        Watch("screen", ref screen, ScreenTexts(hall));
         foreach (KeyValuePair<string, HallNewsPanel> entry in NewsFeedManager.Panels)
         {
             HallNewsPanel panel = entry.Value;
