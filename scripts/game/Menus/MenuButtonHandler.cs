@@ -159,7 +159,9 @@ public class MenuButtonHandler : MonoBehaviour
     }
 
     // The pop-up's select button: logged by the view mode, then the stop is
-    // chosen unless a chosen stop's pop-up already shows.
+    // chosen unless a travel is under way (the arrival's pop-up, which holds
+    // this button, sets the navigator's pop-up flag, so the flag cannot
+    // guard it).
     public void SelectStop()
     {
         ArcadeSceneController hall = Hall();
@@ -373,8 +375,9 @@ public class MenuButtonHandler : MonoBehaviour
     public void ShowUnlockItem()
     {
         Transform parent = transform.parent;
-        if (parent != null)
-            parent.gameObject.SendMessage("ShowInViewer", SendMessageOptions.DontRequireReceiver);
+        PopupBuilder builder = parent != null ? parent.GetComponent(typeof(PopupBuilder)) as PopupBuilder : null;
+        if (builder != null)
+            builder.ShowInViewer();
     }
 
     // Log-out and the rest ---------------------------------------------------------
