@@ -99,6 +99,9 @@ if(SCENARIO MATCHES "^helpers")
     expect_texts("^textlist "
                  "textlist portrait width ${width} count 1 max ${width} size 10.0 text ${rgba} box ${width},0.0 centred True"
                  "textlist landscape width 750.0 count 1 max 750.0 size 10.0 text ${rgba} box 750.0,0.0 centred True")
+    # The hall's ScreenTen (made in landscape) with its list filled at once.
+    expect_texts("^screenten "
+                 "screenten ScreenTen(Clone) count 1 max 750.0 size 10.0 text ${rgba} box 750.0,0.0 centred True")
     # Both anchors at the screen's edges; on the fixture's perspective camera
     # at depth 0 they meet, so the list is the margin narrower than nothing.
     expect_texts("^widthprobe "

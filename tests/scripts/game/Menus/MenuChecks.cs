@@ -355,6 +355,23 @@ public class MenuChecks : MonoBehaviour
         CheckTextList(entry, 1, "portrait");
         CheckTextList(entry, 3, "landscape");
 
+        // The hall's ScreenTen: its text list is filled as the screen is made.
+        GameObject screenTen = Template("ScreenTen");
+        MakeTextList(screenTen, entry);
+        GameObject tenHall = new GameObject("ProbeHall");
+        ArcadeSceneController tenController = tenHall.AddComponent(typeof(ArcadeSceneController)) as ArcadeSceneController;
+        tenController.enabled = false;
+        tenController.screenTenPrefab = screenTen;
+        tenController.SetState(ArcadeSceneController.StateEnum.ScreenTen);
+        GameObject madeTen = tenController.CurrentScreen;
+        UIScrollList tenList = madeTen != null ? madeTen.GetComponent(typeof(UIScrollList)) as UIScrollList : null;
+        Print("screenten " + (madeTen != null ? madeTen.name : "-") + " count " + (tenList != null ? tenList.Count : -1) +
+              (tenList != null && tenList.Count > 0 ? " " + ItemLine(tenList, 0) : ""));
+        ArcadeSceneController.Instance = null;
+        Destroy(madeTen);
+        Destroy(tenHall);
+        Destroy(screenTen);
+
         // The width probe over a list that carries a text list builder.
         OrientationManager.Instance.SetOrientation(1);
         GameObject probeRoot = new GameObject("WidthProbe");
