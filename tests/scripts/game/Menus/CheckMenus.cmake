@@ -14,6 +14,16 @@
 #           row; the frame's confirm resumes the cabinet and closes the
 #           panel; paused again, the exit button brings back the level
 #           "Hall".
+#   helpers43, helpers32, helpers169   at 768 x 1024, 960 x 640 and
+#           1136 x 640: the list builders, the width probe, the scaler, the
+#           stop directory, the main menu's order, the busy indicator, the
+#           count-up and points labels, the camera-sound controls and the
+#           hall's ScreenTen, made by the probe (MenuChecks.cs); helpers43
+#           also calls every logging wrapper against its analytics event,
+#           reads the game-service views and the music picker's plug-in
+#           calls (the stand-ins' record), and opens the cabinet panel's
+#           modes 3 to 5, its scroll list, highlight and fit, and the
+#           second-list relays on the Cruzell cabinet's level.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DROM_SETS=... -DROLES=<a|b|...> -DROM_SOURCE=<build/roms/cruzell>
 #   -DSCENE=<app.txt> -DSCENARIO=<name> -DINPUT=<file> -DWORK=<folder>
