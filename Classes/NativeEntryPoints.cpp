@@ -183,7 +183,7 @@ const NativeEntryPoint kNativeEntryPoints[] = {
     {"_musicLibraryNowPlayingAlbum", reinterpret_cast<void*>(&_musicLibraryNowPlayingAlbum), kEntryGroupMusicLibrary},
     {"_musicLibraryPlaybackTime", reinterpret_cast<void*>(&_musicLibraryPlaybackTime), kEntryGroupMusicLibrary},
     {"_musicLibraryDuration", reinterpret_cast<void*>(&_musicLibraryDuration), kEntryGroupMusicLibrary},
-    {"_musicLibrarySeek", reinterpret_cast<void*>(&_musicLibrarySeek), kEntryGroupMusicLibrary},
+    {"_musicLibraryUseApplicationPlayer", reinterpret_cast<void*>(&_musicLibraryUseApplicationPlayer), kEntryGroupMusicLibrary},
     {"_musicLibraryShareAudio", reinterpret_cast<void*>(&_musicLibraryShareAudio), kEntryGroupMusicLibrary},
     {"_musicLibraryIsOtherAudioPlaying", reinterpret_cast<void*>(&_musicLibraryIsOtherAudioPlaying), kEntryGroupMusicLibrary},
     // arcade controller

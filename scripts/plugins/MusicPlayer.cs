@@ -1,5 +1,6 @@
-// The device music-library player plug-in: the is-playing query, the media
-// picker with its picked and cancelled events, repeat and shuffle. The
+// The device music-library player plug-in: the is-playing query, the choice
+// of the player (the device's own or the application's), the media picker
+// with its picked and cancelled events, repeat and shuffle modes. The
 // native side answers the picker through the message queue to its listener
 // object: OnMusicPickerFinished with "1" when music was picked, "0" when the
 // picker was cancelled. Only on the device; elsewhere nothing is playing and
@@ -17,8 +18,13 @@ public static class MusicPlayer
     [DllImport("__Internal")] static extern bool _musicLibraryIsPlaying();
     [DllImport("__Internal")] static extern void _musicLibraryPlay();
     [DllImport("__Internal")] static extern void _musicLibraryPause();
-    [DllImport("__Internal")] static extern void _musicLibrarySetShuffle(bool shuffle);
-    [DllImport("__Internal")] static extern void _musicLibrarySetRepeat(bool repeat);
+    [DllImport("__Internal")] static extern void _musicLibrarySetShuffle(int shuffleMode);
+    [DllImport("__Internal")] static extern void _musicLibrarySetRepeat(int repeatMode);
+    [DllImport("__Internal")] static extern void _musicLibraryUseApplicationPlayer(int useApplicationPlayer);
+
+    // The device player's modes the menus use.
+    public const int RepeatAll = 3;
+    public const int ShuffleOff = 0;
 
     public static event Action Picked;
     public static event Action Cancelled;
@@ -54,16 +60,24 @@ public static class MusicPlayer
             _musicLibraryPlay();
     }
 
-    public static void SetShuffle(bool shuffle)
+    // The picker and playback then drive the device's own music player, whose
+    // music goes on outside the application.
+    public static void UseDevicePlayer()
     {
         if (DevicePlatform.IsDevice)
-            _musicLibrarySetShuffle(shuffle);
+            _musicLibraryUseApplicationPlayer(0);
     }
 
-    public static void SetRepeat(bool repeat)
+    public static void SetShuffle(int shuffleMode)
     {
         if (DevicePlatform.IsDevice)
-            _musicLibrarySetRepeat(repeat);
+            _musicLibrarySetShuffle(shuffleMode);
+    }
+
+    public static void SetRepeat(int repeatMode)
+    {
+        if (DevicePlatform.IsDevice)
+            _musicLibrarySetRepeat(repeatMode);
     }
 
     internal static void PickerFinished(string answer)

@@ -147,7 +147,7 @@ const Row kRows[] = {
     {"_musicLibraryNowPlayingAlbum", T0, "", nullptr, nullptr, nullptr},
     {"_musicLibraryPlaybackTime", F0, "0", nullptr, nullptr, nullptr},
     {"_musicLibraryDuration", F0, "0", nullptr, nullptr, nullptr},
-    {"_musicLibrarySeek", VF, "", nullptr, nullptr, nullptr},
+    {"_musicLibraryUseApplicationPlayer", VI, "", nullptr, nullptr, nullptr},
     {"_musicLibraryShareAudio", VI, "", nullptr, nullptr, nullptr},
     {"_musicLibraryIsOtherAudioPlaying", I0, "0", nullptr, nullptr, nullptr},
     {"_arcadeControllerSetActive", VI, "", nullptr, nullptr, nullptr},

@@ -669,13 +669,13 @@ float _musicLibraryGetVolume()
     Called(__func__);
     return s_State.musicVolume;
 }
-void _musicLibrarySetShuffle(int32_t shuffle)
+void _musicLibrarySetShuffle(int32_t shuffleMode)
 {
-    Called(__func__, {Text(shuffle)});
+    Called(__func__, {Text(shuffleMode)});
 }
-void _musicLibrarySetRepeat(int32_t repeat)
+void _musicLibrarySetRepeat(int32_t repeatMode)
 {
-    Called(__func__, {Text(repeat)});
+    Called(__func__, {Text(repeatMode)});
 }
 char* _musicLibraryNowPlayingTitle()
 {
@@ -702,9 +702,9 @@ float _musicLibraryDuration()
     Called(__func__);
     return 0.0f;
 }
-void _musicLibrarySeek(float seconds)
+void _musicLibraryUseApplicationPlayer(int32_t useApplicationPlayer)
 {
-    Called(__func__, {Text(seconds)});
+    Called(__func__, {Text(useApplicationPlayer)});
 }
 void _musicLibraryShareAudio(int32_t share)
 {

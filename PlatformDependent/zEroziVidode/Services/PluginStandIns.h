@@ -172,14 +172,17 @@ DUZAD_PLUGIN void _musicLibraryPrevious();
 DUZAD_PLUGIN int32_t _musicLibraryIsPlaying();
 DUZAD_PLUGIN void _musicLibrarySetVolume(float volume);
 DUZAD_PLUGIN float _musicLibraryGetVolume();
-DUZAD_PLUGIN void _musicLibrarySetShuffle(int32_t shuffle);
-DUZAD_PLUGIN void _musicLibrarySetRepeat(int32_t repeat);
+// The device player's modes: shuffle 0 off; repeat 3 everything picked.
+DUZAD_PLUGIN void _musicLibrarySetShuffle(int32_t shuffleMode);
+DUZAD_PLUGIN void _musicLibrarySetRepeat(int32_t repeatMode);
 DUZAD_PLUGIN char* _musicLibraryNowPlayingTitle();
 DUZAD_PLUGIN char* _musicLibraryNowPlayingArtist();
 DUZAD_PLUGIN char* _musicLibraryNowPlayingAlbum();
 DUZAD_PLUGIN float _musicLibraryPlaybackTime();
 DUZAD_PLUGIN float _musicLibraryDuration();
-DUZAD_PLUGIN void _musicLibrarySeek(float seconds);
+// 0 chooses the device's own music player for the picker and playback, any
+// other value the application's private player.
+DUZAD_PLUGIN void _musicLibraryUseApplicationPlayer(int32_t useApplicationPlayer);
 DUZAD_PLUGIN void _musicLibraryShareAudio(int32_t share);
 DUZAD_PLUGIN int32_t _musicLibraryIsOtherAudioPlaying();
 // arcade controller

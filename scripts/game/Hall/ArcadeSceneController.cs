@@ -427,9 +427,14 @@ public partial class ArcadeSceneController : MonoBehaviour
                 break;
             case StateEnum.ScreenTen:
                 currentScreen = Make(screenTenPrefab);
-                // Its text list builds itself from the screen's own rows.
+                // The screen's text list is filled at once, before any Start
+                // of the new screen (the builder took its list on Awake).
                 if (currentScreen != null)
-                    currentScreen.SendMessage("Build", SendMessageOptions.DontRequireReceiver);
+                {
+                    TextListBuilder builder = currentScreen.GetComponent(typeof(TextListBuilder)) as TextListBuilder;
+                    if (builder != null)
+                        builder.Build();
+                }
                 break;
             case StateEnum.ItemViewer:
                 BuildItemViewer();

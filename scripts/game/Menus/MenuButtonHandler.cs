@@ -15,8 +15,9 @@ public class MenuButtonHandler : MonoBehaviour
     const string kFirstOptionKey = "first_option";
     const string kSecondOptionKey = "second_option";
     const string kStateKey = "state";
-    const string kLeaderboardSuffix = "_leaderboard";
-    const string kFixedLeaderboard = "arcade_points";
+    // The fixed board is the point total's; a cabinet's board is named after
+    // its key name the way the achievement manager submits its best scores.
+    const string kFixedLeaderboard = AchievementManager.TotalPointsLeaderboard;
     const int kTimeScopeAllTime = 1;
     const string kLogOutTitle = "Log out";
     const string kLogOutMessage = "Log out of the social network?";
@@ -24,6 +25,7 @@ public class MenuButtonHandler : MonoBehaviour
     const string kOfflineTitle = "No connection";
     const string kOfflineMessage = "The news needs an internet connection.";
     const string kOfflineButton = "OK";
+    const string kSelectSecondOption = "SelectSecondOption";
     const string kDebugLine = "MenuButtonHandler: debug button";
 
     // The log-out alert's second button runs this; made on first use.
@@ -48,27 +50,31 @@ public class MenuButtonHandler : MonoBehaviour
 
     static ArcadeSceneController Hall() { return ArcadeSceneController.Instance; }
 
-    // The game-service views until the game-service listener takes them: the
-    // news feed's resume offer is kept away from the return from the view,
-    // and the request is written to the log.
+    // The game-service views go through the game-service listener (made on
+    // first use), which also keeps the news feed's resume offer away from the
+    // return from the view. A listener already torn down (the application
+    // closing) shows nothing.
     static class GameServiceViews
     {
         public static void ShowAchievements()
         {
-            NewsFeedStore.SuppressNextResumePopup();
-            Debug.Log("MenuButtonHandler: achievements view");
+            GameCenterListener listener = GameCenterListener.Instance;
+            if (listener != null)
+                listener.ShowAchievements();
         }
 
         public static void ShowLeaderboards(int timeScope)
         {
-            NewsFeedStore.SuppressNextResumePopup();
-            Debug.Log("MenuButtonHandler: leaderboards view, time scope " + timeScope);
+            GameCenterListener listener = GameCenterListener.Instance;
+            if (listener != null)
+                listener.ShowLeaderboards(timeScope);
         }
 
         public static void ShowLeaderboard(int timeScope, string identifier)
         {
-            NewsFeedStore.SuppressNextResumePopup();
-            Debug.Log("MenuButtonHandler: leaderboard view " + identifier + ", time scope " + timeScope);
+            GameCenterListener listener = GameCenterListener.Instance;
+            if (listener != null)
+                listener.ShowLeaderboard(timeScope, identifier);
         }
     }
 
@@ -153,7 +159,9 @@ public class MenuButtonHandler : MonoBehaviour
     }
 
     // The pop-up's select button: logged by the view mode, then the stop is
-    // chosen unless a chosen stop's pop-up already shows.
+    // chosen unless a travel is under way (the arrival's pop-up, which holds
+    // this button, sets the navigator's pop-up flag, so the flag cannot
+    // guard it).
     public void SelectStop()
     {
         ArcadeSceneController hall = Hall();
@@ -187,6 +195,14 @@ public class MenuButtonHandler : MonoBehaviour
     }
 
     UIControlBase OwnControl() { return GetComponent(typeof(UIControlBase)) as UIControlBase; }
+
+    // Tells the panel's object which second-list entry to take; a panel kind
+    // without the choice simply has no receiver.
+    protected void RelaySecondOption(int index)
+    {
+        if (panel != null)
+            panel.gameObject.SendMessage(kSelectSecondOption, index, SendMessageOptions.DontRequireReceiver);
+    }
 
     public void InsertCoin()
     {
@@ -303,7 +319,7 @@ public class MenuButtonHandler : MonoBehaviour
     public void ShowCabinetLeaderboard()
     {
         string cabinetName = panel != null ? panel.CabinetName : "";
-        GameServiceViews.ShowLeaderboard(kTimeScopeAllTime, cabinetName + kLeaderboardSuffix);
+        GameServiceViews.ShowLeaderboard(kTimeScopeAllTime, AchievementManager.GetLeaderboardId(cabinetName));
     }
 
     public void ShowFixedLeaderboard() { GameServiceViews.ShowLeaderboard(kTimeScopeAllTime, kFixedLeaderboard); }
@@ -315,13 +331,14 @@ public class MenuButtonHandler : MonoBehaviour
             navigator.ShowCurrentLeaderboard();
     }
 
-    // The picker of the device's music player (the plug-in drives that player
-    // only), then repeat of everything picked and no shuffle.
+    // The picker of the device's own music player, then repeat of everything
+    // picked and no shuffle.
     public void OpenMusicPicker()
     {
+        MusicPlayer.UseDevicePlayer();
         MusicPlayer.ShowPicker();
-        MusicPlayer.SetRepeat(true);
-        MusicPlayer.SetShuffle(false);
+        MusicPlayer.SetRepeat(MusicPlayer.RepeatAll);
+        MusicPlayer.SetShuffle(MusicPlayer.ShuffleOff);
     }
 
     // Stop information and pop-ups --------------------------------------------------
@@ -358,8 +375,9 @@ public class MenuButtonHandler : MonoBehaviour
     public void ShowUnlockItem()
     {
         Transform parent = transform.parent;
-        if (parent != null)
-            parent.gameObject.SendMessage("ShowInViewer", SendMessageOptions.DontRequireReceiver);
+        PopupBuilder builder = parent != null ? parent.GetComponent(typeof(PopupBuilder)) as PopupBuilder : null;
+        if (builder != null)
+            builder.ShowInViewer();
     }
 
     // Log-out and the rest ---------------------------------------------------------

@@ -21,7 +21,7 @@ public class TextListEntry
 
 public class TextListBuilder : MonoBehaviour
 {
-    // Ends each line's text; the colour's text form starts it.
+    // Ends each line's text; the colour's standard text form starts it.
     const string kLineSuffix = "\n";
 
     public GameObject entryPrefab;
@@ -62,14 +62,6 @@ public class TextListBuilder : MonoBehaviour
         AddEntries(sizeScale);
     }
 
-    // The colour in the text controls' colour-code form.
-    public static string ColorText(Color c)
-    {
-        return "[#" + Channel(c.r) + Channel(c.g) + Channel(c.b) + Channel(c.a) + "]";
-    }
-
-    static string Channel(float v) { return ((int)Mathf.Round(Mathf.Clamp01(v) * 255.0f)).ToString("X2"); }
-
     void AddEntries(float sizeScale)
     {
         float w = list.viewableWidth;
@@ -90,7 +82,7 @@ public class TextListBuilder : MonoBehaviour
                 label.maxWidth = w;
                 label.characterSize = entry.size * sizeScale;
             }
-            string line = ColorText(entry.color) + entry.text + kLineSuffix;
+            string line = entry.color.ToString() + entry.text + kLineSuffix;
             if (item != null)
                 item.Text = line;
             else if (label != null)

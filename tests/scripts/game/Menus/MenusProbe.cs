@@ -14,7 +14,8 @@
 // Letters: E loads the cabinet's level, F gives the cabinet five screen
 // modes with icons and three instruction pages with thumbnails, N the menu
 // handler's NextFirstOption, P and L turn the device to portrait and back
-// to landscape, B fires the selected row's previous binding.
+// to landscape, B fires the selected row's previous binding; W, H and M run
+// the checks of MenuChecks (its wrappers, helpers and panel lines).
 using System.Globalization;
 using DovedArizez;
 
@@ -30,7 +31,7 @@ public class MenusProbe : MonoBehaviour
     static string Number(float value) { return value.ToString("0.0##", CultureInfo.InvariantCulture); }
     static string Place(Vector3 v) { return Number(v.x) + "," + Number(v.y) + "," + Number(v.z); }
 
-    void Print(string text) { Debug.Log("menus-probe frame " + frame + " " + text); }
+    public static void Print(string text) { Debug.Log("menus-probe frame " + (live != null ? live.frame : 0) + " " + text); }
 
     void Awake()
     {
@@ -49,6 +50,13 @@ public class MenusProbe : MonoBehaviour
         foreach (char letter in Input.inputString)
             Act(letter);
         Watch();
+    }
+
+    // The checks run on the probe's object, which outlives the level loads.
+    MenuChecks Checks()
+    {
+        MenuChecks checks = GetComponent(typeof(MenuChecks)) as MenuChecks;
+        return checks != null ? checks : gameObject.AddComponent(typeof(MenuChecks)) as MenuChecks;
     }
 
     static MenuPanel Panel() { return FindObjectOfType(typeof(MenuPanel)) as MenuPanel; }
@@ -71,6 +79,9 @@ public class MenusProbe : MonoBehaviour
             case 'P': OrientationManager.Instance.SetOrientation(1); break;
             case 'L': OrientationManager.Instance.SetOrientation(3); break;
             case 'B': if (panel != null) FirePrevious(panel); break;
+            case 'W': Checks().StartCoroutine(Checks().CheckWrappers()); break;
+            case 'H': Checks().StartCoroutine(Checks().CheckHelpers()); break;
+            case 'M': Checks().StartCoroutine(Checks().CheckPanel()); break;
         }
     }
 
