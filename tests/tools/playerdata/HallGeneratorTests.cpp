@@ -56,7 +56,7 @@ TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
         SCOPED_TRACE(layout);
         std::string out, error;
         ASSERT_TRUE(GenerateHallDescription(ReadText(Source(layout)), Source(layout), out, error)) << error;
-        const std::vector<std::string> clips = All(out, "AnimationClip\n    m_Name \"([^\"]+)\"");
+        const std::vector<std::string> clips = All(out, "AnimationClip\n    m_Name \"([^\"]+_to_[^\"]+)\"");
         ASSERT_EQ(clips.size(), 18u);
         EXPECT_EQ(clips[0], "CabinetCruzell_to_Hoop");
         EXPECT_EQ(clips[7], "CabinetTromplex_to_CabinetFrothbar");
@@ -76,7 +76,9 @@ TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
         // Stop 0 stands at (0, 0, 8) turned by 180 degrees: its camera 2.5 in
         // front of it towards the centre, at (0, 1.6, 5.5); the clip into
         // stop 0 (the 18th) ends there and the first starts there.
-        const std::vector<std::string> ends = All(out, "time [0-9.]+ value (\\{x [^}]*\\}) inSlope \\{x 0 y 0 z 0\\}");
+        // (The level's part of the text: the screens' file may hold clips of its own.)
+        const std::string level = out.substr(0, out.find("\nfile ", out.find("\nfile ") + 1));
+        const std::vector<std::string> ends = All(level, "time [0-9.]+ value (\\{x [^}]*\\}) inSlope \\{x 0 y 0 z 0\\}");
         ASSERT_EQ(ends.size(), 36u);
         EXPECT_TRUE(std::regex_match(ends[0], std::regex("\\{x -?[0-9.]+e-0[78] y 1.60000002 z 5.5\\}"))) << ends[0];
         EXPECT_EQ(ends[35], ends[0]);
@@ -137,8 +139,11 @@ TEST(HallGenerator, TextsAreSpriteTextsAndAreasAreNotDrawn)
     EXPECT_EQ(match[1].str(), label);
     EXPECT_LT(fromItem.find("object " + label + " "), fromItem.find("methodToInvoke \"EnterHall\""));
 
-    // The main menu's children: its heading before its button.
-    ASSERT_TRUE(std::regex_search(out, match, std::regex("object 211 Transform\n(?:[^\n]*\n)*?    m_Children \\[ @([0-9]+) @([0-9]+) \\]")));
+    // The main menu's children: its heading before its buttons.
+    const size_t menu = out.find("object 211 Transform\n");
+    ASSERT_NE(menu, std::string::npos);
+    const std::string menuTransform = out.substr(menu, out.find("\nobject ", menu + 1) - menu);
+    ASSERT_TRUE(std::regex_search(menuTransform, match, std::regex("    m_Children \\[ @([0-9]+) ")));
     const size_t heading = out.find("m_Name \"MenuTitle\"");
     ASSERT_NE(heading, std::string::npos);
     const std::string headingObject = out.substr(0, heading);
