@@ -61,12 +61,34 @@ struct Button
     std::string name, method, text;
     float x = 0, y = 0, width = 0, height = 0;
     bool drawn = true;
+    std::string control, handler;            // in place of the layout's button-script and handler-script
+    std::string material;                    // in place of the layout's button-material
+    std::vector<std::string> controlFields;  // further fields of the control
+    std::vector<std::string> handlerFields;  // fields of the handler
+    std::vector<Script> scripts;             // further script components
+    Vector3f scale = Vector3f::one;
+    float textSize = 0.0f;                   // the label's size; 0: by the height
+    float textLeft = 0.0f;
+    bool hasTextLeft = false;                // the label's left end at textLeft, else centred
 };
 
 struct Label
 {
     std::string name, text;
     float x = 0, y = 0, size = 1;
+    std::vector<std::string> fields; // further fields of the SpriteText
+    std::vector<Script> scripts;
+    Vector3f scale = Vector3f::one;
+};
+
+// An empty child, or with a material a drawn panel (a sprite of that size,
+// taking no touches).
+struct Part
+{
+    std::string name, material;
+    float x = 0, y = 0, z = 0, width = 0, height = 0;
+    std::vector<Script> scripts;
+    Vector3f scale = Vector3f::one;
 };
 
 struct Screen
@@ -76,6 +98,12 @@ struct Screen
     Vector3f at = Vector3f::zero;
     std::vector<Button> buttons;
     std::vector<Label> labels;
+    std::vector<Part> parts;
+    std::vector<Script> scripts; // the root's script components
+    Vector3f scale = Vector3f::one;
+    Vector3f heldScale = Vector3f::one;
+    bool holdsScale = false;     // an Animation holds the root at heldScale
+    bool row = false;            // the root is buttons[0] itself (a list row)
 };
 
 // Numbers as the builder reads them back: nine significant digits keep
@@ -144,8 +172,17 @@ public:
         while (std::getline(lines, line))
         {
             ++number;
-            const size_t hash = line.find('#');
-            const std::string body = line.substr(0, hash);
+            const int first = number;
+            std::string body = line.substr(0, line.find('#'));
+            // A value in brackets may go on over the lines below until its
+            // brackets close (a field's list of entries).
+            while (Depth(body) > 0 && std::getline(lines, line))
+            {
+                ++number;
+                body += " " + line.substr(0, line.find('#'));
+            }
+            if (Depth(body) != 0)
+                return Fail(first, "unbalanced brackets");
             std::vector<std::string> words;
             if (!Split(body, words, number))
                 return false;
@@ -159,7 +196,7 @@ public:
                     return false;
                 continue;
             }
-            if (screen != nullptr && key == "label")
+            if (screen != nullptr && !screen->row && key == "label")
             {
                 Label label;
                 if (words.size() != 6 || !Float(words[3], label.x) || !Float(words[4], label.y) ||
@@ -169,12 +206,70 @@ public:
                 label.text = words[2];
                 screen->labels.push_back(label);
                 hasLabels = true;
+                fields = &screen->labels.back().fields;
+                scripts = &screen->labels.back().scripts;
+                scale = &screen->labels.back().scale;
+                lastButton = nullptr;
                 continue;
             }
-            if ((screen != nullptr || group != nullptr) && (key == "button" || key == "area" || key == "use"))
+            if (screen != nullptr && !screen->row && (key == "object" || key == "panel"))
+            {
+                Part part;
+                const bool panel = key == "panel";
+                const size_t size = words.size();
+                if (!panel && (size < 4 || size > 5 || !Float(words[2], part.x) || !Float(words[3], part.y) ||
+                               (size == 5 && !Float(words[4], part.z))))
+                    return Fail(number, "object needs: object <name> <x> <y> [<z>]");
+                if (panel && (size < 7 || size > 8 || !Float(words[2], part.x) || !Float(words[3], part.y) ||
+                              !Float(words[4], part.width) || !Float(words[5], part.height) ||
+                              part.width <= 0.0f || part.height <= 0.0f || (size == 8 && !Float(words[7], part.z))))
+                    return Fail(number, "panel needs: panel <name> <x> <y> <width> <height> <material> [<z>]");
+                if (panel && references.count("sprite-script") == 0)
+                    return Fail(number, "a panel needs the sprite-script line before it");
+                part.name = words[1];
+                if (panel)
+                    part.material = words[6];
+                screen->parts.push_back(part);
+                fields = nullptr;
+                scripts = &screen->parts.back().scripts;
+                scale = &screen->parts.back().scale;
+                lastButton = nullptr;
+                continue;
+            }
+            if ((screen != nullptr || group != nullptr) && (key == "button" || key == "area" || key == "use") &&
+                (screen == nullptr || !screen->row))
             {
                 std::vector<Button>& target = screen != nullptr ? screen->buttons : *group;
                 if (!ReadButtonStatement(target, words, number))
+                    return false;
+                if (key == "use")
+                {
+                    fields = nullptr;
+                    scripts = nullptr;
+                    scale = nullptr;
+                    lastButton = nullptr;
+                }
+                else
+                {
+                    lastButton = &target.back();
+                    fields = &lastButton->controlFields;
+                    scripts = &lastButton->scripts;
+                    scale = &lastButton->scale;
+                }
+                continue;
+            }
+            if (screen != nullptr && !screen->row && key == "hold-scale")
+            {
+                if (words.size() != 4 || !Vector3(words, 1, screen->heldScale))
+                    return Fail(number, "hold-scale needs: hold-scale <x> <y> <z>");
+                screen->holdsScale = true;
+                continue;
+            }
+            if (screen != nullptr && (key == "script" || key == "field" || key == "control" || key == "handler" ||
+                                      key == "scale" || key == "text-size" || key == "text-left" ||
+                                      key == "material"))
+            {
+                if (!ReadPartStatement(words, body, number))
                     return false;
                 continue;
             }
@@ -200,7 +295,8 @@ public:
                 rig = words[3];
             }
             else if (key == "marker-script" || key == "button-script" || key == "handler-script" ||
-                     key == "button-material" || key == "label-script" || key == "label-material")
+                     key == "button-material" || key == "label-script" || key == "label-material" ||
+                     key == "sprite-script")
             {
                 if (words.size() != 2)
                     return Fail(number, key + " needs one reference");
@@ -242,6 +338,42 @@ public:
                 made.name = words[2];
                 screens.push_back(made);
                 screen = &screens.back();
+                fields = nullptr;
+                scripts = &screen->scripts;
+                scale = &screen->scale;
+                lastButton = nullptr;
+            }
+            else if (key == "row" || key == "row-area")
+            {
+                // row <id> "<name>" <method> <width> <height> ["<text>"]: a
+                // prefab that is one button, "-" for no method.
+                Screen made;
+                made.row = true;
+                if (words.size() < 3 || !Integer(words[1], made.id) || made.id <= 0)
+                    return Fail(number, key + " needs: " + key + " <id> \"<name>\" <method> <width> <height> [\"<text>\"]");
+                std::vector<std::string> asButton = {"button", words[2]};
+                asButton.insert(asButton.end(), words.begin() + 3, words.end());
+                if (asButton.size() >= 3)
+                    asButton.insert(asButton.begin() + 3, {"0", "0"});
+                if (asButton.size() < 7 || !ReadButtonStatement(made.buttons, asButton, number))
+                    return Fail(number, key + " needs: " + key +
+                                            " <id> \"<name>\" <method> <width> <height> [\"<text>\"]");
+                made.buttons[0].drawn = key == "row";
+                if (made.buttons[0].method == "-")
+                    made.buttons[0].method.clear();
+                made.name = words[2];
+                screens.push_back(made);
+                screen = &screens.back();
+                lastButton = &screen->buttons[0];
+                fields = &lastButton->controlFields;
+                scripts = &lastButton->scripts;
+                scale = &lastButton->scale;
+            }
+            else if (key == "include")
+            {
+                if (words.size() != 2 || words[1].empty() || words[1][0] == '/')
+                    return Fail(number, "include needs a file relative to the layout");
+                includes.push_back(words[1]);
             }
             else
                 return Fail(number, "unknown statement \"" + key + "\"");
@@ -255,8 +387,9 @@ public:
         }
         if (names.empty() || level.empty() || nextId <= 0 || pathId <= 0)
             return Fail(number, "a layout needs its names, level, ids and path lines");
-        if (!screens.empty() && (screensFile.empty() || references.count("button-script") == 0 ||
-                                 references.count("handler-script") == 0))
+        if ((!screens.empty() || !includes.empty()) &&
+            (screensFile.empty() || references.count("button-script") == 0 ||
+             references.count("handler-script") == 0))
             return Fail(number, "screens need the screens, button-script and handler-script lines");
         if ((hasLabels || signs) && (references.count("label-script") == 0 || references.count("label-material") == 0))
             return Fail(number, "labels need the label-script and label-material lines");
@@ -271,8 +404,98 @@ public:
     std::map<std::string, std::string> references;
     std::map<std::string, std::vector<Button>> groups;
     std::vector<Screen> screens;
+    std::vector<std::string> includes;
 
 private:
+    // What the script, field, control, handler and scale lines of a screen
+    // apply to: the last child given (a button, label, object or panel), or
+    // the screen's root before its first child.
+    std::vector<std::string>* fields = nullptr;
+    std::vector<Script>* scripts = nullptr;
+    Vector3f* scale = nullptr;
+    Button* lastButton = nullptr;
+
+    bool ReadPartStatement(const std::vector<std::string>& words, const std::string& body, int number)
+    {
+        const std::string& key = words[0];
+        if (key == "scale")
+        {
+            if (scale == nullptr || words.size() != 4 || !Vector3(words, 1, *scale))
+                return Fail(number, "scale needs a child before it and: scale <x> <y> <z>");
+            return true;
+        }
+        if (key == "text-size" || key == "text-left")
+        {
+            float value = 0.0f;
+            if (lastButton == nullptr || lastButton->text.empty() || words.size() != 2 || !Float(words[1], value) ||
+                (key == "text-size" && value <= 0.0f))
+                return Fail(number, key + " needs a button with a text before it and one number");
+            if (key == "text-size")
+                lastButton->textSize = value;
+            else
+            {
+                lastButton->textLeft = value;
+                lastButton->hasTextLeft = true;
+            }
+            return true;
+        }
+        if (key == "material")
+        {
+            if (lastButton == nullptr || !lastButton->drawn || words.size() != 2)
+                return Fail(number, "material needs a drawn button before it and one reference");
+            lastButton->material = words[1];
+            return true;
+        }
+        if (key == "control" || key == "handler")
+        {
+            if (lastButton == nullptr || words.size() != 2)
+                return Fail(number, key + " needs a button before it and one reference");
+            if (key == "control")
+            {
+                lastButton->control = words[1];
+                fields = &lastButton->controlFields;
+            }
+            else
+            {
+                lastButton->handler = words[1];
+                fields = &lastButton->handlerFields;
+            }
+            return true;
+        }
+        if (key == "script")
+        {
+            if (scripts == nullptr || words.size() != 2)
+                return Fail(number, "script needs one reference");
+            scripts->push_back({words[1], {}});
+            fields = &scripts->back().fields;
+            return true;
+        }
+        // field <name> <value as written>
+        if (fields == nullptr || words.size() < 3)
+            return Fail(number, "field needs a script before it and: field <name> <value>");
+        const size_t name = body.find(words[1], body.find("field") + 5);
+        fields->push_back(body.substr(name));
+        return true;
+    }
+
+    // How many of the text's brackets ([ and {) stay open, outside quotes
+    // (below 0 when more close than open).
+    static int Depth(const std::string& text)
+    {
+        int depth = 0;
+        bool quoted = false;
+        for (char c : text)
+        {
+            if (c == '"')
+                quoted = !quoted;
+            else if (!quoted && (c == '[' || c == '{'))
+                ++depth;
+            else if (!quoted && (c == ']' || c == '}'))
+                --depth;
+        }
+        return depth;
+    }
+
     // Words split at blanks; blanks within quotes belong to the word, and a
     // word that is all one quoted text loses its quotes.
     bool Split(const std::string& text, std::vector<std::string>& words, int number)
@@ -615,17 +838,30 @@ bool ReadNames(const std::string& path, std::vector<std::string>& stopNames, std
 // (x, y) on its baseline, a little in front of its parent; the script's ID.
 int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, const std::string& text,
                const Vector3f& at, float size, int father, std::vector<std::string>& children, int layer,
-               const Quaternionf& rotation = Quaternionf::identity())
+               const Quaternionf& rotation = Quaternionf::identity(), const Label* extra = nullptr)
 {
     const int go = w.Take(), tf = w.Take(), filter = w.Take(), renderer = w.Take(), script = w.Take();
-    w.GameObject(go, tf, name, {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kScriptClass, script}},
-                 layer);
-    w.Transform(tf, go, at, rotation, Vector3f::one, father, {});
+    std::vector<std::pair<int, int>> components = {
+        {kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kScriptClass, script}};
+    std::vector<int> more;
+    if (extra != nullptr)
+        for (size_t i = 0; i < extra->scripts.size(); ++i)
+        {
+            more.push_back(w.Take());
+            components.push_back({kScriptClass, more.back()});
+        }
+    w.GameObject(go, tf, name, components, layer);
+    w.Transform(tf, go, at, rotation, extra != nullptr ? extra->scale : Vector3f::one, father, {});
     w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
     w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
           << "    m_Materials [" << layout.references.at("label-material") << "]\n";
-    w.Script(script, go, layout.references.at("label-script"),
-             {"text " + Quoted(text), "characterSize " + Number(size)});
+    std::vector<std::string> fields = {"text " + Quoted(text), "characterSize " + Number(size)};
+    if (extra != nullptr)
+        fields.insert(fields.end(), extra->fields.begin(), extra->fields.end());
+    w.Script(script, go, layout.references.at("label-script"), fields);
+    if (extra != nullptr)
+        for (size_t i = 0; i < extra->scripts.size(); ++i)
+            w.Script(more[i], go, extra->scripts[i].reference, extra->scripts[i].fields);
     children.push_back("@" + std::to_string(tf));
     return script;
 }
@@ -690,71 +926,163 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
     w.out << inner.out.str();
 }
 
+// Script components of a child, after its own: their IDs are taken first.
+std::vector<int> TakeScripts(Writer& w, const std::vector<Script>& scripts, std::vector<std::pair<int, int>>& components)
+{
+    std::vector<int> ids;
+    for (size_t i = 0; i < scripts.size(); ++i)
+    {
+        ids.push_back(w.Take());
+        components.push_back({kScriptClass, ids.back()});
+    }
+    return ids;
+}
+
+void WriteScripts(Writer& w, int gameObject, const std::vector<Script>& scripts, const std::vector<int>& ids)
+{
+    for (size_t i = 0; i < scripts.size(); ++i)
+        w.Script(ids[i], gameObject, scripts[i].reference, scripts[i].fields);
+}
+
+// A button: its game object go and transform btf under father (0: a root).
+void WriteButton(Writer& w, const LayoutReader& layout, const Button& button, int go, int btf, int father)
+{
+    const std::string material = !button.material.empty()                 ? button.material
+                                 : layout.references.count("button-material") ? layout.references.at("button-material")
+                                                                              : "";
+    const int box = w.Take(), control = w.Take();
+    const int handler = button.method.empty() && button.handler.empty() ? 0 : w.Take();
+    std::vector<std::pair<int, int>> components = {{kBoxColliderClass, box}};
+    int filter = 0, renderer = 0;
+    const bool drawn = button.drawn && !material.empty();
+    if (drawn)
+    {
+        filter = w.Take();
+        renderer = w.Take();
+        components.push_back({kMeshFilterClass, filter});
+        components.push_back({kMeshRendererClass, renderer});
+    }
+    components.push_back({kScriptClass, control});
+    if (handler != 0)
+        components.push_back({kScriptClass, handler});
+    const std::vector<int> extra = TakeScripts(w, button.scripts, components);
+    // A button's text is centred on it, its baseline a little below the
+    // middle (the font's capitals are about 12 pixels high).
+    std::vector<std::string> labelChildren;
+    int label = 0;
+    std::ostringstream labelOut;
+    if (!button.text.empty())
+    {
+        const float size = button.textSize > 0.0f ? button.textSize : std::min(0.5f, button.height / 24.0f);
+        const float left = button.hasTextLeft ? button.textLeft : -BuiltinTextWidth(button.text) * size * 0.5f;
+        std::swap(w.out, labelOut);
+        label = WriteLabel(w, layout, "Label", button.text, Vector3f(left, -6.0f * size, -1.0f), size, btf,
+                           labelChildren, layout.layer);
+        std::swap(w.out, labelOut);
+    }
+    w.GameObject(go, btf, button.name, components, layout.layer);
+    w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), button.scale, father,
+                labelChildren);
+    w.out << labelOut.str();
+    w.Box(box, go, Vector3f(button.width, button.height, 1.0f), false);
+    if (drawn)
+    {
+        w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
+        w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
+              << "    m_Materials [" << material << "]\n";
+    }
+    // The handler first: a script's fields refer to objects described before it.
+    if (handler != 0)
+        w.Script(handler, go, button.handler.empty() ? layout.references.at("handler-script") : button.handler,
+                 button.handlerFields);
+    std::vector<std::string> fields = {"width " + Number(button.width), "height " + Number(button.height)};
+    if (handler != 0)
+        fields.push_back("scriptWithMethodToInvoke @" + std::to_string(handler));
+    fields.push_back("methodToInvoke " + Quoted(button.method));
+    w.Script(control, go, button.control.empty() ? layout.references.at("button-script") : button.control, fields);
+    if (label != 0)
+        w.out << "    spriteText @" << label << "\n";
+    for (const std::string& field : button.controlFields)
+        w.out << "    " << field << "\n";
+    WriteScripts(w, go, button.scripts, extra);
+}
+
 void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
 {
+    if (screen.row)
+    {
+        WriteButton(w, layout, screen.buttons[0], screen.id, screen.id + 1, 0);
+        return;
+    }
     const int tf = screen.id + 1;
     std::vector<std::string> children;
     Writer inner(0);
+    std::vector<std::pair<int, int>> rootComponents;
+    int animation = 0, clip = 0;
+    if (screen.holdsScale)
+    {
+        animation = w.Take();
+        clip = w.Take();
+        rootComponents.push_back({kAnimationClass, animation});
+    }
+    const std::vector<int> rootScripts = TakeScripts(w, screen.scripts, rootComponents);
     std::swap(w.out, inner.out);
-    const std::string material =
-        layout.references.count("button-material") ? layout.references.at("button-material") : "";
     // The screen's own labels come first among its children, so the first
     // text found under a screen is its own, not a button's.
     for (const Label& label : screen.labels)
         WriteLabel(w, layout, label.name, label.text, Vector3f(label.x, label.y, -1.0f), label.size, tf, children,
-                   layout.layer);
+                   layout.layer, Quaternionf::identity(), &label);
     for (const Button& button : screen.buttons)
     {
-        const int go = w.Take(), btf = w.Take(), box = w.Take(), control = w.Take(), handler = w.Take();
-        std::vector<std::pair<int, int>> components = {{kBoxColliderClass, box}};
-        int filter = 0, renderer = 0;
-        const bool drawn = button.drawn && !material.empty();
-        if (drawn)
+        const int go = w.Take(), btf = w.Take();
+        WriteButton(w, layout, button, go, btf, tf);
+        children.push_back("@" + std::to_string(btf));
+    }
+    // Objects and panels after the buttons, each with its scripts.
+    for (const Part& part : screen.parts)
+    {
+        const int go = w.Take(), ptf = w.Take();
+        std::vector<std::pair<int, int>> components;
+        int filter = 0, renderer = 0, sprite = 0;
+        if (!part.material.empty())
         {
             filter = w.Take();
             renderer = w.Take();
-            components.push_back({kMeshFilterClass, filter});
-            components.push_back({kMeshRendererClass, renderer});
+            sprite = w.Take();
+            components = {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kScriptClass, sprite}};
         }
-        components.push_back({kScriptClass, control});
-        components.push_back({kScriptClass, handler});
-        // A button's text is centred on it, its baseline a little below the
-        // middle (the font's capitals are about 12 pixels high).
-        std::vector<std::string> labelChildren;
-        int label = 0;
-        std::ostringstream labelOut;
-        if (!button.text.empty())
-        {
-            const float size = std::min(0.5f, button.height / 24.0f);
-            std::swap(w.out, labelOut);
-            label = WriteLabel(w, layout, "Label", button.text,
-                               Vector3f(-BuiltinTextWidth(button.text) * size * 0.5f, -6.0f * size, -1.0f), size, btf,
-                               labelChildren, layout.layer);
-            std::swap(w.out, labelOut);
-        }
-        w.GameObject(go, btf, button.name, components, layout.layer);
-        w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), Vector3f::one, tf,
-                    labelChildren);
-        w.out << labelOut.str();
-        w.Box(box, go, Vector3f(button.width, button.height, 1.0f), false);
-        if (drawn)
+        const std::vector<int> ids = TakeScripts(w, part.scripts, components);
+        w.GameObject(go, ptf, part.name, components, layout.layer);
+        w.Transform(ptf, go, Vector3f(part.x, part.y, part.z), Quaternionf::identity(), part.scale, tf, {});
+        if (sprite != 0)
         {
             w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << go << "\n";
             w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << go << "\n    m_Enabled true\n"
-                  << "    m_Materials [" << material << "]\n";
+                  << "    m_Materials [" << part.material << "]\n";
+            w.Script(sprite, go, layout.references.at("sprite-script"),
+                     {"width " + Number(part.width), "height " + Number(part.height)});
         }
-        // The handler first: a script's fields refer to objects described before it.
-        w.Script(handler, go, layout.references.at("handler-script"), {});
-        w.Script(control, go, layout.references.at("button-script"),
-                 {"width " + Number(button.width), "height " + Number(button.height),
-                  "scriptWithMethodToInvoke @" + std::to_string(handler), "methodToInvoke " + Quoted(button.method)});
-        if (label != 0)
-            w.out << "    spriteText @" << label << "\n";
-        children.push_back("@" + std::to_string(btf));
+        WriteScripts(w, go, part.scripts, ids);
+        children.push_back("@" + std::to_string(ptf));
     }
     std::swap(w.out, inner.out);
-    w.GameObject(screen.id, tf, screen.name, {}, layout.layer);
-    w.Transform(tf, screen.id, screen.at, Quaternionf::identity(), Vector3f::one, 0, children);
+    w.GameObject(screen.id, tf, screen.name, rootComponents, layout.layer);
+    w.Transform(tf, screen.id, screen.at, Quaternionf::identity(), screen.scale, 0, children);
+    if (screen.holdsScale)
+    {
+        // One still key, held for ever, played from the first frame: the
+        // scale takes hold only once whatever made the screen has put its
+        // children under it.
+        const std::string still = "inSlope {x 0 y 0 z 0} outSlope {x 0 y 0 z 0}";
+        w.out << "object " << animation << " Animation\n    m_GameObject @" << screen.id << "\n    m_Enabled true\n"
+              << "    m_Animation @" << clip << "\n    m_Animations [ @" << clip << " ]\n    m_PlayAutomatically true\n";
+        w.out << "object " << clip << " AnimationClip\n    m_Name " << Quoted(screen.name + " scale") << "\n    m_WrapMode 8\n"
+              << "    m_ScaleCurves [ { path \"\" curve { m_Curve [\n"
+              << "        { time 0 value " << Vector(screen.heldScale) << " " << still << " }\n"
+              << "        { time 1 value " << Vector(screen.heldScale) << " " << still << " }\n"
+              << "    ] m_PreInfinity 2 m_PostInfinity 2 } } ]\n";
+    }
+    WriteScripts(w, screen.id, screen.scripts, rootScripts);
     w.out << inner.out.str();
 }
 } // namespace
@@ -801,9 +1129,11 @@ bool GenerateHallDescription(const std::string& layoutText, const std::string& l
     }
     for (int i = 0; i < kStopCount; ++i)
         WriteStop(w, layout, layout.stops[i], stopNames[i], names);
-    if (!layout.screens.empty())
+    if (!layout.screens.empty() || !layout.includes.empty())
     {
         w.out << "file " << layout.screensFile << "\n";
+        for (const std::string& file : layout.includes)
+            w.out << "include " << Quoted(file) << "\n";
         for (const Screen& screen : layout.screens)
             WriteScreen(w, layout, screen);
     }

@@ -51,7 +51,11 @@
 //   button-material <reference> optional: drawn buttons use this material
 //   label-script <reference>    the SpriteText script of labels
 //   label-material <reference>  the material labels draw with (the font's)
+//   sprite-script <reference>   the sprite-UI sprite script of panels
 //   layer <n>                   the layer of every screen object (default 0)
+//   include "<file>"            a hand-written description (relative to the
+//                               layout) read in the screens file before the
+//                               screens: the scripts and materials they name
 //   group <name>                starts a group of button and area lines, used by screens
 //   screen <id> "<name>" at <x> <y> <z>   a prefab: GameObject <id>, Transform <id>+1;
 //                               its lines until the next statement of the top level:
@@ -63,7 +67,37 @@
 //                               drawn (a place to tap)
 //     label <name> "<text>" <x> <y> <size>   a text child, its baseline's
 //                               left end at (x, y), the font's pixels times size
+//     object <name> <x> <y> [<z>]   an empty child (for the scripts below)
+//     panel <name> <x> <y> <width> <height> <material> [<z>]   a drawn sprite
+//                               child of that size that takes no touches
 //     use <group>               the group's buttons
+//     hold-scale <x> <y> <z>    an Animation on the root holds it at that
+//                               scale from its first frame on, so that what
+//                               is hung under the root once it is made (the
+//                               item viewer's item) shrinks with it
+//     and for the last child given (the screen's root before its first one):
+//     script <reference>        a further script component
+//     field <name> <value>      a field, as written, of the last script named;
+//                               right after a button (or its control line) of
+//                               its control, after a label of its SpriteText
+//     control <reference>       a button's control script in place of
+//                               button-script (e.g. a list item)
+//     handler <reference>       a button's handler script in place of
+//                               handler-script; fields then go to the handler
+//     scale <x> <y> <z>         the child's (or the root's) local scale
+//     text-size <size>          a button's text size in place of the one its
+//                               height gives (at most 0.5)
+//     text-left <x>             a button's text starts at x instead of being
+//                               centred
+//     material <reference>      a drawn button's material in place of
+//                               button-material
+//   row <id> "<name>" <method> <width> <height> ["<text>"]   a prefab that is
+//                               one button (GameObject <id>, Transform <id>+1),
+//                               e.g. a scroll list's row; "-" for no method
+//                               (and no handler); then script, field, control
+//                               and handler lines as for a button
+//   row-area <id> "<name>" <method> <width> <height> ["<text>"]   the same,
+//                               not drawn
 //
 // A clip from stop i to stop j moves the camera-path object from stop i's
 // view (at its camera marker, looking at its look-at marker) to stop j's,

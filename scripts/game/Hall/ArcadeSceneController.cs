@@ -602,7 +602,7 @@ public partial class ArcadeSceneController : MonoBehaviour
         if (child == null)
             return;
         if (hidden)
-            child.gameObject.active = false;
+            child.gameObject.SetActiveRecursively(false);
         else
             child.gameObject.SetActiveRecursively(true);
     }

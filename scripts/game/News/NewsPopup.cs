@@ -13,6 +13,10 @@ using DovedArizez;
 public class NewsPopup : MonoBehaviour
 {
     public const string LinkTargetKey = "newsLinkTarget";
+    // The child whose text stands in for a picture that could not be
+    // fetched, and what it says.
+    public const string OfflineTextChild = "OfflineText";
+    public const string OfflineText = "The news could not be loaded.\nCheck your connection and try again.";
     static readonly Regex kInAppLink = new Regex("^arcade://news/", RegexOptions.CultureInvariant);
 
     public Texture2D portraitTexture;
@@ -27,11 +31,37 @@ public class NewsPopup : MonoBehaviour
     public void Show(Texture2D portrait, Texture2D landscape, NewsFeedDef shownItem, NewsFeedPhase phase)
     {
         item = shownItem;
+        // Without either picture (offline, or both downloads failed) there is
+        // nothing to lay out: the popup says so on its offline text, or,
+        // without one, closes, rather than stay an empty panel. The item does
+        // not count as shown.
+        if (portrait == null && landscape == null)
+        {
+            ShowOffline();
+            return;
+        }
         AnalyticsLogger.LogGameEvent(AnalyticsEvent.NewsFeedLoaded, NewsFeedManager.ItemIdAttribute, ItemId);
         NewsFeedStore.RecordShown(item, phase);
         portraitTexture = portrait;
         landscapeTexture = landscape;
         ShowFor(OrientationManager.Instance.IsLandscape());
+    }
+
+    void ShowOffline()
+    {
+        Debug.LogWarning("news popup: no picture for news item " + ItemId);
+        Transform child = transform.Find(OfflineTextChild);
+        SpriteText text = child != null ? child.GetComponent(typeof(SpriteText)) as SpriteText : null;
+        if (text == null)
+        {
+            Destroy(gameObject);
+            return;
+        }
+        Renderer r = GetComponent(typeof(Renderer)) as Renderer;
+        if (r != null)
+            r.enabled = false;
+        text.Text = OfflineText;
+        text.Hide(false);
     }
 
     void ShowFor(bool landscape)

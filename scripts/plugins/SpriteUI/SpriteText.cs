@@ -9,7 +9,9 @@
 // one line spacing apart, each line starting at x = 0; the renderer's
 // bounds span the widest line's advances. A word that would
 // end beyond maxWidth (world units; 0 for no limit) starts a new line, and
-// "\n" always does. characterSize is world units per font pixel.
+// "\n" always does. characterSize is world units per font pixel. A colour
+// code "[#RRGGBBAA]" in the text is not drawn; the first one colours the
+// label.
 //
 // Glyph table text, one record a line:
 //   spacing <line spacing>
@@ -18,6 +20,7 @@
 using System;
 using System.Collections.Generic;
 using System.Globalization;
+using System.Text;
 using DovedArizez;
 
 public class SpriteText : MonoBehaviour
@@ -200,13 +203,41 @@ public class SpriteText : MonoBehaviour
         return w;
     }
 
+    // The text without its colour codes, and the colour of the first one
+    // (white without any).
+    public static string StripColorCodes(string s, out Color first)
+    {
+        first = Color.white;
+        bool found = false;
+        StringBuilder kept = new StringBuilder(s.Length);
+        int i = 0;
+        while (i < s.Length)
+        {
+            uint rgba;
+            if (i + 11 <= s.Length && s[i] == '[' && s[i + 1] == '#' && s[i + 10] == ']' &&
+                uint.TryParse(s.Substring(i + 2, 8), NumberStyles.AllowHexSpecifier, CultureInfo.InvariantCulture, out rgba))
+            {
+                if (!found)
+                {
+                    first = new Color((rgba >> 24) / 255.0f, ((rgba >> 16) & 0xFF) / 255.0f, ((rgba >> 8) & 0xFF) / 255.0f,
+                                      (rgba & 0xFF) / 255.0f);
+                    found = true;
+                }
+                i += 11;
+                continue;
+            }
+            kept.Append(s[i++]);
+        }
+        return kept.ToString();
+    }
+
     // Splits the text into lines at "\n" and, with maxWidth, before a word
     // that would end beyond it (a word longer than a line stays whole).
-    List<string> BreakLines()
+    List<string> BreakLines(string shown)
     {
         List<string> result = new List<string>();
         float limit = characterSize > 0.0f ? maxWidth / characterSize : 0.0f;
-        foreach (string paragraph in text.Split('\n'))
+        foreach (string paragraph in shown.Split('\n'))
         {
             if (limit <= 0.0f)
             {
@@ -239,7 +270,11 @@ public class SpriteText : MonoBehaviour
         lineCount = 0;
         if (table == null || text.Length == 0)
             return;
-        List<string> lines = BreakLines();
+        Color coded;
+        string shown = StripColorCodes(text, out coded);
+        if (shown.Length != text.Length)
+            SetColor(coded);
+        List<string> lines = BreakLines(shown);
         List<Vector3> vertices = new List<Vector3>();
         List<Vector2> uvs = new List<Vector2>();
         List<int> triangles = new List<int>();

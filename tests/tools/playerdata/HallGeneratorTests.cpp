@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <regex>
@@ -56,7 +58,7 @@ TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
         SCOPED_TRACE(layout);
         std::string out, error;
         ASSERT_TRUE(GenerateHallDescription(ReadText(Source(layout)), Source(layout), out, error)) << error;
-        const std::vector<std::string> clips = All(out, "AnimationClip\n    m_Name \"([^\"]+)\"");
+        const std::vector<std::string> clips = All(out, "AnimationClip\n    m_Name \"([^\"]+_to_[^\"]+)\"");
         ASSERT_EQ(clips.size(), 18u);
         EXPECT_EQ(clips[0], "CabinetCruzell_to_Hoop");
         EXPECT_EQ(clips[7], "CabinetTromplex_to_CabinetFrothbar");
@@ -76,7 +78,9 @@ TEST(HallGenerator, TheLayoutsGiveTheRingOfClipsAndStops)
         // Stop 0 stands at (0, 0, 8) turned by 180 degrees: its camera 2.5 in
         // front of it towards the centre, at (0, 1.6, 5.5); the clip into
         // stop 0 (the 18th) ends there and the first starts there.
-        const std::vector<std::string> ends = All(out, "time [0-9.]+ value (\\{x [^}]*\\}) inSlope \\{x 0 y 0 z 0\\}");
+        // (The level's part of the text: the screens' file may hold clips of its own.)
+        const std::string level = out.substr(0, out.find("\nfile ", out.find("\nfile ") + 1));
+        const std::vector<std::string> ends = All(level, "time [0-9.]+ value (\\{x [^}]*\\}) inSlope \\{x 0 y 0 z 0\\}");
         ASSERT_EQ(ends.size(), 36u);
         EXPECT_TRUE(std::regex_match(ends[0], std::regex("\\{x -?[0-9.]+e-0[78] y 1.60000002 z 5.5\\}"))) << ends[0];
         EXPECT_EQ(ends[35], ends[0]);
@@ -137,12 +141,120 @@ TEST(HallGenerator, TextsAreSpriteTextsAndAreasAreNotDrawn)
     EXPECT_EQ(match[1].str(), label);
     EXPECT_LT(fromItem.find("object " + label + " "), fromItem.find("methodToInvoke \"EnterHall\""));
 
-    // The main menu's children: its heading before its button.
-    ASSERT_TRUE(std::regex_search(out, match, std::regex("object 211 Transform\n(?:[^\n]*\n)*?    m_Children \\[ @([0-9]+) @([0-9]+) \\]")));
+    // The main menu's children: its heading before its buttons.
+    const size_t menu = out.find("object 211 Transform\n");
+    ASSERT_NE(menu, std::string::npos);
+    const std::string menuTransform = out.substr(menu, out.find("\nobject ", menu + 1) - menu);
+    ASSERT_TRUE(std::regex_search(menuTransform, match, std::regex("    m_Children \\[ @([0-9]+) ")));
     const size_t heading = out.find("m_Name \"MenuTitle\"");
     ASSERT_NE(heading, std::string::npos);
     const std::string headingObject = out.substr(0, heading);
     EXPECT_NE(headingObject.rfind("second @" + match[1].str() + "}"), std::string::npos) << "the heading is the first child";
+}
+
+// The object described as "object <id> <class>", up to the next object.
+std::string ObjectText(const std::string& out, int id, const char* type)
+{
+    const std::string head = "object " + std::to_string(id) + " " + type + "\n";
+    const size_t at = out.find(head);
+    if (at == std::string::npos)
+        return "";
+    const size_t end = out.find("\nobject ", at + 1);
+    return out.substr(at, end == std::string::npos ? std::string::npos : end - at + 1);
+}
+
+// The object whose m_GameObject is the game object named name (its
+// GameObject's components, by class, in order).
+std::string ComponentOf(const std::string& out, const std::string& name, const char* type)
+{
+    const size_t named = out.find("    m_Name \"" + name + "\"\n");
+    if (named == std::string::npos)
+        return "";
+    const size_t head = out.rfind("object ", named);
+    const int go = std::stoi(out.substr(head + 7));
+    const std::string owner = "    m_GameObject @" + std::to_string(go) + "\n";
+    for (size_t at = out.find(owner); at != std::string::npos; at = out.find(owner, at + 1))
+    {
+        const size_t start = out.rfind("\nobject ", at) + 1;
+        const std::string line = out.substr(start, out.find('\n', start) - start);
+        if (line.size() > std::strlen(type) && line.compare(line.size() - std::strlen(type), std::strlen(type), type) == 0)
+            return out.substr(start, out.find("\nobject ", at) - start + 1);
+    }
+    return "";
+}
+
+// A screen's children carry script components with their fields (a field's
+// list may run over lines), a row prefab is one button with its own control,
+// handler, text place and scale, an area row has no handler and draws
+// nothing, a panel is a drawn sprite, a held scale is an Animation of the
+// root, and the include is read where the screens start.
+TEST(HallGenerator, ScreensTakeScriptsRowsPanelsAndAHeldScale)
+{
+    const std::string layout = Layout(
+        "screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\nlabel-material @4\n"
+        "button-material @12\nsprite-script @5\ninclude \"screens.txt\"\n"
+        "row 300 \"Row\" GoToHall 100 20 \"Go\"\n    text-size 0.4\n    text-left -40\n    scale 0.5 0.5 0.5\n"
+        "    handler @6\n    field note 1\n    control @7\n    field invokeOnTap true\n"
+        "row-area 310 \"Spacer\" - 100 6\n    control @13\n"
+        "screen 320 \"List\" at 1000 0 0\n    script @8\n    field entries [\n        {text \"a ]\" size 1}\n"
+        "        {text \"b\" size 1}\n    ]\n    hold-scale 0.25 0.25 0.25\n"
+        "    label Heading \"Title\" -10 10 0.7\n    field color {r 1 g 0 b 0 a 1}\n"
+        "    object Holder 0 -10\n    script @9\n    field itemPrefab @300\n"
+        "    panel Backdrop 0 0 300 170 @10 85\n"
+        "    button Back GoBackAndLog 0 -70 60 16 \"Back\"\n    material @11\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+
+    const size_t file = out.find("file sharedassets0.assets\ninclude \"screens.txt\"\n");
+    ASSERT_NE(file, std::string::npos);
+    EXPECT_LT(file, out.find("object 300 GameObject")) << "the include comes before the screens";
+
+    // The row: its own control (with the control's fields after the kit's)
+    // and handler (with its field), its text left at -40 and 0.4 high, half size.
+    const std::string row = ObjectText(out, 300, "GameObject");
+    EXPECT_NE(row.find("{first 23 "), std::string::npos) << row;
+    const std::string control = ComponentOf(out, "Row", "MonoBehaviour");
+    EXPECT_NE(control.find("    m_Script @6\n    m_Name \"\"\n    note 1\n"), std::string::npos) << control;
+    EXPECT_NE(out.find("    m_Script @7\n    m_Name \"\"\n    width 100\n    height 20\n"), std::string::npos);
+    EXPECT_NE(out.find("    methodToInvoke \"GoToHall\"\n    spriteText @"), std::string::npos);
+    EXPECT_NE(out.find("    invokeOnTap true\n"), std::string::npos);
+    EXPECT_NE(ObjectText(out, 301, "Transform").find("m_LocalScale {x 0.5 y 0.5 z 0.5}"), std::string::npos);
+    EXPECT_NE(out.find("m_LocalPosition {x -40 y -2.4000001 z -1}"), std::string::npos);
+    EXPECT_NE(out.find("    text \"Go\"\n    characterSize 0.400000006\n"), std::string::npos);
+
+    // The area row: no handler, no method's script, nothing drawn.
+    const std::string spacer = ObjectText(out, 310, "GameObject");
+    EXPECT_EQ(spacer.find("{first 23 "), std::string::npos) << spacer;
+    EXPECT_EQ(std::count(spacer.begin(), spacer.end(), '{'), 3) << "a transform, a box and one script: " << spacer;
+    EXPECT_NE(out.find("    m_Script @13\n    m_Name \"\"\n    width 100\n    height 6\n    methodToInvoke \"\"\n"),
+              std::string::npos);
+
+    // The screen's root: the Animation holding its scale, then its script
+    // with the list as written over four lines.
+    const std::string root = ObjectText(out, 320, "GameObject");
+    EXPECT_NE(root.find("{first 111 "), std::string::npos) << root;
+    const std::string animation = ComponentOf(out, "List", "Animation");
+    EXPECT_NE(animation.find("m_PlayAutomatically true"), std::string::npos) << animation;
+    EXPECT_NE(out.find("m_ScaleCurves [ { path \"\" curve { m_Curve [\n        { time 0 value {x 0.25 y 0.25 z 0.25}"),
+              std::string::npos);
+    EXPECT_NE(out.find("    m_Script @8\n    m_Name \"\"\n    entries [         {text \"a ]\" size 1}         "
+                       "{text \"b\" size 1}     ]\n"),
+              std::string::npos);
+
+    // The label's further field, the object's script, the panel's sprite
+    // and the button's own material.
+    EXPECT_NE(ComponentOf(out, "Heading", "MonoBehaviour").find("    characterSize 0.699999988\n    color {r 1 g 0 b 0 a 1}\n"),
+              std::string::npos);
+    EXPECT_NE(ComponentOf(out, "Holder", "MonoBehaviour").find("    m_Script @9\n    m_Name \"\"\n    itemPrefab @300\n"),
+              std::string::npos);
+    EXPECT_NE(ComponentOf(out, "Holder", "Transform").find("m_LocalPosition {x 0 y -10 z 0}"), std::string::npos);
+    const std::string sprite = ComponentOf(out, "Backdrop", "MonoBehaviour");
+    EXPECT_NE(sprite.find("    m_Script @5\n    m_Name \"\"\n    width 300\n    height 170\n"), std::string::npos) << sprite;
+    EXPECT_NE(ComponentOf(out, "Backdrop", "MeshRenderer").find("m_Materials [@10]"), std::string::npos);
+    EXPECT_NE(ComponentOf(out, "Backdrop", "Transform").find("z 85}"), std::string::npos);
+    EXPECT_EQ(ComponentOf(out, "Backdrop", "BoxCollider"), "") << "a panel takes no touches";
+    EXPECT_NE(ComponentOf(out, "Back", "MeshRenderer").find("m_Materials [@11]"), std::string::npos);
+    EXPECT_NE(ComponentOf(out, "Row", "MeshRenderer").find("m_Materials [@12]"), std::string::npos);
 }
 
 TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
@@ -153,6 +265,8 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         const char* error; // the message after "<path>:"
     };
     const std::string full = Layout("");
+    const std::string kScreens = "screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\n"
+                                 "label-material @4\nsprite-script @5\n";
     const Row rows[] = {
         {Layout("stop 3\n"), "77: stop 3 is given twice"},
         {full.substr(0, full.find("stop 17")), "72: stop 17 is missing"},
@@ -177,6 +291,21 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {std::regex_replace(full, std::regex("camera 0 1.5 -3\n"), "camera 0 1.5\n"), "7: camera needs three coordinates"},
         {Layout("", "data/hall/no-such-names.json"), ""},
         {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    id 0\n"), "26: id needs a positive path ID"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    object O 1\n"), "84: object needs: object <name> <x> <y> [<z>]"},
+        {Layout("screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nscreen 200 \"T\" at 0 0 0\n"
+                "    panel P 0 0 10 10 @9\n"),
+         "81: a panel needs the sprite-script line before it"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    script @9\n    field entries [\n        {text \"a\"}\n"),
+         "85: unbalanced brackets"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    button B GoToHall 0 0 10 10\n    text-size 0.5\n"),
+         "85: text-size needs a button with a text before it and one number"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    area A GoToHall 0 0 10 10\n    material @9\n"),
+         "85: material needs a drawn button before it and one reference"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    label L \"x\" 0 0 1\n    handler @9\n"),
+         "85: handler needs a button before it and one reference"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    hold-scale 1 1\n"), "84: hold-scale needs: hold-scale <x> <y> <z>"},
+        {Layout(kScreens + "row 300 \"R\" GoToHall 10\n"),
+         "83: row needs: row <id> \"<name>\" <method> <width> <height> [\"<text>\"]"},
     };
     for (const Row& row : rows)
     {

@@ -11,7 +11,7 @@
 #     keep their colours (the shining part in the shine shader), on the menu
 #     lists' layer;
 #   - the unlock list holds the five entries in ascending order between two
-#     spacers, each model 100 units at its larger side; locked ones are black
+#     spacers, each model 20 units at its larger side; locked ones are black
 #     and open nothing, unlocked ones open a copy of 400 units;
 #   - a total of 3000000000 is stored as 2147483647 with all seventeen rank
 #     achievements in the progress; signing out switches to the anonymous
@@ -44,11 +44,11 @@ set(expected
     "points-probe frame 252 game airhockey 5000 total 5900"
     "points-probe frame 252 toast Unlock Popup(Clone) 'Space Rocket' unlocked True [${gold} Nose:Unlock/Showpiece:coloured:8 Fins:Unlock/Showpiece:coloured:8 Window:Unlock/Silhouette Transparent:coloured:8]"
     "points-probe frame 262 item 0 Unlock Spacer(Clone)"
-    "points-probe frame 262 item 1 1000 'Golden Trophy' unlocked True size 100 [Base:Unlock/Showpiece:coloured:8 Stem:Unlock/Showpiece:coloured:8 ${gold}]"
-    "points-probe frame 262 item 2 5000 'Space Rocket' unlocked True size 100 [${gold} Nose:Unlock/Showpiece:coloured:8 Fins:Unlock/Showpiece:coloured:8 Window:Unlock/Silhouette Transparent:coloured:8]"
-    "points-probe frame 262 item 3 12000 'Tin Robot' unlocked False size 100 [Showpiece:Unlock/Silhouette:black:8 Head:Unlock/Silhouette:black:8 Eyes:Unlock/Silhouette:black:8]"
-    "points-probe frame 262 item 4 30000 'Jukebox' unlocked False size 100 [Cabinet:Unlock/Silhouette:black:8 Showpiece:Unlock/Silhouette:black:8 Front:Unlock/Silhouette Transparent:black:8]"
-    "points-probe frame 262 item 5 75000 'Arcade Crown' unlocked False size 100 [Showpiece:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8]"
+    "points-probe frame 262 item 1 1000 'Golden Trophy' unlocked True size 20 [Base:Unlock/Showpiece:coloured:8 Stem:Unlock/Showpiece:coloured:8 ${gold}]"
+    "points-probe frame 262 item 2 5000 'Space Rocket' unlocked True size 20 [${gold} Nose:Unlock/Showpiece:coloured:8 Fins:Unlock/Showpiece:coloured:8 Window:Unlock/Silhouette Transparent:coloured:8]"
+    "points-probe frame 262 item 3 12000 'Tin Robot' unlocked False size 20 [Showpiece:Unlock/Silhouette:black:8 Head:Unlock/Silhouette:black:8 Eyes:Unlock/Silhouette:black:8]"
+    "points-probe frame 262 item 4 30000 'Jukebox' unlocked False size 20 [Cabinet:Unlock/Silhouette:black:8 Showpiece:Unlock/Silhouette:black:8 Front:Unlock/Silhouette Transparent:black:8]"
+    "points-probe frame 262 item 5 75000 'Arcade Crown' unlocked False size 20 [Showpiece:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8 Jewel:Unlock/Silhouette:black:8]"
     "points-probe frame 262 item 6 Unlock Spacer(Clone)"
     "points-probe frame 263 viewer trophy opens 400"
     "points-probe frame 263 viewer rocket opens 400"
