@@ -12,6 +12,8 @@
 //     messages it passes on (SendMessage with a ray);
 //   - every MessageBroadcaster: its object or a child must answer its
 //     message (BroadcastMessage with a bool);
+//   - every menu handler with option relays: its panel's object must take
+//     the second list's selection message with an int (SendMessage);
 //   - the UI screen manager's factories that dress what they make (every
 //     public Create... returning a GameObject whose parameters are all bool,
 //     called with each value): the buttons of what they return;
@@ -37,6 +39,9 @@ public class ButtonsProbe : MonoBehaviour
     const int kSettleFrames = 4;
     const BindingFlags kMethods =
         BindingFlags.Instance | BindingFlags.Public | BindingFlags.NonPublic | BindingFlags.DeclaredOnly;
+
+    const string kOptionRelayPrefix = "RelaySecondOption";
+    const string kOptionMessage = "SelectSecondOption";
 
     static ButtonsProbe live;
     int frame;
@@ -107,6 +112,11 @@ public class ButtonsProbe : MonoBehaviour
                 CheckBroadcaster((MessageBroadcaster)behaviour);
                 ++relays;
             }
+            else if (behaviour is MenuButtonHandler && RelaysOptions(behaviour.GetType()))
+            {
+                CheckOptionRelay((MenuButtonHandler)behaviour);
+                ++relays;
+            }
         }
         if (!factoriesWalked && UiScreenManager.Instance != null)
         {
@@ -164,6 +174,30 @@ public class ButtonsProbe : MonoBehaviour
         ++checkedPlaces;
         if (!ObjectAnswers(broadcaster.gameObject, MessageBroadcaster.Message, typeof(bool), true))
             Dead(broadcaster.gameObject, MessageBroadcaster.Message, "answered by no script of the object or its children");
+    }
+
+    // A menu handler with option relays (methods RelaySecondOption<k>)
+    // sends the second list's selection message with the option's index to
+    // its panel's object; the panel is the handler's own, or the one it
+    // takes from the scene at start-up. No panel, nothing is sent.
+    static bool RelaysOptions(Type type)
+    {
+        for (Type t = type; t != null && t != typeof(MenuButtonHandler); t = t.BaseType)
+            foreach (MethodInfo method in t.GetMethods(kMethods))
+                if (method.Name.StartsWith(kOptionRelayPrefix) && method.GetParameters().Length == 0)
+                    return true;
+        return false;
+    }
+
+    void CheckOptionRelay(MenuButtonHandler handler)
+    {
+        MenuPanel panel = handler.panel != null ? handler.panel : FindObjectOfType(typeof(MenuPanel)) as MenuPanel;
+        if (panel == null)
+            return;
+        ++checkedPlaces;
+        if (!ObjectAnswers(panel.gameObject, kOptionMessage, typeof(int), false))
+            Dead(handler.gameObject, kOptionMessage, "relayed to the panel " + PathOf(panel.transform) + " (" +
+                 Lineage(panel.GetType()) + "), which does not take it with an int");
     }
 
     int WalkFactories(UiScreenManager screens)

@@ -7,8 +7,10 @@
 #             on every button, relay or by-name message whose target's
 #             scripts define no such method
 #   fixture   the same probe on a small description (dead-button.txt) with
-#             one working button, one dead button and one relay whose target
-#             answers none of its messages: exactly those two are reported
+#             one working button, one dead button, one touch relay whose
+#             target answers none of its messages and one option relay whose
+#             panel does not take its message: exactly those three are
+#             reported
 #   overlap   the demo with the overlap probe at SIZE (<w>x<h>): the hall's
 #             travel buttons on the guided and the walking screen, as the UI
 #             camera puts them on the screen, and the cross-promotion shield
@@ -155,8 +157,9 @@ elseif(SCENARIO STREQUAL "fixture")
     dead_walk()
     expect_texts("^dead "
         "dead Dead Panel/DeadButton OnMissingChoice not a parameterless method of MenuButtonHandler"
-        "dead Dead Panel/Lever OnRelayedTouchDown|OnRelayedTouchDrag|OnRelayedTouchUp answered by no script of its target Panel/Lamp")
-    expect_texts("^done " "done levels 1 checked 3 dead 2")
+        "dead Dead Panel/Lever OnRelayedTouchDown|OnRelayedTouchDrag|OnRelayedTouchUp answered by no script of its target Panel/Lamp"
+        "dead Dead RelayButton SelectSecondOption relayed to the panel Pause (MenuPanel), which does not take it with an int")
+    expect_texts("^done " "done levels 1 checked 4 dead 3")
 elseif(SCENARIO STREQUAL "overlap")
     set(PROBE overlap-probe)
     # The network counts as there, so the hall shows the cross-promotion
