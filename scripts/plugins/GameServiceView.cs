@@ -27,7 +27,6 @@ public class GameServiceView : MonoBehaviour
     const float kCloseWidth = 64.0f;
     const float kHeaderHeight = 20.0f;
     const float kRowHeight = 20.0f;
-    const float kScrollbarWidth = 14.0f;
 
     static GameServiceView instance;
 
@@ -42,9 +41,14 @@ public class GameServiceView : MonoBehaviour
     UIManager pausedInput;
     bool pausedInputWasEnabled;
     bool dismissed;
+    bool dragging;
+    Vector2 dragFrom;
+    float barWidth;
 
     public static bool IsOpen { get { return instance != null; } }
     public static GameServiceViewPage Page { get { return instance != null ? instance.page : null; } }
+    // How far the list is scrolled, in layout units from its top.
+    public static float ScrollOffset { get { return instance != null ? instance.scroll.y : 0.0f; } }
 
     // Opens the view on the page, or shows the page in the open view (the
     // page it replaces is dismissed).
@@ -64,6 +68,7 @@ public class GameServiceView : MonoBehaviour
             GameServicePlayer.PostViewDismissed(instance.page.timeScope);
         instance.page = page;
         instance.scroll = Vector2.zero;
+        instance.dragging = false;
         instance.PauseInput();
     }
 
@@ -203,7 +208,12 @@ public class GameServiceView : MonoBehaviour
             GUI.Label(new Rect(listLeft, listTop, listWidth, kRowHeight * 2.0f), page.emptyText, skin.label);
         else
         {
-            float cellsWidth = listWidth - kScrollbarWidth;
+            // The list leaves room for the skin's scrollbar when it scrolls,
+            // so it never needs a horizontal one.
+            float rowsHeight = FrameHeight - listTop - kHeaderHeight - kMargin * 2.0f;
+            GUIStyle bar = skin.verticalScrollbar;
+            barWidth = page.rows.Count * kRowHeight > rowsHeight ? bar.fixedWidth + bar.margin.left + 1.0f : 0.0f;
+            float cellsWidth = listWidth - barWidth;
             DrawCells(page.columns, new Rect(listLeft, listTop, cellsWidth, kHeaderHeight));
             float rowsTop = listTop + kHeaderHeight;
             Rect visible = new Rect(listLeft, rowsTop, listWidth, FrameHeight - rowsTop - kMargin * 2.0f);
@@ -214,7 +224,7 @@ public class GameServiceView : MonoBehaviour
             {
                 Rect row = new Rect(0.0f, i * kRowHeight, cellsWidth, kRowHeight);
                 if (page.rows[i].mine)
-                    GUI.Box(row, GUIContent.none, highlightStyle);
+                    GUI.Box(new Rect(row.x, row.y, row.width, row.height - 1.0f), GUIContent.none, highlightStyle);
                 DrawCells(page.rows[i].cells, row);
             }
             GUI.EndScrollView();
@@ -257,13 +267,32 @@ public class GameServiceView : MonoBehaviour
         return "";
     }
 
+    // The device's touch events carry no delta: the drag follows the
+    // pointer from where it went down on the list (its scrollbar aside).
     void DragToScroll(Rect visible, Rect content)
     {
         Event current = Event.current;
-        if (current == null || current.type != EventType.MouseDrag || !visible.Contains(current.mousePosition))
+        if (current == null)
             return;
-        float most = Mathf.Max(0.0f, content.height - visible.height);
-        scroll.y = Mathf.Clamp(scroll.y - current.delta.y, 0.0f, most);
-        current.Use();
+        Vector2 pointer = current.mousePosition;
+        switch (current.type)
+        {
+            case EventType.MouseDown:
+                Rect rows = new Rect(visible.x, visible.y, visible.width - barWidth, visible.height);
+                dragging = rows.Contains(pointer);
+                dragFrom = pointer;
+                break;
+            case EventType.MouseDrag:
+                if (!dragging)
+                    return;
+                float most = Mathf.Max(0.0f, content.height - visible.height);
+                scroll.y = Mathf.Clamp(scroll.y - (pointer.y - dragFrom.y), 0.0f, most);
+                dragFrom = pointer;
+                current.Use();
+                break;
+            case EventType.MouseUp:
+                dragging = false;
+                break;
+        }
     }
 }

@@ -10,8 +10,9 @@
 #     GameCenterListener each open the view over the hall with the rows of
 #     the store (ranks best first, a tie sharing its rank) and the
 #     descriptions, with the sprite-UI input switched off beneath it; its
-#     screenshot differs from the hall's; the close button's tap dismisses
-#     it with the time scope it was opened with and brings the input back;
+#     screenshot differs from the hall's; a drag scrolls the achievements'
+#     list, whose rows stay inside it; the close button's tap dismisses it with the time scope it was
+#     opened with and brings the input back;
 #   - a tap on the hall's previous-stop button beneath the view does
 #     nothing; the same tap after the views are gone reaches stop 7.
 # The screenshots are left in <OUTPUT>/overlay-<SIZE>.
@@ -126,9 +127,10 @@ function(shot frame variable)
     set(${variable}_frame ${taken} PARENT_SCOPE)
 endfunction()
 
-# brightness(<png> <variable>): its mean brightness in whole levels.
+# brightness(<png> <variable> [<x0> <y0> <x1> <y1>]): its mean brightness in
+# whole levels, over the whole picture or the rectangle (from the top left).
 function(brightness png variable)
-    execute_process(COMMAND ${BRIGHTNESS} ${png} RESULT_VARIABLE status OUTPUT_VARIABLE mean ERROR_VARIABLE err)
+    execute_process(COMMAND ${BRIGHTNESS} ${png} ${ARGN} RESULT_VARIABLE status OUTPUT_VARIABLE mean ERROR_VARIABLE err)
     if(NOT status EQUAL 0)
         fail("cannot measure ${png}: ${err}")
     endif()
@@ -162,22 +164,49 @@ endif()
 # The views, each over the hall with the sprite-UI input off, dismissed by
 # its close button with its time scope (-1 for the achievements).
 expect_texts("^view "
-             "view Achievements rows 4 input off" "view none input on"
+             "view Achievements rows 12 input off" "view none input on"
              "view Leaderboards rows 2 input off" "view none input on"
              "view Total Points rows 3 input off" "view none input on")
 expect_texts("^row "
              "row 0 * First Steps | 10 | Earned"
              "row 1 Regular | 25 | 40%"
              "row 2 Hall Hero | 50 | 0%"
-             "row 3 * cabinet_tromplex | - | Earned"
+             "row 3 * cabinet_cruzell | - | Earned"
+             "row 4 * cabinet_frothbar | - | Earned"
+             "row 5 * cabinet_hoopstrel | - | Earned"
+             "row 6 * cabinet_mazewick | - | Earned"
+             "row 7 * cabinet_orbalon | - | Earned"
+             "row 8 * cabinet_plumora | - | Earned"
+             "row 9 * cabinet_roadvane | - | Earned"
+             "row 10 * cabinet_stakewell | - | Earned"
+             "row 11 * cabinet_tromplex | - | Earned"
              "row 0 * Total Points | 3 | 3200"
              "row 1 arcade.board.tromplex_best | - | -"
              "row 0 1 | G:1000000002 | 5400"
              "row 1 1 | G:1000000003 | 5400"
              "row 2 * 3 | G:1000000001 (you) | 3200")
 expect_texts("^dismissed " "dismissed -1" "dismissed 1" "dismissed 1")
+# The drag of 20 view points up the achievements' list scrolls it by 20 of
+# the view's 160 points of height, 30 of its 240 units, whatever the size.
+expect_texts("^scroll " "scroll 15" "scroll 30")
+# The scrolled list stays inside its scroll view: the strip below it, from
+# 229 to 238 of the view's 240 units of height, shows the dark backdrop, not
+# the rows scrolled into it.
+frame_of("scroll 30" scroll_frame)
+shot(${scroll_frame} scrolled)
+string(REGEX MATCH "^([0-9]+)x([0-9]+)$" size_match "${SIZE}")
+set(height ${CMAKE_MATCH_2})
+math(EXPR strip_x0 "12 * ${height} / 240")
+math(EXPR strip_x1 "300 * ${height} / 240")
+math(EXPR strip_y0 "229 * ${height} / 240 + 1")
+math(EXPR strip_y1 "238 * ${height} / 240")
+brightness(${scrolled} strip_level ${strip_x0} ${strip_y0} ${strip_x1} ${strip_y1})
+if(NOT strip_level LESS 16)
+    fail("below the scrolled list of ${scrolled} the rows show (brightness ${strip_level} from (${strip_x0}, ${strip_y0}) to (${strip_x1}, ${strip_y1}))")
+endif()
+
 # Each view's screenshot against the hall's picture before the fade.
-foreach(view "view Achievements rows 4 input off" "view Leaderboards rows 2 input off"
+foreach(view "view Achievements rows 12 input off" "view Leaderboards rows 2 input off"
              "view Total Points rows 3 input off")
     frame_of("${view}" view_frame)
     shot(${view_frame} view_shot)

@@ -21,6 +21,8 @@
 //   overlay-probe frame <n> empty <text>             its text without rows
 //   overlay-probe frame <n> close <x> <y>            its close button's centre in
 //                                                    GUI pixels, rounded
+//   overlay-probe frame <n> scroll <y>               the open view's list scrolled,
+//                                                    in whole layout units
 //   overlay-probe frame <n> view none input <on|off> it went
 //   overlay-probe frame <n> dismissed <scope>        the service's ViewDismissed
 using System.Globalization;
@@ -41,6 +43,7 @@ public class OverlayProbe : MonoBehaviour
     float darkest;
     GameServiceViewPage shownPage;
     bool viewShown;
+    int scrolled;
 
     void Awake()
     {
@@ -124,6 +127,10 @@ public class OverlayProbe : MonoBehaviour
     void WatchView()
     {
         GameServiceViewPage page = GameServiceView.Page;
+        int scroll = Mathf.RoundToInt(GameServiceView.ScrollOffset);
+        if (page != null && page == shownPage && scroll != scrolled)
+            Say("scroll " + scroll);
+        scrolled = scroll;
         if (page == shownPage)
             return;
         shownPage = page;
@@ -154,7 +161,10 @@ public class OverlayProbe : MonoBehaviour
         GameServiceStore.RaiseScore("G:1000000002", "arcade.board.tromplex_best", 12000);
         GameServiceStore.RaiseAchievement(me, "arcade.rank01", 100.0f);
         GameServiceStore.RaiseAchievement(me, "arcade.rank02", 40.0f);
-        GameServiceStore.RaiseAchievement(me, "cabinet_tromplex", 100.0f);
+        // More than the view's height holds: its list scrolls.
+        foreach (string id in new string[] { "cruzell", "frothbar", "hoopstrel", "mazewick", "orbalon", "plumora",
+                                             "roadvane", "stakewell", "tromplex" })
+            GameServiceStore.RaiseAchievement(me, "cabinet_" + id, 100.0f);
         Say("seeded " + me);
     }
 }
