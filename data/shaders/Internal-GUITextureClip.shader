@@ -1,7 +1,6 @@
 Shader "Hidden/Internal-GUITextureClip" {
     Properties {
         _MainTex ("Texture", 2D) = "white" {}
-        _GUIClipTexture ("Clip Texture", 2D) = "white" { TexGen EyeLinear }
     }
     SubShader {
         Tags { "ForceSupported" = "True" }

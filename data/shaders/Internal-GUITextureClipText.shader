@@ -2,7 +2,6 @@ Shader "Hidden/Internal-GUITextureClipText" {
     Properties {
         _MainTex ("Texture", 2D) = "white" {}
         _Color ("Text Color", Color) = (1,1,1,1)
-        _GUIClipTexture ("Clip Texture", 2D) = "white" { TexGen EyeLinear }
     }
     SubShader {
         Tags { "ForceSupported" = "True" }

@@ -9,9 +9,11 @@
 // resource, or in the file ARCADE_SETTINGS names); reports that
 // succeed are kept in one file under the persistent data folder
 // (GameServiceStore), and the queries are answered from it. The views are
-// recorded and written to the log. Answers arrive as events, like the
-// service's callbacks, at the next frame (GameServiceEventPump), never
-// inside the call that caused them.
+// drawn over the game (GameServiceView) from the store and the descriptions
+// of the settings' section (GameServiceDescriptions) until their close
+// button dismisses them. Answers arrive as events, like the service's
+// callbacks, at the next frame (GameServiceEventPump), never inside the
+// call that caused them.
 //
 // Tests sign players in and out, make reports fail and raise any event.
 using System;
@@ -193,22 +195,33 @@ public static class GameServicePlayer
 
     // Views ---------------------------------------------------------------------
 
+    // The local service keeps no dates: every time scope lists all scores.
     public static void ShowLeaderboards(int timeScope)
     {
         Record("ShowLeaderboards " + timeScope);
+        GameServiceView.Open(GameServiceViewRows.Leaderboards(playerId, authenticated, timeScope));
         Post(delegate { Raise(ViewShown, "leaderboards"); });
     }
 
     public static void ShowLeaderboard(int timeScope, string leaderboardId)
     {
         Record("ShowLeaderboard " + timeScope + " " + leaderboardId);
+        GameServiceView.Open(GameServiceViewRows.Leaderboard(playerId, authenticated, leaderboardId, timeScope));
         Post(delegate { Raise(ViewShown, "leaderboard " + leaderboardId); });
     }
 
     public static void ShowAchievements()
     {
         Record("ShowAchievements");
+        GameServiceView.Open(GameServiceViewRows.Achievements(playerId, authenticated));
         Post(delegate { Raise(ViewShown, "achievements"); });
+    }
+
+    // The view's dismissal, reported at the next frame.
+    public static void PostViewDismissed(int timeScope)
+    {
+        Debug.Log(kLogPrefix + "view dismissed " + timeScope);
+        Post(delegate { Raise(ViewDismissed, timeScope); });
     }
 
     // Queries -------------------------------------------------------------------
@@ -405,5 +418,6 @@ public static class GameServicePlayer
         available = section != null && !(section["available"] is bool && !(bool)section["available"]);
         if (section != null)
             configuredPlayer = section["playerId"] as string ?? "";
+        GameServiceDescriptions.Read(section);
     }
 }

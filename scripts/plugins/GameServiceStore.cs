@@ -84,6 +84,45 @@ public static class GameServiceStore
         return list;
     }
 
+    // Every player's score on one leaderboard, by player identifier.
+    public static List<GameServiceScore> LeaderboardScores(string leaderboardId)
+    {
+        List<GameServiceScore> list = new List<GameServiceScore>();
+        Hashtable players = Read()["players"] as Hashtable;
+        if (players == null || leaderboardId == null)
+            return list;
+        foreach (DictionaryEntry player in players)
+        {
+            Hashtable entry = player.Value as Hashtable;
+            Hashtable scores = entry != null ? entry["scores"] as Hashtable : null;
+            if (scores != null && scores[leaderboardId] is double)
+                list.Add(new GameServiceScore((string)player.Key, leaderboardId, (long)(double)scores[leaderboardId]));
+        }
+        list.Sort(delegate(GameServiceScore a, GameServiceScore b) { return string.CompareOrdinal(a.playerId, b.playerId); });
+        return list;
+    }
+
+    // The leaderboards any player has a score on, in ordinal order.
+    public static List<string> LeaderboardIds()
+    {
+        List<string> ids = new List<string>();
+        Hashtable players = Read()["players"] as Hashtable;
+        if (players == null)
+            return ids;
+        foreach (DictionaryEntry player in players)
+        {
+            Hashtable entry = player.Value as Hashtable;
+            Hashtable scores = entry != null ? entry["scores"] as Hashtable : null;
+            if (scores == null)
+                continue;
+            foreach (DictionaryEntry score in scores)
+                if (score.Value is double && !ids.Contains((string)score.Key))
+                    ids.Add((string)score.Key);
+        }
+        ids.Sort(string.CompareOrdinal);
+        return ids;
+    }
+
     static Hashtable Player(Hashtable root, string player)
     {
         Hashtable players = Section(root, "players");

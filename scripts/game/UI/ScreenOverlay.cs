@@ -6,7 +6,9 @@ using DovedArizez;
 
 public class ScreenOverlay : MonoBehaviour
 {
-    public GUIStyle style;
+    // Made at Start and never saved: an overlay in a level's data would
+    // otherwise have its style read, and applied, on the loading thread.
+    [System.NonSerialized] public GUIStyle style;
     public Texture2D texture;
     public Color color = new Color(0.0f, 0.0f, 0.0f, 0.0f);
 
