@@ -24,6 +24,7 @@ public class MenuButtonHandler : MonoBehaviour
     const string kOfflineTitle = "No connection";
     const string kOfflineMessage = "The news needs an internet connection.";
     const string kOfflineButton = "OK";
+    const string kSelectSecondOption = "SelectSecondOption";
     const string kDebugLine = "MenuButtonHandler: debug button";
 
     // The log-out alert's second button runs this; made on first use.
@@ -187,6 +188,14 @@ public class MenuButtonHandler : MonoBehaviour
     }
 
     UIControlBase OwnControl() { return GetComponent(typeof(UIControlBase)) as UIControlBase; }
+
+    // Tells the panel's object which second-list entry to take; a panel kind
+    // without the choice simply has no receiver.
+    protected void RelaySecondOption(int index)
+    {
+        if (panel != null)
+            panel.gameObject.SendMessage(kSelectSecondOption, index, SendMessageOptions.DontRequireReceiver);
+    }
 
     public void InsertCoin()
     {
