@@ -48,8 +48,8 @@ public class UiScreenManager : MonoBehaviour
     public float phoneUiScale = 1.0f;
     public float uiScale = 1.0f;
     // Where a toast of the hall's level slides in from and to. The hall's
-    // scene sets them to the top of the view of its UI camera, which sees
-    // the screens round (1000, 0) and none of the hall's camera.
+    // scene sets them to its UI camera's view, which sees the screens round
+    // (1000, 0): in from above it, to below its top row of buttons.
     public Vector3 hallToastStart = new Vector3(1000.0f, 650.0f, -500.0f);
     public Vector3 hallToastTarget = new Vector3(1000.0f, 400.0f, -500.0f);
 
