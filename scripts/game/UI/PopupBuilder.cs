@@ -27,6 +27,24 @@ public class PopupBuilder : MonoBehaviour
     public UnlockListItemSpec spec;
     public bool isUnlocked;
 
+    // A copy built right after it is made has texts that are not laid out
+    // yet (a label lays itself out when it starts): the description goes
+    // under the title at the first frame instead, when the title has its
+    // height.
+    bool descriptionPending;
+
+    // Puts the description under the title; false while the title has no
+    // laid-out height.
+    bool PlaceDescription()
+    {
+        Renderer titleRenderer = titleText.GetComponent(typeof(Renderer)) as Renderer;
+        float titleHeight = titleRenderer ? 2.0f * titleRenderer.bounds.extents.y : 0.0f;
+        if (titleHeight <= 0.0f && !GameCatalog.IsNullOrEmpty(titleText.Text))
+            return false;
+        descriptionText.transform.position = titleText.transform.position + Vector3.down * titleHeight;
+        return true;
+    }
+
     public void Build(UnlockListItemSpec entry, UnlockList list)
     {
         unlockList = list;
@@ -55,12 +73,8 @@ public class PopupBuilder : MonoBehaviour
         if (descriptionText)
         {
             descriptionText.Text = entry.description;
-            if (titleText)
-            {
-                Renderer titleRenderer = titleText.GetComponent(typeof(Renderer)) as Renderer;
-                float titleHeight = titleRenderer ? 2.0f * titleRenderer.bounds.extents.y : 0.0f;
-                descriptionText.transform.position = titleText.transform.position + Vector3.down * titleHeight;
-            }
+            if (titleText && !PlaceDescription())
+                descriptionPending = true;
         }
 
         foreach (AnimatedSprite sprite in model.GetComponentsInChildren<AnimatedSprite>(true))
@@ -159,6 +173,8 @@ public class PopupBuilder : MonoBehaviour
 
     void Update()
     {
+        if (descriptionPending && titleText && descriptionText)
+            descriptionPending = !PlaceDescription();
         if (model && spec != null)
         {
             float swing = unlockList ? unlockList.SwingAngle : 0.0f;

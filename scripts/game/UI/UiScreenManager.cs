@@ -12,9 +12,9 @@ using DovedArizez;
 
 public class UiScreenManager : MonoBehaviour
 {
-    const string kPromptHandler = "OnPromptChoice";
-    const string kPromptText = "Leave the hall?";
-    const string kAltPromptHandler = "OnStopPromptChoice";
+    public const string PromptHandler = "OnPromptChoice";
+    const string kPromptText = "Music, movies, news";
+    public const string AltPromptHandler = "OnStopPromptChoice";
     const string kAltPromptText = "Play this game?";
     const string kMediaPromptText = "Choose what to watch";
     const string kStopPromptText = "Step up to play";
@@ -47,24 +47,31 @@ public class UiScreenManager : MonoBehaviour
     public float tabletUiScale = 1.0f;
     public float phoneUiScale = 1.0f;
     public float uiScale = 1.0f;
+    // Where a toast of the hall's level slides in from and to. The hall's
+    // scene sets them to its UI camera's view, which sees the screens round
+    // (1000, 0): in from above it, to below its top row of buttons.
+    public Vector3 hallToastStart = new Vector3(1000.0f, 650.0f, -500.0f);
+    public Vector3 hallToastTarget = new Vector3(1000.0f, 400.0f, -500.0f);
 
     static UiScreenManager instance;
 
     public UiScreenManager()
     {
+        // The badges that are shown: a cabinet's first game. The rank
+        // achievements are reported quietly and never make a badge.
         screenTexts = new Dictionary<string, string> {
-            { "first_game", "First Game" },
-            { "high_score", "High Score" },
-            { "all_cabinets", "Every Cabinet" },
-            { "coin_hoarder", "Coin Hoarder" },
-            { "night_owl", "Night Owl" },
-            { "marathon", "Marathon" },
-            { "air_hockey", "Air Hockey Ace" },
-            { "basketball", "Hoop Star" },
-            { "pool", "Pool Shark" },
-            { "rolled_ball", "Lane Roller" },
-            { "news_reader", "News Reader" },
-            { "collector", "Collector" },
+            { "cabinet_cruzell", "First Cruzell game" },
+            { "cabinet_hoopstrel", "First Hoopstrel game" },
+            { "cabinet_orbalon", "First Orbalon game" },
+            { "cabinet_dunvarra", "First Dunvarra game" },
+            { "cabinet_dunvarra2", "First Dunvarra II game" },
+            { "cabinet_plumora", "First Plumora game" },
+            { "cabinet_stakewell", "First Stakewell game" },
+            { "cabinet_tromplex", "First Tromplex game" },
+            { "cabinet_frothbar", "First Frothbar game" },
+            { "cabinet_roadvane", "First Roadvane game" },
+            { "cabinet_blastmere", "First Blastmere game" },
+            { "cabinet_mazewick", "First Mazewick game" },
         };
     }
 
@@ -140,7 +147,7 @@ public class UiScreenManager : MonoBehaviour
     {
         GameObject dialog = Make(dialogPrefab, Origin(), "UiScreenManager: no prompt dialog prefab");
         if (dialog != null)
-            DressDialog(dialog, kPromptHandler, kPromptText);
+            DressDialog(dialog, PromptHandler, kPromptText);
         return dialog;
     }
 
@@ -152,7 +159,7 @@ public class UiScreenManager : MonoBehaviour
         if (dialog == null)
             return null;
         if (!alternative)
-            DressDialog(dialog, kAltPromptHandler, kAltPromptText);
+            DressDialog(dialog, AltPromptHandler, kAltPromptText);
         else
         {
             ArcadeSceneController hall = ArcadeSceneController.Instance;
@@ -162,10 +169,18 @@ public class UiScreenManager : MonoBehaviour
         return dialog;
     }
 
+    // Every button of the dialog invokes the one handler, on a PromptChoice
+    // beside it that acts on the button the player chose.
     static void DressDialog(GameObject dialog, string handler, string label)
     {
         foreach (UIButton button in dialog.GetComponentsInChildren<UIButton>())
+        {
+            PromptChoice choice = button.GetComponent(typeof(PromptChoice)) as PromptChoice;
+            if (choice == null)
+                choice = button.gameObject.AddComponent(typeof(PromptChoice)) as PromptChoice;
+            button.scriptWithMethodToInvoke = choice;
             button.methodToInvoke = handler;
+        }
         SetLabel(dialog, label);
     }
 
@@ -312,8 +327,8 @@ public class UiScreenManager : MonoBehaviour
         Vector3 start = Vector3.zero, target = Vector3.zero;
         if (Application.loadedLevel == 0)
         {
-            start = new Vector3(1000.0f, 650.0f, -500.0f);
-            target = new Vector3(1000.0f, 400.0f, -500.0f);
+            start = hallToastStart;
+            target = hallToastTarget;
         }
         else
         {
