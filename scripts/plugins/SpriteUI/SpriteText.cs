@@ -10,8 +10,9 @@
 // bounds span the widest line's advances. A word that would
 // end beyond maxWidth (world units; 0 for no limit) starts a new line, and
 // "\n" always does. characterSize is world units per font pixel. A colour
-// code "[#RRGGBBAA]" in the text is not drawn; the first one colours the
-// label.
+// code in the text, "[#RRGGBBAA]" or a colour's own text form
+// "RGBA(r, g, b, a)" (channels from 0 to 1), is not drawn; the first one
+// colours the label.
 //
 // Glyph table text, one record a line:
 //   spacing <line spacing>
@@ -226,9 +227,43 @@ public class SpriteText : MonoBehaviour
                 i += 11;
                 continue;
             }
+            Color parsed;
+            int length = ColorTextLength(s, i, out parsed);
+            if (length > 0)
+            {
+                if (!found)
+                {
+                    first = parsed;
+                    found = true;
+                }
+                i += length;
+                continue;
+            }
             kept.Append(s[i++]);
         }
         return kept.ToString();
+    }
+
+    // The length of a colour's text form "RGBA(r, g, b, a)" at start (0 when
+    // there is none there), with the colour it names.
+    static int ColorTextLength(string s, int start, out Color color)
+    {
+        color = Color.white;
+        const string kOpen = "RGBA(";
+        if (string.CompareOrdinal(s, start, kOpen, 0, kOpen.Length) != 0)
+            return 0;
+        int close = s.IndexOf(')', start + kOpen.Length);
+        if (close < 0)
+            return 0;
+        string[] parts = s.Substring(start + kOpen.Length, close - start - kOpen.Length).Split(',');
+        if (parts.Length != 4)
+            return 0;
+        float[] channels = new float[4];
+        for (int k = 0; k < 4; ++k)
+            if (!float.TryParse(parts[k].Trim(), NumberStyles.Float, CultureInfo.InvariantCulture, out channels[k]))
+                return 0;
+        color = new Color(channels[0], channels[1], channels[2], channels[3]);
+        return close + 1 - start;
     }
 
     // Splits the text into lines at "\n" and, with maxWidth, before a word

@@ -12,8 +12,11 @@
 //     messages it passes on (SendMessage with a ray);
 //   - every MessageBroadcaster: its object or a child must answer its
 //     message (BroadcastMessage with a bool);
-//   - every menu handler with option relays: its panel's object must take
-//     the second list's selection message with an int (SendMessage);
+//   - every menu handler with option relays that has its panel (the scene's
+//     handlers took theirs at start-up) or that a panel or factory makes:
+//     the panel's object must take the second list's selection message with
+//     an int (SendMessage); a prefab's handler finds its panel only once
+//     made, so it is checked there, against the panel that made it;
 //   - the UI screen manager's factories that dress what they make (every
 //     public Create... returning a GameObject whose parameters are all bool,
 //     called with each value): the buttons of what they return;
@@ -112,9 +115,10 @@ public class ButtonsProbe : MonoBehaviour
                 CheckBroadcaster((MessageBroadcaster)behaviour);
                 ++relays;
             }
-            else if (behaviour is MenuButtonHandler && RelaysOptions(behaviour.GetType()))
+            else if (behaviour is MenuButtonHandler && RelaysOptions(behaviour.GetType()) &&
+                     ((MenuButtonHandler)behaviour).panel != null)
             {
-                CheckOptionRelay((MenuButtonHandler)behaviour);
+                CheckOptionRelay((MenuButtonHandler)behaviour, null);
                 ++relays;
             }
         }
@@ -189,9 +193,10 @@ public class ButtonsProbe : MonoBehaviour
         return false;
     }
 
-    void CheckOptionRelay(MenuButtonHandler handler)
+    void CheckOptionRelay(MenuButtonHandler handler, MenuPanel maker)
     {
-        MenuPanel panel = handler.panel != null ? handler.panel : FindObjectOfType(typeof(MenuPanel)) as MenuPanel;
+        MenuPanel panel = handler.panel != null ? handler.panel :
+                          maker != null ? maker : FindObjectOfType(typeof(MenuPanel)) as MenuPanel;
         if (panel == null)
             return;
         ++checkedPlaces;
@@ -228,7 +233,7 @@ public class ButtonsProbe : MonoBehaviour
                 }
                 if (made == null)
                     continue;
-                controls += WalkMade(made);
+                controls += WalkMade(made, null);
                 Destroy(made);
             }
         }
@@ -252,19 +257,22 @@ public class ButtonsProbe : MonoBehaviour
                           e.GetBaseException().Message);
                 }
                 if (panel.currentPanel != null)
-                    controls += WalkMade(panel.currentPanel);
+                    controls += WalkMade(panel.currentPanel, panel);
                 panel.Close();
             }
         }
         return controls;
     }
 
-    int WalkMade(GameObject made)
+    int WalkMade(GameObject made, MenuPanel maker)
     {
         int controls = 0;
         foreach (Component component in made.GetComponentsInChildren(typeof(UIControlBase), true))
             if (CheckControl((UIControlBase)component))
                 ++controls;
+        foreach (Component component in made.GetComponentsInChildren(typeof(MenuButtonHandler), true))
+            if (RelaysOptions(component.GetType()))
+                CheckOptionRelay((MenuButtonHandler)component, maker);
         return controls;
     }
 

@@ -39,8 +39,9 @@ protected:
 };
 } // namespace
 
-// A code "[#RRGGBBAA]" of eight hexadecimal digits is left out of the text
-// and the first one gives the colour; anything else is text.
+// A code "[#RRGGBBAA]" of eight hexadecimal digits, or a colour's own text
+// form "RGBA(r, g, b, a)", is left out of the text and the first one gives
+// the colour; anything else is text.
 TEST_F(HallScreensScriptTest, ColourCodesAreNotDrawnAndTheFirstColoursTheText)
 {
     struct Row
@@ -56,6 +57,11 @@ TEST_F(HallScreensScriptTest, ColourCodesAreNotDrawnAndTheFirstColoursTheText)
         {"[#GG8000FF]not hex", "[#GG8000FF]not hex|255 255 255 255"},
         {"end [#FF", "end [#FF|255 255 255 255"},
         {"", "|255 255 255 255"},
+        {"RGBA(1.000, 0.000, 0.500, 1.000)Pink", "Pink|255 0 128 255"},
+        {"x RGBA(0, 1, 0, 0.5) y", "x  y|0 255 0 128"},
+        {"RGBA(1, 0, 0)three", "RGBA(1, 0, 0)three|255 255 255 255"},
+        {"RGBA(1, 0, 0, 1", "RGBA(1, 0, 0, 1|255 255 255 255"},
+        {"RGBA(a, 0, 0, 1)x", "RGBA(a, 0, 0, 1)x|255 255 255 255"},
     };
     for (const Row& row : rows)
     {

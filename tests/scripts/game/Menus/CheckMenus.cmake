@@ -122,10 +122,10 @@ if(SCENARIO MATCHES "^helpers")
     set(icon "-135.0,3.55,-1.0")
     expect_texts("^stops "
                  "stops spacer spacer spacer First Stop|StopA|${icon} Second Stop|StopB|${icon} spacer spacer spacer")
-    set(entries "MenuNews MenuLeaderboards MenuAchievements MenuMusic MenuScreenSix MenuScreenTen MenuMore")
+    set(entries "MenuItem1 MenuItem2 MenuItem3 MenuItem4 MenuItem5 MenuItem6 MenuItem7")
     expect_texts("^mainmenu "
-                 "mainmenu Idle spacer spacer MenuHall ${entries} spacer"
-                 "mainmenu Guided spacer spacer ${entries} MenuHall spacer")
+                 "mainmenu Idle spacer spacer MenuItem0 ${entries} spacer"
+                 "mainmenu Guided spacer spacer ${entries} MenuItem0 spacer")
     # -60 degrees a second for 0.65 s.
     expect_texts("^busy " "busy Loading|Loading.|Loading..|Loading...|Loading....|Loading|Loading. spinner 321.0")
     expect_texts("^countup " "countup steps True rising True ends 1000 text 42 pts")
