@@ -43,6 +43,54 @@ function(build_demo_data data)
     endif()
 endfunction()
 
+# build_probed_demo(<description> <text> <assembly> <first path ID> <class>...)
+# Builds the demo's Data folder (WORK/app/Data) from a copy of its
+# description whose text is given: the probe assembly (in the folder of
+# PROBE_DLL) goes at the end of the MonoManager's assemblies, and each class
+# gets a MonoScript in sharedassets0.assets and an object of the hall's level
+# carrying it (four path IDs a class, counting up from the first). When ROMS
+# is given, the ROM sets are linked two levels above the data, where the
+# cabinets look for them.
+function(build_probed_demo description text assembly first)
+    string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"${assembly}\"]" probed "${text}")
+    if(probed STREQUAL text)
+        message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
+    endif()
+    set(script ${first})
+    foreach(class ${ARGN})
+        math(EXPR object "${script} + 1")
+        math(EXPR transform "${script} + 2")
+        math(EXPR behaviour "${script} + 3")
+        string(APPEND probed "
+file sharedassets0.assets
+object ${script} MonoScript
+    m_Name \"${class}\"
+    m_ClassName \"${class}\"
+    m_AssemblyName \"${assembly}\"
+file mainData
+object ${object} GameObject
+    m_Component [ {first 4 second @${transform}} {first 114 second @${behaviour}} ]
+    m_Name \"${class}\"
+    m_IsActive true
+object ${transform} Transform
+    m_GameObject @${object}
+object ${behaviour} MonoBehaviour
+    m_GameObject @${object}
+    m_Enabled true
+    m_Script @\"sharedassets0.assets\":${script}
+    m_Name \"\"
+")
+        math(EXPR script "${script} + 4")
+    endforeach()
+    file(WRITE ${description} "${probed}")
+    get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
+    build_demo_data(${WORK}/app/Data --description ${description} --managed ${probe_dir})
+    if(DEFINED ROMS)
+        file(MAKE_DIRECTORY ${WORK}/Documents)
+        file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+    endif()
+endfunction()
+
 # run_test_program(<name> [WORKING_DIRECTORY <folder>] COMMAND <command>...)
 # Runs the command with a time limit of 120 s; unless it exits with status 0
 # the test fails with its output, under <name>. Leaves the standard output in

@@ -25,7 +25,6 @@ cmake_policy(SET CMP0057 NEW)
 include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 file(REMOVE_RECURSE ${WORK})
-get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
 get_filename_component(probe_file ${PROBE_DLL} NAME)
 get_filename_component(probe_assembly ${PROBE_DLL} NAME_WE)
 
@@ -42,33 +41,7 @@ function(prepare_demo probe_class)
     file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
     set(description ${WORK}/src/data/hall/demo.txt)
     file(READ ${description} text)
-    string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"${probe_file}\"]" probed "${text}")
-    if(probed STREQUAL text)
-        message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
-    endif()
-    string(APPEND probed "
-file sharedassets0.assets
-object 4950 MonoScript
-    m_Name \"${probe_class}\"
-    m_ClassName \"${probe_class}\"
-    m_AssemblyName \"${probe_file}\"
-file mainData
-object 4951 GameObject
-    m_Component [ {first 4 second @4952} {first 114 second @4953} ]
-    m_Name \"${probe_class}\"
-    m_IsActive true
-object 4952 Transform
-    m_GameObject @4951
-object 4953 MonoBehaviour
-    m_GameObject @4951
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4950
-    m_Name \"\"
-")
-    file(WRITE ${description} "${probed}")
-    build_demo_data(${WORK}/app/Data --description ${description} --managed ${probe_dir})
-    file(MAKE_DIRECTORY ${WORK}/Documents)
-    file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+    build_probed_demo(${description} "${text}" ${probe_file} 4950 ${probe_class})
 endfunction()
 
 # play(<size> <frames>): arcade headless on the data; sets all, lines, seen.

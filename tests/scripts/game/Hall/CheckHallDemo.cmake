@@ -36,6 +36,13 @@
 #             played to its clean end's result, the air-hockey table to the
 #             player's win by seven goals to none, the physics table too,
 #             and the basketball hoop to a basket and the end of its clock;
+#             back at stop 7 the Menu button opens the main menu, whose
+#             items reach every screen, each with its caption and drawn
+#             over the hall's picture, the game service's achievements and
+#             leaderboards (each closed by its button) and the music
+#             picker; a cabinet's pause panel opens its facts, the
+#             cabinet information and its controls; the cabinets screen's
+#             first row takes the hall to stop 0 (expect_tour_menus);
 #             the stations' and panels' events are read from the plug-in
 #             stand-ins' record (DUZAD_PLUGIN_RECORD), since the application
 #             controller turns the analytics echo off; the tour's WAV
@@ -53,6 +60,8 @@
 #   -DROMS=<the build's Documents/Roms> -DCOMPARE=gfx_png_compare
 #   -DCHANGED=gfx_png_changed -DRMS=hall_wav_rms -DOUTPUT=<test-output>
 #   -DSCENARIO=<name> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 set(PROBE tour-probe)
 file(REMOVE_RECURSE ${WORK})
@@ -92,55 +101,7 @@ function(prepare_demo)
         endif()
         set(text "${quiet}")
     endif()
-    string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"HallTourProbe.dll\"]" probed "${text}")
-    if(probed STREQUAL text)
-        message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
-    endif()
-    string(APPEND probed "
-file sharedassets0.assets
-object 4900 MonoScript
-    m_Name \"HallTourProbe\"
-    m_ClassName \"HallTourProbe\"
-    m_AssemblyName \"HallTourProbe.dll\"
-file mainData
-object 4901 GameObject
-    m_Component [ {first 4 second @4902} {first 114 second @4903} ]
-    m_Name \"HallTourProbe\"
-    m_IsActive true
-object 4902 Transform
-    m_GameObject @4901
-object 4903 MonoBehaviour
-    m_GameObject @4901
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4900
-    m_Name \"\"
-file sharedassets0.assets
-object 4904 MonoScript
-    m_Name \"HallSoundClock\"
-    m_ClassName \"HallSoundClock\"
-    m_AssemblyName \"HallTourProbe.dll\"
-file mainData
-object 4905 GameObject
-    m_Component [ {first 4 second @4906} {first 114 second @4907} ]
-    m_Name \"HallSoundClock\"
-    m_IsActive true
-object 4906 Transform
-    m_GameObject @4905
-object 4907 MonoBehaviour
-    m_GameObject @4905
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4904
-    m_Name \"\"
-")
-    file(WRITE ${description} "${probed}")
-    get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
-    execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/app/Data --description ${description} --managed ${probe_dir}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-    if(NOT status EQUAL 0)
-        message(FATAL_ERROR "playerdata demo with the probe failed:\n${out}${err}")
-    endif()
-    file(MAKE_DIRECTORY ${WORK}/Documents)
-    file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+    build_probed_demo(${description} "${text}" HallTourProbe.dll 4900 HallTourProbe HallSoundClock)
 endfunction()
 
 # last_frame(<input file> <variable>): the frame of the file's last line.
@@ -204,14 +165,79 @@ endfunction()
 # round the ring, each cabinet's attract picture 120 frames after its play
 # button (the pictures its own stop's play button shows), the pool table and
 # both air-hockey tables at the end of their games and the basketball hoop
-# when its clock has run out.
+# when its clock has run out; then the menus: the main menu, the news, the
+# collection and its showpiece in the item viewer, the cabinets, how to
+# play, the game service's achievements and leaderboards, a cabinet's pause
+# panel showing its facts, the arcade's cabinet information and its
+# controls, and stop 0, reached by the cabinets screen's first row.
 set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
-                8580 9420 10260 11100 11940 12780 13620 16440 19200 23040 31860 32400 33240 34080 34920)
+                8580 9420 10260 11100 11940 12780 13620 16440 19200 23040 31860 32400 33240 34080 34920
+                35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640 39300)
 set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
                tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
                cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
                cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-physics-end tour-basketball-end cabinet-mazewick
-               cabinet-blastmere cabinet-roadvane cabinet-frothbar)
+               cabinet-blastmere cabinet-roadvane cabinet-frothbar
+               menu-main menu-news menu-collection menu-viewer menu-cabinets menu-howto menu-achievements
+               menu-leaderboards pause-facts pause-about pause-controls tour-stop0)
+# The tour's menus (from file frame 35840): each screen with its caption and
+# the first of its texts, drawn (differing from the hall's picture at stop
+# 7, frame 37920, on more than half the view); the game service's
+# achievements and leaderboards, each closed by its button; the cabinet's
+# pause panel opening its facts, the cabinet information and its controls,
+# each with its caption and its way back.
+macro(expect_tour_menus)
+    set(screens)
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) screen ([A-Za-z]+) texts ([^|]*)" AND CMAKE_MATCH_1 GREATER 35800)
+            list(APPEND screens "${CMAKE_MATCH_2} ${CMAKE_MATCH_3}")
+        endif()
+    endforeach()
+    set(menu "MainMenu MAIN MENU")
+    set(hall "GuidedHall Best 1790")
+    set(expected_screens "${menu}" "News NEWS" "${menu}" "ScreenSix COLLECTION" "ItemViewer SHOWPIECE"
+                         "ScreenSix COLLECTION" "${menu}" "ScreenNine CABINETS" "${menu}" "ScreenTen HOW TO PLAY"
+                         "${menu}" "${hall}" "${hall}" "${menu}" "ScreenNine CABINETS" "GuidedHall Best 3000")
+    if(NOT screens STREQUAL "${expected_screens}")
+        fail("the menus' screens and captions were '${screens}', not '${expected_screens}'")
+    endif()
+    # The main menu outside the idle view lists the news first; the
+    # collection shows the player's total and its first showpiece titled.
+    texts("^screen (MainMenu|ScreenSix) " menus)
+    if(NOT menus MATCHES "screen MainMenu texts MAIN MENU\\|News\\|Collection\\|Cabinets\\|How to Play"
+       OR NOT menus MATCHES "screen ScreenSix texts COLLECTION\\|Points\\|[1-9][0-9]*\\|Back\\|Golden Trophy")
+        fail("the main menu or the collection did not read as it should: ${menus}")
+    endif()
+    expect_texts("^service " "service view achievements" "service dismissed -1" "service view leaderboards"
+                 "service dismissed 1")
+    set(pauses)
+    foreach(line ${lines})
+        if(line MATCHES "^tour-probe frame ([0-9]+) (pause (open [0-9]|closed))" AND CMAKE_MATCH_1 GREATER 37900)
+            list(APPEND pauses "${CMAKE_MATCH_2}")
+        endif()
+    endforeach()
+    set(expected_pauses "pause closed" "pause open 0" "pause open 3" "pause open 0" "pause open 4" "pause open 0"
+                        "pause open 5" "pause open 0")
+    if(NOT pauses STREQUAL "${expected_pauses}")
+        fail("the cabinet's pause panel went '${pauses}', not '${expected_pauses}'")
+    endif()
+    texts("^pause open " opened)
+    foreach(caption "0 texts Resume\\|Screen mode\\|How to play\\|Exit to hall\\|Facts\\|About"
+                    "3 texts TROMPLEX\\|Cabinet 8 of the arcade" "4 texts .*ABOUT THE ARCADE" "5 texts CONTROLS\\|")
+        if(NOT opened MATCHES "pause open ${caption}")
+            fail("no pause panel read 'pause open ${caption}': ${opened}")
+        endif()
+    endforeach()
+    foreach(frame 35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640)
+        execute_process(COMMAND ${CHANGED} ${WORK}/shots/frame-0${frame}.png ${WORK}/shots/frame-037920.png 0 0 240 160 16
+            RESULT_VARIABLE status OUTPUT_VARIABLE share ERROR_VARIABLE err)
+        string(STRIP "${share}" share)
+        if(NOT status EQUAL 0 OR share LESS_EQUAL 50)
+            fail("frame ${frame} differs from the hall's picture on ${share} % of the view only${err}")
+        endif()
+    endforeach()
+endmacro()
+
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -279,29 +305,40 @@ function(expect_tour_sound)
         endif()
         set(${variable} ${db} PARENT_SCOPE)
     endfunction()
-    # Each pause letter and the exit tap after it.
-    file(STRINGS ${tour} tour_lines REGEX "^[0-9]+ (text l|touch begin 0 120 131)$")
+    # Each play button, pause letter and the exit tap after the pause. A
+    # pause within 540 frames of its cabinet's play button (the visit of the
+    # pause panel's screens, with no game played) is only checked silent.
+    file(STRINGS ${tour} tour_lines REGEX "^[0-9]+ (text l|touch begin 0 (120 131|150 115))$")
+    set(played "")
     set(pause "")
     set(checked 0)
     foreach(line IN LISTS tour_lines)
         string(REGEX MATCH "^[0-9]+" frame "${line}")
-        if(line MATCHES "text l$")
+        if(line MATCHES "150 115$")
+            set(played ${frame})
+        elseif(line MATCHES "text l$")
             set(pause ${frame})
         elseif(NOT pause STREQUAL "")
             math(EXPR play_from "${pause} - 540")
             math(EXPR play_to "${pause} - 10")
             math(EXPR paused_from "${pause} + 20")
             math(EXPR paused_to "${frame} - 4")
-            level(${play_from} ${play_to} playing)
             level(${paused_from} ${paused_to} paused)
-            if(playing LESS -50)
-                fail("the cabinet paused at frame ${pause} is at ${playing} dBFS while it runs")
+            if(NOT played STREQUAL "" AND play_from LESS played)
+                if(NOT paused LESS -80)
+                    fail("the cabinet paused at frame ${pause} sounds at ${paused} dBFS while paused")
+                endif()
+            else()
+                level(${play_from} ${play_to} playing)
+                if(playing LESS -50)
+                    fail("the cabinet paused at frame ${pause} is at ${playing} dBFS while it runs")
+                endif()
+                if(NOT paused LESS -80)
+                    fail("the cabinet paused at frame ${pause} sounds at ${paused} dBFS while paused (${playing} dBFS while it runs)")
+                endif()
+                message(STATUS "the cabinet paused at frame ${pause}: ${playing} dBFS while it runs, ${paused} dBFS paused")
+                math(EXPR checked "${checked} + 1")
             endif()
-            if(NOT paused LESS -80)
-                fail("the cabinet paused at frame ${pause} sounds at ${paused} dBFS while paused (${playing} dBFS while it runs)")
-            endif()
-            message(STATUS "the cabinet paused at frame ${pause}: ${playing} dBFS while it runs, ${paused} dBFS paused")
-            math(EXPR checked "${checked} + 1")
             set(pause "")
         endif()
     endforeach()
@@ -413,6 +450,21 @@ if(SCENARIO STREQUAL "walk")
         expect_cabinet(${stop})
     endforeach()
     list(APPEND expected "state Hall view Guided stop 7 history 3 level Hall")
+    # The menus from the hall's Menu button at stop 7: every item's screen
+    # and back, the collection's showpiece in the item viewer and back; the
+    # last item back to the hall, stop 7's cabinet paused and left, and the
+    # cabinets screen's first row to stop 0.
+    set(menu "state MainMenu view Guided stop 7 history 5 level Hall")
+    list(APPEND expected
+        "state MainMenu view Guided stop 7 history 4 level Hall" "state News view Guided stop 7 history 5 level Hall"
+        "${menu}" "state ScreenSix view Guided stop 7 history 5 level Hall"
+        "state ItemViewer view Guided stop 7 history 5 level Hall"
+        "state ScreenSix view Guided stop 7 history 4 level Hall" "${menu}"
+        "state ScreenNine view Guided stop 7 history 5 level Hall" "${menu}"
+        "state ScreenTen view Guided stop 7 history 5 level Hall" "${menu}"
+        "state Hall view Guided stop 7 history 5 level Hall" "state Hall view Guided stop 7 history 5 level tromplex"
+        "state Hall view Guided stop 7 history 5 level Hall" "${menu}"
+        "state ScreenNine view Guided stop 7 history 5 level Hall" "state Hall view Guided stop 0 history 5 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -674,8 +726,9 @@ if(SCENARIO STREQUAL "walk")
     if(NOT analytics MATCHES "\nJukebox \n" OR NOT record MATCHES "\"name\":\"_musicLibraryShowPicker\"")
         fail("the tap on the jukebox opened no picker")
     endif()
-    # The picker's stand-in answers at once that nothing was picked.
-    expect_texts("^picker " "picker cancelled")
+    # The picker's stand-in answers at once that nothing was picked, for the
+    # jukebox and later for the main menu's music item.
+    expect_texts("^picker " "picker cancelled" "picker cancelled")
     # The pool table of stop 15, chosen and started by its buttons: the
     # break sinks ball 15, the second shot ball 5 and then the 8 after a
     # legal first contact, which ends the game clean with the sum of the
@@ -711,6 +764,7 @@ if(SCENARIO STREQUAL "walk")
        OR NOT overs STREQUAL "AchievementManager.ReportGameOver 2 basketball\n")
         fail("the basketball hoop was not started by its buttons and played to one result of 2: '${overs}'")
     endif()
+    expect_tour_menus()
     expect_tour_sound()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.

@@ -36,8 +36,17 @@
 //                                                with nothing picked
 //   tour-probe frame <n> screen <name> texts <t> the hall's current screen and
 //                                                the texts of its shown labels
-//                                                in hierarchy order, joined
-//                                                by "|" (at most the first 6)
+//                                                as drawn (colour codes left
+//                                                out) in hierarchy order,
+//                                                joined by "|" (at most the
+//                                                first 6)
+//   tour-probe frame <n> service view <name>     the game service's view shown
+//   tour-probe frame <n> service dismissed <s>   and dismissed (its time scope)
+//   tour-probe frame <n> pause open <m> texts <t>|closed   a cabinet's pause
+//                                                panel, its mode and the first
+//                                                texts of what it shows (as
+//                                                for screens), while in a
+//                                                cabinet's level
 // The probe of a reloaded hall level removes itself.
 using System.Collections.Generic;
 using System.Globalization;
@@ -59,6 +68,8 @@ public class HallTourProbe : MonoBehaviour
     string rig = "";
     string newsPopup = "";
     string screen = "";
+    string pause = "";
+    MenuPanel pausePanel;
     long points = -1;
     // What the probe watches, found once while it lasts: searching every
     // object each frame would slow the whole tour.
@@ -84,7 +95,13 @@ public class HallTourProbe : MonoBehaviour
         DontDestroyOnLoad(gameObject);
         ArcadeSceneController.HallEvent += OnHallEvent;
         MusicPlayer.Cancelled += OnPickerCancelled;
+        GameServicePlayer.ViewShown += OnServiceView;
+        GameServicePlayer.ViewDismissed += OnServiceDismissed;
     }
+
+    void OnServiceView(string name) { Print("service view " + name); }
+
+    void OnServiceDismissed(int scope) { Print("service dismissed " + scope); }
 
     void OnDestroy()
     {
@@ -92,6 +109,8 @@ public class HallTourProbe : MonoBehaviour
         {
             ArcadeSceneController.HallEvent -= OnHallEvent;
             MusicPlayer.Cancelled -= OnPickerCancelled;
+            GameServicePlayer.ViewShown -= OnServiceView;
+            GameServicePlayer.ViewDismissed -= OnServiceDismissed;
         }
     }
 
@@ -112,15 +131,40 @@ public class HallTourProbe : MonoBehaviour
         GameObject current = hall != null ? hall.CurrentScreen : null;
         if (current == null)
             return "none";
+        return current.name.Replace("(Clone)", "") + " texts " + LabelTexts(current);
+    }
+
+    static string LabelTexts(GameObject root)
+    {
         List<string> texts = new List<string>();
-        foreach (SpriteText label in current.GetComponentsInChildren<SpriteText>())
+        foreach (SpriteText label in root.GetComponentsInChildren<SpriteText>())
         {
             if (texts.Count == 6)
                 break;
-            if (!string.IsNullOrEmpty(label.Text) && !label.IsHidden())
-                texts.Add(label.Text);
+            Color colour;
+            string shown = label.Text != null ? SpriteText.StripColorCodes(label.Text, out colour) : "";
+            if (shown != "" && !label.IsHidden())
+                texts.Add(shown);
         }
-        return current.name.Replace("(Clone)", "") + " texts " + string.Join("|", texts.ToArray());
+        return string.Join("|", texts.ToArray());
+    }
+
+    // The cabinet's pause panel, found once per cabinet level; nothing in
+    // the hall's.
+    string PauseTexts()
+    {
+        if (Application.loadedLevelName == HallNames.HallLevel)
+        {
+            pausePanel = null;
+            return "";
+        }
+        if (pausePanel == null)
+            pausePanel = FindObjectOfType(typeof(MenuPanel)) as MenuPanel;
+        if (pausePanel == null)
+            return "";
+        if (!pausePanel.IsOpen())
+            return "closed";
+        return "open " + (int)pausePanel.Mode + " texts " + LabelTexts(pausePanel.currentPanel);
     }
 
     void OnPickerCancelled() { Print("picker cancelled"); }
@@ -159,6 +203,7 @@ public class HallTourProbe : MonoBehaviour
         Watch("rig", ref rig, walkerNow == "free" ? RigPlace(hall.Walker.transform) : "");
         Watch("news popup", ref newsPopup, NewsFeedStore.PopupShowing ? "shown" : "none");
         Watch("screen", ref screen, ScreenTexts(hall));
+        Watch("pause", ref pause, PauseTexts());
         foreach (KeyValuePair<string, HallNewsPanel> entry in NewsFeedManager.Panels)
         {
             HallNewsPanel panel = entry.Value;

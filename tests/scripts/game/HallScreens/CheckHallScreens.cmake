@@ -9,6 +9,7 @@
 #   -DARCADE=... -DPLAYERDATA=... -DPROBE_DLL=... -DSOURCE=<source folder>
 #   -DINPUT=<the walk> -DCHANGED=gfx_png_changed -DWORK=<folder>
 cmake_policy(SET CMP0057 NEW)
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 set(PROBE screens-probe)
 set(SCENARIO menu-screens)
@@ -25,36 +26,7 @@ endmacro()
 file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
 set(description ${WORK}/src/data/hall/demo.txt)
 file(READ ${description} text)
-string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"HallScreensProbe.dll\"]" probed "${text}")
-if(probed STREQUAL text)
-    message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
-endif()
-string(APPEND probed "
-file sharedassets0.assets
-object 4950 MonoScript
-    m_Name \"HallScreensProbe\"
-    m_ClassName \"HallScreensProbe\"
-    m_AssemblyName \"HallScreensProbe.dll\"
-file mainData
-object 4951 GameObject
-    m_Component [ {first 4 second @4952} {first 114 second @4953} ]
-    m_Name \"HallScreensProbe\"
-    m_IsActive true
-object 4952 Transform
-    m_GameObject @4951
-object 4953 MonoBehaviour
-    m_GameObject @4951
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4950
-    m_Name \"\"
-")
-file(WRITE ${description} "${probed}")
-get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
-execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/app/Data --description ${description} --managed ${probe_dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo with the probe failed:\n${out}${err}")
-endif()
+build_probed_demo(${description} "${text}" HallScreensProbe.dll 4950 HallScreensProbe)
 
 # The stand-in game service's player, with 6000 points.
 file(WRITE ${WORK}/prefs.json

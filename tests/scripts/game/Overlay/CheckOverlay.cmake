@@ -20,6 +20,7 @@
 #   -DROMS=<the build's Documents/Roms> -DBRIGHTNESS=overlay_png_brightness
 #   -DCHANGED=gfx_png_changed -DOUTPUT=<test-output> -DSIZE=<w>x<h>
 #   -DINPUT=<overlay.txt> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 set(PROBE overlay-probe)
 set(SCENARIO overlay-${SIZE})
@@ -40,41 +41,10 @@ endmacro()
 file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
 set(description ${WORK}/src/data/hall/demo.txt)
 file(READ ${description} text)
-string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"OverlayProbe.dll\"]" probed "${text}")
-if(probed STREQUAL text)
-    message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
-endif()
 if(NOT text MATCHES "m_ClassName \"ScreenOverlay\"")
     message(FATAL_ERROR "the demo has no ScreenOverlay script")
 endif()
-string(APPEND probed "
-file sharedassets0.assets
-object 4920 MonoScript
-    m_Name \"OverlayProbe\"
-    m_ClassName \"OverlayProbe\"
-    m_AssemblyName \"OverlayProbe.dll\"
-file mainData
-object 4921 GameObject
-    m_Component [ {first 4 second @4922} {first 114 second @4923} ]
-    m_Name \"OverlayProbe\"
-    m_IsActive true
-object 4922 Transform
-    m_GameObject @4921
-object 4923 MonoBehaviour
-    m_GameObject @4921
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4920
-    m_Name \"\"
-")
-file(WRITE ${description} "${probed}")
-get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
-execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/app/Data --description ${description} --managed ${probe_dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo with the probe failed:\n${out}${err}")
-endif()
-file(MAKE_DIRECTORY ${WORK}/Documents)
-file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+build_probed_demo(${description} "${text}" OverlayProbe.dll 4920 OverlayProbe)
 
 # The demo's settings with descriptions of two rank achievements and the
 # total-points board; the other recorded ones show their identifiers.

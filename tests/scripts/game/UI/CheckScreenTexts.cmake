@@ -23,6 +23,7 @@
 #   -DARCADE=... -DPLAYERDATA=... -DPROBE_DLL=... -DSOURCE=<source folder>
 #   -DROMS=<the build's Documents/Roms> -DINPUTS=<tests/data/ui>
 #   -DSCENARIO=<name> -DWORK=<folder>
+include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/../ProbeLines.cmake)
 set(PROBE texts-probe)
 file(REMOVE_RECURSE ${WORK})
@@ -43,38 +44,7 @@ endmacro()
 file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
 set(description ${WORK}/src/data/hall/demo.txt)
 file(READ ${description} text)
-string(REPLACE "\"ArcadeSecondLanguage.dll\"]" "\"ArcadeSecondLanguage.dll\" \"TextsProbe.dll\"]" probed "${text}")
-if(probed STREQUAL text)
-    message(FATAL_ERROR "the demo's MonoManager does not end its assemblies with ArcadeSecondLanguage.dll")
-endif()
-string(APPEND probed "
-file sharedassets0.assets
-object 4950 MonoScript
-    m_Name \"TextsProbe\"
-    m_ClassName \"TextsProbe\"
-    m_AssemblyName \"TextsProbe.dll\"
-file mainData
-object 4951 GameObject
-    m_Component [ {first 4 second @4952} {first 114 second @4953} ]
-    m_Name \"TextsProbe\"
-    m_IsActive true
-object 4952 Transform
-    m_GameObject @4951
-object 4953 MonoBehaviour
-    m_GameObject @4951
-    m_Enabled true
-    m_Script @\"sharedassets0.assets\":4950
-    m_Name \"\"
-")
-file(WRITE ${description} "${probed}")
-get_filename_component(probe_dir ${PROBE_DLL} DIRECTORY)
-execute_process(COMMAND ${PLAYERDATA} demo ${WORK}/app/Data --description ${description} --managed ${probe_dir}
-    RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(NOT status EQUAL 0)
-    message(FATAL_ERROR "playerdata demo with the probe failed:\n${out}${err}")
-endif()
-file(MAKE_DIRECTORY ${WORK}/Documents)
-file(CREATE_LINK ${ROMS} ${WORK}/Documents/Roms SYMBOLIC)
+build_probed_demo(${description} "${text}" TextsProbe.dll 4950 TextsProbe)
 
 # play(<size> <frames> [<environment>...]): arcade headless on the probed
 # demo with the scenario's input; sets all, lines and seen.
