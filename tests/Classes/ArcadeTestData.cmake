@@ -43,6 +43,14 @@ function(build_demo_data data)
     endif()
 endfunction()
 
+# screenshot_path(<folder> <frame> <variable>): the file the player's
+# --screenshots writes for a frame, "frame-" and the frame in six digits.
+function(screenshot_path folder frame variable)
+    math(EXPR padded "1000000 + ${frame}")
+    string(SUBSTRING "${padded}" 1 6 padded)
+    set(${variable} ${folder}/frame-${padded}.png PARENT_SCOPE)
+endfunction()
+
 # build_probed_demo(<description> <text> <assembly> <first path ID> <class>...)
 # Builds the demo's Data folder (WORK/app/Data) from a copy of its
 # description whose text is given: the probe assembly (in the folder of
