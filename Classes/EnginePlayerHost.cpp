@@ -252,19 +252,35 @@ void EnginePlayerHost::PlayerLoop()
 {
     ::PlayerLoop();
     ++m_Frames;
-    // Captured when this frame is presented, at the start of the next one;
-    // a script's request still waiting for its presentation goes first.
-    if (!m_ScreenshotFolder.empty() && m_Frames % 60 == 0 && !IsScreenshotQueued())
-    {
-        char name[32];
-        std::snprintf(name, sizeof(name), "frame-%06d.png", m_Frames);
-        QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
-    }
+    QueueFrameScreenshot();
     // A run limited to a number of frames stops before the next pass would
     // present this frame: it is presented now, so that a screenshot asked for
     // it (the 60th of --frames 60) is still taken.
     if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
         m_Hooks.PresentFrame();
+}
+
+// Every 60th display frame, counting the ticks that pass while the player
+// is paused (as the scripted input does), so that the pictures keep the
+// numbers of the input's frames; a paused frame's picture is taken when the
+// shell presents the views over the paused player. Captured when the frame
+// is presented; a script's request still waiting for its presentation goes
+// first.
+void EnginePlayerHost::QueueFrameScreenshot()
+{
+    const int frame = m_Frames + m_PausedTicks;
+    if (!m_ScreenshotFolder.empty() && frame % 60 == 0 && !IsScreenshotQueued())
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "frame-%06d.png", frame);
+        QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
+    }
+}
+
+void EnginePlayerHost::CountPausedTick()
+{
+    ++m_PausedTicks;
+    QueueFrameScreenshot();
 }
 
 void EnginePlayerHost::PausePlayer(int state)

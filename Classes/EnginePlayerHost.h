@@ -97,12 +97,14 @@ public:
 
     void ResetInput() override;
     void AgeTouches() override;
+    void CountPausedTick() override;
     void AddAcceleration(float x, float y, float z, double timestamp) override;
     void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
 
     void ExitProcess(int status) override;
 
 private:
+    void QueueFrameScreenshot();
     class EngineHooks : public PlayerHooks
     {
     public:
@@ -146,6 +148,7 @@ private:
     bool m_CleanedUp = false;
     int m_FrameLimit = 0;
     int m_Frames = 0;
+    int m_PausedTicks = 0;
     std::string m_ScreenshotFolder;
     ShellPlayerSettings m_DefaultSettings;
     ShellPlayerSettings m_LoadedSettings;

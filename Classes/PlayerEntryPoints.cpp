@@ -288,7 +288,10 @@ void UpdateInput()
     if (host != nullptr && host->GetPlayerState() == kPlayerRunning)
         host->AgeTouches();
     else if (host != nullptr)
+    {
         ApplyScriptedInputWhilePaused();
+        host->CountPausedTick();
+    }
 }
 
 void QueueLocalNotification(const ShellDictionary& notification)

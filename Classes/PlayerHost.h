@@ -95,6 +95,8 @@ public:
     // Input.
     virtual void ResetInput() = 0;
     virtual void AgeTouches() = 0;
+    // A display tick passed while the player was paused (no frame ran).
+    virtual void CountPausedTick() {}
     virtual void AddAcceleration(float x, float y, float z, double timestamp) = 0;
     virtual void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) = 0;
 

@@ -1,5 +1,7 @@
 #include "crosspromo/CatalogueTransfer.h"
 
+#include "crosspromo/CrossPromoSettings.h"
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/Export/WWW/WWW.h"
 
@@ -32,6 +34,24 @@ std::string FailedStatus(const std::string& headers)
 }
 } // namespace
 
+bool IsFeedFolderAddress(const std::string& url)
+{
+    const std::string& host = GetCrossPromoSettings().feedHost;
+    if (host.compare(0, 8, "file:///") != 0 || url.size() <= host.size() + 1 || url.compare(0, host.size(), host) != 0 ||
+        url[host.size()] != '/')
+        return false;
+    // Inside the folder only: no step up, no escapes that could hide one, no
+    // query or fragment.
+    const std::string path = url.substr(host.size());
+    for (unsigned char c : path)
+        if (c <= 0x20 || c == 0x7F || c == '%' || c == '?' || c == '#' || c == '\\')
+            return false;
+    return path.find("/../") == std::string::npos && path.compare(path.size() - 3, 3, "/..") != 0 &&
+           path.find("//") == std::string::npos;
+}
+
+const char kOfflineError[] = "The Internet connection appears to be offline.";
+
 CatalogueTransfer::~CatalogueTransfer()
 {
     Cancel();
@@ -40,15 +60,23 @@ CatalogueTransfer::~CatalogueTransfer()
 bool CatalogueTransfer::Start(const std::string& url, size_t limit, Completion completion)
 {
     Cancel();
-    if (!IsOpenableURL(url))
+    if (!IsOpenableURL(url) && !IsFeedFolderAddress(url))
         return false;
+    m_Limit = limit;
+    m_Completion = std::move(completion);
+    // Without a network the request fails at once, as the platform's does;
+    // the failure is told by the next poll, like any other.
+    if (GetInternetReachability() == 0)
+    {
+        m_Offline = true;
+        Track(this, true);
+        return true;
+    }
     WWW* download = WWW::Create(url.c_str(), nullptr, -1, WWWHeaders());
     if (download == nullptr)
         return false;
     download->Retain();
     m_Download = download;
-    m_Limit = limit;
-    m_Completion = std::move(completion);
     Track(this, true);
     return true;
 }
@@ -57,6 +85,7 @@ void CatalogueTransfer::Cancel()
 {
     Track(this, false);
     m_Completion = nullptr;
+    m_Offline = false;
     if (m_Download == nullptr)
         return;
     WWW* download = m_Download;
@@ -68,10 +97,14 @@ void CatalogueTransfer::Cancel()
 
 void CatalogueTransfer::Poll()
 {
-    if (m_Download == nullptr)
+    if (m_Download == nullptr && !m_Offline)
         return;
     TransferResult result;
-    if (m_Download->GetPartialSize() > m_Limit)
+    if (m_Offline)
+    {
+        result.error = kOfflineError;
+    }
+    else if (m_Download->GetPartialSize() > m_Limit)
     {
         result.error = "The response is larger than " + std::to_string(m_Limit) + " bytes";
     }

@@ -2,7 +2,10 @@
 // the main thread once per frame (PollCrossPromoTransfers, which the shell
 // calls after it pumps the downloads).
 //
-// Only http and https addresses are requested. A body that grows past the
+// Only http and https addresses are requested, and the files of a feed
+// folder: when the feed host is a folder's file address (the demo's), the
+// addresses inside that folder. While the device has no network every
+// request fails with kOfflineError. A body that grows past the
 // request's limit is cancelled and fails the request. The completion runs
 // once, from the poll, never inside Start; Cancel (or destroying the
 // request) guarantees it never runs.
@@ -38,16 +41,22 @@ public:
     // nothing requested, when url is not an http or https address.
     bool Start(const std::string& url, size_t limit, Completion completion);
     void Cancel();
-    bool IsRunning() const { return m_Download != nullptr; }
+    bool IsRunning() const { return m_Download != nullptr || m_Offline; }
 
     // Checks the download: completes it when it is done or too large.
     void Poll();
 
 private:
     WWW* m_Download = nullptr;
+    bool m_Offline = false; // failed for want of a network; told by the next poll
     size_t m_Limit = 0;
     Completion m_Completion;
 };
+
+extern const char kOfflineError[];
+
+// True for an address inside the feed folder (see above).
+bool IsFeedFolderAddress(const std::string& url);
 
 // Polls every running request once. Main thread, once per frame.
 void PollCrossPromoTransfers();

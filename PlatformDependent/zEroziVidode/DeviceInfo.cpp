@@ -317,6 +317,12 @@ void SetReachabilitySetting(const std::string& setting)
     ReachabilitySetting() = setting;
 }
 
+std::string GetReachabilitySetting()
+{
+    std::lock_guard<std::mutex> guard(s_ReachabilityLock);
+    return ReachabilitySetting();
+}
+
 int GetInternetReachability()
 {
     std::string setting;

@@ -111,6 +111,8 @@ int GetInternetReachability();
 int ReachabilityFromSetting(const char* text);
 // The setting's text; empty, the default, lets the interfaces answer.
 void SetReachabilitySetting(const std::string& setting);
+// The setting as it was last set (empty: none).
+std::string GetReachabilitySetting();
 
 // The idle timer dims and locks the screen when nothing happens; disabled,
 // the screen stays awake. Maps to SDL's screen saver when SDL's video is

@@ -1,5 +1,7 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
+
 #include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Input/InputManager.h"
@@ -232,6 +234,17 @@ bool ParseLine(const std::string& line, const std::vector<std::string>& words, S
     }
     if (kind == "pad")
         return ParsePad(words, event, why);
+    if (kind == "network")
+    {
+        if (words.size() != 3 || (words[2] != "off" && words[2] != "on"))
+        {
+            why = "a network line needs: network off|on";
+            return false;
+        }
+        event.kind = ScriptedInputEvent::kNetwork;
+        event.finger = words[2] == "on" ? 1 : 0;
+        return true;
+    }
     if (kind == "orientation")
     {
         long orientation = 0;
@@ -310,6 +323,27 @@ void LogScriptedOrientation(int orientation)
 }
 
 ScriptedOrientationHandler s_OrientationHandler = &LogScriptedOrientation;
+
+// The reachability setting before "network off", which "network on" puts
+// back.
+std::string s_ReachabilityBeforeOff;
+bool s_NetworkOff = false;
+
+void PlayNetworkEvent(bool on)
+{
+    if (!on && !s_NetworkOff)
+    {
+        s_ReachabilityBeforeOff = GetReachabilitySetting();
+        s_NetworkOff = true;
+        SetReachabilitySetting("0");
+    }
+    else if (on && s_NetworkOff)
+    {
+        s_NetworkOff = false;
+        SetReachabilitySetting(s_ReachabilityBeforeOff);
+    }
+    PrintConsole("scripted input: network %s\n", on ? "on" : "off");
+}
 } // namespace
 
 void SetScriptedPadHandler(ScriptedPadHandler handler)
@@ -501,6 +535,9 @@ void ScriptedInput::ApplyFrame(int frame)
             break;
         case ScriptedInputEvent::kOrientation:
             s_OrientationHandler(event.finger);
+            break;
+        case ScriptedInputEvent::kNetwork:
+            PlayNetworkEvent(event.finger != 0);
             break;
         }
     }

@@ -14,6 +14,7 @@
 //   <frame> pad button <button> down|up
 //   <frame> pad axis <axis> <value>
 //   <frame> orientation <1-4>
+//   <frame> network off|on
 //
 // frame counts the frames the shell runs from 1 (while the player is paused
 // the display ticks count on); the events of a frame are
@@ -32,6 +33,9 @@
 // orientation (1 portrait, 2 portrait upside down, 3 landscape left, 4
 // landscape right) and goes to the orientation handler: the shell's turns
 // the interface as a device's system does when the game lets it rotate.
+// network off takes the device off the network (the internet reachability
+// answers 0 and the downloads that check it fail at once), as flight mode
+// does; network on puts back the reachability it had before.
 //
 // pad lines play a virtual game controller (SDL's virtual joystick, see
 // SdlGameController.h): attach connects it, detach disconnects it, button and
@@ -74,6 +78,7 @@ struct ScriptedInputEvent
         kPadButton, // keyCode: SDL's button, finger: 1 down, 0 up
         kPadAxis,   // keyCode: SDL's axis, x: the value
         kOrientation,
+        kNetwork, // finger: 1 on, 0 off
     };
     int frame;
     int kind;

@@ -4,6 +4,7 @@
 #include "crosspromo/CrossPromoEntryPoints.h"
 #include "crosspromo/CrossPromoView.h"
 #include "crosspromo/CrossSellManager.h"
+#include "PlatformDependent/zEroziVidode/DeviceInfo.h"
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
@@ -214,12 +215,74 @@ TEST_F(Catalogue, AFeedHostWithAnUntrustedCertificateFailsTheFirstStep)
     EXPECT_FALSE(CrossSellManager::sharedManager().isDownloadingAppList());
 }
 
-TEST_F(Catalogue, AnAddressThatIsNotWebIsNeverRequested)
+TEST_F(Catalogue, OnlyWebAddressesAndTheFilesOfAFeedFolderAreRequested)
 {
-    UseFeedHost("file:///etc");
+    // A feed host that is a folder (the demo's): its files are the
+    // catalogue.
+    const std::string folder = "file://" + m_Folder + "/feed";
+    auto write = [&](const std::string& name, const std::string& text) {
+        std::system(("mkdir -p \"$(dirname '" + m_Folder + "/feed/" + name + "')\"").c_str());
+        std::ofstream(m_Folder + "/feed/" + name) << text;
+    };
+    write("feeds/apps-tesk.json", "{\"com.example.arcade\": \"" + folder + "/lists/a.json\"}");
+    write("lists/a.json", "[{\"title\": \"Local\", \"entries\": [{\"title\": \"One\"}]}]");
+    UseFeedHost(folder);
     _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(CrossSellManager::sharedManager().productCategories(), (std::vector<std::string>{"Local"}));
+    EXPECT_TRUE(backend.Named("_alertShowMessage").empty());
+
+    // Nothing outside the folder, however the address is written.
+    struct Case
+    {
+        std::string address;
+        bool inside;
+    };
+    const Case cases[] = {
+        {folder + "/lists/a.json", true},
+        {folder + "/icons/one.png", true},
+        {folder + "/../prefs.json", false},
+        {folder + "/lists/..", false},
+        {folder + "/%2e%2e/prefs.json", false},
+        {folder + "//etc/passwd", false},
+        {folder + "x/lists/a.json", false},
+        {folder + "/lists/a.json?x=1", false},
+        {folder, false},
+        {"file:///etc/passwd", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsFeedFolderAddress(c.address), c.inside) << c.address;
+
+    // A web feed host: a file address, even one the feed file names, is
+    // never requested.
+    LoopbackHttpServer feed(4, 30.0);
+    feed.Route("/feeds/apps-tesk.json", Respond(200, "{\"com.example.arcade\": \"" + folder + "/lists/a.json\"}"));
+    ASSERT_TRUE(feed.Start());
+    UseFeedHost(feed.Url(""));
+    CrossSellManager::resetSharedManager();
+    _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    EXPECT_TRUE(CrossSellManager::sharedManager().productCategories().empty());
+    EXPECT_EQ(feed.Requests().size(), 1u);
     EXPECT_EQ(GetRunningCrossPromoTransferCount(), 0);
+}
+
+TEST_F(Catalogue, WithoutANetworkEveryStepFailsAtOnceAndTheServerIsNotAsked)
+{
+    LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+    Serve(lists, feed, Respond(200, Seed("product-list.json")));
+    SetReachabilitySetting("0");
+    _initCrossSell();
+    EXPECT_TRUE(CrossSellManager::sharedManager().isDownloadingAppList()) << "told by the next poll, not at once";
+    ASSERT_TRUE(Loaded());
+    SetReachabilitySetting("");
+    EXPECT_TRUE(feed.Requests().empty());
     EXPECT_FALSE(CrossSellManager::sharedManager().isDownloadingAppList());
+    ASSERT_EQ(backend.calls.size(), 1u);
+    EXPECT_EQ(backend.calls[0].arguments[0], "Cannot Connect to Server");
+    EXPECT_EQ(backend.calls[0].arguments[1], kOfflineError);
+    EXPECT_EQ(CrossSellManager::sharedManager().productListViewController().cellForRow(0, 0).title,
+              "Could not connect to server. Please check internet connection.");
 }
 
 TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)

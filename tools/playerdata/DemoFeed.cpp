@@ -26,10 +26,56 @@ bool WriteText(const fs::path& path, const std::string& text)
     out << text;
     return bool(out);
 }
+// Copies the catalogue's folders and files, "@FEED@" in its JSON files
+// replaced by the folder's file address.
+bool InstallCatalogue(const fs::path& source, const fs::path& target, const std::string& address, std::string& error)
+{
+    std::error_code failure;
+    fs::remove_all(target, failure);
+    for (auto it = fs::recursive_directory_iterator(source, failure); !failure && it != fs::recursive_directory_iterator();
+         it.increment(failure))
+    {
+        const fs::path to = target / fs::relative(it->path(), source);
+        if (it->is_directory())
+        {
+            fs::create_directories(to, failure);
+            continue;
+        }
+        if (!it->is_regular_file())
+            continue;
+        fs::create_directories(to.parent_path(), failure);
+        if (it->path().extension() == ".json")
+        {
+            std::string text;
+            if (!ReadText(it->path(), text))
+            {
+                error = "cannot read " + it->path().string();
+                return false;
+            }
+            for (size_t at = text.find("@FEED@"); at != std::string::npos; at = text.find("@FEED@", at + address.size()))
+                text.replace(at, 6, address);
+            if (!WriteText(to, text))
+            {
+                error = "cannot write " + to.string();
+                return false;
+            }
+        }
+        else if (!fs::copy_file(it->path(), to, fs::copy_options::overwrite_existing, failure))
+        {
+            break;
+        }
+    }
+    if (failure)
+    {
+        error = "cannot install " + source.string() + " into " + target.string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
-bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSource, const std::string& settings,
-                     std::string& settingsOut, std::string& error)
+bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSource, const std::string& catalogueSource,
+                     const std::string& settings, std::string& settingsOut, std::string& error)
 {
     std::error_code failure;
     const fs::path demo = fs::absolute(dataFolder, failure).lexically_normal().parent_path();
@@ -91,6 +137,11 @@ bool InstallDemoFeed(const std::string& dataFolder, const std::string& feedSourc
         edition.value()["feedUrlA"] = address + "/hall.xml";
         edition.value()["feedUrlB"] = address + "/news.xml";
     }
+    const fs::path catalogue = demo / "catalogue";
+    const std::string catalogueAddress = "file://" + catalogue.generic_string();
+    if (!InstallCatalogue(catalogueSource, catalogue, catalogueAddress, error))
+        return false;
+    document["crossPromotion"]["feedHost"] = catalogueAddress;
     const fs::path out = demo / "settings.json";
     if (!WriteText(out, document.dump(2) + "\n"))
     {

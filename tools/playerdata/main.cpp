@@ -198,7 +198,7 @@ int BuildDemo(const std::string& folder, const std::string& description, std::ve
         return 1;
     }
     std::string settingsFile, feedError;
-    if (!InstallDemoFeed(folder, DUZAD_FEED_DIR, DUZAD_SETTINGS_JSON, settingsFile, feedError))
+    if (!InstallDemoFeed(folder, DUZAD_FEED_DIR, DUZAD_CATALOGUE_DIR, DUZAD_SETTINGS_JSON, settingsFile, feedError))
     {
         std::fprintf(stderr, "playerdata: the demo feed: %s\n", feedError.c_str());
         return 1;

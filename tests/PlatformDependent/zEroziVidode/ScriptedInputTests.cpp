@@ -100,6 +100,9 @@ TEST(ScriptedInputParse, RefusesBadLinesWithTheirNumber)
         {"5 orientation 5\n", "line 1: an orientation needs: orientation 1|2|3|4"},
         {"5 orientation\n", "line 1: an orientation needs: orientation 1|2|3|4"},
         {"5 orientation 3 now\n", "line 1: an orientation needs: orientation 1|2|3|4"},
+        {"5 network off\n6 network on\n", ""},
+        {"5 network\n", "line 1: a network line needs: network off|on"},
+        {"5 network down\n", "line 1: a network line needs: network off|on"},
     };
     for (const Row& row : rows)
     {
@@ -229,6 +232,27 @@ TEST_F(DeviceEventsTest, OrientationsGoToTheOrientationHandlerInTheirFrames)
         script.ApplyFrame(frame);
     SetScriptedOrientationHandler(nullptr);
     EXPECT_EQ(handled, (std::vector<std::string>{"2 3", "4 1"}));
+}
+
+// "network off" takes the device off the network from its frame on; "on"
+// puts back the setting it had (twice off keeps the first one's).
+TEST_F(DeviceEventsTest, NetworkLinesSwitchTheReachabilityAndPutItsSettingBack)
+{
+    ScriptedInput script;
+    std::vector<ScriptedInputEvent> events;
+    std::string error;
+    ASSERT_TRUE(ParseScriptedInput("2 network off\n3 network off\n4 network on\n", events, error)) << error;
+    script.SetEvents(events);
+    SetReachabilitySetting("2");
+    std::vector<int> seen;
+    for (int frame = 1; frame <= 5; ++frame)
+    {
+        script.ApplyFrame(frame);
+        seen.push_back(GetInternetReachability());
+    }
+    EXPECT_EQ(seen, (std::vector<int>{2, 0, 0, 2, 2}));
+    EXPECT_EQ(GetReachabilitySetting(), "2");
+    SetReachabilitySetting("");
 }
 
 TEST_F(DeviceEventsTest, TheTapFileIsSeenAsOneTouchFrameByFrame)
