@@ -8,6 +8,7 @@
 // preferences in the test's own folder. The checks read the server's
 // request records, the log, the plug-in record, the preferences file, the
 // probe's lines and a screenshot.
+#include "PlatformDependent/zEroziVidode/Views/ViewText.h"
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Image/TextureFormat.h"
@@ -17,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -73,6 +76,72 @@ std::vector<std::string> ProbeLines(const std::string& output)
     return lines;
 }
 
+// The classes the pictures are decoded into, once per process.
+void RegisterPictureClasses()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    Object::RecordMainThread();
+    RegisterMaximumClassID(221);
+    RegisterClassCallbacks(NamedObject::kClassID, NamedObject::RegisterClass, nullptr, nullptr);
+    RegisterClassCallbacks(Texture::kClassID, Texture::RegisterClass, nullptr, nullptr);
+    RegisterClassCallbacks(Texture2D::kClassID, Texture2D::RegisterClass, nullptr, nullptr);
+    Object::InitializeAllClasses();
+    registered = true;
+}
+
+// A screenshot's luminance, rows from the top.
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<float> luminance;
+    float At(int x, int y) const { return luminance[size_t(y) * size_t(width) + size_t(x)]; }
+};
+Picture LoadPicture(const fs::path& png);
+
+// How well a line of text, rendered by the font alone at its pixel size,
+// matches dark text in the picture: the best correlation of the glyphs'
+// coverage with the picture's darkness over the offsets in the window
+// (left, top, right, bottom: where the line's top-left corner may lie).
+float MatchText(const Picture& picture, const std::string& text, bool bold, int pixelSize, int left, int top, int right,
+                int bottom)
+{
+    const ViewTextBitmap line = RenderViewTextLine(text, bold, pixelSize);
+    float best = -1.0f;
+    const size_t count = line.coverage.size();
+    if (count == 0)
+        return best;
+    double meanC = 0;
+    for (uint8_t c : line.coverage)
+        meanC += c;
+    meanC /= double(count);
+    for (int oy = top; oy <= bottom; ++oy)
+        for (int ox = left; ox <= right; ++ox)
+        {
+            if (ox < 0 || oy < 0 || ox + line.width > picture.width || oy + line.height > picture.height)
+                continue;
+            double meanD = 0;
+            for (int y = 0; y < line.height; ++y)
+                for (int x = 0; x < line.width; ++x)
+                    meanD += 255.0 - picture.At(ox + x, oy + y);
+            meanD /= double(count);
+            double cross = 0, varC = 0, varD = 0;
+            for (int y = 0; y < line.height; ++y)
+                for (int x = 0; x < line.width; ++x)
+                {
+                    const double c = line.coverage[size_t(y) * size_t(line.width) + size_t(x)] - meanC;
+                    const double d = 255.0 - picture.At(ox + x, oy + y) - meanD;
+                    cross += c * d;
+                    varC += c * c;
+                    varD += d * d;
+                }
+            if (varC > 0 && varD > 0)
+                best = std::max(best, float(cross / std::sqrt(varC * varD)));
+        }
+    return best;
+}
+
 // The picture's pixel (x, y from the top left) as RGB.
 struct Pixel
 {
@@ -80,17 +149,7 @@ struct Pixel
 };
 Pixel PixelOf(const fs::path& png, int x, int y)
 {
-    static bool registered = false;
-    if (!registered)
-    {
-        Object::RecordMainThread();
-        RegisterMaximumClassID(221);
-        RegisterClassCallbacks(NamedObject::kClassID, NamedObject::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(Texture::kClassID, Texture::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(Texture2D::kClassID, Texture2D::RegisterClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        registered = true;
-    }
+    RegisterPictureClasses();
     const std::string bytes = ReadFile(png);
     Pixel pixel;
     Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
@@ -107,6 +166,36 @@ Pixel PixelOf(const fs::path& png, int x, int y)
     }
     Object::DestroyObject(texture);
     return pixel;
+}
+
+Picture LoadPicture(const fs::path& png)
+{
+    RegisterPictureClasses();
+    Picture picture;
+    const std::string bytes = ReadFile(png);
+    Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
+    bool decoded = false;
+    LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, false,
+                         &decoded);
+    if (decoded)
+    {
+        picture.width = texture->GetDataWidth();
+        picture.height = texture->GetDataHeight();
+        const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
+        const bool argb = texture->GetTextureFormat() == kTexFormatARGB32;
+        picture.luminance.resize(size_t(picture.width) * size_t(picture.height));
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x)
+            {
+                const uint8_t* p = texture->GetRawImageData() +
+                                   (size_t(picture.height - 1 - y) * size_t(picture.width) + size_t(x)) * size_t(bpp);
+                const int o = argb ? 1 : 0;
+                picture.luminance[size_t(y) * size_t(picture.width) + size_t(x)] =
+                    0.299f * p[o] + 0.587f * p[o + 1] + 0.114f * p[o + 2];
+            }
+    }
+    Object::DestroyObject(texture);
+    return picture;
 }
 
 class CrossPromoProgramTest : public ::testing::Test
@@ -196,12 +285,13 @@ object 11412 MonoBehaviour
         WriteFile(work / "settings.json", settings.dump());
     }
 
-    std::string Run(int frames)
+    std::string Run(int frames, const std::string& input = "shield.txt",
+                    const std::map<std::string, std::string>& extra = {})
     {
         std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--frame-time", "0.0166667", "--size",
                                          "480x320", "--data", data.string(), "--prefs", (work / "prefs.json").string(),
                                          "--url-opener", (work / "opener.sh").string(), "--input",
-                                         std::string(DUZAD_TEST_SOURCE) + "/tests/data/crosspromo/shield.txt",
+                                         std::string(DUZAD_TEST_SOURCE) + "/tests/data/crosspromo/" + input,
                                          "--frames", std::to_string(frames), "--screenshots", (work / "shots").string()};
         std::map<std::string, std::string> variables = {
             {"XDG_CACHE_HOME", (work / "cache").string()},
@@ -211,6 +301,8 @@ object 11412 MonoBehaviour
             {"DUZAD_PLUGIN_RECORD", (work / "plugins.jsonl").string()},
             {"SDL_AUDIODRIVER", "dummy"},
         };
+        for (const auto& [name, value] : extra)
+            variables[name] = value;
         const fs::path output = work / "output.txt";
         const ChildProgramResult run = RunChildProgram(args, variables, output, 300);
         EXPECT_TRUE(run.started) << "cannot start " << args[0];
@@ -318,5 +410,41 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     EXPECT_FALSE(happy.r > 180 && happy.g < 80 && happy.b < 90)
         << "frame-000540.png at the badge: " << happy.r << " " << happy.g << " " << happy.b;
     EXPECT_NE(out.find("button shown, happy, frame (396, 4, 34, 68)", presented), std::string::npos) << out;
+}
+// The main menu's more-games button opens the product list: its section
+// header, the entry's title and description are drawn in the built-in
+// font (the title's glyphs found in the screenshot where its cell puts
+// them, as the font alone draws them); a drag scrolls the table, and the
+// done button closes it.
+TEST_F(CrossPromoProgramTest, TheMenusButtonOpensTheListWhoseTextsAreDrawnAndADragScrollsIt)
+{
+    LoopbackHttpServer server(64, 300.0);
+    Serve(server);
+    // Three entries: the table is taller than the view and scrolls.
+    nlohmann::json entries = nlohmann::json::array();
+    for (const char* title : {"Pinwheel", "Zeppelin", "Lighthouse"})
+        entries.push_back({{"title", title}, {"description", "Spins"}, {"url", "https://store.example/x"}});
+    server.Route("/lists/arcade.json",
+                 Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", entries}}}).dump()));
+    const std::string out = Run(560, "list.txt");
+    const size_t presented = out.find("list presented");
+    ASSERT_NE(presented, std::string::npos) << out;
+    EXPECT_NE(out.find("list presented, scrolled 160", presented), std::string::npos) << out;
+    EXPECT_NE(out.find("list closed", presented), std::string::npos) << out;
+    const std::string record = ReadFile(work / "plugins.jsonl");
+    EXPECT_NE(record.find("\"XPROMO_OPENED\""), std::string::npos) << record;
+
+    // At the top: the bar (44), the header "Games" (22), then the cell whose
+    // title lies at (100, 10) in it, bold at 18 points (one pixel a point at
+    // 480 x 320).
+    const Picture top = LoadPicture(work / "shots" / "frame-000420.png");
+    ASSERT_EQ(top.width, 480) << "frame-000420.png";
+    EXPECT_GT(MatchText(top, "Pinwheel", true, 18, 97, 73, 103, 79), 0.9f) << "the title";
+    EXPECT_LT(MatchText(top, "Quagmire", true, 18, 97, 73, 103, 79), 0.7f) << "another word is not found there";
+    EXPECT_GT(MatchText(top, "Spins", false, 14, 97, 93, 103, 105), 0.85f) << "the description";
+    // Scrolled by 160 points, the cell's title has gone under the bar.
+    const Picture scrolled = LoadPicture(work / "shots" / "frame-000480.png");
+    ASSERT_EQ(scrolled.width, 480) << "frame-000480.png";
+    EXPECT_LT(MatchText(scrolled, "Pinwheel", true, 18, 97, 73, 103, 79), 0.7f);
 }
 } // namespace
