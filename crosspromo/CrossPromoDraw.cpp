@@ -33,16 +33,20 @@ std::string Resource(const std::string& name)
     return GetBundlePath() + "/Data/" + prefix + file;
 }
 
-void DrawCell(ViewCanvas& canvas, const ProductCellModel& cell, const CrossPromoRect& frame, bool tablet)
+void DrawCell(ViewCanvas& canvas, const ProductCellModel& cell, const CrossPromoRect& frame, const CrossPromoRect& table,
+              bool tablet)
 {
     if (!cell.backgroundImage.empty())
         canvas.Picture(Resource(cell.backgroundImage), frame);
     if (cell.reuseIdentifier == "PlaceholderCell")
     {
-        // The standard layout's text: the cell's width less its margins,
-        // on as many lines as it needs.
+        // The standard layout's text: the cell's width less its margins, on
+        // as many lines as it needs, in the middle of what the view shows of
+        // the cell (a short view shows only its top).
+        const float top = std::max(frame.y, table.y);
+        const float bottom = std::min(frame.y + frame.height, table.y + table.height);
         ViewTextStyle style{kTitleFont, kTitleColor, cell.titleLines, kViewTextCenter, true};
-        canvas.Text(cell.title, {frame.x + 10, frame.y, frame.width - 20, frame.height}, style);
+        canvas.Text(cell.title, {frame.x + 10, top, frame.width - 20, std::max(0.0f, bottom - top)}, style);
         return;
     }
     const float titleHeight = ViewLineHeight(kTitleFont);
@@ -110,7 +114,7 @@ void DrawList(ViewCanvas& canvas)
                 continue;
             const ProductCellModel cell = list.cellForRow(section, row);
             canvas.Clip(table);
-            DrawCell(canvas, cell, frame, tablet);
+            DrawCell(canvas, cell, frame, table, tablet);
             canvas.ClearClip();
         }
     }

@@ -245,7 +245,7 @@ object 11412 MonoBehaviour
         // A session cookie of the login site: the native log-in query says
         // yes, so a false answer off the device comes from the binding.
         WriteFile(work / "cache" / "arcade-collection" / "crosspromo-cookies.txt",
-                  "m.facebook.com\tFALSE\t/\tTRUE\t0\txs\tsession\n");
+                  "m.social.arcade.example\tFALSE\t/\tTRUE\t0\txs\tsession\n");
         WriteFile(work / "opener.sh", "#!/bin/sh\necho \"$1\" >> '" + (work / "opened.txt").string() + "'\n");
         fs::permissions(work / "opener.sh", fs::perms::owner_all);
     }

@@ -441,7 +441,18 @@ void ViewCanvas::Text(const std::string& text, const ViewRect& box, const ViewTe
     float y = box.y;
     if (style.centerVertically)
         y += std::max(0.0f, (box.height - lineHeight * float(lines.size())) / 2);
-    Clip(box);
+    // The box inside the clip in force, which comes back after the text.
+    const bool clipped = m_Clipped;
+    const ViewRect outer = m_Clip;
+    ViewRect inside = box;
+    if (clipped)
+    {
+        const float left = std::max(box.x, outer.x), top = std::max(box.y, outer.y);
+        const float right = std::min(box.x + box.width, outer.x + outer.width);
+        const float bottom = std::min(box.y + box.height, outer.y + outer.height);
+        inside = {left, top, std::max(0.0f, right - left), std::max(0.0f, bottom - top)};
+    }
+    Scissor(inside);
     for (const std::string& line : lines)
     {
         if (y >= box.y + box.height)
@@ -456,10 +467,20 @@ void ViewCanvas::Text(const std::string& text, const ViewRect& box, const ViewTe
         Quad(rendered.texture, {px, py, width, height}, style.color, 0, 1, 1, 0);
         y += lineHeight;
     }
-    ClearClip();
+    if (clipped)
+        Clip(outer);
+    else
+        ClearClip();
 }
 
 void ViewCanvas::Clip(const ViewRect& rect)
+{
+    m_Clipped = true;
+    m_Clip = rect;
+    Scissor(rect);
+}
+
+void ViewCanvas::Scissor(const ViewRect& rect)
 {
     const GLFunctions& gl = GL();
     const int left = int(std::floor(rect.x * m_Scale));
@@ -472,6 +493,7 @@ void ViewCanvas::Clip(const ViewRect& rect)
 
 void ViewCanvas::ClearClip()
 {
+    m_Clipped = false;
     GL().Disable(GL_SCISSOR_TEST);
 }
 
@@ -559,7 +581,7 @@ void DrawPlatformViews(int pixelWidth, int pixelHeight, bool playerRunning)
     {
         if (layer.shown && layer.shown() && layer.draw)
             layer.draw(canvas);
-        gl.Disable(GL_SCISSOR_TEST);
+        canvas.ClearClip();
     }
     // The device's cache holds its own attributes enabled; ours go off.
     gl.DisableVertexAttribArray(GLuint(s_Draw.position));

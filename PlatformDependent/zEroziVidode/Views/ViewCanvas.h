@@ -67,7 +67,8 @@ public:
     // A text in box: wrapped to the box's width, at most style.lines lines
     // (the tail truncated), clipped to the box.
     void Text(const std::string& text, const ViewRect& box, const ViewTextStyle& style);
-    // Only what lies inside rect is drawn until the clip is cleared.
+    // Only what lies inside rect is drawn until the clip is cleared; a text
+    // is clipped to its box inside the clip in force.
     void Clip(const ViewRect& rect);
     void ClearClip();
 
@@ -79,10 +80,13 @@ private:
     {
     }
     void Quad(unsigned texture, const ViewRect& rect, const ViewColor& tint, float u0, float v0, float u1, float v1);
+    void Scissor(const ViewRect& rect);
 
     float m_Width, m_Height, m_Scale;
     int m_PixelWidth, m_PixelHeight;
     double m_Time;
+    bool m_Clipped = false;
+    ViewRect m_Clip;
 };
 
 // A layer of views: drawn in the order of `order` (lower first), when
