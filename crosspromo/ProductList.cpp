@@ -155,7 +155,8 @@ ProductCellModel ProductListViewController::cellForRow(int section, int row)
         }
         return cell;
     }
-    if (section < 0 || size_t(section) >= data.size() || row < 0 || size_t(row) >= data[size_t(section)].size())
+    if (section < 0 || size_t(section) >= data.size() || row < 0 ||
+        size_t(row) >= data[size_t(section)].size())
         return cell;
     const ProductData& product = data[size_t(section)][size_t(row)];
     cell.reuseIdentifier = "ProductCell";
@@ -178,7 +179,21 @@ void ProductListViewController::didSelectRow(int section, int row)
     const ProductData& product = data[size_t(section)][size_t(row)];
     _analyticsLogEvent(product.entryAnalyticTag.c_str());
     const CrossPromoSettings& settings = GetCrossPromoSettings();
-    const std::string address = ResolveProductAddress(product.entryURL, settings.appScheme, settings.socialSite);
+    // An address of the social network's app opens in the app when the
+    // device can open it (OpenURLInSystem takes that one scheme, a setting);
+    // otherwise its page identifier goes to the social site.
+    std::string start = product.entryURL.substr(0, settings.appScheme.size());
+    std::string wanted = settings.appScheme;
+    for (std::string* text : {&start, &wanted})
+        for (char& c : *text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!wanted.empty() && start == wanted && CanOpenURL(product.entryURL))
+    {
+        OpenURLInSystem(product.entryURL.c_str());
+        return;
+    }
+    const std::string address =
+        ResolveProductAddress(product.entryURL, settings.appScheme, settings.socialSite);
     // Only web addresses leave the program; anything else could run a
     // command or read a local file through the desktop's opener.
     if (!IsOpenableURL(address))
@@ -202,7 +217,8 @@ void ProductListViewController::startIconDownload(IndexPath indexPath)
     if (m_CurrentDownloads.count(indexPath) != 0)
         return;
     const auto& data = CrossSellManager::sharedManager().productData();
-    if (size_t(indexPath.first) >= data.size() || size_t(indexPath.second) >= data[size_t(indexPath.first)].size())
+    if (size_t(indexPath.first) >= data.size() ||
+        size_t(indexPath.second) >= data[size_t(indexPath.first)].size())
         return;
     const std::string url = data[size_t(indexPath.first)][size_t(indexPath.second)].entryIconURL;
     auto downloader = std::make_unique<IconDownloader>(this, indexPath, url);

@@ -26,15 +26,15 @@ struct ProductCellModel
     std::string backgroundImage; // an image name of the module's resources
     std::string icon;            // the icon's cached file; empty until loaded
     bool tableScrolls = true;
-    int titleLines = 1;          // 0: as many as needed
+    int titleLines = 1; // 0: as many as needed
 };
 
 // The scheme of an address: the first match of "[a-zA-Z0-9]+://", any case;
 // empty when there is none.
 std::string FindAddressScheme(const std::string& address);
 // The address a chosen product opens: one with the social network's app
-// scheme takes its trailing "/<digits>" to the social site (this build
-// cannot open the app); every other address stays as it is. Empty when
+// scheme takes its trailing "/<digits>" to the social site (for when the
+// device cannot open the app); every other address stays as it is. Empty when
 // nothing can be opened.
 std::string ResolveProductAddress(const std::string& address, const std::string& appScheme,
                                   const std::string& socialSite);

@@ -84,10 +84,15 @@ protected:
         GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 480, 320}; };
         GetServiceHost().screenBounds = []() { return ServiceRect{0, 0, 480, 320}; };
         GetServiceHost().screenOrientation = []() { return 3; };
-        SetURLOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
+        SetURLOpener(
+            [this](const std::string& url)
+            {
+                opened.push_back(url);
+                return true;
+            });
+        // The desktop's handler for the social network's app scheme.
+        SetURLSchemeHandlerQuery([this](const std::string& scheme)
+                                 { return appInstalled && scheme == "fb"; });
         setenv("XDG_CACHE_HOME", m_Folder.c_str(), 1);
         SetCrossPromoClock([this]() { return now; });
         CrossSellManager::resetSharedManager();
@@ -98,6 +103,8 @@ protected:
         CrossSellManager::resetSharedManager();
         SetCrossPromoClock(nullptr);
         SetURLOpener(nullptr);
+        SetURLSchemeHandlerQuery(nullptr);
+        SetAppURLScheme("");
         ResetServiceHost();
         SetPluginBackend(nullptr);
         SetCrossPromoSettings(nullptr);
@@ -133,6 +140,7 @@ protected:
     std::string m_Folder;
     RecordingBackend backend;
     std::vector<bool> pauses;
+    bool appInstalled = false;
     std::vector<std::string> opened;
     double now = 1.0e9;
 };
@@ -218,7 +226,9 @@ TEST_F(Catalogue, AnAddressThatIsNotWebIsNeverRequested)
 {
     UseFeedHost("file:///etc");
     _initCrossSell();
-    EXPECT_EQ(GetRunningCrossPromoTransferCount(), 0);
+    // The like view's page may be loading; no catalogue request is.
+    EXPECT_EQ(GetRunningCrossPromoTransferCount(),
+              CrossSellManager::sharedManager().likeWebView().isLoading() ? 1 : 0);
     EXPECT_FALSE(CrossSellManager::sharedManager().isDownloadingAppList());
 }
 
@@ -231,7 +241,8 @@ TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
     _showButton(1);
     EXPECT_EQ(manager.emotionalState(), 1) << "never tapped: sad";
     EXPECT_FALSE(manager.overlayButton().hidden);
-    EXPECT_EQ(manager.overlayButton().images, (std::vector<std::string>{"QH_ASSETS.bundle/Resources/Tesk_Shield_GetMore.png"}));
+    EXPECT_EQ(manager.overlayButton().images,
+              (std::vector<std::string>{"QH_ASSETS.bundle/Resources/Tesk_Shield_GetMore.png"}));
     EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{396, 4, 34, 68}));
 
     // A touch on the shield's square is the module's and taps it.
@@ -250,7 +261,8 @@ TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
     manager.productListViewController().doneButtonPressed();
     PlatformTouch ribbon{8, kTouchBegan, 0.0, Vector2f(413, 60), Vector2f(413, 60), 1};
     EXPECT_FALSE(CrossPromoClaimTouch(ribbon));
-    EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"XPROMO_OPENED", "XPROMO_CLOSED"}));
+    EXPECT_EQ(backend.Named("_analyticsLogEvent"),
+              (std::vector<std::string>{"XPROMO_OPENED", "XPROMO_CLOSED"}));
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
     EXPECT_FALSE(manager.overlayButton().hidden);
     ASSERT_TRUE(Loaded());
@@ -336,8 +348,15 @@ TEST_F(Catalogue, AChosenProductOpensOnlyWebAddresses)
     ProductListViewController& view = CrossSellManager::sharedManager().productListViewController();
     for (int row = 0; row < 4; ++row)
         view.didSelectRow(0, row);
-    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
     EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // With the app installed its address opens in the app.
+    appInstalled = true;
+    opened.clear();
+    view.didSelectRow(0, 3);
+    view.didSelectRow(0, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"fb://profile/12345"}));
 }
 
 TEST_F(Catalogue, IconsLandInTheCacheUnderTheirHashAndAFailedRowIsNotAskedAgain)

@@ -95,7 +95,7 @@ public:
     Mutex& GetMutex() { return m_Mutex; }
 
     bool Start(ConnectionDelegate* delegate, const std::string& url, const void* postData, int postLength,
-               const WWWHeaders& fields);
+               const WWWRequestOptions& options, const WWWHeaders& fields);
     void Pump();
     void Wait(int timeoutMilliseconds);
     size_t GetCount()
@@ -180,8 +180,8 @@ bool IsSafeHeaderField(const std::string& name, const std::string& value)
     return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
-bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, const void* postData, int postLength,
-                         const WWWHeaders& fields)
+bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, const void* postData,
+                         int postLength, const WWWRequestOptions& options, const WWWHeaders& fields)
 {
     WebConnection* connection = new WebConnection;
     CURL* easy = connection != nullptr ? curl_easy_init() : nullptr;
@@ -199,7 +199,7 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReceiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
     // Files may be fetched directly (the cabinets load their sounds so), but
     // no redirect leads to one.
@@ -217,14 +217,21 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
         // and they answer the server's challenge.
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
-    if (postData != nullptr && postLength > 0)
+    const bool post = postData != nullptr && postLength > 0;
+    if (post)
     {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postLength));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData);
-        connection->headers = curl_slist_append(nullptr, FormatString("Content-Length: %d", postLength).c_str());
+        connection->headers =
+            curl_slist_append(nullptr, FormatString("Content-Length: %d", postLength).c_str());
         // No "Expect: 100-continue" round trip.
         connection->headers = curl_slist_append(connection->headers, "Expect:");
+    }
+    else
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (post || options.headersOnGet)
+    {
         for (const auto& field : fields)
         {
             if (!IsSafeHeaderField(field.first, field.second))
@@ -239,10 +246,9 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
                 field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
             connection->headers = curl_slist_append(connection->headers, line.c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
+        if (connection->headers != nullptr)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
     }
-    else
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
 
     MutexLock lock(m_Mutex);
     if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
@@ -263,7 +269,8 @@ void WebDownloads::Destroy(WebConnection* connection)
     curl_easy_cleanup(connection->easy);
     curl_slist_free_all(connection->headers);
     connection->delegate->Release();
-    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection), m_Connections.end());
+    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection),
+                        m_Connections.end());
     delete connection;
 }
 
@@ -426,7 +433,8 @@ bool ConnectionDelegate::DidReceiveData(const uint8_t* bytes, size_t length)
         if (length > alloc_size - size)
         {
             const size_t expected = www != nullptr ? www->GetExpectedSize() : estimated_size;
-            const size_t capacity = GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
+            const size_t capacity =
+                GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
             uint8_t* grown = capacity != 0 ? static_cast<uint8_t*>(std::realloc(data, capacity)) : nullptr;
             if (grown == nullptr)
             {
@@ -483,7 +491,14 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const WW
     return new iPhoneWWW(url, postData, postLength, headers);
 }
 
-iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers)
+WWW* WWW::Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                 const WWWRequestOptions& options)
+{
+    return new iPhoneWWW(url, postData, postLength, headers, options);
+}
+
+iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                     const WWWRequestOptions& options)
     : m_Delegate(new ConnectionDelegate), m_Url(url != nullptr ? url : "")
 {
     m_Delegate->www = this;
@@ -498,7 +513,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
         m_Delegate->finished = 1;
         return;
     }
-    if (m_Delegate->data == nullptr || !WebDownloads::Get().Start(m_Delegate, m_Url, postData, postLength, headers))
+    if (m_Delegate->data == nullptr ||
+        !WebDownloads::Get().Start(m_Delegate, m_Url, postData, postLength, options, headers))
     {
         ErrorString(kOutOfMemory);
         std::free(m_Delegate->error);

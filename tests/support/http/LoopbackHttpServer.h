@@ -22,11 +22,12 @@ struct HttpRoute
 {
     int status = 200;
     std::string body;
-    bool sendLength = true;          // else the body ends when the connection closes
-    size_t closeAfter = size_t(-1);  // close after this many body bytes
-    bool requireBasicAuth = false;   // 401 with a Basic challenge until Authorization is sent
-    std::string location;            // sent with 3xx statuses
-    std::string contentType;         // sent as Content-Type when not empty
+    bool sendLength = true;               // else the body ends when the connection closes
+    size_t closeAfter = size_t(-1);       // close after this many body bytes
+    bool requireBasicAuth = false;        // 401 with a Basic challenge until Authorization is sent
+    std::string location;                 // sent with 3xx statuses
+    std::string contentType;              // sent as Content-Type when not empty
+    std::vector<std::string> headerLines; // further header lines ("Name: value"), sent as they are
 };
 
 // A route with a status and a body, the other fields at their defaults.
