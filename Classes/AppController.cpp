@@ -1,5 +1,4 @@
 #include "Classes/AppController.h"
-#include "crosspromo/CrossPromoDraw.h"
 #include "crosspromo/CrossPromoView.h"
 
 #include "Classes/EAGLSurface.h"
@@ -9,6 +8,7 @@
 #include "PlatformDependent/zEroziVidode/DeviceBase/PlatformTime.h"
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "PlatformDependent/zEroziVidode/Views/ViewCanvas.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -424,9 +424,10 @@ void AppController::Repaint()
     PlayerLoopEntry();
     if (gExitRequested)
         return;
-    // A paused player renders nothing; the cross-promotion module's views
-    // over it (its product list) still change and are presented.
-    if (Host() != nullptr && CrossPromoNeedsPausedFrames(Host()->GetPlayerState() == kPlayerRunning))
+    // A paused player renders nothing; the platform's views over it (the
+    // cross-promotion module's product list, an alert) still change and are
+    // presented.
+    if (Host() != nullptr && PlatformViewsNeedPausedFrames(Host()->GetPlayerState() == kPlayerRunning))
         PresentMainSurface();
     SyncOrientation();
 

@@ -10,6 +10,7 @@
 #include "Classes/EAGLSurface.h"
 #include "Classes/PlayerHost.h"
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
+#include "PlatformDependent/zEroziVidode/Views/ViewCanvas.h"
 #include "Runtime/ExportGenerated/ApplicationBindings.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Utilities/Log.h"
@@ -56,9 +57,10 @@ void InstallShellCrossPromotion(bool headless)
     GetServiceHost().setApplicationPaused = [](bool paused) { SetApplicationPaused(paused); };
     SetTouchInterceptor(&CrossPromoClaimTouch);
     SetCrossPromoViewLogging(headless);
+    InstallCrossPromoDrawing();
     SetPresentOverlay([](int width, int height) {
         PlayerHost* host = GetPlayerHost();
-        DrawCrossPromoViews(width, height, host == nullptr || host->GetPlayerState() == kPlayerRunning);
+        DrawPlatformViews(width, height, host == nullptr || host->GetPlayerState() == kPlayerRunning);
     });
     if (s_CrossPromoObserver == 0)
         s_CrossPromoObserver = AddShellNotificationObserver(&HandleCrossPromoShellNotification);
@@ -68,7 +70,8 @@ void UninstallShellCrossPromotion()
 {
     SetTouchInterceptor(nullptr);
     SetPresentOverlay(nullptr);
-    ReleaseCrossPromoDrawing();
+    UninstallCrossPromoDrawing();
+    ReleasePlatformViewDrawing();
     GetServiceHost().setApplicationPaused = nullptr;
     if (s_CrossPromoObserver != 0)
         RemoveShellNotificationObserver(s_CrossPromoObserver);

@@ -22,23 +22,7 @@ CrossPromoRect CornerFrame(int corner, float screenWidth, float screenHeight, fl
 
 void SizeInOrientation(int orientation, float boundsWidth, float boundsHeight, float& r_width, float& r_height)
 {
-    const float longer = std::max(boundsWidth, boundsHeight);
-    const float shorter = std::min(boundsWidth, boundsHeight);
-    if (orientation == 3 || orientation == 4)
-    {
-        r_width = longer;
-        r_height = shorter;
-    }
-    else if (orientation == 1 || orientation == 2)
-    {
-        r_width = shorter;
-        r_height = longer;
-    }
-    else
-    {
-        r_width = boundsWidth;
-        r_height = boundsHeight;
-    }
+    ViewSizeInOrientation(orientation, boundsWidth, boundsHeight, r_width, r_height);
 }
 
 ButtonPlacement CalculateButtonLocation(int corner, float screenWidth, float screenHeight, bool tablet)

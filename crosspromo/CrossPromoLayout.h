@@ -5,18 +5,12 @@
 // the top left. Pure functions.
 #pragma once
 
+#include "PlatformDependent/zEroziVidode/Views/ViewGeometry.h"
+
 #include <string>
 
-struct CrossPromoRect
-{
-    float x = 0, y = 0, width = 0, height = 0;
-    // Edges included: a touch on the border line still counts.
-    bool Contains(float px, float py) const { return px >= x && py >= y && px <= x + width && py <= y + height; }
-    bool operator==(const CrossPromoRect& other) const
-    {
-        return x == other.x && y == other.y && width == other.width && height == other.height;
-    }
-};
+// The module's rectangles are the platform views' own.
+typedef ViewRect CrossPromoRect;
 
 struct ButtonPlacement
 {

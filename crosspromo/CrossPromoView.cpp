@@ -6,6 +6,8 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Utilities/Log.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 namespace
@@ -25,9 +27,13 @@ struct Claim
     uintptr_t identity = 0;
     ClaimTarget target = kClaimNone;
     float x = 0, y = 0;
+    float startOffset = 0; // the list's scroll offset when the touch began
+    bool dragged = false;  // moved farther than the tap slop
 };
 
 Claim s_Claims[kMaxTouchCount];
+float s_ScrollOffset = 0;
+bool s_WasPresented = false;
 bool s_Logging = false;
 std::string s_LastNote;
 
@@ -56,6 +62,21 @@ std::string Frame(const CrossPromoRect& rect)
     return text;
 }
 
+float ViewHeight()
+{
+    float width = 0, height = 0;
+    CrossSellManager::sharedManager().sizeInOrientation(ServiceScreenOrientation(), width, height);
+    return height;
+}
+
+// The offset kept between the top and the farthest the rows can go.
+float ClampedOffset(float offset)
+{
+    const float visible = ViewHeight() - kListBarHeight;
+    const float farthest = std::max(0.0f, ProductListContentHeight() - visible);
+    return std::clamp(offset, 0.0f, farthest);
+}
+
 void ListTap(float x, float y)
 {
     CrossSellManager& manager = CrossSellManager::sharedManager();
@@ -77,10 +98,26 @@ CrossPromoRect ProductListDoneButton(float screenWidth)
     return {screenWidth - 70.0f, 0.0f, 70.0f, kListBarHeight};
 }
 
+float ProductListScrollOffset()
+{
+    return s_ScrollOffset;
+}
+
+float ProductListContentHeight()
+{
+    ProductListViewController& list = CrossSellManager::sharedManager().productListViewController();
+    float height = 0;
+    for (int section = 0; section < list.numberOfSections(); ++section)
+        height += kProductListHeaderHeight + float(list.numberOfRows(section)) * list.RowHeight();
+    return height;
+}
+
 bool ProductListRowAt(float x, float y, int& r_section, int& r_row)
 {
     ProductListViewController& list = CrossSellManager::sharedManager().productListViewController();
-    float top = kListBarHeight;
+    if (y < kListBarHeight)
+        return false;
+    float top = kListBarHeight - s_ScrollOffset;
     for (int section = 0; section < list.numberOfSections(); ++section)
     {
         top += kProductListHeaderHeight;
@@ -104,9 +141,20 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
     const float x = touch.location.x, y = touch.location.y;
     if (Claim* claim = FindClaim(touch.identity))
     {
+        if (claim->target == kClaimList && manager.productListViewController().IsPresented())
+        {
+            // A drag scrolls the table with the finger; the placeholder row
+            // does not scroll.
+            if (std::abs(y - claim->y) > kProductListTapSlop || std::abs(x - claim->x) > kProductListTapSlop)
+                claim->dragged = true;
+            const bool scrolls = !manager.productData().empty();
+            if (claim->dragged && scrolls)
+                s_ScrollOffset = ClampedOffset(claim->startOffset + (claim->y - y));
+        }
         if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
             return true;
         const ClaimTarget target = claim->target;
+        const bool dragged = claim->dragged;
         *claim = Claim();
         if (touch.phase == kTouchEnded)
         {
@@ -114,7 +162,7 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
                 manager.animatedButtonTouchUp();
             else if (target == kClaimLike && LikeHit(manager.fbLikeButtonWebView(), x, y))
                 manager.fbLikeButtonOverlay().fbLikeButtonPress();
-            else if (target == kClaimList && manager.productListViewController().IsPresented())
+            else if (target == kClaimList && manager.productListViewController().IsPresented() && !dragged)
                 ListTap(x, y);
             NoteCrossPromoViews();
         }
@@ -135,7 +183,7 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
     {
         if (claim.identity == 0)
         {
-            claim = Claim{touch.identity, target, x, y};
+            claim = Claim{touch.identity, target, x, y, s_ScrollOffset, false};
             break;
         }
     }
@@ -158,6 +206,14 @@ void CrossPromoFrame()
             s_LaidOutBounds = bounds;
             CrossSellManager::sharedManager().onRotation();
         }
+        // A list presented again starts at its top; one whose rows or view
+        // changed keeps its offset inside the new range.
+        const bool presented = CrossSellManager::sharedManager().productListViewController().IsPresented();
+        if (presented && !s_WasPresented)
+            s_ScrollOffset = 0;
+        else if (presented)
+            s_ScrollOffset = ClampedOffset(s_ScrollOffset);
+        s_WasPresented = presented;
     }
     NoteCrossPromoViews();
 }
@@ -178,6 +234,8 @@ void NoteCrossPromoViews()
         note += std::string("like ") + (like.hidden ? "hidden" : "shown") + ", frame " + Frame(like.placement.frame) +
                 "; ";
     note += std::string("list ") + (manager.productListViewController().IsPresented() ? "presented" : "closed");
+    if (manager.productListViewController().IsPresented() && s_ScrollOffset > 0)
+        note += ", scrolled " + std::to_string(int(std::lround(s_ScrollOffset)));
     if (note == s_LastNote)
         return;
     s_LastNote = note;
@@ -215,6 +273,8 @@ void ResetCrossPromoView()
     for (Claim& claim : s_Claims)
         claim = Claim();
     s_LastNote.clear();
+    s_ScrollOffset = 0;
+    s_WasPresented = false;
     s_LaidOutOrientation = 0;
     s_LaidOutBounds = ServiceRect();
 }

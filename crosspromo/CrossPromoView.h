@@ -30,11 +30,21 @@ void SetCrossPromoViewLogging(bool on);
 void HandleCrossPromoShellNotification(const std::string& name);
 
 // The product list's own layout, in view points: a section header's
-// height, its done button, and the row at a point (false when there is
-// none).
+// height, its done button, and the row at a point of the scrolled table
+// (false when there is none).
 constexpr float kProductListHeaderHeight = 22.0f;
 CrossPromoRect ProductListDoneButton(float screenWidth);
 bool ProductListRowAt(float x, float y, int& r_section, int& r_row);
+
+// How far the table is scrolled up, in points: a drag on the list moves it,
+// between the top and the last row's bottom at the view's bottom; a touch
+// that moves less than kProductListTapSlop is a tap. The offset goes back
+// to the top whenever the list is presented, and stays inside its range
+// when the rows or the view change.
+constexpr float kProductListTapSlop = 10.0f;
+float ProductListScrollOffset();
+// The table's height below the bar and its rows' total height.
+float ProductListContentHeight();
 
 // Forgets claimed touches and the last noted state (tests).
 void ResetCrossPromoView();
