@@ -428,7 +428,10 @@ void AppController::Repaint()
     // cross-promotion module's product list, an alert) still change and are
     // presented.
     if (Host() != nullptr && PlatformViewsNeedPausedFrames(Host()->GetPlayerState() == kPlayerRunning))
+    {
+        Host()->PausedFramePresenting();
         PresentMainSurface();
+    }
     SyncOrientation();
 
     if (GetAccelerometerFrequency() <= 0)

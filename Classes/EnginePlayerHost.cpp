@@ -136,7 +136,8 @@ void InstallCollisionConversion(bool install)
 }
 
 // A script's AnimationCurve field moves the engine curve it points at.
-const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve,
+                                                           TypeTreeScriptCurve};
 } // namespace
 
 Rectf EnginePlayerHost::s_RenderWindowRect;
@@ -208,7 +209,8 @@ bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& sea
     return ::InitializeMonoRuntime(searchPaths, configurationDirectory);
 }
 
-bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
+bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath,
+                                                  const std::string& applicationPath)
 {
     InitializeSendMessageQueue();
     m_EngineStarted = ::PlayerInitEngineNoGraphics(dataPath, applicationPath);
@@ -265,6 +267,17 @@ void EnginePlayerHost::PlayerLoop()
     // it (the 60th of --frames 60) is still taken.
     if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
         m_Hooks.PresentFrame();
+}
+
+void EnginePlayerHost::PausedFramePresenting()
+{
+    ++m_PausedFrames;
+    if (!m_ScreenshotFolder.empty() && m_PausedFrames % 60 == 0 && !IsScreenshotQueued())
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "paused-%06d.png", m_PausedFrames);
+        QueueScreenshotInFolder(m_ScreenshotFolder, name, 0);
+    }
 }
 
 void EnginePlayerHost::PausePlayer(int state)
@@ -458,10 +471,12 @@ void EnginePlayerHost::ProcessTouches(const std::vector<ShellTouch>& touches,
     // The shell's touch events name touches by small ids; each press of an
     // id is one platform touch with an identity of its own.
     const double now = PlatformGetTimeSinceStartup();
-    auto toPlatform = [&](const ShellTouch& touch, bool changed) {
+    auto toPlatform = [&](const ShellTouch& touch, bool changed)
+    {
         auto found = m_ShellTouches.find(touch.id);
         if (found == m_ShellTouches.end() || (changed && touch.phase == kTouchBegan))
-            found = m_ShellTouches.insert_or_assign(touch.id, ShellTouchState{m_NextTouchIdentity++, touch.x, touch.y})
+            found = m_ShellTouches
+                        .insert_or_assign(touch.id, ShellTouchState{m_NextTouchIdentity++, touch.x, touch.y})
                         .first;
         PlatformTouch platform;
         platform.identity = found->second.identity;

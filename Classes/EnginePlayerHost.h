@@ -47,7 +47,9 @@ public:
     void SetFrameLimit(int frames) { m_FrameLimit = frames; }
     int GetEngineFramesRun() const { return m_Frames; }
     // Not empty: every 60th frame is captured into this folder as
-    // frame-NNNNNN.png, through the engine's screenshot capture.
+    // frame-NNNNNN.png, through the engine's screenshot capture; so is
+    // every 60th frame the shell presents while the player is paused, as
+    // paused-NNNNNN.png (counting those frames).
     void SetScreenshotFolder(const std::string& folder) { m_ScreenshotFolder = folder; }
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,
@@ -71,6 +73,7 @@ public:
     void PlayerLoop() override;
     int GetPlayerState() override { return m_PlayerState; }
     void PausePlayer(int state) override;
+    void PausedFramePresenting() override;
     void PlayerCleanup(bool fullCleanup, bool forceQuit) override;
     bool IsQuitRequested() override;
     int GetTargetFrameRate() override;
@@ -98,7 +101,8 @@ public:
     void ResetInput() override;
     void AgeTouches() override;
     void AddAcceleration(float x, float y, float z, double timestamp) override;
-    void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
+    void ProcessTouches(const std::vector<ShellTouch>& touches,
+                        const std::vector<ShellTouch>& allTouches) override;
 
     void ExitProcess(int status) override;
 
@@ -146,6 +150,7 @@ private:
     bool m_CleanedUp = false;
     int m_FrameLimit = 0;
     int m_Frames = 0;
+    int m_PausedFrames = 0;
     std::string m_ScreenshotFolder;
     ShellPlayerSettings m_DefaultSettings;
     ShellPlayerSettings m_LoadedSettings;

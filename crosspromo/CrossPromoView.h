@@ -46,5 +46,12 @@ float ProductListScrollOffset();
 // The table's height below the bar and its rows' total height.
 float ProductListContentHeight();
 
+// The login dialog, in view points: its panel on a screen of that size (a
+// margin all round), and its close button there (the button's frame is in
+// the dialog). While the dialog shows every touch is the dialog's.
+constexpr float kLoginDialogMargin = 10.0f;
+CrossPromoRect LoginDialogFrame(float screenWidth, float screenHeight);
+CrossPromoRect LoginDialogCloseButton(float screenWidth, float screenHeight);
+
 // Forgets claimed touches and the last noted state (tests).
 void ResetCrossPromoView();

@@ -18,7 +18,13 @@ struct Observer
     std::function<void()> action;
 };
 
-std::vector<Observer> s_Observers;
+// Lives for the process: the shared manager, which removes its observers
+// when it goes, may be destroyed after this file's statics at exit.
+std::vector<Observer>& Observers()
+{
+    static std::vector<Observer>* observers = new std::vector<Observer>;
+    return *observers;
+}
 unsigned s_NextObserverId = 1;
 
 std::string Lower(std::string text)
@@ -178,27 +184,27 @@ void LikeWebView::Finished(unsigned generation, const std::string& address, int 
 void CrossPromoAddObserver(const void* owner, const std::string& name, std::function<void()> action)
 {
     CrossPromoRemoveObserver(owner, name);
-    s_Observers.push_back({s_NextObserverId++, owner, name, std::move(action)});
+    Observers().push_back({s_NextObserverId++, owner, name, std::move(action)});
 }
 
 void CrossPromoRemoveObserver(const void* owner, const std::string& name)
 {
-    s_Observers.erase(std::remove_if(s_Observers.begin(), s_Observers.end(),
+    Observers().erase(std::remove_if(Observers().begin(), Observers().end(),
                                      [&](const Observer& o) { return o.owner == owner && o.name == name; }),
-                      s_Observers.end());
+                      Observers().end());
 }
 
 void CrossPromoPostNotification(const std::string& name)
 {
     std::vector<unsigned> ids;
-    for (const Observer& observer : s_Observers)
+    for (const Observer& observer : Observers())
         if (observer.name == name)
             ids.push_back(observer.id);
     for (unsigned id : ids)
     {
-        auto found = std::find_if(s_Observers.begin(), s_Observers.end(),
+        auto found = std::find_if(Observers().begin(), Observers().end(),
                                   [id](const Observer& o) { return o.id == id; });
-        if (found == s_Observers.end())
+        if (found == Observers().end())
             continue;
         // The observer may remove itself while it runs.
         const std::function<void()> action = found->action;
@@ -208,5 +214,5 @@ void CrossPromoPostNotification(const std::string& name)
 
 void ResetCrossPromoNotifications()
 {
-    s_Observers.clear();
+    Observers().clear();
 }

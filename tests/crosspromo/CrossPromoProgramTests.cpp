@@ -101,7 +101,8 @@ Pixel PixelOf(const fs::path& png, int x, int y)
     if (decoded && x < width && y < height)
     {
         const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
-        const uint8_t* p = texture->GetRawImageData() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * size_t(bpp);
+        const uint8_t* p =
+            texture->GetRawImageData() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * size_t(bpp);
         const bool argb = texture->GetTextureFormat() == kTexFormatARGB32;
         pixel = {p[argb ? 1 : 0], p[argb ? 2 : 1], p[argb ? 3 : 2]};
     }
@@ -124,7 +125,8 @@ protected:
         std::string text = ReadFile(description);
         const std::string assemblies = "\"ArcadeSecondLanguage.dll\"]";
         const size_t at = text.find(assemblies);
-        ASSERT_NE(at, std::string::npos) << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
+        ASSERT_NE(at, std::string::npos)
+            << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
         text.replace(at, assemblies.size(), "\"ArcadeSecondLanguage.dll\" \"CrossPromoProbe.dll\"]");
         // The demo's application controller starts the module (its
         // catalogue fetch); the probe watches.
@@ -149,9 +151,9 @@ object 11412 MonoBehaviour
 )";
         WriteFile(description, text);
         data = work / "app" / "Data";
-        const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() + "' --description '" +
-                                  description.string() + "' --managed '" + DUZAD_TEST_PROBE_DIR + "' > '" +
-                                  (work / "build.txt").string() + "' 2>&1";
+        const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() +
+                                  "' --description '" + description.string() + "' --managed '" +
+                                  DUZAD_TEST_PROBE_DIR + "' > '" + (work / "build.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(build.c_str()), 0) << ReadFile(work / "build.txt");
         // A session cookie of the login site: the native log-in query says
         // yes, so a false answer off the device comes from the binding.
@@ -175,14 +177,16 @@ object 11412 MonoBehaviour
         std::string root = server.Url("");
         if (!root.empty() && root.back() == '/')
             root.pop_back();
-        server.Route("/feeds/apps-tesk.json",
-                     Respond(200, nlohmann::json{{"com.example.arcade", root + "/lists/arcade.json"}}.dump()));
+        server.Route(
+            "/feeds/apps-tesk.json",
+            Respond(200, nlohmann::json{{"com.example.arcade", root + "/lists/arcade.json"}}.dump()));
         nlohmann::json entry = {{"title", "Pinwheel"},
                                 {"description", "Spins"},
                                 {"analytics_tag", "XPROMO_PINWHEEL"},
                                 {"url", "https://store.example/pinwheel"}};
-        server.Route("/lists/arcade.json",
-                     Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", {entry, 7}}}}).dump()));
+        server.Route(
+            "/lists/arcade.json",
+            Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", {entry, 7}}}}).dump()));
         nlohmann::json settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
         ASSERT_TRUE(settings.is_object()) << "the Data folder's settings.json";
         settings["crossPromotion"]["feedHost"] = root;
@@ -196,13 +200,31 @@ object 11412 MonoBehaviour
         WriteFile(work / "settings.json", settings.dump());
     }
 
-    std::string Run(int frames)
+    // The social site and its login site are the server too.
+    void ServeSocialSite(LoopbackHttpServer& server)
     {
-        std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--frame-time", "0.0166667", "--size",
-                                         "480x320", "--data", data.string(), "--prefs", (work / "prefs.json").string(),
-                                         "--url-opener", (work / "opener.sh").string(), "--input",
-                                         std::string(DUZAD_TEST_SOURCE) + "/tests/data/crosspromo/shield.txt",
-                                         "--frames", std::to_string(frames), "--screenshots", (work / "shots").string()};
+        std::string root = server.Url("");
+        if (!root.empty() && root.back() == '/')
+            root.pop_back();
+        nlohmann::json settings = nlohmann::json::parse(ReadFile(work / "settings.json"), nullptr, false);
+        ASSERT_TRUE(settings.is_object());
+        settings["crossPromotion"]["socialSite"] = root;
+        settings["crossPromotion"]["socialLoginSite"] = root;
+        WriteFile(work / "settings.json", settings.dump());
+    }
+
+    std::string Run(int frames, const std::string& input = "shield.txt")
+    {
+        std::vector<std::string> args = {
+            DUZAD_TEST_ARCADE, "--headless",
+            "--frame-time",    "0.0166667",
+            "--size",          "480x320",
+            "--data",          data.string(),
+            "--prefs",         (work / "prefs.json").string(),
+            "--url-opener",    (work / "opener.sh").string(),
+            "--input",         std::string(DUZAD_TEST_SOURCE) + "/tests/data/crosspromo/" + input,
+            "--frames",        std::to_string(frames),
+            "--screenshots",   (work / "shots").string()};
         std::map<std::string, std::string> variables = {
             {"XDG_CACHE_HOME", (work / "cache").string()},
             {"XDG_DATA_HOME", (work / "home").string()},
@@ -229,6 +251,13 @@ object 11412 MonoBehaviour
             count += request.target == target ? 1 : 0;
         return count;
     }
+    static int RequestsForPath(LoopbackHttpServer& server, const std::string& path)
+    {
+        int count = 0;
+        for (const HttpRequestRecord& request : server.Requests())
+            count += request.target.substr(0, request.target.find('?')) == path ? 1 : 0;
+        return count;
+    }
 
     fs::path work, data;
 };
@@ -239,7 +268,8 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
     Serve(server);
     const std::string out = Run(560);
     const std::vector<std::string> probe = ProbeLines(out);
-    auto seen = [&](const std::string& text) {
+    auto seen = [&](const std::string& text)
+    {
         for (size_t i = 0; i < probe.size(); ++i)
             if (probe[i] == text)
                 return int(i);
@@ -252,13 +282,13 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
     EXPECT_NE(out.find("Cross-promotion: 1 categories\n  category \"Games\"\n    entry \"Pinwheel\" tag "
                        "\"XPROMO_PINWHEEL\" icon \"\" url \"https://store.example/pinwheel\""),
               std::string::npos)
-        << "the entry without an icon has an empty one; the non-object entry adds nothing:\n" << out;
+        << "the entry without an icon has an empty one; the non-object entry adds nothing:\n"
+        << out;
 
     // The binding: the second receiver removes itself; off the device the
     // log-in query is false although the jar holds the session cookie.
     EXPECT_GE(seen("binding logged in on the device True elsewhere False"), 0) << out;
     EXPECT_GE(seen("binding second receiver gone True instance kept True named QuillhoundManager"), 0) << out;
-
 }
 
 // The application controller places the shield while the view is still
@@ -271,7 +301,8 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     Serve(server);
     const std::string out = Run(560);
     const std::vector<std::string> probe = ProbeLines(out);
-    auto seen = [&](const std::string& text) {
+    auto seen = [&](const std::string& text)
+    {
         for (size_t i = 0; i < probe.size(); ++i)
             if (probe[i] == text)
                 return int(i);
@@ -301,7 +332,8 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     const std::string record = ReadFile(work / "plugins.jsonl");
     const size_t opened = record.find("\"XPROMO_OPENED\"");
     EXPECT_NE(opened, std::string::npos) << record;
-    EXPECT_NE(record.find("\"XPROMO_CLOSED\"", opened == std::string::npos ? 0 : opened), std::string::npos) << record;
+    EXPECT_NE(record.find("\"XPROMO_CLOSED\"", opened == std::string::npos ? 0 : opened), std::string::npos)
+        << record;
     nlohmann::json prefs = nlohmann::json::parse(ReadFile(work / "prefs.json"), nullptr, false);
     ASSERT_TRUE(prefs.is_object());
     EXPECT_TRUE(prefs["values"].contains("dateOfLastTap")) << prefs.dump();
@@ -311,12 +343,74 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     // right of the shield's square (beside the badge's white cross). After
     // the tap the shield is happy: no badge.
     const Pixel badge = PixelOf(work / "shots" / "frame-000420.png", 426, 8);
-    EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " " << badge.b;
+    EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " "
+                            << badge.b;
     EXPECT_LT(badge.g, 80);
     EXPECT_LT(badge.b, 90);
     const Pixel happy = PixelOf(work / "shots" / "frame-000540.png", 426, 8);
     EXPECT_FALSE(happy.r > 180 && happy.g < 80 && happy.b < 90)
         << "frame-000540.png at the badge: " << happy.r << " " << happy.g << " " << happy.b;
     EXPECT_NE(out.find("button shown, happy, frame (396, 4, 34, 68)", presented), std::string::npos) << out;
+}
+// The like page redirects to the login page: the login dialog shows from
+// the start with the engine paused under it, drawn over the last picture;
+// a touch beside its close button is swallowed, the close button's tap ends
+// the login, the engine resumes and the like view reloads (the page then
+// answers without a redirect).
+TEST_F(CrossPromoProgramTest, TheLikePagesLoginRunsInTheDrawnDialogUntilItsCloseButtonIsTapped)
+{
+    LoopbackHttpServer server(64, 300.0);
+    HttpRoute toLogin = Respond(302, "moved");
+    toLogin.location = "/login.php?next=like";
+    server.RouteInTurn("/plugins/like.php", {toLogin, Respond(200, "<html>like box</html>")});
+    server.Route("/login.php", Respond(200, "<html>log in</html>"));
+    Serve(server);
+    ServeSocialSite(server);
+    const std::string out = Run(300, "login.txt");
+    const std::vector<std::string> probe = ProbeLines(out);
+
+    const size_t shown = out.find("; login dialog shown");
+    ASSERT_NE(shown, std::string::npos) << out;
+    EXPECT_EQ(RequestsForPath(server, "/login.php"), 1) << out;
+    EXPECT_EQ(RequestsForPath(server, "/plugins/like.php"), 2) << "the like view reloads after the login:\n"
+                                                               << out;
+    EXPECT_EQ(out.find("didFailLoadWithError"), std::string::npos) << out;
+
+    // The engine was paused while the dialog showed: it saw no touch, and it
+    // heard of the resume.
+    for (const std::string& line : probe)
+        EXPECT_NE(line.rfind("touch began", 0), 0u) << "a touch reached the engine: " << line;
+    EXPECT_GE(std::count(probe.begin(), probe.end(), std::string("pause False")), 1) << out;
+    // After the tap the views' note no longer names the dialog.
+    const size_t last = out.rfind("Cross-promotion view: ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(out.find("login dialog", last), std::string::npos) << out.substr(last, 200);
+
+    // The 60th frame presented while paused: the dialog drawn over the kept
+    // picture, its close button in its title colour at its frame (12, 12,
+    // 29, 29) (away from its cross), the title bar's blue, the page's
+    // picture below it. After the resume, at the engine's frame 60: gone.
+    // The frame's 5-6-5 bits round a channel by up to 8.
+    const fs::path paused = work / "shots" / "paused-000060.png";
+    ASSERT_TRUE(fs::exists(paused)) << out;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{14, 14}, {39, 14}, {14, 39}})
+    {
+        const Pixel close = PixelOf(paused, x, y);
+        EXPECT_NEAR(close.r, 167, 8) << x << "," << y;
+        EXPECT_NEAR(close.g, 184, 8) << x << "," << y;
+        EXPECT_NEAR(close.b, 216, 8) << x << "," << y;
+    }
+    const Pixel bar = PixelOf(paused, 300, 26);
+    EXPECT_NEAR(bar.r, 59, 8);
+    EXPECT_NEAR(bar.b, 152, 8);
+    // The page's picture: its "Log In" button's blue (66, 103, 178) in the
+    // middle of the panel's page.
+    const Pixel button = PixelOf(paused, 150, 232);
+    EXPECT_NEAR(button.r, 66, 8);
+    EXPECT_NEAR(button.g, 103, 8);
+    EXPECT_NEAR(button.b, 178, 8);
+    const Pixel after = PixelOf(work / "shots" / "frame-000060.png", 14, 14);
+    EXPECT_FALSE(std::abs(after.r - 167) <= 8 && std::abs(after.g - 184) <= 8 && std::abs(after.b - 216) <= 8)
+        << "the dialog is still drawn after the login";
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "tests/support/http/LoopbackHttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
@@ -258,8 +259,15 @@ void LoopbackHttpServer::Answer(Connection& client)
 
     const std::string path = request.target.substr(0, request.target.find('?'));
     auto it = m_Routes.find(path);
+    auto turn = m_InTurn.find(path);
     HttpRoute route;
-    if (it != m_Routes.end())
+    if (turn != m_InTurn.end() && !turn->second.empty())
+    {
+        size_t& answered = m_InTurnAnswered[path];
+        route = turn->second[std::min(answered, turn->second.size() - 1)];
+        ++answered;
+    }
+    else if (it != m_Routes.end())
         route = it->second;
     else
         route.status = 404, route.body = "not found";
