@@ -136,8 +136,7 @@ void InstallCollisionConversion(bool install)
 }
 
 // A script's AnimationCurve field moves the engine curve it points at.
-const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve,
-                                                           TypeTreeScriptCurve};
+const ScriptCurveTransferFunctions kScriptCurveTransfer = {WriteScriptCurve, ReadScriptCurve, TypeTreeScriptCurve};
 } // namespace
 
 Rectf EnginePlayerHost::s_RenderWindowRect;
@@ -209,8 +208,7 @@ bool EnginePlayerHost::InitializeMonoRuntime(const std::vector<std::string>& sea
     return ::InitializeMonoRuntime(searchPaths, configurationDirectory);
 }
 
-bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath,
-                                                  const std::string& applicationPath)
+bool EnginePlayerHost::PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath)
 {
     InitializeSendMessageQueue();
     m_EngineStarted = ::PlayerInitEngineNoGraphics(dataPath, applicationPath);
@@ -471,12 +469,10 @@ void EnginePlayerHost::ProcessTouches(const std::vector<ShellTouch>& touches,
     // The shell's touch events name touches by small ids; each press of an
     // id is one platform touch with an identity of its own.
     const double now = PlatformGetTimeSinceStartup();
-    auto toPlatform = [&](const ShellTouch& touch, bool changed)
-    {
+    auto toPlatform = [&](const ShellTouch& touch, bool changed) {
         auto found = m_ShellTouches.find(touch.id);
         if (found == m_ShellTouches.end() || (changed && touch.phase == kTouchBegan))
-            found = m_ShellTouches
-                        .insert_or_assign(touch.id, ShellTouchState{m_NextTouchIdentity++, touch.x, touch.y})
+            found = m_ShellTouches.insert_or_assign(touch.id, ShellTouchState{m_NextTouchIdentity++, touch.x, touch.y})
                         .first;
         PlatformTouch platform;
         platform.identity = found->second.identity;

@@ -101,8 +101,7 @@ public:
     void ResetInput() override;
     void AgeTouches() override;
     void AddAcceleration(float x, float y, float z, double timestamp) override;
-    void ProcessTouches(const std::vector<ShellTouch>& touches,
-                        const std::vector<ShellTouch>& allTouches) override;
+    void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) override;
 
     void ExitProcess(int status) override;
 

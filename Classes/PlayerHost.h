@@ -20,8 +20,8 @@
 // The PlayerSettings and QualitySettings values the shell reads.
 struct ShellPlayerSettings
 {
-    int accelerometerFrequency = 0;  // updates per second; 0 or less: none
-    int activityIndicatorStyle = -1; // negative: no indicator
+    int accelerometerFrequency = 0;            // updates per second; 0 or less: none
+    int activityIndicatorStyle = -1;           // negative: no indicator
     bool useOSAutorotation = true;
     bool use32BitDisplayBuffer = false;
     int targetResolution = 0;
@@ -29,8 +29,8 @@ struct ShellPlayerSettings
     bool allowedAutorotateToPortraitUpsideDown = true;
     bool allowedAutorotateToLandscapeRight = true;
     bool allowedAutorotateToLandscapeLeft = true;
-    int defaultScreenOrientation = 3; // the settings' numbering: 0 portrait ... 4 automatic
-    int qualityAntiAliasing = 0;      // of the current quality level
+    int defaultScreenOrientation = 3;          // the settings' numbering: 0 portrait ... 4 automatic
+    int qualityAntiAliasing = 0;               // of the current quality level
 };
 
 // Player states.
@@ -59,8 +59,7 @@ public:
                                        const std::string& configurationDirectory) = 0;
 
     // Engine life.
-    virtual bool PlayerInitEngineNoGraphics(const std::string& dataPath,
-                                            const std::string& applicationPath) = 0;
+    virtual bool PlayerInitEngineNoGraphics(const std::string& dataPath, const std::string& applicationPath) = 0;
     // The engine's graphics-device initialisation; it calls CreateGfxDevice.
     virtual bool InitializeGfxDevice() = 0;
     // Makes the graphics device of this API (1 or 2) for the shell's context.
@@ -97,8 +96,7 @@ public:
     virtual void ResetInput() = 0;
     virtual void AgeTouches() = 0;
     virtual void AddAcceleration(float x, float y, float z, double timestamp) = 0;
-    virtual void ProcessTouches(const std::vector<ShellTouch>& touches,
-                                const std::vector<ShellTouch>& allTouches) = 0;
+    virtual void ProcessTouches(const std::vector<ShellTouch>& touches, const std::vector<ShellTouch>& allTouches) = 0;
 
     // On-screen keyboard.
     virtual void CreateKeyboardDelegate() = 0;

@@ -17,8 +17,7 @@ std::unique_ptr<CookieJar> s_Jar;
 
 std::string Lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     return text;
 }
 
@@ -258,9 +257,9 @@ bool CookieJar::Save(const std::vector<StoredCookie>& cookies) const
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
         file << "# Netscape HTTP Cookie File\n";
         for (const StoredCookie& cookie : cookies)
-            file << cookie.domain << '\t' << (cookie.includeSubdomains ? "TRUE" : "FALSE") << '\t'
-                 << cookie.path << '\t' << (cookie.secure ? "TRUE" : "FALSE") << '\t' << cookie.expires
-                 << '\t' << cookie.name << '\t' << cookie.value << '\n';
+            file << cookie.domain << '\t' << (cookie.includeSubdomains ? "TRUE" : "FALSE") << '\t' << cookie.path
+                 << '\t' << (cookie.secure ? "TRUE" : "FALSE") << '\t' << cookie.expires << '\t' << cookie.name
+                 << '\t' << cookie.value << '\n';
         file.flush();
         if (!file)
         {
@@ -354,8 +353,8 @@ void CookieJar::Store(const StoredCookie& cookie)
     std::vector<StoredCookie> cookies = Load();
     cookies.erase(std::remove_if(cookies.begin(), cookies.end(),
                                  [&](const StoredCookie& old) {
-                                     return Lower(old.domain) == Lower(cookie.domain) &&
-                                            old.path == cookie.path && old.name == cookie.name;
+                                     return Lower(old.domain) == Lower(cookie.domain) && old.path == cookie.path &&
+                                            old.name == cookie.name;
                                  }),
                   cookies.end());
     const int64_t now = int64_t(std::time(nullptr));

@@ -59,8 +59,7 @@ void DrawCell(ViewCanvas& canvas, const ProductCellModel& cell, const CrossPromo
     }
     const float titleHeight = ViewLineHeight(kTitleFont);
     ProductCellLayout layout = LayoutProductCell(frame.width, frame.height, titleHeight, tablet);
-    auto at = [&](CrossPromoRect rect)
-    {
+    auto at = [&](CrossPromoRect rect) {
         rect.x += frame.x;
         rect.y += frame.y;
         return rect;
@@ -68,8 +67,7 @@ void DrawCell(ViewCanvas& canvas, const ProductCellModel& cell, const CrossPromo
     if (!cell.icon.empty())
         canvas.PictureFitted(cell.icon, at(layout.image));
     canvas.Text(cell.title, at(layout.title), ViewTextStyle{kTitleFont, kTitleColor, layout.titleLines});
-    canvas.Text(cell.subtitle, at(layout.subtitle),
-                ViewTextStyle{kSubtitleFont, kSubtitleColor, layout.subtitleLines});
+    canvas.Text(cell.subtitle, at(layout.subtitle), ViewTextStyle{kSubtitleFont, kSubtitleColor, layout.subtitleLines});
 }
 
 void DrawList(ViewCanvas& canvas)
@@ -210,8 +208,7 @@ void Draw(ViewCanvas& canvas)
     if (manager == nullptr)
         return;
     if (ButtonShown(*manager))
-        canvas.Picture(Resource(manager->overlayButton().images.front()),
-                       manager->overlayButton().placement.frame);
+        canvas.Picture(Resource(manager->overlayButton().images.front()), manager->overlayButton().placement.frame);
     if (LikeShown(*manager))
         canvas.Picture(Resource("like_box.png"), manager->fbLikeButtonWebView().placement.frame);
     if (manager->productListViewController().IsPresented())

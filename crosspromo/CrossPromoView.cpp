@@ -275,13 +275,12 @@ void NoteCrossPromoViews()
     std::string note;
     if (button.inView)
         note += std::string("button ") + (button.hidden ? "hidden" : "shown") + ", " +
-                (manager.emotionalState() == 1 ? "sad" : "happy") + ", frame " +
-                Frame(button.placement.frame) + "; ";
+                (manager.emotionalState() == 1 ? "sad" : "happy") + ", frame " + Frame(button.placement.frame) +
+                "; ";
     if (like.inView)
-        note += std::string("like ") + (like.hidden ? "hidden" : "shown") + ", frame " +
-                Frame(like.placement.frame) + "; ";
-    note +=
-        std::string("list ") + (manager.productListViewController().IsPresented() ? "presented" : "closed");
+        note += std::string("like ") + (like.hidden ? "hidden" : "shown") + ", frame " + Frame(like.placement.frame) +
+                "; ";
+    note += std::string("list ") + (manager.productListViewController().IsPresented() ? "presented" : "closed");
     if (manager.productListViewController().IsPresented() && s_ScrollOffset > 0)
         note += ", scrolled " + std::to_string(int(std::lround(s_ScrollOffset)));
     if (const FBCustomLoginDialog* dialog = manager.fbLikeButtonOverlay().Dialog())

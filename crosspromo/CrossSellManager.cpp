@@ -125,9 +125,9 @@ void CrossSellManager::StartRequest(const std::string& url, bool feedFile)
     // Whatever ran before is cancelled; should it still report, its
     // generation no longer matches.
     const unsigned generation = ++m_Generation;
-    if (!m_ProductListURLConnection.Start(url, kMaxCatalogueBody,
-                                          [this, generation, feedFile](const TransferResult& r)
-                                          { RequestFinished(generation, feedFile, r); }))
+    if (!m_ProductListURLConnection.Start(url, kMaxCatalogueBody, [this, generation, feedFile](const TransferResult& r) {
+            RequestFinished(generation, feedFile, r);
+        }))
     {
         ErrorString("URLConnection failed - Maybe URL is invalid?");
         return;
@@ -174,8 +174,8 @@ void CrossSellManager::RequestFinished(unsigned generation, bool feedFile, const
     {
         line += "\n  category \"" + m_ProductCategories[i] + "\"";
         for (const ProductData& product : m_ProductData[i])
-            line += "\n    entry \"" + product.entryTitle + "\" tag \"" + product.entryAnalyticTag +
-                    "\" icon \"" + product.entryIconURL + "\" url \"" + product.entryURL + "\"";
+            line += "\n    entry \"" + product.entryTitle + "\" tag \"" + product.entryAnalyticTag + "\" icon \"" +
+                    product.entryIconURL + "\" url \"" + product.entryURL + "\"";
     }
     LogString(line.c_str());
     m_ProductList.reloadData();

@@ -38,7 +38,7 @@ struct AnimatedButton
     ButtonPlacement placement;
     std::vector<std::string> images; // image names under the resource prefix
     double animationDuration = 0;
-    int animationRepeatCount = 0; // 0: for ever
+    int animationRepeatCount = 0;    // 0: for ever
     bool animating = false;
     bool HitTest(float x, float y) const; // view points
 };

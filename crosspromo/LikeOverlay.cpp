@@ -60,8 +60,8 @@ ParsedAddress Parse(const std::string& address)
     if (pathStart == std::string::npos)
         return parsed;
     const size_t fragment = address.find('#', pathStart);
-    const std::string rest =
-        address.substr(pathStart, fragment == std::string::npos ? std::string::npos : fragment - pathStart);
+    const std::string rest = address.substr(pathStart, fragment == std::string::npos ? std::string::npos
+                                                                                    : fragment - pathStart);
     const size_t question = rest.find('?');
     parsed.path = rest.substr(0, question);
     if (question != std::string::npos)
@@ -102,12 +102,10 @@ bool QueryHas(const std::string& query, const std::string& pair)
 std::string BuildLikePageAddress(const CrossPromoSettings& settings)
 {
     return settings.socialSite + "/plugins/like.php?href=" + EscapeQueryValue(settings.makerPage) +
-           "&send=false&layout=box_count&width=450&show_faces=false&action=like&colorscheme=light&font=&"
-           "height=90";
+           "&send=false&layout=box_count&width=450&show_faces=false&action=like&colorscheme=light&font=&height=90";
 }
 
-LikeLoadDecision DecideLikeViewLoad(const std::string& address, bool dialogShown,
-                                    const CrossPromoSettings& settings)
+LikeLoadDecision DecideLikeViewLoad(const std::string& address, bool dialogShown, const CrossPromoSettings& settings)
 {
     if (dialogShown)
         return kLikeLoadRefuse;

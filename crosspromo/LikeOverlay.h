@@ -33,8 +33,7 @@ enum LikeLoadDecision
 // count; the login page (path ".../login.php", or "optin" in the path) may
 // also be on the login site's host. Every load is refused while the login
 // dialog shows.
-LikeLoadDecision DecideLikeViewLoad(const std::string& address, bool dialogShown,
-                                    const CrossPromoSettings& settings);
+LikeLoadDecision DecideLikeViewLoad(const std::string& address, bool dialogShown, const CrossPromoSettings& settings);
 
 enum LoginDialogDecision
 {

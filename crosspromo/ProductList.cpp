@@ -155,8 +155,7 @@ ProductCellModel ProductListViewController::cellForRow(int section, int row)
         }
         return cell;
     }
-    if (section < 0 || size_t(section) >= data.size() || row < 0 ||
-        size_t(row) >= data[size_t(section)].size())
+    if (section < 0 || size_t(section) >= data.size() || row < 0 || size_t(row) >= data[size_t(section)].size())
         return cell;
     const ProductData& product = data[size_t(section)][size_t(row)];
     cell.reuseIdentifier = "ProductCell";
@@ -217,8 +216,7 @@ void ProductListViewController::startIconDownload(IndexPath indexPath)
     if (m_CurrentDownloads.count(indexPath) != 0)
         return;
     const auto& data = CrossSellManager::sharedManager().productData();
-    if (size_t(indexPath.first) >= data.size() ||
-        size_t(indexPath.second) >= data[size_t(indexPath.first)].size())
+    if (size_t(indexPath.first) >= data.size() || size_t(indexPath.second) >= data[size_t(indexPath.first)].size())
         return;
     const std::string url = data[size_t(indexPath.first)][size_t(indexPath.second)].entryIconURL;
     auto downloader = std::make_unique<IconDownloader>(this, indexPath, url);

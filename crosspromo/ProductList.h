@@ -26,7 +26,7 @@ struct ProductCellModel
     std::string backgroundImage; // an image name of the module's resources
     std::string icon;            // the icon's cached file; empty until loaded
     bool tableScrolls = true;
-    int titleLines = 1; // 0: as many as needed
+    int titleLines = 1;          // 0: as many as needed
 };
 
 // The scheme of an address: the first match of "[a-zA-Z0-9]+://", any case;

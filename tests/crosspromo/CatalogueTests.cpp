@@ -241,8 +241,7 @@ TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
     _showButton(1);
     EXPECT_EQ(manager.emotionalState(), 1) << "never tapped: sad";
     EXPECT_FALSE(manager.overlayButton().hidden);
-    EXPECT_EQ(manager.overlayButton().images,
-              (std::vector<std::string>{"QH_ASSETS.bundle/Resources/Tesk_Shield_GetMore.png"}));
+    EXPECT_EQ(manager.overlayButton().images, (std::vector<std::string>{"QH_ASSETS.bundle/Resources/Tesk_Shield_GetMore.png"}));
     EXPECT_EQ(manager.overlayButton().placement.frame, (CrossPromoRect{396, 4, 34, 68}));
 
     // A touch on the shield's square is the module's and taps it.
@@ -261,8 +260,7 @@ TEST_F(Catalogue, TapAndCloseRecordPausePrefsAndTheShieldsMood)
     manager.productListViewController().doneButtonPressed();
     PlatformTouch ribbon{8, kTouchBegan, 0.0, Vector2f(413, 60), Vector2f(413, 60), 1};
     EXPECT_FALSE(CrossPromoClaimTouch(ribbon));
-    EXPECT_EQ(backend.Named("_analyticsLogEvent"),
-              (std::vector<std::string>{"XPROMO_OPENED", "XPROMO_CLOSED"}));
+    EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"XPROMO_OPENED", "XPROMO_CLOSED"}));
     EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
     EXPECT_FALSE(manager.overlayButton().hidden);
     ASSERT_TRUE(Loaded());
@@ -348,8 +346,7 @@ TEST_F(Catalogue, AChosenProductOpensOnlyWebAddresses)
     ProductListViewController& view = CrossSellManager::sharedManager().productListViewController();
     for (int row = 0; row < 4; ++row)
         view.didSelectRow(0, row);
-    EXPECT_EQ(opened,
-              (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
     EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"A", "B", "C", "D"}));
     // With the app installed its address opens in the app.
     appInstalled = true;

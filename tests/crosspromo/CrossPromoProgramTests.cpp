@@ -101,8 +101,7 @@ Pixel PixelOf(const fs::path& png, int x, int y)
     if (decoded && x < width && y < height)
     {
         const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
-        const uint8_t* p =
-            texture->GetRawImageData() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * size_t(bpp);
+        const uint8_t* p = texture->GetRawImageData() + (size_t(height - 1 - y) * size_t(width) + size_t(x)) * size_t(bpp);
         const bool argb = texture->GetTextureFormat() == kTexFormatARGB32;
         pixel = {p[argb ? 1 : 0], p[argb ? 2 : 1], p[argb ? 3 : 2]};
     }
@@ -125,8 +124,7 @@ protected:
         std::string text = ReadFile(description);
         const std::string assemblies = "\"ArcadeSecondLanguage.dll\"]";
         const size_t at = text.find(assemblies);
-        ASSERT_NE(at, std::string::npos)
-            << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
+        ASSERT_NE(at, std::string::npos) << "the demo's MonoManager does not end with ArcadeSecondLanguage.dll";
         text.replace(at, assemblies.size(), "\"ArcadeSecondLanguage.dll\" \"CrossPromoProbe.dll\"]");
         // The demo's application controller starts the module (its
         // catalogue fetch); the probe watches.
@@ -151,9 +149,9 @@ object 11412 MonoBehaviour
 )";
         WriteFile(description, text);
         data = work / "app" / "Data";
-        const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() +
-                                  "' --description '" + description.string() + "' --managed '" +
-                                  DUZAD_TEST_PROBE_DIR + "' > '" + (work / "build.txt").string() + "' 2>&1";
+        const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() + "' --description '" +
+                                  description.string() + "' --managed '" + DUZAD_TEST_PROBE_DIR + "' > '" +
+                                  (work / "build.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(build.c_str()), 0) << ReadFile(work / "build.txt");
         // A session cookie of the login site: the native log-in query says
         // yes, so a false answer off the device comes from the binding.
@@ -177,16 +175,14 @@ object 11412 MonoBehaviour
         std::string root = server.Url("");
         if (!root.empty() && root.back() == '/')
             root.pop_back();
-        server.Route(
-            "/feeds/apps-tesk.json",
-            Respond(200, nlohmann::json{{"com.example.arcade", root + "/lists/arcade.json"}}.dump()));
+        server.Route("/feeds/apps-tesk.json",
+                     Respond(200, nlohmann::json{{"com.example.arcade", root + "/lists/arcade.json"}}.dump()));
         nlohmann::json entry = {{"title", "Pinwheel"},
                                 {"description", "Spins"},
                                 {"analytics_tag", "XPROMO_PINWHEEL"},
                                 {"url", "https://store.example/pinwheel"}};
-        server.Route(
-            "/lists/arcade.json",
-            Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", {entry, 7}}}}).dump()));
+        server.Route("/lists/arcade.json",
+                     Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", {entry, 7}}}}).dump()));
         nlohmann::json settings = nlohmann::json::parse(ReadFile(data / "settings.json"), nullptr, false);
         ASSERT_TRUE(settings.is_object()) << "the Data folder's settings.json";
         settings["crossPromotion"]["feedHost"] = root;
@@ -268,8 +264,7 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
     Serve(server);
     const std::string out = Run(560);
     const std::vector<std::string> probe = ProbeLines(out);
-    auto seen = [&](const std::string& text)
-    {
+    auto seen = [&](const std::string& text) {
         for (size_t i = 0; i < probe.size(); ++i)
             if (probe[i] == text)
                 return int(i);
@@ -282,8 +277,7 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
     EXPECT_NE(out.find("Cross-promotion: 1 categories\n  category \"Games\"\n    entry \"Pinwheel\" tag "
                        "\"XPROMO_PINWHEEL\" icon \"\" url \"https://store.example/pinwheel\""),
               std::string::npos)
-        << "the entry without an icon has an empty one; the non-object entry adds nothing:\n"
-        << out;
+        << "the entry without an icon has an empty one; the non-object entry adds nothing:\n" << out;
 
     // The binding: the second receiver removes itself; off the device the
     // log-in query is false although the jar holds the session cookie.
@@ -301,8 +295,7 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     Serve(server);
     const std::string out = Run(560);
     const std::vector<std::string> probe = ProbeLines(out);
-    auto seen = [&](const std::string& text)
-    {
+    auto seen = [&](const std::string& text) {
         for (size_t i = 0; i < probe.size(); ++i)
             if (probe[i] == text)
                 return int(i);
@@ -332,8 +325,7 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     const std::string record = ReadFile(work / "plugins.jsonl");
     const size_t opened = record.find("\"XPROMO_OPENED\"");
     EXPECT_NE(opened, std::string::npos) << record;
-    EXPECT_NE(record.find("\"XPROMO_CLOSED\"", opened == std::string::npos ? 0 : opened), std::string::npos)
-        << record;
+    EXPECT_NE(record.find("\"XPROMO_CLOSED\"", opened == std::string::npos ? 0 : opened), std::string::npos) << record;
     nlohmann::json prefs = nlohmann::json::parse(ReadFile(work / "prefs.json"), nullptr, false);
     ASSERT_TRUE(prefs.is_object());
     EXPECT_TRUE(prefs["values"].contains("dateOfLastTap")) << prefs.dump();
@@ -343,8 +335,7 @@ TEST_F(CrossPromoProgramTest, TheHallsShieldTakesItsTapOpensTheListPausesAndItsC
     // right of the shield's square (beside the badge's white cross). After
     // the tap the shield is happy: no badge.
     const Pixel badge = PixelOf(work / "shots" / "frame-000420.png", 426, 8);
-    EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " "
-                            << badge.b;
+    EXPECT_GT(badge.r, 180) << "frame-000420.png at the badge: " << badge.r << " " << badge.g << " " << badge.b;
     EXPECT_LT(badge.g, 80);
     EXPECT_LT(badge.b, 90);
     const Pixel happy = PixelOf(work / "shots" / "frame-000540.png", 426, 8);

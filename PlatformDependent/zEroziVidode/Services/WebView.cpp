@@ -140,13 +140,10 @@ bool SpawnURLOpener(const char* program, const std::string& url)
         return false;
     }
     // The opener returns quickly; reap it without holding up the frame.
-    std::thread(
-        [child]()
-        {
-            int status = 0;
-            waitpid(child, &status, 0);
-        })
-        .detach();
+    std::thread([child]() {
+        int status = 0;
+        waitpid(child, &status, 0);
+    }).detach();
     return true;
 }
 
@@ -181,24 +178,12 @@ std::string EscapeHTML(const std::string& text)
     {
         switch (c)
         {
-        case '&':
-            escaped += "&amp;";
-            break;
-        case '<':
-            escaped += "&lt;";
-            break;
-        case '>':
-            escaped += "&gt;";
-            break;
-        case '"':
-            escaped += "&quot;";
-            break;
-        case '\'':
-            escaped += "&#39;";
-            break;
-        default:
-            escaped += c;
-            break;
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += c; break;
         }
     }
     return escaped;

@@ -63,7 +63,7 @@ struct ButtonStandIn
 class WebViewController
 {
 public:
-    WebViewController();  // init
+    WebViewController(); // init
     ~WebViewController(); // dealloc
     void load(const std::string& url);
     // The Close button.

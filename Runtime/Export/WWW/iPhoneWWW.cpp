@@ -223,8 +223,7 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postLength));
         curl_easy_setopt(easy, CURLOPT_COPYPOSTFIELDS, postData);
-        connection->headers =
-            curl_slist_append(nullptr, FormatString("Content-Length: %d", postLength).c_str());
+        connection->headers = curl_slist_append(nullptr, FormatString("Content-Length: %d", postLength).c_str());
         // No "Expect: 100-continue" round trip.
         connection->headers = curl_slist_append(connection->headers, "Expect:");
     }
@@ -269,8 +268,7 @@ void WebDownloads::Destroy(WebConnection* connection)
     curl_easy_cleanup(connection->easy);
     curl_slist_free_all(connection->headers);
     connection->delegate->Release();
-    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection),
-                        m_Connections.end());
+    m_Connections.erase(std::remove(m_Connections.begin(), m_Connections.end(), connection), m_Connections.end());
     delete connection;
 }
 
@@ -433,8 +431,7 @@ bool ConnectionDelegate::DidReceiveData(const uint8_t* bytes, size_t length)
         if (length > alloc_size - size)
         {
             const size_t expected = www != nullptr ? www->GetExpectedSize() : estimated_size;
-            const size_t capacity =
-                GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
+            const size_t capacity = GrowDownloadCapacity(alloc_size, length, expected, GetMaximumDownloadSize());
             uint8_t* grown = capacity != 0 ? static_cast<uint8_t*>(std::realloc(data, capacity)) : nullptr;
             if (grown == nullptr)
             {

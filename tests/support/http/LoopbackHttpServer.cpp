@@ -37,11 +37,11 @@ SSL_CTX* MakeSelfSignedContext()
         X509_gmtime_adj(X509_getm_notAfter(certificate), 24 * 60 * 60);
         X509_set_pubkey(certificate, key);
         X509_NAME* name = X509_get_subject_name(certificate);
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("127.0.0.1"), -1, -1, 0);
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("127.0.0.1"), -1,
+                                   -1, 0);
         X509_set_issuer_name(certificate, name);
-        ok = X509_sign(certificate, key, EVP_sha256()) > 0 &&
-             SSL_CTX_use_certificate(context, certificate) == 1 && SSL_CTX_use_PrivateKey(context, key) == 1;
+        ok = X509_sign(certificate, key, EVP_sha256()) > 0 && SSL_CTX_use_certificate(context, certificate) == 1 &&
+             SSL_CTX_use_PrivateKey(context, key) == 1;
     }
     X509_free(certificate);
     EVP_PKEY_free(key);
@@ -64,16 +64,11 @@ const char* Reason(int status)
 {
     switch (status)
     {
-    case 200:
-        return "OK";
-    case 302:
-        return "Found";
-    case 401:
-        return "Unauthorized";
-    case 404:
-        return "Not Found";
-    default:
-        return "Status";
+    case 200: return "OK";
+    case 302: return "Found";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    default: return "Status";
     }
 }
 } // namespace
@@ -96,8 +91,7 @@ struct LoopbackHttpServer::Connection
     {
         while (size > 0)
         {
-            const ssize_t sent =
-                tls != nullptr ? SSL_write(tls, data, int(size)) : send(fd, data, size, MSG_NOSIGNAL);
+            const ssize_t sent = tls != nullptr ? SSL_write(tls, data, int(size)) : send(fd, data, size, MSG_NOSIGNAL);
             if (sent <= 0)
                 return;
             data += sent;
@@ -142,8 +136,7 @@ bool LoopbackHttpServer::Listen()
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
     socklen_t length = sizeof(address);
-    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-        listen(m_Listen, 8) != 0 ||
+    if (bind(m_Listen, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 || listen(m_Listen, 8) != 0 ||
         getsockname(m_Listen, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return false;
     m_Port = ntohs(address.sin_port);
@@ -153,8 +146,7 @@ bool LoopbackHttpServer::Listen()
 
 std::string LoopbackHttpServer::Url(const std::string& target) const
 {
-    return std::string(m_Tls != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port) +
-           target;
+    return std::string(m_Tls != nullptr ? "https" : "http") + "://127.0.0.1:" + std::to_string(m_Port) + target;
 }
 
 std::vector<HttpRequestRecord> LoopbackHttpServer::Requests()
@@ -186,8 +178,7 @@ void LoopbackHttpServer::Serve()
             setsockopt(client.fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
             setsockopt(client.fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
             client.tls = SSL_new(static_cast<SSL_CTX*>(m_Tls));
-            if (client.tls == nullptr || SSL_set_fd(client.tls, client.fd) != 1 ||
-                SSL_accept(client.tls) != 1)
+            if (client.tls == nullptr || SSL_set_fd(client.tls, client.fd) != 1 || SSL_accept(client.tls) != 1)
             {
                 ++m_FailedHandshakes;
                 ERR_clear_error();
@@ -281,8 +272,7 @@ void LoopbackHttpServer::Answer(Connection& client)
         route.closeAfter = size_t(-1);
         head += "WWW-Authenticate: Basic realm=\"loopback\"\r\n";
     }
-    std::string response =
-        "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n" + head;
+    std::string response = "HTTP/1.1 " + std::to_string(route.status) + " " + Reason(route.status) + "\r\n" + head;
     if (!route.location.empty())
         response += "Location: " + route.location + "\r\n";
     if (!route.contentType.empty())

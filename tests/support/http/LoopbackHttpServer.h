@@ -22,12 +22,13 @@ struct HttpRoute
 {
     int status = 200;
     std::string body;
-    bool sendLength = true;               // else the body ends when the connection closes
-    size_t closeAfter = size_t(-1);       // close after this many body bytes
-    bool requireBasicAuth = false;        // 401 with a Basic challenge until Authorization is sent
-    std::string location;                 // sent with 3xx statuses
-    std::string contentType;              // sent as Content-Type when not empty
-    std::vector<std::string> headerLines; // further header lines ("Name: value"), sent as they are
+    bool sendLength = true;          // else the body ends when the connection closes
+    size_t closeAfter = size_t(-1);  // close after this many body bytes
+    bool requireBasicAuth = false;   // 401 with a Basic challenge until Authorization is sent
+    std::string location;            // sent with 3xx statuses
+    std::string contentType;         // sent as Content-Type when not empty
+    // Further header lines ("Name: value"), sent as they stand.
+    std::vector<std::string> headerLines;
 };
 
 // A route with a status and a body, the other fields at their defaults.
@@ -66,10 +67,7 @@ public:
     void Route(const std::string& path, const HttpRoute& route) { m_Routes[path] = route; }
     // A route that answers its requests with the routes in turn, the last
     // one from then on.
-    void RouteInTurn(const std::string& path, const std::vector<HttpRoute>& routes)
-    {
-        m_InTurn[path] = routes;
-    }
+    void RouteInTurn(const std::string& path, const std::vector<HttpRoute>& routes) { m_InTurn[path] = routes; }
     bool Start();
     // TLS mode; false when the certificate cannot be made or the port bound.
     bool StartTls();
