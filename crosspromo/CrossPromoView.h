@@ -4,7 +4,8 @@
 //
 // The shell installs CrossPromoClaimTouch as the device layer's touch
 // interceptor, so a touch that begins on a visible view of the module (or
-// anywhere while the product list is presented) never reaches the engine;
+// anywhere while the product list is presented or the login dialog shows)
+// never reaches the engine;
 // it calls CrossPromoFrame once per frame after pumping the downloads, and
 // forwards its notifications to HandleCrossPromoShellNotification.
 #pragma once
