@@ -225,6 +225,23 @@ TEST_F(LikeFlow, TheDialogLeavingTheLoginEndsItStoresTheSessionAndLogOutForgetsI
     EXPECT_FALSE(site.Requests().back().Has("cookie"));
 }
 
+TEST_F(LikeFlow, ALoginPageThatFailsEndsTheLoginLikeAnyOtherOutcome)
+{
+    LoopbackHttpServer site(16, 30.0);
+    site.Route("/plugins/like.php", Respond(200, "like"));
+    site.Route("/login.php", Respond(503, "busy"));
+    UseSite(site);
+    CrossSellManager& manager = CrossSellManager::sharedManager();
+    FBLikeButton& like = manager.fbLikeButtonOverlay();
+    ASSERT_TRUE(PumpUntil(Idle));
+    EXPECT_FALSE(like.ShouldStartLoad(site.Url("/login.php")));
+    ASSERT_TRUE(like.Dialog() != nullptr && like.Dialog()->spinnerShown()) << "the spinner turns while it loads";
+    ASSERT_TRUE(PumpUntil([&] { return !like.IsDialogShown() && Idle(); }));
+    EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
+    EXPECT_EQ(RequestsFor(site, "/plugins/like.php"), 2) << "the like view reloads";
+    EXPECT_EQ(CurrentLoginDialog(), nullptr);
+}
+
 TEST_F(LikeFlow, AFailingPageIsOnlyLoggedAndRedirectLoopsEnd)
 {
     LoopbackHttpServer site(32, 30.0);
