@@ -429,6 +429,13 @@ void AppController::Repaint()
     // presented.
     if (Host() != nullptr && PlatformViewsNeedPausedFrames(Host()->GetPlayerState() == kPlayerRunning))
         PresentMainSurface();
+    // A run limited to a number of frames may reach its last one paused.
+    if (Host() != nullptr && Host()->GetPlayerState() != kPlayerRunning && Host()->IsQuitRequested())
+    {
+        PlayerShutdown();
+        ShellExitProcess(0);
+        return;
+    }
     SyncOrientation();
 
     if (GetAccelerometerFrequency() <= 0)

@@ -256,7 +256,7 @@ void EnginePlayerHost::PlayerLoop()
     // A run limited to a number of frames stops before the next pass would
     // present this frame: it is presented now, so that a screenshot asked for
     // it (the 60th of --frames 60) is still taken.
-    if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit && IsScreenshotQueued())
+    if (m_FrameLimit > 0 && m_Frames + m_PausedTicks >= m_FrameLimit && IsScreenshotQueued())
         m_Hooks.PresentFrame();
 }
 
@@ -291,7 +291,9 @@ void EnginePlayerHost::PausePlayer(int state)
 
 bool EnginePlayerHost::IsQuitRequested()
 {
-    if (m_FrameLimit > 0 && m_Frames >= m_FrameLimit)
+    // The limit counts the display's frames, paused ones too, so that a run
+    // that ends with the player paused (under a module's view) still ends.
+    if (m_FrameLimit > 0 && m_Frames + m_PausedTicks >= m_FrameLimit)
         return true;
     InputManager* input = m_EngineStarted && !m_CleanedUp ? GetInputManager() : nullptr;
     return input != nullptr && input->ShouldQuit();

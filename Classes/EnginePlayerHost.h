@@ -47,7 +47,10 @@ public:
     void SetFrameLimit(int frames) { m_FrameLimit = frames; }
     int GetEngineFramesRun() const { return m_Frames; }
     // Not empty: every 60th frame is captured into this folder as
-    // frame-NNNNNN.png, through the engine's screenshot capture.
+    // frame-NNNNNN.png, through the engine's screenshot capture, the
+    // display's ticks while the player is paused counting as frames (a
+    // paused frame is captured when the shell presents the platform's views
+    // over the paused player).
     void SetScreenshotFolder(const std::string& folder) { m_ScreenshotFolder = folder; }
 
     bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths,

@@ -20,17 +20,28 @@ void Track(CatalogueTransfer* transfer, bool running)
     else if (!running && found != s_Running.end())
         s_Running.erase(found);
 }
-// The status line of a response whose status is not a success (2xx), else
-// empty; the download itself reports only transport errors.
-std::string FailedStatus(const std::string& headers)
+std::string StatusLine(const std::string& headers)
 {
     if (headers.rfind("HTTP/", 0) != 0)
         return std::string();
-    const std::string line = headers.substr(0, headers.find_first_of("\r\n"));
+    return headers.substr(0, headers.find_first_of("\r\n"));
+}
+
+// The status code of the response's status line; 0 when there is none.
+int StatusCode(const std::string& headers)
+{
+    const std::string line = StatusLine(headers);
     const size_t space = line.find(' ');
-    if (space == std::string::npos || space + 1 >= line.size() || line[space + 1] == '2')
-        return std::string();
-    return line;
+    if (space == std::string::npos || line.size() < space + 4)
+        return 0;
+    int code = 0;
+    for (size_t i = space + 1; i < space + 4; ++i)
+    {
+        if (line[i] < '0' || line[i] > '9')
+            return 0;
+        code = code * 10 + (line[i] - '0');
+    }
+    return code;
 }
 } // namespace
 
@@ -59,10 +70,17 @@ CatalogueTransfer::~CatalogueTransfer()
 
 bool CatalogueTransfer::Start(const std::string& url, size_t limit, Completion completion)
 {
+    return Start(url, limit, TransferOptions(), std::move(completion));
+}
+
+bool CatalogueTransfer::Start(const std::string& url, size_t limit, const TransferOptions& options,
+                              Completion completion)
+{
     Cancel();
     if (!IsOpenableURL(url) && !IsFeedFolderAddress(url))
         return false;
     m_Limit = limit;
+    m_FollowRedirects = options.followRedirects;
     m_Completion = std::move(completion);
     // Without a network the request fails at once, as the platform's does;
     // the failure is told by the next poll, like any other.
@@ -72,7 +90,10 @@ bool CatalogueTransfer::Start(const std::string& url, size_t limit, Completion c
         Track(this, true);
         return true;
     }
-    WWW* download = WWW::Create(url.c_str(), nullptr, -1, WWWHeaders());
+    WWWRequestOptions requestOptions;
+    requestOptions.followRedirects = options.followRedirects;
+    requestOptions.headersOnGet = true;
+    WWW* download = WWW::Create(url.c_str(), nullptr, -1, options.headers, requestOptions);
     if (download == nullptr)
         return false;
     download->Retain();
@@ -116,18 +137,24 @@ void CatalogueTransfer::Poll()
     {
         result.error = error;
     }
-    else if (const std::string status = FailedStatus(m_Download->GetResponseHeaders()); !status.empty())
-    {
-        result.error = status;
-    }
-    else if (m_Download->GetSize() > m_Limit)
-    {
-        result.error = "The response is larger than " + std::to_string(m_Limit) + " bytes";
-    }
     else
     {
-        result.ok = true;
-        result.body.assign(reinterpret_cast<const char*>(m_Download->GetData()), m_Download->GetSize());
+        result.headers = m_Download->GetResponseHeaders();
+        result.status = StatusCode(result.headers);
+        // The download itself reports only transport errors; a status that is
+        // not a success fails the request, unless it is a redirect the
+        // request asked to see.
+        const bool success = result.status == 0 || result.status / 100 == 2 ||
+                             (!m_FollowRedirects && result.status / 100 == 3);
+        if (!success)
+            result.error = StatusLine(result.headers);
+        else if (m_Download->GetSize() > m_Limit)
+            result.error = "The response is larger than " + std::to_string(m_Limit) + " bytes";
+        else
+        {
+            result.ok = true;
+            result.body.assign(reinterpret_cast<const char*>(m_Download->GetData()), m_Download->GetSize());
+        }
     }
     // The completion may start another request on this object, so it is
     // taken out before the download is let go.

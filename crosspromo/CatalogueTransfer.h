@@ -5,17 +5,19 @@
 // Only http and https addresses are requested, and the files of a feed
 // folder: when the feed host is a folder's file address (the demo's), the
 // addresses inside that folder. While the device has no network every
-// request fails with kOfflineError. A body that grows past the
+// request fails with kOfflineError. A request made without following
+// redirects completes with a redirect's response as a success (its status
+// and headers tell where it leads). A body that grows past the
 // request's limit is cancelled and fails the request. The completion runs
 // once, from the poll, never inside Start; Cancel (or destroying the
 // request) guarantees it never runs.
 #pragma once
 
+#include "Runtime/Export/WWW/WWW.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
-
-class WWW;
 
 // The catalogue's bodies are small; anything larger is not a catalogue.
 constexpr size_t kMaxCatalogueBody = 1024 * 1024;
@@ -23,8 +25,16 @@ constexpr size_t kMaxCatalogueBody = 1024 * 1024;
 struct TransferResult
 {
     bool ok = false;
-    std::string body;  // when ok
-    std::string error; // otherwise
+    std::string body;    // when ok
+    std::string error;   // otherwise
+    int status = 0;      // the response's status code, 0 without a response
+    std::string headers; // the response's status line and header lines
+};
+
+struct TransferOptions
+{
+    bool followRedirects = true;
+    WWWHeaders headers; // sent with the request
 };
 
 class CatalogueTransfer
@@ -40,6 +50,7 @@ public:
     // Cancels a running request, then starts one for url. False, with
     // nothing requested, when url is not an http or https address.
     bool Start(const std::string& url, size_t limit, Completion completion);
+    bool Start(const std::string& url, size_t limit, const TransferOptions& options, Completion completion);
     void Cancel();
     bool IsRunning() const { return m_Download != nullptr || m_Offline; }
 
@@ -50,6 +61,7 @@ private:
     WWW* m_Download = nullptr;
     bool m_Offline = false; // failed for want of a network; told by the next poll
     size_t m_Limit = 0;
+    bool m_FollowRedirects = true;
     Completion m_Completion;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -37,7 +38,149 @@ bool DomainMatches(const StoredCookie& cookie, const std::string& host)
            host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
            host[host.size() - domain.size() - 1] == '.';
 }
+bool Expired(const StoredCookie& cookie, int64_t now)
+{
+    return cookie.expires != 0 && cookie.expires <= now;
+}
+
+std::string Trim(const std::string& text)
+{
+    const size_t start = text.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return std::string();
+    return text.substr(start, text.find_last_not_of(" \t") - start + 1);
+}
+
+// The path of an http or https address, "/" when it has none.
+std::string PathOfAddress(const std::string& address)
+{
+    const size_t scheme = address.find("://");
+    if (scheme == std::string::npos)
+        return "/";
+    const size_t start = address.find_first_of("/?#", scheme + 3);
+    if (start == std::string::npos || address[start] != '/')
+        return "/";
+    const size_t end = address.find_first_of("?#", start);
+    return address.substr(start, end == std::string::npos ? std::string::npos : end - start);
+}
+
+bool PathMatches(const std::string& cookiePath, const std::string& requestPath)
+{
+    if (requestPath.compare(0, cookiePath.size(), cookiePath) != 0)
+        return false;
+    return requestPath.size() == cookiePath.size() || cookiePath.back() == '/' ||
+           requestPath[cookiePath.size()] == '/';
+}
+
+// An HTTP date ("Sun, 06 Nov 1994 08:49:37 GMT" and its two older forms);
+// false when the text is none of them.
+bool ParseHttpDate(const std::string& text, int64_t& r_seconds)
+{
+    static const char* const kFormats[] = {"%a, %d %b %Y %H:%M:%S", "%a, %d-%b-%Y %H:%M:%S",
+                                           "%a, %d-%b-%y %H:%M:%S", "%A, %d-%b-%y %H:%M:%S",
+                                           "%a %b %d %H:%M:%S %Y"};
+    for (const char* format : kFormats)
+    {
+        std::tm parts = {};
+        const char* end = strptime(text.c_str(), format, &parts);
+        if (end == nullptr)
+            continue;
+        r_seconds = int64_t(timegm(&parts));
+        return true;
+    }
+    return false;
+}
+
+bool IsAddressHost(const std::string& host)
+{
+    return host.find_first_not_of("0123456789.") == std::string::npos || host.find(':') != std::string::npos;
+}
 } // namespace
+
+std::optional<StoredCookie> ParseSetCookie(const std::string& header, const std::string& requestAddress,
+                                           int64_t now)
+{
+    const std::string host = HostOfAddress(requestAddress);
+    if (host.empty())
+        return std::nullopt;
+    for (unsigned char c : header)
+        if ((c < 0x20 && c != '\t') || c == 0x7F)
+            return std::nullopt;
+    std::vector<std::string> parts;
+    size_t start = 0;
+    while (true)
+    {
+        const size_t end = header.find(';', start);
+        parts.push_back(
+            Trim(header.substr(start, end == std::string::npos ? std::string::npos : end - start)));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    const size_t equals = parts[0].find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    StoredCookie cookie;
+    cookie.name = Trim(parts[0].substr(0, equals));
+    cookie.value = Trim(parts[0].substr(equals + 1));
+    // The name and value become fields of the tab-separated jar file.
+    if (cookie.name.empty() || cookie.name.find_first_of("\t ") != std::string::npos ||
+        cookie.value.find('\t') != std::string::npos)
+        return std::nullopt;
+    cookie.domain = host;
+    cookie.includeSubdomains = false;
+    cookie.secure = false;
+    std::string requestPath = PathOfAddress(requestAddress);
+    cookie.path = requestPath.substr(0, std::max<size_t>(1, requestPath.rfind('/')));
+    bool hasMaxAge = false;
+    for (size_t i = 1; i < parts.size(); ++i)
+    {
+        const size_t eq = parts[i].find('=');
+        const std::string key = Lower(Trim(parts[i].substr(0, eq)));
+        const std::string value = eq == std::string::npos ? std::string() : Trim(parts[i].substr(eq + 1));
+        if (key == "domain" && !value.empty())
+        {
+            std::string domain = Lower(value);
+            if (domain[0] == '.')
+                domain.erase(0, 1);
+            const bool inside =
+                host == domain || (host.size() > domain.size() &&
+                                   host.compare(host.size() - domain.size(), domain.size(), domain) == 0 &&
+                                   host[host.size() - domain.size() - 1] == '.' && !IsAddressHost(host));
+            if (!inside || (domain.find('.') == std::string::npos && domain != host))
+                return std::nullopt;
+            cookie.domain = domain;
+            cookie.includeSubdomains = true;
+        }
+        else if (key == "path" && !value.empty() && value[0] == '/' && value.find('\t') == std::string::npos)
+        {
+            cookie.path = value;
+        }
+        else if (key == "secure")
+        {
+            cookie.secure = true;
+        }
+        else if (key == "max-age" && !value.empty())
+        {
+            char* end = nullptr;
+            const long long seconds = std::strtoll(value.c_str(), &end, 10);
+            if (end != nullptr && *end == '\0')
+            {
+                hasMaxAge = true;
+                cookie.expires = seconds <= 0 ? -1 : now + seconds;
+            }
+        }
+        else if (key == "expires" && !hasMaxAge)
+        {
+            int64_t when = 0;
+            if (ParseHttpDate(value, when))
+                cookie.expires = when <= now ? -1 : when;
+        }
+    }
+    if (cookie.secure && Lower(requestAddress).rfind("https://", 0) != 0)
+        return std::nullopt;
+    return cookie;
+}
 
 std::string HostOfAddress(const std::string& address)
 {
@@ -140,10 +283,53 @@ std::vector<StoredCookie> CookieJar::CookiesForSite(const std::string& site) con
     const std::string host = HostOfAddress(site);
     if (host.empty())
         return matching;
+    const int64_t now = int64_t(std::time(nullptr));
     for (const StoredCookie& cookie : Load())
-        if (DomainMatches(cookie, host))
+        if (DomainMatches(cookie, host) && !Expired(cookie, now))
             matching.push_back(cookie);
     return matching;
+}
+
+std::string CookieJar::CookieHeaderFor(const std::string& address, int64_t now) const
+{
+    const std::string host = HostOfAddress(address);
+    if (host.empty())
+        return std::string();
+    const bool https = Lower(address).rfind("https://", 0) == 0;
+    const std::string path = PathOfAddress(address);
+    std::string header;
+    for (const StoredCookie& cookie : Load())
+    {
+        if (!DomainMatches(cookie, host) || Expired(cookie, now) || (cookie.secure && !https) ||
+            !PathMatches(cookie.path, path))
+            continue;
+        if (!header.empty())
+            header += "; ";
+        header += cookie.name + "=" + cookie.value;
+    }
+    return header;
+}
+
+void CookieJar::StoreResponseCookies(const std::string& headers, const std::string& requestAddress,
+                                     int64_t now)
+{
+    size_t start = 0;
+    while (start < headers.size())
+    {
+        size_t end = headers.find('\n', start);
+        std::string line = headers.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? headers.size() : end + 1;
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        const size_t colon = line.find(':');
+        if (colon == std::string::npos || Lower(Trim(line.substr(0, colon))) != "set-cookie")
+            continue;
+        if (std::optional<StoredCookie> cookie = ParseSetCookie(line.substr(colon + 1), requestAddress, now))
+            Store(*cookie);
+        else
+            LogString(
+                ("Cross-promotion: a cookie from " + HostOfAddress(requestAddress) + " was refused").c_str());
+    }
 }
 
 int CookieJar::DeleteCookiesForSite(const std::string& site)
@@ -171,7 +357,12 @@ void CookieJar::Store(const StoredCookie& cookie)
                                             old.name == cookie.name;
                                  }),
                   cookies.end());
-    cookies.push_back(cookie);
+    const int64_t now = int64_t(std::time(nullptr));
+    cookies.erase(std::remove_if(cookies.begin(), cookies.end(),
+                                 [&](const StoredCookie& old) { return Expired(old, now); }),
+                  cookies.end());
+    if (!Expired(cookie, now))
+        cookies.push_back(cookie);
     Save(cookies);
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,16 @@ struct StoredCookie
 // The host of an http or https address, in lower case; empty otherwise.
 std::string HostOfAddress(const std::string& address);
 
+// The cookie one Set-Cookie header value sets for a response to the
+// request address, at now (seconds since 1970); none when the header is
+// malformed or the response may not set it: a Domain the request's host
+// does not lie in (or one without a dot), or Secure over plain http.
+// Without Domain the cookie is the host's alone; without Path its path is
+// the request path's folder. Max-Age wins over Expires; an expiry at or
+// before now marks a deletion (expires -1). No expiry: a session cookie (0).
+std::optional<StoredCookie> ParseSetCookie(const std::string& header, const std::string& requestAddress,
+                                           int64_t now);
+
 class CookieJar
 {
 public:
@@ -36,13 +47,23 @@ public:
 
     explicit CookieJar(std::string path) : m_Path(std::move(path)) {}
 
-    // The cookies the site (an address) would be sent: its host matches the
-    // cookie's domain, or a subdomain of it when the cookie says so.
+    // The cookies stored for the site (an address), expired ones left out:
+    // its host matches the cookie's domain, or a subdomain of it when the
+    // cookie says so.
     std::vector<StoredCookie> CookiesForSite(const std::string& site) const;
     // Deletes those cookies and writes the file; answers how many went.
     int DeleteCookiesForSite(const std::string& site);
-    // Adds or replaces (by domain, path and name) a cookie and writes the file.
+    // Adds or replaces (by domain, path and name) a cookie and writes the file;
+    // a cookie already expired deletes the one it names.
     void Store(const StoredCookie& cookie);
+
+    // Stores the cookies of every Set-Cookie line of a response's headers
+    // (status line and header lines) to a request of that address.
+    void StoreResponseCookies(const std::string& headers, const std::string& requestAddress, int64_t now);
+    // The Cookie header value for a request of the address: the cookies
+    // whose domain and path match it, secure ones only over https, none
+    // expired; empty when there are none.
+    std::string CookieHeaderFor(const std::string& address, int64_t now) const;
 
     const std::string& Path() const { return m_Path; }
 

@@ -6,11 +6,23 @@
 #include "PlatformDependent/zEroziVidode/Views/ViewCanvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace
 {
 int s_Layer = 0;
+int s_DialogLayer = 0;
+
+// The login dialog: the screen dimmed under a white panel with a title bar
+// in the social network's blue, the close button on it.
+const ViewColor kDialogDim{0, 0, 0, 0.55f};
+const ViewColor kDialogPanel{1, 1, 1, 1};
+const ViewColor kDialogTitleBar{0.2314f, 0.3490f, 0.5961f, 1};
+const ViewColor kDialogTitleText{1, 1, 1, 1};
+const ViewFont kDialogTitleFont{14.0f, true};
+const float kDialogTitleHeight = 33.0f;
+const ViewColor kSpinnerColor{0.45f, 0.45f, 0.45f, 1};
 
 // The standard texts of the list's cells: a bold title and a smaller
 // description, as a subtitle cell shows them.
@@ -120,6 +132,68 @@ void DrawList(ViewCanvas& canvas)
     }
 }
 
+// A turning spinner: twelve spokes whose brightness runs round once a
+// second.
+void DrawSpinner(ViewCanvas& canvas, float centerX, float centerY)
+{
+    const int spokes = 12;
+    const int lead = int(std::floor(canvas.Time() * spokes)) % spokes;
+    for (int i = 0; i < spokes; ++i)
+    {
+        const float angle = float(i) * 2.0f * 3.14159265f / float(spokes);
+        const float x = centerX + 12.0f * std::cos(angle), y = centerY + 12.0f * std::sin(angle);
+        // The leading spoke is the darkest; those behind it fade.
+        const int age = (lead - i + spokes) % spokes;
+        ViewColor color = kSpinnerColor;
+        color.a = 1.0f - 0.8f * float(age) / float(spokes);
+        canvas.Fill({x - 2.0f, y - 2.0f, 4.0f, 4.0f}, color);
+    }
+}
+
+bool DialogShown()
+{
+    CrossSellManager* manager = CrossSellManager::existingManager();
+    return manager != nullptr && manager->fbLikeButtonOverlay().IsDialogShown();
+}
+
+void DrawLoginDialog(ViewCanvas& canvas)
+{
+    CrossSellManager* manager = CrossSellManager::existingManager();
+    if (manager == nullptr)
+        return;
+    FBLikeButton& like = manager->fbLikeButtonOverlay();
+    const FBCustomLoginDialog* dialog = like.Dialog();
+    const LoginCloseButton* close = like.CloseButton();
+    if (dialog == nullptr || close == nullptr)
+        return;
+    const float width = canvas.Width(), height = canvas.Height();
+    canvas.Fill({0, 0, width, height}, kDialogDim);
+    const CrossPromoRect panel = LoginDialogFrame(width, height);
+    canvas.Fill(panel, kDialogPanel);
+    canvas.Fill({panel.x, panel.y, panel.width, kDialogTitleHeight}, kDialogTitleBar);
+    const CrossPromoRect closeFrame = LoginDialogCloseButton(width, height);
+    const float titleX = closeFrame.x + closeFrame.width + 8.0f;
+    canvas.Text("Log in", {titleX, panel.y, panel.x + panel.width - titleX - 8.0f, kDialogTitleHeight},
+                ViewTextStyle{kDialogTitleFont, kDialogTitleText, 1, kViewTextLeft, true});
+    // The page: the module's picture of a login page once one has loaded,
+    // the spinner while one loads.
+    const CrossPromoRect page{panel.x + 8.0f, panel.y + kDialogTitleHeight + 8.0f, panel.width - 16.0f,
+                              panel.height - kDialogTitleHeight - 16.0f};
+    canvas.Clip(page);
+    if (!dialog->webView().loadedAddress().empty())
+        canvas.PictureFitted(Resource("login_page.png"), page);
+    canvas.ClearClip();
+    if (dialog->spinnerShown())
+        DrawSpinner(canvas, page.x + page.width * 0.5f, page.y + page.height * 0.5f);
+    // The close button: its title colour (white while a finger is on it)
+    // fills its frame, the cross drawn in the bar's blue.
+    const float* title = close->highlighted ? close->highlightedTitleColor : close->normalTitleColor;
+    canvas.Fill(closeFrame, ViewColor{title[0], title[1], title[2], title[3]});
+    canvas.Text("X", closeFrame,
+                ViewTextStyle{ViewFont{close->fontSize, close->boldSystemFont}, kDialogTitleBar, 1,
+                              kViewTextCenter, true});
+}
+
 bool ButtonShown(const CrossSellManager& manager)
 {
     const AnimatedButton& button = manager.overlayButton();
@@ -158,6 +232,8 @@ void InstallCrossPromoDrawing()
 {
     if (s_Layer == 0)
         s_Layer = AddPlatformViewLayer(kViewLayerModules, &CrossPromoViewsShown, &Draw);
+    if (s_DialogLayer == 0)
+        s_DialogLayer = AddPlatformViewLayer(kViewLayerModalDialogs, &DialogShown, &DrawLoginDialog);
 }
 
 void UninstallCrossPromoDrawing()
@@ -165,4 +241,7 @@ void UninstallCrossPromoDrawing()
     if (s_Layer != 0)
         RemovePlatformViewLayer(s_Layer);
     s_Layer = 0;
+    if (s_DialogLayer != 0)
+        RemovePlatformViewLayer(s_DialogLayer);
+    s_DialogLayer = 0;
 }

@@ -20,6 +20,7 @@ enum ClaimTarget
     kClaimButton,
     kClaimLike,
     kClaimList,
+    kClaimDialog, // the login dialog's, on its close button or anywhere else
 };
 
 struct Claim
@@ -48,6 +49,33 @@ Claim* FindClaim(uintptr_t identity)
         if (claim.identity == identity)
             return &claim;
     return nullptr;
+}
+
+bool CloseButtonHit(float x, float y)
+{
+    float width = 0, height = 0;
+    CrossSellManager::sharedManager().sizeInOrientation(ServiceScreenOrientation(), width, height);
+    return LoginDialogCloseButton(width, height).Contains(x, y);
+}
+
+// The login dialog takes every touch while it shows: the close button's
+// highlight follows the finger, and a tap on it cancels the login.
+bool DialogTouch(Claim& claim, const PlatformTouch& touch)
+{
+    FBLikeButton& like = CrossSellManager::sharedManager().fbLikeButtonOverlay();
+    const float x = touch.location.x, y = touch.location.y;
+    const bool onClose = CloseButtonHit(claim.x, claim.y) && CloseButtonHit(x, y);
+    if (touch.phase != kTouchEnded && touch.phase != kTouchCanceled)
+    {
+        like.SetCloseButtonHighlighted(onClose);
+        return true;
+    }
+    claim = Claim();
+    like.SetCloseButtonHighlighted(false);
+    if (touch.phase == kTouchEnded && onClose && like.IsDialogShown())
+        like.cancelLogin();
+    NoteCrossPromoViews();
+    return true;
 }
 
 bool LikeHit(const LikeView& view, float x, float y)
@@ -141,6 +169,8 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
     const float x = touch.location.x, y = touch.location.y;
     if (Claim* claim = FindClaim(touch.identity))
     {
+        if (claim->target == kClaimDialog)
+            return DialogTouch(*claim, touch);
         if (claim->target == kClaimList && manager.productListViewController().IsPresented())
         {
             // A drag scrolls the table with the finger; the placeholder row
@@ -171,7 +201,9 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
     if (touch.phase != kTouchBegan)
         return false;
     ClaimTarget target = kClaimNone;
-    if (manager.productListViewController().IsPresented())
+    if (manager.fbLikeButtonOverlay().IsDialogShown())
+        target = kClaimDialog;
+    else if (manager.productListViewController().IsPresented())
         target = kClaimList;
     else if (manager.overlayButton().HitTest(x, y))
         target = kClaimButton;
@@ -184,10 +216,25 @@ bool CrossPromoClaimTouch(const PlatformTouch& touch)
         if (claim.identity == 0)
         {
             claim = Claim{touch.identity, target, x, y, s_ScrollOffset, false};
+            if (target == kClaimDialog)
+                manager.fbLikeButtonOverlay().SetCloseButtonHighlighted(CloseButtonHit(x, y));
             break;
         }
     }
     return true;
+}
+
+CrossPromoRect LoginDialogFrame(float screenWidth, float screenHeight)
+{
+    return {kLoginDialogMargin, kLoginDialogMargin, screenWidth - 2 * kLoginDialogMargin,
+            screenHeight - 2 * kLoginDialogMargin};
+}
+
+CrossPromoRect LoginDialogCloseButton(float screenWidth, float screenHeight)
+{
+    const CrossPromoRect dialog = LoginDialogFrame(screenWidth, screenHeight);
+    const CrossPromoRect button = LoginCloseButton().frame;
+    return {dialog.x + button.x, dialog.y + button.y, button.width, button.height};
 }
 
 void CrossPromoFrame()
@@ -236,6 +283,8 @@ void NoteCrossPromoViews()
     note += std::string("list ") + (manager.productListViewController().IsPresented() ? "presented" : "closed");
     if (manager.productListViewController().IsPresented() && s_ScrollOffset > 0)
         note += ", scrolled " + std::to_string(int(std::lround(s_ScrollOffset)));
+    if (const FBCustomLoginDialog* dialog = manager.fbLikeButtonOverlay().Dialog())
+        note += std::string("; login dialog shown") + (dialog->spinnerShown() ? ", loading" : "");
     if (note == s_LastNote)
         return;
     s_LastNote = note;

@@ -4,7 +4,8 @@
 //
 // The shell installs CrossPromoClaimTouch as the device layer's touch
 // interceptor, so a touch that begins on a visible view of the module (or
-// anywhere while the product list is presented) never reaches the engine;
+// anywhere while the product list is presented or the login dialog shows)
+// never reaches the engine;
 // it calls CrossPromoFrame once per frame after pumping the downloads, and
 // forwards its notifications to HandleCrossPromoShellNotification.
 #pragma once
@@ -45,6 +46,13 @@ constexpr float kProductListTapSlop = 10.0f;
 float ProductListScrollOffset();
 // The table's height below the bar and its rows' total height.
 float ProductListContentHeight();
+
+// The login dialog, in view points: its panel on a screen of that size (a
+// margin all round), and its close button there (the button's frame is in
+// the dialog). While the dialog shows every touch is the dialog's.
+constexpr float kLoginDialogMargin = 10.0f;
+CrossPromoRect LoginDialogFrame(float screenWidth, float screenHeight);
+CrossPromoRect LoginDialogCloseButton(float screenWidth, float screenHeight);
 
 // Forgets claimed touches and the last noted state (tests).
 void ResetCrossPromoView();

@@ -6,6 +6,7 @@
 #include "PlatformDependent/zEroziVidode/PlayerPrefs.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
+#include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <algorithm>
@@ -85,10 +86,21 @@ CrossSellManager::CrossSellManager()
 {
     m_HappyAnim = {ResourceName("Tesk_Shield.png")};
     m_SadAnim = {ResourceName("Tesk_Shield_GetMore.png")};
-    m_LikeButton = std::make_unique<FBLikeButton>(BuildLikePageAddress(GetCrossPromoSettings()));
+    // The app scheme is a deployment setting: the like view's tap and the
+    // product list may open its addresses when the desktop can.
+    SetAppURLScheme(GetCrossPromoSettings().appScheme);
+    // The like view: hidden until shown, its page loading from the start.
+    m_LikeView.hidden = true;
+    m_LikeButton =
+        std::make_unique<FBLikeButton>(m_LikeWebView, BuildLikePageAddress(GetCrossPromoSettings()));
+    CrossPromoAddObserver(this, "FBLikeLoaded", [this]() { refreshFBLikeButton(); });
 }
 
-CrossSellManager::~CrossSellManager() = default;
+CrossSellManager::~CrossSellManager()
+{
+    CrossPromoRemoveObserver(this, "FBLikeLoaded");
+    m_LikeButton.reset();
+}
 
 // Catalogue -----------------------------------------------------------------
 
@@ -291,9 +303,8 @@ void CrossSellManager::createAndAddFBButtonAtCorner(int corner)
 
 void CrossSellManager::setFBButtonVisible(bool visible)
 {
-    // The overlay goes with the promotion button.
-    if (!m_OverlayButton.inView)
-        return;
+    // The manager's promotion button exists from the start (placed or not),
+    // so the like view is shown or hidden whether or not it is placed.
     m_LikeView.hidden = !visible;
     m_LikeView.alpha = 1.0f;
     if (visible)
@@ -330,5 +341,5 @@ bool CrossSellManager::isFBLoggedIn() const
 void CrossSellManager::FBLogOut()
 {
     GetCrossPromoCookieJar().DeleteCookiesForSite(GetCrossPromoSettings().socialLoginSite);
-    m_LikeButton->Reload();
+    m_LikeWebView.reload();
 }

@@ -43,7 +43,8 @@ struct AnimatedButton
     bool HitTest(float x, float y) const; // view points
 };
 
-// The like view: a still image stands for the page (see LikeOverlay.h).
+// The like view's place on screen; its page is the manager's LikeWebView,
+// drawn as the module's like box picture (see LikeOverlay.h).
 struct LikeView
 {
     bool inView = false;
@@ -112,6 +113,7 @@ public:
     int currentFBButtonCorner() const { return m_CurrentFBButtonCorner; }
     const LikeView& fbLikeButtonWebView() const { return m_LikeView; }
     FBLikeButton& fbLikeButtonOverlay() { return *m_LikeButton; }
+    LikeWebView& likeWebView() { return m_LikeWebView; }
 
     // The screen is a tablet's (the idiom query): its shorter side is at
     // least 768 points.
@@ -133,6 +135,7 @@ private:
     std::vector<std::vector<ProductData>> m_ProductData;
     std::vector<std::string> m_ProductCategories;
     LikeView m_LikeView;
+    LikeWebView m_LikeWebView;
     std::unique_ptr<FBLikeButton> m_LikeButton;
     bool m_GettingAppList = false;
     bool m_NetworkActivity = false;

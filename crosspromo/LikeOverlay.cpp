@@ -32,7 +32,7 @@ std::string EscapeQueryValue(const std::string& text)
 
 struct ParsedAddress
 {
-    bool https = false;
+    std::string scheme; // "http" or "https"; empty when the address is neither
     std::string host;
     std::string path;
     std::string query;
@@ -44,16 +44,19 @@ ParsedAddress Parse(const std::string& address)
     for (unsigned char c : address)
         if (c <= 0x20 || c == 0x7F)
             return parsed;
-    std::string scheme = address.substr(0, 8);
-    for (char& c : scheme)
+    std::string start = address.substr(0, 8);
+    for (char& c : start)
         c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (scheme != "https://")
+    const std::string scheme = start == "https://"                   ? "https"
+                               : start.compare(0, 7, "http://") == 0 ? "http"
+                                                                     : "";
+    if (scheme.empty())
         return parsed;
     parsed.host = HostOfAddress(address);
     if (parsed.host.empty())
         return parsed;
-    parsed.https = true;
-    const size_t pathStart = address.find_first_of("/?#", 8);
+    parsed.scheme = scheme;
+    const size_t pathStart = address.find_first_of("/?#", scheme.size() + 3);
     if (pathStart == std::string::npos)
         return parsed;
     const size_t fragment = address.find('#', pathStart);
@@ -64,6 +67,14 @@ ParsedAddress Parse(const std::string& address)
     if (question != std::string::npos)
         parsed.query = rest.substr(question + 1);
     return parsed;
+}
+
+// The address is on the site's host with the site's scheme (https for the
+// real sites; a site given as an http address, as tests do, is reached so).
+bool OnSite(const ParsedAddress& parsed, const std::string& site)
+{
+    const ParsedAddress siteParsed = Parse(site);
+    return !parsed.scheme.empty() && parsed.scheme == siteParsed.scheme && parsed.host == siteParsed.host;
 }
 
 bool PathEndsWith(const std::string& path, const std::string& name)
@@ -99,10 +110,8 @@ LikeLoadDecision DecideLikeViewLoad(const std::string& address, bool dialogShown
     if (dialogShown)
         return kLikeLoadRefuse;
     const ParsedAddress parsed = Parse(address);
-    if (!parsed.https)
-        return kLikeLoadRefuse;
-    const bool socialHost = parsed.host == HostOfAddress(settings.socialSite);
-    const bool loginHost = parsed.host == HostOfAddress(settings.socialLoginSite);
+    const bool socialHost = OnSite(parsed, settings.socialSite);
+    const bool loginHost = OnSite(parsed, settings.socialLoginSite);
     if ((socialHost || loginHost) &&
         (PathEndsWith(parsed.path, "login.php") || parsed.path.find("optin") != std::string::npos))
         return kLikeLoadOpenLoginDialog;
@@ -118,23 +127,104 @@ LoginDialogDecision DecideLoginDialogLoad(const std::string& address, const Cros
     if (address.empty())
         return kDialogLoadRefuse;
     const ParsedAddress parsed = Parse(address);
-    const bool knownHost = parsed.https && (parsed.host == HostOfAddress(settings.socialSite) ||
-                                            parsed.host == HostOfAddress(settings.socialLoginSite));
+    const bool knownHost = OnSite(parsed, settings.socialSite) || OnSite(parsed, settings.socialLoginSite);
     if (knownHost && parsed.path.find("login") != std::string::npos)
         return kDialogLoadAllow;
     return kDialogLoadEndLogin;
 }
 
-FBLikeButton::FBLikeButton(std::string likeAddress) : m_LikeAddress(std::move(likeAddress))
+namespace
 {
-    Reload();
+const char kLikeLoaded[] = "FBLikeLoaded";
+const char kLikeLogin[] = "FBLikeLoginNotification";
+
+const FBCustomLoginDialog* s_ShownDialog = nullptr;
+} // namespace
+
+const FBCustomLoginDialog* CurrentLoginDialog()
+{
+    return s_ShownDialog;
+}
+
+FBCustomLoginDialog::FBCustomLoginDialog(FBLikeButton& delegate) : m_Delegate(&delegate)
+{
+    m_WebView.setDelegate(this);
+}
+
+FBCustomLoginDialog::~FBCustomLoginDialog()
+{
+    m_WebView.setDelegate(nullptr);
+    m_WebView.stopLoading();
+    if (s_ShownDialog == this)
+        s_ShownDialog = nullptr;
+}
+
+void FBCustomLoginDialog::load(const std::string& address)
+{
+    m_WebView.loadRequest(address);
+}
+
+void FBCustomLoginDialog::cancel()
+{
+    m_WebView.stopLoading();
+    m_Spinner = false;
+    // The dialog did not complete.
+    if (m_Delegate != nullptr)
+        m_Delegate->dialogDidSucceed();
+}
+
+bool FBCustomLoginDialog::webViewShouldStartLoad(const std::string& address)
+{
+    if (m_Delegate == nullptr || !m_Delegate->DialogShouldStartLoad(address))
+        return false;
+    m_Spinner = true;
+    return true;
+}
+
+void FBCustomLoginDialog::webViewDidFinishLoad()
+{
+    m_Spinner = false;
+}
+
+void FBCustomLoginDialog::webViewDidFailLoad(const std::string& errorText)
+{
+    m_Spinner = false;
+    LogString(("Login dialog: the page failed to load: " + errorText).c_str());
+    // The dialog reports the failure, which ends the login.
+    if (m_Delegate != nullptr)
+        m_Delegate->dialogDidSucceed();
+}
+
+FBLikeButton::FBLikeButton(LikeWebView& webView, std::string likeAddress)
+    : m_WebView(&webView), m_LikeAddress(std::move(likeAddress))
+{
+    m_WebView->setDelegate(this);
+    LikeWebView* view = m_WebView;
+    CrossPromoAddObserver(view, kLikeLogin, [view]() { view->reload(); });
+    m_WebView->loadRequest(m_LikeAddress);
+}
+
+FBLikeButton::~FBLikeButton()
+{
+    if (m_Dialog)
+    {
+        m_Dialog->clearDelegate();
+        SetEnginePaused(false);
+    }
+    StopObservingRotation();
+    CrossPromoRemoveObserver(m_WebView, kLikeLogin);
+    m_WebView->stopLoading();
+    if (m_WebView->delegate() == this)
+        m_WebView->setDelegate(nullptr);
+    m_WebView = nullptr;
 }
 
 bool FBLikeButton::ShouldStartLoad(const std::string& address)
 {
-    switch (DecideLikeViewLoad(address, m_DialogShown, GetCrossPromoSettings()))
+    switch (DecideLikeViewLoad(address, IsDialogShown() || s_ShownDialog != nullptr, GetCrossPromoSettings()))
     {
     case kLikeLoadAllow:
+        ++m_Loads;
         return true;
     case kLikeLoadOpenLoginDialog:
         OpenLoginDialog(address);
@@ -146,12 +236,12 @@ bool FBLikeButton::ShouldStartLoad(const std::string& address)
 
 void FBLikeButton::DidStartLoad()
 {
-    CrossSellManager::sharedManager().refreshFBLikeButton();
+    CrossPromoPostNotification(kLikeLoaded);
 }
 
 void FBLikeButton::DidFinishLoad()
 {
-    CrossSellManager::sharedManager().refreshFBLikeButton();
+    CrossPromoPostNotification(kLikeLoaded);
 }
 
 void FBLikeButton::DidFailLoad(const std::string& errorText)
@@ -161,7 +251,7 @@ void FBLikeButton::DidFailLoad(const std::string& errorText)
 
 bool FBLikeButton::DialogShouldStartLoad(const std::string& address)
 {
-    if (!m_DialogShown)
+    if (!m_Dialog)
         return false;
     switch (DecideLoginDialogLoad(address, GetCrossPromoSettings()))
     {
@@ -169,60 +259,103 @@ bool FBLikeButton::DialogShouldStartLoad(const std::string& address)
         m_DialogAddress = address;
         return true;
     case kDialogLoadEndLogin:
-        EndLogin();
+        dialogDidSucceed();
         return false;
     default:
         return false;
     }
 }
 
+void FBLikeButton::SetEnginePaused(bool paused)
+{
+    if (paused == m_PausedEngine)
+        return;
+    m_PausedEngine = paused;
+    ServiceSetApplicationPaused(paused);
+}
+
+void FBLikeButton::StopObservingRotation()
+{
+    m_ObservingRotation = false;
+}
+
 void FBLikeButton::OpenLoginDialog(const std::string& address)
 {
-    ServiceSetApplicationPaused(true);
-    m_DialogShown = true;
+    if (m_Dialog || s_ShownDialog != nullptr)
+        return;
+    SetEnginePaused(true);
+    m_EndedDialog.reset();
+    m_Dialog = std::make_unique<FBCustomLoginDialog>(*this);
+    s_ShownDialog = m_Dialog.get();
     m_DialogAddress = address;
+    m_CloseButton = std::make_unique<LoginCloseButton>();
+    // The view layer hands over "kDuzadViewWillRotate" and
+    // "kDuzadViewDidRotate"; they count while the dialog shows.
+    m_ObservingRotation = true;
+    m_Dialog->show();
+    // The page may end the login at once (an address that is no login page).
+    m_Dialog->load(address);
+}
+
+void FBLikeButton::dialogDidSucceed()
+{
+    EndLogin();
 }
 
 void FBLikeButton::EndLogin()
 {
-    if (!m_DialogShown)
+    if (!m_Dialog)
         return;
-    ServiceSetApplicationPaused(false);
-    m_DialogShown = false;
+    SetEnginePaused(false);
+    StopObservingRotation();
+    // The dialog may be the one reporting: it is freed at the next login.
+    m_Dialog->clearDelegate();
+    m_Dialog->stopLoading();
+    if (s_ShownDialog == m_Dialog.get())
+        s_ShownDialog = nullptr;
+    m_EndedDialog = std::move(m_Dialog);
+    m_CloseButton.reset();
     m_DialogAddress.clear();
-    // "FBLikeLoginNotification": the like view reloads in its new state.
-    Reload();
+    // The like view reloads in its new state.
+    CrossPromoPostNotification(kLikeLogin);
 }
 
 void FBLikeButton::cancelLogin()
 {
-    // The dialog reports that it did not complete, which ends the login.
-    EndLogin();
+    if (!m_Dialog)
+        return;
+    SetEnginePaused(false);
+    StopObservingRotation();
+    // The dialog then reports that it did not complete, which ends the login.
+    m_Dialog->cancel();
 }
 
 void FBLikeButton::onRotationStart()
 {
-    if (m_DialogShown)
-        ServiceSetApplicationPaused(false);
+    if (m_Dialog && m_ObservingRotation)
+        SetEnginePaused(false);
 }
 
 void FBLikeButton::onRotationFinish()
 {
-    if (m_DialogShown)
-        ServiceSetApplicationPaused(true);
+    if (m_Dialog && m_ObservingRotation)
+        SetEnginePaused(true);
+}
+
+void FBLikeButton::SetCloseButtonHighlighted(bool highlighted)
+{
+    if (m_CloseButton)
+        m_CloseButton->highlighted = highlighted;
 }
 
 void FBLikeButton::fbLikeButtonPress()
 {
-    // The social network's app (its own scheme, "profile/" and the page's
-    // identifier) is never installed here; the web site takes its place.
-    OpenURLInSystem(GetCrossPromoSettings().makerPage.c_str());
-}
-
-void FBLikeButton::Reload()
-{
-    if (DecideLikeViewLoad(m_LikeAddress, m_DialogShown, GetCrossPromoSettings()) == kLikeLoadAllow)
-        ++m_Loads;
+    const CrossPromoSettings& settings = GetCrossPromoSettings();
+    const std::string appAddress = settings.appScheme + "profile/" + settings.makerPageId;
+    if (CanOpenURL(appAddress))
+        OpenURLInSystem(appAddress.c_str());
+    else
+        OpenURLInSystem(settings.makerPage.c_str());
 }
 
 bool IsSocialSessionCookieStored(const CrossPromoSettings& settings)

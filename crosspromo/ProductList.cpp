@@ -178,7 +178,21 @@ void ProductListViewController::didSelectRow(int section, int row)
     const ProductData& product = data[size_t(section)][size_t(row)];
     _analyticsLogEvent(product.entryAnalyticTag.c_str());
     const CrossPromoSettings& settings = GetCrossPromoSettings();
-    const std::string address = ResolveProductAddress(product.entryURL, settings.appScheme, settings.socialSite);
+    // An address of the social network's app opens in the app when the
+    // device can open it (OpenURLInSystem takes that one scheme, a setting);
+    // otherwise its page identifier goes to the social site.
+    std::string start = product.entryURL.substr(0, settings.appScheme.size());
+    std::string wanted = settings.appScheme;
+    for (std::string* text : {&start, &wanted})
+        for (char& c : *text)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (!wanted.empty() && start == wanted && CanOpenURL(product.entryURL))
+    {
+        OpenURLInSystem(product.entryURL.c_str());
+        return;
+    }
+    const std::string address =
+        ResolveProductAddress(product.entryURL, settings.appScheme, settings.socialSite);
     // Only web addresses leave the program; anything else could run a
     // command or read a local file through the desktop's opener.
     if (!IsOpenableURL(address))

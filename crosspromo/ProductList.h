@@ -33,8 +33,8 @@ struct ProductCellModel
 // empty when there is none.
 std::string FindAddressScheme(const std::string& address);
 // The address a chosen product opens: one with the social network's app
-// scheme takes its trailing "/<digits>" to the social site (this build
-// cannot open the app); every other address stays as it is. Empty when
+// scheme takes its trailing "/<digits>" to the social site (for when the
+// device cannot open the app); every other address stays as it is. Empty when
 // nothing can be opened.
 std::string ResolveProductAddress(const std::string& address, const std::string& appScheme,
                                   const std::string& socialSite);

@@ -85,10 +85,15 @@ protected:
         GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 480, 320}; };
         GetServiceHost().screenBounds = []() { return ServiceRect{0, 0, 480, 320}; };
         GetServiceHost().screenOrientation = []() { return 3; };
-        SetURLOpener([this](const std::string& url) {
-            opened.push_back(url);
-            return true;
-        });
+        SetURLOpener(
+            [this](const std::string& url)
+            {
+                opened.push_back(url);
+                return true;
+            });
+        // The desktop's handler for the social network's app scheme.
+        SetURLSchemeHandlerQuery([this](const std::string& scheme)
+                                 { return appInstalled && scheme == "fb"; });
         setenv("XDG_CACHE_HOME", m_Folder.c_str(), 1);
         SetCrossPromoClock([this]() { return now; });
         CrossSellManager::resetSharedManager();
@@ -99,6 +104,8 @@ protected:
         CrossSellManager::resetSharedManager();
         SetCrossPromoClock(nullptr);
         SetURLOpener(nullptr);
+        SetURLSchemeHandlerQuery(nullptr);
+        SetAppURLScheme("");
         ResetServiceHost();
         SetPluginBackend(nullptr);
         SetCrossPromoSettings(nullptr);
@@ -134,6 +141,7 @@ protected:
     std::string m_Folder;
     RecordingBackend backend;
     std::vector<bool> pauses;
+    bool appInstalled = false;
     std::vector<std::string> opened;
     double now = 1.0e9;
 };
@@ -401,6 +409,12 @@ TEST_F(Catalogue, AChosenProductOpensOnlyWebAddresses)
         view.didSelectRow(0, row);
     EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/app", "https://www.social.example/12345"}));
     EXPECT_EQ(backend.Named("_analyticsLogEvent"), (std::vector<std::string>{"A", "B", "C", "D"}));
+    // With the app installed its address opens in the app.
+    appInstalled = true;
+    opened.clear();
+    view.didSelectRow(0, 3);
+    view.didSelectRow(0, 0);
+    EXPECT_EQ(opened, (std::vector<std::string>{"fb://profile/12345"}));
 }
 
 TEST_F(Catalogue, IconsLandInTheCacheUnderTheirHashAndAFailedRowIsNotAskedAgain)

@@ -285,6 +285,19 @@ object 11412 MonoBehaviour
         WriteFile(work / "settings.json", settings.dump());
     }
 
+    // The social site and its login site are the server too.
+    void ServeSocialSite(LoopbackHttpServer& server)
+    {
+        std::string root = server.Url("");
+        if (!root.empty() && root.back() == '/')
+            root.pop_back();
+        nlohmann::json settings = nlohmann::json::parse(ReadFile(work / "settings.json"), nullptr, false);
+        ASSERT_TRUE(settings.is_object());
+        settings["crossPromotion"]["socialSite"] = root;
+        settings["crossPromotion"]["socialLoginSite"] = root;
+        WriteFile(work / "settings.json", settings.dump());
+    }
+
     std::string Run(int frames, const std::string& input = "shield.txt",
                     const std::map<std::string, std::string>& extra = {})
     {
@@ -321,6 +334,13 @@ object 11412 MonoBehaviour
             count += request.target == target ? 1 : 0;
         return count;
     }
+    static int RequestsForPath(LoopbackHttpServer& server, const std::string& path)
+    {
+        int count = 0;
+        for (const HttpRequestRecord& request : server.Requests())
+            count += request.target.substr(0, request.target.find('?')) == path ? 1 : 0;
+        return count;
+    }
 
     fs::path work, data;
 };
@@ -350,7 +370,6 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
     // log-in query is false although the jar holds the session cookie.
     EXPECT_GE(seen("binding logged in on the device True elsewhere False"), 0) << out;
     EXPECT_GE(seen("binding second receiver gone True instance kept True named QuillhoundManager"), 0) << out;
-
 }
 
 // The application controller places the shield while the view is still
@@ -446,5 +465,67 @@ TEST_F(CrossPromoProgramTest, TheMenusButtonOpensTheListWhoseTextsAreDrawnAndADr
     const Picture scrolled = LoadPicture(work / "shots" / "frame-000480.png");
     ASSERT_EQ(scrolled.width, 480) << "frame-000480.png";
     EXPECT_LT(MatchText(scrolled, "Pinwheel", true, 18, 97, 73, 103, 79), 0.7f);
+}
+
+// The like page redirects to the login page: the login dialog shows from
+// the start with the engine paused under it, drawn over the last picture;
+// a touch beside its close button is swallowed, the close button's tap ends
+// the login, the engine resumes and the like view reloads (the page then
+// answers without a redirect).
+TEST_F(CrossPromoProgramTest, TheLikePagesLoginRunsInTheDrawnDialogUntilItsCloseButtonIsTapped)
+{
+    LoopbackHttpServer server(64, 300.0);
+    HttpRoute toLogin = Respond(302, "moved");
+    toLogin.location = "/login.php?next=like";
+    server.RouteInTurn("/plugins/like.php", {toLogin, Respond(200, "<html>like box</html>")});
+    server.Route("/login.php", Respond(200, "<html>log in</html>"));
+    Serve(server);
+    ServeSocialSite(server);
+    const std::string out = Run(300, "login.txt");
+    const std::vector<std::string> probe = ProbeLines(out);
+
+    const size_t shown = out.find("; login dialog shown");
+    ASSERT_NE(shown, std::string::npos) << out;
+    EXPECT_EQ(RequestsForPath(server, "/login.php"), 1) << out;
+    EXPECT_EQ(RequestsForPath(server, "/plugins/like.php"), 2) << "the like view reloads after the login:\n"
+                                                               << out;
+    EXPECT_EQ(out.find("didFailLoadWithError"), std::string::npos) << out;
+
+    // The engine was paused while the dialog showed: it saw no touch, and it
+    // heard of the resume.
+    for (const std::string& line : probe)
+        EXPECT_NE(line.rfind("touch began", 0), 0u) << "a touch reached the engine: " << line;
+    EXPECT_GE(std::count(probe.begin(), probe.end(), std::string("pause False")), 1) << out;
+    // After the tap the views' note no longer names the dialog.
+    const size_t last = out.rfind("Cross-promotion view: ");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_EQ(out.find("login dialog", last), std::string::npos) << out.substr(last, 200);
+
+    // Frame 60, while paused: the dialog drawn over the kept picture, its
+    // close button in its title colour at its frame (12, 12, 29, 29) (away
+    // from its cross), the title bar's blue, the page's picture below it.
+    // After the resume, at frame 300: gone. The frame's 5-6-5 bits round a
+    // channel by up to 8.
+    const fs::path paused = work / "shots" / "frame-000060.png";
+    ASSERT_TRUE(fs::exists(paused)) << out;
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{14, 14}, {39, 14}, {14, 39}})
+    {
+        const Pixel close = PixelOf(paused, x, y);
+        EXPECT_NEAR(close.r, 167, 8) << x << "," << y;
+        EXPECT_NEAR(close.g, 184, 8) << x << "," << y;
+        EXPECT_NEAR(close.b, 216, 8) << x << "," << y;
+    }
+    const Pixel bar = PixelOf(paused, 300, 26);
+    EXPECT_NEAR(bar.r, 59, 8);
+    EXPECT_NEAR(bar.b, 152, 8);
+    // The page's picture: its "Log In" button's blue (66, 103, 178) in the
+    // middle of the panel's page.
+    const Pixel button = PixelOf(paused, 150, 232);
+    EXPECT_NEAR(button.r, 66, 8);
+    EXPECT_NEAR(button.g, 103, 8);
+    EXPECT_NEAR(button.b, 178, 8);
+    const Pixel after = PixelOf(work / "shots" / "frame-000300.png", 14, 14);
+    EXPECT_FALSE(std::abs(after.r - 167) <= 8 && std::abs(after.g - 184) <= 8 && std::abs(after.b - 216) <= 8)
+        << "the dialog is still drawn after the login";
 }
 } // namespace

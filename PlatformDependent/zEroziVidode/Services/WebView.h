@@ -2,7 +2,9 @@
 //
 // OpenURLInSystem hands http and https URLs to the desktop's opener
 // ("xdg-open") as one argument of a spawned process, never through a shell;
-// every other scheme, and text that is not a well-formed URL, is refused
+// so too URLs of the one app scheme the deployment settings name
+// (SetAppURLScheme), when CanOpenURL says the desktop has a handler for it.
+// Every other scheme, and text that is not a well-formed URL, is refused
 // with a logged error.
 #pragma once
 
@@ -16,6 +18,18 @@ bool OpenURLInSystem(const char* url);
 // True for text the opener may receive: an http or https URL with a host and
 // no blanks or control characters.
 bool IsOpenableURL(const std::string& url);
+
+// Whether the device can open the URL: http and https URLs yes (when well
+// formed); another scheme only when the desktop has a handler for it.
+bool CanOpenURL(const std::string& url);
+// Asks the desktop for a handler of the scheme: "xdg-mime query default
+// x-scheme-handler/<scheme>" run without a shell names one.
+bool DesktopHasSchemeHandler(const std::string& scheme);
+// Replaces the handler query (tests); empty restores DesktopHasSchemeHandler.
+void SetURLSchemeHandlerQuery(std::function<bool(const std::string&)> query);
+// The app scheme ("fb://" or "fb") that OpenURLInSystem may also open, a
+// deployment setting; empty allows none.
+void SetAppURLScheme(const std::string& scheme);
 
 // Replaces the opener (tests install a recording one); empty restores
 // spawning "xdg-open".

@@ -27,6 +27,17 @@ class Object;
 
 typedef std::map<std::string, std::string> WWWHeaders;
 
+// How a download is made; the defaults are those of Create without options.
+struct WWWRequestOptions
+{
+    // Follows the server's redirects (to http and https only). Off, a
+    // redirect's response is the download's result: its status line and
+    // Location are in GetResponseHeaders.
+    bool followRedirects = true;
+    // Sends the headers with a GET too (a GET without options sends none).
+    bool headersOnGet = false;
+};
+
 class WWW
 {
 public:
@@ -38,6 +49,8 @@ public:
     // POST with "Content-Length" and the headers; otherwise a GET without the
     // headers. The result has a count of 0: the caller retains it.
     static WWW* Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers);
+    static WWW* Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                       const WWWRequestOptions& options);
 
     // Polls www once per frame and calls resume(behaviour, userData) once the
     // download is done (or gone); then cleanup(userData). Holds a reference to

@@ -95,7 +95,7 @@ public:
     Mutex& GetMutex() { return m_Mutex; }
 
     bool Start(ConnectionDelegate* delegate, const std::string& url, const void* postData, int postLength,
-               const WWWHeaders& fields);
+               const WWWRequestOptions& options, const WWWHeaders& fields);
     void Pump();
     void Wait(int timeoutMilliseconds);
     size_t GetCount()
@@ -180,8 +180,8 @@ bool IsSafeHeaderField(const std::string& name, const std::string& value)
     return value.find_first_of(std::string("\r\n\0", 3)) == std::string::npos;
 }
 
-bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, const void* postData, int postLength,
-                         const WWWHeaders& fields)
+bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, const void* postData,
+                         int postLength, const WWWRequestOptions& options, const WWWHeaders& fields)
 {
     WebConnection* connection = new WebConnection;
     CURL* easy = connection != nullptr ? curl_easy_init() : nullptr;
@@ -199,7 +199,7 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, ReceiveHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, connection);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, options.followRedirects ? 1L : 0L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 20L);
     // Files may be fetched directly (the cabinets load their sounds so), but
     // no redirect leads to one.
@@ -217,7 +217,8 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
         // and they answer the server's challenge.
         curl_easy_setopt(easy, CURLOPT_HTTPAUTH, long(CURLAUTH_ANY));
     }
-    if (postData != nullptr && postLength > 0)
+    const bool post = postData != nullptr && postLength > 0;
+    if (post)
     {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(postLength));
@@ -225,6 +226,11 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
         connection->headers = curl_slist_append(nullptr, FormatString("Content-Length: %d", postLength).c_str());
         // No "Expect: 100-continue" round trip.
         connection->headers = curl_slist_append(connection->headers, "Expect:");
+    }
+    else
+        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    if (post || options.headersOnGet)
+    {
         for (const auto& field : fields)
         {
             if (!IsSafeHeaderField(field.first, field.second))
@@ -239,10 +245,9 @@ bool WebDownloads::Start(ConnectionDelegate* delegate, const std::string& url, c
                 field.second.empty() ? field.first + ";" : field.first + ": " + field.second;
             connection->headers = curl_slist_append(connection->headers, line.c_str());
         }
-        curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
+        if (connection->headers != nullptr)
+            curl_easy_setopt(easy, CURLOPT_HTTPHEADER, connection->headers);
     }
-    else
-        curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
 
     MutexLock lock(m_Mutex);
     if (curl_multi_add_handle(m_Multi, easy) != CURLM_OK)
@@ -483,7 +488,14 @@ WWW* WWW::Create(const char* url, const void* postData, int postLength, const WW
     return new iPhoneWWW(url, postData, postLength, headers);
 }
 
-iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers)
+WWW* WWW::Create(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                 const WWWRequestOptions& options)
+{
+    return new iPhoneWWW(url, postData, postLength, headers, options);
+}
+
+iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+                     const WWWRequestOptions& options)
     : m_Delegate(new ConnectionDelegate), m_Url(url != nullptr ? url : "")
 {
     m_Delegate->www = this;
@@ -498,7 +510,8 @@ iPhoneWWW::iPhoneWWW(const char* url, const void* postData, int postLength, cons
         m_Delegate->finished = 1;
         return;
     }
-    if (m_Delegate->data == nullptr || !WebDownloads::Get().Start(m_Delegate, m_Url, postData, postLength, headers))
+    if (m_Delegate->data == nullptr ||
+        !WebDownloads::Get().Start(m_Delegate, m_Url, postData, postLength, options, headers))
     {
         ErrorString(kOutOfMemory);
         std::free(m_Delegate->error);

@@ -94,7 +94,8 @@ private:
 class iPhoneWWW : public WWW
 {
 public:
-    iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers);
+    iPhoneWWW(const char* url, const void* postData, int postLength, const WWWHeaders& headers,
+              const WWWRequestOptions& options = WWWRequestOptions());
     ~iPhoneWWW() override;
 
     void Retain() override;

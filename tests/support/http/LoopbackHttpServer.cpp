@@ -1,5 +1,6 @@
 #include "tests/support/http/LoopbackHttpServer.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cctype>
 #include <chrono>
@@ -249,8 +250,15 @@ void LoopbackHttpServer::Answer(Connection& client)
 
     const std::string path = request.target.substr(0, request.target.find('?'));
     auto it = m_Routes.find(path);
+    auto turn = m_InTurn.find(path);
     HttpRoute route;
-    if (it != m_Routes.end())
+    if (turn != m_InTurn.end() && !turn->second.empty())
+    {
+        size_t& answered = m_InTurnAnswered[path];
+        route = turn->second[std::min(answered, turn->second.size() - 1)];
+        ++answered;
+    }
+    else if (it != m_Routes.end())
         route = it->second;
     else
         route.status = 404, route.body = "not found";
@@ -269,6 +277,8 @@ void LoopbackHttpServer::Answer(Connection& client)
         response += "Location: " + route.location + "\r\n";
     if (!route.contentType.empty())
         response += "Content-Type: " + route.contentType + "\r\n";
+    for (const std::string& line : route.headerLines)
+        response += line + "\r\n";
     if (route.sendLength)
         response += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
     response += "Connection: close\r\n\r\n";

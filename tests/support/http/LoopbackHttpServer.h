@@ -27,6 +27,8 @@ struct HttpRoute
     bool requireBasicAuth = false;   // 401 with a Basic challenge until Authorization is sent
     std::string location;            // sent with 3xx statuses
     std::string contentType;         // sent as Content-Type when not empty
+    // Further header lines ("Name: value"), sent as they stand.
+    std::vector<std::string> headerLines;
 };
 
 // A route with a status and a body, the other fields at their defaults.
@@ -63,6 +65,9 @@ public:
 
     // Routes are set before Start.
     void Route(const std::string& path, const HttpRoute& route) { m_Routes[path] = route; }
+    // A route that answers its requests with the routes in turn, the last
+    // one from then on.
+    void RouteInTurn(const std::string& path, const std::vector<HttpRoute>& routes) { m_InTurn[path] = routes; }
     bool Start();
     // TLS mode; false when the certificate cannot be made or the port bound.
     bool StartTls();
@@ -80,6 +85,8 @@ private:
     void Answer(Connection& client);
 
     std::map<std::string, HttpRoute> m_Routes;
+    std::map<std::string, std::vector<HttpRoute>> m_InTurn;
+    std::map<std::string, size_t> m_InTurnAnswered;
     int m_MaxRequests;
     double m_MaxSeconds;
     int m_Listen = -1;
