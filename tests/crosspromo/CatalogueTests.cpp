@@ -11,6 +11,7 @@
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "tests/crosspromo/PumpTransfers.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -29,20 +30,6 @@ std::string Seed(const char* name)
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-bool PumpUntil(const std::function<bool()>& done, double seconds = 15.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        PumpWebDownloads();
-        PollCrossPromoTransfers();
-        WaitForWebDownloads(5);
-    }
-    return true;
 }
 
 struct Call

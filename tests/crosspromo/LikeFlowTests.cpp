@@ -12,6 +12,7 @@
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/crosspromo/PumpTransfers.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -30,20 +31,6 @@ std::vector<std::string> s_Logged;
 void RecordLog(const char* message, const char*, int)
 {
     s_Logged.push_back(message != nullptr ? message : "");
-}
-
-bool PumpUntil(const std::function<bool()>& done, double seconds = 15.0)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        PumpWebDownloads();
-        PollCrossPromoTransfers();
-        WaitForWebDownloads(5);
-    }
-    return true;
 }
 
 HttpRoute Redirect(const std::string& location, std::vector<std::string> headerLines = {})

@@ -234,6 +234,51 @@ macro(expect_tour_menus)
     endforeach()
 endmacro()
 
+# The tour's cross-promotion (the arcade's notes of the module's views and
+# catalogue): off the network for the start, the catalogue's first fetch
+# fails; at the tour's end, off the network again, the main menu's
+# more-games button presents the product list, which stays empty, and is
+# closed by its done button; back on the network it presents the demo
+# catalogue's two sections, a drag scrolls it by 80 points and its done
+# button closes it; the tap on the like view at stop 0 opens the maker's
+# page (logged only, headless).
+macro(expect_tour_promotion)
+    string(REGEX MATCHALL "scripted input: network (off|on)" switches "${all}")
+    if(NOT switches STREQUAL "scripted input: network off;scripted input: network on;scripted input: network off;scripted input: network on")
+        fail("the tour's network went '${switches}'")
+    endif()
+    string(REGEX MATCHALL "Cross-promotion: [0-9]+ categories" loads "${all}")
+    if(NOT loads STREQUAL "Cross-promotion: 2 categories")
+        fail("the demo catalogue was loaded '${loads}' times, not once at the second opening")
+    endif()
+    set(states)
+    string(REGEX MATCHALL "Cross-promotion view: [^\n]*" notes "${all}")
+    foreach(note ${notes})
+        string(REGEX REPLACE ".*; list " "" state "${note}")
+        list(LENGTH states count)
+        if(count GREATER 0)
+            list(GET states -1 previous)
+        else()
+            set(previous "")
+        endif()
+        if(NOT state STREQUAL previous)
+            list(APPEND states "${state}")
+        endif()
+    endforeach()
+    set(expected_states "closed" "presented" "closed" "presented" "presented, scrolled 30" "presented, scrolled 60"
+                        "presented, scrolled 80" "closed")
+    if(NOT states STREQUAL "${expected_states}")
+        fail("the product list went '${states}', not '${expected_states}'")
+    endif()
+    if(NOT all MATCHES "Cross-promotion: 2 categories\n  category \"More arcade games\"\n    entry \"Lantern Run\"")
+        fail("the demo catalogue's first section and entry were not read")
+    endif()
+    string(REGEX MATCHALL "OpenURL \\(headless, not opened\\): [^\n]*" opened "${all}")
+    if(NOT opened STREQUAL "OpenURL (headless, not opened): https://social.arcade.example/arcade.example")
+        fail("the like view's tap opened '${opened}', not the maker's page once")
+    endif()
+endmacro()
+
 function(expect_tour_frames shots)
     foreach(frame name IN ZIP_LISTS tour_frames tour_names)
         expect_frame(${shots} ${frame} ${name})
@@ -761,6 +806,7 @@ if(SCENARIO STREQUAL "walk")
         fail("the basketball hoop was not started by its buttons and played to one result of 2: '${overs}'")
     endif()
     expect_tour_menus()
+    expect_tour_promotion()
     expect_tour_sound()
     expect_tour_frames(${WORK}/shots)
     # The game in play against the attract picture, on the cabinet's screen.
