@@ -131,7 +131,9 @@ if(EXISTS ${WORK}/offline-opened.txt)
 endif()
 
 file(WRITE ${WORK}/follow.json "{\"OnAlertConfirm\": \"1\"}")
-foreach(row "declined;${link};-;LinkDeclined;False" "followed;${link};${WORK}/follow.json;LinkFollowed;True"
+file(WRITE ${WORK}/decline.json "{\"OnAlertConfirm\": \"0\"}")
+foreach(row "declined;${link};${WORK}/decline.json;LinkDeclined;False"
+            "followed;${link};${WORK}/follow.json;LinkFollowed;True"
             "script;javascript:x;${WORK}/follow.json;LinkFollowed;True"
             "local;file:///etc/passwd;${WORK}/follow.json;LinkFollowed;True")
     list(GET row 0 name)
