@@ -1,6 +1,7 @@
 #include "Classes/ShellServices.h"
 
 #include "Classes/PlayerEntryPoints.h"
+#include "Classes/ShellAlerts.h"
 #include "Classes/WindowAndView.h"
 #include "PlatformDependent/zEroziVidode/Services/Keyboard.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
@@ -55,6 +56,9 @@ int s_CrossPromoObserver = 0;
 void InstallShellCrossPromotion(bool headless)
 {
     GetServiceHost().setApplicationPaused = [](bool paused) { SetApplicationPaused(paused); };
+    // The alerts are asked about a touch before the module's views, and
+    // drawn over them.
+    InstallShellAlerts();
     SetTouchInterceptor(&CrossPromoClaimTouch);
     SetCrossPromoViewLogging(headless);
     InstallCrossPromoDrawing();
@@ -70,6 +74,7 @@ void UninstallShellCrossPromotion()
 {
     SetTouchInterceptor(nullptr);
     SetPresentOverlay(nullptr);
+    UninstallShellAlerts();
     UninstallCrossPromoDrawing();
     ReleasePlatformViewDrawing();
     GetServiceHost().setApplicationPaused = nullptr;

@@ -143,7 +143,7 @@ void CrossSellManager::RequestFinished(unsigned generation, bool feedFile, const
     m_NetworkActivity = false;
     if (!result.ok)
     {
-        _alertShowMessage("Cannot Connect to Server", result.error.c_str(), "OK");
+        ShowNativeAlertMessage("Cannot Connect to Server", result.error.c_str(), "OK");
         m_GettingAppList = false;
         return;
     }

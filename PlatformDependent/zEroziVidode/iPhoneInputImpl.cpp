@@ -196,53 +196,105 @@ void ShutdownInput()
 
 namespace
 {
-TouchInterceptor s_Interceptor = nullptr;
-uintptr_t s_Intercepted[kMaxTouchCount] = {};
-
-bool IsIntercepted(uintptr_t identity)
+// The interceptors in the order they are asked about a touch's begin: the
+// modal one (the platform's alerts) before the module's.
+enum InterceptorLevel
 {
-    for (uintptr_t taken : s_Intercepted)
-        if (taken != 0 && taken == identity)
+    kInterceptModal,
+    kInterceptModule,
+    kInterceptLevelCount,
+};
+TouchInterceptor s_Interceptors[kInterceptLevelCount] = {};
+
+// A touch an interceptor took with its begin, and which one took it.
+struct InterceptedTouch
+{
+    uintptr_t identity = 0;
+    int level = 0;
+};
+InterceptedTouch s_Intercepted[kMaxTouchCount] = {};
+
+bool AnyInterceptor()
+{
+    for (TouchInterceptor interceptor : s_Interceptors)
+        if (interceptor != nullptr)
             return true;
     return false;
 }
 
-// Whether the interceptor keeps this changed touch from the engine.
+InterceptedTouch* FindIntercepted(uintptr_t identity)
+{
+    for (InterceptedTouch& taken : s_Intercepted)
+        if (taken.identity != 0 && taken.identity == identity)
+            return &taken;
+    return nullptr;
+}
+
+bool IsIntercepted(uintptr_t identity)
+{
+    return FindIntercepted(identity) != nullptr;
+}
+
+// Whether an interceptor keeps this changed touch from the engine. A taken
+// touch goes to the interceptor that took it, whatever it answers, until it
+// ends.
 bool Intercept(const PlatformTouch& touch)
 {
-    if (s_Interceptor == nullptr || touch.identity == 0)
-        return false;
-    const bool taken = IsIntercepted(touch.identity);
-    if (!taken && touch.phase != kTouchBegan)
-        return false;
-    if (!s_Interceptor(touch) && !taken)
+    if (touch.identity == 0)
         return false;
     const bool finished = touch.phase == kTouchEnded || touch.phase == kTouchCanceled;
-    for (uintptr_t& slot : s_Intercepted)
+    if (InterceptedTouch* taken = FindIntercepted(touch.identity))
     {
-        if (taken && slot == touch.identity && finished)
-            slot = 0;
-        else if (!taken && slot == 0 && !finished)
-        {
-            slot = touch.identity;
-            break;
-        }
+        if (TouchInterceptor interceptor = s_Interceptors[taken->level])
+            interceptor(touch);
+        if (finished)
+            *taken = InterceptedTouch();
+        return true;
     }
-    return true;
+    if (touch.phase != kTouchBegan)
+        return false;
+    for (int level = 0; level < kInterceptLevelCount; ++level)
+    {
+        TouchInterceptor interceptor = s_Interceptors[level];
+        if (interceptor == nullptr || !interceptor(touch))
+            continue;
+        for (InterceptedTouch& slot : s_Intercepted)
+        {
+            if (slot.identity == 0 && !finished)
+            {
+                slot.identity = touch.identity;
+                slot.level = level;
+                break;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void SetInterceptor(int level, TouchInterceptor interceptor)
+{
+    s_Interceptors[level] = interceptor;
+    for (InterceptedTouch& slot : s_Intercepted)
+        if (slot.identity != 0 && slot.level == level)
+            slot = InterceptedTouch();
 }
 } // namespace
 
 void SetTouchInterceptor(TouchInterceptor interceptor)
 {
-    s_Interceptor = interceptor;
-    for (uintptr_t& slot : s_Intercepted)
-        slot = 0;
+    SetInterceptor(kInterceptModule, interceptor);
+}
+
+void SetModalTouchInterceptor(TouchInterceptor interceptor)
+{
+    SetInterceptor(kInterceptModal, interceptor);
 }
 
 void ProcessTouches(const PlatformTouch* touches, size_t touchCount, const PlatformTouch* allTouches,
                     size_t allTouchCount)
 {
-    if (s_Interceptor != nullptr)
+    if (AnyInterceptor())
     {
         // The touches the engine still sees, without those the interceptor
         // holds; at most as many as the table has slots, on the stack.
@@ -255,11 +307,16 @@ void ProcessTouches(const PlatformTouch* touches, size_t touchCount, const Platf
         for (size_t i = 0; i < allTouchCount; ++i)
             if (!IsIntercepted(allTouches[i].identity) && allCount < kMaxTouchCount)
                 all[allCount++] = allTouches[i];
-        TouchInterceptor held = s_Interceptor;
-        s_Interceptor = nullptr;
+        TouchInterceptor held[kInterceptLevelCount];
+        for (int level = 0; level < kInterceptLevelCount; ++level)
+        {
+            held[level] = s_Interceptors[level];
+            s_Interceptors[level] = nullptr;
+        }
         if (changedCount > 0)
             ProcessTouches(changed, changedCount, all, allCount);
-        s_Interceptor = held;
+        for (int level = 0; level < kInterceptLevelCount; ++level)
+            s_Interceptors[level] = held[level];
         return;
     }
     const unsigned current = s_Input.frame;

@@ -76,6 +76,11 @@ void ProcessTouches(const PlatformTouch* touches, size_t touchCount, const Platf
 // Null removes it.
 typedef bool (*TouchInterceptor)(const PlatformTouch& touch);
 void SetTouchInterceptor(TouchInterceptor interceptor);
+// A modal view (the platform's alerts) is asked before that interceptor:
+// what it takes with a begin the module's views never see. A taken touch
+// stays with the interceptor that took it until it ends, whatever either
+// answers later.
+void SetModalTouchInterceptor(TouchInterceptor interceptor);
 
 // Once per frame before the player loop.
 void AgeTouches();

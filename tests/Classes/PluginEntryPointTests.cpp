@@ -6,6 +6,7 @@
 // value.
 #include "Classes/NativeEntryPoints.h"
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "PlatformDependent/zEroziVidode/Services/PlatformAlerts.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Utilities/Log.h"
@@ -39,26 +40,27 @@ struct Row
     const char* text;
 };
 
-const char R[] = "RatePromptListener";
 const char A[] = "NativeAlertsListener";
 const char D[] = "AdsListener";
 const char G[] = "GameServiceListener";
 const char M[] = "MusicLibraryListener";
 
+// The alerts, the activity sheet and the rating prompt answer nothing until
+// a button is tapped (AlertTests.cpp in the device services' tests).
 const Row kRows[] = {
     {"_ratePromptInitialize", VSS, "", nullptr, nullptr, nullptr},
     {"_ratePromptLogUse", V0, "", nullptr, nullptr, nullptr},
     {"_ratePromptShowIfDue", I0, "0", nullptr, nullptr, nullptr},
-    {"_ratePromptShowNow", V0, "", R, "OnRatePromptAnswer", "later"},
-    {"_alertShowMessage", VSSS, "", A, "OnAlertButton", "0"},
-    {"_alertShowConfirm", VSSSS, "", A, "OnAlertConfirm", "0"},
+    {"_ratePromptShowNow", V0, "", nullptr, nullptr, nullptr},
+    {"_alertShowMessage", VSSS, "", nullptr, nullptr, nullptr},
+    {"_alertShowConfirm", VSSSS, "", nullptr, nullptr, nullptr},
     {"_alertShowTextInput", VSSS, "", A, "OnAlertTextInput", ""},
     {"_alertDismiss", V0, "", nullptr, nullptr, nullptr},
     {"_alertIsShowing", I0, "0", nullptr, nullptr, nullptr},
     {"_alertSetCallbackObject", VS, "", nullptr, nullptr, nullptr},
-    {"_activityShareText", VS, "", A, "OnActivityFinished", "0"},
-    {"_activityShareURL", VSS, "", A, "OnActivityFinished", "0"},
-    {"_activityShareImage", VSS, "", A, "OnActivityFinished", "0"},
+    {"_activityShareText", VS, "", nullptr, nullptr, nullptr},
+    {"_activityShareURL", VSS, "", nullptr, nullptr, nullptr},
+    {"_activityShareImage", VSS, "", nullptr, nullptr, nullptr},
     {"_activityIsAvailable", I0, "0", nullptr, nullptr, nullptr},
     {"_spinnerShow", VS, "", nullptr, nullptr, nullptr},
     {"_spinnerHide", V0, "", nullptr, nullptr, nullptr},
@@ -280,7 +282,10 @@ TEST_F(PluginEntryPoints, AnswersReachTheMessageQueueOnALaterRunLoopPassAndEachE
     const size_t pending = GetSendMessageQueue().GetPendingCount();
     _alertShowMessage("Title", "Body", "OK");
     _alertShowMessage("Title", "Body", "OK");
-    EXPECT_EQ(GetSendMessageQueue().GetPendingCount(), pending) << "nothing is queued inside the call";
+    EXPECT_EQ(GetPendingServiceActionCount(), 0) << "no answer before a button is tapped";
+    ASSERT_TRUE(AnswerPlatformAlert(0));
+    ASSERT_TRUE(AnswerPlatformAlert(0)) << "the second alert came up when the first went";
+    EXPECT_EQ(GetSendMessageQueue().GetPendingCount(), pending) << "nothing is queued inside the tap";
     EXPECT_EQ(GetPendingServiceActionCount(), 2);
     EXPECT_EQ(RunDueServiceActions(), 2);
     EXPECT_EQ(GetSendMessageQueue().GetPendingCount(), pending + 2);
@@ -297,10 +302,13 @@ TEST_F(PluginEntryPoints, ListenersAndKeptValues)
     SetPluginBackend(&backend);
     _alertSetCallbackObject("Menu");
     _alertShowConfirm("", "", "", "");
+    AnswerPlatformAlert(1);
     _alertSetCallbackObject("");
     _activityShareText("x");
+    AnswerPlatformAlert(0);
     _ratePromptInitialize("app", "Rater");
     _ratePromptShowNow();
+    AnswerPlatformAlert(0);
     _musicLibraryInitialize("Jukebox");
     _musicLibraryShowPicker();
     _adsInitialize("app", "Banner");

@@ -1,6 +1,7 @@
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 
 #include "PlatformDependent/zEroziVidode/SendMessageQueue.h"
+#include "PlatformDependent/zEroziVidode/Services/PlatformAlerts.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "Runtime/Utilities/Log.h"
 
@@ -135,6 +136,28 @@ void Answer(const std::string& listener, const char* method, const char* text)
     GetPluginBackend().Answer(listener, method, text);
 }
 
+// Whether the tests' answers file names the listener method: its answer
+// then goes out at once, without waiting for a tap.
+bool AnswerIsScripted(const char* method)
+{
+    return s_TestSettings.answers.count(method) != 0;
+}
+
+// Shows an alert whose tapped button is answered to the listener: the
+// answer text of a button index is answers[index].
+void ShowAnsweredAlert(const PlatformAlert& alert, PlatformAlertOwner owner, const std::string& listener,
+                       const char* method, std::vector<std::string> answers)
+{
+    const std::string answerMethod = method;
+    ShowPlatformAlert(
+        alert,
+        [listener, answerMethod, answers](int button) {
+            if (button >= 0 && button < int(answers.size()))
+                Answer(listener, answerMethod.c_str(), answers[button].c_str());
+        },
+        owner);
+}
+
 // A non-empty name replaces the listener.
 void Listen(std::string& listener, const char* name)
 {
@@ -173,6 +196,12 @@ void SetPluginTestFiles(const std::string& recordPath, const std::string& answer
     AnswersFile() = answersPath;
 }
 
+void ShowNativeAlertMessage(const char* title, const char* message, const char* button)
+{
+    Called("_alertShowMessage", {Text(title), Text(message), Text(button)});
+    ShowPlatformAlert({Text(title), Text(message), {Text(button)}}, nullptr, kAlertOwnerNative);
+}
+
 void ReadPluginTestSettings()
 {
     s_TestSettings = TestSettings();
@@ -200,6 +229,7 @@ void ReadPluginTestSettings()
 
 void ResetPluginStandIns()
 {
+    ResetPlatformAlerts();
     s_State = LocalState();
     s_DefaultBackend.Clear();
     s_Logged.clear();
@@ -222,62 +252,104 @@ int32_t _ratePromptShowIfDue()
     Called(__func__);
     return 0;
 }
-// The player is asked and chooses to be reminded later.
+// The prompt's texts are this build's own.
 void _ratePromptShowNow()
 {
     Called(__func__);
-    Answer(s_State.ratePromptListener, "OnRatePromptAnswer", "later");
+    if (AnswerIsScripted("OnRatePromptAnswer"))
+    {
+        Answer(s_State.ratePromptListener, "OnRatePromptAnswer", "later");
+        return;
+    }
+    ShowAnsweredAlert({"Enjoying the Arcade?",
+                       "If you like playing, would you take a moment to rate it? It won't take more than a minute. "
+                       "Thanks for your support!",
+                       {"Rate It Now", "Remind Me Later", "No, Thanks"}},
+                      kAlertOwnerNative, s_State.ratePromptListener, "OnRatePromptAnswer", {"rate", "later", "never"});
 }
 
 // native alerts and activity view ------------------------------------------
 
-// Each alert is answered as dismissed with its first button (index 0), the
-// confirmation as declined, the text input with an empty text.
+// The alerts wait for a tap on one of their buttons: a message answers the
+// button's index, a confirmation "1" for yes and "0" for no. Unless the
+// tests' answers file names the answer: it goes out at once.
 void _alertShowMessage(const char* title, const char* message, const char* button)
 {
     Called(__func__, {Text(title), Text(message), Text(button)});
-    Answer(s_State.alertsListener, "OnAlertButton", "0");
+    if (AnswerIsScripted("OnAlertButton"))
+    {
+        Answer(s_State.alertsListener, "OnAlertButton", "0");
+        return;
+    }
+    ShowAnsweredAlert({Text(title), Text(message), {Text(button)}}, kAlertOwnerScripts, s_State.alertsListener,
+                      "OnAlertButton", {"0"});
 }
+// Shown as [no, yes]: the confirming button on the right.
 void _alertShowConfirm(const char* title, const char* message, const char* yes, const char* no)
 {
     Called(__func__, {Text(title), Text(message), Text(yes), Text(no)});
-    Answer(s_State.alertsListener, "OnAlertConfirm", "0");
+    if (AnswerIsScripted("OnAlertConfirm"))
+    {
+        Answer(s_State.alertsListener, "OnAlertConfirm", "0");
+        return;
+    }
+    ShowAnsweredAlert({Text(title), Text(message), {Text(no), Text(yes)}}, kAlertOwnerScripts, s_State.alertsListener,
+                      "OnAlertConfirm", {"0", "1"});
 }
+// No script asks for a text, so there is no text field: answered at once
+// with an empty text.
 void _alertShowTextInput(const char* title, const char* message, const char* placeholder)
 {
     Called(__func__, {Text(title), Text(message), Text(placeholder)});
     Answer(s_State.alertsListener, "OnAlertTextInput", "");
 }
+// The scripts' alerts go unanswered.
 void _alertDismiss()
 {
     Called(__func__);
+    DismissPlatformAlerts(kAlertOwnerScripts);
 }
-// No alert stays on screen: each is answered on the next frame.
 int32_t _alertIsShowing()
 {
     Called(__func__);
-    return 0;
+    return IsPlatformAlertShowing(kAlertOwnerScripts) ? 1 : 0;
 }
 void _alertSetCallbackObject(const char* listener)
 {
     Called(__func__, {Text(listener)});
     Listen(s_State.alertsListener, listener);
 }
-// Sharing is cancelled by the player.
+
+namespace
+{
+// The activity view: a sheet of the ways to share and Cancel. Nothing is
+// shared anywhere; a choice answers "1" (finished), Cancel "0".
+void ShowActivitySheet(const std::string& text)
+{
+    if (AnswerIsScripted("OnActivityFinished"))
+    {
+        Answer(s_State.alertsListener, "OnActivityFinished", "0");
+        return;
+    }
+    ShowAnsweredAlert({"", text, {"Copy", "Mail", "Message", "Cancel"}}, kAlertOwnerScripts, s_State.alertsListener,
+                      "OnActivityFinished", {"1", "1", "1", "0"});
+}
+} // namespace
+
 void _activityShareText(const char* text)
 {
     Called(__func__, {Text(text)});
-    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+    ShowActivitySheet(Text(text));
 }
 void _activityShareURL(const char* url, const char* text)
 {
     Called(__func__, {Text(url), Text(text)});
-    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+    ShowActivitySheet(Text(text).empty() ? Text(url) : Text(text) + " " + Text(url));
 }
 void _activityShareImage(const char* path, const char* text)
 {
     Called(__func__, {Text(path), Text(text)});
-    Answer(s_State.alertsListener, "OnActivityFinished", "0");
+    ShowActivitySheet(Text(text));
 }
 int32_t _activityIsAvailable()
 {

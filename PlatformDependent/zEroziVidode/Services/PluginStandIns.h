@@ -3,8 +3,10 @@
 // analytics with ads, the game-service plug-in, the device music library and
 // the arcade controller.
 //
-// No such plug-in exists on this platform, so every entry point answers the
-// neutral value of its result: 0 for flags and counts, 0.0 for times, an
+// No such plug-in exists on this platform. The alerts, the activity view and
+// the rating prompt are shown as the platform's alerts (PlatformAlerts.h)
+// and answered when the player taps a button; every other entry point
+// answers the neutral value of its result: 0 for flags and counts, 0.0 for times, an
 // empty text for texts (allocated with malloc, as the runtime frees what it
 // is given), nothing for the rest. Setters whose value a getter reads back
 // (the music volume, the arcade controller's switch) keep it locally. The
@@ -25,7 +27,9 @@
 //                  back end receives them
 //   answers file   one JSON object of listener method names to answer texts,
 //                  e.g. {"OnAlertConfirm": "1"}; those answers replace the
-//                  default ones
+//                  default ones, and an alert (or rating prompt, activity
+//                  sheet) whose answer method is named is not shown but
+//                  answered at once
 // A file that cannot be read or parsed is reported and leaves the defaults.
 //
 // Boolean arguments and results are 32-bit integers, the platform-invoke
@@ -71,6 +75,11 @@ void ResetPluginStandIns();
 void SetPluginTestFiles(const std::string& recordPath, const std::string& answersPath);
 // Reads the files SetPluginTestFiles named again.
 void ReadPluginTestSettings();
+
+// The alerts plug-in's one-button message for native modules: shown like a
+// script's (and recorded as its call), but nobody is answered and the
+// scripts' dismissal leaves it.
+void ShowNativeAlertMessage(const char* title, const char* message, const char* button);
 
 #define DUZAD_PLUGIN extern "C" __attribute__((visibility("default"), used))
 

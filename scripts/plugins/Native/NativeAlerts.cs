@@ -2,10 +2,12 @@
 // confirmation. The native side answers through the message queue to its
 // listener object: OnAlertButton with the pressed index for a message,
 // OnAlertConfirm with "1" when the second button was pressed and "0" for the
-// first. One alert is open at a time; a new one replaces the actions of the
-// one before. Only on the device; elsewhere nothing is shown and no action
-// runs.
+// first. One alert is open at a time; one shown while another is open comes
+// up when that one goes, so the answers arrive in the order the alerts were
+// shown and each runs the actions of its own alert. Only on the device;
+// elsewhere nothing is shown and no action runs.
 using System;
+using System.Collections.Generic;
 using System.Runtime.InteropServices;
 using DovedArizez;
 
@@ -19,9 +21,16 @@ public static class NativeAlerts
     [DllImport("__Internal")] static extern bool _alertIsShowing();
     [DllImport("__Internal")] static extern void _alertSetCallbackObject(string listener);
 
-    static Action pendingButton;
-    static Action pendingFirst;
-    static Action pendingSecond;
+    // The actions of the alerts shown and not yet answered, oldest first: a
+    // message's in first, a confirmation's in first and second.
+    class Pending
+    {
+        public bool confirmation;
+        public Action first;
+        public Action second;
+    }
+
+    static readonly List<Pending> pending = new List<Pending>();
     static bool listening;
 
     static bool Prepare()
@@ -34,9 +43,6 @@ public static class NativeAlerts
             _alertSetCallbackObject(ListenerName);
             listening = true;
         }
-        pendingButton = null;
-        pendingFirst = null;
-        pendingSecond = null;
         return true;
     }
 
@@ -45,7 +51,7 @@ public static class NativeAlerts
     {
         if (!Prepare())
             return;
-        pendingButton = action;
+        pending.Add(new Pending { confirmation = false, first = action });
         _alertShowMessage(title, message, button);
     }
 
@@ -55,8 +61,7 @@ public static class NativeAlerts
     {
         if (!Prepare())
             return;
-        pendingFirst = firstAction;
-        pendingSecond = secondAction;
+        pending.Add(new Pending { confirmation = true, first = firstAction, second = secondAction });
         _alertShowConfirm(title, message, secondButton, firstButton);
     }
 
@@ -64,28 +69,38 @@ public static class NativeAlerts
     {
         if (!DevicePlatform.IsDevice)
             return;
-        pendingButton = null;
-        pendingFirst = null;
-        pendingSecond = null;
+        pending.Clear();
         _alertDismiss();
     }
 
     public static bool IsShowing { get { return DevicePlatform.IsDevice && _alertIsShowing(); } }
 
-    // The listener's answers.
+    // The listener's answers: each belongs to the oldest alert of its kind
+    // not yet answered (a message's answers and a confirmation's come in the
+    // order those alerts were shown).
+    static Pending Answered(bool confirmation)
+    {
+        int index = pending.FindIndex(alert => alert.confirmation == confirmation);
+        if (index < 0)
+            return null;
+        Pending answered = pending[index];
+        pending.RemoveAt(index);
+        return answered;
+    }
+
     internal static void ButtonPressed(string index)
     {
-        Action action = pendingButton;
-        pendingButton = null;
-        if (action != null)
-            action();
+        Pending alert = Answered(false);
+        if (alert != null && alert.first != null)
+            alert.first();
     }
 
     internal static void ConfirmAnswered(string answer)
     {
-        Action action = answer == "1" ? pendingSecond : pendingFirst;
-        pendingFirst = null;
-        pendingSecond = null;
+        Pending alert = Answered(true);
+        if (alert == null)
+            return;
+        Action action = answer == "1" ? alert.second : alert.first;
         if (action != null)
             action();
     }

@@ -7,6 +7,8 @@
 #   number with no parameters, the three-pair form as one JSON object of
 #   three members, the edition-0 prefix, bare game identifiers before a
 #   cabinet sets its prefix;
+# - two alerts shown at once, answered one after the other by taps, each
+#   running its own action;
 # - the confirmed link offline, declined, followed, and with addresses that
 #   are no web address.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
@@ -25,13 +27,13 @@ file(CHMOD ${WORK}/opener.sh PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # run_probe(<name> <mode> <size> [VAR=value]...): the output lands in out, the
 # plug-in record in <WORK>/<name>.jsonl, the opened addresses in
-# <WORK>/<name>-opened.txt.
+# <WORK>/<name>-opened.txt; probe_input may name arcade's --input.
 function(run_probe name mode size)
     run_test_program("arcade (${name})" WORKING_DIRECTORY ${WORK}
         COMMAND ${CMAKE_COMMAND} -E env SERVICES_PROBE=${mode} ARCADE_SETTINGS=${WORK}/settings.json
                 DUZAD_PLUGIN_RECORD=${WORK}/${name}.jsonl URL_RECORD=${WORK}/${name}-opened.txt ${ARGN}
                 ${ARCADE} --headless --data ${data} --size ${size} --frames 10 --frame-time 0.0166667
-                --prefs ${WORK}/${name}-prefs.json --url-opener ${WORK}/opener.sh)
+                --prefs ${WORK}/${name}-prefs.json --url-opener ${WORK}/opener.sh ${probe_input})
     set(out "${out}${err}" PARENT_SCOPE)
 endfunction()
 
@@ -117,6 +119,18 @@ if(NOT at EQUAL -1)
     fail("the session key is in the clear in the record or the log")
 endif()
 
+# Two alerts shown at once: the first comes up, the second when the first
+# is answered, each tap on the (only) button at 72% of the height runs the
+# action of its own alert.
+file(WRITE ${WORK}/taps.txt "2 touch begin 0 160 346\n3 touch end 0 160 346\n5 touch begin 0 160 346\n6 touch end 0 160 346\n")
+set(probe_input --input ${WORK}/taps.txt)
+run_probe(stacked stacked 320x480)
+unset(probe_input)
+string(REGEX MATCHALL "services-probe alert [a-z]+" answered "${out}")
+if(NOT answered STREQUAL "services-probe alert first;services-probe alert second")
+    fail("two stacked alerts answered: ${answered}")
+endif()
+
 # The confirmed link: offline, declined, followed, and no web address.
 set(link https://a.example/x)
 run_probe(offline link 320x480 SERVICES_URL=${link} DUZAD_REACHABILITY=0)
@@ -131,7 +145,9 @@ if(EXISTS ${WORK}/offline-opened.txt)
 endif()
 
 file(WRITE ${WORK}/follow.json "{\"OnAlertConfirm\": \"1\"}")
-foreach(row "declined;${link};-;LinkDeclined;False" "followed;${link};${WORK}/follow.json;LinkFollowed;True"
+file(WRITE ${WORK}/decline.json "{\"OnAlertConfirm\": \"0\"}")
+foreach(row "declined;${link};${WORK}/decline.json;LinkDeclined;False"
+            "followed;${link};${WORK}/follow.json;LinkFollowed;True"
             "script;javascript:x;${WORK}/follow.json;LinkFollowed;True"
             "local;file:///etc/passwd;${WORK}/follow.json;LinkFollowed;True")
     list(GET row 0 name)

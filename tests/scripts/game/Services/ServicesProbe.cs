@@ -1,7 +1,8 @@
 // The game services in the running program: SERVICES_PROBE names what the
-// probe does at its start ("screen", "analytics" or "link"); it writes
-// "services-probe ..." lines and, for the link, reports the news offer's
-// suppression after the alert's answer had frames to arrive.
+// probe does at its start ("screen", "analytics", "link" or "stacked", two
+// alerts shown at once whose actions log); it writes "services-probe ..."
+// lines and, for the link, reports the news offer's suppression after the
+// alert's answer had frames to arrive.
 using System;
 using DovedArizez;
 
@@ -29,6 +30,11 @@ public class ServicesProbe : MonoBehaviour
         }
         else if (mode == "link")
             GameCatalog.OpenLinkWithConfirmation(Environment.GetEnvironmentVariable("SERVICES_URL"), "l");
+        else if (mode == "stacked")
+        {
+            NativeAlerts.ShowMessage("First", "", "OK", () => Debug.Log("services-probe alert first in frame " + frame));
+            NativeAlerts.ShowMessage("Second", "", "OK", () => Debug.Log("services-probe alert second in frame " + frame));
+        }
     }
 
     void Update()
