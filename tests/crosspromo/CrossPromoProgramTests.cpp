@@ -467,6 +467,43 @@ TEST_F(CrossPromoProgramTest, TheMenusButtonOpensTheListWhoseTextsAreDrawnAndADr
     EXPECT_LT(MatchText(scrolled, "Pinwheel", true, 18, 97, 73, 103, 79), 0.7f);
 }
 
+// Off the network, every fetch of the catalogue fails: the alert "Cannot
+// Connect to Server" with the platform's offline text comes up at the start
+// and again over the list, each taken away by its button, and the empty
+// list shows its placeholder's words where its only row puts them.
+TEST_F(CrossPromoProgramTest, OffTheNetworkTheListShowsWhyItIsEmptyUnderTheFailuresAlert)
+{
+    LoopbackHttpServer server(64, 300.0);
+    Serve(server);
+    const std::string out = Run(520, "offline.txt", {{"DUZAD_REACHABILITY", "0"}});
+    EXPECT_TRUE(server.Requests().empty()) << "nothing is asked of the server off the network";
+    const size_t presented = out.find("list presented");
+    ASSERT_NE(presented, std::string::npos) << out;
+    EXPECT_NE(out.find("list closed", presented), std::string::npos) << "the done button closes the list:\n" << out;
+    EXPECT_EQ(out.find("Cross-promotion: "), std::string::npos) << "no catalogue was read:\n" << out;
+
+    // Frame 360: the alert over the list: its title in bold 17 points (the
+    // platform's alert title, on two lines at this width) in the view's
+    // middle band.
+    const Picture alert = LoadPicture(work / "shots" / "frame-000360.png");
+    ASSERT_EQ(alert.width, 480) << "frame-000360.png";
+    const float title = MatchText(alert, "Cannot Connect to", true, 17, 100, 60, 220, 200);
+    EXPECT_GT(title, 0.85f) << "the alert's title";
+    // Frame 420: the alert gone, the placeholder's first line centred in
+    // the row's width (10 to 470) and in its height (66 to 216).
+    const Picture empty = LoadPicture(work / "shots" / "frame-000420.png");
+    ASSERT_EQ(empty.width, 480) << "frame-000420.png";
+    const ViewFont font{18.0f, true};
+    const std::vector<std::string> lines =
+        WrapViewText("Could not connect to server. Please check internet connection.", font, 460, 0);
+    ASSERT_FALSE(lines.empty());
+    const int left = int(10 + (460 - MeasureViewText(lines[0], font)) / 2);
+    const int top = int(66 + (150 - ViewLineHeight(font) * float(lines.size())) / 2);
+    EXPECT_GT(MatchText(empty, lines[0], true, 18, left - 3, top - 3, left + 3, top + 3), 0.9f) << lines[0];
+    EXPECT_LT(MatchText(empty, "Cannot Connect to", true, 17, 100, 60, 220, 200), 0.7f)
+        << "the alert is gone";
+}
+
 // The like page redirects to the login page: the login dialog shows from
 // the start with the engine paused under it, drawn over the last picture;
 // a touch beside its close button is swallowed, the close button's tap ends

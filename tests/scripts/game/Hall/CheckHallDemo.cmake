@@ -147,7 +147,8 @@ function(expect_frame shots frame name)
     endif()
 endfunction()
 
-# The tour's named frames: the title over the swaying hall, the news popup
+# The tour's named frames: the catalogue's failure alert over the intro,
+# the title over the swaying hall, the news popup
 # over the hall, the hall at stop 8 with its pop-up, stop 7 with its pop-up,
 # the cabinet's attract picture,
 # the cabinet in play, its points toast in place 3 s after the game over,
@@ -163,17 +164,22 @@ endfunction()
 # collection and its showpiece in the item viewer, the cabinets, how to
 # play, the game service's achievements and leaderboards, a cabinet's pause
 # panel showing its facts, the arcade's cabinet information and its
-# controls, and stop 0, reached by the cabinets screen's first row.
-set(tour_frames 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
+# controls, and stop 0, reached by the cabinets screen's first row; then the
+# product list off the network under the failure's alert and empty, on the
+# network with its products and scrolled, and stop 0 again with the
+# promotion's shield and like view.
+set(tour_frames 60 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
                 8580 9420 10260 11100 11940 12780 13620 16440 19200 23040 31860 32400 33240 34080 34920
-                35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640 39300)
-set(tour_names tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
+                35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640 39300
+                39600 39720 39900 40020 40380)
+set(tour_names tour-alert tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
                tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
                cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
                cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-physics-end tour-basketball-end cabinet-mazewick
                cabinet-blastmere cabinet-roadvane cabinet-frothbar
                menu-main menu-news menu-collection menu-viewer menu-cabinets menu-howto menu-achievements
-               menu-leaderboards pause-facts pause-about pause-controls tour-stop0)
+               menu-leaderboards pause-facts pause-about pause-controls tour-stop0
+               promo-failure promo-empty promo-list promo-scrolled tour-stop0-promo)
 # The tour's menus (from file frame 35840): each screen with its caption and
 # the first of its texts, drawn (differing from the hall's picture at stop
 # 7, frame 37920, on more than half the view); the game service's
@@ -273,7 +279,7 @@ macro(expect_tour_promotion)
     if(NOT all MATCHES "Cross-promotion: 2 categories\n  category \"More arcade games\"\n    entry \"Lantern Run\"")
         fail("the demo catalogue's first section and entry were not read")
     endif()
-    string(REGEX MATCHALL "OpenURL \\(headless, not opened\\): [^\n]*" opened "${all}")
+    string(REGEX MATCHALL "OpenURL \\(headless, not opened\\): https://social[^\n]*" opened "${all}")
     if(NOT opened STREQUAL "OpenURL (headless, not opened): https://social.arcade.example/arcade.example")
         fail("the like view's tap opened '${opened}', not the maker's page once")
     endif()
