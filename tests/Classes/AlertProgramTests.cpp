@@ -162,7 +162,7 @@ protected:
         const std::string build = std::string(DUZAD_TEST_PLAYERDATA) + " demo '" + data.string() + "' > '" +
                                   (work / "build.txt").string() + "' 2>&1";
         ASSERT_EQ(std::system(build.c_str()), 0) << ReadFile(work / "build.txt");
-        WriteFile(Cookies(), "m.facebook.com\tFALSE\t/\tTRUE\t0\txs\tsession\n");
+        WriteFile(Cookies(), "m.social.arcade.example\tFALSE\t/\tTRUE\t0\txs\tsession\n");
     }
 
     void TearDown() override
@@ -226,7 +226,7 @@ TEST_F(AlertProgramTest, TheLogOutConfirmationIsDrawnTakesTheTouchesAndItsTapped
         SCOPED_TRACE(c.what);
         fs::remove_all(work / "shots");
         fs::remove(work / "plugins.jsonl");
-        WriteFile(Cookies(), "m.facebook.com\tFALSE\t/\tTRUE\t0\txs\tsession\n");
+        WriteFile(Cookies(), "m.social.arcade.example\tFALSE\t/\tTRUE\t0\txs\tsession\n");
         const std::string out = Run(c.x);
         const std::string record = ReadFile(work / "plugins.jsonl");
         EXPECT_EQ(Count(record, "\"name\":\"_alertShowConfirm\""), 1)

@@ -43,10 +43,11 @@ function(check_quiet_run name folder)
     # Every engine report carries "(Filename: <its source file>"; the run
     # makes none. The game's scripts log their own lines (with an empty file
     # name), the plug-in stand-ins note each call they answer, and the
-    # cross-promotion views note each show and hide of a headless run, and
-    # its like view notes that its page could not be loaded (no network
-    # here); none is the engine's.
-    string(REGEX REPLACE "\\(Filename: [^\n]*(PluginStandIns|CrossPromoView|LikeOverlay).cpp Line: [0-9]+\\)" "" reports "${out}${err}")
+    # cross-promotion views note each show and hide of a headless run, the
+    # module notes the catalogue it read (the demo's own), and its like view
+    # notes that its page could not be loaded (no network here); none is the
+    # engine's.
+    string(REGEX REPLACE "\\(Filename: [^\n]*(PluginStandIns|CrossPromoView|CrossSellManager|LikeOverlay).cpp Line: [0-9]+\\)" "" reports "${out}${err}")
     foreach(forbidden "Filename: NetworkManager" "\\(Filename: [^ ]")
         if("${reports}" MATCHES "${forbidden}")
             message(FATAL_ERROR "${name} logged '${forbidden}':\n${out}${err}")

@@ -197,14 +197,15 @@ macro(expect_tour_menus)
     set(hall "GuidedHall Best 1790")
     set(expected_screens "${menu}" "News NEWS" "${menu}" "ScreenSix COLLECTION" "ItemViewer SHOWPIECE"
                          "ScreenSix COLLECTION" "${menu}" "ScreenNine CABINETS" "${menu}" "ScreenTen HOW TO PLAY"
-                         "${menu}" "${hall}" "${hall}" "${menu}" "ScreenNine CABINETS" "GuidedHall Best 3000")
+                         "${menu}" "${hall}" "${hall}" "${menu}" "ScreenNine CABINETS" "GuidedHall Best 3000"
+                         "${menu}" "ScreenNine CABINETS" "GuidedHall Best 3000")
     if(NOT screens STREQUAL "${expected_screens}")
         fail("the menus' screens and captions were '${screens}', not '${expected_screens}'")
     endif()
     # The main menu outside the idle view lists the news first; the
     # collection shows the player's total and its first showpiece titled.
     texts("^screen (MainMenu|ScreenSix) " menus)
-    if(NOT menus MATCHES "screen MainMenu texts MAIN MENU\\|News\\|Collection\\|Cabinets\\|How to Play"
+    if(NOT menus MATCHES "screen MainMenu texts MAIN MENU\\|More games\\|News\\|Collection\\|Cabinets\\|How to Play"
        OR NOT menus MATCHES "screen ScreenSix texts COLLECTION\\|Points\\|[1-9][0-9]*\\|Back\\|Golden Trophy")
         fail("the main menu or the collection did not read as it should: ${menus}")
     endif()
@@ -500,7 +501,8 @@ if(SCENARIO STREQUAL "walk")
     # The menus from the hall's Menu button at stop 7: every item's screen
     # and back, the collection's showpiece in the item viewer and back; the
     # last item back to the hall, stop 7's cabinet paused and left, and the
-    # cabinets screen's first row to stop 0.
+    # cabinets screen's first row to stop 0; from there, after the product
+    # list, the main menu's cabinets screen back to stop 0.
     set(menu "state MainMenu view Guided stop 7 history 5 level Hall")
     list(APPEND expected
         "state MainMenu view Guided stop 7 history 4 level Hall" "state News view Guided stop 7 history 5 level Hall"
@@ -511,7 +513,9 @@ if(SCENARIO STREQUAL "walk")
         "state ScreenTen view Guided stop 7 history 5 level Hall" "${menu}"
         "state Hall view Guided stop 7 history 5 level Hall" "state Hall view Guided stop 7 history 5 level tromplex"
         "state Hall view Guided stop 7 history 5 level Hall" "${menu}"
-        "state ScreenNine view Guided stop 7 history 5 level Hall" "state Hall view Guided stop 0 history 5 level Hall")
+        "state ScreenNine view Guided stop 7 history 5 level Hall" "state Hall view Guided stop 0 history 5 level Hall"
+        "state MainMenu view Guided stop 0 history 5 level Hall" "state ScreenNine view Guided stop 0 history 5 level Hall"
+        "state Hall view Guided stop 0 history 5 level Hall")
     if(NOT states STREQUAL "${expected}")
         fail("the states are not those of the tour")
     endif()
@@ -762,8 +766,8 @@ if(SCENARIO STREQUAL "walk")
         fail("the left arrow turned the rig to ${turned_yaw} degrees, not left")
     endif()
     # The tap on the media wall's left news panel (file frame 7160) reports
-    # the panel and asks to follow its link, which the alert's stand-in
-    # declines.
+    # the panel and asks to follow its link, which the alert's first button
+    # declines (file frame 7180).
     if(NOT analytics MATCHES "NewsPanel {\"panel\":\"NewsPanelLeft\"}\nLinkDeclined {\"link\":\"NewsPanelLeft\"}\n")
         fail("the tap on the left news panel reported no press:\n${analytics}")
     endif()
