@@ -270,8 +270,7 @@ void _ratePromptShowNow()
         return;
     }
     ShowAnsweredAlert({"Enjoying the Arcade?",
-                       "If you like playing, would you take a moment to rate it? It won't take more than a minute. "
-                       "Thanks for your support!",
+                       "If you enjoy playing, would you mind taking a moment to rate it?",
                        {"Rate It Now", "Remind Me Later", "No, Thanks"}},
                       kAlertOwnerNative, s_State.ratePromptListener, "OnRatePromptAnswer", {"rate", "later", "never"});
 }
