@@ -26,8 +26,8 @@ AlertTextMeasure BuiltInFontMeasure()
 
 // The laid-out lines one by one, centred; the box is a little wider than
 // the line so rounding never truncates what the layout fitted.
-void DrawLines(ViewCanvas& canvas, const std::vector<std::string>& lines, const ViewRect& area, float lineHeight,
-               const ViewFont& font)
+void DrawLines(ViewCanvas& canvas, const std::vector<std::string>& lines, const ViewRect& area,
+               float lineHeight, const ViewFont& font)
 {
     float y = area.y;
     for (const std::string& line : lines)
@@ -48,7 +48,8 @@ void DrawShownPlatformAlert(ViewCanvas& canvas)
         LayOutPlatformAlert(*alert, canvas.Width(), canvas.Height(), GetPlatformAlertTextMeasure());
     canvas.Fill({0, 0, canvas.Width(), canvas.Height()}, kDimColor);
     canvas.Fill(layout.box, kBoxColor);
-    DrawLines(canvas, layout.titleLines, layout.title, layout.titleLineHeight, ViewFont{layout.titleSize, true});
+    DrawLines(canvas, layout.titleLines, layout.title, layout.titleLineHeight,
+              ViewFont{layout.titleSize, true});
     DrawLines(canvas, layout.messageLines, layout.message, layout.messageLineHeight,
               ViewFont{layout.messageSize, false});
     // A hairline (one pixel) above each row and between side-by-side buttons.
@@ -60,8 +61,9 @@ void DrawShownPlatformAlert(ViewCanvas& canvas)
             canvas.Fill({layout.box.x, button.y, layout.box.width, hairline}, kSeparatorColor);
         else
             canvas.Fill({button.x, button.y, hairline, button.height}, kSeparatorColor);
-        canvas.Text(alert->buttons[i], {button.x + 4, button.y, button.width - 8, button.height},
-                    ViewTextStyle{ViewFont{layout.buttonSize, false}, kButtonTextColor, 1, kViewTextCenter, true});
+        canvas.Text(
+            alert->buttons[i], {button.x + 4, button.y, button.width - 8, button.height},
+            ViewTextStyle{ViewFont{layout.buttonSize, false}, kButtonTextColor, 1, kViewTextCenter, true});
     }
 }
 

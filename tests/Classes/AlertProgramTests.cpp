@@ -90,8 +90,9 @@ Picture LoadPicture(const fs::path& png)
         for (int y = 0; y < picture.height; ++y)
             for (int x = 0; x < picture.width; ++x)
             {
-                const uint8_t* p = texture->GetRawImageData() +
-                                   (size_t(picture.height - 1 - y) * size_t(picture.width) + size_t(x)) * size_t(bpp);
+                const uint8_t* p =
+                    texture->GetRawImageData() +
+                    (size_t(picture.height - 1 - y) * size_t(picture.width) + size_t(x)) * size_t(bpp);
                 picture.luminance[size_t(y) * size_t(picture.width) + size_t(x)] =
                     0.299f * p[o] + 0.587f * p[o + 1] + 0.114f * p[o + 2];
             }
@@ -102,8 +103,8 @@ Picture LoadPicture(const fs::path& png)
 
 // The best correlation of a line rendered by the font alone with the
 // picture's darkness, over the line's top-left corners in the window.
-float MatchText(const Picture& picture, const std::string& text, bool bold, int pixelSize, int left, int top, int right,
-                int bottom)
+float MatchText(const Picture& picture, const std::string& text, bool bold, int pixelSize, int left, int top,
+                int right, int bottom)
 {
     const ViewTextBitmap line = RenderViewTextLine(text, bold, pixelSize);
     float best = -1.0f;
@@ -183,13 +184,17 @@ protected:
                                   "320 touch begin 0 44 300\n322 touch end 0 44 300\n"
                                   "370 touch begin 0 44 300\n372 touch end 0 44 300\n"
                                   "390 touch begin 0 " +
-                                  std::to_string(buttonX) + " 230\n392 touch end 0 " + std::to_string(buttonX) +
-                                  " 230\n";
+                                  std::to_string(buttonX) + " 230\n392 touch end 0 " +
+                                  std::to_string(buttonX) + " 230\n";
         WriteFile(work / "input.txt", input);
-        std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--frame-time", "0.0166667", "--size",
-                                         "480x320", "--data", data.string(), "--prefs", (work / "prefs.json").string(),
-                                         "--input", (work / "input.txt").string(), "--frames", "421",
-                                         "--screenshots", (work / "shots").string()};
+        std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless",
+                                         "--frame-time",    "0.0166667",
+                                         "--size",          "480x320",
+                                         "--data",          data.string(),
+                                         "--prefs",         (work / "prefs.json").string(),
+                                         "--input",         (work / "input.txt").string(),
+                                         "--frames",        "421",
+                                         "--screenshots",   (work / "shots").string()};
         const std::map<std::string, std::string> variables = {
             {"XDG_CACHE_HOME", (work / "cache").string()},
             {"XDG_DATA_HOME", (work / "home").string()},
@@ -230,7 +235,8 @@ TEST_F(AlertProgramTest, TheLogOutConfirmationIsDrawnTakesTheTouchesAndItsTapped
         const std::string out = Run(c.x);
         const std::string record = ReadFile(work / "plugins.jsonl");
         EXPECT_EQ(Count(record, "\"name\":\"_alertShowConfirm\""), 1)
-            << "the second tap on the menu's button did not reach it:\n" << record;
+            << "the second tap on the menu's button did not reach it:\n"
+            << record;
         EXPECT_NE(record.find("[\"Log out\",\"Log out of the social network?\",\"Log out\",\"Cancel\"]"),
                   std::string::npos)
             << record;
@@ -247,7 +253,8 @@ TEST_F(AlertProgramTest, TheLogOutConfirmationIsDrawnTakesTheTouchesAndItsTapped
             << "the message";
         EXPECT_GT(MatchText(shown, "Cancel", false, 17, 130, 210, 180, 230), 0.85f) << "the left button";
         EXPECT_GT(MatchText(shown, "Log out", false, 17, 260, 210, 310, 230), 0.85f) << "the right button";
-        EXPECT_LT(MatchText(shown, "Remind", false, 17, 130, 210, 180, 230), 0.7f) << "another word is not there";
+        EXPECT_LT(MatchText(shown, "Remind", false, 17, 130, 210, 180, 230), 0.7f)
+            << "another word is not there";
 
         // Answered: the alert has gone; the script's log-out deleted the
         // session cookie and hid the menu's button, or nothing happened.

@@ -102,7 +102,8 @@ std::vector<std::string> Wrap(const std::string& text, float size, bool bold, fl
     std::string line;
     bool lineOpen = false;
     auto fits = [&](const std::string& candidate) { return measure.width(candidate, size, bold) <= width; };
-    auto close = [&]() {
+    auto close = [&]()
+    {
         lines.push_back(line);
         line.clear();
         lineOpen = false;
@@ -163,14 +164,14 @@ void BringUpNext()
 AlertTextMeasure FixedAdvanceTextMeasure(float advance)
 {
     AlertTextMeasure measure;
-    measure.width = [advance](const std::string& text, float size, bool) {
-        return float(CountCodePoints(text)) * size * advance;
-    };
+    measure.width = [advance](const std::string& text, float size, bool)
+    { return float(CountCodePoints(text)) * size * advance; };
     measure.lineHeight = [](float size, bool) { return size * 1.2f; };
     return measure;
 }
 
-void ShowPlatformAlert(const PlatformAlert& alert, PlatformAlertCompletion completion, PlatformAlertOwner owner)
+void ShowPlatformAlert(const PlatformAlert& alert, PlatformAlertCompletion completion,
+                       PlatformAlertOwner owner)
 {
     QueuedAlert queued{alert, std::move(completion), owner};
     if (queued.alert.buttons.empty())
@@ -271,8 +272,8 @@ PlatformAlertLayout LayOutPlatformAlert(const PlatformAlert& alert, float viewWi
 
     layout.box = ViewRect{x, top, width, rowsBottom - top};
     layout.title = ViewRect{x + padding, top + topPadding, textWidth, titleHeight};
-    layout.message = ViewRect{x + padding, layout.title.y + titleHeight + (message.empty() ? 0.0f : gap), textWidth,
-                              messageHeight};
+    layout.message = ViewRect{x + padding, layout.title.y + titleHeight + (message.empty() ? 0.0f : gap),
+                              textWidth, messageHeight};
     for (size_t i = 0; i < alert.buttons.size(); ++i)
     {
         if (rows == 1)
@@ -312,7 +313,8 @@ bool PlatformAlertClaimTouch(const PlatformTouch& touch)
     if (!GetInputViewSize(width, height))
         return true;
     const PlatformAlertLayout layout = LayOutPlatformAlert(*shown, width, height, TouchMeasure());
-    auto hit = [&]() {
+    auto hit = [&]()
+    {
         for (size_t i = 0; i < layout.buttons.size(); ++i)
             if (layout.buttons[i].Contains(touch.location.x, touch.location.y))
                 return int(i);

@@ -120,12 +120,20 @@ std::string Text(float value)
     return buffer;
 }
 
+// The entry points whose call shows one of the platform's alerts.
+bool ShowsAlert(const std::string& name)
+{
+    return name == "_ratePromptShowNow" || name == "_alertShowMessage" || name == "_alertShowConfirm" ||
+           name.rfind("_activityShare", 0) == 0;
+}
+
 void Called(const char* name, const std::vector<std::string>& arguments = {})
 {
     if (s_Logged.insert(name).second)
     {
         std::string line = name;
-        line += ": no such plug-in in this build; the call gets its neutral answer";
+        line += ShowsAlert(name) ? ": no such plug-in in this build; the stand-in shows its alert"
+                                 : ": no such plug-in in this build; the call gets its neutral answer";
         LogString(line.c_str());
     }
     GetPluginBackend().EntryPointCalled(name, arguments);
@@ -262,8 +270,7 @@ void _ratePromptShowNow()
         return;
     }
     ShowAnsweredAlert({"Enjoying the Arcade?",
-                       "If you like playing, would you take a moment to rate it? It won't take more than a minute. "
-                       "Thanks for your support!",
+                       "If you enjoy playing, would you mind taking a moment to rate it?",
                        {"Rate It Now", "Remind Me Later", "No, Thanks"}},
                       kAlertOwnerNative, s_State.ratePromptListener, "OnRatePromptAnswer", {"rate", "later", "never"});
 }

@@ -23,7 +23,8 @@ const AlertTextMeasure kMeasure = FixedAdvanceTextMeasure(0.5f);
 bool Inside(const ViewRect& inner, const ViewRect& outer)
 {
     const float e = 0.01f;
-    return inner.x >= outer.x - e && inner.y >= outer.y - e && inner.x + inner.width <= outer.x + outer.width + e &&
+    return inner.x >= outer.x - e && inner.y >= outer.y - e &&
+           inner.x + inner.width <= outer.x + outer.width + e &&
            inner.y + inner.height <= outer.y + outer.height + e;
 }
 
@@ -72,7 +73,8 @@ TEST(PlatformAlertLayout, BoxAndButtonsAtEachViewSize)
             else
             {
                 EXPECT_FLOAT_EQ(button.width, width) << "full width";
-                EXPECT_FLOAT_EQ(button.y, last.y - last.height * float(layout.buttons.size() - 1 - i)) << "stacked";
+                EXPECT_FLOAT_EQ(button.y, last.y - last.height * float(layout.buttons.size() - 1 - i))
+                    << "stacked";
             }
         }
         EXPECT_EQ(layout.titleLines, std::vector<std::string>{"No Connection"});
@@ -109,7 +111,8 @@ TEST(PlatformAlertLayout, TextsWrapToTheBoxAndALongMessageIsCutToStayInTheView)
     }
     // At 960 x 640 a short message is whole; the long word breaks between
     // characters.
-    const PlatformAlert shorter{"Title", "One two Averyveryveryverylongwordthatcannotfitononelineofthebox", {"OK"}};
+    const PlatformAlert shorter{
+        "Title", "One two Averyveryveryverylongwordthatcannotfitononelineofthebox", {"OK"}};
     const PlatformAlertLayout layout = LayOutPlatformAlert(shorter, 960, 640, kMeasure);
     std::string joined;
     for (const std::string& line : layout.messageLines)
@@ -130,7 +133,8 @@ protected:
 TEST_F(PlatformAlerts, OneIsUpAtATimeTheOthersWaitAndTheScriptsDismissalTakesOnlyTheirs)
 {
     std::vector<std::string> answered;
-    auto record = [&](const std::string& name) { return [&answered, name](int b) { answered.push_back(name + std::to_string(b)); }; };
+    auto record = [&](const std::string& name)
+    { return [&answered, name](int b) { answered.push_back(name + std::to_string(b)); }; };
     ShowPlatformAlert({"First", "", {"A", "B"}}, record("first"), kAlertOwnerScripts);
     ShowPlatformAlert({"Native", "", {}}, nullptr, kAlertOwnerNative);
     ShowPlatformAlert({"Second", "", {"C"}}, record("second"), kAlertOwnerScripts);
@@ -145,7 +149,8 @@ TEST_F(PlatformAlerts, OneIsUpAtATimeTheOthersWaitAndTheScriptsDismissalTakesOnl
     EXPECT_EQ(answered, std::vector<std::string>{"first1"});
     ASSERT_NE(GetShownPlatformAlert(), nullptr);
     EXPECT_EQ(GetShownPlatformAlert()->title, "Native");
-    EXPECT_EQ(GetShownPlatformAlert()->buttons, std::vector<std::string>{"OK"}) << "an alert can always be answered";
+    EXPECT_EQ(GetShownPlatformAlert()->buttons, std::vector<std::string>{"OK"})
+        << "an alert can always be answered";
     EXPECT_FALSE(IsPlatformAlertShowing(kAlertOwnerScripts));
 
     // The scripts' dismissal takes their waiting alert, unanswered, and
@@ -157,7 +162,10 @@ TEST_F(PlatformAlerts, OneIsUpAtATimeTheOthersWaitAndTheScriptsDismissalTakesOnl
     EXPECT_EQ(answered, std::vector<std::string>{"first1"});
 
     // A completion that shows another alert puts it behind those waiting.
-    ShowPlatformAlert({"Asks", "", {"OK"}}, [&](int) { ShowPlatformAlert({"Follow-up", "", {"OK"}}, nullptr); });
+    ShowPlatformAlert({"Asks", "", {"OK"}},
+                      [&](int) {
+                          ShowPlatformAlert({"Follow-up", "", {"OK"}}, nullptr);
+                      });
     ShowPlatformAlert({"Waiting", "", {"OK"}}, nullptr);
     AnswerPlatformAlert(0);
     EXPECT_EQ(GetShownPlatformAlert()->title, "Waiting");
@@ -207,7 +215,8 @@ protected:
     }
     static ViewRect Button(int index)
     {
-        return LayOutPlatformAlert(*GetShownPlatformAlert(), 480, 320, GetPlatformAlertTextMeasure()).buttons[index];
+        return LayOutPlatformAlert(*GetShownPlatformAlert(), 480, 320, GetPlatformAlertTextMeasure())
+            .buttons[index];
     }
     static float CenterX(const ViewRect& r) { return r.x + r.width / 2; }
     static float CenterY(const ViewRect& r) { return r.y + r.height / 2; }
@@ -298,13 +307,19 @@ TEST_F(AlertTouches, TouchesDownBeforeTheAlertStayWithTheirOwnersAndTheGameRunsF
 struct Answer
 {
     std::string object, method, text;
-    bool operator==(const Answer& o) const { return object == o.object && method == o.method && text == o.text; }
+    bool operator==(const Answer& o) const
+    {
+        return object == o.object && method == o.method && text == o.text;
+    }
 };
 
 class CapturingBackend : public PluginBackend
 {
 public:
-    void EntryPointCalled(const char* name, const std::vector<std::string>&) override { calls.push_back(name); }
+    void EntryPointCalled(const char* name, const std::vector<std::string>&) override
+    {
+        calls.push_back(name);
+    }
     void Answer(const std::string& object, const std::string& method, const std::string& text) override
     {
         answers.push_back({object, method, text});
@@ -349,14 +364,30 @@ TEST_F(AlertEntryPoints, EachPromptShowsItsButtonsAndAnswersTheTappedOne)
         std::vector<std::string> answers; // by button
     };
     const Case cases[] = {
-        {"message", [] { _alertShowMessage("Offline", "No network.", "OK"); }, {"OK"}, "NativeAlertsListener",
-         "OnAlertButton", {"0"}},
-        {"confirmation, shown as [no, yes]", [] { _alertShowConfirm("Log Out", "Sure?", "Log Out", "Cancel"); },
-         {"Cancel", "Log Out"}, "NativeAlertsListener", "OnAlertConfirm", {"0", "1"}},
-        {"rating prompt", [] { _ratePromptShowNow(); }, {"Rate It Now", "Remind Me Later", "No, Thanks"},
-         "RatePromptListener", "OnRatePromptAnswer", {"rate", "later", "never"}},
-        {"activity sheet", [] { _activityShareURL("https://example.com", "Look"); },
-         {"Copy", "Mail", "Message", "Cancel"}, "NativeAlertsListener", "OnActivityFinished", {"1", "1", "1", "0"}},
+        {"message",
+         [] { _alertShowMessage("Offline", "No network.", "OK"); },
+         {"OK"},
+         "NativeAlertsListener",
+         "OnAlertButton",
+         {"0"}},
+        {"confirmation, shown as [no, yes]",
+         [] { _alertShowConfirm("Log Out", "Sure?", "Log Out", "Cancel"); },
+         {"Cancel", "Log Out"},
+         "NativeAlertsListener",
+         "OnAlertConfirm",
+         {"0", "1"}},
+        {"rating prompt",
+         [] { _ratePromptShowNow(); },
+         {"Rate It Now", "Remind Me Later", "No, Thanks"},
+         "RatePromptListener",
+         "OnRatePromptAnswer",
+         {"rate", "later", "never"}},
+        {"activity sheet",
+         [] { _activityShareURL("https://example.com", "Look"); },
+         {"Copy", "Mail", "Message", "Cancel"},
+         "NativeAlertsListener",
+         "OnActivityFinished",
+         {"1", "1", "1", "0"}},
     };
     for (const Case& c : cases)
     {
@@ -379,13 +410,15 @@ TEST_F(AlertEntryPoints, ScriptsAskAboutAndDismissTheirAlertsAndTheNativeMessage
     EXPECT_EQ(_alertIsShowing(), 0);
     backend.calls.clear();
     ShowNativeAlertMessage("Cannot Connect to Server", "timed out", "OK");
-    EXPECT_EQ(backend.calls, std::vector<std::string>{"_alertShowMessage"}) << "recorded as the plug-in's call";
+    EXPECT_EQ(backend.calls, std::vector<std::string>{"_alertShowMessage"})
+        << "recorded as the plug-in's call";
     EXPECT_EQ(_alertIsShowing(), 0) << "the native alert is not the scripts'";
     _alertSetCallbackObject("Menu");
     _alertShowMessage("Offline", "", "OK");
     EXPECT_EQ(_alertIsShowing(), 0) << "waiting behind the native one";
     _alertDismiss();
-    EXPECT_EQ(GetShownPlatformAlert()->title, "Cannot Connect to Server") << "the scripts' dismissal leaves it";
+    EXPECT_EQ(GetShownPlatformAlert()->title, "Cannot Connect to Server")
+        << "the scripts' dismissal leaves it";
     EXPECT_EQ(GetWaitingPlatformAlertCount(), 0);
     AnswerPlatformAlert(0);
     EXPECT_TRUE(backend.answers.empty());
