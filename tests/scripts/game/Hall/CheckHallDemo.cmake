@@ -73,12 +73,6 @@ file(REMOVE_RECURSE ${WORK})
 set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
 set(ENV{DUZAD_REACHABILITY} 2)
-# The tour declines the left news panel's link: the confirmation is answered
-# "no" at once (the alerts stand-in would otherwise wait for a tap on one of
-# its buttons).
-file(MAKE_DIRECTORY ${WORK})
-file(WRITE ${WORK}/alert-answers.json "{\"OnAlertConfirm\": \"0\"}")
-set(ENV{DUZAD_PLUGIN_ANSWERS} ${WORK}/alert-answers.json)
 set(golden ${SOURCE}/tests/data/hall/golden)
 set(tour ${SOURCE}/data/hall/tour.txt)
 
