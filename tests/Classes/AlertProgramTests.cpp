@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "tests/support/process/ChildProgram.h"
+#include "tests/support/screenshots/ScreenshotText.h"
 
 #include <gtest/gtest.h>
 
@@ -53,96 +54,8 @@ int Count(const std::string& text, const std::string& what)
     return count;
 }
 
-// A screenshot's luminance, rows from the top.
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<float> luminance;
-    float At(int x, int y) const { return luminance[size_t(y) * size_t(width) + size_t(x)]; }
-};
-
-Picture LoadPicture(const fs::path& png)
-{
-    static bool registered = false;
-    if (!registered)
-    {
-        Object::RecordMainThread();
-        RegisterMaximumClassID(221);
-        RegisterClassCallbacks(NamedObject::kClassID, NamedObject::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(Texture::kClassID, Texture::RegisterClass, nullptr, nullptr);
-        RegisterClassCallbacks(Texture2D::kClassID, Texture2D::RegisterClass, nullptr, nullptr);
-        Object::InitializeAllClasses();
-        registered = true;
-    }
-    Picture picture;
-    const std::string bytes = ReadFile(png);
-    Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
-    bool decoded = false;
-    LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, false,
-                         &decoded);
-    if (decoded)
-    {
-        picture.width = texture->GetDataWidth();
-        picture.height = texture->GetDataHeight();
-        const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
-        const int o = texture->GetTextureFormat() == kTexFormatARGB32 ? 1 : 0;
-        picture.luminance.resize(size_t(picture.width) * size_t(picture.height));
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-            {
-                const uint8_t* p =
-                    texture->GetRawImageData() +
-                    (size_t(picture.height - 1 - y) * size_t(picture.width) + size_t(x)) * size_t(bpp);
-                picture.luminance[size_t(y) * size_t(picture.width) + size_t(x)] =
-                    0.299f * p[o] + 0.587f * p[o + 1] + 0.114f * p[o + 2];
-            }
-    }
-    Object::DestroyObject(texture);
-    return picture;
-}
-
-// The best correlation of a line rendered by the font alone with the
-// picture's darkness, over the line's top-left corners in the window.
-float MatchText(const Picture& picture, const std::string& text, bool bold, int pixelSize, int left, int top,
-                int right, int bottom)
-{
-    const ViewTextBitmap line = RenderViewTextLine(text, bold, pixelSize);
-    float best = -1.0f;
-    const size_t count = line.coverage.size();
-    if (count == 0)
-        return best;
-    double meanC = 0;
-    for (uint8_t c : line.coverage)
-        meanC += c;
-    meanC /= double(count);
-    for (int oy = top; oy <= bottom; ++oy)
-        for (int ox = left; ox <= right; ++ox)
-        {
-            if (ox < 0 || oy < 0 || ox + line.width > picture.width || oy + line.height > picture.height)
-                continue;
-            double meanD = 0;
-            for (int y = 0; y < line.height; ++y)
-                for (int x = 0; x < line.width; ++x)
-                    meanD += 255.0 - picture.At(ox + x, oy + y);
-            meanD /= double(count);
-            double cross = 0, varC = 0, varD = 0;
-            for (int y = 0; y < line.height; ++y)
-                for (int x = 0; x < line.width; ++x)
-                {
-                    const double c = line.coverage[size_t(y) * size_t(line.width) + size_t(x)] - meanC;
-                    const double d = 255.0 - picture.At(ox + x, oy + y) - meanD;
-                    cross += c * d;
-                    varC += c * c;
-                    varD += d * d;
-                }
-            if (varC > 0 && varD > 0)
-                best = std::max(best, float(cross / std::sqrt(varC * varD)));
-        }
-    return best;
-}
-
 // The mean luminance of a rectangle.
-float MeanLuminance(const Picture& picture, int left, int top, int width, int height)
+float MeanLuminance(const ScreenshotPicture& picture, int left, int top, int width, int height)
 {
     double sum = 0;
     for (int y = top; y < top + height; ++y)
@@ -244,21 +157,21 @@ TEST_F(AlertProgramTest, TheLogOutConfirmationIsDrawnTakesTheTouchesAndItsTapped
         // The alert over the dimmed menu: the row of buttons centred at 72%
         // of the height (230), the title and message above it, the box
         // light against the menu.
-        const Picture shown = LoadPicture(work / "shots" / "frame-000360.png");
+        const ScreenshotPicture shown = LoadScreenshot(work / "shots" / "frame-000360.png");
         ASSERT_EQ(shown.width, 480) << "frame-000360.png";
         EXPECT_GT(MeanLuminance(shown, 110, 140, 260, 20), 200.0f) << "the box";
         EXPECT_LT(MeanLuminance(shown, 0, 0, 100, 100), 30.0f) << "the dimmed menu";
-        EXPECT_GT(MatchText(shown, "Log out", true, 17, 180, 140, 280, 165), 0.9f) << "the title";
-        EXPECT_GT(MatchText(shown, "Log out of the social network?", false, 13, 120, 165, 200, 190), 0.85f)
+        EXPECT_GT(MatchScreenshotText(shown, "Log out", true, 17, 180, 140, 280, 165), 0.9f) << "the title";
+        EXPECT_GT(MatchScreenshotText(shown, "Log out of the social network?", false, 13, 120, 165, 200, 190), 0.85f)
             << "the message";
-        EXPECT_GT(MatchText(shown, "Cancel", false, 17, 130, 210, 180, 230), 0.85f) << "the left button";
-        EXPECT_GT(MatchText(shown, "Log out", false, 17, 260, 210, 310, 230), 0.85f) << "the right button";
-        EXPECT_LT(MatchText(shown, "Remind", false, 17, 130, 210, 180, 230), 0.7f)
+        EXPECT_GT(MatchScreenshotText(shown, "Cancel", false, 17, 130, 210, 180, 230), 0.85f) << "the left button";
+        EXPECT_GT(MatchScreenshotText(shown, "Log out", false, 17, 260, 210, 310, 230), 0.85f) << "the right button";
+        EXPECT_LT(MatchScreenshotText(shown, "Remind", false, 17, 130, 210, 180, 230), 0.7f)
             << "another word is not there";
 
         // Answered: the alert has gone; the script's log-out deleted the
         // session cookie and hid the menu's button, or nothing happened.
-        const Picture after = LoadPicture(work / "shots" / "frame-000420.png");
+        const ScreenshotPicture after = LoadScreenshot(work / "shots" / "frame-000420.png");
         ASSERT_EQ(after.width, 480) << "frame-000420.png";
         EXPECT_LT(MeanLuminance(after, 110, 140, 260, 20), 100.0f) << "no box";
         const std::string cookies = ReadFile(Cookies());

@@ -14,6 +14,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "tests/support/http/LoopbackHttpServer.h"
+#include "tests/support/screenshots/ScreenshotText.h"
 #include "tests/support/process/ChildProgram.h"
 
 #include <gtest/gtest.h>
@@ -76,72 +77,6 @@ std::vector<std::string> ProbeLines(const std::string& output)
     return lines;
 }
 
-// The classes the pictures are decoded into, once per process.
-void RegisterPictureClasses()
-{
-    static bool registered = false;
-    if (registered)
-        return;
-    Object::RecordMainThread();
-    RegisterMaximumClassID(221);
-    RegisterClassCallbacks(NamedObject::kClassID, NamedObject::RegisterClass, nullptr, nullptr);
-    RegisterClassCallbacks(Texture::kClassID, Texture::RegisterClass, nullptr, nullptr);
-    RegisterClassCallbacks(Texture2D::kClassID, Texture2D::RegisterClass, nullptr, nullptr);
-    Object::InitializeAllClasses();
-    registered = true;
-}
-
-// A screenshot's luminance, rows from the top.
-struct Picture
-{
-    int width = 0, height = 0;
-    std::vector<float> luminance;
-    float At(int x, int y) const { return luminance[size_t(y) * size_t(width) + size_t(x)]; }
-};
-Picture LoadPicture(const fs::path& png);
-
-// How well a line of text, rendered by the font alone at its pixel size,
-// matches dark text in the picture: the best correlation of the glyphs'
-// coverage with the picture's darkness over the offsets in the window
-// (left, top, right, bottom: where the line's top-left corner may lie).
-float MatchText(const Picture& picture, const std::string& text, bool bold, int pixelSize, int left, int top, int right,
-                int bottom)
-{
-    const ViewTextBitmap line = RenderViewTextLine(text, bold, pixelSize);
-    float best = -1.0f;
-    const size_t count = line.coverage.size();
-    if (count == 0)
-        return best;
-    double meanC = 0;
-    for (uint8_t c : line.coverage)
-        meanC += c;
-    meanC /= double(count);
-    for (int oy = top; oy <= bottom; ++oy)
-        for (int ox = left; ox <= right; ++ox)
-        {
-            if (ox < 0 || oy < 0 || ox + line.width > picture.width || oy + line.height > picture.height)
-                continue;
-            double meanD = 0;
-            for (int y = 0; y < line.height; ++y)
-                for (int x = 0; x < line.width; ++x)
-                    meanD += 255.0 - picture.At(ox + x, oy + y);
-            meanD /= double(count);
-            double cross = 0, varC = 0, varD = 0;
-            for (int y = 0; y < line.height; ++y)
-                for (int x = 0; x < line.width; ++x)
-                {
-                    const double c = line.coverage[size_t(y) * size_t(line.width) + size_t(x)] - meanC;
-                    const double d = 255.0 - picture.At(ox + x, oy + y) - meanD;
-                    cross += c * d;
-                    varC += c * c;
-                    varD += d * d;
-                }
-            if (varC > 0 && varD > 0)
-                best = std::max(best, float(cross / std::sqrt(varC * varD)));
-        }
-    return best;
-}
-
 // The picture's pixel (x, y from the top left) as RGB.
 struct Pixel
 {
@@ -149,7 +84,7 @@ struct Pixel
 };
 Pixel PixelOf(const fs::path& png, int x, int y)
 {
-    RegisterPictureClasses();
+    RegisterScreenshotClasses();
     const std::string bytes = ReadFile(png);
     Pixel pixel;
     Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
@@ -166,36 +101,6 @@ Pixel PixelOf(const fs::path& png, int x, int y)
     }
     Object::DestroyObject(texture);
     return pixel;
-}
-
-Picture LoadPicture(const fs::path& png)
-{
-    RegisterPictureClasses();
-    Picture picture;
-    const std::string bytes = ReadFile(png);
-    Texture2D* texture = CreateTexture2DObject(kInstantiateOrCreateFromCode, kMemTexture);
-    bool decoded = false;
-    LoadImageIntoTexture(*texture, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), false, false,
-                         &decoded);
-    if (decoded)
-    {
-        picture.width = texture->GetDataWidth();
-        picture.height = texture->GetDataHeight();
-        const int bpp = GetBytesFromTextureFormat(texture->GetTextureFormat());
-        const bool argb = texture->GetTextureFormat() == kTexFormatARGB32;
-        picture.luminance.resize(size_t(picture.width) * size_t(picture.height));
-        for (int y = 0; y < picture.height; ++y)
-            for (int x = 0; x < picture.width; ++x)
-            {
-                const uint8_t* p = texture->GetRawImageData() +
-                                   (size_t(picture.height - 1 - y) * size_t(picture.width) + size_t(x)) * size_t(bpp);
-                const int o = argb ? 1 : 0;
-                picture.luminance[size_t(y) * size_t(picture.width) + size_t(x)] =
-                    0.299f * p[o] + 0.587f * p[o + 1] + 0.114f * p[o + 2];
-            }
-    }
-    Object::DestroyObject(texture);
-    return picture;
 }
 
 class CrossPromoProgramTest : public ::testing::Test
@@ -456,15 +361,15 @@ TEST_F(CrossPromoProgramTest, TheMenusButtonOpensTheListWhoseTextsAreDrawnAndADr
     // At the top: the bar (44), the header "Games" (22), then the cell whose
     // title lies at (100, 10) in it, bold at 18 points (one pixel a point at
     // 480 x 320).
-    const Picture top = LoadPicture(work / "shots" / "frame-000420.png");
+    const ScreenshotPicture top = LoadScreenshot(work / "shots" / "frame-000420.png");
     ASSERT_EQ(top.width, 480) << "frame-000420.png";
-    EXPECT_GT(MatchText(top, "Pinwheel", true, 18, 97, 73, 103, 79), 0.9f) << "the title";
-    EXPECT_LT(MatchText(top, "Quagmire", true, 18, 97, 73, 103, 79), 0.7f) << "another word is not found there";
-    EXPECT_GT(MatchText(top, "Spins", false, 14, 97, 93, 103, 105), 0.85f) << "the description";
+    EXPECT_GT(MatchScreenshotText(top, "Pinwheel", true, 18, 97, 73, 103, 79), 0.9f) << "the title";
+    EXPECT_LT(MatchScreenshotText(top, "Quagmire", true, 18, 97, 73, 103, 79), 0.7f) << "another word is not found there";
+    EXPECT_GT(MatchScreenshotText(top, "Spins", false, 14, 97, 93, 103, 105), 0.85f) << "the description";
     // Scrolled by 160 points, the cell's title has gone under the bar.
-    const Picture scrolled = LoadPicture(work / "shots" / "frame-000480.png");
+    const ScreenshotPicture scrolled = LoadScreenshot(work / "shots" / "frame-000480.png");
     ASSERT_EQ(scrolled.width, 480) << "frame-000480.png";
-    EXPECT_LT(MatchText(scrolled, "Pinwheel", true, 18, 97, 73, 103, 79), 0.7f);
+    EXPECT_LT(MatchScreenshotText(scrolled, "Pinwheel", true, 18, 97, 73, 103, 79), 0.7f);
 }
 
 // Off the network, every fetch of the catalogue fails: the alert "Cannot
@@ -485,13 +390,13 @@ TEST_F(CrossPromoProgramTest, OffTheNetworkTheListShowsWhyItIsEmptyUnderTheFailu
     // Frame 360: the alert over the list: its title in bold 17 points (the
     // platform's alert title, on two lines at this width) in the view's
     // middle band.
-    const Picture alert = LoadPicture(work / "shots" / "frame-000360.png");
+    const ScreenshotPicture alert = LoadScreenshot(work / "shots" / "frame-000360.png");
     ASSERT_EQ(alert.width, 480) << "frame-000360.png";
-    const float title = MatchText(alert, "Cannot Connect to", true, 17, 100, 60, 220, 200);
+    const float title = MatchScreenshotText(alert, "Cannot Connect to", true, 17, 100, 60, 220, 200);
     EXPECT_GT(title, 0.85f) << "the alert's title";
     // Frame 420: the alert gone, the placeholder's first line centred in
     // the row's width (10 to 470) and in its height (66 to 216).
-    const Picture empty = LoadPicture(work / "shots" / "frame-000420.png");
+    const ScreenshotPicture empty = LoadScreenshot(work / "shots" / "frame-000420.png");
     ASSERT_EQ(empty.width, 480) << "frame-000420.png";
     const ViewFont font{18.0f, true};
     const std::vector<std::string> lines =
@@ -499,8 +404,8 @@ TEST_F(CrossPromoProgramTest, OffTheNetworkTheListShowsWhyItIsEmptyUnderTheFailu
     ASSERT_FALSE(lines.empty());
     const int left = int(10 + (460 - MeasureViewText(lines[0], font)) / 2);
     const int top = int(66 + (150 - ViewLineHeight(font) * float(lines.size())) / 2);
-    EXPECT_GT(MatchText(empty, lines[0], true, 18, left - 3, top - 3, left + 3, top + 3), 0.9f) << lines[0];
-    EXPECT_LT(MatchText(empty, "Cannot Connect to", true, 17, 100, 60, 220, 200), 0.7f)
+    EXPECT_GT(MatchScreenshotText(empty, lines[0], true, 18, left - 3, top - 3, left + 3, top + 3), 0.9f) << lines[0];
+    EXPECT_LT(MatchScreenshotText(empty, "Cannot Connect to", true, 17, 100, 60, 220, 200), 0.7f)
         << "the alert is gone";
 }
 
