@@ -404,6 +404,47 @@ TEST_F(Catalogue, AChosenProductOpensOnlyWebAddresses)
     EXPECT_EQ(opened, (std::vector<std::string>{"fb://profile/12345"}));
 }
 
+// A drag on the presented list scrolls it with the finger, no further than
+// its last row's bottom at the view's bottom, and chooses nothing; a touch
+// that stays within the slop is a tap on the row under it, the offset
+// counted.
+TEST_F(Catalogue, ADragScrollsTheListWithinItsRowsAndATapChoosesTheRowUnderIt)
+{
+    std::string list = "[{\"title\":\"T\",\"entries\":[";
+    for (int row = 0; row < 4; ++row)
+        list += std::string(row ? "," : "") + "{\"url\":\"https://store.example/" + std::to_string(row) + "\"}";
+    list += "]}]";
+    LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+    Serve(lists, feed, Respond(200, list));
+    _openCrossPromo();
+    ASSERT_TRUE(Loaded());
+    CrossPromoFrame();
+    ASSERT_TRUE(CrossSellManager::sharedManager().productListViewController().IsPresented());
+    EXPECT_EQ(ProductListScrollOffset(), 0.0f);
+    // The table: a 22-point header and four 150-point rows under the
+    // 44-point bar of a 320-point view.
+    EXPECT_EQ(ProductListContentHeight(), 622.0f);
+    auto stroke = [](uintptr_t finger, std::vector<std::pair<float, float>> points) {
+        for (size_t i = 0; i < points.size(); ++i)
+        {
+            const int phase = i == 0 ? kTouchBegan : i + 1 == points.size() ? kTouchEnded : kTouchMoved;
+            const Vector2f at(points[i].first, points[i].second);
+            PlatformTouch touch{finger, phase, 0.0, at, at, 1};
+            EXPECT_TRUE(CrossPromoClaimTouch(touch)) << "the presented list takes every touch";
+        }
+    };
+    stroke(1, {{240, 280}, {240, 230}, {240, 180}, {240, 180}});
+    EXPECT_EQ(ProductListScrollOffset(), 100.0f);
+    stroke(2, {{240, 300}, {240, -500}, {240, -500}});
+    EXPECT_EQ(ProductListScrollOffset(), 346.0f) << "622 of rows less the 276 points the view shows";
+    EXPECT_TRUE(opened.empty()) << "a drag chooses nothing";
+    // A tap 6 points off where it began, at y 100: the table's point 402,
+    // 380 below the header, in the third row.
+    stroke(3, {{240, 100}, {244, 106}, {244, 106}});
+    EXPECT_EQ(ProductListScrollOffset(), 346.0f);
+    EXPECT_EQ(opened, (std::vector<std::string>{"https://store.example/2"}));
+}
+
 TEST_F(Catalogue, IconsLandInTheCacheUnderTheirHashAndAFailedRowIsNotAskedAgain)
 {
     LoopbackHttpServer icons(4, 30.0);
