@@ -1,0 +1,242 @@
+// The hall's texture animators on a bare runtime (HallPropCases.cs): a sign
+// with a renderer and a material made here, stepped frame by frame. The
+// flipbook shows texture floor(time x 15) modulo the count (frame 1 from
+// 1/15 s to 2/15 s, back to the first after the last), and switches itself
+// off, saying why, without textures or without the material's property; the
+// scroller's offset keeps building while the sign is hidden and the sign
+// shows the whole of it once shown again.
+#include "Runtime/Filters/Renderer.h"
+#include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoIncludes.h"
+#include "Runtime/Shaders/Material.h"
+#include "tests/support/mono/ScriptComponentEnvironment.h"
+#include "Runtime/Utilities/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace scripttest;
+
+namespace
+{
+const char kProperty[] = "_MainTex";
+
+std::string FaultLines()
+{
+    std::string lines;
+    for (const Report& report : Reports())
+        if (report.logType != kLogTypeLog && report.logType != kLogTypeWarning)
+            lines += report.message + "\n";
+    return lines;
+}
+
+std::string LastLine(const std::string& prefix)
+{
+    std::string found;
+    for (const std::string& line : Log())
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            found = line.substr(prefix.size());
+    return found;
+}
+
+class HallPropTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ClearReports();
+        ClearLog();
+    }
+    void TearDown() override { DestroyEverything(); }
+
+    // The sign, with a material that has the animated property or not.
+    Renderer* MakeSign(bool withProperty)
+    {
+        GameObject* go = nullptr;
+        m_Cases = AddScript(go, "HallPropCases", "Cases");
+        if (m_Cases == nullptr)
+            return nullptr;
+        ClearLog();
+        CallScript(*m_Cases, "MakeSign");
+        const int id = std::atoi(LastLine("sign ").c_str());
+        Renderer* renderer = dynamic_cast<Renderer*>(Object::IDToPointer(id));
+        if (renderer == nullptr)
+            return nullptr;
+        Duzad::Material* material = Duzad::Material::CreateMaterial(*Duzad::Material::GetDefault(), 0);
+        if (withProperty)
+        {
+            material->GetWritableSavedProperties().m_TexEnvs[FastPropertyName(kProperty)] = DuzadTexEnv();
+            material->ReleaseCachedProperties();
+            material->SetTexture(FastPropertyName(kProperty), nullptr);
+        }
+        renderer->SetMaterialCount(1);
+        renderer->SetMaterial(0, material->GetInstanceID());
+        return renderer;
+    }
+
+    MonoBehaviour* m_Cases = nullptr;
+};
+
+struct Flip
+{
+    double time;
+    int index;
+    bool enabled;
+};
+
+Flip ReadFlip(MonoBehaviour& cases)
+{
+    ClearLog();
+    CallScript(cases, "WriteFlipbook");
+    std::istringstream in(LastLine("flip "));
+    Flip flip{-1.0, -2, false};
+    std::string enabled;
+    in >> flip.time >> flip.index >> enabled;
+    flip.enabled = enabled == "True";
+    return flip;
+}
+
+TEST_F(HallPropTest, TheFlipbookShowsTheFrameOfTheGameTime)
+{
+    struct Case
+    {
+        int textures;
+        double frameTime;
+    };
+    // Four textures in steps that fall on both sides of every frame's
+    // start; one texture never changes; three at a coarse step.
+    const Case cases[] = {{4, 0.01}, {1, 0.01}, {3, 0.03}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.textures << " textures, frames of " << c.frameTime << " s");
+        ASSERT_NE(MakeSign(true), nullptr);
+        int count = c.textures;
+        void* arguments[] = {&count};
+        CallScript(*m_Cases, "AddFlipbook", arguments, 1);
+        bool sawFrameOne = false, sawWrap = false;
+        int previous = -1;
+        for (int frame = 0; frame < static_cast<int>(0.6 / c.frameTime); ++frame)
+        {
+            RunFrame(c.frameTime);
+            const Flip flip = ReadFlip(*m_Cases);
+            ASSERT_TRUE(flip.enabled) << JoinedLog();
+            const double position = flip.time * 15.0;
+            // Times within rounding of a frame's start may show either.
+            if (std::fabs(position - std::round(position)) < 1e-3)
+                continue;
+            const int wanted = static_cast<int>(std::floor(position)) % c.textures;
+            EXPECT_EQ(flip.index, wanted) << "at " << flip.time << " s";
+            if (flip.time > 1.0 / 15.0 && flip.time < 2.0 / 15.0 && c.textures > 1)
+                sawFrameOne = sawFrameOne || flip.index == 1;
+            if (previous == c.textures - 1 && flip.index == 0)
+                sawWrap = true;
+            previous = flip.index;
+        }
+        if (c.textures > 1)
+        {
+            EXPECT_TRUE(sawFrameOne);
+            EXPECT_TRUE(sawWrap);
+        }
+        EXPECT_EQ(FaultLines(), "");
+        DestroyEverything();
+        ClearReports();
+    }
+}
+
+// Without textures or without the property the flipbook switches itself off
+// and says so, naming the object (and the property).
+TEST_F(HallPropTest, TheFlipbookStopsWithoutTexturesOrProperty)
+{
+    struct Case
+    {
+        int textures;
+        bool property;
+        const char* said;
+    };
+    const Case cases[] = {{0, true, "TextureFlipbook on Sign has no textures"},
+                          {2, false, "TextureFlipbook on Sign: the material has no property _MainTex"}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.said);
+        ASSERT_NE(MakeSign(c.property), nullptr);
+        int count = c.textures;
+        void* arguments[] = {&count};
+        CallScript(*m_Cases, "AddFlipbook", arguments, 1);
+        for (int frame = 0; frame < 10; ++frame)
+            RunFrame(0.02);
+        const Flip flip = ReadFlip(*m_Cases);
+        EXPECT_FALSE(flip.enabled);
+        EXPECT_EQ(flip.index, -1);
+        EXPECT_EQ(CountReports(c.said), 1);
+        EXPECT_EQ(FaultLines(), "");
+        DestroyEverything();
+        ClearReports();
+    }
+}
+
+// Scrolling at (0.5, -0.25) per second: the offset grows with game time
+// whether the sign is shown or not; a hidden sign keeps the offset it had
+// when it was hidden, and shows the whole offset on its first frame back.
+TEST_F(HallPropTest, TheScrollerKeepsScrollingWhileHidden)
+{
+    Renderer* renderer = MakeSign(true);
+    ASSERT_NE(renderer, nullptr);
+    float x = 0.5f, y = -0.25f;
+    void* arguments[] = {&x, &y};
+    CallScript(*m_Cases, "AddScroller", arguments, 2);
+    auto shownOffset = [&]() {
+        Duzad::Material* material =
+            dynamic_cast<Duzad::Material*>(Object::IDToPointer(renderer->GetMaterialInstanceID(0)));
+        EXPECT_NE(material, nullptr);
+        if (material == nullptr)
+            return Vector2f(0.0f, 0.0f);
+        const auto& envs = material->GetSavedProperties().m_TexEnvs;
+        auto found = envs.find(FastPropertyName(kProperty));
+        EXPECT_NE(found, envs.end());
+        return found != envs.end() ? found->second.m_Offset : Vector2f(0.0f, 0.0f);
+    };
+    auto offset = [&]() {
+        ClearLog();
+        CallScript(*m_Cases, "WriteScroller");
+        std::istringstream in(LastLine("scroll "));
+        Vector2f value(0.0f, 0.0f);
+        std::string shown, enabled;
+        in >> value.x >> value.y >> shown >> enabled;
+        EXPECT_EQ(enabled, "True");
+        return value;
+    };
+    // Two frames for the clock's first frame and the scroller's start.
+    RunFrame(0.02);
+    RunFrame(0.02);
+    const Vector2f start = offset();
+    for (int frame = 0; frame < 10; ++frame)
+        RunFrame(0.02);
+    Vector2f now = offset();
+    EXPECT_NEAR(now.x - start.x, 0.5 * 0.2, 1e-4);
+    EXPECT_NEAR(now.y - start.y, -0.25 * 0.2, 1e-4);
+    EXPECT_NEAR(shownOffset().x, now.x, 1e-5);
+    EXPECT_NEAR(shownOffset().y, now.y, 1e-5);
+
+    CallScript(*m_Cases, "HideSign");
+    const Vector2f atHiding = shownOffset();
+    for (int frame = 0; frame < 25; ++frame)
+        RunFrame(0.02);
+    now = offset();
+    EXPECT_NEAR(now.x - start.x, 0.5 * 0.7, 1e-4);
+    EXPECT_NEAR(now.y - start.y, -0.25 * 0.7, 1e-4);
+    EXPECT_NEAR(shownOffset().x, atHiding.x, 1e-6) << "a hidden sign's material moved";
+    EXPECT_NEAR(shownOffset().y, atHiding.y, 1e-6) << "a hidden sign's material moved";
+
+    CallScript(*m_Cases, "ShowSign");
+    RunFrame(0.02);
+    now = offset();
+    EXPECT_NEAR(now.x - start.x, 0.5 * 0.72, 1e-4);
+    EXPECT_NEAR(shownOffset().x, now.x, 1e-5);
+    EXPECT_NEAR(shownOffset().y, now.y, 1e-5);
+    EXPECT_EQ(FaultLines(), "");
+}
+} // namespace
