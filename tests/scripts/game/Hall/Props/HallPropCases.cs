@@ -4,7 +4,11 @@
 //   sign <renderer instance id>
 //   flip <time> <index of the shown texture, -1 for none> <enabled>
 //   scroll <offset x> <offset y> <renderer enabled>
+// and a tap logger with a box collider before a hall controller standing at
+// a stop of the test's choosing.
+using System;
 using System.Globalization;
+using System.Reflection;
 using DovedArizez;
 
 public class HallPropCases : MonoBehaviour
@@ -60,4 +64,37 @@ public class HallPropCases : MonoBehaviour
         TestLog.Write("scroll " + F(scroller.offset.x) + " " + F(scroller.offset.y) + " " + sign.renderer.enabled + " " +
                       scroller.enabled);
     }
+
+    // A unit box at (0, 0, distance) carrying the tap logger, and a hall
+    // controller (not woken) standing at the named stop; no stop name, no
+    // controller.
+    public void MakeTapLogger(string stop, float distance)
+    {
+        ArcadeSceneController.Instance = null;
+        if (!string.IsNullOrEmpty(stop))
+        {
+            GameObject hallObject = new GameObject("Hall");
+            hallObject.active = false;
+            ArcadeSceneController hall = hallObject.AddComponent(typeof(ArcadeSceneController)) as ArcadeSceneController;
+            hall.stopNames = (string[])HallNames.StopNames.Clone();
+            FieldInfo index = typeof(ArcadeSceneController).GetField("stopIndex", BindingFlags.NonPublic | BindingFlags.Instance);
+            index.SetValue(hall, Array.IndexOf(hall.stopNames, stop));
+            ArcadeSceneController.Instance = hall;
+        }
+        GameObject tapper = new GameObject("Tapper");
+        tapper.transform.position = new Vector3(0.0f, 0.0f, distance);
+        tapper.AddComponent(typeof(BoxCollider));
+        tapper.AddComponent(typeof(HallTapLogger));
+        sign = tapper;
+    }
+
+    public string MediaStop() { return HallNames.MediaStop; }
+
+    // A release whose ray starts at (x, 0, 0) and looks along +z.
+    public void Release(float x)
+    {
+        sign.SendMessage("OnHallTouchUp", new Ray(new Vector3(x, 0.0f, 0.0f), Vector3.forward));
+    }
+
+    public void ForgetHall() { ArcadeSceneController.Instance = null; }
 }

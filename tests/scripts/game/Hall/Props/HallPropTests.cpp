@@ -4,7 +4,9 @@
 // 1/15 s to 2/15 s, back to the first after the last), and switches itself
 // off, saying why, without textures or without the material's property; the
 // scroller's offset keeps building while the sign is hidden and the sign
-// shows the whole of it once shown again.
+// shows the whole of it once shown again. A release over the tap logger
+// logs the station event only at the media stop, only when its ray meets the
+// logger's own collider within reach.
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -24,6 +26,7 @@ using namespace scripttest;
 namespace
 {
 const char kProperty[] = "_MainTex";
+const char kStationEvent[] = "MiniGameStation";
 
 std::string FaultLines()
 {
@@ -238,5 +241,60 @@ TEST_F(HallPropTest, TheScrollerKeepsScrollingWhileHidden)
     EXPECT_NEAR(shownOffset().x, now.x, 1e-5);
     EXPECT_NEAR(shownOffset().y, now.y, 1e-5);
     EXPECT_EQ(FaultLines(), "");
+}
+
+int AnalyticsLines()
+{
+    int count = 0;
+    for (const Report& report : Reports())
+        if (report.message.find("AnalyticsLogger.LogEvent") != std::string::npos)
+        {
+            EXPECT_NE(report.message.find(kStationEvent), std::string::npos) << report.message;
+            ++count;
+        }
+    return count;
+}
+
+TEST_F(HallPropTest, ATapLogsTheStationEventOnlyAtTheMediaStop)
+{
+    struct Case
+    {
+        const char* stop; // nullptr: the media stop; "": no hall
+        float distance;
+        float x;
+        int events;
+    };
+    const Case cases[] = {
+        {nullptr, 5.0f, 0.0f, 1},          // over the logger at the media stop
+        {nullptr, 5.0f, 0.7f, 0},          // the ray passes beside its box
+        {nullptr, 20.4f, 0.0f, 1},         // its face just within reach
+        {nullptr, 20.6f, 0.0f, 0},         // its face just beyond reach
+        {"StationPool", 5.0f, 0.0f, 0},    // another stop
+        {"CabinetCruzell", 5.0f, 0.0f, 0}, // another stop
+        {"", 5.0f, 0.0f, 0},               // no hall at all
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << (c.stop == nullptr ? "media stop" : c.stop) << ", box at " << c.distance
+                                        << ", ray at x " << c.x);
+        GameObject* go = nullptr;
+        m_Cases = AddScript(go, "HallPropCases", "Cases");
+        ASSERT_NE(m_Cases, nullptr);
+        std::string stop = c.stop != nullptr ? c.stop : ManagedToString(CallScript(*m_Cases, "MediaStop"));
+        MonoString* stopName = mono_string_new(mono_domain_get(), stop.c_str());
+        float distance = c.distance;
+        void* make[] = {stopName, &distance};
+        CallScript(*m_Cases, "MakeTapLogger", make, 2);
+        RunFrame(0.02);
+        ClearReports();
+        float x = c.x;
+        void* release[] = {&x};
+        CallScript(*m_Cases, "Release", release, 1);
+        EXPECT_EQ(AnalyticsLines(), c.events);
+        EXPECT_EQ(FaultLines(), "");
+        CallScript(*m_Cases, "ForgetHall");
+        DestroyEverything();
+        ClearReports();
+    }
 }
 } // namespace
