@@ -5,7 +5,9 @@
 //   flip <time> <index of the shown texture, -1 for none> <enabled>
 //   scroll <offset x> <offset y> <renderer enabled>
 // and a tap logger with a box collider before a hall controller standing at
-// a stop of the test's choosing.
+// a stop of the test's choosing; and the speed setter on this object,
+// whose Animation the test gives it:
+//   speeds <speed of each state, in order>
 using System;
 using System.Globalization;
 using System.Reflection;
@@ -97,4 +99,20 @@ public class HallPropCases : MonoBehaviour
     }
 
     public void ForgetHall() { ArcadeSceneController.Instance = null; }
+
+    public void AddSpeedSetter(float speed)
+    {
+        AnimationSpeedSetter setter = gameObject.AddComponent(typeof(AnimationSpeedSetter)) as AnimationSpeedSetter;
+        setter.speed = speed;
+    }
+
+    public void WriteSpeeds()
+    {
+        string line = "speeds";
+        Animation playing = animation;
+        if (playing != null)
+            foreach (AnimationState state in playing)
+                line += " " + F(state.speed);
+        TestLog.Write(line);
+    }
 }

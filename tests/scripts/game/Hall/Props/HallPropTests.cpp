@@ -6,8 +6,13 @@
 // scroller's offset keeps building while the sign is hidden and the sign
 // shows the whole of it once shown again. A release over the tap logger
 // logs the station event only at the media stop, only when its ray meets the
-// logger's own collider within reach.
+// logger's own collider within reach. The speed setter gives every state
+// of the object's animation its speed, and does nothing without one.
+#include "Runtime/Animation/Animation.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimationState.h"
 #include "Runtime/Filters/Renderer.h"
+#include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Shaders/Material.h"
@@ -296,5 +301,60 @@ TEST_F(HallPropTest, ATapLogsTheStationEventOnlyAtTheMediaStop)
         DestroyEverything();
         ClearReports();
     }
+}
+
+TEST_F(HallPropTest, TheSpeedSetterGivesEveryStateItsSpeed)
+{
+    struct Case
+    {
+        int clips; // -1: no Animation component
+        float speed;
+        const char* wanted;
+    };
+    const Case cases[] = {
+        {3, 0.25f, "speeds 0.25 0.25 0.25"},
+        {1, 2.5f, "speeds 2.5"},
+        {2, 1.0f, "speeds 1 1"},
+        {0, 3.0f, "speeds"},
+        {-1, 3.0f, "speeds"},
+    };
+    AnimationState::InitializeClass();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.clips << " clips at " << c.speed);
+        GameObject* go = nullptr;
+        m_Cases = AddScript(go, "HallPropCases", "Cases");
+        ASSERT_NE(m_Cases, nullptr);
+        std::vector<AnimationClip*> clips;
+        for (int i = 0; i < c.clips; ++i)
+        {
+            AnimationClip* clip = static_cast<AnimationClip*>(
+                Object::Produce(AnimationClip::kClassID, 0, kMemAnimation, kCreateObjectDefault));
+            clip->SetName(("clip" + std::to_string(i)).c_str());
+            clip->AfterLoad(0);
+            clips.push_back(clip);
+        }
+        if (c.clips >= 0)
+        {
+            Animation* animation = static_cast<Animation*>(AddComponent(*go, Animation::kClassID));
+            ASSERT_NE(animation, nullptr);
+            animation->SetPlayAutomatically(false);
+            animation->SetClips(clips);
+        }
+        float speed = c.speed;
+        void* arguments[] = {&speed};
+        CallScript(*m_Cases, "AddSpeedSetter", arguments, 1);
+        RunFrame(0.02);
+        RunFrame(0.02);
+        ClearLog();
+        CallScript(*m_Cases, "WriteSpeeds");
+        EXPECT_EQ(JoinedLog(), c.wanted);
+        EXPECT_EQ(FaultLines(), "");
+        DestroyEverything();
+        for (AnimationClip* clip : clips)
+            DestroyObjectImmediate(clip);
+        ClearReports();
+    }
+    AnimationState::CleanupClass();
 }
 } // namespace
