@@ -8,6 +8,8 @@
 // a stop of the test's choosing; and the speed setter on this object,
 // whose Animation the test gives it:
 //   speeds <speed of each state, in order>
+// and a ball guarded against tunnelling before a thin wall:
+//   ball <z> <minimum extent> <partial extent>
 using System;
 using System.Globalization;
 using System.Reflection;
@@ -114,5 +116,38 @@ public class HallPropCases : MonoBehaviour
             foreach (AnimationState state in playing)
                 line += " " + F(state.speed);
         TestLog.Write(line);
+    }
+
+    TunnelingGuard guard;
+
+    // A thin wall across z at wallZ (0.1 thick) on layer 9, and a ball of
+    // radius 0.5 at the origin with a kinematic body and the guard casting
+    // against layerMask.
+    public void MakeGuardedBall(float wallZ, int layerMask, float skinWidth)
+    {
+        GameObject wall = new GameObject("Wall");
+        wall.layer = 9;
+        wall.transform.position = new Vector3(0.0f, 0.0f, wallZ);
+        BoxCollider box = wall.AddComponent(typeof(BoxCollider)) as BoxCollider;
+        box.size = new Vector3(4.0f, 4.0f, 0.1f);
+        GameObject ball = new GameObject("Ball");
+        ball.AddComponent(typeof(SphereCollider));
+        Rigidbody body = ball.AddComponent(typeof(Rigidbody)) as Rigidbody;
+        body.useGravity = false;
+        body.isKinematic = true;
+        ball.active = false;
+        guard = ball.AddComponent(typeof(TunnelingGuard)) as TunnelingGuard;
+        guard.layerMask = layerMask;
+        guard.skinWidth = skinWidth;
+        ball.active = true;
+        sign = ball;
+    }
+
+    // Puts the body at (0, 0, z), as a fast physics step would.
+    public void MoveBallTo(float z) { sign.rigidbody.position = new Vector3(0.0f, 0.0f, z); }
+
+    public void WriteBall()
+    {
+        TestLog.Write("ball " + F(sign.rigidbody.position.z) + " " + F(guard.minimumExtent) + " " + F(guard.partialExtent));
     }
 }

@@ -7,10 +7,15 @@
 // shows the whole of it once shown again. A release over the tap logger
 // logs the station event only at the media stop, only when its ray meets the
 // logger's own collider within reach. The speed setter gives every state
-// of the object's animation its speed, and does nothing without one.
+// of the object's animation its speed, and does nothing without one. The
+// tunnelling guard leaves a body that moves less than its smallest extent
+// in a step alone, and puts one that would pass a wall on its mask back just
+// in front of it.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
+#include "Runtime/BaseClasses/GameManager.h"
+#include "Runtime/Dynamics/PhysicsManager.h"
 #include "Runtime/Filters/Renderer.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "Runtime/Mono/MonoBehaviour.h"
@@ -356,5 +361,66 @@ TEST_F(HallPropTest, TheSpeedSetterGivesEveryStateItsSpeed)
         ClearReports();
     }
     AnimationState::CleanupClass();
+}
+
+TEST_F(HallPropTest, TheGuardPutsAFastBodyBackInFrontOfAWallOnItsMask)
+{
+    // Ray casts need a physics scene, which the bare runtime has not.
+    PhysicsManager* physics =
+        static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    SetManagerByIndex(kPhysicsManager, physics);
+    physics->Reset();
+    physics->AfterLoad(kDefaultAwakeFromLoad);
+    const int kWallLayer = 1 << 9;
+    struct Case
+    {
+        const char* what;
+        int layerMask;
+        float skinWidth;
+        std::vector<float> moves;  // where each step puts the body
+        std::vector<float> wanted; // where it is after the step's guard
+    };
+    // The ball's radius is 0.5; the wall's near face is at 1.95.
+    const Case cases[] = {
+        {"slow steps through the wall", kWallLayer, 0.1f, {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f},
+         {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f}},
+        {"one fast step through the wall", kWallLayer, 0.1f, {3.0f}, {1.5f}},
+        {"a wider skin", kWallLayer, 0.2f, {3.0f}, {1.55f}},
+        {"the wall off the mask", 1 << 8, 0.1f, {3.0f}, {3.0f}},
+        {"a fast step short of the wall", kWallLayer, 0.1f, {1.2f}, {1.2f}},
+        {"put back, then a slow step on", kWallLayer, 0.1f, {3.0f, 1.9f}, {1.5f, 1.9f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        GameObject* go = nullptr;
+        m_Cases = AddScript(go, "HallPropCases", "Cases");
+        ASSERT_NE(m_Cases, nullptr);
+        float wallZ = 2.0f, skin = c.skinWidth;
+        int mask = c.layerMask;
+        void* make[] = {&wallZ, &mask, &skin};
+        CallScript(*m_Cases, "MakeGuardedBall", make, 3);
+        RunFrame(0.02);
+        for (size_t i = 0; i < c.moves.size(); ++i)
+        {
+            float z = c.moves[i];
+            void* move[] = {&z};
+            CallScript(*m_Cases, "MoveBallTo", move, 1);
+            RunFrame(0.02);
+            ClearLog();
+            CallScript(*m_Cases, "WriteBall");
+            std::istringstream in(LastLine("ball "));
+            double at = -100.0, minimum = 0.0, partial = 0.0;
+            in >> at >> minimum >> partial;
+            EXPECT_NEAR(minimum, 0.5, 1e-5);
+            EXPECT_NEAR(partial, 0.5 * (1.0 - c.skinWidth), 1e-5);
+            EXPECT_NEAR(at, c.wanted[i], 1e-4) << "step " << i;
+        }
+        EXPECT_EQ(FaultLines(), "");
+        DestroyEverything();
+        ClearReports();
+    }
+    SetManagerByIndex(kPhysicsManager, nullptr);
+    DestroyObjectImmediate(physics);
 }
 } // namespace
