@@ -27,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -201,7 +202,8 @@ TEST_F(HallPropTest, TheScrollerKeepsScrollingWhileHidden)
     float x = 0.5f, y = -0.25f;
     void* arguments[] = {&x, &y};
     CallScript(*m_Cases, "AddScroller", arguments, 2);
-    auto shownOffset = [&]() {
+    auto shownOffset = [&]()
+    {
         Duzad::Material* material =
             dynamic_cast<Duzad::Material*>(Object::IDToPointer(renderer->GetMaterialInstanceID(0)));
         EXPECT_NE(material, nullptr);
@@ -212,7 +214,8 @@ TEST_F(HallPropTest, TheScrollerKeepsScrollingWhileHidden)
         EXPECT_NE(found, envs.end());
         return found != envs.end() ? found->second.m_Offset : Vector2f(0.0f, 0.0f);
     };
-    auto offset = [&]() {
+    auto offset = [&]()
+    {
         ClearLog();
         CallScript(*m_Cases, "WriteScroller");
         std::istringstream in(LastLine("scroll "));
@@ -285,8 +288,8 @@ TEST_F(HallPropTest, ATapLogsTheStationEventOnlyAtTheMediaStop)
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << (c.stop == nullptr ? "media stop" : c.stop) << ", box at " << c.distance
-                                        << ", ray at x " << c.x);
+        SCOPED_TRACE(testing::Message() << (c.stop == nullptr ? "media stop" : c.stop) << ", box at "
+                                        << c.distance << ", ray at x " << c.x);
         GameObject* go = nullptr;
         m_Cases = AddScript(go, "HallPropCases", "Cases");
         ASSERT_NE(m_Cases, nullptr);
@@ -366,8 +369,8 @@ TEST_F(HallPropTest, TheSpeedSetterGivesEveryStateItsSpeed)
 TEST_F(HallPropTest, TheGuardPutsAFastBodyBackInFrontOfAWallOnItsMask)
 {
     // Ray casts need a physics scene, which the bare runtime has not.
-    PhysicsManager* physics =
-        static_cast<PhysicsManager*>(Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+    PhysicsManager* physics = static_cast<PhysicsManager*>(
+        Object::Produce(PhysicsManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
     SetManagerByIndex(kPhysicsManager, physics);
     physics->Reset();
     physics->AfterLoad(kDefaultAwakeFromLoad);
@@ -382,7 +385,10 @@ TEST_F(HallPropTest, TheGuardPutsAFastBodyBackInFrontOfAWallOnItsMask)
     };
     // The ball's radius is 0.5; the wall's near face is at 1.95.
     const Case cases[] = {
-        {"slow steps through the wall", kWallLayer, 0.1f, {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f},
+        {"slow steps through the wall",
+         kWallLayer,
+         0.1f,
+         {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f},
          {0.4f, 0.8f, 1.2f, 1.6f, 2.0f, 2.4f}},
         {"one fast step through the wall", kWallLayer, 0.1f, {3.0f}, {1.5f}},
         {"a wider skin", kWallLayer, 0.2f, {3.0f}, {1.55f}},

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -35,12 +36,27 @@ struct V
     double x, y, z;
 };
 
-V operator-(V a, V b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-V operator+(V a, V b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-V operator*(V a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-double Length(V a) { return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z); }
+V operator-(V a, V b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+V operator+(V a, V b)
+{
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+V operator*(V a, double s)
+{
+    return {a.x * s, a.y * s, a.z * s};
+}
+double Length(V a)
+{
+    return std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z);
+}
 
-std::ostream& operator<<(std::ostream& out, V v) { return out << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
+std::ostream& operator<<(std::ostream& out, V v)
+{
+    return out << "(" << v.x << ", " << v.y << ", " << v.z << ")";
+}
 
 std::string FaultLines()
 {
@@ -65,8 +81,7 @@ bool IsStepToward(V a, V b, V target, double step)
 class Opponent
 {
 public:
-    explicit Opponent(double frameTime)
-        : m_FrameTime(frameTime)
+    explicit Opponent(double frameTime) : m_FrameTime(frameTime)
     {
         GameObject* go = nullptr;
         m_Cases = AddScript(go, "AirHockeyOpponentCases", "Cases");
@@ -128,13 +143,14 @@ public:
         {
             if (i + 1 >= m_Path.size() || i >= limit)
             {
-                ADD_FAILURE() << what << ": not arrived at " << target << " by sample " << i << ", at " << m_Path[i];
+                ADD_FAILURE() << what << ": not arrived at " << target << " by sample " << i << ", at "
+                              << m_Path[i];
                 return 0;
             }
             if (!IsStepToward(m_Path[i], m_Path[i + 1], target, step))
             {
-                ADD_FAILURE() << what << ": sample " << i + 1 << " at " << m_Path[i + 1] << " from " << m_Path[i]
-                              << " is not a step of " << step << " towards " << target;
+                ADD_FAILURE() << what << ": sample " << i + 1 << " at " << m_Path[i + 1] << " from "
+                              << m_Path[i] << " is not a step of " << step << " towards " << target;
                 return 0;
             }
             ++i;
@@ -244,7 +260,8 @@ TEST_F(AirHockeyOpponentTest, ThePuckInItsHalfDrawsOneStrikeThenAReturnHome)
         // Sample `entered` + 1 may hold the sway's last step as well; the
         // strike has begun by then.
         const V firstStrike{-1.4, 0.0, 0.55};
-        size_t i = opponent.Follow(entered + 1, firstStrike, kAttackSpeed, "strike at the puck's first place");
+        size_t i =
+            opponent.Follow(entered + 1, firstStrike, kAttackSpeed, "strike at the puck's first place");
         ASSERT_NE(i, 0u);
         i = opponent.Follow(i, home, kReturnSpeed, "return home");
         ASSERT_NE(i, 0u);
@@ -277,7 +294,8 @@ TEST_F(AirHockeyOpponentTest, WhenPlayStopsItGoesHomeAndStands)
         const size_t entered = opponent.Now();
         opponent.Frames(2);
         const V strike{-1.4, 0.0, -0.55};
-        ASSERT_TRUE(IsStepToward(opponent.At(entered + 1), opponent.At(entered + 2), strike, kAttackSpeed * frameTime))
+        ASSERT_TRUE(IsStepToward(opponent.At(entered + 1), opponent.At(entered + 2), strike,
+                                 kAttackSpeed * frameTime))
             << opponent.At(entered + 1) << " -> " << opponent.At(entered + 2);
         opponent.Call("PlayOff");
         const size_t stopped = opponent.Now();
