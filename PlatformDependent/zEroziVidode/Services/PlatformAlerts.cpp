@@ -1,5 +1,6 @@
 #include "PlatformDependent/zEroziVidode/Services/PlatformAlerts.h"
 
+#include "PlatformDependent/zEroziVidode/Views/TextWrap.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 
 #include <algorithm>
@@ -53,105 +54,15 @@ size_t CountCodePoints(const std::string& text)
     return count;
 }
 
-// Words, split at blanks; a line break in the text starts a new line
-// (marked by an empty word "\n").
-std::vector<std::string> Words(const std::string& text)
-{
-    std::vector<std::string> words;
-    std::string word;
-    for (char c : text)
-    {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        {
-            if (!word.empty())
-                words.push_back(word);
-            word.clear();
-            if (c == '\n')
-                words.push_back("\n");
-        }
-        else
-            word += c;
-    }
-    if (!word.empty())
-        words.push_back(word);
-    return words;
-}
-
-// The line with "..." at its end, shortened until it fits the width.
-std::string Truncated(std::string line, float size, bool bold, float width, const AlertTextMeasure& measure)
-{
-    while (!line.empty() && measure.width(line + "...", size, bold) > width)
-    {
-        size_t last = line.size() - 1;
-        while (last > 0 && (static_cast<unsigned char>(line[last]) & 0xC0) == 0x80)
-            --last;
-        line.erase(last);
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
-    }
-    return line + "...";
-}
-
-// Lines no wider than width, breaking at blanks and a word longer than the
-// line between characters; past maxLines (0: any number) the last line ends
-// with "...".
+// Lines no wider than width by the alert's measure; past maxLines (0: any
+// number) the last line ends with "...". A text of blanks takes no line.
 std::vector<std::string> Wrap(const std::string& text, float size, bool bold, float width, int maxLines,
                               const AlertTextMeasure& measure)
 {
-    std::vector<std::string> lines;
-    std::string line;
-    bool lineOpen = false;
-    auto fits = [&](const std::string& candidate) { return measure.width(candidate, size, bold) <= width; };
-    auto close = [&]()
-    {
-        lines.push_back(line);
-        line.clear();
-        lineOpen = false;
-    };
-    for (const std::string& word : Words(text))
-    {
-        if (word == "\n")
-        {
-            close();
-            continue;
-        }
-        const std::string joined = lineOpen ? line + " " + word : word;
-        if (fits(joined))
-        {
-            line = joined;
-            lineOpen = true;
-            continue;
-        }
-        if (lineOpen)
-            close();
-        // The word alone: broken between characters where it is too wide.
-        std::string rest = word;
-        while (!rest.empty() && !fits(rest))
-        {
-            size_t cut = 0;
-            while (cut < rest.size())
-            {
-                const size_t next = cut + CodePointLength(static_cast<unsigned char>(rest[cut]));
-                if (!fits(rest.substr(0, next)))
-                    break;
-                cut = next;
-            }
-            if (cut == 0)
-                cut = CodePointLength(static_cast<unsigned char>(rest[0]));
-            line = rest.substr(0, cut);
-            close();
-            rest.erase(0, cut);
-        }
-        line = rest;
-        lineOpen = !rest.empty();
-    }
-    if (lineOpen)
-        close();
-    if (maxLines > 0 && int(lines.size()) > maxLines)
-    {
-        lines.resize(maxLines);
-        lines.back() = Truncated(lines.back(), size, bold, width, measure);
-    }
+    std::vector<std::string> lines =
+        WrapTextLines(text, width, maxLines, [&](const std::string& line) { return measure.width(line, size, bold); });
+    if (lines.size() == 1 && lines[0].empty())
+        lines.clear();
     return lines;
 }
 

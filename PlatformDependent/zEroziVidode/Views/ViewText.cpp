@@ -1,5 +1,7 @@
 #include "PlatformDependent/zEroziVidode/Views/ViewText.h"
 
+#include "PlatformDependent/zEroziVidode/Views/TextWrap.h"
+
 #include "Runtime/Utilities/Log.h"
 
 #include <ft2build.h>
@@ -12,7 +14,6 @@ namespace
 {
 // Texts are measured at this pixel size and scaled to the size asked for.
 const int kMeasureSize = 64;
-const char kEllipsis[] = "...";
 
 struct Face
 {
@@ -112,43 +113,6 @@ long Advance26(FT_Face face, const std::string& text)
     return pen;
 }
 
-// The longest start of word (whole code points) no wider than width.
-size_t FitPrefix(const std::string& word, const ViewFont& font, float width)
-{
-    size_t fitted = 0;
-    for (size_t at = 0; at < word.size();)
-    {
-        size_t next = at;
-        NextCodePoint(word, next);
-        if (MeasureViewText(word.substr(0, next), font) > width)
-            break;
-        fitted = next;
-        at = next;
-    }
-    return fitted;
-}
-
-std::string TrimRight(std::string text)
-{
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
-}
-
-// The line with its tail replaced by "..." so that it fits.
-std::string Truncated(const std::string& line, const ViewFont& font, float width)
-{
-    std::string kept = TrimRight(line);
-    while (!kept.empty() && MeasureViewText(kept + kEllipsis, font) > width)
-    {
-        // Drop the last code point (its continuation bytes with it).
-        size_t cut = kept.size() - 1;
-        while (cut > 0 && (static_cast<unsigned char>(kept[cut]) & 0xC0) == 0x80)
-            --cut;
-        kept = TrimRight(kept.substr(0, cut));
-    }
-    return kept + kEllipsis;
-}
 } // namespace
 
 bool ViewTextAvailable(bool bold)
@@ -174,76 +138,7 @@ float ViewLineHeight(const ViewFont& font)
 
 std::vector<std::string> WrapViewText(const std::string& text, const ViewFont& font, float width, int maxLines)
 {
-    std::vector<std::string> lines;
-    // Paragraphs at line feeds; words at blanks.
-    std::vector<std::vector<std::string>> paragraphs(1);
-    std::string word;
-    for (char c : text)
-    {
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\r')
-        {
-            if (!word.empty())
-                paragraphs.back().push_back(word);
-            word.clear();
-            if (c == '\n')
-                paragraphs.emplace_back();
-            continue;
-        }
-        word += c;
-    }
-    if (!word.empty())
-        paragraphs.back().push_back(word);
-
-    bool overflow = false;
-    for (const std::vector<std::string>& words : paragraphs)
-    {
-        std::string line;
-        for (std::string piece : words)
-        {
-            while (!piece.empty())
-            {
-                const std::string joined = line.empty() ? piece : line + " " + piece;
-                if (MeasureViewText(joined, font) <= width)
-                {
-                    line = joined;
-                    piece.clear();
-                    break;
-                }
-                if (!line.empty())
-                {
-                    lines.push_back(line);
-                    line.clear();
-                    continue;
-                }
-                // A word wider than the line: as much as fits, at least one
-                // code point, so the loop always moves on.
-                size_t fitted = FitPrefix(piece, font, width);
-                if (fitted == 0)
-                {
-                    fitted = 0;
-                    NextCodePoint(piece, fitted);
-                }
-                lines.push_back(piece.substr(0, fitted));
-                piece = piece.substr(fitted);
-            }
-        }
-        lines.push_back(line);
-    }
-    // No trailing empty lines; an empty text is one empty line.
-    while (lines.size() > 1 && lines.back().empty())
-        lines.pop_back();
-    if (maxLines > 0 && int(lines.size()) > maxLines)
-    {
-        overflow = true;
-        std::string last = lines[size_t(maxLines - 1)];
-        for (size_t i = size_t(maxLines); i < lines.size(); ++i)
-            last += " " + lines[i];
-        lines.resize(size_t(maxLines));
-        lines.back() = last;
-    }
-    if (overflow)
-        lines.back() = Truncated(lines.back(), font, width);
-    return lines;
+    return WrapTextLines(text, width, maxLines, [&](const std::string& line) { return MeasureViewText(line, font); });
 }
 
 ViewTextBitmap RenderViewTextLine(const std::string& line, bool bold, int pixelSize)
