@@ -55,6 +55,9 @@ struct DrawState
     bool es1Logged = false;
     std::map<std::string, LoadedPicture> pictures; // by file path; texture 0: unreadable
     std::map<std::tuple<std::string, bool, int>, TextLine> lines;
+    // Texts wrapped by font, size, box width and line limit: a shown view
+    // draws the same texts every frame.
+    std::map<std::tuple<std::string, bool, float, float, int>, std::vector<std::string>> wrapped;
     GLuint white = 0;
     GLuint backdrop = 0;
     int backdropWidth = 0, backdropHeight = 0;
@@ -157,6 +160,17 @@ const LoadedPicture& PictureAt(const std::string& path)
     picture.width = width;
     picture.height = height;
     return picture;
+}
+
+const std::vector<std::string>& WrappedAt(const std::string& text, const ViewFont& font, float width, int maxLines)
+{
+    const auto key = std::make_tuple(text, font.bold, font.size, width, maxLines);
+    auto found = s_Draw.wrapped.find(key);
+    if (found != s_Draw.wrapped.end())
+        return found->second;
+    if (s_Draw.wrapped.size() >= kMaxCachedLines)
+        s_Draw.wrapped.clear();
+    return s_Draw.wrapped[key] = WrapViewText(text, font, width, maxLines);
 }
 
 // One line of text rendered at a pixel size, white with its coverage as
@@ -436,7 +450,7 @@ void ViewCanvas::Text(const std::string& text, const ViewRect& box, const ViewTe
     int maxLines = style.lines;
     if (maxLines <= 0)
         maxLines = std::max(1, int(std::floor(box.height / lineHeight + 0.01f)));
-    const std::vector<std::string> lines = WrapViewText(text, style.font, box.width, maxLines);
+    const std::vector<std::string>& lines = WrappedAt(text, style.font, box.width, maxLines);
     const int pixelSize = std::max(1, int(std::lround(style.font.size * m_Scale)));
     float y = box.y;
     if (style.centerVertically)
