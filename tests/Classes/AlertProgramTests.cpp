@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/ImageDecoding.h"
 #include "Runtime/Graphics/Texture2D.h"
 #include "tests/support/process/ChildProgram.h"
+#include "tests/support/process/ProgramFiles.h"
 #include "tests/support/screenshots/ScreenshotText.h"
 
 #include <gtest/gtest.h>
@@ -32,28 +33,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 // The mean luminance of a rectangle.
 float MeanLuminance(const ScreenshotPicture& picture, int left, int top, int width, int height)
 {

@@ -16,6 +16,7 @@
 #include "tests/support/http/LoopbackHttpServer.h"
 #include "tests/support/screenshots/ScreenshotText.h"
 #include "tests/support/process/ChildProgram.h"
+#include "tests/support/process/ProgramFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -37,28 +38,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
-}
-
 // The probe's texts, without "crosspromo-probe frame <n> ".
 std::vector<std::string> ProbeLines(const std::string& output)
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Image/TextureFormat.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 #include "tests/support/process/ChildProgram.h"
+#include "tests/support/process/ProgramFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -32,20 +33,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void WriteFile(const fs::path& path, const std::string& text)
-{
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 std::string Replace(std::string text, const std::string& from, const std::string& to)
 {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
@@ -109,14 +96,6 @@ std::string ProbeLine(const std::string& output, const std::string& prefix)
         if (line.rfind(prefix, 0) == 0)
             return line;
     return "(no line '" + prefix + "')";
-}
-
-int Count(const std::string& text, const std::string& what)
-{
-    int count = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size()))
-        ++count;
-    return count;
 }
 
 class NewsProgramTest : public ::testing::Test
