@@ -11,6 +11,7 @@
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
+#include "tests/crosspromo/FakeShell.h"
 #include "tests/crosspromo/PumpTransfers.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
@@ -68,34 +69,18 @@ protected:
         ResetPlayerPrefsForTests();
         SetPlayerPrefsPath(m_Folder + "/prefs.json");
         SetPluginBackend(&backend);
-        GetServiceHost().setApplicationPaused = [this](bool paused) { pauses.push_back(paused); };
-        GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 480, 320}; };
-        GetServiceHost().screenBounds = []() { return ServiceRect{0, 0, 480, 320}; };
-        GetServiceHost().screenOrientation = []() { return 3; };
-        SetURLOpener(
-            [this](const std::string& url)
-            {
-                opened.push_back(url);
-                return true;
-            });
+        InstallFakeShell(pauses, opened);
         // The desktop's handler for the social network's app scheme.
         SetURLSchemeHandlerQuery([this](const std::string& scheme)
                                  { return appInstalled && scheme == "fb"; });
         setenv("XDG_CACHE_HOME", m_Folder.c_str(), 1);
         SetCrossPromoClock([this]() { return now; });
-        CrossSellManager::resetSharedManager();
-        ResetCrossPromoView();
     }
     void TearDown() override
     {
-        CrossSellManager::resetSharedManager();
+        RemoveFakeShell();
         SetCrossPromoClock(nullptr);
-        SetURLOpener(nullptr);
-        SetURLSchemeHandlerQuery(nullptr);
-        SetAppURLScheme("");
-        ResetServiceHost();
         SetPluginBackend(nullptr);
-        SetCrossPromoSettings(nullptr);
         ResetPlayerPrefsForTests();
         unsetenv("XDG_CACHE_HOME");
         std::system(("rm -rf '" + m_Folder + "'").c_str());

@@ -12,6 +12,7 @@
 #include "PlatformDependent/zEroziVidode/Services/WebView.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/crosspromo/FakeShell.h"
 #include "tests/crosspromo/PumpTransfers.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
@@ -50,16 +51,7 @@ protected:
         ASSERT_NE(mkdtemp(folder), nullptr);
         m_Folder = folder;
         SetCrossPromoCookieJarPath(m_Folder + "/cookies.txt");
-        GetServiceHost().setApplicationPaused = [this](bool paused) { pauses.push_back(paused); };
-        GetServiceHost().viewBounds = []() { return ServiceRect{0, 0, 480, 320}; };
-        GetServiceHost().screenBounds = []() { return ServiceRect{0, 0, 480, 320}; };
-        GetServiceHost().screenOrientation = []() { return 3; };
-        SetURLOpener(
-            [this](const std::string& url)
-            {
-                opened.push_back(url);
-                return true;
-            });
+        InstallFakeShell(pauses, opened);
         SetURLSchemeHandlerQuery(
             [this](const std::string& scheme)
             {
@@ -68,19 +60,12 @@ protected:
             });
         s_Logged.clear();
         SetLogCallback(RecordLog, false);
-        CrossSellManager::resetSharedManager();
-        ResetCrossPromoView();
     }
     void TearDown() override
     {
-        CrossSellManager::resetSharedManager();
+        RemoveFakeShell();
         SetLogCallback(nullptr, false);
-        SetURLSchemeHandlerQuery(nullptr);
-        SetURLOpener(nullptr);
-        SetAppURLScheme("");
-        ResetServiceHost();
         SetCrossPromoCookieJarPath("");
-        SetCrossPromoSettings(nullptr);
         std::system(("rm -rf '" + m_Folder + "'").c_str());
     }
 
