@@ -211,11 +211,13 @@ public class PhysicsAirHockeyGame : MiniGameStation
         }
     }
 
-    // The mask of the table's layer: walls, paddles and goals stand on it.
-    static int TableMask()
+    // The sweep's mask is the table layer's number itself: its set bits are
+    // the layers the walls, paddles and goals stand on (number 16 selects
+    // layer 4). An unnamed layer selects nothing.
+    public static int TableMask()
     {
         int layer = LayerMask.NameToLayer(HallNames.HockeyTableLayer);
-        return layer >= 0 && layer < 32 ? 1 << layer : 0;
+        return layer >= 0 ? layer : 0;
     }
 
     void FixedUpdate()

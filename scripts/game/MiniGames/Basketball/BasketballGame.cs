@@ -17,8 +17,8 @@ public class BasketballGame : MiniGameStation
     const int kBlinks = 10;
     const float kThrowForce = 350.0f;
     const float kThrowLift = 100.0f;
-    const string kScoreFormat = "{0}";
-    const string kTimeFormat = "{0}";
+    const string kScoreFormat = "Score {0}";
+    const string kTimeFormat = "Time {0}";
 
     public GameObject ballPrefab;
     public AudioClip[] rimSounds = new AudioClip[0];

@@ -392,7 +392,11 @@ public partial class PoolGame : MiniGameStation
         Vector2 at = GameCatalog.LineIntersection(new Vector2(previous.x, previous.z), new Vector2(current.x, current.z), a, b);
         // A move parallel to the cushion's line meets it nowhere, and one
         // nearly parallel meets it far beyond the table: the ball stays
-        // where it was before the move.
+        // where it was before the move. (The table's local positions come
+        // back from world space a rounding off, so a move along the cushion
+        // is rarely exactly parallel; its line's meeting point, hundreds of
+        // units away, would send the ball off the table and, a frame later,
+        // to the far end of the cushion.)
         bool onCushion = !float.IsNaN(at.x) && !float.IsNaN(at.y) && at.x >= -kTableHalfWidth && at.x <= kTableHalfWidth &&
                          at.y >= -kTableHalfLength && at.y <= kTableHalfLength;
         if (!onCushion)
@@ -436,10 +440,10 @@ public partial class PoolGame : MiniGameStation
         Debug.LogWarning("PoolGame: a solid collision of ball " + ball.number + ": " + collision);
     }
 
+    // A ball without speed gets an infinite horizontal time: it drops
+    // straight down.
     public void SinkBall(PoolBall ball, GameObject pocket)
     {
-        if (!ball.onTable)
-            return;
         float horizontalTime = pocketDropTime / ball.velocity.magnitude;
         ball.pocketed = true;
         ball.onTable = false;

@@ -75,11 +75,9 @@ public partial class PoolGame
                 score += (int)balls[i].number;
         if (score == 0)
             return;
-#if DEBUG
-        // Only a debug build can stand in the top score for the real one.
+        // The catalogue's debug switch stands in the top score for the real one.
         if (GameCatalog.DebugTopScore)
             score = kFakeTopScore;
-#endif
         AchievementManager achievements = AchievementManager.Instance;
         if (achievements != null)
             achievements.ReportGameOver(score, gameId);

@@ -13,7 +13,7 @@ public class RolledBallGame : MiniGameStation
     const float kSwipeWidth = 0.12f;
     const float kBlinkHalf = 0.25f;
     const int kBlinks = 6;
-    const string kScoreFormat = "{0}";
+    const string kScoreFormat = "Score {0}";
 
     public Object ballPrefab;
     public Object hudPrefab;

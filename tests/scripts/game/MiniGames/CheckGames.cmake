@@ -8,7 +8,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/../../../Classes/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/app/Data)
 build_arcade_data(${SCENE} ${data})
-set(frames_pool 1000)
+set(frames_pool 1200)
 set(frames_basketball 1000)
 set(frames_rolledball 800)
 run_test_program(arcade COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${data}
@@ -54,16 +54,31 @@ if(GAME STREQUAL "pool")
     expect("^games-probe pool shot" "games-probe pool shot settled first hit 1")
     # The 8 after a legal first contact ends clean, hitting it first is a
     # foul; a scratch puts the cue ball back; the rack of 3, 5 and 8 reports
-    # 16; a game with nothing down reports nothing.
+    # 16, and 183750 with the catalogue's top-score switch on; a game with
+    # nothing down reports nothing.
     expect("^PoolGame: the game ends"
-        "PoolGame: the game ends clean" "PoolGame: the game ends with a foul" "PoolGame: the game ends clean")
+        "PoolGame: the game ends clean" "PoolGame: the game ends with a foul" "PoolGame: the game ends clean"
+        "PoolGame: the game ends clean")
     expect("^AchievementManager.ReportGameOver"
         "AchievementManager.ReportGameOver 8 station_pool"
         "AchievementManager.ReportGameOver 8 station_pool"
-        "AchievementManager.ReportGameOver 16 station_pool")
+        "AchievementManager.ReportGameOver 16 station_pool"
+        "AchievementManager.ReportGameOver 183750 station_pool")
     expect("^games-probe pool scratch" "games-probe pool scratch cue shown True home True running True")
     expect("^games-probe pool nothing" "games-probe pool nothing down running False")
     expect("^games-probe pool parallel" "games-probe pool parallel finite True x -0.770 z -0.100")
+    # A bounce puts the ball where the line of its move meets the cushion's
+    # line, or back where it was when that point lies beyond the table's end
+    # (a move nearly along the cushion), and sends it back at 0.8 of its
+    # speed.
+    expect("^games-probe pool cushion "
+        "games-probe pool cushion 3 from -0.700 0.000 at -0.745 0.045 velocity 0.800 0.400"
+        "games-probe pool cushion 3 from -0.700 0.500 at -0.745 0.455 velocity 0.800 0.400"
+        "games-probe pool cushion 3 from -0.750 0.000 at -0.750 0.000 velocity 0.800 0.400")
+    # A ball without speed drops straight down; a ball sunk again while it
+    # drops still ends down and hidden.
+    expect("^games-probe pool sunk"
+        "games-probe pool sunk still hidden True straight down True again hidden True pocketed True finite True")
 elseif(GAME STREQUAL "basketball")
     expect("^games-probe basket thrown" "games-probe basket thrown grabbed False moved by drag False")
     expect("^games-probe basket net zone" "games-probe basket net zone bounces 0 outside 1")

@@ -6,7 +6,9 @@
 // Pool: a short pull, o a press off the cue ball that drags, s a shot, c/f
 // the 8 down after a legal first contact or after hitting it first, z a
 // scratch, r a rack of 3, 5 and 8 down, n a game with nothing down, p a
-// move parallel to a cushion.
+// move parallel to a cushion, q moves across the left cushion, u a still
+// ball sunk and a dropping ball sunk again, D the rack of r with the
+// catalogue's top-score switch on.
 // Basketball: x a basket in the last 15 s, y a basket after the clock ran
 // out, t a thrown ball dragged, k a collision in the net zone, l the last
 // ball thrown after time is up, d a ball dropped onto the court.
@@ -22,6 +24,7 @@ public class GamesProbe : MonoBehaviour
     int checkAt = -1;
     char checkWhat;
     bool watchShot;
+    Vector3 stillStart;
     int hintFrom = -1;
     Basketball dropped;
     float droppedLowest = 1e9f;
@@ -175,6 +178,31 @@ public class GamesProbe : MonoBehaviour
                 evaluateAt = frame + 30;
                 break;
             case 'n': game.StartGame(); game.GameOver(); Print("pool nothing down running " + game.gameRunning); break;
+            case 'q': CushionCrossings(game); break;
+            case 'u':
+            {
+                game.StartGame();
+                PoolBall still = Ball(game, 2);
+                stillStart = still.Position;
+                still.velocity = Vector3.zero;
+                game.SinkBall(still, Pocket(game));
+                Sink(game, 4);
+                game.SinkBall(Ball(game, 4), Pocket(game));
+                checkAt = frame + 40;
+                checkWhat = 'u';
+                break;
+            }
+            case 'D':
+                GameCatalog.DebugTopScore = true;
+                game.StartGame();
+                game.firstBallHit = Ball(game, 1);
+                Sink(game, 3);
+                Sink(game, 5);
+                Sink(game, 8);
+                evaluateAt = frame + 30;
+                checkAt = frame + 31;
+                checkWhat = 'D';
+                break;
             case 'p':
             {
                 game.StartGame();
@@ -192,10 +220,52 @@ public class GamesProbe : MonoBehaviour
         }
     }
 
+    // Moves of ball 1 from a point to a point across the left cushion (table
+    // coordinates x, z), and where the bounce puts it: on the cushion's line
+    // where the line of the move meets it, or back where it was when that
+    // point lies beyond the table's end. The ball counts as moving, so that
+    // no simulation step follows the bounce.
+    static void CushionCrossings(PoolGame game)
+    {
+        float[][] moves = {
+            new float[] { -0.7f, 0.0f, -0.76f, 0.06f },
+            new float[] { -0.7f, 0.5f, -0.78f, 0.42f },
+            new float[] { -0.74999f, 0.0f, -0.75001f, 0.05f },
+        };
+        game.StartGame();
+        PoolBall ball = Ball(game, 1);
+        foreach (float[] m in moves)
+        {
+            float y = ball.LocalPosition.y;
+            ball.SetLocalPosition(new Vector3(m[0], y, m[1]));
+            ball.SetLocalPosition(new Vector3(m[2], y, m[3]));
+            ball.velocity = game.transform.TransformDirection(new Vector3(-1.0f, 0.0f, 0.5f));
+            int cushion = PoolGame.FindCushion(ball.LocalPosition);
+            ball.moving = true;
+            game.BounceOffCushion(ball, cushion);
+            ball.moving = false;
+            Vector3 at = ball.LocalPosition;
+            Vector3 v = game.transform.InverseTransformDirection(ball.velocity);
+            Print("pool cushion " + cushion + " from " + F(m[0]) + " " + F(m[1]) + " at " + F(at.x) + " " + F(at.z) +
+                  " velocity " + F(v.x) + " " + F(v.z));
+        }
+    }
+
     void WatchPool(PoolGame game)
     {
         if (evaluateAt == frame)
             game.OnAllBallsStopped();
+        if (checkAt == frame && checkWhat == 'D')
+            GameCatalog.DebugTopScore = false;
+        if (checkAt == frame && checkWhat == 'u')
+        {
+            PoolBall still = Ball(game, 2), again = Ball(game, 4);
+            Vector3 p = still.Position, q = again.Position;
+            bool finite = !float.IsNaN(p.x + p.y + p.z + q.x + q.y + q.z) && !float.IsInfinity(p.x + p.y + p.z + q.x + q.y + q.z);
+            Print("pool sunk still hidden " + still.IsHidden() + " straight down " +
+                  (finite && Mathf.Abs(p.x - stillStart.x) < 0.001f && Mathf.Abs(p.z - stillStart.z) < 0.001f && p.y < stillStart.y - 0.1f) +
+                  " again hidden " + again.IsHidden() + " pocketed " + again.pocketed + " finite " + finite);
+        }
         if (checkAt == frame && checkWhat == 'z')
             Print("pool scratch cue shown " + !game.cueBall.IsHidden() + " home " +
                   ((game.cueBall.Position - game.cueBall.homePosition).magnitude < 0.001f) + " running " + game.gameRunning);

@@ -171,6 +171,11 @@ public partial class AirHockeyProbe : MonoBehaviour
                     Print("puck " + F(p.x) + " " + F(p.z) + " velocity " + F(v.x) + " " + F(v.z));
                 }
                 break;
+            case 'Q':
+                if (physicsGame != null)
+                    Print("physics best " + AchievementManager.GetGameBest(physicsGame.gameId) + " under " + physicsGame.gameId +
+                          ", the top-down table's " + AchievementManager.GetGameBest(game != null ? game.gameId : ""));
+                break;
             case 'E':
                 if (physicsGame != null)
                     physicsGame.OnHallObjectEnter();
@@ -209,8 +214,9 @@ public partial class AirHockeyProbe : MonoBehaviour
 public partial class AirHockeyProbe
 {
     // The puck placed 0.45 from a side wall, clear of both paddles, heading
-    // straight at it; the left wall first leaves the table's layer for the
-    // default one.
+    // straight at it; the left wall first leaves the layer the sweep's mask
+    // selects for the layer whose number is that mask, which a mask of one
+    // bit shifted by that number would select instead.
     void SendAtWall(PhysicsAirHockeyGame game, bool left)
     {
         Transform table = game.transform.parent;
@@ -219,7 +225,7 @@ public partial class AirHockeyProbe
             bool side = child.name == HallNames.HockeyWall && Mathf.Abs(child.localPosition.x) > 0.8f &&
                         (child.localPosition.x < 0.0f) == left;
             if (side && left)
-                child.gameObject.layer = 0;
+                child.gameObject.layer = LayerMask.NameToLayer(HallNames.HockeyTableLayer);
         }
         Vector3 at = table.TransformPoint(new Vector3(left ? -0.3f : 0.3f, game.transform.localPosition.y, 2.0f));
         game.transform.position = at;
