@@ -42,6 +42,8 @@ public class AchievementManager : MonoBehaviour
     public Dictionary<string, float> progress;
     public GameObject pointsToast;
     public Dictionary<string, float> multipliers;
+    // The result key of the physics air-hockey table.
+    public const string PhysicsAirHockeyResultKey = "physicsairhockey";
     public List<KeyValuePair<long, string>> rankAchievements;
     string playerKey = AnonymousPlayer;
     long totalPoints;
@@ -65,6 +67,9 @@ public class AchievementManager : MonoBehaviour
         multipliers[GameCatalog.Games[12].Name] = 2.0f;
         multipliers[GameCatalog.Games[14].Name] = 1.0f;
         multipliers[GameCatalog.Games[15].Name] = 5.0f;
+        // The hall's second air-hockey table is no catalogue game, but its
+        // results are its own: they earn points as the first table's do.
+        multipliers[PhysicsAirHockeyResultKey] = 1.0f;
         rankAchievements = new List<KeyValuePair<long, string>>();
         for (int n = 0; n <= 16; ++n)
             rankAchievements.Add(new KeyValuePair<long, string>(RankThreshold(n), RankAchievementId(n)));

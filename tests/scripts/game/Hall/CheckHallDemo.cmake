@@ -640,7 +640,8 @@ if(SCENARIO STREQUAL "walk")
     # The physics table of stop 16: its buttons start the game on its puck,
     # whose paddle the drag moves.
     set(chosen "NavigatorStopChosen {\"name\":\"airhockey\",\"mode\":\"Guided\"}\n")
-    if(NOT analytics MATCHES "${chosen}.*${chosen}.*AirHockeyStart \n")
+    set(physics_chosen "NavigatorStopChosen {\"name\":\"physicsairhockey\",\"mode\":\"Guided\"}\n")
+    if(NOT analytics MATCHES "${chosen}.*${physics_chosen}.*AirHockeyStart \n")
         fail("the physics table was not chosen and started by its buttons")
     endif()
     texts("^paddle " paddles)
@@ -668,6 +669,9 @@ if(SCENARIO STREQUAL "walk")
         elseif(CMAKE_MATCH_2 STREQUAL "pool")
             math(EXPR points "${score} * 5")
         elseif(CMAKE_MATCH_2 STREQUAL "airhockey")
+            set(points ${score})
+        elseif(CMAKE_MATCH_2 STREQUAL "physicsairhockey")
+            # No catalogue game, but it earns points as the first table does.
             set(points ${score})
         else()
             fail("a result of ${report} the tour does not play")
@@ -793,7 +797,7 @@ if(SCENARIO STREQUAL "walk")
     # strike goes in, and at seven goals to none the win reports its points.
     expect_texts("^airhockey " "airhockey 7 7" "airhockey 7 7" "airhockey 7 6" "airhockey 7 5" "airhockey 7 4" "airhockey 7 3"
                  "airhockey 7 2" "airhockey 7 1" "airhockey 7 0")
-    if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
+    if(NOT analytics MATCHES "${chosen}.*${physics_chosen}.*${chosen}.*AirHockeyStart \n"
        OR NOT all MATCHES "AchievementManager.ReportGameOver 200 airhockey\n")
         fail("the air-hockey table was not started again by its buttons and played to the win's result of 200")
     endif()
@@ -801,8 +805,8 @@ if(SCENARIO STREQUAL "walk")
     # strikes score seven goals to none, and the win reports its points.
     expect_texts("^physicshockey " "physicshockey 7 7" "physicshockey 7 7" "physicshockey 7 6" "physicshockey 7 5"
                  "physicshockey 7 4" "physicshockey 7 3" "physicshockey 7 2" "physicshockey 7 1" "physicshockey 7 0")
-    if(NOT analytics MATCHES "${chosen}.*${chosen}.*${chosen}.*${chosen}.*AirHockeyStart \n"
-       OR NOT all MATCHES "AchievementManager.ReportGameOver 500 airhockey\n")
+    if(NOT analytics MATCHES "${chosen}.*${physics_chosen}.*${chosen}.*${physics_chosen}.*AirHockeyStart \n"
+       OR NOT all MATCHES "AchievementManager.ReportGameOver 500 physicsairhockey\n")
         fail("the physics table was not started again by its buttons and played to the win's result of 500")
     endif()
     # The basketball hoop of stop 12: its buttons start the clock, the one

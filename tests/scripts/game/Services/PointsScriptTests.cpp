@@ -100,7 +100,8 @@ TEST_F(PointsTest, AResultBringsItsMultipleOfTheScoreRoundedUpToTwentyFive)
                            Row{2499, "cruzell", "points 25 total 25 best 2499"},
                            Row{3, "basketball", "points 25 total 25 best 3"},
                            Row{100, "rolledball", "points 25 total 25 best 100"},
-                           Row{250000, "mazewick", "points 2500 total 2500 best 250000"}})
+                           Row{250000, "mazewick", "points 2500 total 2500 best 250000"},
+                           Row{500, "physicsairhockey", "points 500 total 500 best 500"}})
     {
         Start("");
         EXPECT_EQ(GameOver(row.score, row.key), row.expected) << row.key;
