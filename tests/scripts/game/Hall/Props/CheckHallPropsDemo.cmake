@@ -37,7 +37,7 @@ set(description ${WORK}/src/data/hall/demo.txt)
 file(READ ${description} text)
 build_probed_demo(${description} "${text}" ${probe_file} 4950 HallPropsProbe)
 execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
-                        --prefs ${WORK}/prefs.json --frames 1560
+                        --prefs ${WORK}/prefs.json --frames 1600
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 600)
 file(WRITE ${WORK}/arcade.log "${out}${err}")
 probe_lines("${out}")

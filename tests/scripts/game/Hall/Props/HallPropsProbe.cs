@@ -19,6 +19,9 @@
 //                         on it from another stop)
 //   props-probe frame <n> tap first-hit <object>  what a tap on the poster
 //                         meets first at the media stop
+//   props-probe frame <n> seen <object> from <stop> at <x> <y>   a ring stop
+//                         where a tap on the poster or a sign, at that point
+//                         of the view (from its top left), meets it first
 //   props-probe frame <n> relay <sign> flickers <k>   signs flickering anew
 //                         after a tap on that sign
 //   props-probe frame <n> walk <prop> popup <bool> stop <name> entered <bool>
@@ -43,15 +46,16 @@ public class HallPropsProbe : MonoBehaviour
     const int kTapMedia = 720;
     const int kToOther = 740;
     const int kTapOther = 760;
-    const int kRelay = 780;
-    const int kFreeWalk = 800;
-    const int kIntoStand = 830;
-    const int kSelectStand = 850;
-    const int kLeaveStand = 1040;
-    const int kIntoCase = 1260;
-    const int kSelectCase = 1280;
-    const int kGuardEnd = 1300;
-    const int kUnguardedEnd = 1540;
+    const int kScan = 770;
+    const int kRelay = 820;
+    const int kFreeWalk = 840;
+    const int kIntoStand = 870;
+    const int kSelectStand = 890;
+    const int kLeaveStand = 1080;
+    const int kIntoCase = 1300;
+    const int kSelectCase = 1320;
+    const int kGuardEnd = 1340;
+    const int kUnguardedEnd = 1580;
 
     static HallPropsProbe live;
     int frame;
@@ -178,6 +182,8 @@ public class HallPropsProbe : MonoBehaviour
             tapElsewhere = stationEvents - before;
             Print("tap media " + tapMedia + " miss " + tapMiss + " elsewhere " + tapElsewhere);
         }
+        else if (frame >= kScan && frame < kScan + 2 * HallNames.StopNames.Length + 1)
+            Scan(hall, frame - kScan);
         else if (frame == kRelay)
         {
             TapSign("SignArcade");
@@ -215,6 +221,37 @@ public class HallPropsProbe : MonoBehaviour
             Print("unguarded lowest " + N(lowest));
             Print("done");
         }
+    }
+
+    // Each ring stop in turn (one frame to get there, one to look): where a
+    // tap on the poster or a sign meets it first there.
+    void Scan(ArcadeSceneController hall, int step)
+    {
+        if (step % 2 == 1)
+        {
+            Camera main = Camera.main;
+            foreach (string name in new[] { "MediaPoster", "SignArcade", "SignOpen" })
+            {
+                GameObject target = GameObject.Find(name);
+                if (target == null || main == null)
+                    continue;
+                Vector3 screen = main.WorldToScreenPoint(target.collider.bounds.center);
+                RaycastHit hit;
+                if (screen.z <= 0.0f || screen.x < 0.0f || screen.y < 0.0f || screen.x >= Screen.width ||
+                    screen.y >= Screen.height || !Physics.Raycast(main.ScreenPointToRay(screen), out hit) ||
+                    hit.collider.gameObject != target)
+                    continue;
+                Print("seen " + name + " from " + hall.CurrentStopName() + " at " + Mathf.RoundToInt(screen.x) + " " +
+                      Mathf.RoundToInt(Screen.height - screen.y));
+            }
+        }
+        if (step / 2 < HallNames.StopNames.Length)
+        {
+            if (step % 2 == 0)
+                hall.GoToStop(HallNames.StopNames[step / 2]);
+        }
+        else
+            hall.GoToStop(HallNames.StopNames[7]);
     }
 
     void Inventory()
