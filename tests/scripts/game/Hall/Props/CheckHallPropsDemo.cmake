@@ -14,9 +14,8 @@
 #     release off it nothing, a tap on it from another stop nothing;
 #   - a tap on either hall sign, relayed to the signs' broadcaster, makes
 #     both signs flicker anew;
-#   - in free walk the showpiece stand's and the trophy case's zones offer
-#     their pop-ups; selecting enters the stand, and the case opens screen
-#     six.
+#   - in free walk the drop tower's and the trophy case's zones offer their
+#     pop-ups; selecting enters the tower, and the case opens screen six.
 #   -DARCADE=... -DPLAYERDATA=... -DPROBE_DLL=... -DSOURCE=<source folder>
 #   -DWORK=<folder> [-DENGINE_DLL=...]
 include(${CMAKE_CURRENT_LIST_DIR}/../../../../Classes/ArcadeTestData.cmake)
@@ -58,7 +57,7 @@ expect_texts("^on "
     "on AnimationSpeedSetter CeilingFan"
     "on TunnelingGuard DropBall"
     "on HallTapLogger MediaWall/MediaPoster"
-    "on PlainHallObject ShowpieceStand"
+    "on PlainHallObject DropTower"
     "on PanelHallObject TrophyCase"
     "on MessageBroadcaster HallSigns"
     "on HallTouchRelay HallSigns/SignArcade"
@@ -132,5 +131,5 @@ expect_texts("^tap media " "tap media 1 miss 0 elsewhere 0")
 expect_texts("^relay " "relay SignArcade flickers 2" "relay SignOpen flickers 2")
 
 expect_texts("^walk "
-    "walk ShowpieceStand popup true stop ShowpieceStand entered true state Hall"
+    "walk DropTower popup true stop DropTower entered true state Hall"
     "walk TrophyCase popup true stop TrophyCase entered true state ScreenSix")

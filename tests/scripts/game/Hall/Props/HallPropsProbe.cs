@@ -199,9 +199,9 @@ public class HallPropsProbe : MonoBehaviour
             PlaceRig(Vector3.zero);
         }
         else if (frame == kIntoStand)
-            WalkInto("ShowpieceStand");
+            WalkInto("DropTower");
         else if (frame == kSelectStand)
-            Select("ShowpieceStand");
+            Select("DropTower");
         else if (frame == kLeaveStand)
         {
             // The pop-up's way back: the camera flies home over the stand's
