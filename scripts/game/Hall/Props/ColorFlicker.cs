@@ -51,6 +51,14 @@ public class ColorFlicker : MonoBehaviour
         pause = Random.Range(minPause, maxPause);
     }
 
+    // A broadcaster over the sign (MessageBroadcaster.Message): true starts
+    // a flicker at once, as a tap on the sign does.
+    void OnBroadcastValue(bool flickerNow)
+    {
+        if (flickerNow)
+            Randomize();
+    }
+
     void Update()
     {
         float dt = Time.deltaTime;

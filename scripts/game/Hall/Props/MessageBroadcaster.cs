@@ -10,4 +10,8 @@ public class MessageBroadcaster : MonoBehaviour
 
     // For senders that pass no value.
     public void BroadcastOn() { Broadcast(true); }
+
+    // A touch relay's release (HallNames.RelayReleaseMessage): a sign that
+    // relays its touches here broadcasts true when the player taps it.
+    void OnRelayedTouchUp() { Broadcast(true); }
 }

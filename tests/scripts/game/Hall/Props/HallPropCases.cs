@@ -10,6 +10,9 @@
 //   speeds <speed of each state, in order>
 // and a ball guarded against tunnelling before a thin wall:
 //   ball <z> <minimum extent> <partial extent>
+// and two flickering signs under a broadcaster, the first relaying the
+// hall's touches to it:
+//   signs <anew|settled> <anew|settled>   whether each flicker started over
 using System;
 using System.Globalization;
 using System.Reflection;
@@ -149,5 +152,46 @@ public class HallPropCases : MonoBehaviour
     public void WriteBall()
     {
         TestLog.Write("ball " + F(sign.rigidbody.position.z) + " " + F(guard.minimumExtent) + " " + F(guard.partialExtent));
+    }
+
+    ColorFlicker[] signFlickers;
+
+    // Two sprites that flicker, under a broadcaster; the first relays the
+    // hall's touches to it. Their pauses outlast the test.
+    public void MakeSignGroup()
+    {
+        GameObject group = new GameObject("Signs");
+        group.AddComponent(typeof(MessageBroadcaster));
+        signFlickers = new ColorFlicker[2];
+        for (int i = 0; i < 2; ++i)
+        {
+            GameObject one = new GameObject("Sign" + i);
+            one.transform.parent = group.transform;
+            one.AddComponent(typeof(SpriteRoot));
+            ColorFlicker flicker = one.AddComponent(typeof(ColorFlicker)) as ColorFlicker;
+            flicker.minPause = flicker.maxPause = 5.0f;
+            signFlickers[i] = flicker;
+        }
+        HallTouchRelay relay = signFlickers[0].gameObject.AddComponent(typeof(HallTouchRelay)) as HallTouchRelay;
+        relay.target = group;
+    }
+
+    // With both flickers settled: the hall's press (0), hold (1) or release
+    // (2) on the first sign, or (3, 4) the broadcaster's broadcast of false
+    // or true.
+    public void TouchSigns(int what)
+    {
+        foreach (ColorFlicker flicker in signFlickers)
+            flicker.progress = flicker.blend;
+        string[] messages = { HallNames.PressMessage, HallNames.HoldMessage, HallNames.ReleaseMessage };
+        GameObject first = signFlickers[0].gameObject;
+        if (what < messages.Length)
+            first.SendMessage(messages[what], new Ray(Vector3.zero, Vector3.forward), SendMessageOptions.DontRequireReceiver);
+        else
+            (first.transform.parent.GetComponent(typeof(MessageBroadcaster)) as MessageBroadcaster).Broadcast(what == 4);
+        string line = "signs";
+        foreach (ColorFlicker flicker in signFlickers)
+            line += flicker.progress == 0.0f ? " anew" : " settled";
+        TestLog.Write(line);
     }
 }

@@ -10,7 +10,9 @@
 // of the object's animation its speed, and does nothing without one. The
 // tunnelling guard leaves a body that moves less than its smallest extent
 // in a step alone, and puts one that would pass a wall on its mask back just
-// in front of it.
+// in front of it. Two signs under a broadcaster, one relaying its touches
+// to it, both flicker anew on a release over that one (or a broadcast of
+// true), and neither on a press, a hold or a broadcast of false.
 #include "Runtime/Animation/Animation.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationState.h"
@@ -428,5 +430,34 @@ TEST_F(HallPropTest, TheGuardPutsAFastBodyBackInFrontOfAWallOnItsMask)
     }
     SetManagerByIndex(kPhysicsManager, nullptr);
     DestroyObjectImmediate(physics);
+}
+
+TEST_F(HallPropTest, ATapOnARelayingSignFlickersEverySignOfItsBroadcaster)
+{
+    struct Case
+    {
+        int what;
+        const char* wanted;
+    };
+    // The hall's press, hold and release on the relaying sign, then the
+    // broadcaster's broadcast of false and of true.
+    const Case cases[] = {{0, "settled settled"}, {1, "settled settled"}, {2, "anew anew"},
+                          {3, "settled settled"}, {4, "anew anew"}};
+    GameObject* go = nullptr;
+    m_Cases = AddScript(go, "HallPropCases", "Cases");
+    ASSERT_NE(m_Cases, nullptr);
+    CallScript(*m_Cases, "MakeSignGroup");
+    RunFrame(0.02);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "case " << c.what);
+        int what = c.what;
+        void* arguments[] = {&what};
+        ClearLog();
+        CallScript(*m_Cases, "TouchSigns", arguments, 1);
+        EXPECT_EQ(LastLine("signs "), c.wanted);
+        RunFrame(0.02);
+    }
+    EXPECT_EQ(FaultLines(), "");
 }
 } // namespace
