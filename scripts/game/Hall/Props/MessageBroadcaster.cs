@@ -8,10 +8,8 @@ public class MessageBroadcaster : MonoBehaviour
 
     public void Broadcast(bool value) { gameObject.BroadcastMessage(Message, value); }
 
-    // For senders that pass no value.
-    public void BroadcastOn() { Broadcast(true); }
-
-    // A touch relay's release (HallNames.RelayReleaseMessage): a sign that
-    // relays its touches here broadcasts true when the player taps it.
-    void OnRelayedTouchUp() { Broadcast(true); }
+    // For senders that pass no value: a touch relay's release
+    // (HallNames.RelayReleaseMessage), so a sign that relays its touches
+    // here broadcasts true when the player taps it.
+    public void OnRelayedTouchUp() { Broadcast(true); }
 }

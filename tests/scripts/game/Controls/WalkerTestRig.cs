@@ -171,7 +171,7 @@ public class WalkerTestRig : MonoBehaviour
     {
         MessageBroadcaster b = broadcaster.GetComponent(typeof(MessageBroadcaster)) as MessageBroadcaster;
         if (value)
-            b.BroadcastOn();
+            b.OnRelayedTouchUp();
         else
             b.Broadcast(false);
     }
