@@ -672,7 +672,7 @@ public partial class ArcadeSceneController : MonoBehaviour
             return;
         if (paused)
         {
-            deviceMusicWasPlaying = MusicPlayer.IsPlaying;
+            deviceMusicWasPlaying = MusicPlayer.IsDevicePlayerPlaying;
             MusicPlayer.Pause();
             OrientationManager.Instance.RefreshOrientation();
             StopMusic();
