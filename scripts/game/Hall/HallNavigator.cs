@@ -447,7 +447,7 @@ public class HallNavigator : MonoBehaviour
     {
         Transform part = popup != null ? FindDeep(popup.transform, HallNames.PopupControl) : null;
         if (part != null)
-            part.gameObject.active = false;
+            part.gameObject.SetActiveRecursively(false);
     }
 
     // Actions of the current stop ---------------------------------------------
