@@ -1,4 +1,6 @@
-// The device music-library player plug-in: the is-playing query, the choice
+// The device music-library player plug-in: the two is-playing queries (the
+// device's own music player, which plays on outside the application, and the
+// plug-in's own player), the choice
 // of the player (the device's own or the application's), the media picker
 // with its picked and cancelled events, repeat and shuffle modes. The
 // native side answers the picker through the message queue to its listener
@@ -16,6 +18,7 @@ public static class MusicPlayer
     [DllImport("__Internal")] static extern void _musicLibraryInitialize(string listener);
     [DllImport("__Internal")] static extern void _musicLibraryShowPicker();
     [DllImport("__Internal")] static extern bool _musicLibraryIsPlaying();
+    [DllImport("__Internal")] static extern bool _musicLibraryIsOtherAudioPlaying();
     [DllImport("__Internal")] static extern void _musicLibraryPlay();
     [DllImport("__Internal")] static extern void _musicLibraryPause();
     [DllImport("__Internal")] static extern void _musicLibrarySetShuffle(int shuffleMode);
@@ -31,7 +34,21 @@ public static class MusicPlayer
 
     static bool listening;
 
-    public static bool IsPlaying { get { return DevicePlatform.IsDevice && _musicLibraryIsPlaying(); } }
+    // The device's own music player is playing (audio of another
+    // application as the platform sees it).
+    public static bool IsDevicePlayerPlaying
+    {
+        get { return DevicePlatform.IsDevice && _musicLibraryIsOtherAudioPlaying(); }
+    }
+
+    // The plug-in's own player is playing.
+    public static bool IsPluginPlayerPlaying
+    {
+        get { return DevicePlatform.IsDevice && _musicLibraryIsPlaying(); }
+    }
+
+    // The cabinets' query (the plug-in's player), as they have always asked.
+    public static bool IsPlaying { get { return IsPluginPlayerPlaying; } }
 
     public static void ShowPicker()
     {

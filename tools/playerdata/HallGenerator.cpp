@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -70,6 +71,7 @@ struct Button
     float textSize = 0.0f;                   // the label's size; 0: by the height
     float textLeft = 0.0f;
     bool hasTextLeft = false;                // the label's left end at textLeft, else centred
+    std::string holder;                      // the screen's empty child it hangs under; "": the root
 };
 
 struct Label
@@ -258,6 +260,12 @@ public:
                 }
                 continue;
             }
+            if ((screen != nullptr || group != nullptr) && key == "under" && (screen == nullptr || !screen->row))
+            {
+                if (!ReadUnderStatement(words, number))
+                    return false;
+                continue;
+            }
             if (screen != nullptr && !screen->row && key == "hold-scale")
             {
                 if (words.size() != 4 || !Vector3(words, 1, screen->heldScale))
@@ -277,6 +285,7 @@ public:
             script = nullptr;
             screen = nullptr;
             group = nullptr;
+            holder.clear();
             if (key == "names" || key == "level" || key == "screens")
             {
                 if (words.size() != 2)
@@ -635,6 +644,20 @@ private:
         return true;
     }
 
+    // under <name>: the button and area lines after it hang under the
+    // screen's empty child of that name; "under -" puts them back under the
+    // root.
+    bool ReadUnderStatement(const std::vector<std::string>& words, int number)
+    {
+        if (words.size() != 2 || words[1].empty())
+            return Fail(number, "under needs: under <name> (or under - for the screen's root)");
+        holder = words[1] == "-" ? std::string() : words[1];
+        return true;
+    }
+
+    // The holder of the button lines read now (see ReadUnderStatement).
+    std::string holder;
+
     bool ReadButtonStatement(std::vector<Button>& target, const std::vector<std::string>& words, int number)
     {
         if (words[0] == "use")
@@ -655,6 +678,7 @@ private:
             return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height> [\"<text>\"]");
         button.name = words[1];
         button.method = words[2];
+        button.holder = holder;
         if (words.size() == 8)
         {
             button.text = words[7];
@@ -1007,6 +1031,44 @@ void WriteButton(Writer& w, const LayoutReader& layout, const Button& button, in
     WriteScripts(w, go, button.scripts, extra);
 }
 
+// The screen's buttons under its root (transform tf), those of an "under"
+// line under an empty child of that name at the root's origin, one child a
+// name, made where its first button stands among the others.
+void WriteScreenButtons(Writer& w, const LayoutReader& layout, const Screen& screen, int tf,
+                        std::vector<std::string>& children)
+{
+    std::set<std::string> written;
+    for (const Button& button : screen.buttons)
+    {
+        if (button.holder.empty())
+        {
+            const int go = w.Take(), btf = w.Take();
+            WriteButton(w, layout, button, go, btf, tf);
+            children.push_back("@" + std::to_string(btf));
+            continue;
+        }
+        if (!written.insert(button.holder).second)
+            continue;
+        const int hgo = w.Take(), htf = w.Take();
+        std::vector<std::string> held;
+        Writer inner(0);
+        std::swap(w.out, inner.out);
+        for (const Button& member : screen.buttons)
+        {
+            if (member.holder != button.holder)
+                continue;
+            const int go = w.Take(), btf = w.Take();
+            WriteButton(w, layout, member, go, btf, htf);
+            held.push_back("@" + std::to_string(btf));
+        }
+        std::swap(w.out, inner.out);
+        w.GameObject(hgo, htf, button.holder, {}, layout.layer);
+        w.Transform(htf, hgo, Vector3f::zero, Quaternionf::identity(), Vector3f::one, tf, held);
+        w.out << inner.out.str();
+        children.push_back("@" + std::to_string(htf));
+    }
+}
+
 void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
 {
     if (screen.row)
@@ -1032,12 +1094,7 @@ void WriteScreen(Writer& w, const LayoutReader& layout, const Screen& screen)
     for (const Label& label : screen.labels)
         WriteLabel(w, layout, label.name, label.text, Vector3f(label.x, label.y, -1.0f), label.size, tf, children,
                    layout.layer, Quaternionf::identity(), &label);
-    for (const Button& button : screen.buttons)
-    {
-        const int go = w.Take(), btf = w.Take();
-        WriteButton(w, layout, button, go, btf, tf);
-        children.push_back("@" + std::to_string(btf));
-    }
+    WriteScreenButtons(w, layout, screen, tf, children);
     // Objects and panels after the buttons, each with its scripts.
     for (const Part& part : screen.parts)
     {

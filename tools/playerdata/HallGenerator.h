@@ -71,6 +71,11 @@
 //     panel <name> <x> <y> <width> <height> <material> [<z>]   a drawn sprite
 //                               child of that size that takes no touches
 //     use <group>               the group's buttons
+//     under <name>              the button and area lines after it (of the
+//                               screen or of a group, until its end) hang
+//                               under an empty child <name> of the screen
+//                               at its origin, which the hall hides and
+//                               shows as one; "under -" ends it
 //     hold-scale <x> <y> <z>    an Animation on the root holds it at that
 //                               scale from its first frame on, so that what
 //                               is hung under the root once it is made (the

@@ -151,6 +151,14 @@ bool AnswerIsScripted(const char* method)
     return s_TestSettings.answers.count(method) != 0;
 }
 
+// The flag a query answers: "1" when the tests' answers file gives that
+// text under the entry point's own name, else the neutral 0.
+int32_t ScriptedFlag(const char* entryPoint)
+{
+    auto scripted = s_TestSettings.answers.find(entryPoint);
+    return scripted != s_TestSettings.answers.end() && scripted->second == "1" ? 1 : 0;
+}
+
 // Shows an alert whose tapped button is answered to the listener: the
 // answer text of a button index is answers[index].
 void ShowAnsweredAlert(const PlatformAlert& alert, PlatformAlertOwner owner, const std::string& listener,
@@ -698,8 +706,11 @@ char* _gameServiceVoiceChatName()
 
 // music library ------------------------------------------------------------
 //
-// The library is empty: the picker returns with nothing chosen, nothing
-// plays and nothing is playing. The volume is kept, within 0 to 1.
+// The library is empty: the picker returns with nothing chosen and nothing
+// plays. Nothing is playing unless the tests' answers file says a player
+// plays (its "_musicLibraryIsPlaying" for the plug-in's own player,
+// "_musicLibraryIsOtherAudioPlaying" for the device's own music player,
+// "1" for playing). The volume is kept, within 0 to 1.
 
 void _musicLibraryInitialize(const char* listener)
 {
@@ -734,7 +745,7 @@ void _musicLibraryPrevious()
 int32_t _musicLibraryIsPlaying()
 {
     Called(__func__);
-    return 0;
+    return ScriptedFlag(__func__);
 }
 void _musicLibrarySetVolume(float volume)
 {
@@ -792,7 +803,7 @@ void _musicLibraryShareAudio(int32_t share)
 int32_t _musicLibraryIsOtherAudioPlaying()
 {
     Called(__func__);
-    return 0;
+    return ScriptedFlag(__func__);
 }
 
 // arcade controller --------------------------------------------------------

@@ -29,7 +29,9 @@
 //                  e.g. {"OnAlertConfirm": "1"}; those answers replace the
 //                  default ones, and an alert (or rating prompt, activity
 //                  sheet) whose answer method is named is not shown but
-//                  answered at once
+//                  answered at once; the music library's two is-playing
+//                  queries answer 1 when it names them ("_musicLibraryIsPlaying",
+//                  "_musicLibraryIsOtherAudioPlaying") with "1"
 // A file that cannot be read or parsed is reported and leaves the defaults.
 //
 // Boolean arguments and results are 32-bit integers, the platform-invoke
@@ -193,6 +195,8 @@ DUZAD_PLUGIN float _musicLibraryDuration();
 // other value the application's private player.
 DUZAD_PLUGIN void _musicLibraryUseApplicationPlayer(int32_t useApplicationPlayer);
 DUZAD_PLUGIN void _musicLibraryShareAudio(int32_t share);
+// Whether the device's own music player (audio of another application)
+// plays; _musicLibraryIsPlaying answers for the plug-in's own player.
 DUZAD_PLUGIN int32_t _musicLibraryIsOtherAudioPlaying();
 // arcade controller
 DUZAD_PLUGIN void _arcadeControllerSetActive(int32_t active);

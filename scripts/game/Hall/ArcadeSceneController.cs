@@ -652,9 +652,10 @@ public partial class ArcadeSceneController : MonoBehaviour
             return;
         foreach (string buttonName in new string[] { HallNames.NextStopButton, HallNames.PreviousStopButton })
         {
+            // With its label: a child stays drawn under a switched-off parent.
             Transform button = FindChild(currentScreen.transform, buttonName);
             if (button != null)
-                button.gameObject.active = active;
+                button.gameObject.SetActiveRecursively(active);
         }
     }
 
@@ -672,7 +673,7 @@ public partial class ArcadeSceneController : MonoBehaviour
             return;
         if (paused)
         {
-            deviceMusicWasPlaying = MusicPlayer.IsPlaying;
+            deviceMusicWasPlaying = MusicPlayer.IsDevicePlayerPlaying;
             MusicPlayer.Pause();
             OrientationManager.Instance.RefreshOrientation();
             StopMusic();

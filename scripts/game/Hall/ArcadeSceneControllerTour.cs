@@ -457,10 +457,12 @@ public partial class ArcadeSceneController
         musicSource.clip = hallMusic;
     }
 
-    // The hall music yields to the player's own music.
+    // The hall music yields to the player's own music: the music plug-in's
+    // player and the device's own music player.
     public void PlayMusic()
     {
-        if (musicSource != null && hallMusic != null && !MusicPlayer.IsPlaying)
+        if (musicSource != null && hallMusic != null && !MusicPlayer.IsPluginPlayerPlaying &&
+            !MusicPlayer.IsDevicePlayerPlaying)
             musicSource.Play();
     }
 

@@ -1,8 +1,8 @@
 // The jukebox of the media stop: opens the device's music picker (the hall
 // music stops when songs are picked and comes back when the picker is
-// cancelled, as the hall controller listens to the picker). The music
-// plug-in plays through the device's own player only, so there is no
-// player to choose first.
+// cancelled, as the hall controller listens to the picker). The picker
+// fills the device's own music player, not a player private to the
+// application, so the music goes on outside the game.
 using DovedArizez;
 
 public class HallJukebox : HallObjectBase
@@ -26,6 +26,7 @@ public class HallJukebox : HallObjectBase
     void OpenPicker()
     {
         AnalyticsLogger.LogGameEvent(AnalyticsEvent.Jukebox);
+        MusicPlayer.UseDevicePlayer();
         MusicPlayer.ShowPicker();
     }
 }

@@ -338,11 +338,10 @@ public class HallNavigator : MonoBehaviour
         {
             Destroy(popup);
             popup = popupPrefab != null ? Instantiate(popupPrefab) as GameObject : null;
-            // A station offers its two buttons itself, on its own timers;
-            // any other stop shows both parts at once.
-            bool station = StationOf(currentStop, hallObject) != null;
-            SetPopupPartVisible(station);
-            SetPopupPartVisibleB(station);
+            // Both parts show as the travel begins; a station hides and
+            // offers them again on its own timers from then on.
+            SetPopupPartVisible(false);
+            SetPopupPartVisibleB(false);
         }
         else if (screens != null)
         {
@@ -429,12 +428,26 @@ public class HallNavigator : MonoBehaviour
             popup.SetActiveRecursively(active);
     }
 
+    // Sets up the named control of the pop-up: the script and the method a
+    // tap on it runs and the text it keeps, then puts the label on it.
+    // Without a pop-up or such a control nothing happens.
+    public void ConfigurePopupControl(MonoBehaviour target, string method, string data, string label)
+    {
+        UIControlBase control = PopupControl(HallNames.PopupControl);
+        if (control == null)
+            return;
+        control.scriptWithMethodToInvoke = target;
+        control.methodToInvoke = method ?? "";
+        control.data = data ?? "";
+        control.Text = label;
+    }
+
     // Hides the named control of the pop-up.
     public void HidePopupControl()
     {
         Transform part = popup != null ? FindDeep(popup.transform, HallNames.PopupControl) : null;
         if (part != null)
-            part.gameObject.active = false;
+            part.gameObject.SetActiveRecursively(false);
     }
 
     // Actions of the current stop ---------------------------------------------

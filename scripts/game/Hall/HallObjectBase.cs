@@ -22,14 +22,16 @@ public class HallObjectBase : MonoBehaviour
     // (none: the button does nothing).
     public GameObject infoPrefab;
 
-    // Plays the arrival sound unless the music library is playing (the
-    // plug-in answers for the device's player and its own); the walker's
-    // position is for subclasses.
+    // Plays the arrival sound unless the device's own music player or the
+    // music plug-in's player is playing; the walker's position is for
+    // subclasses.
     public virtual void OnViewerArrived(Vector3 walkerPosition)
     {
         if (arrivalSound == null)
             return;
-        if (MusicPlayer.IsPlaying)
+        if (MusicPlayer.IsDevicePlayerPlaying)
+            return;
+        if (MusicPlayer.IsPluginPlayerPlaying)
             return;
         GameCatalog.PlaySoundAtCamera(arrivalSound);
     }

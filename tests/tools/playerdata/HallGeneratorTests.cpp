@@ -304,6 +304,7 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    label L \"x\" 0 0 1\n    handler @9\n"),
          "85: handler needs a button before it and one reference"},
         {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    hold-scale 1 1\n"), "84: hold-scale needs: hold-scale <x> <y> <z>"},
+        {Layout(kScreens + "group G\n    under\n"), "84: under needs: under <name> (or under - for the screen's root)"},
         {Layout(kScreens + "row 300 \"R\" GoToHall 10\n"),
          "83: row needs: row <id> \"<name>\" <method> <width> <height> [\"<text>\"]"},
     };
@@ -322,6 +323,57 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         else
             EXPECT_EQ(error, std::string("layout.txt:") + row.error) << row.layout;
     }
+}
+
+// The buttons after an "under" line hang under an empty child of that
+// name, one per screen that uses the group, at the screen's origin; the
+// others, and those after "under -", stay under the screen's root.
+TEST(HallGenerator, ButtonsUnderANamedChildHangUnderItOnEachScreen)
+{
+    const std::string layout =
+        Layout("screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\n"
+               "group G\n    button A GoToHall 0 0 10 10\n    under Aside\n    button B GoToHall 20 0 10 10\n"
+               "    area C GoToHall 40 0 10 10\n    under -\n    button D GoToHall 60 0 10 10\n"
+               "screen 200 \"One\" at 0 0 0\n    use G\n    under Aside\n    button E GoToHall 80 0 10 10\n"
+               "screen 300 \"Two\" at 0 0 0\n    use G\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+    // Each object's transform: "object <t> Transform\n    m_GameObject @<go>" and the
+    // game object's name.
+    auto transformOf = [&](const std::string& from, const std::string& name) {
+        const std::vector<std::string> go = All(from, "object ([0-9]+) GameObject\n[^\n]*\n    m_Name \"" + name + "\"");
+        if (go.empty())
+            return std::string();
+        const std::vector<std::string> tf = All(from, "object ([0-9]+) Transform\n    m_GameObject @" + go[0] + "\n");
+        return tf.empty() ? std::string() : tf[0];
+    };
+    auto fatherOf = [&](const std::string& from, const std::string& tf) {
+        const std::vector<std::string> father =
+            All(from, "object " + tf + " Transform\n(?:    [^\n]*\n)*?    m_Father @([0-9]+)\n");
+        return father.empty() ? std::string() : father[0];
+    };
+    EXPECT_EQ(All(out, "m_Name \"(Aside)\"").size(), 2u) << "one child a screen";
+    for (const char* screen : {"object 200 GameObject", "object 300 GameObject"})
+    {
+        SCOPED_TRACE(screen);
+        const size_t at = out.find(screen);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = out.find(screen[7] == '2' ? "object 300 GameObject" : "\nfile ", at);
+        const std::string part = out.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        const std::string root = screen[7] == '2' ? "201" : "301";
+        const std::string aside = transformOf(part, "Aside");
+        ASSERT_FALSE(aside.empty());
+        EXPECT_EQ(fatherOf(part, aside), root);
+        EXPECT_NE(part.find("object " + aside + " Transform\n    m_GameObject @"), std::string::npos);
+        EXPECT_TRUE(std::regex_search(part, std::regex("object " + aside + " Transform\n[^\n]*\n    m_LocalPosition \\{x 0 y 0 z 0\\}")));
+        EXPECT_EQ(fatherOf(part, transformOf(part, "B")), aside);
+        EXPECT_EQ(fatherOf(part, transformOf(part, "C")), aside);
+        EXPECT_EQ(fatherOf(part, transformOf(part, "A")), root);
+        EXPECT_EQ(fatherOf(part, transformOf(part, "D")), root) << "under - ends it";
+    }
+    // The screen's own line after the group: its button joins the same child.
+    const std::string one = out.substr(out.find("object 200 GameObject"), out.find("object 300 GameObject") - out.find("object 200 GameObject"));
+    EXPECT_EQ(fatherOf(one, transformOf(one, "E")), transformOf(one, "Aside"));
 }
 
 // A stop given its own path IDs keeps them, so that a hand-written

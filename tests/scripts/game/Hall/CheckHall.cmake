@@ -14,13 +14,13 @@
 #             to 22.5, a drag under 1 % changes nothing, the spring-back
 #             returns to the stop's view within 0.5 s; at the media stop the
 #             vertical orbit reaches 80; 50 taps of the orbit button leave 45
-#   stations  the station's idle button 3.0 s after its entry, the game-over
-#             button 0.1 s after the game's end, and neither when the player
-#             leaves or a game starts within 3 s
+#   stations  both of the station's buttons shown with the travelling
+#             pop-up, the idle button offered 3.0 s after its entry, the
+#             game-over button 0.1 s after the game's end, and neither offer
+#             when the player leaves or a game starts within 3 s
 #   substation  a stop whose station sits on a child of it: the select
-#             button's entry reaches the child, whose buttons stay hidden
-#             until its idle button is offered 3.0 s later, and that button
-#             starts the child's game
+#             button's entry reaches the child, whose idle button is offered
+#             3.0 s later, and that button starts the child's game
 #   cabinet   the previous-stop button to stop 7 (one HallEvent), the pop-up's
 #             play button loads its level "fake", level 0 loaded again brings
 #             back Hall at stop 7 with its pop-up, and the stop buttons move
@@ -99,17 +99,18 @@ elseif(SCENARIO STREQUAL "orbit")
         "orbit yaw 45.0 pitch -1.5 turn 44.0 angles 0.0,45.0")
 elseif(SCENARIO STREQUAL "stations")
     expect_texts("^state " ${start} "state Hall view Guided stop 12 history 3 level Hall")
-    # Three visits: the first offers the idle button once, 3 s after the
-    # entry (the select tap, when the station's buttons appear hidden), and
-    # the game-over button 0.1 s after the game's end; the others never.
+    # Three visits: each shows both of the pop-up's buttons as the travel
+    # begins (the select tap); the first offers the idle button once more,
+    # 3 s after the entry, and the game-over button 0.1 s after the game's
+    # end; the others never.
     expect_texts("^station " "station ShowIdleButton started False" "station StartGame StationBasketball"
                  "station ShowGameOverButton" "station StartGame StationBasketball")
     expect_texts("^(idle|gameover) "
         "idle none" "gameover none"
-        "idle hidden" "gameover hidden" "idle shown" "idle hidden" "gameover shown" "idle none" "gameover none"
-        "idle hidden" "gameover hidden" "idle none" "gameover none"
-        "idle hidden" "gameover hidden")
-    frame_of("idle hidden" entered)
+        "idle shown" "gameover shown" "idle hidden" "gameover hidden" "gameover shown" "idle none" "gameover none"
+        "idle shown" "gameover shown" "idle none" "gameover none"
+        "idle shown" "gameover shown" "idle hidden" "gameover hidden")
+    frame_of("idle shown" entered)
     frame_of("station ShowIdleButton started False" offered)
     math(EXPR idle_delay "${offered} - ${entered}")
     if(idle_delay LESS 178 OR idle_delay GREATER 182)
@@ -127,9 +128,9 @@ elseif(SCENARIO STREQUAL "stations")
 elseif(SCENARIO STREQUAL "substation")
     expect_texts("^state " ${start} "state Hall view Guided stop 16 history 3 level Hall")
     expect_texts("^station " "station ShowIdleButton started False" "station StartGame TableStation")
-    expect_texts("^(idle|gameover) " "idle none" "gameover none" "idle hidden" "gameover hidden" "idle shown"
-                 "idle hidden")
-    frame_of("idle hidden" entered)
+    expect_texts("^(idle|gameover) " "idle none" "gameover none" "idle shown" "gameover shown" "idle hidden"
+                 "gameover hidden")
+    frame_of("idle shown" entered)
     frame_of("station ShowIdleButton started False" offered)
     math(EXPR idle_delay "${offered} - ${entered}")
     if(idle_delay LESS 178 OR idle_delay GREATER 182)
