@@ -1,6 +1,7 @@
 #include "tools/playerdata/HallGenerator.h"
 
 #include "tools/playerdata/BuiltinFont.h"
+#include "tools/playerdata/BuiltinMeshes.h"
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -29,6 +30,10 @@ const int kBoxColliderClass = 65;
 const int kIgnoreRaycastLayer = 2;
 const int kAnimationClass = 111;
 const int kScriptClass = 114;
+// A cabinet's marquee text at most this size (the font's pixels times it).
+const float kCabinetSignSize = 0.009f;
+// The name of a cabinet stop's pivot: the stop's name and this.
+const char* const kPivotSuffix = " Pivot";
 
 struct Script
 {
@@ -48,8 +53,15 @@ struct Stop
     int id = 0; // the stop's GameObject path ID when given (its Transform is id + 1)
     Vector3f zone = Vector3f::one; // the stop's own trigger-zone size when hasZone
     bool hasZone = false;
-    std::string bodyMesh, bodyMaterial;
+    std::string bodyMesh, bodyMaterial, bodyName = "Body";
     Vector3f bodyScale = Vector3f::one;
+    // A modelled cabinet: its title (the marquee's text), buttons, stick or
+    // wheel and colour; the stop then hangs under a pivot of its own.
+    bool hasCabinet = false;
+    std::string cabinetTitle, cabinetName = "Body";
+    int cabinetButtons = 0;
+    bool cabinetWheel = false;
+    Vector3f cabinetColour = Vector3f::one;
     std::string sign;
     Vector3f signAt = Vector3f::zero;
     float signSize = 0.0f;
@@ -296,7 +308,7 @@ public:
             }
             else if (key == "marker-script" || key == "button-script" || key == "handler-script" ||
                      key == "button-material" || key == "label-script" || key == "label-material" ||
-                     key == "sprite-script")
+                     key == "sprite-script" || key == "cabinet-shader" || key == "cabinet-screen")
             {
                 if (words.size() != 2)
                     return Fail(number, key + " needs one reference");
@@ -359,8 +371,6 @@ public:
                     return Fail(number, key + " needs: " + key +
                                             " <id> \"<name>\" <method> <width> <height> [\"<text>\"]");
                 made.buttons[0].drawn = key == "row";
-                if (made.buttons[0].method == "-")
-                    made.buttons[0].method.clear();
                 made.name = words[2];
                 screens.push_back(made);
                 screen = &screens.back();
@@ -559,7 +569,8 @@ private:
     static bool IsStopStatement(const std::string& key)
     {
         return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
-               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id" || key == "zone";
+               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id" || key == "zone" ||
+               key == "cabinet";
     }
 
     bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
@@ -613,10 +624,36 @@ private:
         }
         if (key == "body")
         {
-            if (words.size() != 6 || !Vector3(words, 3, stop.bodyScale))
-                return Fail(number, "body needs: body <mesh> <material> <x> <y> <z>");
+            if ((words.size() != 6 && (words.size() != 8 || words[6] != "name" || words[7].empty())) ||
+                !Vector3(words, 3, stop.bodyScale))
+                return Fail(number, "body needs: body <mesh> <material> <x> <y> <z> [name \"<name>\"]");
             stop.bodyMesh = words[1];
             stop.bodyMaterial = words[2];
+            if (words.size() == 8)
+                stop.bodyName = words[7];
+            return true;
+        }
+        if (key == "cabinet")
+        {
+            // cabinet "<title>" <buttons> stick|wheel <r> <g> <b> [name "<name>"]
+            const bool named = words.size() == 9 && words[7] == "name" && !words[8].empty();
+            if ((words.size() != 7 && !named) || words[1].empty() || !Integer(words[2], stop.cabinetButtons) ||
+                stop.cabinetButtons < 0 || stop.cabinetButtons > kCabinetMostButtons ||
+                (words[3] != "stick" && words[3] != "wheel") || !Vector3(words, 4, stop.cabinetColour) ||
+                std::min({stop.cabinetColour.x, stop.cabinetColour.y, stop.cabinetColour.z}) < 0.0f ||
+                std::max({stop.cabinetColour.x, stop.cabinetColour.y, stop.cabinetColour.z}) > 1.0f)
+                return Fail(number, "cabinet needs: cabinet \"<title>\" <buttons 0 to 6> stick|wheel <r> <g> <b> "
+                                    "(each 0 to 1) [name \"<name>\"]");
+            if (stop.hasCabinet)
+                return Fail(number, "a stop has one cabinet");
+            if (references.count("cabinet-shader") == 0 || references.count("cabinet-screen") == 0)
+                return Fail(number, "a cabinet needs the cabinet-shader and cabinet-screen lines before it");
+            stop.hasCabinet = true;
+            stop.cabinetTitle = words[1];
+            stop.cabinetWheel = words[3] == "wheel";
+            if (named)
+                stop.cabinetName = words[8];
+            signs = true;
             return true;
         }
         if (key == "script")
@@ -654,7 +691,7 @@ private:
             button.height <= 0.0f)
             return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height> [\"<text>\"]");
         button.name = words[1];
-        button.method = words[2];
+        button.method = words[2] == "-" ? "" : words[2];
         if (words.size() == 8)
         {
             button.text = words[7];
@@ -866,8 +903,74 @@ int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, c
     return script;
 }
 
+// What the cabinets share, written once before the stops: the trim's and
+// the controls' materials and one mesh for each kind of control panel; and
+// each cabinet's own body material.
+struct CabinetAssets
+{
+    int trim = 0, caps = 0;
+    std::map<std::pair<int, bool>, int> meshes; // (buttons, wheel) -> Mesh
+    std::map<const Stop*, int> bodies;          // the stop's body Material
+};
+
+void WriteColourMaterial(Writer& w, int id, const std::string& name, const std::string& shader, const Vector3f& c)
+{
+    w.out << "object " << id << " Material\n    m_Name " << Quoted(name) << "\n    m_Shader " << shader
+          << "\n    m_SavedProperties { m_Colors [ {first {name \"_Color\"} second {r " << Number(c.x) << " g "
+          << Number(c.y) << " b " << Number(c.z) << " a 1}} ] }\n";
+}
+
+CabinetAssets WriteCabinetAssets(Writer& w, const LayoutReader& layout)
+{
+    CabinetAssets assets;
+    bool any = false;
+    for (const Stop& stop : layout.stops)
+        any = any || stop.hasCabinet;
+    if (!any)
+        return assets;
+    const std::string& shader = layout.references.at("cabinet-shader");
+    assets.trim = w.Take();
+    assets.caps = w.Take();
+    WriteColourMaterial(w, assets.trim, "Cabinet Trim", shader, Vector3f(0.1f, 0.1f, 0.12f));
+    WriteColourMaterial(w, assets.caps, "Cabinet Controls", shader, Vector3f(0.95f, 0.85f, 0.25f));
+    for (const Stop& stop : layout.stops)
+    {
+        if (!stop.hasCabinet)
+            continue;
+        const int body = w.Take();
+        WriteColourMaterial(w, body, "Cabinet " + stop.cabinetTitle, shader, stop.cabinetColour);
+        assets.bodies[&stop] = body;
+        const std::pair<int, bool> kind(stop.cabinetButtons, stop.cabinetWheel);
+        if (assets.meshes.count(kind))
+            continue;
+        const int mesh = w.Take();
+        const std::string control = stop.cabinetWheel ? "wheel" : "stick";
+        w.out << "object " << mesh << " Mesh\n    shape cabinet " << stop.cabinetButtons << " " << control
+              << "\n    m_Name " << Quoted("Cabinet " + std::to_string(stop.cabinetButtons) + " " + control) << "\n";
+        assets.meshes[kind] = mesh;
+    }
+    return assets;
+}
+
+// A drawn child with a box collider: the mesh under its materials.
+void WriteDrawnChild(Writer& w, const std::string& name, int father, const Vector3f& position, const Vector3f& scale,
+                     const std::string& mesh, const std::string& materials, const Vector3f& boxCentre,
+                     const Vector3f& boxSize, std::vector<std::string>& children)
+{
+    const int bgo = w.Take(), btf = w.Take(), filter = w.Take(), renderer = w.Take(), box = w.Take();
+    w.GameObject(bgo, btf, name, {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kBoxColliderClass, box}});
+    w.Transform(btf, bgo, position, Quaternionf::identity(), scale, father, {});
+    w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << bgo << "\n    m_Mesh " << mesh << "\n";
+    w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << bgo << "\n    m_Enabled true\n"
+          << "    m_Materials [" << materials << "]\n";
+    w.Box(box, bgo, boxSize, false);
+    if (boxCentre != Vector3f::zero)
+        w.out << "    m_Center " << Vector(boxCentre) << "\n";
+    children.push_back("@" + std::to_string(btf));
+}
+
 void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const std::string& name,
-               std::map<std::string, std::string>& names)
+               std::map<std::string, std::string>& names, const CabinetAssets& cabinets)
 {
     // A stop with its own path IDs can be given children by hand-written
     // descriptions (their m_Father is @<id> + 1).
@@ -900,27 +1003,44 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
         children.push_back("@" + std::to_string(ztf));
     }
     if (!stop.bodyMesh.empty())
-    {
-        const int bgo = w.Take(), btf = w.Take(), filter = w.Take(), renderer = w.Take(), box = w.Take();
-        w.GameObject(bgo, btf, "Body", {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kBoxColliderClass, box}});
-        w.Transform(btf, bgo, Vector3f(0.0f, stop.bodyScale.y * 0.5f, 0.0f), Quaternionf::identity(), stop.bodyScale,
-                    tf, {});
-        w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << bgo << "\n    m_Mesh " << stop.bodyMesh
-              << "\n";
-        w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << bgo << "\n    m_Enabled true\n"
-              << "    m_Materials [" << stop.bodyMaterial << "]\n";
-        w.Box(box, bgo, Vector3f::one, false);
-        children.push_back("@" + std::to_string(btf));
-    }
+        WriteDrawnChild(w, stop.bodyName, tf, Vector3f(0.0f, stop.bodyScale.y * 0.5f, 0.0f), stop.bodyScale,
+                        stop.bodyMesh, stop.bodyMaterial, Vector3f::zero, Vector3f::one, children);
     // The sign faces the stop's camera (the stop's +z), its text centred on
     // the point given.
     if (!stop.sign.empty())
         WriteLabel(w, layout, "Sign", stop.sign,
                    stop.signAt + Vector3f(BuiltinTextWidth(stop.sign) * stop.signSize * 0.5f, 0.0f, 0.0f),
                    stop.signSize, tf, children, 0, YawRotation(180.0f));
+    // A modelled cabinet: the body with its four materials (its own, the
+    // trim, the controls and the screen), and the title on the marquee's
+    // face, as large as fits its width.
+    if (stop.hasCabinet)
+    {
+        const int mesh = cabinets.meshes.at({stop.cabinetButtons, stop.cabinetWheel});
+        const std::string materials = "@" + std::to_string(cabinets.bodies.at(&stop)) + " @" +
+                                      std::to_string(cabinets.trim) + " @" + std::to_string(cabinets.caps) + " " +
+                                      layout.references.at("cabinet-screen");
+        WriteDrawnChild(w, stop.cabinetName, tf, Vector3f::zero, Vector3f::one, "@" + std::to_string(mesh), materials,
+                        Vector3f(0.0f, 0.925f, 0.05f), Vector3f(0.8f, 1.85f, 0.8f), children);
+        const float width = std::max(1.0f, BuiltinTextWidth(stop.cabinetTitle));
+        const float size = std::min(kCabinetSignSize, kCabinetMarqueeWidth * 0.9f / width);
+        WriteLabel(w, layout, "Sign", stop.cabinetTitle,
+                   Vector3f(width * size * 0.5f, kCabinetMarqueeMiddle - 6.0f * size, kCabinetMarqueeFront + 0.01f),
+                   size, tf, children, 0, YawRotation(180.0f));
+    }
     std::swap(w.out, inner.out);
     w.GameObject(go, tf, name, components);
-    w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
+    if (stop.hasCabinet)
+    {
+        // The cabinet turns on a pivot at the stop's place: the stop (the
+        // cabinet object, found by its name) hangs under it unturned.
+        const int pgo = w.Take(), ptf = w.Take();
+        w.Transform(tf, go, Vector3f::zero, Quaternionf::identity(), Vector3f::one, ptf, children);
+        w.GameObject(pgo, ptf, name + kPivotSuffix, {});
+        w.Transform(ptf, pgo, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, {"@" + std::to_string(tf)});
+    }
+    else
+        w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
     for (size_t i = 0; i < stop.scripts.size(); ++i)
         w.Script(scripts[i], go, stop.scripts[i].reference, stop.scripts[i].fields);
     w.out << inner.out.str();
@@ -1127,8 +1247,9 @@ bool GenerateHallDescription(const std::string& layoutText, const std::string& l
         WriteClip(w, clips[i], keys[i] + names["SegmentSeparator"] + keys[j], StopView(layout.stops[i]),
                   StopView(layout.stops[j]));
     }
+    const CabinetAssets cabinets = WriteCabinetAssets(w, layout);
     for (int i = 0; i < kStopCount; ++i)
-        WriteStop(w, layout, layout.stops[i], stopNames[i], names);
+        WriteStop(w, layout, layout.stops[i], stopNames[i], names, cabinets);
     if (!layout.screens.empty() || !layout.includes.empty())
     {
         w.out << "file " << layout.screensFile << "\n";

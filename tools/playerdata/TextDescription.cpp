@@ -902,6 +902,32 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 }
                 continue;
             }
+            // `shape cabinet <buttons> stick|wheel` builds the hall's
+            // cabinet mesh (BuiltinMeshes.h).
+            if (Mesh* mesh = keyword == "shape" ? dynamic_pptr_cast<Mesh>(object) : nullptr)
+            {
+                std::string kind, count, control;
+                if (!parser.Word(kind) || !parser.Word(count) || !parser.Word(control))
+                    break;
+                char* end = nullptr;
+                const long buttons = std::strtol(count.c_str(), &end, 10);
+                MeshSource source;
+                if (kind != "cabinet" || *end != '\0' || (control != "stick" && control != "wheel") ||
+                    !MakeCabinetSource(int(buttons), control == "stick" ? kCabinetStick : kCabinetWheel, source))
+                {
+                    parser.Fail("shape needs: shape cabinet <buttons 0 to 6> stick|wheel");
+                    break;
+                }
+                FillMeshFromSource(*mesh, source);
+                if (!describeObject())
+                    break;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'shape'");
+                    break;
+                }
+                continue;
+            }
             Value given;
             if (!parser.ParseValue(given, currentFile->GetPathName()))
                 break;
