@@ -1,7 +1,8 @@
 // A button of a cabinet stop's prompt that turns the stop's cabinet: every
 // frame its control is held down, the current stop is sent "Turn" with
-// speed (degrees a second), except while the camera is on its way. At a
-// stop that is not a cabinet the button puts itself away.
+// speed (degrees a second), except while the camera is tweening (flying to
+// the chosen cabinet or back). At a stop that is not a cabinet the button
+// puts itself away.
 using DovedArizez;
 
 public class CabinetObjectTurnButton : MonoBehaviour
@@ -32,7 +33,7 @@ public class CabinetObjectTurnButton : MonoBehaviour
         if (control == null || control.controlState != UIControlBase.CONTROL_STATE.ACTIVE)
             return;
         HallNavigator navigator = Navigator();
-        if (navigator == null || navigator.travelling || navigator.IsTweening() || navigator.CurrentStop == null)
+        if (navigator == null || navigator.IsTweening() || navigator.CurrentStop == null)
             return;
         navigator.CurrentStop.SendMessage(kTurnMessage, speed, SendMessageOptions.DontRequireReceiver);
     }

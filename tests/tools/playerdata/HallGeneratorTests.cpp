@@ -2,6 +2,8 @@
 // and the layouts it refuses.
 #include "tools/playerdata/HallGenerator.h"
 
+#include "tools/playerdata/BuiltinFont.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -267,6 +269,9 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
     const std::string full = Layout("");
     const std::string kScreens = "screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\n"
                                  "label-material @4\nsprite-script @5\n";
+    const std::string kCabinets = "cabinet-shader @7\ncabinet-screen @8\n";
+    const char* kCabinetUsage =
+        "28: cabinet needs: cabinet \"<title>\" <buttons 0 to 6> stick|wheel <r> <g> <b> (each 0 to 1) [name \"<name>\"]";
     const Row rows[] = {
         {Layout("stop 3\n"), "77: stop 3 is given twice"},
         {full.substr(0, full.find("stop 17")), "72: stop 17 is missing"},
@@ -306,6 +311,24 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    hold-scale 1 1\n"), "84: hold-scale needs: hold-scale <x> <y> <z>"},
         {Layout(kScreens + "row 300 \"R\" GoToHall 10\n"),
          "83: row needs: row <id> \"<name>\" <method> <width> <height> [\"<text>\"]"},
+        // A cabinet: its button count, control, colour and the materials it needs.
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 1 stick 1 1 1\n"),
+         "26: a cabinet needs the cabinet-shader and cabinet-screen lines before it"},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 7 stick 1 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 pedal 1 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1.5 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1 1 name\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"),
+                                        "stop 5\n    cabinet \"P\" 2 stick 1 1 1\n    cabinet \"Q\" 2 stick 1 1 1\n"),
+         "29: a stop has one cabinet"},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 0 wheel 0 0 0\n"),
+         "79: labels need the label-script and label-material lines"},
     };
     for (const Row& row : rows)
     {
@@ -355,4 +378,75 @@ TEST(HallGenerator, AStopsOwnZoneSizesOnlyItsTriggerZone)
         std::regex_replace(Layout(""), std::regex("stop 5\n"), "stop 5\n    zone 2.5 4\n");
     EXPECT_FALSE(GenerateHallDescription(bad, "layout.txt", out, error));
     EXPECT_NE(error.find("zone needs three sizes"), std::string::npos) << error;
+}
+
+// A cabinet stop: the stop hangs unturned under a pivot root that has its
+// place and turn (the cabinet object turns its parent); its body draws the
+// shared mesh of its control panel under its own colour, the shared trim
+// and controls and the layout's screen material; its title sits on the
+// marquee, shrunk to fit a long one.
+TEST(HallGenerator, ACabinetHangsUnderItsPivotWithItsModelledBody)
+{
+    std::string layout = "cabinet-shader @7\ncabinet-screen @8\nlabel-script @3\nlabel-material @4\n" +
+                         Layout("");
+    layout = std::regex_replace(layout, std::regex("stop 5\n    at 20 0 0\n"),
+                                "stop 5\n    at 20 0 0 yaw 90\n    id 9000\n"
+                                "    cabinet \"Plum\" 2 stick 0.5 0.25 1 name \"Shown\"\n");
+    layout = std::regex_replace(layout, std::regex("stop 6\n"),
+                                "stop 6\n    cabinet \"A Much Longer Title\" 2 stick 0.1 0.2 0.3\n");
+    layout = std::regex_replace(layout, std::regex("stop 7\n"), "stop 7\n    cabinet \"W\" 2 wheel 0 0 0\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+
+    // The stop keeps its name and children; its transform sits at the
+    // pivot's origin, and the pivot is a root at the stop's place.
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(out, stop, std::regex("object 9001 Transform\n    m_GameObject @9000\n    m_LocalPosition "
+                                                        "\\{x 0 y 0 z 0\\}\n    m_LocalRotation \\{x 0 y 0 z 0 w 1\\}\n"
+                                                        "    m_LocalScale \\{x 1 y 1 z 1\\}\n    m_Father @([0-9]+)\n")))
+        << "the stop under its pivot";
+    const std::string pivot = stop[1].str();
+    std::smatch root;
+    ASSERT_TRUE(std::regex_search(out, root, std::regex("object " + pivot + " Transform\n    m_GameObject @([0-9]+)\n"
+                                                        "    m_LocalPosition \\{x 20 y 0 z 0\\}\n    m_LocalRotation "
+                                                        "\\{x 0 y 0.70710[0-9]* z 0 w 0.70710[0-9]*\\}\n"
+                                                        "    m_LocalScale \\{x 1 y 1 z 1\\}\n    m_Children \\[ @9001 \\]\n")));
+    EXPECT_EQ(root.str().find("m_Father"), std::string::npos) << "the pivot is a root";
+    EXPECT_NE(out.find("object " + root[1].str() + " GameObject\n    m_Component [ {first 4 second @" + pivot +
+                       "} ]\n    m_Name \"CabinetPlumora Pivot\""),
+              std::string::npos);
+    EXPECT_EQ(All(out, "m_Name \"(Cabinet[A-Za-z]+ Pivot)\"").size(), 3u) << "only the cabinets have pivots";
+
+    // One mesh for each kind of panel, one body material for each cabinet.
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick)\n").size(), 1u);
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 wheel)\n").size(), 1u);
+    std::smatch plum;
+    ASSERT_TRUE(std::regex_search(out, plum, std::regex("object ([0-9]+) Material\n    m_Name \"Cabinet Plum\"\n    m_Shader @7\n"
+                                                        "    m_SavedProperties \\{ m_Colors \\[ \\{first \\{name \"_Color\"\\} "
+                                                        "second \\{r 0.5 g 0.25 b 1 a 1\\}\\} \\] \\}\n")));
+    const std::vector<std::string> trim = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Trim\"");
+    const std::vector<std::string> caps = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Controls\"");
+    ASSERT_EQ(trim.size(), 1u);
+    ASSERT_EQ(caps.size(), 1u);
+    const std::vector<std::string> bodies = All(out, "m_Name \"(Shown|Body)\"\n");
+    EXPECT_EQ(bodies, (std::vector<std::string>{"Shown", "Body", "Body"}));
+    EXPECT_EQ(All(out, "m_Materials \\[(@" + plum[1].str() + " @" + trim[0] + " @" + caps[0] + " @8)\\]").size(), 1u);
+    EXPECT_EQ(All(out, "m_Materials \\[@[0-9]+ (@" + trim[0] + " @" + caps[0] + " @8)\\]").size(), 3u);
+    EXPECT_EQ(All(out, "m_Size \\{x 0.800000012 y 1.85000002 z 0.800000012\\}\n    m_IsTrigger false\n    m_Center "
+                       "(\\{x 0 y 0.925000012 z 0.0500000007\\})")
+                  .size(),
+              3u)
+        << "each body's box encloses its cabinet";
+
+    // The titles on the marquees: the short one at the largest size, the
+    // long one smaller.
+    const std::vector<std::string> signs = All(out, "text \"(Plum|A Much Longer Title)\"\n    characterSize [0-9.e-]+\n");
+    EXPECT_EQ(signs, (std::vector<std::string>{"Plum", "A Much Longer Title"}));
+    const std::vector<std::string> sizes =
+        All(out, "text \"(?:Plum|A Much Longer Title)\"\n    characterSize ([0-9.e-]+)\n");
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_FLOAT_EQ(std::strtof(sizes[0].c_str(), nullptr), 0.009f);
+    EXPECT_LT(std::strtof(sizes[1].c_str(), nullptr), 0.009f);
+    EXPECT_LE(BuiltinTextWidth("A Much Longer Title") * std::strtof(sizes[1].c_str(), nullptr), 0.72f * 0.9f + 1e-4f)
+        << "the long title fits the marquee";
 }

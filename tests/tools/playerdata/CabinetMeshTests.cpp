@@ -1,0 +1,127 @@
+// The hall cabinet's mesh: its parts, its size, its faces turned out and
+// lit the way they face, one control cap for each button.
+#include "tools/playerdata/BuiltinMeshes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// The first index of each triangle of sub-mesh part (0 to 3).
+std::vector<size_t> Triangles(const MeshSource& s, size_t part)
+{
+    const size_t begin = part == 0 ? 0 : s.subMeshStarts[part - 1];
+    const size_t end = part < s.subMeshStarts.size() ? s.subMeshStarts[part] : s.indices.size();
+    std::vector<size_t> out;
+    for (size_t t = begin; t + 2 < end; t += 3)
+        out.push_back(t);
+    return out;
+}
+} // namespace
+
+TEST(CabinetMesh, PartsSizeAndFacesForEachPanel)
+{
+    struct Row
+    {
+        int buttons;
+        CabinetControl control;
+    };
+    for (const Row& row : {Row{0, kCabinetStick}, Row{1, kCabinetStick}, Row{4, kCabinetStick}, Row{3, kCabinetWheel},
+                           Row{6, kCabinetWheel}})
+    {
+        SCOPED_TRACE(row.buttons);
+        MeshSource s;
+        ASSERT_TRUE(MakeCabinetSource(row.buttons, row.control, s));
+        ASSERT_EQ(s.subMeshStarts.size(), 3u) << "body, trim, controls, screen";
+        EXPECT_EQ(s.indices.size() % 3, 0u);
+        EXPECT_LT(s.indices.size() / 3, 700u) << "a modest count of triangles";
+        ASSERT_EQ(s.normals.size(), s.positions.size());
+        ASSERT_EQ(s.uv.size(), s.positions.size());
+        ASSERT_EQ(s.tangents.size(), s.positions.size());
+        // Every triangle is wound to face the way its corners' normals
+        // point (the engine's winding, as the cube's), so none is culled
+        // from the front or lit from behind.
+        for (size_t part = 0; part < 4; ++part)
+        {
+            const std::vector<size_t> triangles = Triangles(s, part);
+            EXPECT_FALSE(triangles.empty()) << "part " << part;
+            for (size_t t : triangles)
+            {
+                const Vector3f& a = s.positions[s.indices[t]];
+                const Vector3f face = Cross(s.positions[s.indices[t + 1]] - a, s.positions[s.indices[t + 2]] - a);
+                const Vector3f normal =
+                    s.normals[s.indices[t]] + s.normals[s.indices[t + 1]] + s.normals[s.indices[t + 2]];
+                EXPECT_GT(Dot(face, normal), 0.0f) << "part " << part << " triangle " << t / 3;
+            }
+        }
+        // 0.8 wide and 1.85 high, its foot on the floor about the origin,
+        // nothing behind its back or beyond its deck's lip.
+        Vector3f lo = s.positions[0], hi = lo;
+        for (const Vector3f& p : s.positions)
+        {
+            lo = Vector3f(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
+            hi = Vector3f(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
+        }
+        EXPECT_FLOAT_EQ(lo.x, -0.4f);
+        EXPECT_FLOAT_EQ(hi.x, 0.4f);
+        EXPECT_FLOAT_EQ(lo.y, 0.0f);
+        EXPECT_FLOAT_EQ(hi.y, 1.85f);
+        EXPECT_FLOAT_EQ(lo.z, -0.35f);
+        EXPECT_LT(hi.z, 0.6f);
+        // The screen faces the player: forwards and a little up.
+        for (size_t t : Triangles(s, 3))
+        {
+            const Vector3f& n = s.normals[s.indices[t]];
+            EXPECT_GT(n.z, 0.9f);
+            EXPECT_GT(n.y, 0.0f);
+        }
+        // The marquee's face is the trim's, where the title goes.
+        bool marquee = false;
+        for (size_t t : Triangles(s, 1))
+        {
+            const Vector3f& p = s.positions[s.indices[t]];
+            marquee = marquee || (std::fabs(p.z - 0.28f) < 1e-5f && s.normals[s.indices[t]].z > 0.99f &&
+                                  std::fabs(p.y - kCabinetMarqueeMiddle) < 0.13f);
+        }
+        EXPECT_TRUE(marquee);
+    }
+}
+
+// The winding the cabinet's faces are checked against is the built-in
+// cube's, which the renderer draws the right way out.
+TEST(CabinetMesh, TheCubeWindsAsTheCabinetIsChecked)
+{
+    MeshSource cube;
+    const char* name = nullptr;
+    ASSERT_TRUE(MakePrimitiveSource(10202, cube, name));
+    for (size_t t : Triangles(cube, 0))
+    {
+        const Vector3f& a = cube.positions[cube.indices[t]];
+        const Vector3f face = Cross(cube.positions[cube.indices[t + 1]] - a, cube.positions[cube.indices[t + 2]] - a);
+        EXPECT_GT(Dot(face, cube.normals[cube.indices[t]]), 0.0f) << t / 3;
+    }
+}
+
+// Each button adds one cap of the same size to the controls; more than six
+// are refused and leave the source as it was.
+TEST(CabinetMesh, OneCapForEachButton)
+{
+    size_t caps[kCabinetMostButtons + 1];
+    for (int buttons = 0; buttons <= kCabinetMostButtons; ++buttons)
+    {
+        MeshSource s;
+        ASSERT_TRUE(MakeCabinetSource(buttons, kCabinetStick, s));
+        caps[buttons] = Triangles(s, 2).size();
+    }
+    ASSERT_GT(caps[1], caps[0]);
+    for (int buttons = 1; buttons <= kCabinetMostButtons; ++buttons)
+        EXPECT_EQ(caps[buttons] - caps[buttons - 1], caps[1] - caps[0]) << buttons;
+    MeshSource untouched;
+    untouched.positions.push_back(Vector3f(1, 2, 3));
+    EXPECT_FALSE(MakeCabinetSource(kCabinetMostButtons + 1, kCabinetStick, untouched));
+    EXPECT_FALSE(MakeCabinetSource(-1, kCabinetWheel, untouched));
+    EXPECT_EQ(untouched.positions.size(), 1u);
+}
