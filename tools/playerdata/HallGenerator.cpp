@@ -82,6 +82,7 @@ struct Button
     float textSize = 0.0f;                   // the label's size; 0: by the height
     float textLeft = 0.0f;
     bool hasTextLeft = false;                // the label's left end at textLeft, else centred
+    bool inactive = false;                   // the button starts inactive
 };
 
 struct Label
@@ -278,7 +279,7 @@ public:
                 continue;
             }
             if (screen != nullptr && (key == "script" || key == "field" || key == "control" || key == "handler" ||
-                                      key == "scale" || key == "text-size" || key == "text-left" ||
+                                      key == "scale" || key == "text-size" || key == "text-left" || key == "inactive" ||
                                       key == "material"))
             {
                 if (!ReadPartStatement(words, body, number))
@@ -447,6 +448,13 @@ private:
                 lastButton->textLeft = value;
                 lastButton->hasTextLeft = true;
             }
+            return true;
+        }
+        if (key == "inactive")
+        {
+            if (lastButton == nullptr || words.size() != 1)
+                return Fail(number, "inactive needs a button before it and nothing after it");
+            lastButton->inactive = true;
             return true;
         }
         if (key == "material")
@@ -722,13 +730,14 @@ public:
     // A game object with its transform and further components (class,
     // path ID), the transform first.
     void GameObject(int id, int transform, const std::string& name,
-                    const std::vector<std::pair<int, int>>& components, int layer = 0)
+                    const std::vector<std::pair<int, int>>& components, int layer = 0, bool active = true)
     {
         out << "object " << id << " GameObject\n    m_Component [ {first " << kTransformClass << " second @" << transform
             << "}";
         for (const auto& component : components)
             out << " {first " << component.first << " second @" << component.second << "}";
-        out << " ]\n    m_Name " << Quoted(name) << "\n    m_Layer " << layer << "\n    m_IsActive true\n";
+        out << " ]\n    m_Name " << Quoted(name) << "\n    m_Layer " << layer << "\n    m_IsActive "
+            << (active ? "true" : "false") << "\n";
     }
 
     void Transform(int id, int gameObject, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
@@ -1100,7 +1109,7 @@ void WriteButton(Writer& w, const LayoutReader& layout, const Button& button, in
                            labelChildren, layout.layer);
         std::swap(w.out, labelOut);
     }
-    w.GameObject(go, btf, button.name, components, layout.layer);
+    w.GameObject(go, btf, button.name, components, layout.layer, !button.inactive);
     w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), button.scale, father,
                 labelChildren);
     w.out << labelOut.str();

@@ -111,6 +111,8 @@
 //                               centred
 //     material <reference>      a drawn button's material in place of
 //                               button-material
+//     inactive                  the button starts inactive (a script shows it
+//                               where it applies)
 //   row <id> "<name>" <method> <width> <height> ["<text>"]   a prefab that is
 //                               one button (GameObject <id>, Transform <id>+1),
 //                               e.g. a scroll list's row; "-" for no method

@@ -1,8 +1,9 @@
-// A button of a cabinet stop's prompt that turns the stop's cabinet: every
-// frame its control is held down, the current stop is sent "Turn" with
-// speed (degrees a second), except while the camera is tweening (flying to
-// the chosen cabinet or back). At a stop that is not a cabinet the button
-// puts itself away.
+// On a cabinet stop's prompt: shows the prompt's turn button (a child,
+// inactive until then) when the current stop is a cabinet, and every frame
+// the button is held down sends the stop "Turn" with speed (degrees a
+// second), except while the camera is tweening (flying to the chosen
+// cabinet or back). At other stops the button never comes into being, so it
+// neither shows nor takes touches there.
 using DovedArizez;
 
 public class CabinetObjectTurnButton : MonoBehaviour
@@ -10,6 +11,7 @@ public class CabinetObjectTurnButton : MonoBehaviour
     const string kTurnMessage = "Turn";
 
     public float speed = 60.0f;
+    public string buttonName = "SpinButton";
 
     UIControlBase control;
 
@@ -21,11 +23,13 @@ public class CabinetObjectTurnButton : MonoBehaviour
 
     void Start()
     {
-        control = GetComponent(typeof(UIControlBase)) as UIControlBase;
         HallNavigator navigator = Navigator();
         GameObject stop = navigator != null ? navigator.CurrentStop : null;
-        if (stop == null || stop.GetComponent(typeof(CabinetObject)) == null)
-            gameObject.SetActiveRecursively(false);
+        Transform button = transform.Find(buttonName);
+        if (button == null || stop == null || stop.GetComponent(typeof(CabinetObject)) == null)
+            return;
+        button.gameObject.SetActiveRecursively(true);
+        control = button.GetComponent(typeof(UIControlBase)) as UIControlBase;
     }
 
     void Update()

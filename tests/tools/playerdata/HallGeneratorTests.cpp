@@ -311,6 +311,10 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    hold-scale 1 1\n"), "84: hold-scale needs: hold-scale <x> <y> <z>"},
         {Layout(kScreens + "row 300 \"R\" GoToHall 10\n"),
          "83: row needs: row <id> \"<name>\" <method> <width> <height> [\"<text>\"]"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    button B GoToHall 0 0 10 10\n    inactive now\n"),
+         "85: inactive needs a button before it and nothing after it"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    label L \"x\" 0 0 1\n    inactive\n"),
+         "85: inactive needs a button before it and nothing after it"},
         // A cabinet: its button count, control, colour and the materials it needs.
         {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 1 stick 1 1 1\n"),
          "26: a cabinet needs the cabinet-shader and cabinet-screen lines before it"},
@@ -449,4 +453,22 @@ TEST(HallGenerator, ACabinetHangsUnderItsPivotWithItsModelledBody)
     EXPECT_LT(std::strtof(sizes[1].c_str(), nullptr), 0.009f);
     EXPECT_LE(BuiltinTextWidth("A Much Longer Title") * std::strtof(sizes[1].c_str(), nullptr), 0.72f * 0.9f + 1e-4f)
         << "the long title fits the marquee";
+}
+
+// A button with "-" for its method has no handler and invokes nothing (its
+// own script acts); an inactive one starts inactive, its label under it.
+TEST(HallGenerator, AButtonWithoutAMethodCanStartInactive)
+{
+    const std::string layout =
+        Layout("screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\n"
+               "label-material @4\nscreen 200 \"T\" at 0 0 0\n    button Held - 0 0 10 10 \"Hold\"\n    inactive\n"
+               "    script @9\n    button Tap GoToHall 20 0 10 10\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+    EXPECT_EQ(All(out, "m_Name \"(Held|Tap)\"\n    m_Layer 0\n    m_IsActive true\n"),
+              (std::vector<std::string>{"Tap"}));
+    EXPECT_EQ(All(out, "m_Name \"(Held)\"\n    m_Layer 0\n    m_IsActive false\n").size(), 1u);
+    EXPECT_EQ(All(out, "m_Script (@2)\n").size(), 1u) << "only the tap button has a handler";
+    EXPECT_EQ(All(out, "methodToInvoke (\"\")\n").size(), 1u);
+    EXPECT_EQ(All(out, "m_Script (@9)\n").size(), 1u) << "the held button's own script";
 }
