@@ -444,14 +444,28 @@ bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source)
         const Vector3f foot = deckFrom + deckAlong * (0.5f + across) + Vector3f(0.02f + 0.1f * float(column), 0, 0);
         b.Cylinder(kCaps, foot, deckNormal, 0.025f, 0.015f, 8);
     }
+    // Each sub-mesh's vertices in one run of their own, in the order its
+    // triangles first use them: a sub-mesh then spans only its own
+    // vertices, few enough for the renderer to batch the cabinets' shared
+    // trim, controls and screens into one draw each.
+    MeshSource packed;
+    std::vector<int> moved(s.positions.size(), -1);
     for (int part = 0; part < 4; ++part)
     {
         if (part > 0)
-            s.subMeshStarts.push_back(uint32_t(s.indices.size()));
-        s.indices.insert(s.indices.end(), b.parts[part].begin(), b.parts[part].end());
+            packed.subMeshStarts.push_back(uint32_t(packed.indices.size()));
+        for (uint16_t index : b.parts[part])
+        {
+            if (moved[index] < 0)
+            {
+                moved[index] = int(packed.positions.size());
+                AddVertex(packed, s.positions[index], s.normals[index], s.uv[index]);
+            }
+            packed.indices.push_back(uint16_t(moved[index]));
+        }
     }
-    ComputeTangents(s);
-    source = s;
+    ComputeTangents(packed);
+    source = packed;
     return true;
 }
 

@@ -57,6 +57,24 @@ TEST(CabinetMesh, PartsSizeAndFacesForEachPanel)
                 EXPECT_GT(Dot(face, normal), 0.0f) << "part " << part << " triangle " << t / 3;
             }
         }
+        // Each sub-mesh uses a run of vertices of its own, small enough to
+        // be batched (the renderer batches sub-meshes of at most 900 vertex
+        // attributes: 225 vertices of position, normal, UV and tangent).
+        size_t run = 0;
+        for (size_t part = 0; part < 4; ++part)
+        {
+            uint16_t lo = 0xFFFF, hi = 0;
+            for (size_t t : Triangles(s, part))
+                for (size_t k = 0; k < 3; ++k)
+                {
+                    lo = std::min(lo, s.indices[t + k]);
+                    hi = std::max(hi, s.indices[t + k]);
+                }
+            EXPECT_EQ(lo, run) << "part " << part << " starts where the one before it ends";
+            EXPECT_LE(hi - lo + 1, 225) << "part " << part;
+            run = size_t(hi) + 1;
+        }
+        EXPECT_EQ(run, s.positions.size()) << "no vertex is left unused";
         // 0.8 wide and 1.85 high, its foot on the floor about the origin,
         // nothing behind its back or beyond its deck's lip.
         Vector3f lo = s.positions[0], hi = lo;
