@@ -58,6 +58,10 @@
 //                                      (relative to the description), with
 //                                      an optional compression level 0-3;
 //                                      fields given after it apply on top
+//   or with
+//   shape cabinet <buttons> stick|wheel the hall's arcade cabinet built in
+//                                      code (BuiltinMeshes.h) with that
+//                                      control panel, 0 to 6 buttons
 // An AnimationClip object may hold the line
 //   compress                           its m_RotationCurves, given plain,
 //                                      are written compressed (the clip
