@@ -364,7 +364,7 @@ void FillMeshFromSource(Mesh& mesh, const MeshSource& s)
     mesh.SetChannelsDirty(mask, true);
 }
 
-bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source)
+bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source, const CabinetSwatch* swatch)
 {
     if (buttons < 0 || buttons > kCabinetMostButtons)
         return false;
@@ -448,18 +448,23 @@ bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source)
     // triangles first use them: a sub-mesh then spans only its own
     // vertices, few enough for the renderer to batch the cabinets' shared
     // trim, controls and screens into one draw each.
+    // With a swatch the body, the trim and the caps are one sub-mesh, each
+    // part's UVs on its texel, and the screen the second.
     MeshSource packed;
     std::vector<int> moved(s.positions.size(), -1);
     for (int part = 0; part < 4; ++part)
     {
-        if (part > 0)
+        if (part > 0 && (swatch == nullptr || part == kScreen))
             packed.subMeshStarts.push_back(uint32_t(packed.indices.size()));
         for (uint16_t index : b.parts[part])
         {
             if (moved[index] < 0)
             {
                 moved[index] = int(packed.positions.size());
-                AddVertex(packed, s.positions[index], s.normals[index], s.uv[index]);
+                Vector2f uv = s.uv[index];
+                if (swatch != nullptr && part != kScreen)
+                    uv = part == kBody ? swatch->body : part == kTrim ? swatch->trim : swatch->caps;
+                AddVertex(packed, s.positions[index], s.normals[index], uv);
             }
             packed.indices.push_back(uint16_t(moved[index]));
         }

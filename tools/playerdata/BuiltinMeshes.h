@@ -56,8 +56,18 @@ const float kCabinetMarqueeMiddle = 1.725f; // y of its middle
 const float kCabinetMarqueeWidth = 0.72f;
 const float kCabinetMarqueeHeight = 0.2f;
 const int kCabinetMostButtons = 6;
-// False (source untouched) for a button count outside 0 to 6.
-bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source);
+// Where a swatch texture holds the cabinet's colours: the UV of the body's,
+// the trim's and the caps' texel.
+struct CabinetSwatch
+{
+    Vector2f body, trim, caps;
+};
+// With a swatch, two sub-meshes instead: the body, the trim and the caps
+// in one, every vertex's UV on its part's texel (one material on the
+// swatch draws all three), and the screen. False (source untouched) for a
+// button count outside 0 to 6.
+bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source,
+                       const CabinetSwatch* swatch = nullptr);
 
 // The built-in asset rows of the nine primitives, in ascending path ID.
 void AppendBuiltinMeshAssets(std::vector<BuiltinAsset>& assets);

@@ -912,51 +912,63 @@ int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, c
     return script;
 }
 
-// What the cabinets share, written once before the stops: the trim's and
-// the controls' materials and one mesh for each kind of control panel; and
-// each cabinet's own body material.
+// What the cabinets share, written once before the stops: a swatch
+// texture with a row of colours for each cabinet (its body's, the trim's
+// and the controls') and one material on it, so every cabinet's body, trim
+// and controls draw with the one material (and batch together); and each
+// cabinet's mesh, its UVs on its row.
 struct CabinetAssets
 {
-    int trim = 0, caps = 0;
-    std::map<std::pair<int, bool>, int> meshes; // (buttons, wheel) -> Mesh
-    std::map<const Stop*, int> bodies;          // the stop's body Material
+    int material = 0;
+    std::map<const Stop*, int> meshes; // the stop's Mesh
 };
 
-void WriteColourMaterial(Writer& w, int id, const std::string& name, const std::string& shader, const Vector3f& c)
-{
-    w.out << "object " << id << " Material\n    m_Name " << Quoted(name) << "\n    m_Shader " << shader
-          << "\n    m_SavedProperties { m_Colors [ {first {name \"_Color\"} second {r " << Number(c.x) << " g "
-          << Number(c.y) << " b " << Number(c.z) << " a 1}} ] }\n";
-}
+const Vector3f kCabinetTrimColour(0.1f, 0.1f, 0.12f);
+const Vector3f kCabinetCapsColour(0.95f, 0.85f, 0.25f);
 
 CabinetAssets WriteCabinetAssets(Writer& w, const LayoutReader& layout)
 {
     CabinetAssets assets;
-    bool any = false;
+    std::vector<const Stop*> cabinets;
     for (const Stop& stop : layout.stops)
-        any = any || stop.hasCabinet;
-    if (!any)
+        if (stop.hasCabinet)
+            cabinets.push_back(&stop);
+    if (cabinets.empty())
         return assets;
-    const std::string& shader = layout.references.at("cabinet-shader");
-    assets.trim = w.Take();
-    assets.caps = w.Take();
-    WriteColourMaterial(w, assets.trim, "Cabinet Trim", shader, Vector3f(0.1f, 0.1f, 0.12f));
-    WriteColourMaterial(w, assets.caps, "Cabinet Controls", shader, Vector3f(0.95f, 0.85f, 0.25f));
-    for (const Stop& stop : layout.stops)
+    // Power-of-two sides, three texels of each row used.
+    const int width = 4;
+    int height = 1;
+    while (height < int(cabinets.size()))
+        height *= 2;
+    const int texture = w.Take();
+    assets.material = w.Take();
+    w.out << "object " << texture << " Texture2D\n    m_Name \"Cabinet Swatch\"\n    m_TextureFormat 3\n"
+          << "    m_MipMap false\n    m_IsReadable false\n"
+          << "    m_TextureSettings { m_FilterMode 0 m_WrapMode 1 }\n    swatch " << width << " " << height;
+    for (int row = 0; row < height; ++row)
     {
-        if (!stop.hasCabinet)
-            continue;
-        const int body = w.Take();
-        WriteColourMaterial(w, body, "Cabinet " + stop.cabinetTitle, shader, stop.cabinetColour);
-        assets.bodies[&stop] = body;
-        const std::pair<int, bool> kind(stop.cabinetButtons, stop.cabinetWheel);
-        if (assets.meshes.count(kind))
-            continue;
+        const Vector3f body = row < int(cabinets.size()) ? cabinets[size_t(row)]->cabinetColour : Vector3f::one;
+        for (const Vector3f& c : {body, kCabinetTrimColour, kCabinetCapsColour, Vector3f::one})
+            w.out << " " << Number(c.x) << " " << Number(c.y) << " " << Number(c.z);
+    }
+    w.out << "\n";
+    w.out << "object " << assets.material << " Material\n    m_Name \"Cabinet Swatch\"\n    m_Shader "
+          << layout.references.at("cabinet-shader") << "\n    m_SavedProperties {\n"
+          << "        m_TexEnvs [ {first {name \"_MainTex\"} second {m_Texture @" << texture
+          << " m_Scale {x 1 y 1} m_Offset {x 0 y 0}}} ]\n"
+          << "        m_Colors [ {first {name \"_Color\"} second {r 1 g 1 b 1 a 1}} ]\n    }\n";
+    for (size_t row = 0; row < cabinets.size(); ++row)
+    {
+        const Stop& stop = *cabinets[row];
         const int mesh = w.Take();
         const std::string control = stop.cabinetWheel ? "wheel" : "stick";
+        const float v = (float(row) + 0.5f) / float(height);
         w.out << "object " << mesh << " Mesh\n    shape cabinet " << stop.cabinetButtons << " " << control
-              << "\n    m_Name " << Quoted("Cabinet " + std::to_string(stop.cabinetButtons) + " " + control) << "\n";
-        assets.meshes[kind] = mesh;
+              << " swatch";
+        for (int column = 0; column < 3; ++column)
+            w.out << " " << Number((float(column) + 0.5f) / float(width)) << " " << Number(v);
+        w.out << "\n    m_Name " << Quoted("Cabinet " + stop.cabinetTitle) << "\n";
+        assets.meshes[&stop] = mesh;
     }
     return assets;
 }
@@ -1020,15 +1032,14 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
         WriteLabel(w, layout, "Sign", stop.sign,
                    stop.signAt + Vector3f(BuiltinTextWidth(stop.sign) * stop.signSize * 0.5f, 0.0f, 0.0f),
                    stop.signSize, tf, children, 0, YawRotation(180.0f));
-    // A modelled cabinet: the body with its four materials (its own, the
-    // trim, the controls and the screen), and the title on the marquee's
+    // A modelled cabinet: the body with its two materials (the swatch's for
+    // the body, trim and controls, and the screen's), and the title on the marquee's
     // face, as large as fits its width.
     if (stop.hasCabinet)
     {
-        const int mesh = cabinets.meshes.at({stop.cabinetButtons, stop.cabinetWheel});
-        const std::string materials = "@" + std::to_string(cabinets.bodies.at(&stop)) + " @" +
-                                      std::to_string(cabinets.trim) + " @" + std::to_string(cabinets.caps) + " " +
-                                      layout.references.at("cabinet-screen");
+        const int mesh = cabinets.meshes.at(&stop);
+        const std::string materials =
+            "@" + std::to_string(cabinets.material) + " " + layout.references.at("cabinet-screen");
         WriteDrawnChild(w, stop.cabinetName, tf, Vector3f::zero, Vector3f::one, "@" + std::to_string(mesh), materials,
                         Vector3f(0.0f, 0.925f, 0.05f), Vector3f(0.8f, 1.85f, 0.8f), children);
         const float width = std::max(1.0f, BuiltinTextWidth(stop.cabinetTitle));

@@ -23,7 +23,10 @@
 //                               m_Father must be @<id>+1)
 //   marker-script <reference>   the OrbitProfileMarker script of profiled markers
 //   cabinet-shader <reference>  the lit shader of the cabinets' materials
-//   cabinet-screen <reference>  the material of the cabinets' screens
+//   cabinet-screen <reference>  the material of the cabinets' screens (not
+//                               one on a camera's target texture: a camera
+//                               that sees the screens would draw into the
+//                               texture it reads)
 //   zone <x> <y> <z>            the size of each stop's trigger-zone box (on
 //                               layer 2, which ray casts leave out by default)
 //   stop <index>                starts stop <index> (0-17, each once), then:
@@ -47,16 +50,23 @@
 //                                      the name given) drawing the cabinet's
 //                                      mesh for that control panel (0 to 6
 //                                      buttons beside a stick or a wheel)
-//                                      with a box collider, its body in a
-//                                      material of that colour (0 to 1 each),
-//                                      and the title as the "Sign" on its
-//                                      marquee; the stop then hangs unturned
-//                                      under a root "<stop name> Pivot" that
-//                                      has the stop's place and turn, which
-//                                      the cabinet object turns. The trim,
-//                                      controls and screen materials and the
-//                                      meshes are shared; needs the
-//                                      cabinet-shader and cabinet-screen lines
+//                                      with a box collider, its body in
+//                                      that colour (0 to 1 each), and the
+//                                      title as the "Sign" on its marquee;
+//                                      the stop then hangs unturned under a
+//                                      root "<stop name> Pivot" that has the
+//                                      stop's place and turn, which the
+//                                      cabinet object turns. All cabinets
+//                                      share one material on a swatch
+//                                      texture (a row of texels for each:
+//                                      its body's colour, the trim's and the
+//                                      controls'), each cabinet's mesh with
+//                                      its UVs on its row, so body, trim and
+//                                      controls are one draw that batches
+//                                      with the other cabinets'; the screen
+//                                      is the mesh's second sub-mesh. Needs
+//                                      the cabinet-shader and cabinet-screen
+//                                      lines
 //     sign "<text>" <x> <y> <z> <size> optional: a text child "Sign" centred
 //                                      on that point and facing the camera
 //                                      marker's side, the font's pixels

@@ -143,3 +143,35 @@ TEST(CabinetMesh, OneCapForEachButton)
     EXPECT_FALSE(MakeCabinetSource(-1, kCabinetWheel, untouched));
     EXPECT_EQ(untouched.positions.size(), 1u);
 }
+
+// On a swatch the body, the trim and the caps are one sub-mesh whose
+// vertices sit on their parts' texels (the parts' triangles and places
+// unchanged), and the screen the second with its own UVs.
+TEST(CabinetMesh, ASwatchJoinsTheColouredPartsIntoOneSubMesh)
+{
+    const CabinetSwatch swatch{Vector2f(0.125f, 0.375f), Vector2f(0.375f, 0.375f), Vector2f(0.625f, 0.375f)};
+    for (CabinetControl control : {kCabinetStick, kCabinetWheel})
+    {
+        SCOPED_TRACE(int(control));
+        MeshSource parts, joined;
+        ASSERT_TRUE(MakeCabinetSource(3, control, parts));
+        ASSERT_TRUE(MakeCabinetSource(3, control, joined, &swatch));
+        ASSERT_EQ(joined.subMeshStarts.size(), 1u) << "the coloured parts, then the screen";
+        ASSERT_EQ(joined.indices, parts.indices) << "the same triangles in the same order";
+        ASSERT_EQ(joined.positions.size(), parts.positions.size());
+        EXPECT_EQ(joined.subMeshStarts[0], parts.subMeshStarts[2]) << "the screen starts where it did";
+        EXPECT_LE(joined.positions.size(), 65535u);
+        const Vector2f texels[3] = {swatch.body, swatch.trim, swatch.caps};
+        for (size_t part = 0; part < 4; ++part)
+            for (size_t t : Triangles(parts, part))
+                for (size_t k = 0; k < 3; ++k)
+                {
+                    const uint16_t v = parts.indices[t + k];
+                    const Vector2f expected = part < 3 ? texels[part] : parts.uv[v];
+                    EXPECT_EQ(joined.uv[v].x, expected.x) << "part " << part;
+                    EXPECT_EQ(joined.uv[v].y, expected.y) << "part " << part;
+                    EXPECT_EQ(joined.positions[v].x, parts.positions[v].x);
+                    EXPECT_EQ(joined.normals[v].y, parts.normals[v].y);
+                }
+    }
+}

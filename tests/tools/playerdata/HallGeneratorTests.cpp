@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -421,21 +422,42 @@ TEST(HallGenerator, ACabinetHangsUnderItsPivotWithItsModelledBody)
               std::string::npos);
     EXPECT_EQ(All(out, "m_Name \"(Cabinet[A-Za-z]+ Pivot)\"").size(), 3u) << "only the cabinets have pivots";
 
-    // One mesh for each kind of panel, one body material for each cabinet.
-    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick)\n").size(), 1u);
-    EXPECT_EQ(All(out, "\n    shape (cabinet 2 wheel)\n").size(), 1u);
-    std::smatch plum;
-    ASSERT_TRUE(std::regex_search(out, plum, std::regex("object ([0-9]+) Material\n    m_Name \"Cabinet Plum\"\n    m_Shader @7\n"
-                                                        "    m_SavedProperties \\{ m_Colors \\[ \\{first \\{name \"_Color\"\\} "
-                                                        "second \\{r 0.5 g 0.25 b 1 a 1\\}\\} \\] \\}\n")));
-    const std::vector<std::string> trim = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Trim\"");
-    const std::vector<std::string> caps = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Controls\"");
-    ASSERT_EQ(trim.size(), 1u);
-    ASSERT_EQ(caps.size(), 1u);
-    const std::vector<std::string> bodies = All(out, "m_Name \"(Shown|Body)\"\n");
-    EXPECT_EQ(bodies, (std::vector<std::string>{"Shown", "Body", "Body"}));
-    EXPECT_EQ(All(out, "m_Materials \\[(@" + plum[1].str() + " @" + trim[0] + " @" + caps[0] + " @8)\\]").size(), 1u);
-    EXPECT_EQ(All(out, "m_Materials \\[@[0-9]+ (@" + trim[0] + " @" + caps[0] + " @8)\\]").size(), 3u);
+    // One swatch texture: a row for each cabinet in the stops' order, its
+    // body's colour, then the trim's and the controls' (the same in every
+    // row); one material on it for all the cabinets.
+    const std::vector<std::string> swatch = All(out, "\n    swatch 4 4 ([0-9. e-]+)\n");
+    ASSERT_EQ(swatch.size(), 1u);
+    std::vector<float> texels;
+    {
+        std::istringstream in(swatch[0]);
+        float value;
+        while (in >> value)
+            texels.push_back(value);
+    }
+    ASSERT_EQ(texels.size(), 4u * 4u * 3u);
+    const float bodies[3][3] = {{0.5f, 0.25f, 1.0f}, {0.1f, 0.2f, 0.3f}, {0, 0, 0}};
+    for (size_t row = 0; row < 4; ++row)
+    {
+        const float* texel = &texels[row * 12];
+        if (row < 3)
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_FLOAT_EQ(texel[c], bodies[row][c]) << "row " << row;
+        for (size_t c = 0; c < 6; ++c)
+            EXPECT_FLOAT_EQ(texel[3 + c], texels[3 + c]) << "row " << row << ": the trim and the controls";
+    }
+    EXPECT_NE(texels[3], texels[6]) << "the trim and the controls differ";
+    const std::vector<std::string> material = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Swatch\"\n"
+                                                       "    m_Shader @7\n");
+    ASSERT_EQ(material.size(), 1u);
+    // A mesh for each cabinet, its UVs on the texels of its row (the
+    // middles of the row's first three texels).
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick swatch 0.125 0.125 0.375 0.125 0.625 0.125)\n").size(), 1u);
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick swatch 0.125 0.375 0.375 0.375 0.625 0.375)\n").size(), 1u);
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 wheel swatch 0.125 0.625 0.375 0.625 0.625 0.625)\n").size(), 1u);
+    const std::vector<std::string> names = All(out, "m_Name \"(Shown|Body)\"\n");
+    EXPECT_EQ(names, (std::vector<std::string>{"Shown", "Body", "Body"}));
+    EXPECT_EQ(All(out, "m_Materials \\[(@" + material[0] + " @8)\\]").size(), 3u)
+        << "every cabinet draws with the swatch's material and the screen's";
     EXPECT_EQ(All(out, "m_Size \\{x 0.800000012 y 1.85000002 z 0.800000012\\}\n    m_IsTrigger false\n    m_Center "
                        "(\\{x 0 y 0.925000012 z 0.0500000007\\})")
                   .size(),
