@@ -446,8 +446,8 @@ bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source, 
     }
     // Each sub-mesh's vertices in one run of their own, in the order its
     // triangles first use them: a sub-mesh then spans only its own
-    // vertices, few enough for the renderer to batch the cabinets' shared
-    // trim, controls and screens into one draw each.
+    // vertices, which the renderer's batching of sub-meshes that share a
+    // material (the cabinets' screens, their swatch-coloured parts) takes.
     // With a swatch the body, the trim and the caps are one sub-mesh, each
     // part's UVs on its texel, and the screen the second.
     MeshSource packed;
