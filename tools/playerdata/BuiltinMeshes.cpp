@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -141,6 +142,97 @@ void MakePlane(MeshSource& s, int cells, float size)
         }
 }
 
+// Triangles of one sub-mesh of the cabinet, each wound to face its normal.
+struct CabinetBuilder
+{
+    MeshSource& s;
+    std::vector<uint16_t> parts[4];
+
+    // A triangle facing n (the engine's front winding, as the cube's: the
+    // cross product of the second corner's and the third corner's offsets
+    // points along n).
+    void Triangle(int part, uint16_t a, uint16_t b, uint16_t c, const Vector3f& n)
+    {
+        const Vector3f& pa = s.positions[a];
+        if (Dot(Cross(s.positions[b] - pa, s.positions[c] - pa), n) < 0.0f)
+            std::swap(b, c);
+        parts[part].insert(parts[part].end(), {a, b, c});
+    }
+
+    // A flat convex polygon facing n, a fan from its first corner; the UVs
+    // are the corners' coordinates along u and v.
+    void Polygon(int part, const std::vector<Vector3f>& corners, const Vector3f& n, const Vector3f& u,
+                 const Vector3f& v)
+    {
+        const uint16_t base = uint16_t(s.positions.size());
+        for (const Vector3f& p : corners)
+            AddVertex(s, p, n, Vector2f(Dot(p, u), Dot(p, v)));
+        for (size_t i = 2; i < corners.size(); ++i)
+            Triangle(part, base, uint16_t(base + i - 1), uint16_t(base + i), n);
+    }
+
+    // A capped cylinder from foot along axis (unit), sides smooth.
+    void Cylinder(int part, const Vector3f& foot, const Vector3f& axis, float radius, float height, int segments)
+    {
+        const Vector3f side = std::fabs(axis.x) < 0.9f ? Vector3f(1, 0, 0) : Vector3f(0, 1, 0);
+        const Vector3f e1 = Normalize(Cross(axis, side)), e2 = Cross(axis, e1);
+        const uint16_t base = uint16_t(s.positions.size());
+        for (int i = 0; i <= segments; ++i)
+        {
+            const float a = 2.0f * kPi * float(i) / float(segments);
+            const Vector3f out = e1 * std::cos(a) + e2 * std::sin(a);
+            AddVertex(s, foot + out * radius, out, Vector2f(float(i) / float(segments), 0));
+            AddVertex(s, foot + out * radius + axis * height, out, Vector2f(float(i) / float(segments), 1));
+        }
+        for (int i = 0; i < segments; ++i)
+        {
+            const uint16_t a = uint16_t(base + 2 * i), b = uint16_t(a + 1), c = uint16_t(a + 2), d = uint16_t(a + 3);
+            const Vector3f out = (s.normals[a] + s.normals[c]) * 0.5f;
+            Triangle(part, a, b, c, out);
+            Triangle(part, c, b, d, out);
+        }
+        std::vector<Vector3f> cap;
+        for (int i = 0; i < segments; ++i)
+        {
+            const float a = 2.0f * kPi * float(i) / float(segments);
+            cap.push_back(foot + axis * height + (e1 * std::cos(a) + e2 * std::sin(a)) * radius);
+        }
+        Polygon(part, cap, axis, e1 * 4.0f, e2 * 4.0f);
+    }
+
+    // A low ball: rings of smooth normals about centre.
+    void Ball(int part, const Vector3f& centre, float radius, int segments, int rings)
+    {
+        const uint16_t base = uint16_t(s.positions.size());
+        for (int k = 0; k <= rings; ++k)
+            for (int i = 0; i <= segments; ++i)
+            {
+                const float polar = kPi * float(k) / float(rings), a = 2.0f * kPi * float(i) / float(segments);
+                const Vector3f n(std::sin(polar) * std::cos(a), -std::cos(polar), std::sin(polar) * std::sin(a));
+                AddVertex(s, centre + n * radius, n, Vector2f(float(i) / float(segments), float(k) / float(rings)));
+            }
+        for (int k = 0; k < rings; ++k)
+            for (int i = 0; i < segments; ++i)
+            {
+                const uint16_t low = uint16_t(base + k * (segments + 1) + i), high = uint16_t(low + segments + 1);
+                const Vector3f n = s.normals[low] + s.normals[uint16_t(high + 1)];
+                if (k > 0)
+                    Triangle(part, low, uint16_t(low + 1), high, n);
+                if (k + 1 < rings)
+                    Triangle(part, uint16_t(low + 1), uint16_t(high + 1), high, n);
+            }
+    }
+};
+
+// The side profile, (z, y) counter-clockwise: the foot, the front below
+// the deck, the deck's lip and back, the screen's top leaning back, the
+// marquee's underside and top, the back.
+const float kProfile[9][2] = {{-0.35f, 0.0f},  {0.30f, 0.0f},  {0.30f, 0.90f}, {0.45f, 0.98f}, {0.25f, 1.10f},
+                              {0.12f, 1.56f},  {0.28f, 1.60f}, {0.28f, 1.85f}, {-0.35f, 1.85f}};
+// The side as convex pieces of the profile.
+const int kProfilePieces[4][4] = {{0, 1, 2, 8}, {2, 3, 4, -1}, {2, 4, 5, 8}, {5, 6, 7, 8}};
+const float kHalfWidth = 0.4f;
+
 struct Primitive
 {
     int pathID;
@@ -270,6 +362,116 @@ void FillMeshFromSource(Mesh& mesh, const MeshSource& s)
     }
     mesh.SetLocalAABB(bounds);
     mesh.SetChannelsDirty(mask, true);
+}
+
+bool MakeCabinetSource(int buttons, CabinetControl control, MeshSource& source, const CabinetSwatch* swatch)
+{
+    if (buttons < 0 || buttons > kCabinetMostButtons)
+        return false;
+    enum { kBody, kTrim, kCaps, kScreen };
+    MeshSource s;
+    CabinetBuilder b{s, {}};
+    auto at = [](int corner, float x) { return Vector3f(x, kProfile[corner][1], kProfile[corner][0]); };
+    // The two sides.
+    for (float x : {-kHalfWidth, kHalfWidth})
+        for (const auto& piece : kProfilePieces)
+        {
+            std::vector<Vector3f> corners;
+            for (int corner : piece)
+                if (corner >= 0)
+                    corners.push_back(at(corner, x));
+            b.Polygon(kBody, corners, Vector3f(x < 0 ? -1.0f : 1.0f, 0, 0), Vector3f(0, 0, 1), Vector3f(0, 1, 0));
+        }
+    // The faces around the profile, each flat; the deck, the screen's face
+    // (the bezel) and the marquee's face in the trim.
+    Vector3f deckNormal, deckFrom, deckAlong, screenNormal, screenFrom, screenAlong;
+    for (int i = 0; i < 9; ++i)
+    {
+        const int j = (i + 1) % 9;
+        const float dz = kProfile[j][0] - kProfile[i][0], dy = kProfile[j][1] - kProfile[i][1];
+        const Vector3f n = Normalize(Vector3f(0, -dz, dy));
+        const Vector3f along(0, dy, dz);
+        const int part = i == 3 || i == 4 || i == 6 ? kTrim : kBody;
+        b.Polygon(part, {at(i, -kHalfWidth), at(i, kHalfWidth), at(j, kHalfWidth), at(j, -kHalfWidth)}, n,
+                  Vector3f(1, 0, 0), Normalize(along));
+        if (i == 3)
+        {
+            deckNormal = n;
+            deckFrom = at(i, 0);
+            deckAlong = along;
+        }
+        else if (i == 4)
+        {
+            screenNormal = n;
+            screenFrom = at(i, 0);
+            screenAlong = along;
+        }
+    }
+    // The screen, inset in its bezel and a little in front of it.
+    {
+        const Vector3f lift = screenNormal * 0.004f;
+        const Vector3f low = screenFrom + screenAlong * 0.07f + lift, high = screenFrom + screenAlong * 0.93f + lift;
+        const float inset = kHalfWidth - 0.07f;
+        const uint16_t base = uint16_t(s.positions.size());
+        AddVertex(s, low + Vector3f(-inset, 0, 0), screenNormal, Vector2f(0, 0));
+        AddVertex(s, low + Vector3f(inset, 0, 0), screenNormal, Vector2f(1, 0));
+        AddVertex(s, high + Vector3f(inset, 0, 0), screenNormal, Vector2f(1, 1));
+        AddVertex(s, high + Vector3f(-inset, 0, 0), screenNormal, Vector2f(0, 1));
+        b.Triangle(kScreen, base, uint16_t(base + 1), uint16_t(base + 2), screenNormal);
+        b.Triangle(kScreen, base, uint16_t(base + 2), uint16_t(base + 3), screenNormal);
+    }
+    // The controls on the deck: the stick (or the wheel) on the left, the
+    // buttons in up to two rows of three on the right.
+    const Vector3f deckMiddle = deckFrom + deckAlong * 0.5f;
+    if (control == kCabinetStick)
+    {
+        const Vector3f foot = deckMiddle + Vector3f(-0.2f, 0, 0);
+        b.Cylinder(kTrim, foot, deckNormal, 0.012f, 0.08f, 6);
+        b.Ball(kCaps, foot + deckNormal * 0.09f, 0.03f, 8, 5);
+    }
+    else
+    {
+        const Vector3f foot = deckMiddle + Vector3f(-0.15f, 0, 0);
+        const Vector3f axis = Normalize(Vector3f(0, 0.55f, 1.0f));
+        b.Cylinder(kTrim, foot, deckNormal, 0.02f, 0.06f, 6);
+        b.Cylinder(kTrim, foot + deckNormal * 0.06f - axis * 0.01f, axis, 0.13f, 0.02f, 16);
+        b.Cylinder(kCaps, foot + deckNormal * 0.06f + axis * 0.01f, axis, 0.035f, 0.01f, 8);
+    }
+    for (int i = 0; i < buttons; ++i)
+    {
+        const int column = i % 3, row = i / 3;
+        const float across = buttons > 3 ? -0.22f + 0.44f * float(row) : 0.0f;
+        const Vector3f foot = deckFrom + deckAlong * (0.5f + across) + Vector3f(0.02f + 0.1f * float(column), 0, 0);
+        b.Cylinder(kCaps, foot, deckNormal, 0.025f, 0.015f, 8);
+    }
+    // Each sub-mesh's vertices in one run of their own, in the order its
+    // triangles first use them: a sub-mesh then spans only its own
+    // vertices, which the renderer's batching of sub-meshes that share a
+    // material (the cabinets' screens, their swatch-coloured parts) takes.
+    // With a swatch the body, the trim and the caps are one sub-mesh, each
+    // part's UVs on its texel, and the screen the second.
+    MeshSource packed;
+    std::vector<int> moved(s.positions.size(), -1);
+    for (int part = 0; part < 4; ++part)
+    {
+        if (part > 0 && (swatch == nullptr || part == kScreen))
+            packed.subMeshStarts.push_back(uint32_t(packed.indices.size()));
+        for (uint16_t index : b.parts[part])
+        {
+            if (moved[index] < 0)
+            {
+                moved[index] = int(packed.positions.size());
+                Vector2f uv = s.uv[index];
+                if (swatch != nullptr && part != kScreen)
+                    uv = part == kBody ? swatch->body : part == kTrim ? swatch->trim : swatch->caps;
+                AddVertex(packed, s.positions[index], s.normals[index], uv);
+            }
+            packed.indices.push_back(uint16_t(moved[index]));
+        }
+    }
+    ComputeTangents(packed);
+    source = packed;
+    return true;
 }
 
 bool MakePrimitiveSource(int pathID, MeshSource& source, const char*& name)

@@ -1,6 +1,7 @@
 #include "tools/playerdata/HallGenerator.h"
 
 #include "tools/playerdata/BuiltinFont.h"
+#include "tools/playerdata/BuiltinMeshes.h"
 
 #include "Runtime/Math/Quaternion.h"
 #include "Runtime/Math/Vector3.h"
@@ -30,6 +31,10 @@ const int kBoxColliderClass = 65;
 const int kIgnoreRaycastLayer = 2;
 const int kAnimationClass = 111;
 const int kScriptClass = 114;
+// A cabinet's marquee text at most this size (the font's pixels times it).
+const float kCabinetSignSize = 0.009f;
+// The name of a cabinet stop's pivot: the stop's name and this.
+const char* const kPivotSuffix = " Pivot";
 
 struct Script
 {
@@ -49,8 +54,15 @@ struct Stop
     int id = 0; // the stop's GameObject path ID when given (its Transform is id + 1)
     Vector3f zone = Vector3f::one; // the stop's own trigger-zone size when hasZone
     bool hasZone = false;
-    std::string bodyMesh, bodyMaterial;
+    std::string bodyMesh, bodyMaterial, bodyName = "Body";
     Vector3f bodyScale = Vector3f::one;
+    // A modelled cabinet: its title (the marquee's text), buttons, stick or
+    // wheel and colour; the stop then hangs under a pivot of its own.
+    bool hasCabinet = false;
+    std::string cabinetTitle, cabinetName = "Body";
+    int cabinetButtons = 0;
+    bool cabinetWheel = false;
+    Vector3f cabinetColour = Vector3f::one;
     std::string sign;
     Vector3f signAt = Vector3f::zero;
     float signSize = 0.0f;
@@ -72,6 +84,7 @@ struct Button
     float textLeft = 0.0f;
     bool hasTextLeft = false;                // the label's left end at textLeft, else centred
     std::string holder;                      // the screen's empty child it hangs under; "": the root
+    bool inactive = false;                   // the button starts inactive
 };
 
 struct Label
@@ -274,7 +287,7 @@ public:
                 continue;
             }
             if (screen != nullptr && (key == "script" || key == "field" || key == "control" || key == "handler" ||
-                                      key == "scale" || key == "text-size" || key == "text-left" ||
+                                      key == "scale" || key == "text-size" || key == "text-left" || key == "inactive" ||
                                       key == "material"))
             {
                 if (!ReadPartStatement(words, body, number))
@@ -305,7 +318,7 @@ public:
             }
             else if (key == "marker-script" || key == "button-script" || key == "handler-script" ||
                      key == "button-material" || key == "label-script" || key == "label-material" ||
-                     key == "sprite-script")
+                     key == "sprite-script" || key == "cabinet-shader" || key == "cabinet-screen")
             {
                 if (words.size() != 2)
                     return Fail(number, key + " needs one reference");
@@ -368,8 +381,6 @@ public:
                     return Fail(number, key + " needs: " + key +
                                             " <id> \"<name>\" <method> <width> <height> [\"<text>\"]");
                 made.buttons[0].drawn = key == "row";
-                if (made.buttons[0].method == "-")
-                    made.buttons[0].method.clear();
                 made.name = words[2];
                 screens.push_back(made);
                 screen = &screens.back();
@@ -446,6 +457,13 @@ private:
                 lastButton->textLeft = value;
                 lastButton->hasTextLeft = true;
             }
+            return true;
+        }
+        if (key == "inactive")
+        {
+            if (lastButton == nullptr || words.size() != 1)
+                return Fail(number, "inactive needs a button before it and nothing after it");
+            lastButton->inactive = true;
             return true;
         }
         if (key == "material")
@@ -568,7 +586,8 @@ private:
     static bool IsStopStatement(const std::string& key)
     {
         return key == "at" || key == "camera" || key == "lookat" || key == "pivot" || key == "profile" ||
-               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id" || key == "zone";
+               key == "body" || key == "sign" || key == "script" || key == "field" || key == "id" || key == "zone" ||
+               key == "cabinet";
     }
 
     bool ReadStopStatement(Stop& stop, Script*& script, const std::vector<std::string>& words,
@@ -622,10 +641,36 @@ private:
         }
         if (key == "body")
         {
-            if (words.size() != 6 || !Vector3(words, 3, stop.bodyScale))
-                return Fail(number, "body needs: body <mesh> <material> <x> <y> <z>");
+            if ((words.size() != 6 && (words.size() != 8 || words[6] != "name" || words[7].empty())) ||
+                !Vector3(words, 3, stop.bodyScale))
+                return Fail(number, "body needs: body <mesh> <material> <x> <y> <z> [name \"<name>\"]");
             stop.bodyMesh = words[1];
             stop.bodyMaterial = words[2];
+            if (words.size() == 8)
+                stop.bodyName = words[7];
+            return true;
+        }
+        if (key == "cabinet")
+        {
+            // cabinet "<title>" <buttons> stick|wheel <r> <g> <b> [name "<name>"]
+            const bool named = words.size() == 9 && words[7] == "name" && !words[8].empty();
+            if ((words.size() != 7 && !named) || words[1].empty() || !Integer(words[2], stop.cabinetButtons) ||
+                stop.cabinetButtons < 0 || stop.cabinetButtons > kCabinetMostButtons ||
+                (words[3] != "stick" && words[3] != "wheel") || !Vector3(words, 4, stop.cabinetColour) ||
+                std::min({stop.cabinetColour.x, stop.cabinetColour.y, stop.cabinetColour.z}) < 0.0f ||
+                std::max({stop.cabinetColour.x, stop.cabinetColour.y, stop.cabinetColour.z}) > 1.0f)
+                return Fail(number, "cabinet needs: cabinet \"<title>\" <buttons 0 to 6> stick|wheel <r> <g> <b> "
+                                    "(each 0 to 1) [name \"<name>\"]");
+            if (stop.hasCabinet)
+                return Fail(number, "a stop has one cabinet");
+            if (references.count("cabinet-shader") == 0 || references.count("cabinet-screen") == 0)
+                return Fail(number, "a cabinet needs the cabinet-shader and cabinet-screen lines before it");
+            stop.hasCabinet = true;
+            stop.cabinetTitle = words[1];
+            stop.cabinetWheel = words[3] == "wheel";
+            if (named)
+                stop.cabinetName = words[8];
+            signs = true;
             return true;
         }
         if (key == "script")
@@ -677,7 +722,7 @@ private:
             button.height <= 0.0f)
             return Fail(number, "button needs: button <name> <method> <x> <y> <width> <height> [\"<text>\"]");
         button.name = words[1];
-        button.method = words[2];
+        button.method = words[2] == "-" ? "" : words[2];
         button.holder = holder;
         if (words.size() == 8)
         {
@@ -709,13 +754,14 @@ public:
     // A game object with its transform and further components (class,
     // path ID), the transform first.
     void GameObject(int id, int transform, const std::string& name,
-                    const std::vector<std::pair<int, int>>& components, int layer = 0)
+                    const std::vector<std::pair<int, int>>& components, int layer = 0, bool active = true)
     {
         out << "object " << id << " GameObject\n    m_Component [ {first " << kTransformClass << " second @" << transform
             << "}";
         for (const auto& component : components)
             out << " {first " << component.first << " second @" << component.second << "}";
-        out << " ]\n    m_Name " << Quoted(name) << "\n    m_Layer " << layer << "\n    m_IsActive true\n";
+        out << " ]\n    m_Name " << Quoted(name) << "\n    m_Layer " << layer << "\n    m_IsActive "
+            << (active ? "true" : "false") << "\n";
     }
 
     void Transform(int id, int gameObject, const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale,
@@ -890,8 +936,86 @@ int WriteLabel(Writer& w, const LayoutReader& layout, const std::string& name, c
     return script;
 }
 
+// What the cabinets share, written once before the stops: a swatch
+// texture with a row of colours for each cabinet (its body's, the trim's
+// and the controls') and one material on it, so every cabinet's body, trim
+// and controls draw with the one material (and batch together); and each
+// cabinet's mesh, its UVs on its row.
+struct CabinetAssets
+{
+    int material = 0;
+    std::map<const Stop*, int> meshes; // the stop's Mesh
+};
+
+const Vector3f kCabinetTrimColour(0.1f, 0.1f, 0.12f);
+const Vector3f kCabinetCapsColour(0.95f, 0.85f, 0.25f);
+
+CabinetAssets WriteCabinetAssets(Writer& w, const LayoutReader& layout)
+{
+    CabinetAssets assets;
+    std::vector<const Stop*> cabinets;
+    for (const Stop& stop : layout.stops)
+        if (stop.hasCabinet)
+            cabinets.push_back(&stop);
+    if (cabinets.empty())
+        return assets;
+    // Power-of-two sides, three texels of each row used.
+    const int width = 4;
+    int height = 1;
+    while (height < int(cabinets.size()))
+        height *= 2;
+    const int texture = w.Take();
+    assets.material = w.Take();
+    w.out << "object " << texture << " Texture2D\n    m_Name \"Cabinet Swatch\"\n    m_TextureFormat 3\n"
+          << "    m_MipMap false\n    m_IsReadable false\n"
+          << "    m_TextureSettings { m_FilterMode 0 m_WrapMode 1 }\n    swatch " << width << " " << height;
+    for (int row = 0; row < height; ++row)
+    {
+        const Vector3f body = row < int(cabinets.size()) ? cabinets[size_t(row)]->cabinetColour : Vector3f::one;
+        for (const Vector3f& c : {body, kCabinetTrimColour, kCabinetCapsColour, Vector3f::one})
+            w.out << " " << Number(c.x) << " " << Number(c.y) << " " << Number(c.z);
+    }
+    w.out << "\n";
+    w.out << "object " << assets.material << " Material\n    m_Name \"Cabinet Swatch\"\n    m_Shader "
+          << layout.references.at("cabinet-shader") << "\n    m_SavedProperties {\n"
+          << "        m_TexEnvs [ {first {name \"_MainTex\"} second {m_Texture @" << texture
+          << " m_Scale {x 1 y 1} m_Offset {x 0 y 0}}} ]\n"
+          << "        m_Colors [ {first {name \"_Color\"} second {r 1 g 1 b 1 a 1}} ]\n    }\n";
+    for (size_t row = 0; row < cabinets.size(); ++row)
+    {
+        const Stop& stop = *cabinets[row];
+        const int mesh = w.Take();
+        const std::string control = stop.cabinetWheel ? "wheel" : "stick";
+        const float v = (float(row) + 0.5f) / float(height);
+        w.out << "object " << mesh << " Mesh\n    shape cabinet " << stop.cabinetButtons << " " << control
+              << " swatch";
+        for (int column = 0; column < 3; ++column)
+            w.out << " " << Number((float(column) + 0.5f) / float(width)) << " " << Number(v);
+        w.out << "\n    m_Name " << Quoted("Cabinet " + stop.cabinetTitle) << "\n";
+        assets.meshes[&stop] = mesh;
+    }
+    return assets;
+}
+
+// A drawn child with a box collider: the mesh under its materials.
+void WriteDrawnChild(Writer& w, const std::string& name, int father, const Vector3f& position, const Vector3f& scale,
+                     const std::string& mesh, const std::string& materials, const Vector3f& boxCentre,
+                     const Vector3f& boxSize, std::vector<std::string>& children)
+{
+    const int bgo = w.Take(), btf = w.Take(), filter = w.Take(), renderer = w.Take(), box = w.Take();
+    w.GameObject(bgo, btf, name, {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kBoxColliderClass, box}});
+    w.Transform(btf, bgo, position, Quaternionf::identity(), scale, father, {});
+    w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << bgo << "\n    m_Mesh " << mesh << "\n";
+    w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << bgo << "\n    m_Enabled true\n"
+          << "    m_Materials [" << materials << "]\n";
+    w.Box(box, bgo, boxSize, false);
+    if (boxCentre != Vector3f::zero)
+        w.out << "    m_Center " << Vector(boxCentre) << "\n";
+    children.push_back("@" + std::to_string(btf));
+}
+
 void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const std::string& name,
-               std::map<std::string, std::string>& names)
+               std::map<std::string, std::string>& names, const CabinetAssets& cabinets)
 {
     // A stop with its own path IDs can be given children by hand-written
     // descriptions (their m_Father is @<id> + 1).
@@ -924,27 +1048,43 @@ void WriteStop(Writer& w, const LayoutReader& layout, const Stop& stop, const st
         children.push_back("@" + std::to_string(ztf));
     }
     if (!stop.bodyMesh.empty())
-    {
-        const int bgo = w.Take(), btf = w.Take(), filter = w.Take(), renderer = w.Take(), box = w.Take();
-        w.GameObject(bgo, btf, "Body", {{kMeshFilterClass, filter}, {kMeshRendererClass, renderer}, {kBoxColliderClass, box}});
-        w.Transform(btf, bgo, Vector3f(0.0f, stop.bodyScale.y * 0.5f, 0.0f), Quaternionf::identity(), stop.bodyScale,
-                    tf, {});
-        w.out << "object " << filter << " MeshFilter\n    m_GameObject @" << bgo << "\n    m_Mesh " << stop.bodyMesh
-              << "\n";
-        w.out << "object " << renderer << " MeshRenderer\n    m_GameObject @" << bgo << "\n    m_Enabled true\n"
-              << "    m_Materials [" << stop.bodyMaterial << "]\n";
-        w.Box(box, bgo, Vector3f::one, false);
-        children.push_back("@" + std::to_string(btf));
-    }
+        WriteDrawnChild(w, stop.bodyName, tf, Vector3f(0.0f, stop.bodyScale.y * 0.5f, 0.0f), stop.bodyScale,
+                        stop.bodyMesh, stop.bodyMaterial, Vector3f::zero, Vector3f::one, children);
     // The sign faces the stop's camera (the stop's +z), its text centred on
     // the point given.
     if (!stop.sign.empty())
         WriteLabel(w, layout, "Sign", stop.sign,
                    stop.signAt + Vector3f(BuiltinTextWidth(stop.sign) * stop.signSize * 0.5f, 0.0f, 0.0f),
                    stop.signSize, tf, children, 0, YawRotation(180.0f));
+    // A modelled cabinet: the body with its two materials (the swatch's for
+    // the body, trim and controls, and the screen's), and the title on the marquee's
+    // face, as large as fits its width.
+    if (stop.hasCabinet)
+    {
+        const int mesh = cabinets.meshes.at(&stop);
+        const std::string materials =
+            "@" + std::to_string(cabinets.material) + " " + layout.references.at("cabinet-screen");
+        WriteDrawnChild(w, stop.cabinetName, tf, Vector3f::zero, Vector3f::one, "@" + std::to_string(mesh), materials,
+                        Vector3f(0.0f, 0.925f, 0.05f), Vector3f(0.8f, 1.85f, 0.8f), children);
+        const float width = std::max(1.0f, BuiltinTextWidth(stop.cabinetTitle));
+        const float size = std::min(kCabinetSignSize, kCabinetMarqueeWidth * 0.9f / width);
+        WriteLabel(w, layout, "Sign", stop.cabinetTitle,
+                   Vector3f(width * size * 0.5f, kCabinetMarqueeMiddle - 6.0f * size, kCabinetMarqueeFront + 0.01f),
+                   size, tf, children, 0, YawRotation(180.0f));
+    }
     std::swap(w.out, inner.out);
     w.GameObject(go, tf, name, components);
-    w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
+    if (stop.hasCabinet)
+    {
+        // The cabinet turns on a pivot at the stop's place: the stop (the
+        // cabinet object, found by its name) hangs under it unturned.
+        const int pgo = w.Take(), ptf = w.Take();
+        w.Transform(tf, go, Vector3f::zero, Quaternionf::identity(), Vector3f::one, ptf, children);
+        w.GameObject(pgo, ptf, name + kPivotSuffix, {});
+        w.Transform(ptf, pgo, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, {"@" + std::to_string(tf)});
+    }
+    else
+        w.Transform(tf, go, stop.at, YawRotation(stop.yaw), Vector3f::one, 0, children);
     for (size_t i = 0; i < stop.scripts.size(); ++i)
         w.Script(scripts[i], go, stop.scripts[i].reference, stop.scripts[i].fields);
     w.out << inner.out.str();
@@ -1004,7 +1144,7 @@ void WriteButton(Writer& w, const LayoutReader& layout, const Button& button, in
                            labelChildren, layout.layer);
         std::swap(w.out, labelOut);
     }
-    w.GameObject(go, btf, button.name, components, layout.layer);
+    w.GameObject(go, btf, button.name, components, layout.layer, !button.inactive);
     w.Transform(btf, go, Vector3f(button.x, button.y, 0.0f), Quaternionf::identity(), button.scale, father,
                 labelChildren);
     w.out << labelOut.str();
@@ -1184,8 +1324,9 @@ bool GenerateHallDescription(const std::string& layoutText, const std::string& l
         WriteClip(w, clips[i], keys[i] + names["SegmentSeparator"] + keys[j], StopView(layout.stops[i]),
                   StopView(layout.stops[j]));
     }
+    const CabinetAssets cabinets = WriteCabinetAssets(w, layout);
     for (int i = 0; i < kStopCount; ++i)
-        WriteStop(w, layout, layout.stops[i], stopNames[i], names);
+        WriteStop(w, layout, layout.stops[i], stopNames[i], names, cabinets);
     if (!layout.screens.empty() || !layout.includes.empty())
     {
         w.out << "file " << layout.screensFile << "\n";

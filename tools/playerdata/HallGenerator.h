@@ -22,6 +22,11 @@
 //                               child is the walker rig's Transform (whose
 //                               m_Father must be @<id>+1)
 //   marker-script <reference>   the OrbitProfileMarker script of profiled markers
+//   cabinet-shader <reference>  the lit shader of the cabinets' materials
+//   cabinet-screen <reference>  the material of the cabinets' screens (not
+//                               one on a camera's target texture: a camera
+//                               that sees the screens would draw into the
+//                               texture it reads)
 //   zone <x> <y> <z>            the size of each stop's trigger-zone box (on
 //                               layer 2, which ray casts leave out by default)
 //   stop <index>                starts stop <index> (0-17, each once), then:
@@ -36,8 +41,32 @@
 //     id <n>                           optional: the stop's GameObject is path ID n
 //                                      and its Transform n + 1 (not counted), so
 //                                      that a description can parent objects to it
-//     body <mesh> <material> <x> <y> <z>   optional: a child "Body" drawing the
+//     body <mesh> <material> <x> <y> <z> [name "<name>"]   optional: a child
+//                                      "Body" (or the name given) drawing the
 //                                      mesh at that scale, with a box collider
+//     cabinet "<title>" <buttons> stick|wheel <r> <g> <b> [name "<name>"]
+//                                      optional: a modelled arcade cabinet
+//                                      (BuiltinMeshes.h): a child "Body" (or
+//                                      the name given) drawing the cabinet's
+//                                      mesh for that control panel (0 to 6
+//                                      buttons beside a stick or a wheel)
+//                                      with a box collider, its body in
+//                                      that colour (0 to 1 each), and the
+//                                      title as the "Sign" on its marquee;
+//                                      the stop then hangs unturned under a
+//                                      root "<stop name> Pivot" that has the
+//                                      stop's place and turn, which the
+//                                      cabinet object turns. All cabinets
+//                                      share one material on a swatch
+//                                      texture (a row of texels for each:
+//                                      its body's colour, the trim's and the
+//                                      controls'), each cabinet's mesh with
+//                                      its UVs on its row, so body, trim and
+//                                      controls are one draw that batches
+//                                      with the other cabinets'; the screen
+//                                      is the mesh's second sub-mesh. Needs
+//                                      the cabinet-shader and cabinet-screen
+//                                      lines
 //     sign "<text>" <x> <y> <z> <size> optional: a text child "Sign" centred
 //                                      on that point and facing the camera
 //                                      marker's side, the font's pixels
@@ -61,8 +90,9 @@
 //                               its lines until the next statement of the top level:
 //     button <name> <method> <x> <y> <width> <height> ["<text>"]   a button
 //                               child invoking <method> of the MenuButtonHandler
-//                               on its own object; with a text, a child "Label"
-//                               shows it
+//                               on its own object ("-" for none: no handler,
+//                               e.g. a button whose own script acts while it
+//                               is held); with a text, a child "Label" shows it
 //     area <name> <method> <x> <y> <width> <height>   a button that is not
 //                               drawn (a place to tap)
 //     label <name> "<text>" <x> <y> <size>   a text child, its baseline's
@@ -96,6 +126,8 @@
 //                               centred
 //     material <reference>      a drawn button's material in place of
 //                               button-material
+//     inactive                  the button starts inactive (a script shows it
+//                               where it applies)
 //   row <id> "<name>" <method> <width> <height> ["<text>"]   a prefab that is
 //                               one button (GameObject <id>, Transform <id>+1),
 //                               e.g. a scroll list's row; "-" for no method

@@ -567,6 +567,25 @@ bool FillTextureFromPicture(Texture2D& texture, const Value& picture, std::strin
     return ok;
 }
 
+// A texture's pixels from a swatch: one colour a texel, row by row, in
+// the texture's declared format, without mip levels.
+bool FillTextureFromSwatch(Texture2D& texture, int width, int height, const std::vector<ColorRGBAf>& colours,
+                           std::string& message)
+{
+    const int format = texture.GetTextureFormat();
+    ImageBuffer destination;
+    if (!IsImageBufferFormat(format) || IsCompressedTextureFormat(format) ||
+        !texture.AllocatePixels(width, height, format, 0, 1) || !texture.LevelView(destination, 0, 0))
+    {
+        message = "a Texture2D from a swatch needs m_TextureFormat 1-5, 7, 8 or 37";
+        return false;
+    }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            destination.WriteColor(x, y, 1, colours[size_t(y * width + x)]);
+    return true;
+}
+
 // The first reference of a value to an object that does not exist yet, or 0.
 int FirstMissingReference(const Value& value)
 {
@@ -673,6 +692,9 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
     MonoManager* monoManager = givenManager;
     bool compressClip = false;
     Value picture; // a Texture2D's "image data" from a picture file
+    // A Texture2D's `swatch` line: its size and one colour a texel.
+    int swatchWidth = 0, swatchHeight = 0;
+    std::vector<ColorRGBAf> swatch;
 
     // The object's type tree and its current values, from the object itself.
     auto describeObject = [&]() -> bool {
@@ -746,6 +768,16 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
             std::string message;
             Texture2D* texture = dynamic_pptr_cast<Texture2D>(finished);
             if (texture == nullptr || !FillTextureFromPicture(*texture, given, message))
+                return parser.FailIn(objectSource, objectLine, message);
+        }
+        if (!swatch.empty())
+        {
+            std::string message;
+            Texture2D* texture = dynamic_pptr_cast<Texture2D>(finished);
+            const bool filled = texture != nullptr &&
+                                FillTextureFromSwatch(*texture, swatchWidth, swatchHeight, swatch, message);
+            swatch.clear();
+            if (!filled)
                 return parser.FailIn(objectSource, objectLine, message);
         }
         if (scripting == nullptr || !scripting->IsRunning())
@@ -898,6 +930,87 @@ bool Describe(const std::string& text, const std::string& sourceName, const std:
                 if (!parser.AtLineEnd())
                 {
                     parser.Fail("unexpected text after 'source'");
+                    break;
+                }
+                continue;
+            }
+            // `swatch <width> <height> <r g b>...` gives a Texture2D its
+            // pixels, one colour (each channel 0 to 1) a texel, row by row.
+            if (Texture2D* texture = keyword == "swatch" ? dynamic_pptr_cast<Texture2D>(object) : nullptr)
+            {
+                (void)texture;
+                std::string width, height;
+                if (!parser.Word(width) || !parser.Word(height))
+                    break;
+                swatchWidth = std::atoi(width.c_str());
+                swatchHeight = std::atoi(height.c_str());
+                swatch.clear();
+                bool good = swatchWidth > 0 && swatchHeight > 0 && swatchWidth <= 256 && swatchHeight <= 256;
+                for (int i = 0; good && i < swatchWidth * swatchHeight; ++i)
+                {
+                    float c[3];
+                    for (float& channel : c)
+                    {
+                        std::string word;
+                        char* end = nullptr;
+                        good = good && !parser.AtLineEnd() && parser.Word(word);
+                        channel = good ? std::strtof(word.c_str(), &end) : 0.0f;
+                        good = good && *end == '\0' && channel >= 0.0f && channel <= 1.0f;
+                    }
+                    swatch.push_back(ColorRGBAf(c[0], c[1], c[2], 1.0f));
+                }
+                if (!good || !parser.AtLineEnd())
+                {
+                    swatch.clear();
+                    parser.Fail("swatch needs: swatch <width> <height> and width times height colours <r> <g> <b>, "
+                                "each 0 to 1");
+                    break;
+                }
+                continue;
+            }
+            // `shape cabinet <buttons> stick|wheel` builds the hall's
+            // cabinet mesh (BuiltinMeshes.h).
+            if (Mesh* mesh = keyword == "shape" ? dynamic_pptr_cast<Mesh>(object) : nullptr)
+            {
+                std::string kind, count, control;
+                if (!parser.Word(kind) || !parser.Word(count) || !parser.Word(control))
+                    break;
+                char* end = nullptr;
+                const long buttons = std::strtol(count.c_str(), &end, 10);
+                bool good = *end == '\0';
+                // An optional `swatch <u v of the body> <of the trim> <of the caps>`.
+                CabinetSwatch swatch;
+                bool swatched = false;
+                if (good && !parser.AtLineEnd())
+                {
+                    std::string word;
+                    good = parser.Word(word) && word == "swatch";
+                    float uv[6];
+                    for (float& value : uv)
+                    {
+                        char* numberEnd = nullptr;
+                        good = good && !parser.AtLineEnd() && parser.Word(word);
+                        value = good ? std::strtof(word.c_str(), &numberEnd) : 0.0f;
+                        good = good && *numberEnd == '\0';
+                    }
+                    swatch = {Vector2f(uv[0], uv[1]), Vector2f(uv[2], uv[3]), Vector2f(uv[4], uv[5])};
+                    swatched = true;
+                }
+                MeshSource source;
+                if (kind != "cabinet" || !good || (control != "stick" && control != "wheel") ||
+                    !MakeCabinetSource(int(buttons), control == "stick" ? kCabinetStick : kCabinetWheel, source,
+                                       swatched ? &swatch : nullptr))
+                {
+                    parser.Fail("shape needs: shape cabinet <buttons 0 to 6> stick|wheel "
+                                "[swatch <u> <v> <u> <v> <u> <v>]");
+                    break;
+                }
+                FillMeshFromSource(*mesh, source);
+                if (!describeObject())
+                    break;
+                if (!parser.AtLineEnd())
+                {
+                    parser.Fail("unexpected text after 'shape'");
                     break;
                 }
                 continue;

@@ -58,6 +58,19 @@
 //                                      (relative to the description), with
 //                                      an optional compression level 0-3;
 //                                      fields given after it apply on top
+//   or with
+//   shape cabinet <buttons> stick|wheel the hall's arcade cabinet built in
+//                                      code (BuiltinMeshes.h) with that
+//                                      control panel, 0 to 6 buttons; with
+//                                      swatch <u v> <u v> <u v> the body,
+//                                      the trim and the caps in one
+//                                      sub-mesh on those texels of a swatch
+//                                      texture, the screen the second
+// A Texture2D object may hold the line
+//   swatch <width> <height> <r g b>... its pixels, one colour (each channel
+//                                      0 to 1) a texel, row by row from the
+//                                      first, in the declared
+//                                      m_TextureFormat, without mip levels
 // An AnimationClip object may hold the line
 //   compress                           its m_RotationCurves, given plain,
 //                                      are written compressed (the clip

@@ -1,11 +1,12 @@
 // Swaps two named objects of a scene at start: the first is hidden, the
-// second shown.
+// second shown. In the hall the start stop's cabinet stands as a plain box
+// (the stand-in) beside its modelled body until the scene starts.
 using DovedArizez;
 
 public class CabinetObjectSwap : MonoBehaviour
 {
-    const string kHiddenName = "CabinetSwapHidden";
-    const string kShownName = "CabinetSwapShown";
+    const string kHiddenName = "StandInBody";
+    const string kShownName = "ModelledBody";
 
     public GameObject hiddenObject;
     public GameObject shownObject;

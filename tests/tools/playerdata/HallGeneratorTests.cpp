@@ -2,6 +2,8 @@
 // and the layouts it refuses.
 #include "tools/playerdata/HallGenerator.h"
 
+#include "tools/playerdata/BuiltinFont.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -267,6 +270,9 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
     const std::string full = Layout("");
     const std::string kScreens = "screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\n"
                                  "label-material @4\nsprite-script @5\n";
+    const std::string kCabinets = "cabinet-shader @7\ncabinet-screen @8\n";
+    const char* kCabinetUsage =
+        "28: cabinet needs: cabinet \"<title>\" <buttons 0 to 6> stick|wheel <r> <g> <b> (each 0 to 1) [name \"<name>\"]";
     const Row rows[] = {
         {Layout("stop 3\n"), "77: stop 3 is given twice"},
         {full.substr(0, full.find("stop 17")), "72: stop 17 is missing"},
@@ -307,6 +313,28 @@ TEST(HallGenerator, RefusesBadLayoutsWithTheirLine)
         {Layout(kScreens + "group G\n    under\n"), "84: under needs: under <name> (or under - for the screen's root)"},
         {Layout(kScreens + "row 300 \"R\" GoToHall 10\n"),
          "83: row needs: row <id> \"<name>\" <method> <width> <height> [\"<text>\"]"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    button B GoToHall 0 0 10 10\n    inactive now\n"),
+         "85: inactive needs a button before it and nothing after it"},
+        {Layout(kScreens + "screen 200 \"T\" at 0 0 0\n    label L \"x\" 0 0 1\n    inactive\n"),
+         "85: inactive needs a button before it and nothing after it"},
+        // A cabinet: its button count, control, colour and the materials it needs.
+        {std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 1 stick 1 1 1\n"),
+         "26: a cabinet needs the cabinet-shader and cabinet-screen lines before it"},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 7 stick 1 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 pedal 1 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1.5 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 2 stick 1 1 1 name\n"),
+         kCabinetUsage},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"),
+                                        "stop 5\n    cabinet \"P\" 2 stick 1 1 1\n    cabinet \"Q\" 2 stick 1 1 1\n"),
+         "29: a stop has one cabinet"},
+        {kCabinets + std::regex_replace(full, std::regex("stop 5\n"), "stop 5\n    cabinet \"P\" 0 wheel 0 0 0\n"),
+         "79: labels need the label-script and label-material lines"},
     };
     for (const Row& row : rows)
     {
@@ -407,4 +435,114 @@ TEST(HallGenerator, AStopsOwnZoneSizesOnlyItsTriggerZone)
         std::regex_replace(Layout(""), std::regex("stop 5\n"), "stop 5\n    zone 2.5 4\n");
     EXPECT_FALSE(GenerateHallDescription(bad, "layout.txt", out, error));
     EXPECT_NE(error.find("zone needs three sizes"), std::string::npos) << error;
+}
+
+// A cabinet stop: the stop hangs unturned under a pivot root that has its
+// place and turn (the cabinet object turns its parent); its body draws the
+// shared mesh of its control panel under its own colour, the shared trim
+// and controls and the layout's screen material; its title sits on the
+// marquee, shrunk to fit a long one.
+TEST(HallGenerator, ACabinetHangsUnderItsPivotWithItsModelledBody)
+{
+    std::string layout = "cabinet-shader @7\ncabinet-screen @8\nlabel-script @3\nlabel-material @4\n" +
+                         Layout("");
+    layout = std::regex_replace(layout, std::regex("stop 5\n    at 20 0 0\n"),
+                                "stop 5\n    at 20 0 0 yaw 90\n    id 9000\n"
+                                "    cabinet \"Plum\" 2 stick 0.5 0.25 1 name \"Shown\"\n");
+    layout = std::regex_replace(layout, std::regex("stop 6\n"),
+                                "stop 6\n    cabinet \"A Much Longer Title\" 2 stick 0.1 0.2 0.3\n");
+    layout = std::regex_replace(layout, std::regex("stop 7\n"), "stop 7\n    cabinet \"W\" 2 wheel 0 0 0\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+
+    // The stop keeps its name and children; its transform sits at the
+    // pivot's origin, and the pivot is a root at the stop's place.
+    std::smatch stop;
+    ASSERT_TRUE(std::regex_search(out, stop, std::regex("object 9001 Transform\n    m_GameObject @9000\n    m_LocalPosition "
+                                                        "\\{x 0 y 0 z 0\\}\n    m_LocalRotation \\{x 0 y 0 z 0 w 1\\}\n"
+                                                        "    m_LocalScale \\{x 1 y 1 z 1\\}\n    m_Father @([0-9]+)\n")))
+        << "the stop under its pivot";
+    const std::string pivot = stop[1].str();
+    std::smatch root;
+    ASSERT_TRUE(std::regex_search(out, root, std::regex("object " + pivot + " Transform\n    m_GameObject @([0-9]+)\n"
+                                                        "    m_LocalPosition \\{x 20 y 0 z 0\\}\n    m_LocalRotation "
+                                                        "\\{x 0 y 0.70710[0-9]* z 0 w 0.70710[0-9]*\\}\n"
+                                                        "    m_LocalScale \\{x 1 y 1 z 1\\}\n    m_Children \\[ @9001 \\]\n")));
+    EXPECT_EQ(root.str().find("m_Father"), std::string::npos) << "the pivot is a root";
+    EXPECT_NE(out.find("object " + root[1].str() + " GameObject\n    m_Component [ {first 4 second @" + pivot +
+                       "} ]\n    m_Name \"CabinetPlumora Pivot\""),
+              std::string::npos);
+    EXPECT_EQ(All(out, "m_Name \"(Cabinet[A-Za-z]+ Pivot)\"").size(), 3u) << "only the cabinets have pivots";
+
+    // One swatch texture: a row for each cabinet in the stops' order, its
+    // body's colour, then the trim's and the controls' (the same in every
+    // row); one material on it for all the cabinets.
+    const std::vector<std::string> swatch = All(out, "\n    swatch 4 4 ([0-9. e-]+)\n");
+    ASSERT_EQ(swatch.size(), 1u);
+    std::vector<float> texels;
+    {
+        std::istringstream in(swatch[0]);
+        float value;
+        while (in >> value)
+            texels.push_back(value);
+    }
+    ASSERT_EQ(texels.size(), 4u * 4u * 3u);
+    const float bodies[3][3] = {{0.5f, 0.25f, 1.0f}, {0.1f, 0.2f, 0.3f}, {0, 0, 0}};
+    for (size_t row = 0; row < 4; ++row)
+    {
+        const float* texel = &texels[row * 12];
+        if (row < 3)
+            for (size_t c = 0; c < 3; ++c)
+                EXPECT_FLOAT_EQ(texel[c], bodies[row][c]) << "row " << row;
+        for (size_t c = 0; c < 6; ++c)
+            EXPECT_FLOAT_EQ(texel[3 + c], texels[3 + c]) << "row " << row << ": the trim and the controls";
+    }
+    EXPECT_NE(texels[3], texels[6]) << "the trim and the controls differ";
+    const std::vector<std::string> material = All(out, "object ([0-9]+) Material\n    m_Name \"Cabinet Swatch\"\n"
+                                                       "    m_Shader @7\n");
+    ASSERT_EQ(material.size(), 1u);
+    // A mesh for each cabinet, its UVs on the texels of its row (the
+    // middles of the row's first three texels).
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick swatch 0.125 0.125 0.375 0.125 0.625 0.125)\n").size(), 1u);
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 stick swatch 0.125 0.375 0.375 0.375 0.625 0.375)\n").size(), 1u);
+    EXPECT_EQ(All(out, "\n    shape (cabinet 2 wheel swatch 0.125 0.625 0.375 0.625 0.625 0.625)\n").size(), 1u);
+    const std::vector<std::string> names = All(out, "m_Name \"(Shown|Body)\"\n");
+    EXPECT_EQ(names, (std::vector<std::string>{"Shown", "Body", "Body"}));
+    EXPECT_EQ(All(out, "m_Materials \\[(@" + material[0] + " @8)\\]").size(), 3u)
+        << "every cabinet draws with the swatch's material and the screen's";
+    EXPECT_EQ(All(out, "m_Size \\{x 0.800000012 y 1.85000002 z 0.800000012\\}\n    m_IsTrigger false\n    m_Center "
+                       "(\\{x 0 y 0.925000012 z 0.0500000007\\})")
+                  .size(),
+              3u)
+        << "each body's box encloses its cabinet";
+
+    // The titles on the marquees: the short one at the largest size, the
+    // long one smaller.
+    const std::vector<std::string> signs = All(out, "text \"(Plum|A Much Longer Title)\"\n    characterSize [0-9.e-]+\n");
+    EXPECT_EQ(signs, (std::vector<std::string>{"Plum", "A Much Longer Title"}));
+    const std::vector<std::string> sizes =
+        All(out, "text \"(?:Plum|A Much Longer Title)\"\n    characterSize ([0-9.e-]+)\n");
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_FLOAT_EQ(std::strtof(sizes[0].c_str(), nullptr), 0.009f);
+    EXPECT_LT(std::strtof(sizes[1].c_str(), nullptr), 0.009f);
+    EXPECT_LE(BuiltinTextWidth("A Much Longer Title") * std::strtof(sizes[1].c_str(), nullptr), 0.72f * 0.9f + 1e-4f)
+        << "the long title fits the marquee";
+}
+
+// A button with "-" for its method has no handler and invokes nothing (its
+// own script acts); an inactive one starts inactive, its label under it.
+TEST(HallGenerator, AButtonWithoutAMethodCanStartInactive)
+{
+    const std::string layout =
+        Layout("screens sharedassets0.assets\nbutton-script @1\nhandler-script @2\nlabel-script @3\n"
+               "label-material @4\nscreen 200 \"T\" at 0 0 0\n    button Held - 0 0 10 10 \"Hold\"\n    inactive\n"
+               "    script @9\n    button Tap GoToHall 20 0 10 10\n");
+    std::string out, error;
+    ASSERT_TRUE(GenerateHallDescription(layout, "layout.txt", out, error)) << error;
+    EXPECT_EQ(All(out, "m_Name \"(Held|Tap)\"\n    m_Layer 0\n    m_IsActive true\n"),
+              (std::vector<std::string>{"Tap"}));
+    EXPECT_EQ(All(out, "m_Name \"(Held)\"\n    m_Layer 0\n    m_IsActive false\n").size(), 1u);
+    EXPECT_EQ(All(out, "m_Script (@2)\n").size(), 1u) << "only the tap button has a handler";
+    EXPECT_EQ(All(out, "methodToInvoke (\"\")\n").size(), 1u);
+    EXPECT_EQ(All(out, "m_Script (@9)\n").size(), 1u) << "the held button's own script";
 }

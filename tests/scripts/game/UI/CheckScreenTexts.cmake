@@ -91,6 +91,7 @@ if(SCENARIO STREQUAL "hall")
         expect_texts("^dialog "
                      "dialog SelectButton OnPromptChoice defined True"
                      "dialog PlayButton OnPromptChoice defined True"
+                     "dialog SpinButton OnPromptChoice defined True"
                      "dialog text Music, movies, news")
         # Select enters the stop, whose movie screen plays; Play, with the
         # screen's two movies given again, moves it to the second.
