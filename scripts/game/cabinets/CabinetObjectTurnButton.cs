@@ -2,8 +2,8 @@
 // inactive until then) when the current stop is a cabinet, and every frame
 // the button is held down sends the stop "Turn" with speed (degrees a
 // second), except while the camera is tweening (flying to the chosen
-// cabinet or back). At other stops the button never comes into being, so it
-// neither shows nor takes touches there.
+// cabinet or back). At other stops the button stays inactive, so it neither
+// shows nor takes touches there.
 using DovedArizez;
 
 public class CabinetObjectTurnButton : MonoBehaviour
@@ -13,6 +13,7 @@ public class CabinetObjectTurnButton : MonoBehaviour
     public float speed = 60.0f;
     public string buttonName = "SpinButton";
 
+    Transform button;
     UIControlBase control;
 
     static HallNavigator Navigator()
@@ -21,24 +22,45 @@ public class CabinetObjectTurnButton : MonoBehaviour
         return main != null ? main.GetComponent(typeof(HallNavigator)) as HallNavigator : null;
     }
 
+    static bool AtCabinet(HallNavigator navigator)
+    {
+        GameObject stop = navigator != null ? navigator.CurrentStop : null;
+        return stop != null && stop.GetComponent(typeof(CabinetObject)) != null;
+    }
+
     void Start()
     {
-        HallNavigator navigator = Navigator();
-        GameObject stop = navigator != null ? navigator.CurrentStop : null;
-        Transform button = transform.Find(buttonName);
-        if (button == null || stop == null || stop.GetComponent(typeof(CabinetObject)) == null)
-            return;
-        button.gameObject.SetActiveRecursively(true);
-        control = button.GetComponent(typeof(UIControlBase)) as UIControlBase;
+        button = transform.Find(buttonName);
+        if (button != null)
+            control = button.GetComponent(typeof(UIControlBase)) as UIControlBase;
+        Update();
+    }
+
+    // Whatever activates the prompt as a whole (its dialog's showing, a
+    // pop-up shown again), the button stays away from the other stops.
+    bool KeepShownAtCabinet(HallNavigator navigator)
+    {
+        bool shown = AtCabinet(navigator);
+        if (button.gameObject.active != shown)
+            button.gameObject.SetActiveRecursively(shown);
+        return shown;
     }
 
     void Update()
     {
-        if (control == null || control.controlState != UIControlBase.CONTROL_STATE.ACTIVE)
+        if (button == null)
             return;
         HallNavigator navigator = Navigator();
-        if (navigator == null || navigator.IsTweening() || navigator.CurrentStop == null)
+        if (!KeepShownAtCabinet(navigator) || control == null ||
+            control.controlState != UIControlBase.CONTROL_STATE.ACTIVE || navigator.IsTweening())
             return;
         navigator.CurrentStop.SendMessage(kTurnMessage, speed, SendMessageOptions.DontRequireReceiver);
+    }
+
+    // Again after the other scripts' updates, before the frame is drawn.
+    void LateUpdate()
+    {
+        if (button != null)
+            KeepShownAtCabinet(Navigator());
     }
 }

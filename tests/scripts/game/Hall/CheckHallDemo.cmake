@@ -155,31 +155,34 @@ endfunction()
 # the hall again after the pause panel's exit, and the
 # basketball and air-hockey stations further round the ring, the
 # air-hockey game started there, the physics table of stop 16 in play, and
-# the hall from where the free walk's keys took the walker, the media
+# the rolled-ball lane's score and balls left in a game, the physics
+# table's goal counts, the hall from where the free walk's keys took the
+# walker, the media
 # wall's news panels, and stop 6 at the end of the round; on the way back
 # round the ring, each cabinet's attract picture 120 frames after its play
 # button (the pictures its own stop's play button shows), the pool table and
-# both air-hockey tables at the end of their games and the basketball hoop
-# when its clock has run out; then the menus: the main menu, the news, the
+# both air-hockey tables at the end of their games, the basketball hoop's
+# score and clock in a game and when its clock has run out; then the menus: the main menu, the news, the
 # collection and its showpiece in the item viewer, the cabinets, how to
 # play, the game service's achievements and leaderboards, a cabinet's pause
 # panel showing its facts, the arcade's cabinet information and its
 # controls, and stop 0, reached by the cabinets screen's first row; then the
 # product list off the network under the failure's alert and empty, on the
-# network with its products and scrolled, and stop 0 again with the
-# promotion's shield and like view.
-set(tour_frames 60 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 6300 6840 7140 8400
-                8580 9420 10260 11100 11940 12780 13620 16440 19200 23040 31860 32400 33240 34080 34920
-                35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640 39300
-                39600 39720 39900 40020 40380)
+# network with its products and scrolled, stop 0 again with the
+# promotion's shield and like view, and its cabinet turned by the Spin button.
+set(tour_frames 60 360 600 720 1080 1260 1440 1800 2040 2820 3180 3960 4680 6300 6840 7140 8400
+                8580 9420 10260 11100 11940 12780 13620 16440 19200 21240 23040 24780 31860 32400 33240 34080
+                34920 35940 36060 36300 36420 36780 37020 37260 37620 38280 38460 38640 39300
+                39600 39720 39900 40020 40380 40620)
 set(tour_names tour-alert tour-title tour-news tour-stop8 tour-stop7 tour-attract tour-play tour-points tour-back
-               tour-basketball tour-airhockey tour-hockey tour-physics tour-walk tour-media tour-stop6
+               tour-basketball tour-airhockey tour-hockey tour-rolledball tour-physics tour-walk tour-media tour-stop6
                cabinet-stakewell cabinet-plumora cabinet-dunvarra2 cabinet-dunvarra cabinet-orbalon
-               cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-physics-end tour-basketball-end cabinet-mazewick
+               cabinet-hoopstrel cabinet-cruzell tour-pool tour-hockey-end tour-physics-score tour-physics-end
+               tour-basketball-clock tour-basketball-end cabinet-mazewick
                cabinet-blastmere cabinet-roadvane cabinet-frothbar
                menu-main menu-news menu-collection menu-viewer menu-cabinets menu-howto menu-achievements
                menu-leaderboards pause-facts pause-about pause-controls tour-stop0
-               promo-failure promo-empty promo-list promo-scrolled tour-stop0-promo)
+               promo-failure promo-empty promo-list promo-scrolled tour-stop0-promo tour-spin)
 # The tour's menus (from file frame 35840): each screen with its caption and
 # the first of its texts, drawn (differing from the hall's picture at stop
 # 7, frame 37920, on more than half the view); the game service's
@@ -426,22 +429,17 @@ if(SCENARIO STREQUAL "walk")
     foreach(stop RANGE 8 14)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
-    # The view-mode button twice out of the chosen table, back to stop 13's
-    # lane, out of it the same way, and on to the physics table of stop 16.
-    list(APPEND expected
-        "state Hall view FreeWalk stop 14 history 3 level Hall"
-        "state Hall view Guided stop 14 history 3 level Hall"
-        "state Hall view Guided stop 13 history 3 level Hall"
-        "state Hall view FreeWalk stop 13 history 3 level Hall"
-        "state Hall view Guided stop 13 history 3 level Hall")
+    # The station pop-up's way back out of the chosen table (the guided
+    # view stays), back to stop 13's lane, out of it the same way, and on to
+    # the physics table of stop 16.
+    list(APPEND expected "state Hall view Guided stop 13 history 3 level Hall")
     foreach(stop RANGE 14 16)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
-    # The view-mode button three times at the physics table, once more
-    # back to the guided view, and the next stop: the media wall.
+    # Out of the physics table by its pop-up's way back, the view-mode
+    # button to the free walk and once more back to the guided view, and the
+    # next stop: the media wall.
     list(APPEND expected
-        "state Hall view FreeWalk stop 16 history 3 level Hall"
-        "state Hall view Guided stop 16 history 3 level Hall"
         "state Hall view FreeWalk stop 16 history 3 level Hall"
         "state Hall view Guided stop 16 history 3 level Hall"
         "state Hall view Guided stop 17 history 3 level Hall")
@@ -452,7 +450,7 @@ if(SCENARIO STREQUAL "walk")
     # Back round the ring by the previous-stop button: every cabinet of
     # stops 6 to 0 entered by its play button and left by its pause panel's
     # exit, past the media wall and the physics table to the pool table, out
-    # of it by the view-mode button twice, to the air-hockey table and out of
+    # of it by its pop-up's way back, to the air-hockey table and out of
     # it the same way, on to the physics table and out of it the same way,
     # back past the pool and air-hockey tables and the rolled-ball lane to
     # the basketball hoop, out of it the same way, and the cabinets of stops
@@ -476,22 +474,12 @@ if(SCENARIO STREQUAL "walk")
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
     list(APPEND expected
-        "state Hall view FreeWalk stop 15 history 3 level Hall"
-        "state Hall view Guided stop 15 history 3 level Hall")
-    list(APPEND expected
-        "state Hall view Guided stop 14 history 3 level Hall"
-        "state Hall view FreeWalk stop 14 history 3 level Hall"
         "state Hall view Guided stop 14 history 3 level Hall"
         "state Hall view Guided stop 15 history 3 level Hall"
-        "state Hall view Guided stop 16 history 3 level Hall"
-        "state Hall view FreeWalk stop 16 history 3 level Hall"
         "state Hall view Guided stop 16 history 3 level Hall")
     foreach(stop 15 14 13 12)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
     endforeach()
-    list(APPEND expected
-        "state Hall view FreeWalk stop 12 history 3 level Hall"
-        "state Hall view Guided stop 12 history 3 level Hall")
     foreach(stop 11 10 9 8)
         list(APPEND expected "state Hall view Guided stop ${stop} history 3 level Hall")
         expect_cabinet(${stop})
@@ -696,12 +684,10 @@ if(SCENARIO STREQUAL "walk")
     if(NOT stored EQUAL total)
         fail("the preferences hold a total of '${stored}' points, not the ${total} of the results ${reports}")
     endif()
-    # Each switch to the free walk frees the walker and each switch back
-    # locks it, the last free walk made from a stop that was only browsed.
-    set(wanted "walker locked")
-    foreach(toggle 14 13 16 16 15 14 16 12)
-        list(APPEND wanted "walker free" "walker locked")
-    endforeach()
+    # The one switch to the free walk, made from a stop that was only
+    # browsed, frees the walker and the switch back locks it (a station's
+    # way back keeps the guided view).
+    set(wanted "walker locked" "walker free" "walker locked")
     set(runs "")
     set(previous "")
     foreach(line ${lines})
@@ -762,7 +748,7 @@ if(SCENARIO STREQUAL "walk")
         fail("walking in and out of the table's trigger zone gave the pop-ups '${zone_popups}'")
     endif()
     string(REGEX MATCHALL "NavigatorPress [^\n]*" presses "${analytics}")
-    if(NOT presses STREQUAL "NavigatorPress {\"name\":\"airhockey\"}")
+    if(NOT presses STREQUAL "NavigatorPress {\"name\":\"physicsairhockey\"}")
         fail("the trigger zone reported '${presses}', not the physics table once")
     endif()
     if(turned_yaw GREATER -10)
