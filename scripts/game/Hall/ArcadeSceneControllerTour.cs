@@ -191,9 +191,19 @@ public partial class ArcadeSceneController
     public void SetStopByName(string stopName)
     {
         int found = IndexOfStop(stopName);
-        if (found >= 0)
-            stopIndex = found;
-        ReadCurrentStopPose();
+        if (found >= 0 || navigator == null || string.IsNullOrEmpty(stopName))
+        {
+            if (found >= 0)
+                stopIndex = found;
+            ReadCurrentStopPose();
+            return;
+        }
+        // A hall object off the ring (one the free walk reaches) is itself
+        // the stop now: the navigator keeps it and its pose is read, while
+        // the ring's index stays where the tour left it. Giving the navigator
+        // the ring's stop instead would leave the chosen object entered with
+        // another stop's pop-up.
+        navigator.ReadStopPose(stopName, out stopBasePosition, out stopFocus, out orbitProfile);
     }
 
     public void OnStopReached()

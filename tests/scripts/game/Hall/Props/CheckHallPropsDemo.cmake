@@ -130,6 +130,9 @@ expect_texts("^tap media " "tap media 1 miss 0 elsewhere 0")
 
 expect_texts("^relay " "relay SignArcade flickers 2" "relay SignOpen flickers 2")
 
+# A hall object off the ring, once chosen, stays the navigator's stop (not
+# the ring's stop the tour left), so its way back leaves it.
 expect_texts("^walk "
-    "walk DropTower popup true stop DropTower entered true state Hall"
-    "walk TrophyCase popup true stop TrophyCase entered true state ScreenSix")
+    "walk DropTower popup true stop DropTower then DropTower entered true state Hall"
+    "walk TrophyCase popup true stop TrophyCase then TrophyCase entered true state ScreenSix")
+expect_texts("^left " "left DropTower entered false")

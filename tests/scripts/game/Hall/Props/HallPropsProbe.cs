@@ -209,7 +209,11 @@ public class HallPropsProbe : MonoBehaviour
             Navigator().DismissStopPopup();
         }
         else if (frame == kLeaveStand + 140)
+        {
+            // Left by its way back: the exit reached the tower itself.
+            Print("left DropTower entered " + Entered("DropTower"));
             PlaceRig(Vector3.zero);
+        }
         else if (frame == kIntoCase)
             WalkInto("TrophyCase");
         else if (frame == kSelectCase)
@@ -434,10 +438,15 @@ public class HallPropsProbe : MonoBehaviour
         bool popup = navigator.popup != null;
         string stop = navigator.CurrentStop != null ? navigator.CurrentStop.name : "none";
         navigator.SelectCurrentStop();
+        string chosen = navigator.CurrentStop != null ? navigator.CurrentStop.name : "none";
+        Print("walk " + propName + " popup " + (popup ? "true" : "false") + " stop " + stop + " then " + chosen +
+              " entered " + Entered(propName) + " state " + ArcadeSceneController.Instance.state);
+    }
+
+    static string Entered(string propName)
+    {
         GameObject prop = GameObject.Find(propName);
         HallObjectBase hallObject = prop != null ? prop.GetComponent(typeof(HallObjectBase)) as HallObjectBase : null;
-        Print("walk " + propName + " popup " + (popup ? "true" : "false") + " stop " + stop + " entered " +
-              (hallObject != null && hallObject.isEntered ? "true" : "false") + " state " +
-              ArcadeSceneController.Instance.state);
+        return hallObject != null && hallObject.isEntered ? "true" : "false";
     }
 }
