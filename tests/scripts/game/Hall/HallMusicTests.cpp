@@ -8,6 +8,7 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
+#include "tests/support/audio/WavSoundSystem.h"
 #include "tests/support/mono/ScriptComponentEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,39 +24,6 @@ using namespace scripttest;
 
 namespace
 {
-// The audio kit writing into a WAV file, so that sources really play.
-class SoundSystem
-{
-public:
-    SoundSystem()
-    {
-        audio = static_cast<AudioManager*>(
-            Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerByIndex(kAudioManager, audio);
-        audio->AfterLoad(0);
-        audio->CloseSoundSystem();
-        AudioKit::System* system = audio->GetSystem();
-        wavPath = (std::filesystem::temp_directory_path() / ("hall-music-" + std::to_string(getpid()) + ".wav"))
-                      .string();
-        running = system->setOutput(AudioKit::kOutputWavFileManual) == AudioKit::kOk &&
-                  system->setWavOutput(wavPath.c_str(), true) == AudioKit::kOk &&
-                  system->setSoftwareFormat(44100, 2) == AudioKit::kOk && audio->StartSoundSystem();
-    }
-    ~SoundSystem()
-    {
-        audio->CloseSoundSystem();
-        SetManagerByIndex(kAudioManager, nullptr);
-        DeleteObjectWithLabel(audio);
-        std::error_code ignored;
-        std::filesystem::remove(wavPath, ignored);
-    }
-    bool running = false;
-
-private:
-    AudioManager* audio = nullptr;
-    std::string wavPath;
-};
-
 class RecordingBackend : public PluginBackend
 {
 public:
@@ -119,7 +87,7 @@ protected:
 
     bool Arrive(bool withClip = true) { return Flag("Arrive", std::vector<void*>{&withClip}.data(), 1); }
 
-    SoundSystem sound;
+    WavSoundSystem sound{"hall-music"};
     RecordingBackend backend;
     std::string answers;
     MonoBehaviour* rig = nullptr;

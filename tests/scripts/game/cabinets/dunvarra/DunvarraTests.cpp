@@ -6,6 +6,7 @@
 #include "tests/scripts/game/cabinets/titles/CabinetTitleTest.h"
 
 #include "tests/scripts/game/cabinets/dunvarra/DunvarraFakeDriver.h"
+#include "tests/support/audio/WavSoundSystem.h"
 
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/BaseClasses/GameManager.h"
@@ -32,40 +33,6 @@ void Write32(uint32_t address, uint32_t value)
 {
     faketitle::Board().Write(address, {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)});
 }
-
-// A sound system for one test, writing to a WAV file that is mixed only by
-// hand (so clips have their lengths, and nothing ends by itself).
-class SoundSystem
-{
-public:
-    SoundSystem()
-    {
-        audio = static_cast<AudioManager*>(
-            Object::Produce(AudioManager::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
-        SetManagerByIndex(kAudioManager, audio);
-        audio->AfterLoad(0);
-        audio->CloseSoundSystem();
-        AudioKit::System* system = audio->GetSystem();
-        wavPath = (std::filesystem::temp_directory_path() / ("dunvarra-speech-" + std::to_string(getpid()) + ".wav"))
-                      .string();
-        running = system->setOutput(AudioKit::kOutputWavFileManual) == AudioKit::kOk &&
-                  system->setWavOutput(wavPath.c_str(), true) == AudioKit::kOk &&
-                  system->setSoftwareFormat(44100, 2) == AudioKit::kOk && audio->StartSoundSystem();
-    }
-    ~SoundSystem()
-    {
-        audio->CloseSoundSystem();
-        SetManagerByIndex(kAudioManager, nullptr);
-        DeleteObjectWithLabel(audio);
-        std::error_code ignored;
-        std::filesystem::remove(wavPath, ignored);
-    }
-    bool running = false;
-
-private:
-    AudioManager* audio = nullptr;
-    std::string wavPath;
-};
 
 const TitleRow kDunvarra = {.className = "Dunvarra",
                             .gameId = "dunvarra",
@@ -388,7 +355,7 @@ TEST_F(DunvarraTest, TheVariantLoadsItsOwnSetAndReadsItsOwnAddresses)
 // the same ids in the frame that reports them.
 TEST_F(DunvarraTest, TheVariantsSpeechPlaysInOrderEachAfterThePreviousClip)
 {
-    SoundSystem sound;
+    WavSoundSystem sound("dunvarra-speech");
     ASSERT_TRUE(sound.running);
     TitleCabinet& c = Make("DunvarraVariant", "dunvarra2");
     c.StartUp();
