@@ -47,9 +47,6 @@ public static class MusicPlayer
         get { return DevicePlatform.IsDevice && _musicLibraryIsPlaying(); }
     }
 
-    // The cabinets' query (the plug-in's player), as they have always asked.
-    public static bool IsPlaying { get { return IsPluginPlayerPlaying; } }
-
     public static void ShowPicker()
     {
         if (!DevicePlatform.IsDevice)

@@ -99,6 +99,16 @@ object ${behaviour} MonoBehaviour
     endif()
 endfunction()
 
+# build_probed_source_demo(<assembly> <first path ID> <class>...): the same
+# on a copy of the source's data/ in ${WORK}/src, its demo description as
+# it stands.
+function(build_probed_source_demo assembly first)
+    file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
+    set(description ${WORK}/src/data/hall/demo.txt)
+    file(READ ${description} text)
+    build_probed_demo(${description} "${text}" ${assembly} ${first} ${ARGN})
+endfunction()
+
 # run_test_program(<name> [WORKING_DIRECTORY <folder>] COMMAND <command>...)
 # Runs the command with a time limit of 120 s; unless it exits with status 0
 # the test fails with its output, under <name>. Leaves the standard output in

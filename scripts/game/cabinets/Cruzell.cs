@@ -94,7 +94,7 @@ public class Cruzell : EmuGameBase
     public override void RunForOneFrame()
     {
         CruzellNative.Cruzell_RunForOneFrame();
-        if (soundAndScoresEnabled && !MusicPlayer.IsPlaying)
+        if (soundAndScoresEnabled && !MusicPlayer.IsPluginPlayerPlaying)
         {
             GetPlayedSounds();
             DispatchPlayedSounds();

@@ -1148,7 +1148,7 @@ public partial class EmuGameBase : MonoBehaviour
             RunForOneFrame();
             if (logInputBits)
                 LogInputBits(bitsBeforeRun | controlBits);
-            if (soundAndScoresEnabled && !MusicPlayer.IsPlaying)
+            if (soundAndScoresEnabled && !MusicPlayer.IsPluginPlayerPlaying)
             {
                 GetPlayedSounds();
                 DispatchPlayedSounds();

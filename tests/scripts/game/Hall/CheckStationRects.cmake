@@ -29,10 +29,7 @@ macro(fail why)
     message(FATAL_ERROR "${size}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
 
-file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
-set(description ${WORK}/src/data/hall/demo.txt)
-file(READ ${description} text)
-build_probed_demo(${description} "${text}" StationRectsProbe.dll 4960 StationRectsProbe)
+build_probed_source_demo(StationRectsProbe.dll 4960 StationRectsProbe)
 
 file(READ ${SOURCE}/data/hall/names.json names)
 string(JSON stop_count LENGTH "${names}" StopNames)

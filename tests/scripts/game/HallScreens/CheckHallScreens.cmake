@@ -23,10 +23,7 @@ macro(fail why)
 endmacro()
 
 # The demo's data with the probe.
-file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
-set(description ${WORK}/src/data/hall/demo.txt)
-file(READ ${description} text)
-build_probed_demo(${description} "${text}" HallScreensProbe.dll 4950 HallScreensProbe)
+build_probed_source_demo(HallScreensProbe.dll 4950 HallScreensProbe)
 
 # The stand-in game service's player, with 6000 points.
 file(WRITE ${WORK}/prefs.json

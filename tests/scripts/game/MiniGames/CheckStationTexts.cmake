@@ -25,10 +25,7 @@ macro(fail why)
     message(FATAL_ERROR "${size}: ${why}\nthe probe saw:\n${seen}")
 endmacro()
 
-file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
-set(description ${WORK}/src/data/hall/demo.txt)
-file(READ ${description} text)
-build_probed_demo(${description} "${text}" StationTextsProbe.dll 4950 StationTextsProbe)
+build_probed_source_demo(StationTextsProbe.dll 4950 StationTextsProbe)
 
 # numbers(<regex> <variable>): the number each matching line's one group
 # catches, in order.

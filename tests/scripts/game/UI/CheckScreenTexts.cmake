@@ -41,10 +41,7 @@ macro(fail why)
 endmacro()
 
 # The demo's data with the probe in the hall's scene.
-file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
-set(description ${WORK}/src/data/hall/demo.txt)
-file(READ ${description} text)
-build_probed_demo(${description} "${text}" TextsProbe.dll 4950 TextsProbe)
+build_probed_source_demo(TextsProbe.dll 4950 TextsProbe)
 
 # play(<size> <frames> [<environment>...]): arcade headless on the probed
 # demo with the scenario's input; sets all, lines and seen.

@@ -20,10 +20,7 @@ set(ENV{XDG_DATA_HOME} ${WORK}/home)
 set(ENV{XDG_CACHE_HOME} ${WORK}/cache)
 set(ENV{DUZAD_REACHABILITY} 2)
 
-file(COPY ${SOURCE}/data DESTINATION ${WORK}/src)
-set(description ${WORK}/src/data/hall/demo.txt)
-file(READ ${description} text)
-build_probed_demo(${description} "${text}" CabinetTurnProbe.dll 4950 CabinetTurnProbe)
+build_probed_source_demo(CabinetTurnProbe.dll 4950 CabinetTurnProbe)
 
 execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size 240x160 --data ${WORK}/app/Data
                         --prefs ${WORK}/prefs.json --input ${INPUT} --frames 1260
