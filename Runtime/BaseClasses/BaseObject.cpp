@@ -121,17 +121,17 @@ bool InMatrix(int classID)
 
 Object::Object(MemoryLabel label, ObjectCreationMode mode)
     : m_InstanceID(0), m_IsPersistent(false), m_HideFlags(0), m_TemporaryFlags(0), m_MemLabel(label),
-      m_ScriptingHandle(0), m_CachedScriptingObject(nullptr)
+      m_ScriptingHandle(0), m_ScriptingHandleIsWeak(false)
 {
 }
 
 Object::~Object()
 {
     EraseFromIDMap(m_InstanceID);
-    // A strong handle caches no wrapper pointer (MakeScriptingHandleStrong):
-    // the wrapper is reached through the handle, so a script that still holds
-    // it sees a destroyed object instead of a dangling address.
-    if (m_CachedScriptingObject == nullptr && m_ScriptingHandle != 0)
+    // A script that still holds the wrapper of a strong handle
+    // (MakeScriptingHandleStrong) sees a destroyed object instead of a
+    // dangling address.
+    if (!m_ScriptingHandleIsWeak && m_ScriptingHandle != 0)
     {
         ScriptingBackend& backend = GetScriptingBackend();
         if (void* wrapper = backend.GetTarget(m_ScriptingHandle))
@@ -502,6 +502,13 @@ size_t Object::GetInstanceIDMapBucketCount()
     return s_IDMap != nullptr ? s_IDMap->bucket_count() : 0;
 }
 
+void* Object::GetCachedScriptingObject() const
+{
+    if (!m_ScriptingHandleIsWeak || m_ScriptingHandle == 0)
+        return nullptr;
+    return GetScriptingBackend().GetTarget(m_ScriptingHandle);
+}
+
 void Object::SetScriptingObjectWeak(Object* object, void* wrapper)
 {
     ScriptingBackend& backend = GetScriptingBackend();
@@ -510,16 +517,21 @@ void Object::SetScriptingObjectWeak(Object* object, void* wrapper)
         if (object->m_ScriptingHandle != 0)
             backend.FreeHandle(object->m_ScriptingHandle);
         object->m_ScriptingHandle = backend.NewWeakHandle(wrapper);
-        object->m_CachedScriptingObject = wrapper;
+        object->m_ScriptingHandleIsWeak = true;
         return;
     }
-    if (object->m_CachedScriptingObject == nullptr)
+    if (!object->m_ScriptingHandleIsWeak)
         return;
-    backend.ClearNativePointer(object->m_CachedScriptingObject);
+    // The wrapper may have been collected meanwhile (the handle is weak): only
+    // a live one has a back pointer to clear.
     if (object->m_ScriptingHandle != 0)
+    {
+        if (void* alive = backend.GetTarget(object->m_ScriptingHandle))
+            backend.ClearNativePointer(alive);
         backend.FreeHandle(object->m_ScriptingHandle);
+    }
     object->m_ScriptingHandle = 0;
-    object->m_CachedScriptingObject = nullptr;
+    object->m_ScriptingHandleIsWeak = false;
 }
 
 void Object::MakeScriptingHandleStrong(Object* object)
@@ -532,7 +544,7 @@ void Object::MakeScriptingHandleStrong(Object* object)
     // The weak link goes; the wrapper keeps pointing at this object, which
     // the strong handle now keeps alive.
     backend.FreeHandle(object->m_ScriptingHandle);
-    object->m_CachedScriptingObject = nullptr;
+    object->m_ScriptingHandleIsWeak = false;
     object->m_ScriptingHandle = strong;
 }
 
@@ -544,7 +556,7 @@ bool Object::MakeScriptingHandleWeak(Object* object)
     void* target = backend.GetTarget(object->m_ScriptingHandle);
     backend.FreeHandle(object->m_ScriptingHandle);
     object->m_ScriptingHandle = 0;
-    object->m_CachedScriptingObject = nullptr;
+    object->m_ScriptingHandleIsWeak = false;
     if (target == nullptr)
         return false;
     SetScriptingObjectWeak(object, target);

@@ -100,7 +100,9 @@ public:
     uint32_t GetTemporaryFlags() const { return m_TemporaryFlags; }
     void SetTemporaryFlags(uint32_t flags) { m_TemporaryFlags = flags & 0xFF; }
     uint32_t GetScriptingHandle() const { return m_ScriptingHandle; }
-    void* GetCachedScriptingObject() const { return m_CachedScriptingObject; }
+    // The wrapper bound through the weak handle, fetched from the handle (the
+    // collector may move it); null when the handle is strong or there is none.
+    void* GetCachedScriptingObject() const;
     const char* GetClassName() const;
 
     // Class registry.
@@ -161,7 +163,7 @@ private:
     uint32_t m_TemporaryFlags : 8;
     MemoryLabel m_MemLabel;
     uint32_t m_ScriptingHandle;
-    void* m_CachedScriptingObject;
+    bool m_ScriptingHandleIsWeak;
 };
 
 // The three callbacks of a class; any may be null.

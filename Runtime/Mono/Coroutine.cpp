@@ -93,8 +93,17 @@ void CoroutineReleaseInternalCall(MonoObject* self)
 }
 } // namespace
 
+namespace
+{
+MonoObject* EnumeratorOf(const Coroutine* record)
+{
+    return record->m_CoroutineEnumeratorGCHandle != 0 ? mono_gchandle_get_target(record->m_CoroutineEnumeratorGCHandle)
+                                                      : nullptr;
+}
+} // namespace
+
 Coroutine::Coroutine()
-    : m_CoroutineEnumerator(nullptr), m_CoroutineEnumeratorGCHandle(0), m_CoroutineMethod(nullptr),
+    : m_CoroutineEnumeratorGCHandle(0), m_CoroutineMethod(nullptr),
       m_MoveNext(nullptr), m_Current(nullptr), m_MoveNextEntry(nullptr), m_CurrentEntry(nullptr),
       m_Behaviour(nullptr), m_RefCount(0), m_IsReferencedByMono(false), m_DoneRunning(false),
       m_ContinueWhenFinished(nullptr), m_WaitingFor(nullptr), m_AsyncOperation(nullptr), m_CoroutineListNode(this)
@@ -119,7 +128,6 @@ Coroutine* MonoBehaviour::CreateCoroutine(MonoObject* enumerator, MonoMethod* me
 
     Coroutine* record = new Coroutine();
     ++s_RecordCount;
-    record->m_CoroutineEnumerator = enumerator;
     record->m_CoroutineEnumeratorGCHandle = mono_gchandle_new(enumerator, 0);
     record->m_CoroutineMethod = method;
     record->m_MoveNext = moveNext;
@@ -158,7 +166,7 @@ void RunCoroutineStep(Coroutine* record)
 {
     ++record->m_RefCount;
     MonoObject* exception = nullptr;
-    MonoObject* moved = CallEnumerator(record->m_CoroutineEnumerator, record->m_MoveNext, &exception);
+    MonoObject* moved = CallEnumerator(EnumeratorOf(record), record->m_MoveNext, &exception);
     const bool keepGoing = exception == nullptr && moved != nullptr && *static_cast<MonoBoolean*>(mono_object_unbox(moved)) != 0;
     const int noted = record->m_RefCount;
     ReleaseCoroutine(record);
@@ -193,7 +201,7 @@ void RunCoroutineStep(Coroutine* record)
     if (behaviour == nullptr)
         return;
 
-    MonoObject* yielded = CallEnumerator(record->m_CoroutineEnumerator, record->m_Current, &exception);
+    MonoObject* yielded = CallEnumerator(EnumeratorOf(record), record->m_Current, &exception);
     if (exception != nullptr)
     {
         LogManagedException(exception, BehaviourInstanceContext(behaviour));
@@ -320,7 +328,6 @@ void ReleaseCoroutine(void* userData)
         mono_gchandle_free(record->m_CoroutineEnumeratorGCHandle);
         record->m_CoroutineEnumeratorGCHandle = 0;
     }
-    record->m_CoroutineEnumerator = nullptr;
     if (!record->m_IsReferencedByMono)
         DeleteRecord(record);
 }

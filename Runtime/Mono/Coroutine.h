@@ -38,8 +38,9 @@ typedef void (*CoroutineCleanupFunction)(void* record);
 
 struct Coroutine
 {
-    MonoObject* m_CoroutineEnumerator;
-    uint32_t m_CoroutineEnumeratorGCHandle; // strong while the record runs
+    // The enumerator, kept through its handle (strong while the record
+    // runs): the collector may move it, so its address is fetched per step.
+    uint32_t m_CoroutineEnumeratorGCHandle;
     MonoMethod* m_CoroutineMethod;          // null when started with an enumerator
     MonoMethod* m_MoveNext;
     MonoMethod* m_Current;

@@ -219,7 +219,7 @@ const ScriptComponentHooks& GetScriptComponentHooks()
 }
 
 MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
-    : Behaviour(label, mode), m_GUIState(nullptr), m_ScriptClass(nullptr), m_Instance(nullptr),
+    : Behaviour(label, mode), m_GUIState(nullptr), m_ScriptClass(nullptr), m_HasInstance(false),
       m_MethodCache(nullptr), m_CompiledEntries(nullptr), m_MethodMap(nullptr), m_UpdateNode(this),
       m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this),
       m_ScriptClassKind(kScriptKindUnresolved), m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true),
@@ -262,9 +262,14 @@ void MonoBehaviour::SetName(const char* name)
         m_Name = name != nullptr ? name : "";
 }
 
+MonoObject* MonoBehaviour::GetInstance() const
+{
+    return m_HasInstance ? GetBoundManagedWrapper(const_cast<MonoBehaviour*>(this)) : nullptr;
+}
+
 bool MonoBehaviour::IsInstanceAlive() const
 {
-    return IsAlive(m_Instance);
+    return IsAlive(GetInstance());
 }
 
 MonoMethod* MonoBehaviour::GetMethod(int row) const
@@ -310,13 +315,13 @@ void MonoBehaviour::ReleaseGUIIDList()
 
 void MonoBehaviour::ReleaseMonoInstance()
 {
-    if (MonoObject* instance = m_Instance)
+    if (MonoObject* instance = GetInstance())
     {
         UnbindManagedWrapper(this);
         WrapperInstanceID(instance) = 0;
         WrapperNativePointer(instance) = nullptr;
-        m_Instance = nullptr;
     }
+    m_HasInstance = false;
     ReleaseGUIIDList();
     m_ScriptClass = nullptr;
     m_MethodCache = nullptr;
@@ -371,7 +376,7 @@ void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
 
     MonoClass* klass = script->GetScriptClass();
     if (instance != nullptr)
-        m_Instance = BindManagedWrapperStrong(instance, this);
+        m_HasInstance = BindManagedWrapperStrong(instance, this) != nullptr;
     else
     {
         MonoObject* created = mono_object_new(mono_domain_get(), klass);
@@ -382,7 +387,7 @@ void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
             LogMessage(text, 0, __FILE__, __LINE__, kLogModeWarning, GetInstanceID(), 0);
             return;
         }
-        m_Instance = BindManagedWrapperStrong(created, this);
+        m_HasInstance = BindManagedWrapperStrong(created, this) != nullptr;
     }
     m_ScriptClass = klass;
     m_ScriptClassKind = kind;
@@ -403,7 +408,7 @@ void MonoBehaviour::RebuildMonoInstance(MonoObject* instance)
             }
         if (constructor != nullptr)
         {
-            MonoObject* created = m_Instance;
+            MonoObject* created = GetInstance();
             MonoObject* exception = nullptr;
             mono_runtime_invoke(constructor, created, nullptr, &exception);
             if (exception != nullptr)
@@ -434,7 +439,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instan
 
 void MonoBehaviour::InvokeScriptMethod(int row)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
     CallStartIfNeeded();
@@ -448,9 +453,12 @@ void MonoBehaviour::InvokeCachedMethod(int row)
     MonoMethod* method = (*m_MethodCache)[size_t(row)];
     if (method == nullptr || !IsGameObjectActive())
         return;
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     MonoObject* exception = nullptr;
-    // Scripts run on the JIT, so there is no compiled entry to call directly.
+    // The call goes through the runtime's invoke even where the row has a
+    // compiled entry: the runtime's wrapper catches what the script throws,
+    // which called straight from here would unwind through the engine's
+    // frames.
     mono_runtime_invoke(method, instance, nullptr, &exception);
     if (exception != nullptr)
         LogManagedException(exception, InstanceContext(instance));
@@ -458,7 +466,7 @@ void MonoBehaviour::InvokeCachedMethod(int row)
 
 void MonoBehaviour::CallAwakeIfNeeded()
 {
-    if (m_AwakeCalled || m_Instance == nullptr || !IsGameObjectActive())
+    if (m_AwakeCalled || !m_HasInstance || !IsGameObjectActive())
         return;
     m_AwakeCalled = true;
     InvokeCachedMethod(kScriptAwake);
@@ -469,7 +477,7 @@ void MonoBehaviour::CallStartIfNeeded()
     if (m_StartCalled)
         return;
     m_StartCalled = true;
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
     if (MonoMethod* main = GetMethod(kScriptCoroutineMain))
@@ -484,7 +492,7 @@ void MonoBehaviour::CallStartIfNeeded()
 
 void MonoBehaviour::CallMethodLoggingExceptions(MonoMethod* method)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (method == nullptr || instance == nullptr)
         return;
     MonoObject* exception = nullptr;
@@ -497,7 +505,7 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, void* co
                                                     MonoObject** exception)
 {
     *exception = nullptr;
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     const int parameters = ParameterCount(method);
     if (parameters == 0)
         return mono_runtime_invoke(method, instance, nullptr, exception);
@@ -597,7 +605,7 @@ MonoObject* MonoBehaviour::InvokeMethodWithArgument(MonoMethod* method, void* co
 
 Coroutine* MonoBehaviour::CallMethodAllowCoroutine(MonoMethod* method, void* compiledEntry, MonoObject* argument)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     MonoObject* exception = nullptr;
     MonoObject* result = InvokeMethodWithArgument(method, compiledEntry, argument, &exception);
     if (exception != nullptr)
@@ -623,7 +631,7 @@ bool MonoBehaviour::CallMethodByName(const char* name)
 
 MonoMethod* MonoBehaviour::FindMethod(const char* name) const
 {
-    if (m_Instance == nullptr || m_MethodMap == nullptr || name == nullptr)
+    if (!m_HasInstance || m_MethodMap == nullptr || name == nullptr)
         return nullptr;
     auto found = m_MethodMap->find(name);
     return found != m_MethodMap->end() ? found->second : nullptr;
@@ -631,12 +639,12 @@ MonoMethod* MonoBehaviour::FindMethod(const char* name) const
 
 bool MonoBehaviour::CanHandleEngineMessage(int messageIndex) const
 {
-    return m_Instance != nullptr && GetMethod(kScriptFixedRowCount + messageIndex) != nullptr;
+    return m_HasInstance && GetMethod(kScriptFixedRowCount + messageIndex) != nullptr;
 }
 
 void MonoBehaviour::HandleEngineMessage(int messageIndex, MessageData& data)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     MonoMethod* method = instance != nullptr ? GetMethod(kScriptFixedRowCount + messageIndex) : nullptr;
     if (method == nullptr)
         return;
@@ -697,7 +705,7 @@ void MonoBehaviour::HandleEngineMessage(int messageIndex, MessageData& data)
 
 int MonoBehaviour::GetMessageMask() const
 {
-    if (m_Instance == nullptr)
+    if (!m_HasInstance)
         return 0;
     int mask = 0;
     auto has = [this](const MessageIdentifier& message) {
@@ -718,7 +726,7 @@ void MonoBehaviour::AfterLoad(int mode)
 {
     if (GameObject* go = GetGameObjectPtr())
         go->SetSupportedMessagesDirty();
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     Behaviour::AfterLoad(mode);
     if (instance == nullptr || !IsAlive(instance))
         return;
@@ -764,7 +772,7 @@ void MonoBehaviour::AfterLoad(int mode)
 
 void MonoBehaviour::AddToManager()
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
     const int order = GetExecutionOrder();
@@ -823,7 +831,7 @@ void MonoBehaviour::RemoveFromManager()
     m_GUINode.RemoveFromList();
     m_RenderObjectNode.RemoveFromList();
 
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr)
         return;
 
@@ -871,7 +879,7 @@ void MonoBehaviour::WillDestroyComponent()
         return;
     }
     m_Destroying = true;
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr || !m_AwakeCalled)
         return;
     if (m_ScriptClassKind == kScriptKindScriptableObject)
@@ -887,7 +895,7 @@ void MonoBehaviour::WillDestroyComponent()
 
 bool MonoBehaviour::DisableScriptDataObject()
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (m_Script.GetInstanceID() == 0 || instance == nullptr)
         return true;
     if (m_ScriptClassKind == kScriptKindScriptableObject)

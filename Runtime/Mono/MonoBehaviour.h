@@ -166,7 +166,9 @@ public:
     int GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     void RebuildMonoInstance(MonoObject* instance);
     void ReleaseMonoInstance();
-    MonoObject* GetInstance() const { return m_Instance; }
+    // The managed instance, fetched from its handle at each call: the
+    // collector may move it between calls.
+    MonoObject* GetInstance() const;
     // The instance exists and its native pointer is still set.
     bool IsInstanceAlive() const;
     MonoClass* GetScriptClass() const { return m_ScriptClass; }
@@ -218,7 +220,9 @@ private:
     PPtr<MonoScript> m_Script;
     std::string m_Name;
     MonoClass* m_ScriptClass;
-    MonoObject* m_Instance;
+    // The instance is bound to this behaviour through its handles; only
+    // whether there is one is kept here.
+    bool m_HasInstance;
     const ScriptMethodCache* m_MethodCache;
     const ScriptCompiledEntries* m_CompiledEntries;
     const ScriptMethodMap* m_MethodMap;

@@ -136,7 +136,7 @@ MonoObject* MonoBehaviour::GetGUIIDList()
 
 bool MonoBehaviour::CallOnGUI(InputEvent& event, int layoutFlag, int endFlag1, int endFlag2, int skinMode)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     if (instance == nullptr || GetMethod(kScriptGUI) == nullptr)
         return false;
     CallStartIfNeeded();
@@ -245,7 +245,7 @@ void* MonoBehaviour::GetAudioCustomFilterDSP() const
 
 bool MonoBehaviour::CallAudioFilterRead(float* data, int sampleCount, int channels)
 {
-    MonoObject* instance = m_Instance;
+    MonoObject* instance = GetInstance();
     MonoMethod* method = instance != nullptr ? GetMethod(kScriptAudioFilterRead) : nullptr;
     if (method == nullptr || data == nullptr || sampleCount < 0)
         return false;

@@ -536,8 +536,8 @@ template <> void MonoBehaviour::Transfer<BinaryWriteTransfer>(BinaryWriteTransfe
 {
     PPtr<MonoScript> script = m_Script;
     TransferHeader(transfer, script);
-    if (m_Instance != nullptr)
-        TransferScriptInstance(transfer, m_Instance, mono_object_get_class(m_Instance));
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, mono_object_get_class(instance));
 }
 
 template <> void MonoBehaviour::Transfer<BinaryReadTransfer>(BinaryReadTransfer& transfer)
@@ -546,8 +546,8 @@ template <> void MonoBehaviour::Transfer<BinaryReadTransfer>(BinaryReadTransfer&
     TransferHeader(transfer, script);
     // A changed script replaces the managed instance before its fields are read.
     SetScript(script);
-    if (m_Instance != nullptr)
-        TransferScriptInstance(transfer, m_Instance, mono_object_get_class(m_Instance));
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, mono_object_get_class(instance));
 }
 
 template <> void MonoBehaviour::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer& transfer)
@@ -556,14 +556,14 @@ template <> void MonoBehaviour::Transfer<PPtrRemapTransfer>(PPtrRemapTransfer& t
     TransferHeader(transfer, script);
     if (transfer.IsWritingBack())
         SetScript(script);
-    if (m_Instance != nullptr)
-        TransferScriptInstance(transfer, m_Instance, mono_object_get_class(m_Instance));
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, mono_object_get_class(instance));
 }
 
 template <> void MonoBehaviour::Transfer<TypeTreeTransfer>(TypeTreeTransfer& transfer)
 {
     PPtr<MonoScript> script = m_Script;
     TransferHeader(transfer, script);
-    if (m_Instance != nullptr)
-        TransferScriptInstance(transfer, m_Instance, mono_object_get_class(m_Instance));
+    if (MonoObject* instance = GetInstance())
+        TransferScriptInstance(transfer, instance, mono_object_get_class(instance));
 }

@@ -14,38 +14,29 @@ const size_t kInstanceIDOffset = sizeof(MonoObject);
 const size_t kNativePointerOffset = sizeof(MonoObject) + sizeof(void*);
 static_assert(sizeof(MonoObject) == 2 * sizeof(void*), "the object header is two words");
 
-// The object model clears a wrapper's back pointer and then frees the native
-// object's handle of it. The wrapper may have been collected meanwhile (the
-// handle is weak), so the back pointer is only written once the handle shows
-// that its target is still that wrapper: the clear is remembered here and
-// carried out by the FreeHandle that follows it on the same thread.
-thread_local MonoObject* t_PendingClear = nullptr;
-
 class MonoScriptingBackend : public ScriptingBackend
 {
 public:
     uint32_t NewWeakHandle(void* wrapper) override
     {
-        t_PendingClear = nullptr;
         return wrapper != nullptr ? mono_gchandle_new_weakref(static_cast<MonoObject*>(wrapper), 1) : 0;
     }
     uint32_t NewStrongHandle(void* wrapper) override
     {
-        t_PendingClear = nullptr;
         return wrapper != nullptr ? mono_gchandle_new(static_cast<MonoObject*>(wrapper), 1) : 0;
     }
     void* GetTarget(uint32_t handle) override { return handle != 0 ? mono_gchandle_get_target(handle) : nullptr; }
     void FreeHandle(uint32_t handle) override
     {
-        if (handle == 0)
-            return;
-        MonoObject* pending = t_PendingClear;
-        t_PendingClear = nullptr;
-        if (pending != nullptr && mono_gchandle_get_target(handle) == pending)
-            WrapperNativePointer(pending) = nullptr;
-        mono_gchandle_free(handle);
+        if (handle != 0)
+            mono_gchandle_free(handle);
     }
-    void ClearNativePointer(void* wrapper) override { t_PendingClear = static_cast<MonoObject*>(wrapper); }
+    // The object model passes a wrapper it has just fetched from its handle.
+    void ClearNativePointer(void* wrapper) override
+    {
+        if (wrapper != nullptr)
+            WrapperNativePointer(static_cast<MonoObject*>(wrapper)) = nullptr;
+    }
 
     // The unloading of unused assets.
     void CollectGarbage() override { mono_gc_collect(mono_gc_max_generation()); }

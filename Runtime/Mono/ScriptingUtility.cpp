@@ -86,15 +86,11 @@ MonoArray* FindAllObjectsOfType(MonoReflectionType* type, int mode)
     Object::FindAllDerivedObjects(classID, &ids, true);
     std::sort(ids.begin(), ids.end());
 
-    // Small results stay on the stack.
-    const size_t kStackEntries = 2000 / sizeof(MonoObject*);
-    MonoObject* stackKept[kStackEntries];
-    std::vector<MonoObject*> heapKept;
-    size_t keptCount = 0;
-    const bool onStack = ids.size() <= kStackEntries;
-    if (!onStack)
-        heapKept.reserve(ids.size());
-
+    // The engine objects are gathered first and their wrappers stored into
+    // the array one by one: a wrapper's address is only good until the next
+    // allocation, which may collect and move it.
+    std::vector<Object*> kept;
+    kept.reserve(ids.size());
     for (int id : ids)
     {
         Object* object = Object::IDToPointer(id);
@@ -114,15 +110,11 @@ MonoArray* FindAllObjectsOfType(MonoReflectionType* type, int mode)
             if (wrapperClass != klass && !mono_class_is_subclass_of(wrapperClass, klass, 1))
                 continue;
         }
-        if (onStack)
-            stackKept[keptCount++] = wrapper;
-        else
-            heapKept.push_back(wrapper), ++keptCount;
+        kept.push_back(object);
     }
-    MonoObject* const* kept = onStack ? stackKept : heapKept.data();
-    MonoArray* array = mono_array_new(mono_domain_get(), klass, keptCount);
-    for (size_t i = 0; i < keptCount; ++i)
-        mono_array_setref(array, i, kept[i]);
+    MonoArray* array = mono_array_new(mono_domain_get(), klass, kept.size());
+    for (size_t i = 0; i < kept.size(); ++i)
+        mono_array_setref(array, i, GetManagedWrapper(kept[i]));
     return array;
 }
 

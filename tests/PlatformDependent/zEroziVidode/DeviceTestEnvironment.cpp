@@ -24,7 +24,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libmonoboehm\n";
+    return "leak:libmonosgen\n";
 }
 #endif
 
