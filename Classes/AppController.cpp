@@ -9,6 +9,7 @@
 #include "PlatformDependent/zEroziVidode/ScriptedInput.h"
 #include "PlatformDependent/zEroziVidode/Services/ServiceHost.h"
 #include "PlatformDependent/zEroziVidode/Views/ViewCanvas.h"
+#include "Runtime/BaseClasses/ScriptingBackend.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
@@ -34,6 +35,7 @@ bool gAccelerometerSampleSeen = false;
 int gAccelerometerCountdown = 0;
 bool gExitRequested = false;
 bool gRunningPlayerLoop = false;
+bool gCollectEveryFrame = false;
 int gExitStatus = 0;
 std::string gBundlePath;
 
@@ -249,11 +251,18 @@ void PlayerLoopEntry()
     gRunningPlayerLoop = true;
     host->PlayerLoop();
     gRunningPlayerLoop = false;
+    if (gCollectEveryFrame)
+        GetScriptingBackend().CollectGarbage();
     if (host->IsQuitRequested())
     {
         PlayerShutdown();
         ShellExitProcess(0);
     }
+}
+
+void SetCollectEveryFrame(bool collect)
+{
+    gCollectEveryFrame = collect;
 }
 
 bool IsRunningPlayerLoop()

@@ -82,6 +82,10 @@ void PlayerStartup(const std::string& bundlePath);
 // One player-loop pass; a script's quit shuts the player down and ends the
 // process with status 0.
 void PlayerLoopEntry();
+// DUZAD_COLLECT_EVERY_FRAME: a full collection of the managed heap after
+// every frame, which moves every young object the engine might still hold an
+// address of (a test of the engine's handles under the moving collector).
+void SetCollectEveryFrame(bool collect);
 // True while a player-loop pass runs (scripts and the frame's rendering are
 // under way): the shell cannot start another pass then.
 bool IsRunningPlayerLoop();

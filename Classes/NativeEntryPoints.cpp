@@ -11,14 +11,18 @@
 #include "Classes/NativeEntryPoints.h"
 
 #include "Classes/AppController.h"
+#include "Classes/CompiledScriptModules.h"
 #include "Classes/RegisterAllClasses.h"
 #include "PlatformDependent/zEroziVidode/Services/PluginStandIns.h"
 #include "crosspromo/CrossPromoEntryPoints.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
 #include "Runtime/Mono/MonoBehaviourBindings.h"
+#include "Runtime/Mono/MonoRuntime.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <mono/jit/jit.h>
+#include <string>
 
 #if DUZAD_SHELL_HAS_T11_TITLES
 #include "Assets/Cabinets/Code/T11Boards/CruzellEntryPoints.h"
@@ -425,13 +429,47 @@ const void* GetRegisteredModulesAddress()
     return kNativeEntryPoints;
 }
 
+namespace
+{
+// The registered modules' names, for the start-up log.
+std::string gRegisteredModules;
+} // namespace
+
+// The program without a table of compiled modules (the test programs) runs
+// its managed code under the JIT.
+__attribute__((weak)) const CompiledScriptModule* GetCompiledScriptModules(size_t* count)
+{
+    *count = 0;
+    return nullptr;
+}
+
 void RegisterNativeEntryPoints()
 {
-    // Scripts run under the JIT: ahead-of-time-only mode stays off and no
-    // compiled module is registered. The direct-call flag is set first, as
-    // the script method cache reads it once it is built.
+    size_t count = 0;
+    const CompiledScriptModule* modules = GetCompiledScriptModules(&count);
+    // Both switches are set before the first module is registered. The
+    // runtime's ahead-of-time-only mode stays off: its full modules lack the
+    // wrappers of the engine's internal calls, and methods that call them
+    // would not run. The modules run what they hold and the JIT the rest.
     gAheadOfTimeOnly = false;
     gDirectCompiledCalls = true;
+    gRegisteredModules.clear();
+    if (count == 0)
+        return;
+    mono_jit_set_aot_mode(MONO_AOT_MODE_NORMAL);
+    for (size_t i = 0; i < count; ++i)
+    {
+        mono_aot_register_module(static_cast<void**>(*modules[i].information));
+        if (i != 0)
+            gRegisteredModules += ", ";
+        gRegisteredModules += modules[i].name;
+    }
+    SetAheadOfTimeModulesRegistered(true);
+}
+
+const std::string& GetRegisteredModuleNames()
+{
+    return gRegisteredModules;
 }
 
 bool GetDirectCompiledCallsEnabled()

@@ -46,8 +46,13 @@ bool NativeEntryPointAvailable(const NativeEntryPoint& entry);
 // nothing). Empty for a program linked with its exports on.
 std::vector<std::string> FindUnresolvedNativeEntryPoints();
 
-// Sets the runtime switches. Called once by main before anything else.
+// Sets the runtime switches and registers the program's compiled managed
+// modules (Classes/CompiledScriptModules.h) in their order; a program without
+// compiled modules runs its scripts under the JIT alone. Called once by main
+// before anything else.
 void RegisterNativeEntryPoints();
+// The registered modules' names in order, ", "-separated; empty under the JIT.
+const std::string& GetRegisteredModuleNames();
 bool GetDirectCompiledCallsEnabled();
 bool GetAheadOfTimeOnlyMode();
 

@@ -47,6 +47,7 @@ ProgramOptions ParseProgramOptions(int argc, const char* const* argv)
     options.pluginRecord = Variable("DUZAD_PLUGIN_RECORD");
     options.pluginAnswers = Variable("DUZAD_PLUGIN_ANSWERS");
     options.reachability = Variable("DUZAD_REACHABILITY");
+    options.collectEveryFrame = Variable("DUZAD_COLLECT_EVERY_FRAME");
     options.settingsFile = Variable("ARCADE_SETTINGS");
     for (int i = 1; i < argc && options.error.empty(); ++i)
     {

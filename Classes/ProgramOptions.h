@@ -23,6 +23,8 @@
 //   DUZAD_PLUGIN_ANSWERS  the file of answers the plug-in stand-ins give
 //   DUZAD_REACHABILITY    the internet reachability reported: 0, 1 or 2
 //                         (another text is reported once and ignored)
+//   DUZAD_COLLECT_EVERY_FRAME  1: a full collection of the managed heap after
+//                         every frame (a test switch)
 //   ARCADE_SETTINGS       the deployment settings file of the network
 //                         services and the cross-promotion module, instead
 //                         of settings.json in the data folder
@@ -52,6 +54,7 @@ struct ProgramOptions
     std::string pluginRecord;  // DUZAD_PLUGIN_RECORD
     std::string pluginAnswers; // DUZAD_PLUGIN_ANSWERS
     std::string reachability;  // DUZAD_REACHABILITY
+    std::string collectEveryFrame; // DUZAD_COLLECT_EVERY_FRAME
     std::string settingsFile;  // ARCADE_SETTINGS
     // Why the command line was refused (an unknown option, a missing value or
     // a value out of range); empty when it was accepted. Reading stops at the

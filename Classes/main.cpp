@@ -135,6 +135,7 @@ void HandDownEnvironmentSwitches(const ProgramOptions& options)
                                    options.frameTime > 0.0 ? &SimulatedFrameEndSeconds : nullptr);
     SetPluginTestFiles(options.pluginRecord, options.pluginAnswers);
     SetReachabilitySetting(options.reachability);
+    SetCollectEveryFrame(options.collectEveryFrame == "1");
     SetNetworkSettingsPath(options.settingsFile);
     SetCrossPromoSettingsPath(options.settingsFile);
 }
@@ -151,6 +152,10 @@ int main(int argc, char** argv)
 
     RegisterNativeEntryPoints();
     std::printf("-> registered mono modules %p\n", GetRegisteredModulesAddress());
+    if (!GetRegisteredModuleNames().empty())
+        std::printf("-> compiled modules: %s\n", GetRegisteredModuleNames().c_str());
+    else
+        std::printf("-> no compiled modules: the scripts run under the JIT\n");
     std::fflush(stdout);
     // Every entry point a script may bind must be found by its name.
     const std::vector<std::string> unresolved = FindUnresolvedNativeEntryPoints();

@@ -43,6 +43,7 @@ std::string s_AssembliesPath;
 RegisterInternalCallsFunction s_RegisterInternalCalls = nullptr;
 Thread::ThreadID s_MainManagedThread;
 bool s_HasMainManagedThread = false;
+bool s_AheadOfTimeModules = false;
 
 [[maybe_unused]] int CoreClrPlatformCallback(const char* imageName)
 {
@@ -121,8 +122,9 @@ bool InitializeMonoRuntime(const std::vector<std::string>& searchPaths, const st
     s_PlatformAssemblyDirectories = searchPaths;
 
     mono_set_defaults(0, mono_parse_default_optimizations("-float32"));
-    // The Boehm build aborts on its first collection under the default hybrid
-    // suspend; preemptive suspend works.
+    // Threads that run engine code between managed calls are stopped for a
+    // collection by signals: the default hybrid suspend waits for them to
+    // reach a safe point, which code outside the runtime never does.
     setenv("MONO_THREADS_SUSPEND", "preemptive", 1);
     // Line numbers in managed stack traces.
     mono_debug_init(MONO_DEBUG_FORMAT_MONO);
@@ -163,13 +165,12 @@ void ShutdownMonoRuntime()
 #endif
     // Objects destroyed after this point must not touch managed handles.
     UninstallMonoScriptingBackend();
-    // The runtime is stopped here and its memory goes with the process: the
-    // Boehm build's mono_jit_cleanup stops its own finalizer thread without
-    // ever taking it off the list of threads it then waits for, so every
-    // cleanup ends in a 2-second timeout ("Waiting on threads to park on
-    // joinable thread list timed out."), also in a process that never
-    // attached a thread. The runtime is started once per process and nothing
-    // managed runs after this, so the root domain is not torn down.
+    // The runtime is stopped here and its memory goes with the process:
+    // mono_jit_cleanup waits for the runtime's own threads to park and ends
+    // in a 2-second timeout ("Waiting on threads to park on joinable thread
+    // list timed out."), also in a process that never attached a thread. The
+    // runtime is started once per process and nothing managed runs after
+    // this, so the root domain is not torn down.
     s_State = kMonoRuntimeShutDown;
 }
 
@@ -228,4 +229,14 @@ void ConfigureMonoSecurity()
 MonoDomain* GetMonoRootDomain()
 {
     return s_State == kMonoRuntimeRunning ? mono_get_root_domain() : nullptr;
+}
+
+void SetAheadOfTimeModulesRegistered(bool registered)
+{
+    s_AheadOfTimeModules = registered;
+}
+
+bool AreAheadOfTimeModulesRegistered()
+{
+    return s_AheadOfTimeModules;
 }

@@ -6,10 +6,13 @@
 // runtime's main thread and registers the engine's internal calls. The
 // runtime cannot be started again after ShutdownMonoRuntime.
 //
-// The runtime is the Boehm build: managed objects never move, so native code
-// may keep pointers to them while a handle keeps them alive.
+// The runtime is the SGen build, whose collector moves young objects: native
+// code keeps a managed object across a collection only through a GC handle
+// (weak, strong or pinned) and fetches its address from the handle when it
+// needs it; addresses held on a thread's stack pin their objects.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -50,3 +53,9 @@ bool CurrentThreadIsMainManagedThread();
 void ConfigureMonoSecurity();
 
 MonoDomain* GetMonoRootDomain();
+
+// The process entry has registered ahead-of-time compiled modules with the
+// runtime: the methods they hold run as compiled, the rest (generic
+// instances and wrappers the modules lack) under the JIT.
+void SetAheadOfTimeModulesRegistered(bool registered);
+bool AreAheadOfTimeModulesRegistered();

@@ -732,9 +732,14 @@ bool IsTrueBoolean(MonoObject* object)
     return *static_cast<MonoBoolean*>(mono_object_unbox(object)) != 0;
 }
 
-void* GetCompiledEntry(MonoDomain*, MonoMethod*)
+void* GetCompiledEntry(MonoDomain*, MonoMethod* method)
 {
-    return nullptr;
+    // With compiled modules registered the runtime answers with a module's
+    // code (compiling only what the modules lack); under the JIT alone there
+    // is none.
+    if (method == nullptr || !AreAheadOfTimeModulesRegistered())
+        return nullptr;
+    return mono_compile_method(method);
 }
 
 int GetManagedFieldOffset(MonoClassField* field)

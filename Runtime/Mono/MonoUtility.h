@@ -128,7 +128,8 @@ MonoClass* ClassIDToScriptingClass(int classID);
 bool MethodHasAttribute(MonoMethod* method, MonoClass* attributeClass);
 // A non-null boxed boolean whose byte is not zero.
 bool IsTrueBoolean(MonoObject* object);
-// Scripts run on the JIT: there is no ahead-of-time entry, always null.
+// The ahead-of-time compiled code of the method, or null where the method
+// has none (scripts under the JIT).
 void* GetCompiledEntry(MonoDomain* domain, MonoMethod* method);
 int GetManagedFieldOffset(MonoClassField* field);
 int GetManagedFieldOffsetOrZero(MonoClassField* field);

@@ -1,5 +1,7 @@
 # Runs arcade headless: on an application folder without "mainData"
-# (start-up fails with status 1 after the launch lines), on one with it (the
+# (start-up fails with status 1 after the launch lines: the registration
+# line, then MODULES_LINE naming the compiled modules in their registration
+# order, then the delegate's first line), on one with it (the
 # demo data) for three frames (status 0, the registration line once, the
 # OpenGL ES 2.0 device's creation and renderer lines, the
 # engine interface assembly loaded into the runtime, the landscape screen
@@ -23,7 +25,7 @@ execute_process(COMMAND ${ARCADE} --headless --app ${WORK}/empty --prefs ${WORK}
 if(NOT status EQUAL 1)
     message(FATAL_ERROR "without mainData arcade exited with ${status}, not 1:\n${out}${err}")
 endif()
-string(REGEX MATCH "^-> registered mono modules 0x[0-9a-f]+\n-> applicationDidFinishLaunching\\(\\)\n(.*\n)?No mainData file was found, quitting player!\n   engine intialization failed\n$" ok "${out}")
+string(REGEX MATCH "^-> registered mono modules 0x[0-9a-f]+\n-> ${MODULES_LINE}\n-> applicationDidFinishLaunching\\(\\)\n(.*\n)?No mainData file was found, quitting player!\n   engine intialization failed\n$" ok "${out}")
 if(NOT ok)
     message(FATAL_ERROR "unexpected start-up lines without mainData:\n${out}")
 endif()
