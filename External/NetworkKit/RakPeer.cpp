@@ -268,6 +268,7 @@ bool RakPeerInterface::Connect(const char* host, uint16_t port, const char* pass
 
 void RakPeerInterface::Shutdown(unsigned blockDurationMs)
 {
+    m_RepeatedLog.Flush(GetTimeMS(), true);
     if (m_Host == nullptr)
         return;
     // Without a block duration nothing is sent: the remote systems notice
@@ -322,7 +323,10 @@ void RakPeerInterface::Shutdown(unsigned blockDurationMs)
 void RakPeerInterface::Service()
 {
     if (m_Host == nullptr)
+    {
+        m_RepeatedLog.Flush(GetTimeMS());
         return;
+    }
     for (PluginInterface* plugin : m_Plugins)
         plugin->Update(*this);
     ENetEvent event;
@@ -372,7 +376,7 @@ void RakPeerInterface::ExpireHandshakes()
         if (now - pending.since < kHandshakeTimeoutMs)
             continue;
         const SystemAddress from = FromEnet(peer->address);
-        ReportDrop("half-open", from,
+        ReportRepeated("half-open", from,
                    "Dropped a half-open connection from " + from.ToString() + ": no handshake within " +
                        std::to_string(kHandshakeTimeoutMs) + " ms");
         enet_peer_reset(peer);
@@ -389,7 +393,7 @@ void RakPeerInterface::ExpireHandshakes()
             continue;
         }
         if (c.state == Connection::kAwaitingResponse)
-            ReportDrop("half-open", c.address,
+            ReportRepeated("half-open", c.address,
                        "Dropped a half-open connection from " + c.address.ToString() +
                            ": no answer to its challenge within " + std::to_string(kHandshakeTimeoutMs) + " ms");
         enet_peer_reset(it->first);
@@ -397,7 +401,7 @@ void RakPeerInterface::ExpireHandshakes()
     }
 }
 
-void RakPeerInterface::ReportDrop(const std::string& key, const SystemAddress& from, const std::string& line)
+void RakPeerInterface::ReportRepeated(const std::string& key, const SystemAddress& from, const std::string& line)
 {
     m_RepeatedLog.Report(key + " " + from.ToString(), line, GetTimeMS());
 }
@@ -619,7 +623,7 @@ void RakPeerInterface::HandleControl(Connection& c, const uint8_t* data, size_t 
         QueueSynthesised(c.address, c.guid, reason);
         return;
     }
-    ReportDrop("handshake", c.address, "Unexpected handshake message " + std::to_string(kind) + " from " + from);
+    ReportRepeated("handshake", c.address, "Unexpected handshake message " + std::to_string(kind) + " from " + from);
 }
 
 void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t length, bool reliable)
@@ -627,12 +631,12 @@ void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t len
     const std::string from = c.address.ToString();
     if (c.state != Connection::kConnected)
     {
-        ReportDrop("early", c.address, "Dropped a packet from " + from + " before its connection was accepted");
+        ReportRepeated("early", c.address, "Dropped a packet from " + from + " before its connection was accepted");
         return;
     }
     if (length == 0 || length > kMaxPacketBytes)
     {
-        ReportDrop("size", c.address, "Dropped a packet of " + std::to_string(length) + " bytes from " + from);
+        ReportRepeated("size", c.address, "Dropped a packet of " + std::to_string(length) + " bytes from " + from);
         return;
     }
     // The kit's own events never come from a remote system: passed on, they
@@ -641,7 +645,7 @@ void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t len
     const uint8_t id = stamped ? data[kTimestampHeaderBytes] : data[0];
     if (IsLocalEventID(id))
     {
-        ReportDrop("local " + std::to_string(id), c.address,
+        ReportRepeated("local " + std::to_string(id), c.address,
                    "Dropped a packet from " + from + ": it carries the local event identifier " + std::to_string(id));
         return;
     }
@@ -696,7 +700,7 @@ void RakPeerInterface::HandlePong(const uint8_t* data)
                              [&](const PendingPing& p) { return p.target == from && p.token == token; });
     if (ping == m_Pings.end())
     {
-        ReportDrop("pong", from, "Dropped a pong from " + from.ToString() + ": it answers no ping sent there");
+        ReportRepeated("pong", from, "Dropped a pong from " + from.ToString() + ": it answers no ping sent there");
         return;
     }
     m_Pings.erase(ping);
@@ -751,21 +755,21 @@ bool RakPeerInterface::AdmitConnectAttempt(const uint8_t* data, size_t length)
     const std::string text = from.ToString();
     if (halfOpenFromAddress >= kMaxHalfOpenPerAddress)
     {
-        ReportDrop("attempt", from,
+        ReportRepeated("attempt", from,
                    "Dropped a connection attempt from " + text +
                        ": too many of its connections are in their handshake");
         return false;
     }
     if (free == 0)
     {
-        ReportDrop("attempt", from, "Dropped a connection attempt from " + text + ": no connection slot is free");
+        ReportRepeated("attempt", from, "Dropped a connection attempt from " + text + ": no connection slot is free");
         return false;
     }
     // The last slots serve refusals: a second handshake from one address
     // may not take them.
     if (free <= kRefusalSlots && halfOpenFromAddress > 0)
     {
-        ReportDrop("attempt", from,
+        ReportRepeated("attempt", from,
                    "Dropped a connection attempt from " + text + ": the slots left are kept for refusals");
         return false;
     }
@@ -778,7 +782,7 @@ void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, 
     size_t& queued = m_QueuedPerSender[from];
     if (queued >= kMaxQueuedPacketsPerPeer)
     {
-        ReportDrop("queue", from, "Dropped a packet from " + from.ToString() + ": too many packets waiting");
+        ReportRepeated("queue", from, "Dropped a packet from " + from.ToString() + ": too many packets waiting");
         return;
     }
     Packet* packet = new Packet;

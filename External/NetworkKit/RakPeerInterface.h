@@ -255,6 +255,10 @@ public:
     // Runs the handler of a received call; returns an error text, or empty.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, SystemAddress sender);
 
+    // Logs a line about input from a remote system through the peer's
+    // RepeatedLog, under kind and the address (Service writes the counts).
+    void ReportRepeated(const std::string& kind, const SystemAddress& from, const std::string& line);
+
     // Queues a packet as if it had arrived from the address, past the
     // plug-ins (a plug-in reports its outcomes this way).
     void PushBackPacket(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes);
@@ -283,7 +287,7 @@ private:
     // Resets the half-open peers whose handshake time is over.
     void ExpireHandshakes();
     void HandlePong(const uint8_t* data);
-    void ReportDrop(const std::string& key, const SystemAddress& from, const std::string& line);
+
     void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true,
                bool throughPlugins = true);
     void QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id);

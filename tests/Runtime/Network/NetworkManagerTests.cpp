@@ -169,6 +169,12 @@ TEST_F(NetworkDispatchTest, ATimestampWithoutAMessageIsUnhandled)
     Packet packet = MakePacket({27, 0, 0, 0, 0, 0, 0, 0, 1});
     manager.DispatchPacket(packet);
     EXPECT_EQ(log.Count("Unhandled message 27 from 127.0.0.1:4000"), 1);
+    // Repeats from that sender are counted into one line.
+    for (int i = 0; i < 3; ++i)
+        manager.DispatchPacket(packet);
+    EXPECT_EQ(log.CountContaining("Unhandled message 27"), 1);
+    manager.GetPeer().Shutdown(0);
+    EXPECT_EQ(log.Count("Unhandled message 27 from 127.0.0.1:4000 (3 more times)"), 1);
 }
 
 TEST_F(NetworkDispatchTest, MisplacedAndTruncatedHandshakesAreDropped)
