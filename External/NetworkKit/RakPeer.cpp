@@ -377,8 +377,8 @@ void RakPeerInterface::ExpireHandshakes()
             continue;
         const SystemAddress from = FromEnet(peer->address);
         ReportRepeated("half-open", from,
-                   "Dropped a half-open connection from " + from.ToString() + ": no handshake within " +
-                       std::to_string(kHandshakeTimeoutMs) + " ms");
+                       "Dropped a half-open connection from " + from.ToString() + ": no handshake within " +
+                           std::to_string(kHandshakeTimeoutMs) + " ms");
         enet_peer_reset(peer);
         m_HalfOpen.erase(peer);
     }
@@ -394,8 +394,8 @@ void RakPeerInterface::ExpireHandshakes()
         }
         if (c.state == Connection::kAwaitingResponse)
             ReportRepeated("half-open", c.address,
-                       "Dropped a half-open connection from " + c.address.ToString() +
-                           ": no answer to its challenge within " + std::to_string(kHandshakeTimeoutMs) + " ms");
+                           "Dropped a half-open connection from " + c.address.ToString() +
+                               ": no answer to its challenge within " + std::to_string(kHandshakeTimeoutMs) + " ms");
         enet_peer_reset(it->first);
         it = m_Connections.erase(it);
     }
@@ -646,7 +646,8 @@ void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t len
     if (IsLocalEventID(id))
     {
         ReportRepeated("local " + std::to_string(id), c.address,
-                   "Dropped a packet from " + from + ": it carries the local event identifier " + std::to_string(id));
+                       "Dropped a packet from " + from + ": it carries the local event identifier " +
+                           std::to_string(id));
         return;
     }
     std::vector<uint8_t> bytes(data, data + length);
@@ -737,6 +738,7 @@ bool RakPeerInterface::AdmitConnectAttempt(const uint8_t* data, size_t length)
     const SystemAddress from = FromEnet(address);
     size_t free = 0;
     size_t halfOpenFromAddress = 0;
+    size_t halfOpenFromHost = 0;
     for (ENetPeer* peer = m_Host->peers; peer < m_Host->peers + m_Host->peerCount; ++peer)
     {
         if (peer->state == ENET_PEER_STATE_DISCONNECTED)
@@ -744,25 +746,39 @@ bool RakPeerInterface::AdmitConnectAttempt(const uint8_t* data, size_t length)
             ++free;
             continue;
         }
-        const bool sameAddress = peer->address.host == address.host && peer->address.port == address.port;
+        const bool sameHost = peer->address.host == address.host;
+        const bool sameAddress = sameHost && peer->address.port == address.port;
         // A repeated CONNECT of a connection ENet already has: ENet knows
         // what to do with it.
         if (sameAddress && peer->state != ENET_PEER_STATE_CONNECTING && peer->connectID == connect.connectID)
             return true;
-        if (sameAddress && IsHalfOpen(peer))
-            ++halfOpenFromAddress;
+        if (sameHost && IsHalfOpen(peer))
+        {
+            ++halfOpenFromHost;
+            halfOpenFromAddress += sameAddress ? 1 : 0;
+        }
     }
     const std::string text = from.ToString();
     if (halfOpenFromAddress >= kMaxHalfOpenPerAddress)
     {
         ReportRepeated("attempt", from,
-                   "Dropped a connection attempt from " + text +
-                       ": too many of its connections are in their handshake");
+                       "Dropped a connection attempt from " + text +
+                           ": too many of its connections are in their handshake");
+        return false;
+    }
+    // Many sockets of one host may not take every slot either.
+    if (halfOpenFromHost >= std::max(kMaxHalfOpenPerAddress, m_Host->peerCount / 2))
+    {
+        const SystemAddress host(from.binaryAddress, 0);
+        ReportRepeated("host attempt", host,
+                       "Dropped a connection attempt from " + text +
+                           ": too many connections from its host are in their handshake");
         return false;
     }
     if (free == 0)
     {
-        ReportRepeated("attempt", from, "Dropped a connection attempt from " + text + ": no connection slot is free");
+        ReportRepeated("attempt", from,
+                       "Dropped a connection attempt from " + text + ": no connection slot is free");
         return false;
     }
     // The last slots serve refusals: a second handshake from one address
@@ -770,7 +786,7 @@ bool RakPeerInterface::AdmitConnectAttempt(const uint8_t* data, size_t length)
     if (free <= kRefusalSlots && halfOpenFromAddress > 0)
     {
         ReportRepeated("attempt", from,
-                   "Dropped a connection attempt from " + text + ": the slots left are kept for refusals");
+                       "Dropped a connection attempt from " + text + ": the slots left are kept for refusals");
         return false;
     }
     return true;

@@ -20,9 +20,10 @@
 //
 // Half-open peers: an incoming peer that has not finished both handshakes
 // (ENet's and the kit's) within kHandshakeTimeoutMs of its first CONNECT is
-// reset. At most kMaxHalfOpenPerAddress of them may come from one address,
-// and the last kRefusalSlots free slots (kept so that a full server can
-// still refuse) take only one per address. A CONNECT beyond these limits is
+// reset. At most kMaxHalfOpenPerAddress of them may come from one address
+// (IP and port) and at most half the slots from one host (IP), and the last
+// kRefusalSlots free slots (kept so that a full server can still refuse)
+// take only one per address. A CONNECT beyond these limits is
 // dropped before ENet gives it a peer.
 //
 // Received data that starts with one of the kit's local event identifiers

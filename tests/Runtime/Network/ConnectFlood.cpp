@@ -1,6 +1,7 @@
 // A half-open flood against a listening peer:
-//   network_connect_flood <port> <count> <milliseconds>
-// From one UDP socket on 127.0.0.1, sends count ENet CONNECT commands (each
+//   network_connect_flood <port> <count> <milliseconds> [<sockets> [<source>]]
+// From one UDP socket (or that many, in turn) on 127.0.0.1 (or the source
+// address, another of 127.0.0.0/8), sends count ENet CONNECT commands (each
 // with its own connection identifier) to 127.0.0.1:port, spread evenly over
 // the given time, and never answers what comes back. Prints "flooding" once
 // the first has gone, and "sent N" at the end. Exit status 0, or 2 on bad
@@ -17,10 +18,11 @@
 #include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
-const char kUsage[] = "usage: network_connect_flood <port> <count> <milliseconds>\n";
+const char kUsage[] = "usage: network_connect_flood <port> <count> <milliseconds> [<sockets> [<source>]]\n";
 
 // One datagram as an ENet client starts a connection: the header with the
 // send time and no peer yet, then the CONNECT command.
@@ -54,7 +56,7 @@ size_t MakeConnect(uint8_t* out, uint32_t connectID)
 
 int main(int argc, char** argv)
 {
-    if (argc != 4)
+    if (argc < 4 || argc > 6)
     {
         std::fputs(kUsage, stderr);
         return 2;
@@ -62,19 +64,26 @@ int main(int argc, char** argv)
     const int port = std::atoi(argv[1]);
     const long count = std::atol(argv[2]);
     const long milliseconds = std::atol(argv[3]);
-    if (port <= 0 || port > 65535 || count <= 0 || milliseconds < 0)
+    const int socketCount = argc > 4 ? std::atoi(argv[4]) : 1;
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (port <= 0 || port > 65535 || count <= 0 || milliseconds < 0 || socketCount < 1 || socketCount > 256 ||
+        (argc > 5 && inet_pton(AF_INET, argv[5], &local.sin_addr) != 1))
     {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    const int fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in local{};
-    local.sin_family = AF_INET;
-    local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+    std::vector<int> sockets;
+    for (int i = 0; i < socketCount; ++i)
     {
-        std::perror("network_connect_flood: socket");
-        return 2;
+        const int fd = socket(AF_INET, SOCK_DGRAM, 0);
+        if (fd < 0 || bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0)
+        {
+            std::perror("network_connect_flood: socket");
+            return 2;
+        }
+        sockets.push_back(fd);
     }
     sockaddr_in target{};
     target.sin_family = AF_INET;
@@ -90,9 +99,9 @@ int main(int argc, char** argv)
         // Paced: datagram i leaves at i/count of the time.
         const auto due = start + std::chrono::microseconds(milliseconds * 1000 * i / count);
         std::this_thread::sleep_until(due);
+        const int fd = sockets[size_t(i) % sockets.size()];
         const size_t length = MakeConnect(datagram, uint32_t(0x5EED0000u + uint32_t(i)));
-        if (sendto(fd, datagram, length, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) ==
-            ssize_t(length))
+        if (sendto(fd, datagram, length, 0, reinterpret_cast<sockaddr*>(&target), sizeof target) == ssize_t(length))
             ++sent;
         // What the server answers is read and ignored.
         while (recv(fd, discard, sizeof discard, MSG_DONTWAIT) > 0)
@@ -105,6 +114,7 @@ int main(int argc, char** argv)
         }
     }
     std::printf("sent %ld\n", sent);
-    close(fd);
+    for (int fd : sockets)
+        close(fd);
     return 0;
 }

@@ -112,7 +112,7 @@ std::string Loopback(uint16_t port)
 class Flooder
 {
 public:
-    Flooder(uint16_t port, long count, long milliseconds)
+    Flooder(uint16_t port, long count, long milliseconds, int sockets = 1, const char* source = "127.0.0.1")
     {
         int fds[2];
         if (pipe(fds) != 0)
@@ -122,9 +122,11 @@ public:
         posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, fds[0]);
         const std::string portText = std::to_string(port), countText = std::to_string(count),
-                          timeText = std::to_string(milliseconds);
+                          timeText = std::to_string(milliseconds), socketText = std::to_string(sockets);
         char* argv[] = {const_cast<char*>(NETWORK_CONNECT_FLOOD), const_cast<char*>(portText.c_str()),
-                        const_cast<char*>(countText.c_str()), const_cast<char*>(timeText.c_str()), nullptr};
+                        const_cast<char*>(countText.c_str()),     const_cast<char*>(timeText.c_str()),
+                        const_cast<char*>(socketText.c_str()),    const_cast<char*>(source),
+                        nullptr};
         if (posix_spawn(&m_Pid, NETWORK_CONNECT_FLOOD, &actions, nullptr, argv, environ) != 0)
             m_Pid = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -329,52 +331,64 @@ TEST_F(KitDefenceTest, HalfOpenPeersAreLimitedPerAddressAndTimeOut)
     EXPECT_EQ(fromServer.Count(ID_NEW_INCOMING_CONNECTION), 0);
 }
 
-// A flood of 10,000 CONNECTs from another process over six seconds: a real
+// A flood of 10,000 CONNECTs from another process over six seconds, from
+// one socket beside the clients or from 16 sockets of another host: a real
 // client connects, and with the server then full another one is refused,
 // each within one handshake time and while the flood goes on. The drops
 // are reported in a few counted lines.
 TEST_F(KitDefenceTest, ARealClientConnectsAndAFullServerRefusesDuringAFlood)
 {
-    RakPeerInterface server;
-    const uint16_t port = StartServer(server, 1);
-    Received fromServer{&server, {}};
-    Flooder flooder(port, 10000, 6000);
-    ASSERT_TRUE(flooder.Started());
-    ASSERT_EQ(flooder.ReadLine(), "flooding");
-    // The flood has reached its limit when the server drops from it.
-    const std::string dropped = "Dropped a connection attempt from 127.0.0.1:";
-    ASSERT_TRUE(PumpUntil({&fromServer}, [&] { return CountLines(dropped) > 0; }));
+    struct Shape
+    {
+        int sockets;
+        const char* source;
+    };
+    for (const Shape& shape : {Shape{1, "127.0.0.1"}, Shape{16, "127.0.0.2"}})
+    {
+        const std::string row = std::to_string(shape.sockets) + " from " + shape.source;
+        KitLines().clear();
+        RakPeerInterface server;
+        const uint16_t port = StartServer(server, 1);
+        Received fromServer{&server, {}};
+        Flooder flooder(port, 10000, 6000, shape.sockets, shape.source);
+        ASSERT_TRUE(flooder.Started()) << row;
+        ASSERT_EQ(flooder.ReadLine(), "flooding") << row;
+        // The flood has reached its limit when the server drops from it.
+        const std::string dropped = std::string("Dropped a connection attempt from ") + shape.source + ":";
+        ASSERT_TRUE(PumpUntil({&fromServer}, [&] { return CountLines(dropped) > 0; })) << row;
 
-    RakPeerInterface first;
-    Received fromFirst{&first, {}};
-    auto start = Clock::now();
-    StartClient(first, port);
-    ASSERT_TRUE(PumpUntil(
-        {&fromServer, &fromFirst}, [&] { return fromFirst.Count(ID_CONNECTION_REQUEST_ACCEPTED) == 1; },
-        std::chrono::milliseconds(kHandshakeTimeoutMs)));
-    EXPECT_TRUE(flooder.Running()) << "the client connected after the flood";
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kHandshakeTimeoutMs));
+        RakPeerInterface first;
+        Received fromFirst{&first, {}};
+        auto start = Clock::now();
+        StartClient(first, port);
+        ASSERT_TRUE(PumpUntil({&fromServer, &fromFirst},
+                              [&] { return fromFirst.Count(ID_CONNECTION_REQUEST_ACCEPTED) == 1; },
+                              std::chrono::milliseconds(kHandshakeTimeoutMs)))
+            << row;
+        EXPECT_TRUE(flooder.Running()) << row << ": the client connected after the flood";
+        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kHandshakeTimeoutMs)) << row;
 
-    RakPeerInterface second;
-    Received fromSecond{&second, {}};
-    start = Clock::now();
-    StartClient(second, port);
-    ASSERT_TRUE(PumpUntil(
-        {&fromServer, &fromFirst, &fromSecond},
-        [&] { return fromSecond.Count(ID_NO_FREE_INCOMING_CONNECTIONS) == 1; },
-        std::chrono::milliseconds(kHandshakeTimeoutMs)));
-    EXPECT_TRUE(flooder.Running()) << "the refusal came after the flood";
-    EXPECT_EQ(server.NumberOfConnections(), 1u);
+        RakPeerInterface second;
+        Received fromSecond{&second, {}};
+        start = Clock::now();
+        StartClient(second, port);
+        ASSERT_TRUE(PumpUntil({&fromServer, &fromFirst, &fromSecond},
+                              [&] { return fromSecond.Count(ID_NO_FREE_INCOMING_CONNECTIONS) == 1; },
+                              std::chrono::milliseconds(kHandshakeTimeoutMs)))
+            << row;
+        EXPECT_TRUE(flooder.Running()) << row << ": the refusal came after the flood";
+        EXPECT_EQ(server.NumberOfConnections(), 1u) << row;
 
-    // Until the flood ends, then the counts of what was dropped.
-    PumpUntil({&fromServer, &fromFirst}, [&] { return !flooder.Running(); });
-    EXPECT_EQ(flooder.Wait(), 0);
-    EXPECT_EQ(server.NumberOfConnections(), 1u);
-    EXPECT_EQ(fromServer.Count(ID_NEW_INCOMING_CONNECTION), 1);
-    server.Shutdown(0);
-    EXPECT_GE(CountReported(dropped), 9900);
-    // One line at once and about one a second after.
-    EXPECT_LE(CountLines(dropped), 12);
+        // Until the flood ends, then the counts of what was dropped.
+        PumpUntil({&fromServer, &fromFirst}, [&] { return !flooder.Running(); });
+        EXPECT_EQ(flooder.Wait(), 0) << row;
+        EXPECT_EQ(server.NumberOfConnections(), 1u) << row;
+        EXPECT_EQ(fromServer.Count(ID_NEW_INCOMING_CONNECTION), 1) << row;
+        server.Shutdown(0);
+        EXPECT_GE(CountReported(dropped), 9900) << row;
+        // One line at once and about one a second after.
+        EXPECT_LE(CountLines(dropped), 12) << row << ::testing::PrintToString(KitLines());
+    }
 }
 
 // Remote data whose first byte (or first after a timestamp header) is one
