@@ -251,10 +251,8 @@ protected:
 };
 } // namespace
 
-TEST(RepeatedLogTest, TheFirstLineGoesAtOnceAndRepeatsAsOneCountedLine)
+TEST_F(KitDefenceTest, RepeatedLinesGoOnceAtFirstThenAsOneCountedLine)
 {
-    KitLines().clear();
-    SetKitLogFunction(CaptureKitLine);
     RepeatedLog log;
     log.Report("a", "line a", 0);
     for (uint64_t t : {100, 200, 300})
@@ -286,7 +284,6 @@ TEST(RepeatedLogTest, TheFirstLineGoesAtOnceAndRepeatsAsOneCountedLine)
     many.Flush(3001, true);
     EXPECT_EQ(KitLines().back(), "Dropped input from more addresses (49 more times)");
     EXPECT_EQ(KitLines().size(), RepeatedLog::kMaxKeys + 2);
-    SetKitLogFunction(nullptr);
 }
 
 // Twelve CONNECTs from one socket that never answers: two get a slot and
