@@ -23,8 +23,8 @@
 // reset. At most kMaxHalfOpenPerAddress of them may come from one address
 // (IP and port) and at most half the slots from one host (IP), and the last
 // kRefusalSlots free slots (kept so that a full server can still refuse)
-// take only one per address. A CONNECT beyond these limits is
-// dropped before ENet gives it a peer.
+// take only one per address. A CONNECT beyond these limits is dropped
+// before ENet gives it a peer.
 //
 // Received data that starts with one of the kit's local event identifiers
 // (IsLocalEventID) is dropped, and a pong is raised only from an address
@@ -157,8 +157,8 @@ void SetKitLogFunction(KitLogFunction function);
 // Rate-limited log lines, by key (a kind of drop and the peer it came
 // from): the first line of a key is written at once; repeats within a
 // second are counted and written as one line with the count ("... (N more
-// times)") by Flush once the second is over. At most kMaxKeys keys are tracked; lines for further
-// keys share one.
+// times)") by Flush once the second is over. At most kMaxKeys keys are
+// tracked; lines for further keys share one.
 class RepeatedLog
 {
 public:
@@ -288,7 +288,6 @@ private:
     // Resets the half-open peers whose handshake time is over.
     void ExpireHandshakes();
     void HandlePong(const uint8_t* data);
-
     void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true,
                bool throughPlugins = true);
     void QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id);
