@@ -116,4 +116,11 @@ const size_t kTimestampHeaderBytes = 9;
 const size_t kMaxPacketBytes = 64 * 1024;
 // Packets waiting to be taken from one sender; more are dropped.
 const size_t kMaxQueuedPacketsPerPeer = 256;
+
+// The identifiers the kit (and its plug-ins) raise themselves for local
+// events: connection outcomes, losses and refusals, pongs of unconnected
+// pings and punch-through outcomes. A remote system never sends them, so
+// received data that starts with one (after a timestamp header or not) is
+// dropped before it is queued.
+bool IsLocalEventID(uint8_t id);
 } // namespace NetworkKit

@@ -1,6 +1,7 @@
 #include "External/NetworkKit/RakPeerInterface.h"
 
 #include <enet/enet.h>
+#include <enet/protocol.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -45,9 +46,6 @@ const enet_uint32 kPingIntervalMs = 500;
 const enet_uint32 kPeerTimeoutMinimumMs = 6000;
 const enet_uint32 kPeerTimeoutMs = 6000;
 const enet_uint32 kSilenceLimitMs = 5500;
-// Connection slots beyond the limit, so a full server can still tell
-// callers why they are refused.
-const size_t kRefusalSlots = 4;
 
 // Unconnected ping and pong datagrams: the magic, the kind, the time.
 const uint8_t kPingMagic[3] = {'N', 'K', 'P'};
@@ -83,6 +81,13 @@ ENetAddress ToEnet(const SystemAddress& address)
     return result;
 }
 
+bool IsPendingState(ENetPeerState state)
+{
+    // Incoming: CONNECT answered, its acknowledgement awaited (or arrived and
+    // not yet raised as an event).
+    return state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT || state == ENET_PEER_STATE_CONNECTION_SUCCEEDED;
+}
+
 void ComputeProof(const std::string& password, const uint8_t* challenge, uint8_t* proof)
 {
     unsigned int length = kProofBytes;
@@ -94,6 +99,54 @@ void ComputeProof(const std::string& password, const uint8_t* challenge, uint8_t
 } // namespace
 
 void SetKitLogFunction(KitLogFunction function) { g_Log = function; }
+
+void RepeatedLog::Report(const std::string& key, const std::string& line, uint64_t now)
+{
+    auto found = m_Entries.find(key);
+    if (found == m_Entries.end() && m_Entries.size() >= kMaxKeys && key != "*")
+    {
+        Report("*", "Dropped input from more addresses", now);
+        return;
+    }
+    if (found == m_Entries.end())
+    {
+        KitLog(line);
+        Entry& entry = m_Entries[key];
+        entry.line = line;
+        entry.written = now;
+        return;
+    }
+    found->second.line = line;
+    ++found->second.repeats;
+    Flush(now);
+}
+
+void RepeatedLog::Flush(uint64_t now, bool force)
+{
+    for (auto it = m_Entries.begin(); it != m_Entries.end();)
+    {
+        Entry& entry = it->second;
+        if (!force && now - entry.written < kIntervalMs)
+        {
+            ++it;
+            continue;
+        }
+        if (entry.repeats == 0)
+        {
+            // Quiet for a whole second: the next one is written at once.
+            it = m_Entries.erase(it);
+            continue;
+        }
+        const char* unit = entry.repeats == 1 ? " more time)" : " more times)";
+        KitLog(entry.line + " (" + std::to_string(entry.repeats) + unit);
+        entry.repeats = 0;
+        entry.written = now;
+        if (force)
+            it = m_Entries.erase(it);
+        else
+            ++it;
+    }
+}
 
 struct RakPeerInterface::Connection
 {
@@ -116,6 +169,7 @@ struct RakPeerInterface::Connection
     SystemAddress externalAddress; // this peer as the remote system sees it
     int64_t clockOffset = 0; // remote clock minus local clock
     uint16_t index = 0;
+    uint64_t since = 0; // incoming: when its first CONNECT was seen
 };
 
 int InterceptDatagram(ENetHost* host, ENetEvent*)
@@ -214,6 +268,7 @@ bool RakPeerInterface::Connect(const char* host, uint16_t port, const char* pass
 
 void RakPeerInterface::Shutdown(unsigned blockDurationMs)
 {
+    m_RepeatedLog.Flush(GetTimeMS(), true);
     if (m_Host == nullptr)
         return;
     // Without a block duration nothing is sent: the remote systems notice
@@ -260,12 +315,18 @@ void RakPeerInterface::Shutdown(unsigned blockDurationMs)
         delete packet;
     m_Queue.clear();
     m_QueuedPerSender.clear();
+    m_HalfOpen.clear();
+    m_Pings.clear();
+    m_RepeatedLog.Flush(GetTimeMS(), true);
 }
 
 void RakPeerInterface::Service()
 {
     if (m_Host == nullptr)
+    {
+        m_RepeatedLog.Flush(GetTimeMS());
         return;
+    }
     for (PluginInterface* plugin : m_Plugins)
         plugin->Update(*this);
     ENetEvent event;
@@ -279,6 +340,70 @@ void RakPeerInterface::Service()
         HandleEvent(event);
     }
     DropSilentPeers();
+    ExpireHandshakes();
+    m_RepeatedLog.Flush(GetTimeMS());
+}
+
+bool RakPeerInterface::IsHalfOpen(ENetPeer* peer) const
+{
+    if (IsPendingState(peer->state))
+        return true;
+    auto found = m_Connections.find(peer);
+    if (found == m_Connections.end() || found->second->outgoing)
+        return false;
+    return found->second->state == Connection::kAwaitingResponse || found->second->state == Connection::kRefused;
+}
+
+void RakPeerInterface::ExpireHandshakes()
+{
+    if (m_Host == nullptr)
+        return;
+    const uint64_t now = GetTimeMS();
+    for (ENetPeer* peer = m_Host->peers; peer < m_Host->peers + m_Host->peerCount; ++peer)
+    {
+        if (!IsPendingState(peer->state) || m_Connections.count(peer) != 0)
+        {
+            m_HalfOpen.erase(peer);
+            continue;
+        }
+        HalfOpenPeer& pending = m_HalfOpen[peer];
+        if (pending.since == 0 || pending.connectID != peer->connectID)
+        {
+            pending.connectID = peer->connectID;
+            pending.since = now;
+            continue;
+        }
+        if (now - pending.since < kHandshakeTimeoutMs)
+            continue;
+        const SystemAddress from = FromEnet(peer->address);
+        ReportRepeated("half-open", from,
+                       "Dropped a half-open connection from " + from.ToString() + ": no handshake within " +
+                           std::to_string(kHandshakeTimeoutMs) + " ms");
+        enet_peer_reset(peer);
+        m_HalfOpen.erase(peer);
+    }
+    for (auto it = m_Connections.begin(); it != m_Connections.end();)
+    {
+        Connection& c = *it->second;
+        const bool halfOpen =
+            !c.outgoing && (c.state == Connection::kAwaitingResponse || c.state == Connection::kRefused);
+        if (!halfOpen || now - c.since < kHandshakeTimeoutMs)
+        {
+            ++it;
+            continue;
+        }
+        if (c.state == Connection::kAwaitingResponse)
+            ReportRepeated("half-open", c.address,
+                           "Dropped a half-open connection from " + c.address.ToString() +
+                               ": no answer to its challenge within " + std::to_string(kHandshakeTimeoutMs) + " ms");
+        enet_peer_reset(it->first);
+        it = m_Connections.erase(it);
+    }
+}
+
+void RakPeerInterface::ReportRepeated(const std::string& key, const SystemAddress& from, const std::string& line)
+{
+    m_RepeatedLog.Report(key + " " + from.ToString(), line, GetTimeMS());
 }
 
 void RakPeerInterface::DropSilentPeers()
@@ -333,6 +458,12 @@ void RakPeerInterface::HandleEvent(ENetEvent& event)
             connection->peer = peer;
             connection->address = FromEnet(peer->address);
             connection->index = peer->incomingPeerID;
+            auto pending = m_HalfOpen.find(peer);
+            connection->since = pending != m_HalfOpen.end() && pending->second.connectID == peer->connectID
+                                    ? pending->second.since
+                                    : GetTimeMS();
+            if (pending != m_HalfOpen.end())
+                m_HalfOpen.erase(pending);
             enet_peer_timeout(peer, 12, kPeerTimeoutMinimumMs, kPeerTimeoutMs);
             enet_peer_ping_interval(peer, kPingIntervalMs);
             Connection& c = *connection;
@@ -492,7 +623,7 @@ void RakPeerInterface::HandleControl(Connection& c, const uint8_t* data, size_t 
         QueueSynthesised(c.address, c.guid, reason);
         return;
     }
-    KitLog("Unexpected handshake message " + std::to_string(kind) + " from " + from);
+    ReportRepeated("handshake", c.address, "Unexpected handshake message " + std::to_string(kind) + " from " + from);
 }
 
 void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t length, bool reliable)
@@ -500,12 +631,23 @@ void RakPeerInterface::HandleData(Connection& c, const uint8_t* data, size_t len
     const std::string from = c.address.ToString();
     if (c.state != Connection::kConnected)
     {
-        KitLog("Dropped a packet from " + from + " before its connection was accepted");
+        ReportRepeated("early", c.address, "Dropped a packet from " + from + " before its connection was accepted");
         return;
     }
     if (length == 0 || length > kMaxPacketBytes)
     {
-        KitLog("Dropped a packet of " + std::to_string(length) + " bytes from " + from);
+        ReportRepeated("size", c.address, "Dropped a packet of " + std::to_string(length) + " bytes from " + from);
+        return;
+    }
+    // The kit's own events never come from a remote system: passed on, they
+    // would be taken for a failed connection, a disconnection or a pong.
+    const bool stamped = data[0] == ID_TIMESTAMP && length > kTimestampHeaderBytes;
+    const uint8_t id = stamped ? data[kTimestampHeaderBytes] : data[0];
+    if (IsLocalEventID(id))
+    {
+        ReportRepeated("local " + std::to_string(id), c.address,
+                       "Dropped a packet from " + from + ": it carries the local event identifier " +
+                           std::to_string(id));
         return;
     }
     std::vector<uint8_t> bytes(data, data + length);
@@ -526,7 +668,7 @@ bool RakPeerInterface::HandleIntercept()
     const uint8_t* data = m_Host->receivedData;
     const size_t length = m_Host->receivedDataLength;
     if (length != kPingBytes || std::memcmp(data, kPingMagic, 3) != 0)
-        return false;
+        return !AdmitConnectAttempt(data, length);
     if (data[3] == kPingKind)
     {
         uint8_t pong[kPingBytes];
@@ -540,13 +682,114 @@ bool RakPeerInterface::HandleIntercept()
     }
     if (data[3] == kPongKind)
     {
-        std::vector<uint8_t> bytes(9);
-        bytes[0] = ID_PONG;
-        std::memcpy(bytes.data() + 1, data + 4, 8);
-        Queue(FromEnet(m_Host->receivedAddress), UNASSIGNED_RAKNET_GUID, std::move(bytes));
+        HandlePong(data);
         return true;
     }
     return false;
+}
+
+void RakPeerInterface::HandlePong(const uint8_t* data)
+{
+    const SystemAddress from = FromEnet(m_Host->receivedAddress);
+    uint64_t token = 0;
+    for (size_t i = 0; i < 8; ++i)
+        token = (token << 8) | data[4 + i];
+    const uint64_t now = GetTimeMS();
+    while (!m_Pings.empty() && now - m_Pings.front().sent >= kPingLifetimeMs)
+        m_Pings.pop_front();
+    auto ping = std::find_if(m_Pings.begin(), m_Pings.end(),
+                             [&](const PendingPing& p) { return p.target == from && p.token == token; });
+    if (ping == m_Pings.end())
+    {
+        ReportRepeated("pong", from, "Dropped a pong from " + from.ToString() + ": it answers no ping sent there");
+        return;
+    }
+    m_Pings.erase(ping);
+    std::vector<uint8_t> bytes(9);
+    bytes[0] = ID_PONG;
+    std::memcpy(bytes.data() + 1, data + 4, 8);
+    Queue(from, UNASSIGNED_RAKNET_GUID, std::move(bytes));
+}
+
+bool RakPeerInterface::AdmitConnectAttempt(const uint8_t* data, size_t length)
+{
+    // ENet's header: the peer identifier with the flag and session bits (a
+    // CONNECT names no peer yet), the send time when flagged, then the
+    // command. Anything else is left to ENet, which drops what it cannot
+    // read.
+    if (length < sizeof(enet_uint16))
+        return true;
+    enet_uint16 peerID = 0;
+    std::memcpy(&peerID, data, sizeof peerID);
+    peerID = ntohs(peerID);
+    const enet_uint16 flags = peerID & ENET_PROTOCOL_HEADER_FLAG_MASK;
+    peerID &= ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerID != ENET_PROTOCOL_MAXIMUM_PEER_ID || (flags & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) != 0)
+        return true;
+    const size_t headerSize = (flags & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME) != 0 ? sizeof(ENetProtocolHeader)
+                                                                                 : sizeof(enet_uint16);
+    if (length < headerSize + sizeof(ENetProtocolConnect) ||
+        (data[headerSize] & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT)
+        return true;
+    ENetProtocolConnect connect;
+    std::memcpy(&connect, data + headerSize, sizeof connect);
+
+    const ENetAddress& address = m_Host->receivedAddress;
+    const SystemAddress from = FromEnet(address);
+    size_t free = 0;
+    size_t halfOpenFromAddress = 0;
+    size_t halfOpenFromHost = 0;
+    for (ENetPeer* peer = m_Host->peers; peer < m_Host->peers + m_Host->peerCount; ++peer)
+    {
+        if (peer->state == ENET_PEER_STATE_DISCONNECTED)
+        {
+            ++free;
+            continue;
+        }
+        const bool sameHost = peer->address.host == address.host;
+        const bool sameAddress = sameHost && peer->address.port == address.port;
+        // A repeated CONNECT of a connection ENet already has: ENet knows
+        // what to do with it.
+        if (sameAddress && peer->state != ENET_PEER_STATE_CONNECTING && peer->connectID == connect.connectID)
+            return true;
+        if (sameHost && IsHalfOpen(peer))
+        {
+            ++halfOpenFromHost;
+            halfOpenFromAddress += sameAddress ? 1 : 0;
+        }
+    }
+    const std::string text = from.ToString();
+    if (halfOpenFromAddress >= kMaxHalfOpenPerAddress)
+    {
+        ReportRepeated("attempt", from,
+                       "Dropped a connection attempt from " + text +
+                           ": too many of its connections are in their handshake");
+        return false;
+    }
+    // Many sockets of one host may not take every slot either.
+    if (halfOpenFromHost >= std::max(kMaxHalfOpenPerAddress, m_Host->peerCount / 2))
+    {
+        const SystemAddress host(from.binaryAddress, 0);
+        ReportRepeated("host attempt", host,
+                       "Dropped a connection attempt from " + text +
+                           ": too many connections from its host are in their handshake");
+        return false;
+    }
+    if (free == 0)
+    {
+        ReportRepeated("attempt", from,
+                       "Dropped a connection attempt from " + text + ": no connection slot is free");
+        return false;
+    }
+    // The last slots serve refusals: a second handshake from one address
+    // may not take them.
+    if (free <= kRefusalSlots && halfOpenFromAddress > 0)
+    {
+        ReportRepeated("attempt", from,
+                       "Dropped a connection attempt from " + text + ": the slots left are kept for refusals");
+        return false;
+    }
+    return true;
 }
 
 void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes,
@@ -555,7 +798,7 @@ void RakPeerInterface::Queue(const SystemAddress& from, const RakNetGUID& guid, 
     size_t& queued = m_QueuedPerSender[from];
     if (queued >= kMaxQueuedPacketsPerPeer)
     {
-        KitLog("Dropped a packet from " + from.ToString() + ": too many packets waiting");
+        ReportRepeated("queue", from, "Dropped a packet from " + from.ToString() + ": too many packets waiting");
         return;
     }
     Packet* packet = new Packet;
@@ -795,6 +1038,12 @@ bool RakPeerInterface::Ping(const char* host, uint16_t port)
     ENetBuffer buffer;
     buffer.data = ping;
     buffer.dataLength = kPingBytes;
-    return enet_socket_send(m_Host->socket, &address, &buffer, 1) == int(kPingBytes);
+    if (enet_socket_send(m_Host->socket, &address, &buffer, 1) != int(kPingBytes))
+        return false;
+    // Its pong counts only from there and with this time.
+    if (m_Pings.size() >= kMaxPendingPings)
+        m_Pings.pop_front();
+    m_Pings.push_back(PendingPing{target, now, now});
+    return true;
 }
 } // namespace NetworkKit

@@ -18,6 +18,20 @@
 // Connect makes 12 attempts 500 ms apart, so an attempt fails within 6 s;
 // the same bound holds for noticing a lost peer (ID_CONNECTION_LOST).
 //
+// Half-open peers: an incoming peer that has not finished both handshakes
+// (ENet's and the kit's) within kHandshakeTimeoutMs of its first CONNECT is
+// reset. At most kMaxHalfOpenPerAddress of them may come from one address
+// (IP and port) and at most half the slots from one host (IP), and the last
+// kRefusalSlots free slots (kept so that a full server can still refuse)
+// take only one per address. A CONNECT beyond these limits is dropped
+// before ENet gives it a peer.
+//
+// Received data that starts with one of the kit's local event identifiers
+// (IsLocalEventID) is dropped, and a pong is raised only from an address
+// that was pinged and only with the time that ping carried. Dropped input is
+// logged through RepeatedLog: the first line of a kind at once, its repeats
+// as one line with their count a second later.
+//
 // Everything runs on the calling (main) thread: ENet has no thread of its
 // own, so Service must be called regularly, which Receive also does.
 #pragma once
@@ -140,6 +154,41 @@ protected:
 typedef void (*KitLogFunction)(const char* message);
 void SetKitLogFunction(KitLogFunction function);
 
+// Rate-limited log lines, by key (a kind of drop and the peer it came
+// from): the first line of a key is written at once; repeats within a
+// second are counted and written as one line with the count ("... (N more
+// times)") by Flush once the second is over. At most kMaxKeys keys are
+// tracked; lines for further keys share one.
+class RepeatedLog
+{
+public:
+    static const uint64_t kIntervalMs = 1000;
+    static const size_t kMaxKeys = 128;
+    void Report(const std::string& key, const std::string& line, uint64_t now);
+    // Writes the counts of the keys whose second is over (all with force).
+    void Flush(uint64_t now, bool force = false);
+
+private:
+    struct Entry
+    {
+        std::string line;
+        uint64_t written = 0;
+        size_t repeats = 0;
+    };
+    std::map<std::string, Entry> m_Entries;
+};
+
+// A handshake that has not finished this long after the first CONNECT ends.
+const uint64_t kHandshakeTimeoutMs = 3000;
+// Incoming peers still in their handshake from one address (IP and port).
+const size_t kMaxHalfOpenPerAddress = 2;
+// Connection slots beyond the limit, so a full server can still tell
+// callers why they are refused.
+const size_t kRefusalSlots = 4;
+// How long an unconnected ping waits for its pong, and how many may wait.
+const uint64_t kPingLifetimeMs = 10000;
+const size_t kMaxPendingPings = 256;
+
 class RakPeerInterface
 {
 public:
@@ -207,6 +256,10 @@ public:
     // Runs the handler of a received call; returns an error text, or empty.
     std::string HandleRPCPacket(const uint8_t* data, size_t length, SystemAddress sender);
 
+    // Logs a line about input from a remote system through the peer's
+    // RepeatedLog, under kind and the address (Service writes the counts).
+    void ReportRepeated(const std::string& kind, const SystemAddress& from, const std::string& line);
+
     // Queues a packet as if it had arrived from the address, past the
     // plug-ins (a plug-in reports its outcomes this way).
     void PushBackPacket(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes);
@@ -215,7 +268,8 @@ public:
     void DetachPlugin(PluginInterface* plugin);
 
     // An unconnected ping to host:port; an active peer there answers with a
-    // pong, raised here as ID_PONG (then the 64-bit time of the ping).
+    // pong, raised here as ID_PONG (then the 64-bit time of the ping). A pong
+    // counts once, from host:port with that time, within kPingLifetimeMs.
     bool Ping(const char* host, uint16_t port);
 
     struct Connection;
@@ -227,6 +281,13 @@ private:
     void HandleControl(Connection& connection, const uint8_t* data, size_t length);
     void HandleData(Connection& connection, const uint8_t* data, size_t length, bool reliable);
     bool HandleIntercept();
+    // A CONNECT datagram (ENet's connection command): false drops it.
+    bool AdmitConnectAttempt(const uint8_t* data, size_t length);
+    // Whether the ENet peer is incoming and has not finished the handshakes.
+    bool IsHalfOpen(ENetPeer* peer) const;
+    // Resets the half-open peers whose handshake time is over.
+    void ExpireHandshakes();
+    void HandlePong(const uint8_t* data);
     void Queue(const SystemAddress& from, const RakNetGUID& guid, std::vector<uint8_t> bytes, bool reliable = true,
                bool throughPlugins = true);
     void QueueSynthesised(const SystemAddress& from, const RakNetGUID& guid, uint8_t id);
@@ -249,5 +310,21 @@ private:
     };
     std::map<std::string, RegisteredCall> m_Calls;
     std::vector<PluginInterface*> m_Plugins;
+    // Incoming peers in ENet's handshake, before the kit sees them: the
+    // connection's identifier and when the kit first saw it.
+    struct HalfOpenPeer
+    {
+        uint32_t connectID = 0;
+        uint64_t since = 0;
+    };
+    std::map<ENetPeer*, HalfOpenPeer> m_HalfOpen;
+    struct PendingPing
+    {
+        SystemAddress target;
+        uint64_t token = 0;
+        uint64_t sent = 0;
+    };
+    std::deque<PendingPing> m_Pings;
+    RepeatedLog m_RepeatedLog;
 };
 } // namespace NetworkKit

@@ -278,7 +278,7 @@ void NetworkManager::DispatchMessage(int id)
     {
         const std::string error = m_Peer->HandleRPCPacket(packet.data, packet.length, sender);
         if (!error.empty())
-            NetLogError("%s", error.c_str());
+            m_Peer->ReportRepeated("call", sender, error);
         return;
     }
     case ID_CONNECTION_REQUEST_ACCEPTED:
@@ -369,7 +369,8 @@ void NetworkManager::DispatchMessage(int id)
         HandleRemoveBufferedCallsMessage();
         return;
     default:
-        NetLogError("Unhandled message %d from %s", int(packet.data[0]), senderText.c_str());
+        m_Peer->ReportRepeated("unhandled " + std::to_string(packet.data[0]), sender,
+                               "Unhandled message " + std::to_string(packet.data[0]) + " from " + senderText);
         return;
     }
 }

@@ -135,6 +135,39 @@ TEST_F(NetworkTest, UnconnectedPingGetsAPong)
                           [&] { return log.Count("Received pong from 127.0.0.1:" + std::to_string(port)) == 1; }));
 }
 
+// A connected client that sends the kit's local events as data: the server
+// keeps the player and its scripts hear nothing of them.
+TEST_F(NetworkTest, RemoteDataCannotActAsLocalEvents)
+{
+    LogCapture log;
+    NetworkManager& server = NewManager();
+    NetworkManager& client = NewManager();
+    const uint16_t port = StartServer(server, 4);
+    ConnectClient(client, port);
+    ASSERT_TRUE(PumpUntil({{&server, "server"}, {&client, "client"}},
+                          [&] { return CountNetworkMessages("server OnPlayerConnected 1") == 1; }));
+    const SystemAddress target(0x7F000001u, port);
+    const std::vector<std::vector<uint8_t>> spoofed = {
+        {ID_DISCONNECTION_NOTIFICATION},
+        {ID_CONNECTION_LOST},
+        {ID_CONNECTION_ATTEMPT_FAILED},
+        {ID_TIMESTAMP, 0, 0, 0, 0, 0, 0, 0, 1, ID_CONNECTION_LOST},
+    };
+    for (const std::vector<uint8_t>& bytes : spoofed)
+        ASSERT_TRUE(client.GetPeer().Send(bytes.data(), bytes.size(), HIGH_PRIORITY, RELIABLE_ORDERED, 0, target,
+                                          false));
+    // A call behind them on the same ordered channel marks their arrival.
+    BitStream none;
+    ASSERT_TRUE(client.GetPeer().RPC("__RPCRequestViewIDBatch", none, HIGH_PRIORITY, RELIABLE_ORDERED, 0, target,
+                                     false, nullptr));
+    ASSERT_TRUE(PumpUntil({{&server, "server"}, {&client, "client"}},
+                          [&] { return client.GetViewIDAllocator().GetOwnBatches().size() == 3; }));
+    EXPECT_EQ(server.GetPlayers().size(), 1u);
+    EXPECT_EQ(CountNetworkMessages("server OnPlayerDisconnected 1"), 0);
+    EXPECT_EQ(CountNetworkMessages("server OnFailedToConnect 15"), 0);
+    EXPECT_EQ(log.CountContaining("it carries the local event identifier"), 3);
+}
+
 // Packets handed to DispatchMessage directly: each malformed or misplaced
 // one is logged and dropped.
 class NetworkDispatchTest : public NetworkTest
@@ -169,6 +202,12 @@ TEST_F(NetworkDispatchTest, ATimestampWithoutAMessageIsUnhandled)
     Packet packet = MakePacket({27, 0, 0, 0, 0, 0, 0, 0, 1});
     manager.DispatchPacket(packet);
     EXPECT_EQ(log.Count("Unhandled message 27 from 127.0.0.1:4000"), 1);
+    // Repeats from that sender are counted into one line.
+    for (int i = 0; i < 3; ++i)
+        manager.DispatchPacket(packet);
+    EXPECT_EQ(log.CountContaining("Unhandled message 27"), 1);
+    manager.GetPeer().Shutdown(0);
+    EXPECT_EQ(log.Count("Unhandled message 27 from 127.0.0.1:4000 (3 more times)"), 1);
 }
 
 TEST_F(NetworkDispatchTest, MisplacedAndTruncatedHandshakesAreDropped)
