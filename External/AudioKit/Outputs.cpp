@@ -130,7 +130,16 @@ void SdlOutput::Callback(void* user, unsigned char* stream, int length)
 SoftwareOutput::~SoftwareOutput()
 {
     // Derived destructors call close(); this only guards a thread left running.
-    m_Stop = true;
+    stopThread();
+}
+
+void SoftwareOutput::stopThread()
+{
+    {
+        std::lock_guard<std::mutex> guard(m_StopLock);
+        m_Stop = true;
+    }
+    m_StopWake.notify_all();
     if (m_Thread.joinable())
         m_Thread.join();
 }
@@ -147,7 +156,7 @@ Result SoftwareOutput::open(MixSource* source, int rate, int channels, unsigned 
         return result;
     m_Open = true;
     if (!m_Manual) {
-        m_Stop = false;
+        m_Stop = false;   // no thread runs yet: nothing else reads the flag
         m_Thread = std::thread([this] { run(); });
     }
     return kOk;
@@ -155,9 +164,7 @@ Result SoftwareOutput::open(MixSource* source, int rate, int channels, unsigned 
 
 void SoftwareOutput::close()
 {
-    m_Stop = true;
-    if (m_Thread.joinable())
-        m_Thread.join();
+    stopThread();
     if (m_Open) {
         closeSink();
         m_Open = false;
@@ -185,14 +192,18 @@ void SoftwareOutput::run()
     const auto period = std::chrono::duration_cast<Clock::duration>(
         std::chrono::duration<double>(static_cast<double>(m_Block) / m_Rate));
     auto next = Clock::now();
-    while (!m_Stop.load()) {
+    std::unique_lock<std::mutex> lock(m_StopLock);
+    while (!m_Stop) {
+        lock.unlock();
         m_Source->mix(m_Buffer.data(), m_Block, m_Channels);
         consume(m_Buffer.data(), m_Block);
         next += period;
         const auto now = Clock::now();
         if (next < now - period * 8)
             next = now;   // fell far behind (a stopped debugger): do not race to catch up
-        std::this_thread::sleep_until(next);
+        lock.lock();
+        // Waits for the next block's time, or less when told to stop.
+        m_StopWake.wait_until(lock, next, [this] { return m_Stop; });
     }
 }
 

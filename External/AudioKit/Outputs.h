@@ -3,7 +3,8 @@
 
 #include "External/AudioKit/AudioKit.h"
 
-#include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,8 +97,13 @@ private:
     MixSource* m_Source = nullptr;
     unsigned m_Block = 1024;
     std::vector<float> m_Buffer;
+    // Stops the mixing thread: close() sets the flag under the lock and
+    // wakes the thread from its wait for the next block at once.
+    void stopThread();
     std::thread m_Thread;
-    std::atomic<bool> m_Stop{false};
+    std::mutex m_StopLock;
+    std::condition_variable m_StopWake;
+    bool m_Stop = false;
     bool m_Open = false;
 };
 

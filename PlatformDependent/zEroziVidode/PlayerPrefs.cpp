@@ -51,6 +51,8 @@ struct Store
     std::mutex lock;
     bool loaded = false;
     bool dirty = false;
+    // Between HoldWrites and ReleaseWrites, Sync keeps the changes pending.
+    bool writesHeld = false;
     bool pathChosen = false;
     std::string path;
     std::map<std::string, PrefValue> values;
@@ -378,13 +380,32 @@ auto WithStore(Function function)
     return function(store);
 }
 
+bool SameValue(const PrefValue& a, const PrefValue& b)
+{
+    return a.type == b.type && a.integer == b.integer && a.real == b.real && a.text == b.text;
+}
+
 bool SetValue(const std::string& key, PrefValue value)
 {
     return WithStore([&](Store& store) {
+        // Storing the value a key already holds changes nothing to write.
+        auto found = store.values.find(key);
+        if (found != store.values.end() && SameValue(found->second, value))
+            return true;
         store.values[key] = std::move(value);
         store.dirty = true;
         return true;
     });
+}
+
+bool SyncLocked(Store& store)
+{
+    if (!store.dirty || store.path.empty())
+        return true;
+    if (!ReplaceFile(store.path, SerializeStore(store.values)))
+        return false;
+    store.dirty = false;
+    return true;
 }
 } // namespace
 
@@ -480,13 +501,22 @@ void DeleteAll()
 
 bool Sync()
 {
+    return WithStore([&](Store& store) { return store.writesHeld || SyncLocked(store); });
+}
+
+void HoldWrites()
+{
+    WithStore([&](Store& store) {
+        store.writesHeld = true;
+        return 0;
+    });
+}
+
+bool ReleaseWrites()
+{
     return WithStore([&](Store& store) {
-        if (!store.dirty || store.path.empty())
-            return true;
-        if (!ReplaceFile(store.path, SerializeStore(store.values)))
-            return false;
-        store.dirty = false;
-        return true;
+        store.writesHeld = false;
+        return SyncLocked(store);
     });
 }
 } // namespace PlayerPrefs
@@ -546,6 +576,7 @@ void ResetPlayerPrefsForTests()
     std::lock_guard<std::mutex> guard(store.lock);
     store.loaded = false;
     store.dirty = false;
+    store.writesHeld = false;
     store.pathChosen = false;
     store.path.clear();
     store.values.clear();

@@ -6,7 +6,8 @@
 // the command line option "--prefs FILE" names another file. The file is read
 // once, at the first call of any operation; changes stay in memory until
 // Sync, which the engine calls on pause, on resume, at shutdown and when a
-// script saves.
+// script saves (at shutdown the scripts' saves are gathered into one write,
+// see HoldWrites).
 //
 // Sync never loses what the file held before: it writes a temporary file in
 // the same folder, flushes and syncs it, renames it over the old file and
@@ -45,7 +46,16 @@ void DeleteAll();
 // Writes the store to its file when anything changed since it was read or
 // last written. False (after an error in the log) when the file could not be
 // written; the previous file is then untouched and the changes stay pending.
+// Setting a key to the value it holds is no change. While writes are held,
+// Sync keeps the changes pending and returns true.
 bool Sync();
+
+// The player's shutdown holds writes while the scripts' quit and destroy
+// handlers run, each of which may save, and releases them once they are
+// done: one write (and its syncs) for the whole exit instead of one per
+// save. ReleaseWrites writes what is pending, as Sync does.
+void HoldWrites();
+bool ReleaseWrites();
 } // namespace PlayerPrefs
 
 // The file of the store. Takes effect for a store not read yet; after the

@@ -27,6 +27,7 @@
 #include "Runtime/Misc/Player/PlayerHooks.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MonoBehaviour.h"
+#include "Runtime/Mono/MonoScript.h"
 #include "Runtime/Serialize/PPtr.h"
 #include "Runtime/Serialize/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile.h"
@@ -104,6 +105,11 @@ void DeleteLiveObjects(Test test)
         if (object != nullptr && test(*object))
             DeleteObjectWithLabel(object);
     }
+}
+
+bool IsScriptAsset(const Object& object)
+{
+    return object.GetClassID() == MonoScript::kClassID;
 }
 
 void RunAfterLevelLoadSteps()
@@ -448,8 +454,15 @@ void CleanupAllObjects()
         buffers->DestroyAll();
     ShaderLab::ClearGlobalShaderState();
 
+    // Script assets go after every other object that is not a manager: each
+    // one's destructor looks through all live objects for the components
+    // that use it, a look that costs little once the rest is gone.
     DeleteLiveObjects([](Object& object) {
-        return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsDontSave(object);
+        return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsDontSave(object) &&
+               !IsScriptAsset(object);
+    });
+    DeleteLiveObjects([](Object& object) {
+        return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsScriptAsset(object);
     });
     DeleteLiveObjects([](Object& object) { return !Object::DerivesFromClassID(&object, GameManager::kClassID); });
     PersistentManager* persistent = GetPersistentManagerPtr();
@@ -477,7 +490,10 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
-    FinishDeviceRendering();
+    // No wait for the graphics device: what it still draws is the frame of
+    // the quitting loop, which nobody will see, and the deletions below are
+    // safe with drawing pending (GL frees an object once no queued command
+    // uses it; the context's destruction drops the rest).
     TextMeshGenerator2::Flush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();

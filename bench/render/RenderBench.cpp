@@ -26,6 +26,8 @@
 namespace
 {
 bool s_ES1 = false;
+// Untimed frames drawn before each variant's timed ones.
+const int kWarmFrames = 3;
 
 // The ES 1.1 device tests' fixture, set up and torn down in place of the
 // forward fixture's ES 2.0 device.
@@ -113,11 +115,16 @@ void RenderDemoScene(benchmark::State& state)
         return;
     }
     scene.SetDynamicBatching(state.range(0) != 0);
-    UpdateTestRenderers();
-    // One frame first: shaders compiled, pool textures made.
-    scene.Manager().RenderOffscreenCameras();
-    scene.Manager().RenderCameras();
-    GL().Finish();
+    // Frames first, untimed: shaders compiled (the driver's shader variants
+    // too, which a cold shader cache builds at the first draws), pool
+    // textures made.
+    for (int frame = 0; frame < kWarmFrames; ++frame)
+    {
+        UpdateTestRenderers();
+        scene.Manager().RenderOffscreenCameras();
+        scene.Manager().RenderCameras();
+        GL().Finish();
+    }
 
     double drawCalls = 0, batches = 0, triangles = 0, glCalls = 0;
     for (auto _ : state)
@@ -144,7 +151,16 @@ void RenderDemoScene(benchmark::State& state)
     state.counters["gl_calls"] = glCalls / frames;
     scene.Stop();
 }
-BENCHMARK(RenderDemoScene)->ArgName("batching")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The library's warm-up runs frames before it measures; the minimum time
+// keeps one slow frame from being a variant's whole figure.
+BENCHMARK(RenderDemoScene)
+    ->ArgName("batching")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinWarmUpTime(0.3)
+    ->MinTime(1.0);
 } // namespace
 
 int main(int argc, char** argv)

@@ -41,7 +41,7 @@
 
 namespace
 {
-bool StartEngineAndRuntime()
+bool StartEngineAndRuntimeNow()
 {
     // The folder stays for the rest of the process.
     static managedtest::ManagedDataFolder folder;
@@ -66,6 +66,14 @@ bool StartEngineAndRuntime()
     return loaded;
 }
 
+// The engine and the managed runtime start once for every benchmark of the
+// program: the runtime cannot be started a second time in one process.
+bool StartEngineAndRuntime()
+{
+    static const bool started = StartEngineAndRuntimeNow();
+    return started;
+}
+
 MonoScript* SpinnerScript()
 {
     static MonoScript* script = nullptr;
@@ -79,8 +87,7 @@ MonoScript* SpinnerScript()
 
 void BM_ScriptUpdatePass(benchmark::State& state)
 {
-    static const bool started = StartEngineAndRuntime();
-    if (!started || SpinnerScript() == nullptr)
+    if (!StartEngineAndRuntime() || SpinnerScript() == nullptr)
     {
         state.SkipWithError("the managed runtime or the benchmark scripts could not be loaded");
         return;
@@ -109,8 +116,7 @@ BENCHMARK(BM_ScriptUpdatePass)->Arg(1000)->Unit(benchmark::kMicrosecond);
 // passes that ran without a collection.
 void BM_GUILayoutPass(benchmark::State& state)
 {
-    static const bool started = StartEngineAndRuntime();
-    MonoImage* image = started ? GetMonoManager().GetAssemblyImage(2) : nullptr;
+    MonoImage* image = StartEngineAndRuntime() ? GetMonoManager().GetAssemblyImage(2) : nullptr;
     MonoClass* panelClass = image != nullptr ? mono_class_from_name(image, "", "LayoutPanel") : nullptr;
     if (panelClass == nullptr)
     {

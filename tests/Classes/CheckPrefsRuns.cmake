@@ -2,7 +2,10 @@
 # tests/data/prefs-scene.txt (script in Assets/PrefsProbe.cs) with the same
 # --prefs file: the first run stores "k" = "x" with PlayerPrefs.SetString and
 # Save, the second reads "x" back, and GetInt of the string key gives its
-# default.
+# default. What the scripts store while the player shuts down is in the file
+# after the exit: the value the quit handler saves and the count of exits the
+# destroy handler keeps without saving (one after the first run, two after the
+# second).
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
@@ -23,4 +26,5 @@ probe_line(1 "prefs-probe stored")
 if(NOT EXISTS ${WORK}/prefs.json)
     message(FATAL_ERROR "the first run left no preferences file")
 endif()
-probe_line(2 "prefs-probe read 'x' int 7")
+probe_line(2 "prefs-probe read 'x' int 7 quit 'q' exits 1")
+probe_line(3 "prefs-probe read 'x' int 7 quit 'q' exits 2")

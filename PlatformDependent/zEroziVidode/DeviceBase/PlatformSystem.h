@@ -1,6 +1,7 @@
 // Facts about the machine the engine runs on.
 #pragma once
 
-// The number of processors currently online (at least 1). The job scheduler
-// starts one worker thread fewer than this.
+// The number of processors the calling thread may run on (its affinity
+// mask; the processors online when the mask cannot be read), at least 1. The
+// job scheduler starts one worker thread fewer than this.
 int GetProcessorCount();

@@ -232,10 +232,14 @@ bool NotifyPlayerQuit()
 bool PlayerCleanup()
 {
     gPauseState = 2;
+    // The scripts' quit and destroy handlers save their preferences one by
+    // one; the store writes them all once, after the engine's clean-up has
+    // run the last of those handlers.
+    PlayerPrefs::HoldWrites();
     NotifyPlayerQuit();
     DestroyPreloadManager();
-    PlayerPrefs::Sync();
     CleanupEngine();
+    PlayerPrefs::ReleaseWrites();
     PlayerHooks& hooks = GetPlayerHooks();
     hooks.ShutdownManagedRuntime();
     hooks.ShutdownDeviceLayer();

@@ -150,6 +150,67 @@ TEST_F(PlayerPrefsTest, ChangesReachTheFileOnlyThroughSync)
     EXPECT_EQ(PlayerPrefs::GetInt("level", -1), 5);
 }
 
+namespace
+{
+int s_Replacements = 0;
+void CountReplacement(const char*)
+{
+    ++s_Replacements;
+}
+} // namespace
+
+// The file is replaced once per Sync that has changes to write: saves while
+// writes are held (the player's shutdown) make one write at the release, and
+// storing the values a key already holds makes none.
+TEST_F(PlayerPrefsTest, HeldSavesAreOneWriteAndUnchangedValuesNone)
+{
+    const std::string file = folder.File("prefs.json");
+    s_Replacements = 0;
+    SetPlayerPrefsBeforeReplaceHook(CountReplacement);
+    PlayerPrefs::SetInt("switch", 1);
+    PlayerPrefs::SetString("records", "a");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(s_Replacements, 1);
+
+    // The same values again, as a script saving its settings at every pause.
+    PlayerPrefs::SetInt("switch", 1);
+    PlayerPrefs::SetString("records", "a");
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(s_Replacements, 1) << "nothing changed, nothing written";
+    PlayerPrefs::SetBool("switch", true);
+    ASSERT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(s_Replacements, 2) << "a value of another type is a change";
+
+    PlayerPrefs::HoldWrites();
+    PlayerPrefs::SetString("records", "b");
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::SetDouble("total", 2.5);
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    PlayerPrefs::DeleteKey("switch");
+    EXPECT_EQ(s_Replacements, 2) << "held saves write nothing";
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetString("records", ""), "a");
+    EXPECT_TRUE(PlayerPrefs::HasKey("switch"));
+
+    PlayerPrefs::HoldWrites();
+    PlayerPrefs::SetString("records", "b");
+    PlayerPrefs::SetDouble("total", 2.5);
+    PlayerPrefs::Sync();
+    PlayerPrefs::DeleteKey("switch");
+    ASSERT_TRUE(PlayerPrefs::ReleaseWrites());
+    EXPECT_EQ(s_Replacements, 3);
+    PlayerPrefs::SetInt("after", 1);
+    ASSERT_TRUE(PlayerPrefs::Sync()) << "saves after the release write again";
+    EXPECT_EQ(s_Replacements, 4);
+    SetPlayerPrefsBeforeReplaceHook(nullptr);
+
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetString("records", ""), "b");
+    EXPECT_EQ(PlayerPrefs::GetInt("after", 0), 1);
+    EXPECT_FALSE(PlayerPrefs::HasKey("switch"));
+    EXPECT_TRUE(PlayerPrefs::HasKey("total"));
+}
+
 TEST_F(PlayerPrefsTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty)
 {
     struct Row

@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <dirent.h>
 #include <mutex>
+#include <sched.h>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -170,4 +174,67 @@ TEST(JobScheduler, ProcessSchedulerHasOneWorkerFewerThanProcessors)
     scheduler.WaitForGroup(group);
     EXPECT_EQ(result, 25);
     DestroyJobScheduler();
+}
+
+namespace
+{
+// The threads of this process, read from /proc.
+int CountThreads()
+{
+    int count = 0;
+    DIR* tasks = opendir("/proc/self/task");
+    if (tasks == nullptr)
+        return -1;
+    while (dirent* entry = readdir(tasks))
+        if (entry->d_name[0] != '.')
+            ++count;
+    closedir(tasks);
+    return count;
+}
+} // namespace
+
+// A process confined to two processors starts one worker, however many the
+// machine has: the scheduler is made on a thread whose affinity mask holds
+// two processors (the workers inherit the mask), and /proc shows the threads
+// it really started (the workers exist once the scheduler is made; they name
+// themselves later).
+TEST(JobScheduler, ProcessSchedulerFollowsTheAffinityMask)
+{
+    cpu_set_t mask;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    if (CPU_COUNT(&mask) < 2)
+        GTEST_SKIP() << "needs two processors to confine the scheduler to";
+    cpu_set_t two;
+    CPU_ZERO(&two);
+    for (int cpu = 0, taken = 0; taken < 2; ++cpu)
+        if (CPU_ISSET(cpu, &mask))
+        {
+            CPU_SET(cpu, &two);
+            ++taken;
+        }
+    const int before = CountThreads();
+    ASSERT_GE(before, 0);
+
+    int processors = 0, workers = 0, threads = 0, result = 0;
+    std::thread([&] {
+        if (sched_setaffinity(0, sizeof two, &two) != 0)
+            return;
+        processors = GetProcessorCount();
+        CreateJobScheduler();
+        JobScheduler& scheduler = GetJobScheduler();
+        workers = scheduler.GetWorkerCount();
+        threads = CountThreads() - 1; // less the confined thread itself
+        const int group = scheduler.BeginGroup(1);
+        int32_t input = 7;
+        int32_t square = 0;
+        scheduler.SubmitJob(group, Square, &input, &square);
+        scheduler.WaitForGroup(group);
+        result = square;
+        DestroyJobScheduler();
+    }).join();
+    EXPECT_EQ(processors, 2);
+    EXPECT_EQ(workers, 1);
+    EXPECT_EQ(threads - before, 1);
+    EXPECT_EQ(result, 49);
+    EXPECT_EQ(CountThreads(), before);
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sched.h>
+#include <thread>
 #include <unistd.h>
 
 namespace
@@ -48,8 +50,25 @@ TEST(PlatformTime, SystemClockIsMonotonic)
     EXPECT_GE(first, 0.0);
 }
 
-TEST(PlatformSystem, ProcessorCountIsWhatTheSystemReports)
+// The count follows the processors the thread may run on, not the machine's:
+// a thread confined to one processor counts 1.
+TEST(PlatformSystem, ProcessorCountIsTheAffinityMasksCount)
 {
-    EXPECT_EQ(GetProcessorCount(), int(sysconf(_SC_NPROCESSORS_ONLN)));
-    EXPECT_GE(GetProcessorCount(), 1);
+    cpu_set_t mask;
+    ASSERT_EQ(sched_getaffinity(0, sizeof mask, &mask), 0);
+    EXPECT_EQ(GetProcessorCount(), CPU_COUNT(&mask));
+    EXPECT_LE(GetProcessorCount(), int(sysconf(_SC_NPROCESSORS_ONLN)));
+
+    int first = 0;
+    while (!CPU_ISSET(first, &mask))
+        ++first;
+    int confined = 0;
+    std::thread([&] {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(first, &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            confined = GetProcessorCount();
+    }).join();
+    EXPECT_EQ(confined, 1);
 }
