@@ -490,10 +490,7 @@ void CleanupAllObjects()
 
 void CleanupEngine()
 {
-    // No wait for the graphics device: what it still draws is the frame of
-    // the quitting loop, which nobody will see, and the deletions below are
-    // safe with drawing pending (GL frees an object once no queued command
-    // uses it; the context's destruction drops the rest).
+    FinishDeviceRendering();
     TextMeshGenerator2::Flush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();
