@@ -3,14 +3,16 @@
 #include <cstring>
 #include <new>
 
-bool PassPicture::Begin(int width_, int rows_, size_t sourceBytes_, const void* key_, size_t keyBytes_)
+bool PassPicture::Begin(int width_, int rows_, size_t sourceBytes_, const void* key_, size_t keyBytes_,
+                        int bytesPerPixel_)
 {
-    if (width_ < 1 || rows_ < 1 || sourceBytes_ > static_cast<size_t>(width_) * 4 || (keyBytes_ > 0 && key_ == nullptr))
+    if (width_ < 1 || rows_ < 1 || bytesPerPixel_ < 1 || bytesPerPixel_ > 4 ||
+        sourceBytes_ > static_cast<size_t>(width_) * bytesPerPixel_ || (keyBytes_ > 0 && key_ == nullptr))
         return false;
-    if (width_ != width || rows_ != rows || sourceBytes_ != sourceBytes || !pixels)
+    if (width_ != width || rows_ != rows || sourceBytes_ != sourceBytes || bytesPerPixel_ != bytesPerPixel || !pixels)
     {
         Release();
-        const size_t rowBytes_ = static_cast<size_t>(width_) * 4;
+        const size_t rowBytes_ = static_cast<size_t>(width_) * bytesPerPixel_;
         const size_t count = static_cast<size_t>(rows_);
         pixels.reset(new (std::nothrow) uint8_t[rowBytes_ * count]);
         sources.reset(new (std::nothrow) uint8_t[sourceBytes_ * count + 1]);
@@ -24,6 +26,7 @@ bool PassPicture::Begin(int width_, int rows_, size_t sourceBytes_, const void* 
         std::memset(made.get(), 0, count);
         width = width_;
         rows = rows_;
+        bytesPerPixel = bytesPerPixel_;
         rowBytes = rowBytes_;
         sourceBytes = sourceBytes_;
         keyBytes = 0;
@@ -75,6 +78,6 @@ void PassPicture::Release()
     sources.reset();
     made.reset();
     key.reset();
-    width = rows = 0;
+    width = rows = bytesPerPixel = 0;
     rowBytes = sourceBytes = keyBytes = keyCapacity = 0;
 }

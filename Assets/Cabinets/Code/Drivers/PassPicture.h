@@ -9,7 +9,7 @@
 // is kept once for the whole picture, and a changed key makes every row
 // stale. Rows and columns outside what the pass converts stay zero.
 //
-//   if (picture.Begin(width, rows, columns * 4, columns, words, sizeof words))
+//   if (picture.Begin(width, rows, columns, words, sizeof words))
 //       for each line: if (picture.Stale(line, src)) { convert into picture.Row(line); picture.Made(line, src); }
 //       upload picture.Pixels()
 //   else: convert every row into the shared buffer as before
@@ -26,12 +26,13 @@ public:
     PassPicture(const PassPicture&) = delete;
     PassPicture& operator=(const PassPicture&) = delete;
 
-    // Starts a render of `rows` rows of `width` pixels of 4 bytes, each row
-    // converted from `sourceBytes` source bytes (at most the row's width).
-    // Another size than the last render's reallocates the picture (zeroed,
-    // every row stale). False when the picture cannot be allocated or the
-    // sizes make no sense: the pass converts into its shared buffer instead.
-    bool Begin(int width, int rows, size_t sourceBytes, const void* key, size_t keyBytes);
+    // Starts a render of `rows` rows of `width` pixels of `bytesPerPixel`
+    // bytes, each row converted from `sourceBytes` source bytes (at most the
+    // row's bytes). Another size than the last render's reallocates the
+    // picture (zeroed, every row stale). False when the picture cannot be
+    // allocated or the sizes make no sense: the pass converts into its shared
+    // buffer instead.
+    bool Begin(int width, int rows, size_t sourceBytes, const void* key, size_t keyBytes, int bytesPerPixel = 4);
     // True when the row must be converted: its source differs from what it
     // was made from, or it was never made under the current key.
     bool Stale(int row, const uint8_t* source) const;
@@ -50,6 +51,6 @@ public:
 
 private:
     std::unique_ptr<uint8_t[]> pixels, sources, key, made;
-    int width = 0, rows = 0;
+    int width = 0, rows = 0, bytesPerPixel = 0;
     size_t rowBytes = 0, sourceBytes = 0, keyBytes = 0, keyCapacity = 0;
 };
