@@ -4,6 +4,9 @@ int HoopstrelCpu::Attach(uint8_t* image)
 {
     uint32_t map[kMapWords] = {};
     map[kMapAddressMask] = kAddressMask;
+    // Below the timer the bus reads plain memory: instructions are fetched
+    // from it directly.
+    directFetchEnd = kTimerBase;
     return Init(map, image);
 }
 

@@ -97,6 +97,61 @@ TEST(HoopstrelBoard, LongReadsAreFourByteReads)
     }
 }
 
+// Instructions below the timer are fetched straight from memory; a fetch
+// that reaches the timer goes through the bus as before. Both ways must leave
+// the same registers, cycles and timer state.
+TEST(HoopstrelBoard, DirectFetchesMatchTheBus)
+{
+    struct Program
+    {
+        const char* what;
+        uint32_t at;
+        std::vector<uint16_t> words;
+    };
+    const Program programs[] = {
+        // MOVE.L #$12345678,D0; MOVE.W #$ABCD,D1; ADDQ.L #1,D0; BRA.S *-2 (spins on the ADDQ)
+        {"in RAM", 0x70000, {0x203C, 0x1234, 0x5678, 0x323C, 0xABCD, 0x5280, 0x60FC}},
+        // MOVE.L #imm,D0 whose long reaches into the timer, then on into it
+        {"an immediate across the timer", 0x9FFFC, {0x203C, 0x1111}},
+        // MOVE.W abs.l,D0 whose address reaches into the timer
+        {"an address across the timer", 0x9FFFC, {0x3039, 0x0007}},
+        // MOVE.W #imm,D1 whose word is the last below the timer
+        {"up to the timer", 0x9FFFA, {0x4E71, 0x323C, 0x2222}},
+    };
+    for (const Program& p : programs)
+    {
+        Board direct, bus;
+        ASSERT_TRUE(direct.ok && bus.ok);
+        bus.cpu.directFetchEnd = 0;
+        ASSERT_NE(direct.cpu.directFetchEnd, 0u);
+        for (Board* b : {&direct, &bus})
+        {
+            for (uint32_t i = 0; i < 16; ++i)
+                b->image[HoopstrelCpu::kTimerBase + i] = static_cast<uint8_t>(0xE0 + i);
+            for (uint32_t i = 0; i < 0x10000; ++i)
+                b->image[0x70000 + i] = static_cast<uint8_t>(i * 7 + 1); // what the address reads
+            uint32_t a = p.at;
+            for (const uint16_t w : p.words)
+            {
+                b->image[a++] = static_cast<uint8_t>(w >> 8);
+                b->image[a++] = static_cast<uint8_t>(w);
+            }
+            b->cpu.timers.Write(1, 0x01);
+            b->cpu.timers.Write(0, 0x40);
+            b->cpu.pc = p.at;
+            b->cpu.cycles = 60;
+            b->cpu.Execute();
+        }
+        EXPECT_EQ(direct.cpu.pc, bus.cpu.pc) << p.what;
+        EXPECT_EQ(direct.cpu.cycles, bus.cpu.cycles) << p.what;
+        for (int r = 0; r < 16; ++r)
+            EXPECT_EQ(direct.cpu.regs[r], bus.cpu.regs[r]) << p.what << ", register " << r;
+        EXPECT_EQ(direct.cpu.timers.status, bus.cpu.timers.status) << p.what;
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(direct.cpu.timers.statusRead[t], bus.cpu.timers.statusRead[t]) << p.what;
+    }
+}
+
 TEST(HoopstrelTimers, RegisterWrites)
 {
     HoopstrelTimers t;
