@@ -131,7 +131,14 @@ void M68000Core::Execute()
         return;
     for (;;)
     {
-        opcode = BusRead16(pc);
+        const uint32_t a = pc & addressMask();
+        if (a < directFetchEnd)
+        {
+            cycles -= 4;
+            opcode = static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
+        }
+        else
+            opcode = BusRead16(pc);
         pc += 2;
         opcodeTable[opcode](*this);
         if (cycles >= 0)

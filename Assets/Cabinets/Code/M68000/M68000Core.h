@@ -137,6 +137,12 @@ public:
     int32_t frameCyclesLeft;
     uint32_t lastMusicCode;
     SoundLatchStub soundLatch;
+    // Instruction and extension words at masked addresses below this one are
+    // read straight from memory, at the cycles the bus slots charge (4 a
+    // word, 8 a long), instead of through BusRead16 and BusRead32. A board
+    // sets it only where its slots read plain memory; 0 sends every fetch
+    // through the slots.
+    uint32_t directFetchEnd = 0;
 };
 
 // Allocates the core's table, fills it with the default handler and applies the

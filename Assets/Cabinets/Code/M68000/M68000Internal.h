@@ -26,13 +26,30 @@ inline void Charge(M68000Core& c, int n) { c.cycles -= n; }
 
 inline uint16_t FetchWord(M68000Core& c)
 {
-    uint16_t w = c.BusRead16(c.pc);
+    const uint32_t a = c.pc & c.addressMask();
+    uint16_t w;
+    if (a < c.directFetchEnd)
+    {
+        c.cycles -= 4;
+        w = static_cast<uint16_t>((c.memory[a] << 8) | c.memory[a + 1]);
+    }
+    else
+        w = c.BusRead16(c.pc);
     c.pc += 2;
     return w;
 }
 inline uint32_t FetchLong(M68000Core& c)
 {
-    uint32_t v = c.BusRead32(c.pc);
+    const uint32_t a = c.pc & c.addressMask();
+    uint32_t v;
+    if (a + 3 < c.directFetchEnd)
+    {
+        c.cycles -= 8;
+        v = (static_cast<uint32_t>(c.memory[a]) << 24) | (static_cast<uint32_t>(c.memory[a + 1]) << 16) |
+            (static_cast<uint32_t>(c.memory[a + 2]) << 8) | c.memory[a + 3];
+    }
+    else
+        v = c.BusRead32(c.pc);
     c.pc += 4;
     return v;
 }

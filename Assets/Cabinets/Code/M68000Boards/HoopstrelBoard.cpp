@@ -4,6 +4,9 @@ int HoopstrelCpu::Attach(uint8_t* image)
 {
     uint32_t map[kMapWords] = {};
     map[kMapAddressMask] = kAddressMask;
+    // Below the timer the bus reads plain memory: instructions are fetched
+    // from it directly.
+    directFetchEnd = kTimerBase;
     return Init(map, image);
 }
 
@@ -28,6 +31,11 @@ void HoopstrelCpu::WriteByte(uint32_t address, uint8_t value)
 uint32_t HoopstrelCpu::BusRead32(uint32_t address)
 {
     cycles -= 8;
+    const uint32_t a = address & kAddressMask;
+    // Four bytes that neither touch the timer nor wrap: read them directly.
+    if ((a + 3 < kTimerBase || a >= kTimerBase + 16) && a + 3 <= kAddressMask)
+        return (static_cast<uint32_t>(memory[a]) << 24) | (static_cast<uint32_t>(memory[a + 1]) << 16) |
+               (static_cast<uint32_t>(memory[a + 2]) << 8) | memory[a + 3];
     uint32_t v = 0;
     for (uint32_t i = 0; i < 4; ++i)
         v = (v << 8) | ReadByte(address + i);

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 #include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
@@ -77,6 +78,10 @@ void HoopstrelDriver::Dispose()
     indexed = nullptr;
     delete uploadCache;
     uploadCache = nullptr;
+    backgroundPicture.Release();
+    foregroundStamp = 0;
+    foregroundData = nullptr;
+    foregroundWidth = foregroundRows = 0;
 }
 
 int HoopstrelDriver::InitializeRom(const uint8_t* data, int length)
@@ -292,19 +297,71 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
+    // The background's colour bytes of one line over the fourth bytes of
+    // `under`, into `out`; two pixels a step.
+    const auto mergeColours = [columns, written, written2](uint8_t* out, const uint8_t* under, const uint32_t* colours) {
+        int x = 0;
+        for (; x + 1 < columns; x += 2)
+        {
+            uint64_t pair, colour;
+            std::memcpy(&pair, under + 4 * x, 8);
+            std::memcpy(&colour, &colours[x], 8);
+            pair = (pair & ~written2) | (colour & written2);
+            std::memcpy(out + 4 * x, &pair, 8);
+        }
+        if (x < columns)
+        {
+            uint32_t pixel;
+            std::memcpy(&pixel, under + 4 * x, 4);
+            pixel = (pixel & ~written) | (colours[x] & written);
+            std::memcpy(out + 4 * x, &pixel, 4);
+        }
+    };
+    // The background's colour words of the last source line: its two output
+    // lines share one conversion.
+    uint32_t colours[kPictureSize];
+    const uint8_t* coloursFrom = nullptr;
+
+    // The background keeps a picture of its own while the shared buffer holds
+    // what this driver's foreground left there (or nothing yet): its fourth
+    // bytes are then the foreground's, and a background line is converted
+    // again only when its indices, the palette or the foreground line under
+    // it changed. The shared buffer is left to the foreground.
+    const bool bufferIsForegrounds =
+        buffer.contentStamp == 0 || (buffer.contentStamp == foregroundStamp && buffer.data == foregroundData &&
+                                     width == foregroundWidth && rows == foregroundRows);
+    if (!foreground && bufferIsForegrounds &&
+        backgroundPicture.Begin(width, rows, static_cast<size_t>(columns), words, sizeof words))
+    {
+        if (buffer.contentStamp == 0)
+            backgroundPicture.Invalidate(); // a fresh buffer: the fourth bytes are new
+        for (int line = 0; line < lines; ++line)
+        {
+            const uint8_t* src = ShownRow(line, false);
+            if (!backgroundPicture.Stale(line, src) && backgroundUnder[line] == foregroundLineVersion[line])
+                continue;
+            if (src != coloursFrom)
+            {
+                ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
+                coloursFrom = src;
+            }
+            mergeColours(backgroundPicture.Row(line), buffer.data + static_cast<size_t>(line) * width * 4, colours);
+            backgroundPicture.Made(line, src);
+            backgroundUnder[line] = foregroundLineVersion[line];
+        }
+        UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, backgroundPicture.Pixels());
+        return;
+    }
+
     // A row whose indexed bytes and palette are those of the pass's last
-    // upload is copied from it (the background's only when the row held the
-    // same before, as it keeps the fourth bytes).
+    // upload is left as it is (or copied back when another pass wrote the
+    // shared buffer since; the background's only when the row held the same
+    // before, as it keeps the fourth bytes).
     if (uploadCache == nullptr)
         uploadCache = new (std::nothrow) UploadRowCache(2, kPictureSize, kPictureSize * 4, kPictureSize, sizeof words);
     const size_t rowBytes = static_cast<size_t>(columns) * 4;
     const bool cached = uploadCache != nullptr && uploadCache->Begin(buffer, foreground ? 1 : 0, width, rowBytes,
                                                                       static_cast<size_t>(columns), words, sizeof words);
-    // The background's colour words of the last source line (their fourth
-    // bytes masked off as they are put in): its two output lines share one
-    // conversion.
-    uint32_t colours[kPictureSize];
-    const uint8_t* coloursFrom = nullptr;
     for (int line = 0; line < lines; ++line)
     {
         const uint8_t* src = ShownRow(line, foreground);
@@ -314,6 +371,7 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
         if (foreground)
         {
             ExpandRowToWords(out, src, columns, words);
+            ++foregroundLineVersion[line];
         }
         else
         {
@@ -322,29 +380,22 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
                 ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
                 coloursFrom = src;
             }
-            // Two pixels a step: keep their fourth bytes, put in the colours.
-            int x = 0;
-            for (; x + 1 < columns; x += 2)
-            {
-                uint64_t pair, colour;
-                std::memcpy(&pair, out + 4 * x, 8);
-                std::memcpy(&colour, &colours[x], 8);
-                pair = (pair & ~written2) | (colour & written2);
-                std::memcpy(out + 4 * x, &pair, 8);
-            }
-            if (x < columns)
-            {
-                uint32_t pixel;
-                std::memcpy(&pixel, out + 4 * x, 4);
-                pixel = (pixel & ~written) | (colours[x] & written);
-                std::memcpy(out + 4 * x, &pixel, 4);
-            }
+            mergeColours(out, out, colours);
         }
         if (cached)
             uploadCache->Keep(line, out, src);
     }
     if (uploadCache != nullptr)
         uploadCache->End(buffer);
+    else
+        buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
+    if (foreground)
+    {
+        foregroundStamp = buffer.contentStamp;
+        foregroundData = buffer.data;
+        foregroundWidth = width;
+        foregroundRows = rows;
+    }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, buffer.data);
 }
 

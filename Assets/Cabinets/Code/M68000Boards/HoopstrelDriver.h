@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 
 class HoopstrelCpu;
 class TitleUploadBuffer;
@@ -86,4 +87,13 @@ private:
     // Made by the first upload; null when it could not be allocated, and
     // then every row is converted.
     UploadRowCache* uploadCache = nullptr;
+    // The background's own picture, and for each line the foreground
+    // conversion its fourth bytes were taken from.
+    PassPicture backgroundPicture;
+    uint32_t foregroundLineVersion[kPictureSize] = {};
+    uint32_t backgroundUnder[kPictureSize] = {};
+    // The shared buffer as this driver's last foreground left it.
+    uint64_t foregroundStamp = 0;
+    const uint8_t* foregroundData = nullptr;
+    int foregroundWidth = 0, foregroundRows = 0;
 };

@@ -1,6 +1,7 @@
 #include "Assets/Cabinets/Code/T11Boards/CruzellDriver.h"
 
 #include "Assets/Cabinets/Code/T11Boards/CruzellGraphics.h"
+#include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 #include "Assets/Cabinets/Code/T11/T11Core.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
@@ -117,6 +118,8 @@ void CruzellDriver::Dispose()
     DeleteArray(alphaGraphics);
     DeleteArray(playfieldGraphics);
     DeleteArray(mobGraphics);
+    for (PassPicture& picture : layerPictures)
+        picture.Release();
     lastBankX = lastBankY = -1;
 }
 
@@ -336,9 +339,8 @@ void CruzellDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int la
     if (core == nullptr || buffer.data == nullptr || width < 1 || height < 1)
         return;
     const int rows = buffer.RowsThatFit(width, height);
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (playfield == nullptr)
-        std::memset(buffer.data, 0, static_cast<size_t>(rows) * rowBytes);
+        std::memset(buffer.data, 0, static_cast<size_t>(rows) * width * 4);
     else
     {
         const int32_t bankX = core->frameBankBitsA, bankY = core->frameBankBitsB;
@@ -378,6 +380,25 @@ void CruzellDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int la
         // change; what the picture does not cover is black and transparent.
         uint32_t colours[256];
         std::memcpy(colours, paletteFrame, sizeof colours);
+        // Each layer keeps its own converted picture: only the lines whose
+        // indices changed since the layer's last render (all of them after a
+        // colour change) are converted again, and the picture is uploaded
+        // from there.
+        PassPicture& picture = layerPictures[layer];
+        if (picture.Begin(width, rows, static_cast<size_t>(columns), colours, sizeof colours))
+        {
+            for (int line = 0; line < lines; ++line)
+            {
+                const uint8_t* src = frame + line * kPictureWidth;
+                if (!picture.Stale(line, src))
+                    continue;
+                ExpandRowToWords(picture.Row(line), src, columns, colours);
+                picture.Made(line, src);
+            }
+            UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, picture.Pixels());
+            return;
+        }
+        const size_t rowBytes = static_cast<size_t>(width) * 4;
         for (int line = 0; line < lines; ++line)
         {
             const uint8_t* src = frame + line * kPictureWidth;

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Assets/Cabinets/Code/Drivers/CabinetDriver.h"
+#include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "Assets/Cabinets/Code/T11Boards/CruzellIoBoard.h"
 #include "Assets/Cabinets/Code/T11Boards/CruzellLayers.h"
 
@@ -75,6 +76,7 @@ public:
     uint8_t colourTable[256 * 4] = {};  // written by the layers' mappers
     uint8_t paletteFrame[256 * 4] = {}; // the colours of the render in progress
     int32_t lastBankX = -1, lastBankY = -1;
+    PassPicture layerPictures[3]; // each layer's converted picture, uploaded from there
     float pedal = 0.0f;
     int16_t wheel = 0;
 

@@ -218,25 +218,32 @@ int CruzellAlphaLayer::Render(int, int)
     paletteMapper->Refresh();
     const uint8_t* map = static_cast<const uint8_t*>(source);
     const uint8_t* characters = static_cast<const uint8_t*>(graphics);
-    for (int k = 0; k < 48; ++k)
-        for (int i = 0; i < 64; ++i)
+    // The cells go out row of cells by row of cells, in the target's memory
+    // order; every cell is written whatever the order.
+    const int stride = t.stride;
+    uint8_t* const pixels = t.pixels;
+    uint64_t bases[8];
+    for (int p = 0; p < 8; ++p)
+        bases[p] = static_cast<uint8_t>(paletteMapper->ColourBase(p)) * kEveryByte;
+    for (int i = 0; i < 64; ++i)
+        for (int k = 0; k < 48; ++k)
         {
             const uint16_t word = LoadWordLe(map + 2 * ((63 - i) + 64 * k));
-            uint8_t* out = t.pixels + 8 * i * t.stride + 8 * k;
+            uint8_t* out = pixels + 8 * i * stride + 8 * k;
             const int character = word & 0x3FF;
             if (character == 0)
             {
                 for (int r = 0; r < 8; ++r)
-                    std::memset(out + r * t.stride, 0, 8);
+                    StoreRow(out + r * stride, 0);
                 continue;
             }
             // A pixel of 0 stays 0, any other is moved to the colour base.
-            const uint64_t base = static_cast<uint8_t>(paletteMapper->ColourBase((word >> 13) & 7)) * kEveryByte;
+            const uint64_t base = bases[(word >> 13) & 7];
             const uint8_t* src = characters + character * 64;
             for (int r = 0; r < 8; ++r)
             {
                 const uint64_t v = LoadRow(src + r * 8);
-                StoreRow(out + r * t.stride, AddBytes(v, base) & NonZeroBytes(v));
+                StoreRow(out + r * stride, AddBytes(v, base) & NonZeroBytes(v));
             }
         }
     return 1;

@@ -174,6 +174,9 @@ void TmsBoardDriver::ReleaseBoard()
     frame = nullptr;
     delete frameLayer;
     frameLayer = nullptr;
+    scanRows.Release();
+    renderStamp = 0;
+    renderData = nullptr;
 }
 
 void TmsBoardDriver::Dispose() { ReleaseBoard(); }
@@ -207,6 +210,8 @@ int TmsBoardDriver::InitializeCPU()
     PrepareCore();
     core->frame_buffer = frame;
     core->frame_pitch = traits.frameWidth;
+    // Without the record every line is drawn and converted each frame.
+    scanRows.Prepare(traits.frameHeight);
     handle.core = core;
     return 1;
 }
@@ -230,6 +235,7 @@ int TmsBoardDriver::RestartCPU(uint32_t offset, uint32_t bytes)
     core->display_start = 0;
     core->display_tap = 0;
     std::memset(frame, 0, static_cast<size_t>(traits.frameWidth) * traits.frameHeight * sizeof(uint16_t));
+    scanRows.Invalidate();
     PrepareCore();
     return 1;
 }
@@ -319,17 +325,33 @@ void TmsBoardDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
         return;
     const int columns = width < traits.frameWidth ? width : traits.frameWidth;
     const int pictureRows = rows < traits.frameHeight ? rows : traits.frameHeight;
+    const int firstShown = FirstShownRow(), endShown = EndShownRow();
+    // The buffer still holds the last Render's picture: only the lines drawn
+    // anew since then need converting.
+    const bool kept = scanRows.lines == traits.frameHeight && buffer.contentStamp != 0 &&
+                      buffer.contentStamp == renderStamp && buffer.data == renderData && width == renderWidth &&
+                      rows == renderRows && firstShown == renderFirst && endShown == renderEnd;
     for (int row = 0; row < pictureRows; ++row)
     {
         uint8_t* out = buffer.data + static_cast<size_t>(row) * width * 3;
-        if (row < FirstShownRow() || row >= EndShownRow())
+        if (row < firstShown || row >= endShown)
         {
-            std::memset(out, 0, static_cast<size_t>(columns) * 3);
+            if (!kept)
+                std::memset(out, 0, static_cast<size_t>(columns) * 3);
             continue;
         }
+        if (!scanRows.TakeChanged(row) && kept)
+            continue;
         const uint16_t* in = frame + static_cast<size_t>(row) * traits.frameWidth;
         ConvertRowByWords(out, in, columns, ExpandedColours());
     }
+    buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
+    renderStamp = buffer.contentStamp;
+    renderData = buffer.data;
+    renderWidth = width;
+    renderRows = rows;
+    renderFirst = firstShown;
+    renderEnd = endShown;
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }
 
@@ -338,4 +360,7 @@ int TmsBoardDriver::run_dma(TMS34010Core& c, uint8_t* registers, int32_t, uint32
     return DmaBlitter::Write(c, registers, value);
 }
 
-void TmsBoardDriver::render_lines(TMS34010Core& c, int32_t from, int32_t to) { tmsboard::ScanOut(c, from, to); }
+void TmsBoardDriver::render_lines(TMS34010Core& c, int32_t from, int32_t to)
+{
+    tmsboard::ScanOut(c, from, to, scanRows.lines > 0 && &c == core ? &scanRows : nullptr);
+}

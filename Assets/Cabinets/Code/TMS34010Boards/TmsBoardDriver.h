@@ -115,6 +115,8 @@ public:
     uint8_t* program = nullptr;
     uint8_t* image = nullptr;
     tmsboard::BoardConfig config;
+    // The frame lines the scan-out drew anew, for the upload.
+    tmsboard::ScanOutRows scanRows;
 
 protected:
     // Changes to the program copy before the core is built.
@@ -131,4 +133,11 @@ protected:
     void ReleaseBoard();
     // The clears and changes InitializeCPU makes once the core is built.
     void PrepareCore();
+
+private:
+    // The upload buffer as the last Render left it: while it is unchanged
+    // only the lines the scan-out drew anew are converted again.
+    uint64_t renderStamp = 0;
+    const uint8_t* renderData = nullptr;
+    int renderWidth = 0, renderRows = 0, renderFirst = 0, renderEnd = 0;
 };

@@ -1,6 +1,7 @@
 #include "Assets/Cabinets/Code/TMS34010Boards/TmsVideo.h"
 
 #include <cstring>
+#include <new>
 
 #include "Assets/Cabinets/Code/TMS34010/TMS34010Core.h"
 
@@ -10,6 +11,7 @@ namespace
 {
 uint16_t g_colourTable[65536];
 uint16_t g_colourCache[65536];
+uint32_t g_colourGeneration = 1;
 
 constexpr uint32_t kCmosWindow = 0x01400000u;
 
@@ -33,28 +35,89 @@ uint16_t* ColourCache() { return g_colourCache; }
 
 uint32_t BankIndex(int j) { return static_cast<uint32_t>((((j & 3) << 6) | (j >> 2)) << 8); }
 
+uint32_t ColourCacheGeneration() { return g_colourGeneration; }
+
 void RefreshColourCache(TMS34010Core& core)
 {
     const ::BoardConfig& b = core.board;
     // Colour RAM is one contiguous block from its first page.
     const uint8_t* ram = core.host_address(b.colorram_start);
     const uint32_t words = (b.colorram_end - b.colorram_start) / 16u;
+    bool changed = false;
+    const auto store = [&changed](uint32_t index, uint16_t value) {
+        if (g_colourCache[index] != value)
+        {
+            g_colourCache[index] = value;
+            changed = true;
+        }
+    };
     if (b.kind == 1)
     {
         for (int j = 0; j < 64; ++j)
             for (int k = 0; k < 64; ++k)
             {
                 const uint32_t w = static_cast<uint32_t>(j * 64 + k);
-                g_colourCache[BankIndex(j) + k] = w < words ? g_colourTable[ColourRamWord(ram + 2 * w)] : 0;
+                store(BankIndex(j) + k, w < words ? g_colourTable[ColourRamWord(ram + 2 * w)] : 0);
             }
-        return;
     }
-    const uint32_t last = b.renderer_mask & 0xFFFF;
-    for (uint32_t i = 0; i <= last; ++i)
-        g_colourCache[i] = i < words ? g_colourTable[ColourRamWord(ram + 2 * i)] : 0;
+    else
+    {
+        const uint32_t last = b.renderer_mask & 0xFFFF;
+        for (uint32_t i = 0; i <= last; ++i)
+            store(i, i < words ? g_colourTable[ColourRamWord(ram + 2 * i)] : 0);
+    }
+    if (changed)
+        ++g_colourGeneration;
 }
 
-void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
+bool ScanOutRows::Prepare(int lines_)
+{
+    if (lines_ == lines && sources)
+        return true;
+    Release();
+    if (lines_ < 1)
+        return false;
+    const size_t count = static_cast<size_t>(lines_);
+    sources.reset(new (std::nothrow) uint8_t[count * 2 * kVideoRowBytes]);
+    keys.reset(new (std::nothrow) Key[count]);
+    changed.reset(new (std::nothrow) uint8_t[count]);
+    if (!sources || !keys || !changed)
+    {
+        Release();
+        return false;
+    }
+    lines = lines_;
+    Invalidate();
+    return true;
+}
+
+void ScanOutRows::Invalidate()
+{
+    for (int y = 0; y < lines; ++y)
+    {
+        keys[y] = Key();
+        changed[y] = 1;
+    }
+}
+
+bool ScanOutRows::TakeChanged(int line)
+{
+    if (line < 0 || line >= lines)
+        return true;
+    const bool was = changed[line] != 0;
+    changed[line] = 0;
+    return was;
+}
+
+void ScanOutRows::Release()
+{
+    sources.reset();
+    keys.reset();
+    changed.reset();
+    lines = 0;
+}
+
+void ScanOut(TMS34010Core& core, int32_t a, int32_t b, ScanOutRows* rows)
 {
     const ::BoardConfig& cfg = core.board;
     if ((cfg.variant == 1 && b == 256) || (cfg.variant == 0 && b == 400))
@@ -103,12 +166,36 @@ void ScanOut(TMS34010Core& core, int32_t a, int32_t b)
         for (; x < n; ++x)
             out[x] = cache[((uint32_t(bank[x]) << 8) | p[x]) & mask];
     };
+    bool tracked = rows != nullptr && end <= rows->lines;
+    if (rows != nullptr && !tracked)
+        rows->Invalidate(); // lines beyond the record: nothing it holds stays sure
+    const uint32_t generation = g_colourGeneration;
     for (int32_t y = first; y < end; ++y)
     {
         const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);
         const uint8_t* prow = pixels + r * kVideoRowBytes;
         const uint8_t* brow = banks + r * kVideoRowBytes;
         uint16_t* out = core.frame_buffer + static_cast<size_t>(y) * static_cast<size_t>(core.frame_pitch);
+        if (tracked)
+        {
+            // The line as drawn last time, from the same bytes and colours
+            // at the same offsets, is what drawing it again gives.
+            ScanOutRows::Key& key = rows->keys[y];
+            uint8_t* kept = rows->sources.get() + static_cast<size_t>(y) * 2 * kVideoRowBytes;
+            if (key.known && key.out == out && key.generation == generation && key.startColumn == startColumn &&
+                key.mask == mask && key.width == width && std::memcmp(kept, prow, kVideoRowBytes) == 0 &&
+                std::memcmp(kept + kVideoRowBytes, brow, kVideoRowBytes) == 0)
+                continue;
+            std::memcpy(kept, prow, kVideoRowBytes);
+            std::memcpy(kept + kVideoRowBytes, brow, kVideoRowBytes);
+            key.out = out;
+            key.generation = generation;
+            key.startColumn = startColumn;
+            key.mask = mask;
+            key.width = width;
+            key.known = true;
+            rows->changed[y] = 1;
+        }
         scanRun(prow + startColumn, brow + startColumn, out, headColumns);
         scanRun(prow, brow, out + headColumns, width - headColumns);
     }

@@ -7,7 +7,9 @@
 // process; only the main thread touches them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "Assets/Cabinets/Code/Drivers/LayerRenderer.h"
 
@@ -35,11 +37,47 @@ uint32_t BankIndex(int j);
 // Refreshes the colour cache from the core's colour RAM.
 void RefreshColourCache(TMS34010Core& core);
 
+// A number that changes whenever an entry of the colour cache does.
+uint32_t ColourCacheGeneration();
+
+// What each frame line was last drawn from: the video RAM row (pixel and
+// bank bytes), the colours and the display offsets. A line whose inputs are
+// all unchanged already holds what drawing it gives and is left alone; the
+// lines drawn anew are marked for the upload.
+class ScanOutRows
+{
+public:
+    // Room for `lines` frame lines; false when it cannot be allocated (then
+    // every line is drawn and marked).
+    bool Prepare(int lines);
+    // Every line unknown and marked (the frame was written by someone else).
+    void Invalidate();
+    // Whether `line` was drawn anew since the last TakeChanged of it.
+    bool TakeChanged(int line);
+    void Release();
+
+    struct Key
+    {
+        const uint16_t* out = nullptr;
+        uint32_t generation = 0;
+        uint32_t startColumn = 0;
+        uint32_t mask = 0;
+        int32_t width = -1;
+        bool known = false;
+    };
+    int lines = 0;
+    std::unique_ptr<uint8_t[]> sources; // lines x (pixel row, bank row)
+    std::unique_ptr<Key[]> keys;
+    std::unique_ptr<uint8_t[]> changed;
+};
+
 // Called by the core when a display interrupt line is reached, with the line
 // drawn up to before and the current display line: sets frame-complete at the
 // title's last line, refreshes the colours when the frame starts, draws lines
-// into the core's frame and erases the lines the game does not hold.
-void ScanOut(TMS34010Core& core, int32_t firstLine, int32_t endLine);
+// into the core's frame and erases the lines the game does not hold. With
+// `rows`, lines whose inputs did not change since they were last drawn are
+// left as they stand (the frame holds the same either way).
+void ScanOut(TMS34010Core& core, int32_t firstLine, int32_t endLine, ScanOutRows* rows = nullptr);
 
 // RGB of a 5-6-5 colour, with the low bits filled as the board's output does.
 inline void ExpandColour(uint16_t c, uint8_t rgb[3])

@@ -373,7 +373,14 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
     uint8_t palette[68][3];
     for (int i = 0; i < 68; ++i)
         video.GetPaletteEntry(i, &palette[i][0], &palette[i][1], &palette[i][2]);
-    colourPairs.Update(palette);
+    // Every index as one word whose low three bytes (memory order) are its
+    // RGB; indices beyond the 68 colours show colour 0.
+    uint32_t words[256];
+    for (int i = 0; i < 256; ++i)
+    {
+        const uint8_t* rgb = palette[i < 68 ? i : 0];
+        words[i] = rgb[0] | (rgb[1] << 8) | (static_cast<uint32_t>(rgb[2]) << 16);
+    }
     video.Render(memory + kTileRam, memory + kSpriteList);
     video.DrawAlphaLayer(memory + kAlphaRam);
 
@@ -389,8 +396,7 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         if (outRow >= rows)
             continue;
         const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + kPictureLeft;
-        colourPairs.ConvertRow(buffer.data + static_cast<size_t>(outRow) * width * 3, columns,
-                               [src](int k) { return src[k] < 68 ? src[k] : 0; });
+        ConvertRowByWords(buffer.data + static_cast<size_t>(outRow) * width * 3, src, columns, words);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

@@ -102,8 +102,6 @@ public:
 
     TileBoardCtc ctc;
     RoadvaneVideo video;
-    // The palette's pixel pairs, rebuilt when the palette changes.
-    RgbPairTable<68> colourPairs;
     uint8_t mailbox[4] = {};   // ports 28-31
     uint8_t lastMailbox = 0;   // read back once through port 7
     uint8_t gear = 0;

@@ -491,6 +491,46 @@ void RoadvaneVideo::DrawAlphaLayerDirect(const uint8_t* alphaRam)
 {
     if (alphaRam == nullptr || alphaCache == nullptr || frame == nullptr)
         return;
+    if (alphaWidth % 8 == 0)
+    {
+        // Frame line by frame line, eight pixels a step: the character's
+        // non-zero pixels go in with bit 6 set, the others leave the frame's
+        // byte as it is. Most rows of most characters are empty and are
+        // passed over.
+        constexpr uint64_t kEveryByte = 0x0101010101010101ull;
+        constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
+        constexpr uint64_t kHighBits = 0x8080808080808080ull;
+        const uint8_t* characters[32];
+        for (int r = 0; r < 32; ++r)
+        {
+            for (int c = 0; c < 32; ++c)
+                characters[c] = AlphaPixels(alphaRam[c * 32 + r]);
+            for (int i = 0; i < alphaHeight; ++i)
+            {
+                uint8_t* dstLine = frame + (r * alphaHeight + i) * kFrameSize;
+                for (int c = 0; c < 32; ++c)
+                {
+                    const uint8_t* line = characters[c] + i * alphaWidth;
+                    uint8_t* dst = dstLine + c * alphaWidth;
+                    for (int j = 0; j < alphaWidth; j += 8)
+                    {
+                        uint64_t eight;
+                        std::memcpy(&eight, line + j, 8);
+                        if (eight == 0)
+                            continue;
+                        // 0xFF in every byte whose pixel is not 0.
+                        const uint64_t low = (eight & kLowSevenBits) + kLowSevenBits;
+                        const uint64_t shown = (((low | eight) & kHighBits) >> 7) * 0xFF;
+                        uint64_t out;
+                        std::memcpy(&out, dst + j, 8);
+                        out = (out & ~shown) | ((eight | 0x40 * kEveryByte) & shown);
+                        std::memcpy(dst + j, &out, 8);
+                    }
+                }
+            }
+        }
+        return;
+    }
     for (int c = 0; c < 32; ++c)
         for (int r = 0; r < 32; ++r)
         {
@@ -499,19 +539,9 @@ void RoadvaneVideo::DrawAlphaLayerDirect(const uint8_t* alphaRam)
             {
                 const uint8_t* line = ch + i * alphaWidth;
                 uint8_t* dst = frame + (r * alphaHeight + i) * kFrameSize + c * alphaWidth;
-                // Pixel 0 is transparent; most rows of most characters are
-                // empty and are passed over eight pixels at a time.
-                for (int j = 0; j < alphaWidth; j += 8)
-                {
-                    const int n = alphaWidth - j < 8 ? alphaWidth - j : 8;
-                    uint64_t eight = 0;
-                    std::memcpy(&eight, line + j, static_cast<size_t>(n));
-                    if (eight == 0)
-                        continue;
-                    for (int q = j; q < j + n; ++q)
-                        if (line[q] != 0)
-                            dst[q] = static_cast<uint8_t>(line[q] | 0x40);
-                }
+                for (int q = 0; q < alphaWidth; ++q)
+                    if (line[q] != 0)
+                        dst[q] = static_cast<uint8_t>(line[q] | 0x40);
             }
         }
 }

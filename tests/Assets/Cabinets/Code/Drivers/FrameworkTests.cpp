@@ -1,5 +1,7 @@
-// Played-sound copy-out, row copies, indexed-row expansion, the upload buffer, its row cache and the upload seam.
+// Played-sound copy-out, row copies, indexed-row expansion, the upload buffer, its row cache, the passes' own
+// pictures and the upload seam.
 #include "Assets/Cabinets/Code/Drivers/CopyRows.h"
+#include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
 #include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
@@ -268,4 +270,99 @@ TEST(UploadTitleFrame, WithoutAContextHandsThePictureToTheCaptureHook)
     SetTitleFrameCaptureHook(nullptr, &c);
     UploadTitleFrame(9, 2, 1, UploadFormat::RGB, rgba);
     EXPECT_EQ(c.calls, 1) << "a removed hook is not called";
+}
+
+namespace
+{
+// One render of a 3-row picture 4 pixels wide from 2 source bytes a row:
+// pixel x of a row is source byte x + key for x < 2, zero beyond. Returns how
+// many rows were converted.
+int RenderPicture(PassPicture& picture, const uint8_t (*source)[2], uint8_t key, int rows = 3)
+{
+    EXPECT_TRUE(picture.Begin(4, rows, 2, &key, 1));
+    int converted = 0;
+    for (int row = 0; row < rows; ++row)
+    {
+        if (!picture.Stale(row, source[row]))
+            continue;
+        ++converted;
+        for (int x = 0; x < 2; ++x)
+        {
+            const uint32_t word = source[row][x] + key;
+            std::memcpy(picture.Row(row) + 4 * x, &word, 4);
+        }
+        picture.Made(row, source[row]);
+    }
+    return converted;
+}
+
+// What a full conversion of the same sources gives, for comparison.
+std::vector<uint8_t> Converted(const uint8_t (*source)[2], uint8_t key, int rows = 3)
+{
+    std::vector<uint8_t> out(static_cast<size_t>(rows) * 16, 0);
+    for (int row = 0; row < rows; ++row)
+        for (int x = 0; x < 2; ++x)
+        {
+            const uint32_t word = source[row][x] + key;
+            std::memcpy(&out[static_cast<size_t>(row) * 16 + 4 * x], &word, 4);
+        }
+    return out;
+}
+
+std::vector<uint8_t> Held(const PassPicture& picture)
+{
+    return std::vector<uint8_t>(picture.Pixels(), picture.Pixels() + static_cast<size_t>(picture.Rows()) * 16);
+}
+} // namespace
+
+// After every render the picture must be what converting every row gives;
+// the counts show that only rows with a new source, or all rows under a new
+// key or size, were converted.
+TEST(PassPicture, ConvertsOnlyRowsWhoseSourceOrKeyChanged)
+{
+    PassPicture picture;
+    uint8_t source[4][2] = {{1, 2}, {3, 4}, {5, 6}, {7, 8}};
+    struct Step
+    {
+        int row; // the source row changed before the render, -1 none
+        uint8_t key;
+        int rows;
+        int converted;
+    };
+    const Step steps[] = {
+        {-1, 10, 3, 3}, // first render: every row
+        {-1, 10, 3, 0}, // nothing changed
+        {1, 10, 3, 1},  // one source row
+        {-1, 11, 3, 3}, // another key: every row
+        {2, 11, 3, 1},
+        {-1, 11, 4, 4}, // another size: a fresh picture
+        {3, 11, 4, 1},
+    };
+    for (size_t i = 0; i < sizeof steps / sizeof steps[0]; ++i)
+    {
+        const Step& s = steps[i];
+        if (s.row >= 0)
+            source[s.row][0] = static_cast<uint8_t>(source[s.row][0] + 40);
+        EXPECT_EQ(RenderPicture(picture, source, s.key, s.rows), s.converted) << "step " << i;
+        EXPECT_EQ(Held(picture), Converted(source, s.key, s.rows)) << "step " << i;
+    }
+    picture.Invalidate();
+    EXPECT_EQ(RenderPicture(picture, source, 11, 4), 4) << "an invalidated picture converts every row";
+}
+
+TEST(PassPicture, RefusesSizesItCannotHoldAndFailedAllocations)
+{
+    PassPicture picture;
+    const uint8_t key = 0;
+    EXPECT_FALSE(picture.Begin(0, 3, 0, &key, 1));
+    EXPECT_FALSE(picture.Begin(4, 0, 2, &key, 1));
+    EXPECT_FALSE(picture.Begin(4, 3, 17, &key, 1)) << "more source bytes than output bytes a row";
+    EXPECT_FALSE(picture.Begin(4, 3, 2, nullptr, 1));
+    FailingAllocator::FailAfter(0);
+    EXPECT_FALSE(picture.Begin(4, 3, 2, &key, 1));
+    FailingAllocator::Reset();
+    EXPECT_EQ(picture.Pixels(), nullptr);
+    EXPECT_TRUE(picture.Begin(4, 3, 2, &key, 1)) << "a later render allocates again";
+    const uint8_t row[2] = {1, 2};
+    EXPECT_TRUE(picture.Stale(0, row)) << "no row of a fresh picture is made";
 }

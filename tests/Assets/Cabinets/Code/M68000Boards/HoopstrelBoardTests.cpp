@@ -10,6 +10,7 @@
 #include "Assets/Cabinets/Code/M68000Boards/HoopstrelDriver.h"
 #include "Assets/Cabinets/Code/M68000Boards/M68000BoardEntryPoints.h"
 #include "tests/Assets/Cabinets/Code/Support/TitleImages.h"
+#include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 #include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
 
 namespace
@@ -57,6 +58,98 @@ TEST(HoopstrelMemory, AddressesWrapAndTheRomIsReadOnly)
     EXPECT_EQ(b.cpu.BusRead8(0x70001), 0x34);
     EXPECT_EQ(b.cpu.BusRead32(0x70000), 0x12340000u);
     EXPECT_EQ(b.cpu.cycles, 100 - 4 - 4 - 8);
+}
+
+// A long read is four byte reads in address order, wherever it falls: near
+// and across the timer (whose reads have effects and differ from the memory
+// behind them) and across the end of the address space.
+TEST(HoopstrelBoard, LongReadsAreFourByteReads)
+{
+    const uint32_t addresses[] = {0x70000, 0x9FFFC, 0x9FFFD, 0x9FFFF, 0xA0000, 0xA000D,
+                                  0xA000E, 0xA0010, 0xFFFFC, 0xFFFFE, 0x1FFFFD, 0x170002};
+    for (const uint32_t address : addresses)
+    {
+        Board longs, bytes;
+        ASSERT_TRUE(longs.ok && bytes.ok);
+        for (Board* b : {&longs, &bytes})
+        {
+            for (uint32_t i = 0; i < 0x20; ++i)
+                b->image[0x9FFF0 + i] = static_cast<uint8_t>(0xA0 + i);
+            b->image[0xFFFFE] = 0x11;
+            b->image[0xFFFFF] = 0x22;
+            b->image[0x00000] = 0x33;
+            b->image[0x00001] = 0x44;
+            b->image[0x70002] = 0x55;
+            b->cpu.timers.Write(1, 0x01);
+            b->cpu.timers.Write(0, 0x40); // sets a status bit
+            b->cpu.timers.Write(2, 0x03);
+        }
+        uint32_t expected = 0;
+        for (uint32_t i = 0; i < 4; ++i)
+            expected = (expected << 8) | bytes.cpu.ReadByte(address + i);
+        longs.cpu.cycles = 100;
+        EXPECT_EQ(longs.cpu.BusRead32(address), expected) << std::hex << address;
+        EXPECT_EQ(longs.cpu.cycles, 92) << std::hex << address;
+        EXPECT_EQ(longs.cpu.timers.status, bytes.cpu.timers.status) << std::hex << address;
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(longs.cpu.timers.statusRead[t], bytes.cpu.timers.statusRead[t])
+                << "the timer saw the same reads at " << std::hex << address;
+    }
+}
+
+// Instructions below the timer are fetched straight from memory; a fetch
+// that reaches the timer goes through the bus as before. Both ways must leave
+// the same registers, cycles and timer state.
+TEST(HoopstrelBoard, DirectFetchesMatchTheBus)
+{
+    struct Program
+    {
+        const char* what;
+        uint32_t at;
+        std::vector<uint16_t> words;
+    };
+    const Program programs[] = {
+        // MOVE.L #$12345678,D0; MOVE.W #$ABCD,D1; ADDQ.L #1,D0; BRA.S *-2 (spins on the ADDQ)
+        {"in RAM", 0x70000, {0x203C, 0x1234, 0x5678, 0x323C, 0xABCD, 0x5280, 0x60FC}},
+        // MOVE.L #imm,D0 whose long reaches into the timer, then on into it
+        {"an immediate across the timer", 0x9FFFC, {0x203C, 0x1111}},
+        // MOVE.W abs.l,D0 whose address reaches into the timer
+        {"an address across the timer", 0x9FFFC, {0x3039, 0x0007}},
+        // MOVE.W #imm,D1 whose word is the last below the timer
+        {"up to the timer", 0x9FFFA, {0x4E71, 0x323C, 0x2222}},
+    };
+    for (const Program& p : programs)
+    {
+        Board direct, bus;
+        ASSERT_TRUE(direct.ok && bus.ok);
+        bus.cpu.directFetchEnd = 0;
+        ASSERT_NE(direct.cpu.directFetchEnd, 0u);
+        for (Board* b : {&direct, &bus})
+        {
+            for (uint32_t i = 0; i < 16; ++i)
+                b->image[HoopstrelCpu::kTimerBase + i] = static_cast<uint8_t>(0xE0 + i);
+            for (uint32_t i = 0; i < 0x10000; ++i)
+                b->image[0x70000 + i] = static_cast<uint8_t>(i * 7 + 1); // what the address reads
+            uint32_t a = p.at;
+            for (const uint16_t w : p.words)
+            {
+                b->image[a++] = static_cast<uint8_t>(w >> 8);
+                b->image[a++] = static_cast<uint8_t>(w);
+            }
+            b->cpu.timers.Write(1, 0x01);
+            b->cpu.timers.Write(0, 0x40);
+            b->cpu.pc = p.at;
+            b->cpu.cycles = 60;
+            b->cpu.Execute();
+        }
+        EXPECT_EQ(direct.cpu.pc, bus.cpu.pc) << p.what;
+        EXPECT_EQ(direct.cpu.cycles, bus.cpu.cycles) << p.what;
+        for (int r = 0; r < 16; ++r)
+            EXPECT_EQ(direct.cpu.regs[r], bus.cpu.regs[r]) << p.what << ", register " << r;
+        EXPECT_EQ(direct.cpu.timers.status, bus.cpu.timers.status) << p.what;
+        for (int t = 0; t < 3; ++t)
+            EXPECT_EQ(direct.cpu.timers.statusRead[t], bus.cpu.timers.statusRead[t]) << p.what;
+    }
 }
 
 TEST(HoopstrelTimers, RegisterWrites)
@@ -171,6 +264,22 @@ TEST(HoopstrelTimers, Latch1000RaisesLevel2EveryThousandCycles)
     EXPECT_LE(count, 257460 / 1000);
     EXPECT_EQ(b.image[0xA0006], 0xE8) << "timer writes are also stored";
 }
+
+// Holds the last picture uploaded while it lives.
+struct LastUpload
+{
+    LastUpload() { SetTitleFrameCaptureHook(&LastUpload::Keep, this); }
+    ~LastUpload() { SetTitleFrameCaptureHook(nullptr, nullptr); }
+    static void Keep(void* user, uint32_t, int width, int height, UploadFormat format, const uint8_t* pixels)
+    {
+        auto* self = static_cast<LastUpload*>(user);
+        self->width = width;
+        self->height = height;
+        self->pixels.assign(pixels, pixels + static_cast<size_t>(width) * height * BytesPerPixel(format));
+    }
+    int width = 0, height = 0;
+    std::vector<uint8_t> pixels;
+};
 
 class HoopstrelDriverTest : public ::testing::Test
 {
@@ -306,15 +415,20 @@ TEST_F(HoopstrelDriverTest, PaletteAndTheFourthByteOfTheBackground)
     for (int row = 512; row < 1024; row += 2)
         std::memset(d.lineBuffers + row * HoopstrelDriver::kLineBufferWidth, 64, 512);
     buffer.data[3] = 0x77;
+    LastUpload upload;
     d.RenderBackground(buffer, 1, 512, 512);
-    EXPECT_EQ(buffer.data[0], 252);
-    EXPECT_EQ(buffer.data[3], 0x77) << "the background leaves the fourth byte";
+    ASSERT_EQ(upload.pixels.size(), 512u * 512 * 4);
+    EXPECT_EQ(upload.pixels[0], 252);
+    EXPECT_EQ(upload.pixels[3], 0x77) << "the background leaves the fourth byte";
     d.RenderForeground(buffer, 1, 512, 512);
-    EXPECT_EQ(buffer.data[3], 0) << "the foreground writes all four";
+    EXPECT_EQ(upload.pixels[3], 0) << "the foreground writes all four";
+    d.RenderBackground(buffer, 1, 512, 512);
+    EXPECT_EQ(upload.pixels[3], 0) << "the next background takes the foreground's fourth byte";
 }
 
-// The uploads copy a row they made before when its inputs are unchanged; the
-// bytes must be those a full conversion gives, whatever happened in between:
+// The uploads keep a row they made before when its inputs are unchanged; the
+// bytes uploaded must be those a full conversion into one shared buffer
+// gives, whatever happened in between:
 // a changed line, a changed palette entry, another driver in the same
 // buffer, a reallocated buffer, a narrower texture.
 TEST_F(HoopstrelDriverTest, UploadsMatchAFullConversionAcrossFrames)
@@ -344,13 +458,19 @@ TEST_F(HoopstrelDriverTest, UploadsMatchAFullConversionAcrossFrames)
     };
     TitleUploadBuffer buffer;
     ASSERT_TRUE(buffer.Allocate(512, 512, 4, true));
+    LastUpload upload;
     auto render = [&](HoopstrelDriver& driver, int width, bool foreground) {
         convert(driver, width, foreground);
+        upload.pixels.clear();
         if (foreground)
             driver.RenderForeground(buffer, 1, width, 512);
         else
             driver.RenderBackground(buffer, 1, width, 512);
-        return std::memcmp(buffer.data, expected.data(), expected.size()) == 0;
+        // What was uploaded: width x 512 pixels (the rows that fit).
+        const int rows = buffer.RowsThatFit(width, 512);
+        const size_t bytes = static_cast<size_t>(width) * rows * 4;
+        return upload.width == width && upload.height == rows && upload.pixels.size() == bytes &&
+               std::memcmp(upload.pixels.data(), expected.data(), bytes) == 0;
     };
     auto frame = [&](HoopstrelDriver& driver, int width) {
         const bool background = render(driver, width, false);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,7 @@ struct Title
     int skipFrames;
     std::vector<std::string> expectedSounds;
     int coinSound, startSound; // the codes the programs play while coin 1 or start 1 is held
+    int frameWidth = 512;      // the picture's columns; the texture's beyond them are never written
 };
 
 const Title kStakewell = {
@@ -55,7 +57,7 @@ const Title kBlastmere = {
     Blastmere_RunForOneFrame, Blastmere_AddCoin, Blastmere_PressStart, Blastmere_GetHighScoreTable,
     Blastmere_SetHighScoreTable, Blastmere_GetPlayedSounds, Blastmere_ReadMemBlock, Blastmere_Render,
     Blastmere_Dispose, 10, 150,
-    {"frame 2: (3,0)", "frame 3: (10,13) (14,5)", "frame 4: (3,48)"}, 0x31, 0x32};
+    {"frame 2: (3,0)", "frame 3: (10,13) (14,5)", "frame 4: (3,48)"}, 0x31, 0x32, 400};
 
 const char* const kRoles[3] = {"eerom", "rom", "image"};
 
@@ -152,6 +154,40 @@ TEST_P(TmsTitles, PicturesEqualTheGoldenImagesAndSoundsTheProgramSchedule)
     ASSERT_EQ(upload.height, t.textureHeight);
     EXPECT_TRUE(upload.pixels == golden) << t.name << ": the upload differs from the golden image";
     EXPECT_EQ(RamCounter(t), static_cast<uint32_t>(t.skipFrames + 5 - 1)) << "the program's frame count in work RAM";
+}
+
+// The upload converts only the lines drawn anew since the last one; after
+// uploads every frame (and once a smaller texture on the way) the picture
+// must be what converting the whole frame into a fresh buffer gives.
+TEST_P(TmsTitles, AnUploadEveryFrameEqualsAFreshConversion)
+{
+    const Title& t = *GetParam();
+    LastUpload upload;
+    SetTitleFrameCaptureHook(CaptureLastUpload, &upload);
+    Start(t);
+    for (int frame = 1; frame <= 40; ++frame)
+    {
+        t.updateControls(0, 0);
+        if (frame == 10)
+            t.addCoin(0);
+        if (frame == 14)
+            t.pressStart(0);
+        t.run();
+        t.render(1, 512, t.textureHeight);
+        if (frame == 20)
+            t.render(1, 100, 50);
+    }
+    const std::vector<uint8_t> kept = upload.pixels;
+    ASSERT_EQ(t.initialize(512, t.textureHeight), 1) << "a new upload buffer, the board as it stands";
+    t.render(1, 512, t.textureHeight);
+    ASSERT_EQ(kept.size(), static_cast<size_t>(512) * t.textureHeight * 3);
+    ASSERT_EQ(upload.pixels.size(), kept.size());
+    // Columns beyond the picture keep what the smaller upload left there.
+    int differing = 0;
+    for (int row = 0; row < t.textureHeight; ++row)
+        differing += std::memcmp(&kept[static_cast<size_t>(row) * 512 * 3],
+                                 &upload.pixels[static_cast<size_t>(row) * 512 * 3], t.frameWidth * 3) != 0;
+    EXPECT_EQ(differing, 0) << t.name << ": rows of the kept upload that differ from a fresh conversion";
 }
 
 TEST_P(TmsTitles, LoadersRefuseNullAndWrongLengthsAndInitializeWaitsForAllThree)

@@ -1,6 +1,7 @@
 // Colour conversion, the colour cache of both boards, the RGB expansion, and
 // the scan-out: frame-complete lines, clamping, wrapped display offsets and
-// the auto-erase of lines the game does not hold.
+// the auto-erase of lines the game does not hold, and the record that lets
+// unchanged lines stand.
 #include "tests/Assets/Cabinets/Code/TMS34010Boards/TmsBoardTestSupport.h"
 
 using tmsboardtest::Board;
@@ -124,6 +125,70 @@ TEST(TmsScanOut, DisplayOffsetsWrapAroundVideoRam)
     EXPECT_EQ(b.Frame(1, 0), 0x001F) << "row 501, column 500";
     EXPECT_EQ(b.Frame(14, 12), 0x001F) << "row 514 -> 2, column 512 -> 0";
     EXPECT_EQ(b.Frame(14, 22), 0xF800) << "row 514 -> 2, column 522 -> 10";
+}
+
+// A scan-out that leaves unchanged lines as they stand must leave the same
+// frame as one that draws every line, whatever changed in between; the lines
+// it reports drawn anew are the changed ones.
+TEST(TmsScanOut, UnchangedLinesStandAndTheFrameIsTheSame)
+{
+    for (const int type : {0, 1})
+    {
+        Board tracked, plain;
+        tracked.Start(Config(type, type));
+        plain.Start(Config(type, type));
+        tmsboard::ScanOutRows rows;
+        ASSERT_TRUE(rows.Prepare(static_cast<int>(tracked.frame.size() / tracked.core->frame_pitch)));
+        const int32_t end = type == 0 ? 400 : 256;
+        for (Board* b : {&tracked, &plain})
+        {
+            for (int row = 0; row < 512; ++row)
+                for (int col = 0; col < 512; ++col)
+                {
+                    b->Pixel(row, col) = static_cast<uint8_t>(row * 7 + col * 3);
+                    b->Bank(row, col) = static_cast<uint8_t>((row + col) & 0x3F);
+                }
+            for (uint32_t i = 0; i < 0x2000; ++i)
+                b->SetColour(i, static_cast<uint16_t>(i * 37));
+            std::memset(b->core->line_flags, 1, sizeof b->core->line_flags);
+        }
+        struct Step
+        {
+            const char* what;
+            void (*change)(Board&);
+            int changedLine; // the one line drawn anew; -1 every line, -2 none
+        };
+        const Step steps[] = {
+            {"first frame", [](Board&) {}, -1},
+            {"nothing changed", [](Board&) {}, -2},
+            {"one pixel", [](Board& b) { b.Pixel(30, 200) ^= 0x55; }, 30},
+            {"one bank byte", [](Board& b) { b.Bank(41, 511) ^= 0x01; }, 41},
+            {"a colour", [](Board& b) { b.SetColour(0, 0x7FFF); b.SetColour(1, 0x7FFF); }, -1},
+            {"the display start", [](Board& b) { b.core->display_start = 3; }, -1},
+            {"the display tap", [](Board& b) { b.core->display_tap = 100; }, -1},
+            {"erased lines redrawn", [](Board& b) { std::memset(b.core->line_flags, 0, sizeof b.core->line_flags); }, -2},
+            {"after the erase", [](Board&) {}, -1},
+        };
+        for (const Step& step : steps)
+        {
+            step.change(tracked);
+            step.change(plain);
+            tmsboard::ScanOut(*tracked.core, 1, end, &rows);
+            tmsboard::ScanOut(*plain.core, 1, end);
+            EXPECT_EQ(tracked.frame, plain.frame) << "type " << type << ": " << step.what;
+            // Display start 0 until its step: frame line y shows video RAM row y.
+            for (int y = 1; y < end - 1; ++y)
+                EXPECT_EQ(rows.TakeChanged(y), step.changedLine == -1 || y == step.changedLine)
+                    << "type " << type << ": " << step.what << ", line " << y;
+        }
+        // A frame written by someone else: the record forgets every line.
+        std::fill(tracked.frame.begin(), tracked.frame.end(), 0);
+        std::fill(plain.frame.begin(), plain.frame.end(), 0);
+        rows.Invalidate();
+        tmsboard::ScanOut(*tracked.core, 1, end, &rows);
+        tmsboard::ScanOut(*plain.core, 1, end);
+        EXPECT_EQ(tracked.frame, plain.frame) << "type " << type << ": after an invalidation";
+    }
 }
 
 TEST(TmsScanOut, ShownLinesAreErasedFromRow510UnlessHeld)

@@ -361,6 +361,38 @@ TEST_F(Roadvane, SpritesAlphaLayerAndExtraColours)
     EXPECT_EQ(video.PaletteSize(), 68);
 }
 
+// Every character pixel that is not 0 lands with bit 6 set; every 0 leaves
+// the frame's byte: checked pixel by pixel against the frame before, with
+// characters whose rows mix both in every position.
+TEST_F(Roadvane, AlphaLayerKeepsTheFrameUnderTransparentPixels)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return seed >> 16;
+    };
+    for (int ch = 0; ch < 256; ++ch)
+        for (int p = 0; p < 16 * 16; ++p)
+            video.AlphaPixels(ch)[p] = static_cast<uint8_t>(next() % 3 == 0 ? next() % 4 : 0);
+    std::memset(video.AlphaPixels(0), 0, 16 * 16); // one wholly transparent character
+    std::vector<uint8_t> alphaRam(1024);
+    for (uint8_t& a : alphaRam)
+        a = static_cast<uint8_t>(next());
+    for (int i = 0; i < F * F; ++i)
+        video.frame[i] = static_cast<uint8_t>(next());
+    const std::vector<uint8_t> before(video.frame, video.frame + F * F);
+    video.DrawAlphaLayer(alphaRam.data());
+    int wrong = 0;
+    for (int y = 0; y < F; ++y)
+        for (int x = 0; x < F; ++x)
+        {
+            const uint8_t pixel = video.AlphaPixels(alphaRam[(x / 16) * 32 + y / 16])[(y % 16) * 16 + x % 16];
+            const uint8_t expected = pixel != 0 ? static_cast<uint8_t>(pixel | 0x40) : before[y * F + x];
+            wrong += video.frame[y * F + x] != expected;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Roadvane, RotateFrameTurnsClockwise)
 {
     video.frame[0 * F + 5] = 1;  // row 0, column 5 -> row 5, column 511
