@@ -44,14 +44,15 @@ sanitize: deps
 
 # Only the suites that run threads (ctest label "threaded") are built and run;
 # tools/tsan.supp lists the reports left alone, each with its reason.
-# GC_DONT_GC: the managed runtime's collector stops the world with signals, and
-# ThreadSanitizer holds a signal back from a thread waiting in a lock until the
-# lock is taken; a collection then waits forever for that thread. The suites
-# that start the runtime therefore run without collections here.
+# MONO_GC_DEBUG=disable-minor,disable-major: the managed runtime's collector
+# stops the world with signals, and ThreadSanitizer holds a signal back from a
+# thread waiting in a lock until the lock is taken; a collection then waits
+# forever for that thread. The suites that start the runtime therefore run
+# without collections here.
 tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DDUZAD_TSAN=ON $(CMAKE_FLAGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target threaded_tests
-	cd $(TSAN_BUILD) && GC_DONT_GC=1 \
+	cd $(TSAN_BUILD) && MONO_GC_DEBUG=disable-minor,disable-major \
 		TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tools/tsan.supp" \
 		ctest -L threaded --output-on-failure --timeout 600 -j $(JOBS)
 

@@ -195,8 +195,13 @@ void AudioClip::ReadSoundFormat()
         m_Type = type;
     if (m_Format == 0)
         m_Format = format;
-    m_Channels = channels;
-    m_BitsPerSample = bits;
+    // A stream's sound may already be read on the stream thread, which reads
+    // the channel count: a clip whose format is already known (made by a
+    // script) keeps its fields untouched.
+    if (m_Channels != channels)
+        m_Channels = channels;
+    if (m_BitsPerSample != bits)
+        m_BitsPerSample = bits;
     float frequency = 0.0f, volume = 0.0f, pan = 0.0f;
     int priority = 0;
     m_Sound->getDefaults(&frequency, &volume, &pan, &priority);

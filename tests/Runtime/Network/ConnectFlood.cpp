@@ -4,8 +4,8 @@
 // address, another of 127.0.0.0/8), sends count ENet CONNECT commands (each
 // with its own connection identifier) to 127.0.0.1:port, spread evenly over
 // the given time, and never answers what comes back. Prints "flooding" once
-// the first has gone, and "sent N" at the end. Exit status 0, or 2 on bad
-// usage or a socket error.
+// the first has gone, and "sent N" at the end. --help prints the usage.
+// Exit status 0, or 2 on bad usage or a socket error.
 #include <enet/enet.h>
 #include <enet/protocol.h>
 
@@ -56,6 +56,11 @@ size_t MakeConnect(uint8_t* out, uint32_t connectID)
 
 int main(int argc, char** argv)
 {
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0)
+    {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
     if (argc < 4 || argc > 6)
     {
         std::fputs(kUsage, stderr);

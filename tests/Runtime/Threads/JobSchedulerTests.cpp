@@ -212,6 +212,9 @@ TEST(JobScheduler, ProcessSchedulerFollowsTheAffinityMask)
             CPU_SET(cpu, &two);
             ++taken;
         }
+    // A thread started and joined first: a sanitizer starts a thread of its
+    // own with the process's second thread, which must not count here.
+    std::thread([] {}).join();
     const int before = CountThreads();
     ASSERT_GE(before, 0);
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace gctest
 {
@@ -369,8 +370,9 @@ TEST_F(ScoreTest, RunningLoadsStayListedWhenAnotherFinishes)
 TEST_F(ScoreTest, AFinalisedRequestIsReleasedOnTheMainThread)
 {
     // `make tsan` runs the managed runtime without collections (see the Makefile).
-    if (std::getenv("GC_DONT_GC") != nullptr)
-        GTEST_SKIP() << "the managed collector is switched off (GC_DONT_GC)";
+    const char* debug = std::getenv("MONO_GC_DEBUG");
+    if (debug != nullptr && std::strstr(debug, "disable-major") != nullptr)
+        GTEST_SKIP() << "the managed collector is switched off (MONO_GC_DEBUG)";
     DrainMainThreadReleaseQueue(); // what earlier tests left
     UseBoard(*m_Fake, false);
     void* arguments[] = {ScriptingStringNew("board")};
