@@ -1,7 +1,8 @@
 // Readers of the maker's catalogue: the feed file, which maps bundle
 // identifiers to product-list addresses, and the product list, an array of
-// categories of products. Both take the response body as it arrived and
-// never fail loudly: what does not fit the format contributes nothing.
+// categories of products. Both take the response body as it arrived: what
+// does not fit the format contributes nothing, and r_problem (when given)
+// says what did not fit, for the log; empty when everything fitted.
 #pragma once
 
 #include <cstddef>
@@ -28,9 +29,11 @@ struct ProductCategory
 
 // The product-list address stored under bundleIdentifier, or empty when the
 // body is not a JSON object or holds no text under that key.
-std::string ReadFeedFile(const uint8_t* data, size_t size, const std::string& bundleIdentifier);
+std::string ReadFeedFile(const uint8_t* data, size_t size, const std::string& bundleIdentifier,
+                         std::string* r_problem = nullptr);
 
 // The categories in feed order. A body that is not a JSON array gives none;
 // a category or an entry that is not an object is skipped; a key that is
-// missing, or not a text, gives an empty value.
-std::vector<ProductCategory> ReadProductList(const uint8_t* data, size_t size);
+// missing, or not a text, gives an empty value (not a problem: the format
+// allows it). r_problem names every part skipped, "; " between them.
+std::vector<ProductCategory> ReadProductList(const uint8_t* data, size_t size, std::string* r_problem = nullptr);

@@ -11,6 +11,7 @@
 namespace
 {
 std::vector<CatalogueTransfer*> s_Running;
+double s_StallSeconds = 60.0;
 
 void Track(CatalogueTransfer* transfer, bool running)
 {
@@ -62,6 +63,28 @@ bool IsFeedFolderAddress(const std::string& url)
 }
 
 const char kOfflineError[] = "The Internet connection appears to be offline.";
+const char kTimedOutError[] = "The request timed out.";
+
+void SetCatalogueStallSeconds(double seconds)
+{
+    s_StallSeconds = seconds;
+}
+
+std::string AddressHost(const std::string& url)
+{
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos)
+        return "an address without a host";
+    if (url.compare(0, scheme, "file") == 0)
+        return "the feed folder";
+    const size_t start = scheme + 3;
+    const size_t end = std::min(url.find_first_of("/?#", start), url.size());
+    std::string authority = url.substr(start, end - start);
+    const size_t at = authority.rfind('@');
+    if (at != std::string::npos)
+        authority.erase(0, at + 1);
+    return authority.empty() ? std::string("an address without a host") : authority;
+}
 
 CatalogueTransfer::~CatalogueTransfer()
 {
@@ -98,6 +121,8 @@ bool CatalogueTransfer::Start(const std::string& url, size_t limit, const Transf
         return false;
     download->Retain();
     m_Download = download;
+    m_LastSize = 0;
+    m_LastProgress = std::chrono::steady_clock::now();
     Track(this, true);
     return true;
 }
@@ -131,7 +156,19 @@ void CatalogueTransfer::Poll()
     }
     else if (!m_Download->IsDone())
     {
-        return;
+        // A server that accepted the request and then went quiet would keep
+        // it running for ever; the platform's requests time out the same way.
+        const auto now = std::chrono::steady_clock::now();
+        const size_t size = m_Download->GetPartialSize();
+        if (size != m_LastSize)
+        {
+            m_LastSize = size;
+            m_LastProgress = now;
+            return;
+        }
+        if (std::chrono::duration<double>(now - m_LastProgress).count() < s_StallSeconds)
+            return;
+        result.error = kTimedOutError;
     }
     else if (const char* error = m_Download->GetError())
     {

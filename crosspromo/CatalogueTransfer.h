@@ -8,13 +8,15 @@
 // request fails with kOfflineError. A request made without following
 // redirects completes with a redirect's response as a success (its status
 // and headers tell where it leads). A body that grows past the
-// request's limit is cancelled and fails the request. The completion runs
+// request's limit is cancelled and fails the request, and so does one that
+// receives nothing for the stall time (kTimedOutError). The completion runs
 // once, from the poll, never inside Start; Cancel (or destroying the
 // request) guarantees it never runs.
 #pragma once
 
 #include "Runtime/Export/WWW/WWW.h"
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -62,10 +64,24 @@ private:
     bool m_Offline = false; // failed for want of a network; told by the next poll
     size_t m_Limit = 0;
     bool m_FollowRedirects = true;
+    // The last time the body grew (or the request started), for the stall
+    // time.
+    size_t m_LastSize = 0;
+    std::chrono::steady_clock::time_point m_LastProgress;
     Completion m_Completion;
 };
 
 extern const char kOfflineError[];
+extern const char kTimedOutError[];
+
+// Seconds a request may go without receiving a byte: 60 unless changed
+// (tests shorten it).
+void SetCatalogueStallSeconds(double seconds);
+
+// What the log names of a request's address: its host and port, never the
+// credentials, path or query (which may carry keys); "the feed folder" for
+// a file address.
+std::string AddressHost(const std::string& url);
 
 // True for an address inside the feed folder (see above).
 bool IsFeedFolderAddress(const std::string& url);

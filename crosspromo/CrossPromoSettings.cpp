@@ -5,9 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace
 {
@@ -54,17 +57,55 @@ bool ParseCrossPromoSettings(const std::string& text, CrossPromoSettings& r_sett
     return true;
 }
 
+namespace
+{
+// The settings file's text; empty, with why, when it gives none.
+std::string ReadSettingsFile(const std::string& path, std::string& why)
+{
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0)
+    {
+        why = errno == ENOENT ? "there is no such file" : "it cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return std::string();
+    }
+    if (S_ISDIR(info.st_mode))
+    {
+        why = "it is a folder, not a file";
+        return std::string();
+    }
+    if (!S_ISREG(info.st_mode))
+    {
+        why = "it is not a regular file";
+        return std::string();
+    }
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!file.is_open() || file.bad())
+    {
+        why = "it cannot be read (" + std::string(std::strerror(errno)) + ")";
+        return std::string();
+    }
+    if (text.str().find_first_not_of(" \t\r\n") == std::string::npos)
+        why = "it is empty";
+    return text.str();
+}
+} // namespace
+
 const CrossPromoSettings& GetCrossPromoSettings()
 {
     if (s_Settings)
         return *s_Settings;
     s_Settings = std::make_unique<CrossPromoSettings>();
     const std::string path = SettingsPath();
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file.is_open() || !ParseCrossPromoSettings(text.str(), *s_Settings))
-        WarningString(("Cross-promotion: no settings in '" + path + "'; the defaults are used").c_str());
+    std::string why;
+    const std::string text = ReadSettingsFile(path, why);
+    if (why.empty() && !ParseCrossPromoSettings(text, *s_Settings))
+        why = "it is not a JSON object";
+    if (!why.empty())
+        WarningString(("Cross-promotion: no settings: the settings file " + path + " is not used, " + why +
+                       "; the defaults are used")
+                          .c_str());
     return *s_Settings;
 }
 

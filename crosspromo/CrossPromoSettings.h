@@ -4,8 +4,9 @@
 // They are the object "crossPromotion" of the deployment settings file:
 // the file the program names (its ARCADE_SETTINGS, for tests) through
 // SetCrossPromoSettingsPath, else settings.json in the data folder (written there from data/settings.json
-// when the data is built). A missing file, a file that is not JSON or a missing key leaves that key at its
-// default below, with one warning in the log.
+// when the data is built). A missing file, a folder or an empty file in its place, a file that is not JSON or
+// a missing key leaves that key at its default below, with one warning in the log that names the file and
+// the reason.
 //
 //   "crossPromotion": {
 //     "feedHost": "https://feeds.arcade.example",   feed file and product lists

@@ -141,22 +141,29 @@ void CrossSellManager::RequestFinished(unsigned generation, bool feedFile, const
     if (generation != m_Generation)
         return;
     m_NetworkActivity = false;
+    const char* step = feedFile ? "the feed file" : "the product list";
+    const std::string host = AddressHost(feedFile ? m_AppProductURL : m_ProductListFeed);
     if (!result.ok)
     {
+        // The alert stand-in shows the reason to nobody; the log keeps it.
+        ErrorString(("Cross-promotion: cannot load " + std::string(step) + " from " + host + ": " + result.error)
+                        .c_str());
         ShowNativeAlertMessage("Cannot Connect to Server", result.error.c_str(), "OK");
         m_GettingAppList = false;
         return;
     }
     const uint8_t* body = reinterpret_cast<const uint8_t*>(result.body.data());
+    std::string problem;
     if (feedFile)
     {
         m_GettingAppList = false;
-        m_ProductListFeed = ReadFeedFile(body, result.body.size(), GetCrossPromoSettings().bundleIdentifier);
+        m_ProductListFeed =
+            ReadFeedFile(body, result.body.size(), GetCrossPromoSettings().bundleIdentifier, &problem);
         if (m_ProductListFeed.empty())
         {
-            LogString(("Cross-promotion: the feed file names no product list for " +
-                       GetCrossPromoSettings().bundleIdentifier)
-                          .c_str());
+            ErrorString(("Cross-promotion: the feed file from " + host + " is unusable: " +
+                         (problem.empty() ? std::string("its product list address is empty") : problem))
+                            .c_str());
             return;
         }
         loadProducts();
@@ -164,20 +171,27 @@ void CrossSellManager::RequestFinished(unsigned generation, bool feedFile, const
     }
     m_ProductData.clear();
     m_ProductCategories.clear();
-    for (ProductCategory& category : ReadProductList(body, result.body.size()))
+    for (ProductCategory& category : ReadProductList(body, result.body.size(), &problem))
     {
         m_ProductData.push_back(std::move(category.entries));
         m_ProductCategories.push_back(std::move(category.title));
     }
-    std::string line = "Cross-promotion: " + std::to_string(m_ProductCategories.size()) + " categories";
-    for (size_t i = 0; i < m_ProductCategories.size(); ++i)
+    if (!problem.empty())
+        ErrorString(("Cross-promotion: the product list from " + host + " is damaged (" + problem + "); " +
+                     std::to_string(m_ProductCategories.size()) + " categories kept")
+                        .c_str());
+    if (!m_ProductCategories.empty() || problem.empty())
     {
-        line += "\n  category \"" + m_ProductCategories[i] + "\"";
-        for (const ProductData& product : m_ProductData[i])
-            line += "\n    entry \"" + product.entryTitle + "\" tag \"" + product.entryAnalyticTag + "\" icon \"" +
-                    product.entryIconURL + "\" url \"" + product.entryURL + "\"";
+        std::string line = "Cross-promotion: " + std::to_string(m_ProductCategories.size()) + " categories";
+        for (size_t i = 0; i < m_ProductCategories.size(); ++i)
+        {
+            line += "\n  category \"" + m_ProductCategories[i] + "\"";
+            for (const ProductData& product : m_ProductData[i])
+                line += "\n    entry \"" + product.entryTitle + "\" tag \"" + product.entryAnalyticTag +
+                        "\" icon \"" + product.entryIconURL + "\" url \"" + product.entryURL + "\"";
+        }
+        LogString(line.c_str());
     }
-    LogString(line.c_str());
     m_ProductList.reloadData();
 }
 

@@ -9,7 +9,9 @@
 // address, which loadProducts fetches. A new request cancels the running
 // one first, and a generation counter drops anything a cancelled request
 // might still report, so two taps in a row load one catalogue. A failed
-// step shows the alert "Cannot Connect to Server" with the error and "OK".
+// step shows the alert "Cannot Connect to Server" with the error and "OK",
+// and logs the step, the address's host and the reason; a feed file or
+// product list that does not fit its format is logged with what is wrong.
 //
 // Main thread only: the entry points, the view layer's taps and the
 // transfers' completions (polled once per frame) all run there.

@@ -74,7 +74,7 @@ void IconDownloader::startDownload()
 {
     if (!m_Transfer.Start(m_IconURL, kMaxCatalogueBody,
                           [this](const TransferResult& result) { Finished(result); }))
-        WarningString(("Cross-promotion: the icon address '" + m_IconURL + "' is not requested").c_str());
+        WarningString(("Cross-promotion: an icon address (" + AddressHost(m_IconURL) + ") is not requested").c_str());
 }
 
 void IconDownloader::cancelDownload()
@@ -87,7 +87,11 @@ void IconDownloader::Finished(const TransferResult& result)
     // A failure leaves the row without an icon; the downloader stays, so the
     // row is not asked again.
     if (!result.ok)
+    {
+        WarningString(("Cross-promotion: cannot load an icon from " + AddressHost(m_IconURL) + ": " + result.error)
+                          .c_str());
         return;
+    }
     const std::string folder = IconCacheFolder();
     if (folder.empty())
         return;

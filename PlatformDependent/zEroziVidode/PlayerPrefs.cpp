@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 // The file holds one object, {"format": 1, "values": {"<key>": {"type": "<type>", "value": <value>}, ...}},
 // with type one of "int", "bool", "float", "double", "string". Floats and doubles keep their own type
@@ -117,9 +119,12 @@ bool ParseEntry(const nlohmann::json& entry, PrefValue& value)
     return false;
 }
 
-// Parses the whole file; false (with why) when any part is not understood,
-// so that a damaged file is never half read and then overwritten.
-bool ParseStore(const std::string& text, std::map<std::string, PrefValue>& values, std::string& why)
+// Parses the file; false (with why) when its frame is not understood, so
+// that a damaged file is never half read and then overwritten. An entry
+// whose shape or type is not one the store writes is left out and its key
+// added to r_dropped; the other entries are read.
+bool ParseStore(const std::string& text, std::map<std::string, PrefValue>& values, std::string& why,
+                std::vector<std::string>& r_dropped)
 {
     nlohmann::json document = nlohmann::json::parse(text, nullptr, false);
     if (document.is_discarded())
@@ -149,8 +154,8 @@ bool ParseStore(const std::string& text, std::map<std::string, PrefValue>& value
         PrefValue value;
         if (!ParseEntry(it.value(), value))
         {
-            why = "the value of key \"" + it.key() + "\" is malformed";
-            return false;
+            r_dropped.push_back(it.key());
+            continue;
         }
         values[it.key()] = std::move(value);
     }
@@ -261,44 +266,6 @@ void RemoveLeftoverTemporariesLocked(const std::string& path)
                          0, __FILE__, __LINE__, kLogModeLog, 0, 0);
 }
 
-void LoadLocked(Store& store)
-{
-    if (store.loaded)
-        return;
-    store.loaded = true;
-    ChooseDefaultPathLocked(store);
-    if (store.path.empty())
-        return;
-    RemoveLeftoverTemporariesLocked(store.path);
-    if (!FileExists(store.path))
-        return;
-
-    std::string text;
-    if (!ReadWholeFile(store.path, text, kTextFileReadLimit))
-    {
-        // Nothing is known about a file that cannot be read, so it is never
-        // replaced: the store keeps its values in memory only.
-        ReportError("PlayerPrefs: the preferences file " + store.path + " cannot be read (" + std::strerror(errno) +
-                    "); preferences are kept in memory only");
-        store.path.clear();
-        return;
-    }
-    std::string why;
-    if (ParseStore(text, store.values, why))
-        return;
-
-    store.values.clear();
-    // Keep the damaged file for whoever wants to look at it; the next Sync
-    // writes a fresh one in its place.
-    const std::string aside = store.path + ".corrupt";
-    if (std::rename(store.path.c_str(), aside.c_str()) == 0)
-        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why + "); it was moved to " +
-                    aside + " and the preferences start empty");
-    else
-        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why +
-                    ") and could not be moved aside (" + std::strerror(errno) + "); the preferences start empty");
-}
-
 bool WriteAll(int fd, const std::string& data)
 {
     size_t done = 0;
@@ -314,6 +281,129 @@ bool WriteAll(int fd, const std::string& data)
         done += size_t(written);
     }
     return true;
+}
+
+// The name a damaged file is kept under beside path: "<file>.corrupt", or
+// "<file>.corrupt.1", ".2", ... when that is taken, so no kept file is ever
+// overwritten. Tries names in order until place (which must refuse a name
+// that exists, with EEXIST) succeeds; empty, with errno, when none does.
+template <class Place>
+std::string SetAsideNumbered(const std::string& path, Place place)
+{
+    const int kMostKeptFiles = 1000;
+    for (int number = 0; number < kMostKeptFiles; ++number)
+    {
+        const std::string aside = path + ".corrupt" + (number == 0 ? std::string() : "." + std::to_string(number));
+        if (place(aside))
+            return aside;
+        if (errno != EEXIST)
+            return std::string();
+    }
+    errno = EEXIST;
+    return std::string();
+}
+
+// Moves the file at path to its set-aside name, never replacing a file.
+std::string MoveAside(const std::string& path)
+{
+    return SetAsideNumbered(path, [&](const std::string& aside) {
+        if (renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno != EINVAL && errno != ENOSYS)
+            return false;
+        // A file system without the no-replace rename: a new link fails
+        // where the name exists.
+        if (link(path.c_str(), aside.c_str()) != 0)
+            return false;
+        unlink(path.c_str());
+        return true;
+    });
+}
+
+// Writes text, the file as it was read, under the set-aside name.
+std::string CopyAside(const std::string& path, const std::string& text)
+{
+    return SetAsideNumbered(path, [&](const std::string& aside) {
+        const int fd = open(aside.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0)
+            return false;
+        const bool ok = WriteAll(fd, text) && fsync(fd) == 0;
+        const int savedErrno = errno;
+        close(fd);
+        if (!ok)
+        {
+            unlink(aside.c_str());
+            errno = savedErrno == EEXIST ? EIO : savedErrno;
+        }
+        return ok;
+    });
+}
+
+void LoadLocked(Store& store)
+{
+    if (store.loaded)
+        return;
+    store.loaded = true;
+    ChooseDefaultPathLocked(store);
+    if (store.path.empty())
+        return;
+    RemoveLeftoverTemporariesLocked(store.path);
+    struct stat info;
+    if (stat(store.path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    {
+        // Whatever the folder holds is not ours: it is left as it is, and no
+        // write may try to replace it.
+        ReportError("PlayerPrefs: " + store.path +
+                    " is a folder, not a preferences file; it is left alone and preferences are kept in memory only");
+        store.path.clear();
+        return;
+    }
+    if (!FileExists(store.path))
+        return;
+
+    std::string text;
+    if (!ReadWholeFile(store.path, text, kTextFileReadLimit))
+    {
+        // Nothing is known about a file that cannot be read, so it is never
+        // replaced: the store keeps its values in memory only.
+        ReportError("PlayerPrefs: the preferences file " + store.path + " cannot be read (" + std::strerror(errno) +
+                    "); preferences are kept in memory only");
+        store.path.clear();
+        return;
+    }
+    std::string why;
+    std::vector<std::string> dropped;
+    if (ParseStore(text, store.values, why, dropped))
+    {
+        if (dropped.empty())
+            return;
+        // The next Sync writes the file without the dropped entries: a copy
+        // of the file as it was keeps them for whoever wants to look.
+        const std::string copy = CopyAside(store.path, text);
+        const std::string kept =
+            copy.empty() ? "; no copy of the file could be kept (" + std::string(std::strerror(errno)) + ")"
+                         : "; the file as it was is kept as " + copy;
+        for (const std::string& key : dropped)
+            ReportError("PlayerPrefs: the value of key \"" + key + "\" in " + store.path +
+                        " is malformed; it is dropped and the other preferences are kept" + kept);
+        return;
+    }
+
+    store.values.clear();
+    // Keep the damaged file for whoever wants to look at it; the next Sync
+    // writes a fresh one in its place.
+    const std::string aside = MoveAside(store.path);
+    if (!aside.empty())
+        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why + "); it was moved to " +
+                    aside + " and the preferences start empty");
+    else
+    {
+        // The damaged file is still in place: replacing it would lose it.
+        ReportError("PlayerPrefs: the preferences file " + store.path + " is unusable (" + why +
+                    ") and could not be moved aside (" + std::strerror(errno) +
+                    "); preferences are kept in memory only");
+        store.path.clear();
+    }
 }
 
 // Writes data to path through a synced temporary file and a rename.

@@ -14,8 +14,15 @@
 // syncs the folder. A crash at any point leaves either the old file or the
 // new one, never a mix.
 //
-// A file that cannot be parsed is moved aside to "<file>.corrupt", reported
-// through the engine log, and the store starts empty.
+// A file that cannot be parsed is moved aside, reported through the engine
+// log, and the store starts empty. An entry that cannot be read (a value of
+// the wrong type, an unknown type) is dropped and reported with its key; the
+// other entries are kept, and a copy of the file as it was is set aside
+// before the next Sync rewrites it. Set-aside files are "<file>.corrupt",
+// then "<file>.corrupt.1", ".2", ...: a later damage never overwrites an
+// earlier one. A damaged file that cannot be set aside, a file that cannot be
+// read and a folder in the file's place are left untouched: the store then
+// keeps its values in memory only.
 //
 // Values keep their type: integer, boolean, float, double or string.
 // GetInt answers integers and booleans (0 or 1); floats, doubles and strings

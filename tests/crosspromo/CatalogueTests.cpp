@@ -12,7 +12,9 @@
 #include "PlatformDependent/zEroziVidode/iPhoneInputImpl.h"
 #include "Runtime/Export/WWW/iPhoneWWW.h"
 #include "tests/crosspromo/FakeShell.h"
+#include "tests/crosspromo/MisbehavingServer.h"
 #include "tests/crosspromo/PumpTransfers.h"
+#include "tests/support/engine/LogCapture.h"
 #include "tests/support/http/LoopbackHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -98,6 +100,13 @@ protected:
         ASSERT_TRUE(feed.Start());
         UseFeedHost(feed.Url(""));
     }
+    // feed, the feed host, names listAddress as this build's product list.
+    void ServeFeedNaming(LoopbackHttpServer& feed, const std::string& listAddress)
+    {
+        feed.Route("/feeds/apps-tesk.json", Respond(200, "{\"com.example.arcade\": \"" + listAddress + "\"}"));
+        ASSERT_TRUE(feed.Start());
+        UseFeedHost(feed.Url(""));
+    }
     void UseFeedHost(const std::string& host)
     {
         CrossPromoSettings settings;
@@ -179,6 +188,167 @@ TEST_F(Catalogue, FailedStepsAlertAndLeaveThePlaceholder)
         EXPECT_EQ(backend.calls[0].arguments[2], "OK");
         EXPECT_EQ(manager.productListViewController().cellForRow(0, 0).title,
                   "Could not connect to server. Please check internet connection.");
+    }
+}
+
+// Every failed step names itself, the address's host and the reason in the
+// log; the product list's address carries a key in its query, which the log
+// never shows.
+TEST_F(Catalogue, EveryFailedDownloadIsLoggedWithItsHostAndCause)
+{
+    enum Server
+    {
+        kRoute,
+        kRedirectLoop,
+        kMisbehaving,
+    };
+    struct Case
+    {
+        const char* what;
+        Server server;
+        HttpRoute route;                     // kRoute
+        MisbehavingServer::Behaviour misbehaviour; // kMisbehaving
+        const char* cause;                   // part of the logged reason; empty: any
+    };
+    HttpRoute shortBody = Respond(200, std::string(100, '['));
+    shortBody.closeAfter = 10;
+    const Case cases[] = {
+        {"a missing list", kRoute, Respond(404, "missing"), MisbehavingServer::kStall, "HTTP/1.1 404 Not Found"},
+        {"a server error", kRoute, Respond(500, "broken"), MisbehavingServer::kStall, "HTTP/1.1 500"},
+        {"a short body", kRoute, shortBody, MisbehavingServer::kStall, "partial file"},
+        {"a redirect loop", kRedirectLoop, HttpRoute(), MisbehavingServer::kStall, "redirects"},
+        {"a reset", kMisbehaving, HttpRoute(), MisbehavingServer::kReset, ""},
+        {"a 100 MiB body", kMisbehaving, HttpRoute(), MisbehavingServer::kHugeBody, "larger than 1048576 bytes"},
+        {"a stalled server", kMisbehaving, HttpRoute(), MisbehavingServer::kStall, kTimedOutError},
+    };
+    SetCatalogueStallSeconds(0.5);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CrossSellManager::resetSharedManager();
+        LoopbackHttpServer lists(30, 30.0), feed(4, 30.0);
+        MisbehavingServer misbehaving(c.misbehaviour);
+        std::string list;
+        if (c.server == kMisbehaving)
+        {
+            ASSERT_TRUE(misbehaving.Started());
+            list = misbehaving.Url("/lists/arcade.json?key=secret");
+        }
+        else
+        {
+            if (c.server == kRoute)
+                lists.Route("/lists/arcade.json", c.route);
+            ASSERT_TRUE(lists.Start());
+            list = lists.Url("/lists/arcade.json?key=secret");
+            // The loop's address is known once the server listens; nothing
+            // is requested before the feed names it.
+            HttpRoute loop = Respond(302, "");
+            loop.location = list;
+            if (c.server == kRedirectLoop)
+                lists.Route("/lists/arcade.json", loop);
+        }
+        ServeFeedNaming(feed, list);
+        const std::string host = list.substr(7, list.find('/', 7) - 7);
+        LogCapture log;
+        _initCrossSell();
+        ASSERT_TRUE(Loaded());
+        EXPECT_TRUE(CrossSellManager::sharedManager().productCategories().empty());
+        ASSERT_EQ(log.CountContaining("Cross-promotion: cannot load the product list from " + host + ": "), 1)
+            << testing::PrintToString(log.Messages());
+        for (const std::string& message : log.Messages())
+        {
+            if (message.find("cannot load the product list") != std::string::npos)
+            {
+                const std::string cause = message.substr(message.find(host + ": ") + host.size() + 2);
+                EXPECT_FALSE(cause.empty());
+                EXPECT_NE(cause.find(c.cause), std::string::npos) << cause;
+            }
+            EXPECT_EQ(message.find("secret"), std::string::npos) << "the address's query stays out: " << message;
+        }
+    }
+    SetCatalogueStallSeconds(60.0);
+
+    // The first step names itself.
+    LoopbackHttpServer feed(4, 30.0);
+    ASSERT_TRUE(feed.Start());
+    UseFeedHost(feed.Url(""));
+    CrossSellManager::resetSharedManager();
+    LogCapture log;
+    _initCrossSell();
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(log.Count("Cross-promotion: cannot load the feed file from 127.0.0.1:" + std::to_string(feed.Port()) +
+                        ": HTTP/1.1 404 Not Found"),
+              1)
+        << testing::PrintToString(log.Messages());
+}
+
+// A feed file or product list that does not fit its format is logged with
+// what is wrong; the parts that fit are kept.
+TEST_F(Catalogue, DamagedCatalogueDocumentsAreLoggedWithWhatIsWrong)
+{
+    struct Case
+    {
+        const char* what;
+        std::string list;
+        std::string problem;
+        size_t kept;
+    };
+    const Case cases[] = {
+        {"an empty body", "", "it is empty", 0},
+        {"cut short", "[{\"title\": \"Ga", "it is not valid JSON", 0},
+        {"an object", "{\"title\": \"Games\"}", "it is not a JSON array", 0},
+        {"the seed's skipped parts", Seed("product-list.json"),
+         "entry 3 of category 1 is not an object; category 2 is not an object; the entries of category 3 are not "
+         "an array",
+         2},
+        {"many bad categories", "[1, 2, 3, 4, 5, 6, 7, {\"title\": \"ok\"}]",
+         "category 1 is not an object; category 2 is not an object; category 3 is not an object; category 4 is not "
+         "an object; category 5 is not an object; and 2 more",
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CrossSellManager::resetSharedManager();
+        LoopbackHttpServer lists(4, 30.0), feed(4, 30.0);
+        Serve(lists, feed, Respond(200, c.list));
+        LogCapture log;
+        _initCrossSell();
+        ASSERT_TRUE(Loaded());
+        EXPECT_EQ(CrossSellManager::sharedManager().productCategories().size(), c.kept);
+        EXPECT_EQ(log.Count("Cross-promotion: the product list from 127.0.0.1:" + std::to_string(lists.Port()) +
+                            " is damaged (" + c.problem + "); " + std::to_string(c.kept) + " categories kept"),
+                  1)
+            << testing::PrintToString(log.Messages());
+        EXPECT_EQ(log.CountContaining("Cross-promotion: 0 categories"), 0) << "nothing is reported as loaded";
+    }
+
+    struct FeedCase
+    {
+        const char* body;
+        const char* problem;
+    };
+    const FeedCase feeds[] = {
+        {"", "it is empty"},
+        {"[\"com.example.arcade\"]", "it is not a JSON object"},
+        {"{\"other.app\": \"http://127.0.0.1:1/x\"}", "it names no product list for com.example.arcade"},
+        {"{\"com.example.arcade\": 7}", "its value for com.example.arcade is not a text"},
+    };
+    for (const FeedCase& c : feeds)
+    {
+        SCOPED_TRACE(c.body);
+        CrossSellManager::resetSharedManager();
+        LoopbackHttpServer feed(4, 30.0);
+        feed.Route("/feeds/apps-tesk.json", Respond(200, c.body));
+        ASSERT_TRUE(feed.Start());
+        UseFeedHost(feed.Url(""));
+        LogCapture log;
+        _initCrossSell();
+        ASSERT_TRUE(Loaded());
+        EXPECT_EQ(log.Count("Cross-promotion: the feed file from 127.0.0.1:" + std::to_string(feed.Port()) +
+                            " is unusable: " + c.problem),
+                  1)
+            << testing::PrintToString(log.Messages());
     }
 }
 

@@ -222,8 +222,7 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty)
         {"truncated JSON", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"int\", \"val"},
         {"not an object", "[1, 2, 3]"},
         {"unknown format", "{\"format\": 7, \"values\": {}}"},
-        {"a malformed value", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": \"5\"}}}"},
-        {"an unknown type", "{\"format\": 1, \"values\": {\"a\": {\"type\": \"date\", \"value\": 5}}}"},
+        {"values that are no object", "{\"format\": 1, \"values\": [{\"type\": \"int\", \"value\": 5}]}"},
         {"binary bytes", "\x89PNG\r\n\x1a\n\x00\x01"},
     };
     for (const Row& row : rows)
@@ -246,6 +245,103 @@ TEST_F(PlayerPrefsTest, AnUnusableFileIsKeptAsideAndTheStoreStartsEmpty)
         EXPECT_EQ(PlayerPrefs::GetInt("fresh", 0), 1);
         EXPECT_EQ(console.Count("is unusable"), 1) << "the new file reads cleanly";
     }
+}
+
+// One entry the store cannot read costs that entry only: it is dropped and
+// named in the log, the others are read, and a copy of the file as it was
+// keeps the dropped value when the next Sync rewrites the file.
+TEST_F(PlayerPrefsTest, AnUnreadableEntryIsDroppedWithItsKeyAndTheRestKept)
+{
+    struct Row
+    {
+        const char* what;
+        const char* entry;
+    };
+    const Row rows[] = {
+        {"a text typed as an integer", "{\"type\": \"int\", \"value\": \"5\"}"},
+        {"a number typed as a text", "{\"type\": \"string\", \"value\": 5}"},
+        {"a fraction typed as a boolean", "{\"type\": \"bool\", \"value\": 0.5}"},
+        {"an unknown type", "{\"type\": \"date\", \"value\": 5}"},
+        {"no value", "{\"type\": \"int\"}"},
+        {"a bare number", "5"},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.what);
+        TemporaryFolder scratch;
+        const std::string file = scratch.File("prefs.json");
+        const std::string text = std::string("{\"format\": 1, \"values\": {\"score\": {\"type\": \"int\", \"value\": 100}, "
+                                             "\"bad\": ") +
+                                 row.entry + ", \"name\": {\"type\": \"string\", \"value\": \"ada\"}}}";
+        WriteText(file, text);
+        UseFile(file);
+        ConsoleText console;
+        EXPECT_EQ(PlayerPrefs::GetInt("score", 0), 100);
+        EXPECT_EQ(PlayerPrefs::GetString("name", ""), "ada");
+        EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
+        EXPECT_EQ(console.Count("PlayerPrefs: the value of key \"bad\" in " + file +
+                                " is malformed; it is dropped and the other preferences are kept; the file as it "
+                                "was is kept as " +
+                                file + ".corrupt"),
+                  1)
+            << console.Text();
+        EXPECT_EQ(console.Count("malformed"), 1) << "the good entries are not reported";
+        EXPECT_EQ(ReadText(file), text) << "nothing is written before Sync";
+        EXPECT_EQ(ReadText(file + ".corrupt"), text);
+
+        PlayerPrefs::SetInt("score", 101);
+        ASSERT_TRUE(PlayerPrefs::Sync());
+        UseFile(file);
+        EXPECT_EQ(PlayerPrefs::GetInt("score", 0), 101);
+        EXPECT_EQ(PlayerPrefs::GetString("name", ""), "ada");
+        EXPECT_EQ(console.Count("malformed"), 1) << "the rewritten file reads cleanly";
+        EXPECT_EQ(ReadText(file + ".corrupt"), text) << "the copy outlives the rewrite";
+    }
+}
+
+// Every damage keeps its own file: the kept ones are numbered, never
+// overwritten, whether the file was moved aside whole or copied for a
+// dropped entry.
+TEST_F(PlayerPrefsTest, SuccessiveDamagesAreKeptUnderNumberedNames)
+{
+    const std::string file = folder.File("prefs.json");
+    const std::string first = "{\"format\": 1, \"values\": {\"a\": {";
+    const std::string second = "[\"second\"]";
+    const std::string third = "{\"format\": 1, \"values\": {\"a\": {\"type\": \"int\", \"value\": true}}}";
+    ConsoleText console;
+    for (const std::string* text : {&first, &second, &third})
+    {
+        WriteText(file, *text);
+        UseFile(file);
+        EXPECT_FALSE(PlayerPrefs::HasKey("a"));
+        PlayerPrefs::SetInt("fresh", 1);
+        ASSERT_TRUE(PlayerPrefs::Sync());
+    }
+    EXPECT_EQ(ReadText(file + ".corrupt"), first);
+    EXPECT_EQ(ReadText(file + ".corrupt.1"), second);
+    EXPECT_EQ(ReadText(file + ".corrupt.2"), third);
+    EXPECT_EQ(console.Count("it was moved to " + file + ".corrupt.1 "), 1) << console.Text();
+    EXPECT_EQ(console.Count("kept as " + file + ".corrupt.2"), 1) << console.Text();
+    UseFile(file);
+    EXPECT_EQ(PlayerPrefs::GetInt("fresh", 0), 1);
+}
+
+TEST_F(PlayerPrefsTest, AFolderInThePlaceOfTheFileIsLeftAloneAndTheStoreRunsInMemory)
+{
+    const std::string file = folder.File("prefs.json");
+    ASSERT_TRUE(std::filesystem::create_directory(file));
+    WriteText(file + "/inside.txt", "someone's");
+    ConsoleText console;
+    PlayerPrefs::SetInt("score", 5);
+    EXPECT_EQ(PlayerPrefs::GetInt("score", 0), 5) << "the store works in memory";
+    EXPECT_TRUE(PlayerPrefs::Sync());
+    EXPECT_EQ(console.Count("PlayerPrefs: " + file + " is a folder, not a preferences file; it is left alone and "
+                            "preferences are kept in memory only"),
+              1)
+        << console.Text();
+    EXPECT_TRUE(std::filesystem::is_directory(file));
+    EXPECT_EQ(ReadText(file + "/inside.txt"), "someone's");
+    EXPECT_FALSE(std::filesystem::exists(file + ".corrupt"));
 }
 
 TEST_F(PlayerPrefsTest, TemporariesLeftByAnEarlierProcessAreRemovedAtTheFirstRead)

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    ReadFeedFile(data, size, "com.example.arcade");
-    for (const ProductCategory& category : ReadProductList(data, size))
+    std::string problem;
+    ReadFeedFile(data, size, "com.example.arcade", &problem);
+    for (const ProductCategory& category : ReadProductList(data, size, &problem))
         for (const ProductData& product : category.entries)
             (void)product.entryURL.size();
     return 0;
