@@ -25,8 +25,8 @@ using DovedArizez;
 
 public static class GameServicePlayer
 {
-    public const string SettingsResource = "settings";
-    public const string SettingsOverrideVariable = "ARCADE_SETTINGS";
+    public const string SettingsResource = SettingsDocument.ResourceName;
+    public const string SettingsOverrideVariable = SettingsDocument.OverrideVariable;
     public const string SettingsSection = "gameService";
     // Members of a score report message.
     public const string PlayerMember = "playerId";
@@ -395,24 +395,7 @@ public static class GameServicePlayer
             return;
         settingsRead = true;
         configuredPlayer = "";
-        string text = null;
-        string overridePath = Environment.GetEnvironmentVariable(SettingsOverrideVariable);
-        try
-        {
-            if (!string.IsNullOrEmpty(overridePath))
-                text = File.ReadAllText(overridePath);
-            else
-            {
-                TextAsset asset = Resources.Load(SettingsResource, typeof(TextAsset)) as TextAsset;
-                if (asset != null)
-                    text = asset.text;
-            }
-        }
-        catch (Exception e)
-        {
-            Debug.LogWarning(kLogPrefix + "cannot read the settings (" + e.GetType().Name + ")");
-        }
-        Hashtable settings = text != null ? Json.Parse(text) as Hashtable : null;
+        Hashtable settings = SettingsDocument.Read(kLogPrefix, false);
         Hashtable section = settings != null ? settings[SettingsSection] as Hashtable : null;
         // Without a section the device has no game service.
         available = section != null && !(section["available"] is bool && !(bool)section["available"]);

@@ -5,8 +5,12 @@
 //                            "achievements": { "<id>": percent } } } }
 // The file is read on every query and written through a temporary file, so
 // an interrupted write leaves the old contents. A file that does not parse
-// is reported once per read and treated as empty; it is replaced at the
-// next report.
+// is set aside, reported, and the service starts empty: it is moved to
+// "<file>.corrupt", or "<file>.corrupt.1", ".2", ... when that is taken, so
+// no earlier damaged file is overwritten. A folder in the file's place, a
+// file that cannot be read and a damaged file that cannot be moved are left
+// as they are, reported once, and the service keeps its records in memory
+// until the path is set again.
 using System;
 using System.Collections;
 using System.Collections.Generic;
@@ -19,6 +23,9 @@ public static class GameServiceStore
     const string kLogPrefix = "GameServiceStore: ";
 
     static string overridePath;
+    // The records while the file cannot be used (see above), as the file
+    // would hold them; null while it can.
+    static string memory;
 
     public static string FilePath
     {
@@ -31,7 +38,11 @@ public static class GameServiceStore
     }
 
     // Tests: keep the file elsewhere (null: back to the persistent folder).
-    public static void SetFilePath(string path) { overridePath = path; }
+    public static void SetFilePath(string path)
+    {
+        overridePath = path;
+        memory = null;
+    }
 
     public static void RaiseScore(string player, string leaderboardId, long score)
     {
@@ -149,25 +160,74 @@ public static class GameServiceStore
 
     static Hashtable Read()
     {
+        if (memory != null)
+            return Json.Parse(memory) as Hashtable ?? new Hashtable();
         string path = FilePath;
+        if (Directory.Exists(path))
+            return InMemory(path + " is a folder, not the service's file; it is left alone");
         if (!File.Exists(path))
             return new Hashtable();
+        string text;
         try
         {
-            Hashtable root = Json.Parse(File.ReadAllText(path)) as Hashtable;
-            if (root != null)
-                return root;
-            Debug.LogError(kLogPrefix + path + " is not a JSON object; the service starts empty");
+            text = File.ReadAllText(path);
         }
         catch (Exception e)
         {
-            Debug.LogError(kLogPrefix + "cannot read " + path + " (" + e.GetType().Name + ")");
+            return InMemory("cannot read " + path + " (" + e.GetType().Name + ": " + e.Message + ")");
         }
+        Hashtable root = Json.Parse(text) as Hashtable;
+        if (root != null)
+            return root;
+        string aside = SetAside(path);
+        if (aside == null)
+            return InMemory(path + " is not a JSON object and cannot be moved aside");
+        Debug.LogError(kLogPrefix + path + " is not a JSON object; it was moved to " + aside + " and the service starts empty");
         return new Hashtable();
+    }
+
+    // From now on the records live in memory only; the file is never written.
+    static Hashtable InMemory(string why)
+    {
+        Debug.LogError(kLogPrefix + why + "; the service keeps its records in memory only");
+        memory = "{}";
+        return new Hashtable();
+    }
+
+    // Moves a damaged file to the first free set-aside name; null when it
+    // cannot be moved.
+    static string SetAside(string path)
+    {
+        const int kMostKeptFiles = 1000;
+        for (int number = 0; number < kMostKeptFiles; ++number)
+        {
+            string aside = path + ".corrupt" + (number == 0 ? "" : "." + number);
+            if (File.Exists(aside) || Directory.Exists(aside))
+                continue;
+            try
+            {
+                // Refuses a name that exists: a kept file is never replaced.
+                File.Move(path, aside);
+                return aside;
+            }
+            catch (Exception e)
+            {
+                if (File.Exists(aside) || Directory.Exists(aside))
+                    continue;
+                Debug.LogError(kLogPrefix + "cannot move " + path + " to " + aside + " (" + e.GetType().Name + ")");
+                return null;
+            }
+        }
+        return null;
     }
 
     static void Write(Hashtable root)
     {
+        if (memory != null)
+        {
+            memory = Json.Serialize(root);
+            return;
+        }
         string path = FilePath;
         string temporary = path + ".tmp";
         try

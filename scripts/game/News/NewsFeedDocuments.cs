@@ -92,22 +92,76 @@ public partial class NewsFeedManager
         return attributes;
     }
 
-    static FlatXmlParser.Element FindRoot(string text, string which)
+    // The document's address as the log names it: without credentials,
+    // query or fragment, which may carry keys.
+    public static string DocumentName(string address)
+    {
+        if (string.IsNullOrEmpty(address))
+            return "(no address)";
+        string name = address;
+        int end = name.IndexOfAny(new char[] { '?', '#' });
+        if (end >= 0)
+            name = name.Substring(0, end);
+        int scheme = name.IndexOf("://", StringComparison.Ordinal);
+        if (scheme >= 0)
+        {
+            int start = scheme + 3;
+            int slash = name.IndexOf('/', start);
+            int at = name.LastIndexOf('@', slash >= 0 ? slash : name.Length - 1);
+            if (at >= start)
+                name = name.Substring(0, start) + name.Substring(at + 1);
+        }
+        return name;
+    }
+
+    // The local path of a file address; null for any other.
+    static string LocalPath(string address)
+    {
+        const string kFileScheme = "file://";
+        if (address == null || !address.StartsWith(kFileScheme, StringComparison.OrdinalIgnoreCase))
+            return null;
+        return Uri.UnescapeDataString(address.Substring(kFileScheme.Length));
+    }
+
+    public static bool IsFolderAddress(string address)
+    {
+        string local = LocalPath(address);
+        return local != null && Directory.Exists(local);
+    }
+
+    // Null, logged with the document's name and the reason, for a document
+    // that cannot be one: a folder in its place or an empty text. The text
+    // otherwise.
+    public static string CheckedDocument(string address, string text, string which)
+    {
+        string problem = null;
+        if (IsFolderAddress(address))
+            problem = "is a folder, not a document";
+        else if (text == null || text.Trim().Length == 0)
+            problem = "is empty";
+        if (problem == null)
+            return text;
+        Debug.LogError("news feed: the " + which + " document " + DocumentName(address) + " " + problem);
+        return null;
+    }
+
+    static FlatXmlParser.Element FindRoot(string text, string which, string address)
     {
         if (text == null)
         {
             Debug.LogError("news feed: no " + which + " document");
             return null;
         }
+        string name = address != null ? " " + DocumentName(address) : "";
         FlatXmlParser.Element tree = new FlatXmlParser(text).Parse();
         if (tree == null)
         {
-            Debug.LogError("news feed: the " + which + " document does not parse");
+            Debug.LogError("news feed: the " + which + " document" + name + " does not parse");
             return null;
         }
         FlatXmlParser.Element root = FindChild(tree, RootName);
         if (root == null)
-            Debug.LogWarning("news feed: the " + which + " document has no " + RootName + " element");
+            Debug.LogWarning("news feed: the " + which + " document" + name + " has no " + RootName + " element");
         return root;
     }
 
@@ -115,7 +169,7 @@ public partial class NewsFeedManager
 
     public void ReadHallDocument()
     {
-        FlatXmlParser.Element root = FindRoot(hallDocument, "hall");
+        FlatXmlParser.Element root = FindRoot(hallDocument, "hall", hallAddress);
         if (root == null)
             return;
         ApplyPanels(FindChild(root, kPanelsSection));
@@ -197,7 +251,7 @@ public partial class NewsFeedManager
 
     public void ReadNewsDocument()
     {
-        FlatXmlParser.Element root = FindRoot(newsDocument, "news");
+        FlatXmlParser.Element root = FindRoot(newsDocument, "news", newsAddress);
         if (root == null)
             return;
         ReadNewsItems(FindChild(root, kItemsSection));

@@ -38,6 +38,10 @@ public partial class NewsFeedManager : MonoBehaviour
     public Texture2D badImageTexture;
     public string hallDocument;
     public string newsDocument;
+    // Where the documents came from, for the log; null for a text given
+    // directly.
+    string hallAddress;
+    string newsAddress;
 
     static readonly Dictionary<string, HallNewsPanel> panels = new Dictionary<string, HallNewsPanel>();
     static readonly Dictionary<string, NewsImageDisplay> displays = new Dictionary<string, NewsImageDisplay>();
@@ -172,18 +176,33 @@ public partial class NewsFeedManager : MonoBehaviour
                                              delegate(WWW request) { badImageTexture = request.texture; }));
     }
 
-    // A document's text, or null offline or on an error.
-    IEnumerator FetchDocument(string address, Action<string> result)
+    // A document's text, or null offline or on an error (logged with the
+    // document's name and the reason).
+    IEnumerator FetchDocument(string address, string which, Action<string> result)
     {
+        if (which == "hall")
+            hallAddress = address;
+        else
+            newsAddress = address;
         if (Application.internetReachability == NetworkReachability.NotReachable || string.IsNullOrEmpty(address))
         {
             result(null);
             yield return new WaitForEndOfFrame();
             yield break;
         }
+        // A folder is never downloaded: its listing is no document.
+        if (IsFolderAddress(address))
+        {
+            CheckedDocument(address, null, which);
+            result(null);
+            yield break;
+        }
         string text = null;
-        yield return StartCoroutine(Download(address, delegate(WWW request) { text = request.text; },
-                                             delegate(WWW request) { Debug.LogError("news feed: document download failed: " + request.error); }));
+        yield return StartCoroutine(Download(address, delegate(WWW request) { text = CheckedDocument(address, request.text, which); },
+                                             delegate(WWW request) {
+                                                 Debug.LogError("news feed: the " + which + " document " + DocumentName(address) +
+                                                                " cannot be downloaded: " + request.error);
+                                             }));
         result(text);
     }
 
@@ -194,8 +213,8 @@ public partial class NewsFeedManager : MonoBehaviour
         ClearCacheFolder(HallCacheFolder);
         NewsFeedStore.Items = new List<NewsFeedDef>();
         yield return StartCoroutine(LoadBadImageTexture());
-        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlA(), delegate(string t) { hallDocument = t; }));
-        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlB(), delegate(string t) { newsDocument = t; }));
+        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlA(), "hall", delegate(string t) { hallDocument = t; }));
+        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlB(), "news", delegate(string t) { newsDocument = t; }));
         ReadHallDocument();
         ReadNewsDocument();
     }
@@ -204,14 +223,14 @@ public partial class NewsFeedManager : MonoBehaviour
     {
         yield return StartCoroutine(LoadBadImageTexture());
         string previousHall = hallDocument;
-        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlA(), delegate(string t) { hallDocument = t; }));
+        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlA(), "hall", delegate(string t) { hallDocument = t; }));
         // An unchanged hall document empties the hall cache: its pictures
         // are fetched anew (the cache is the only thing it affects).
         if (hallDocument == previousHall)
             ClearCacheFolder(HallCacheFolder);
         ReadHallDocument();
         string previousNews = newsDocument;
-        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlB(), delegate(string t) { newsDocument = t; }));
+        yield return StartCoroutine(FetchDocument(GameCatalog.GetFeedUrlB(), "news", delegate(string t) { newsDocument = t; }));
         if (newsDocument != previousNews)
             NewsFeedStore.Items = new List<NewsFeedDef>();
         ReadNewsDocument();

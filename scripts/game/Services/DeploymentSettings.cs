@@ -3,21 +3,20 @@
 // for a picture that fails to load. They come from the text asset
 // "settings" of the application's resources (written from data/settings.json
 // when the data is built), or, when ARCADE_SETTINGS names a file, from that
-// file. Missing settings read as empty texts, with one warning.
+// file (SettingsDocument). Missing settings read as empty texts, with a
+// warning.
 //
 //   { "editions": { "1": { "analyticsKey": "...", "analyticsAppId": "123",
 //                          "feedUrlA": "...", "feedUrlB": "...", "feedUrlC": "..." },
 //                   "0": { ... } },
 //     "badPictureUrl": "..." }
-using System;
 using System.Collections;
-using System.IO;
 using DovedArizez;
 
 public static class DeploymentSettings
 {
-    public const string ResourceName = "settings";
-    public const string OverrideVariable = "ARCADE_SETTINGS";
+    public const string ResourceName = SettingsDocument.ResourceName;
+    public const string OverrideVariable = SettingsDocument.OverrideVariable;
 
     static Hashtable settings;
 
@@ -33,32 +32,12 @@ public static class DeploymentSettings
 
     static Hashtable Load()
     {
-        string text = null;
-        string source;
-        string overridePath = Environment.GetEnvironmentVariable(OverrideVariable);
-        if (!string.IsNullOrEmpty(overridePath))
-        {
-            source = overridePath;
-            try
-            {
-                text = File.ReadAllText(overridePath);
-            }
-            catch (Exception e)
-            {
-                Debug.LogWarning("Settings: cannot read " + overridePath + " (" + e.GetType().Name + ")");
-            }
-        }
-        else
-        {
-            source = "the resource '" + ResourceName + "'";
-            TextAsset asset = Resources.Load(ResourceName, typeof(TextAsset)) as TextAsset;
-            if (asset != null)
-                text = asset.text;
-        }
-        Hashtable parsed = text != null ? Json.Parse(text) as Hashtable : null;
+        // A document that gives no settings is logged with its file and the
+        // reason by the reader.
+        Hashtable parsed = SettingsDocument.Read("Settings: ", true);
         if (parsed == null)
         {
-            Debug.LogWarning("Settings: no settings in " + source + "; the services run without keys or addresses");
+            Debug.LogWarning("Settings: the services run without keys or addresses");
             parsed = new Hashtable();
         }
         return parsed;

@@ -192,6 +192,12 @@ public class NewsFixture : MonoBehaviour
                PlayerPrefs.GetInt(NewsFeedStore.FeedVersionKey, -1).ToString(CultureInfo.InvariantCulture);
     }
 
+    // A fetched document as the feed takes it: the text, or "(none)".
+    public string CheckDocument(string address, string text)
+    {
+        return NewsFeedManager.CheckedDocument(address, text, "news") ?? "(none)";
+    }
+
     public void Shown(string id, int phase)
     {
         foreach (NewsFeedDef d in NewsFeedStore.Items)

@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 using namespace scripttest;
@@ -218,6 +220,46 @@ TEST_F(NewsTest, NewsItemsPairTheirAddressesAndKeepCountsUntilTheVersionChanges)
     EXPECT_EQ(Call1("ReadNews", v4).substr(Call1("ReadNews", v4).find(" | ")),
               " | hi:0/0/0:0/0/0:0;odd:0/0/0:0/0/0:0 | version 4")
         << "a new version resets the counts";
+}
+
+// A folder or an empty file is no document: the feed takes none and the log
+// names the document (its address without credentials or query) and why.
+TEST_F(NewsTest, AFolderOrAnEmptyFileIsNoDocumentAndTheLogNamesIt)
+{
+    char pattern[] = "/tmp/news-documents-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string folder = pattern;
+    const std::string empty = folder + "/empty.xml";
+    FILE* file = std::fopen(empty.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    struct Row
+    {
+        std::string address;
+        std::string text;
+        std::string taken;
+        std::string report; // empty: none
+    };
+    const Row rows[] = {
+        {"file://" + folder, "", "(none)", "news feed: the news document file://" + folder + " is a folder, not a document"},
+        {"file://" + folder, "<arcadefeed/>", "(none)",
+         "news feed: the news document file://" + folder + " is a folder, not a document"},
+        {"file://" + empty, "", "(none)", "news feed: the news document file://" + empty + " is empty"},
+        {"http://user:pw@feed.example/news.xml?key=secret#top", " \n", "(none)",
+         "news feed: the news document http://feed.example/news.xml is empty"},
+        {"http://feed.example/news.xml", "<arcadefeed/>", "<arcadefeed/>", ""},
+    };
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.address);
+        ClearReports();
+        EXPECT_EQ(Call("CheckDocument", {Text(row.address), Text(row.text)}), row.taken);
+        EXPECT_EQ(CountReports(row.report), row.report.empty() ? 0 : 1);
+        EXPECT_EQ(Reports().size(), row.report.empty() ? 0u : 1u);
+        EXPECT_EQ(CountReports("secret") + CountReports("pw@"), 0);
+    }
+    std::remove(empty.c_str());
+    rmdir(folder.c_str());
 }
 
 TEST_F(NewsTest, TheSettingsSectionSetsSwitchesAndStoresOrDeletesTexts)

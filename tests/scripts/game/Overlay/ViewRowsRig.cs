@@ -25,6 +25,8 @@ public class ViewRowsRig : MonoBehaviour
         GameServicePlayer.ViewDismissed -= OnDismissed;
         GameServiceView.Close();
         File.Delete(GameServiceStore.FilePath);
+        // A store written as a damaged file is set aside beside it.
+        File.Delete(GameServiceStore.FilePath + ".corrupt");
         GameServiceStore.SetFilePath(null);
     }
 
