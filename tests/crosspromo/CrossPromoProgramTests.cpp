@@ -364,7 +364,15 @@ TEST_F(CrossPromoProgramTest, OffTheNetworkTheListShowsWhyItIsEmptyUnderTheFailu
     const size_t presented = out.find("list presented");
     ASSERT_NE(presented, std::string::npos) << out;
     EXPECT_NE(out.find("list closed", presented), std::string::npos) << "the done button closes the list:\n" << out;
-    EXPECT_EQ(out.find("Cross-promotion: "), std::string::npos) << "no catalogue was read:\n" << out;
+    EXPECT_EQ(out.find(" categories\n"), std::string::npos) << "no catalogue was read:\n" << out;
+    // Each failed fetch is in the log with the feed host and the reason: at
+    // the start and at the tap.
+    const std::string failed = "Cross-promotion: cannot load the feed file from 127.0.0.1:" +
+                               std::to_string(server.Port()) + ": The Internet connection appears to be offline.";
+    size_t failures = 0;
+    for (size_t at = out.find(failed); at != std::string::npos; at = out.find(failed, at + 1))
+        ++failures;
+    EXPECT_EQ(failures, 2u) << out;
 
     // Frame 360: the alert over the list: its title in bold 17 points (the
     // platform's alert title, on two lines at this width) in the view's
