@@ -198,12 +198,29 @@ public partial class NewsFeedManager : MonoBehaviour
             yield break;
         }
         string text = null;
-        yield return StartCoroutine(Download(address, delegate(WWW request) { text = CheckedDocument(address, request.text, which); },
-                                             delegate(WWW request) {
-                                                 Debug.LogError("news feed: the " + which + " document " + DocumentName(address) +
-                                                                " cannot be downloaded: " + request.error);
-                                             }));
+        yield return StartCoroutine(Download(address, delegate(WWW request) {
+            // The download reports transport errors only; a server's refusal
+            // comes as a status with a page that is no document.
+            string refused = RefusedStatus(request);
+            if (refused != null)
+                Debug.LogError("news feed: the " + which + " document " + DocumentName(address) + " cannot be downloaded: " + refused);
+            else
+                text = CheckedDocument(address, request.text, which);
+        }, delegate(WWW request) {
+            Debug.LogError("news feed: the " + which + " document " + DocumentName(address) + " cannot be downloaded: " + request.error);
+        }));
         result(text);
+    }
+
+    // The response's status line when it is not a success; null for a
+    // success and for a response without one (a file).
+    static string RefusedStatus(WWW request)
+    {
+        string status;
+        if (!request.responseHeaders.TryGetValue("STATUS", out status) || string.IsNullOrEmpty(status))
+            return null;
+        string[] parts = status.Split(' ');
+        return parts.Length >= 2 && parts[1].Length == 3 && parts[1][0] == '2' ? null : status;
     }
 
     // Sequences -------------------------------------------------------------

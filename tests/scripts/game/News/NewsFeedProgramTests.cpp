@@ -292,6 +292,46 @@ TEST_F(NewsProgramTest, OfflineTheFeedAsksForNothing)
     EXPECT_EQ(Count(out, "news popup: size"), 0);
 }
 
+// Documents that are none: each is named in the log (its address without
+// the query, which may carry a key) with the reason, and the feed goes on
+// without it.
+TEST_F(NewsProgramTest, AFolderAnEmptyFileOrAForeignDocumentIsNamedInTheLogWithTheReason)
+{
+    fs::create_directories(work / "feeds" / "folder");
+    WriteFile(work / "feeds" / "empty.xml", "");
+    LoopbackHttpServer server(64, 120.0);
+    server.Route("/other.xml", Respond(200, "<html><body>moved</body></html>"));
+    server.Route("/broken.xml", Respond(404, "gone"));
+    ASSERT_TRUE(server.Start());
+    struct Case
+    {
+        std::string hall, news;
+        std::vector<std::string> lines;
+    };
+    const std::string root = "file://" + (work / "feeds").string();
+    const Case cases[] = {
+        {root + "/folder", root + "/empty.xml",
+         {"news feed: the hall document " + root + "/folder is a folder, not a document",
+          "news feed: the news document " + root + "/empty.xml is empty"}},
+        {server.Url("/other.xml?key=secret"), server.Url("/broken.xml?key=secret"),
+         {"news feed: the hall document " + server.Url("/other.xml") + " has no arcadefeed element",
+          "news feed: the news document " + server.Url("/broken.xml") + " cannot be downloaded: "}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.hall);
+        nlohmann::json settings;
+        settings["editions"]["1"]["feedUrlA"] = c.hall;
+        settings["editions"]["1"]["feedUrlB"] = c.news;
+        WriteFile(work / "settings.json", settings.dump());
+        const std::string out = FeedRun({}, 60);
+        for (const std::string& line : c.lines)
+            EXPECT_EQ(Count(out, line), 1) << line << "\n" << out;
+        EXPECT_EQ(Count(out, "secret"), 0) << out;
+        EXPECT_EQ(ProbeLine(out, "items"), "items") << out;
+    }
+}
+
 TEST_F(NewsProgramTest, TheSameVersionKeepsTheCountsAndANewOneResetsThemAndEmptiesTheNewsCache)
 {
     {
