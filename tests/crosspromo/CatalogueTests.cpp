@@ -2,6 +2,7 @@
 // close, the shield's mood, and what a chosen product may open.
 #include "crosspromo/CatalogueTransfer.h"
 #include "crosspromo/CrossPromoEntryPoints.h"
+#include "crosspromo/CrossPromoSettings.h"
 #include "crosspromo/CrossPromoView.h"
 #include "crosspromo/CrossSellManager.h"
 #include "PlatformDependent/zEroziVidode/DeviceInfo.h"
@@ -633,4 +634,40 @@ TEST_F(Catalogue, FNVNamesAreTheKnownHashes)
 {
     EXPECT_EQ(IconCacheName(""), "cbf29ce484222325");
     EXPECT_EQ(IconCacheName("a"), "af63dc4c8601ec8c");
+}
+
+// A settings file that gives no settings leaves the defaults, with one
+// warning that names the file and the reason.
+TEST_F(Catalogue, ASettingsFileThatGivesNoSettingsIsNamedWithTheReason)
+{
+    std::system(("mkdir -p '" + m_Folder + "/a-folder'").c_str());
+    std::ofstream(m_Folder + "/empty.json") << "";
+    std::ofstream(m_Folder + "/array.json") << "[\"crossPromotion\"]";
+    std::ofstream(m_Folder + "/good.json") << "{\"crossPromotion\": {\"feedHost\": \"https://feeds.elsewhere.example\"}}";
+    struct Case
+    {
+        const char* name;
+        const char* reason; // empty: read
+        const char* feedHost;
+    };
+    const Case cases[] = {
+        {"a-folder", "it is a folder, not a file", "https://feeds.arcade.example"},
+        {"empty.json", "it is empty", "https://feeds.arcade.example"},
+        {"missing.json", "there is no such file", "https://feeds.arcade.example"},
+        {"array.json", "it is not a JSON object", "https://feeds.arcade.example"},
+        {"good.json", "", "https://feeds.elsewhere.example"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_Folder + "/" + c.name;
+        SetCrossPromoSettingsPath(path);
+        LogCapture log;
+        EXPECT_EQ(GetCrossPromoSettings().feedHost, c.feedHost);
+        const std::string line = "Cross-promotion: no settings: the settings file " + path + " is not used, " +
+                                 c.reason + "; the defaults are used";
+        EXPECT_EQ(log.Count(line), c.reason[0] != 0 ? 1 : 0) << testing::PrintToString(log.Messages());
+        EXPECT_EQ(log.Messages().size(), c.reason[0] != 0 ? 1u : 0u);
+    }
+    SetCrossPromoSettingsPath("");
 }
