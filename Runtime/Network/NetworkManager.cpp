@@ -658,7 +658,9 @@ void NetworkManager::HandleDisconnection(int id)
         return;
     }
     // Not a connection of a role (a connection that ended before its
-    // welcome, or a stray address).
+    // welcome, the facilitator, or a stray address that connected in and
+    // left): a client's session ends only with its server's connection, so
+    // no other system can end it.
     NetLogInfo("Connection to %s ended", senderText.c_str());
 }
 
