@@ -206,6 +206,8 @@ void DeltaStatePacker::Pack(std::string& value, int32_t length)
     const size_t size = length > 0 ? size_t(length) : 0;
     if (!m_Reading)
         value.resize(size, '\0');
+    // Compared by all their bytes, not as text: a change after a zero byte,
+    // or in the length, would otherwise never travel.
     auto same = [](const std::string& a, const std::string& b) { return a == b; };
     auto write = [&](const std::string& v) { m_Stream.WriteBytes(v.data(), v.size()); };
     auto read = [&](std::string& v) {

@@ -761,10 +761,23 @@ void NetworkManager::RPCNetworkDestroy(RPCParameters* parameters)
     NetworkView* view = manager.FindViewByID(id);
     if (view == nullptr)
     {
-        // Not destroyed here, so not passed on either.
         manager.NetLogError("Couldn't perform remote Network.Destroy because the network view '%s' could not be "
                             "located.",
                             idText.c_str());
+        if (manager.m_Role != kServer)
+            return;
+        // The others may still hold the view, so the server passes the
+        // destruction on (group 0), but only for an identifier of the
+        // caller's own batches: without the view, its batch names the owner.
+        const int callerNumber = manager.GetPlayerIDByAddress(caller);
+        if (callerNumber == -1 || manager.m_ViewIDAllocator.OwnerOf(id) != callerNumber)
+        {
+            manager.NetLogError("Refused to pass on a Network.Destroy of view '%s' from %s, which does not own it",
+                                idText.c_str(), caller.ToString().c_str());
+            return;
+        }
+        stream.ResetReadPointer();
+        manager.BroadcastCall("__RPCNetworkDestroy", stream, caller, nullptr, 0);
         return;
     }
     if (manager.m_Role == kServer && view->GetOwnerAddress() != caller)

@@ -540,9 +540,7 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress, BitStr
     m_Players.push_back(record);
 
     const int batchSize = m_ViewIDAllocator.GetBatchSize();
-    int batchCount = (m_ViewIDReserve - 1) / batchSize + 1;
-    if (batchCount > kMaxBatchesPerPlayer)
-        batchCount = kMaxBatchesPerPlayer;
+    const int batchCount = WelcomeBatchCount();
     m_Stream.WriteUInt8(ID_CLIENT_WELCOME);
     m_Stream.WriteInt32(kProtocolVersion);
     m_Stream.WriteInt32(m_OwnNumber);
@@ -559,6 +557,12 @@ void NetworkManager::HandleNewClient(const SystemAddress& proxiedAddress, BitStr
         EngineLog(kLogModeError, "Failed to send initialization message to new client");
     SendBufferedCalls(record);
     SendToEveryone(EngineMessages::kOnPlayerConnected, newID);
+}
+
+int NetworkManager::WelcomeBatchCount() const
+{
+    // The reserve is at least 1 (its setter sees to it), so this is too.
+    return (m_ViewIDReserve - 1) / m_ViewIDAllocator.GetBatchSize() + 1;
 }
 
 void NetworkManager::HandleClientWelcome()
@@ -585,8 +589,9 @@ void NetworkManager::HandleClientWelcome()
         EngineLog(kLogModeError, "Dropped a truncated welcome message from %s", senderText.c_str());
         return;
     }
-    if (batchSize <= 0 || batchCount < 0 || batchCount > kMaxBatchesPerPlayer ||
-        size_t(batchCount) * 32 > stream.GetNumberOfUnreadBits())
+    // The count is bounded by the message itself: every batch number it
+    // announces must be there.
+    if (batchSize <= 0 || batchCount < 0 || size_t(batchCount) * 32 > stream.GetNumberOfUnreadBits())
     {
         EngineLog(kLogModeError, "Dropped a welcome message from %s with %d batches of size %d", senderText.c_str(),
                   int(batchCount), int(batchSize));
@@ -653,7 +658,9 @@ void NetworkManager::HandleDisconnection(int id)
         return;
     }
     // Not a connection of a role (a connection that ended before its
-    // welcome, or a stray address).
+    // welcome, the facilitator, or a stray address that connected in and
+    // left): a client's session ends only with its server's connection, so
+    // no other system can end it.
     NetLogInfo("Connection to %s ended", senderText.c_str());
 }
 
@@ -814,10 +821,13 @@ void NetworkManager::RPCRequestViewIDBatch(RPCParameters* parameters)
         manager.NetLogError("Failed to send RPC batch to because he is not in the player list!");
         return;
     }
-    if (manager.m_ViewIDAllocator.CountBatchesOf(player) >= kMaxBatchesPerPlayer)
+    // Requests beyond the welcome's batches are bounded, so that a player
+    // cannot make the server's table grow without end.
+    const int most = manager.WelcomeBatchCount() + kMaxRequestedBatchesPerPlayer;
+    if (manager.m_ViewIDAllocator.CountBatchesOf(player) >= most)
     {
         manager.NetLogError("Refused a view ID batch request of player %d, who holds %d batches already", player,
-                            kMaxBatchesPerPlayer);
+                            most);
         return;
     }
     const int batch = manager.m_ViewIDAllocator.GrantBatch(player);

@@ -32,9 +32,9 @@
 
 class GameObject;
 
-// Batches a server grants one player at most (at connection and on
-// request).
-const int kMaxBatchesPerPlayer = 64;
+// Batches a server grants one player on request at most, beyond those of
+// its welcome.
+const int kMaxRequestedBatchesPerPlayer = 64;
 
 // Message identifiers of the engine's own messages.
 enum NetworkMessageID
@@ -292,6 +292,8 @@ private:
     void HandleTesterConnection();
     void StartNextPing();
     void HandleClientWelcome();
+    // (viewIDReserve - 1) / batch size + 1: the batches of a welcome.
+    int WelcomeBatchCount() const;
     void HandleDisconnection(int id);
     void RemovePlayerByAddress(const NetworkKit::SystemAddress& address);
     void HandleNatMessage(int id);

@@ -154,12 +154,15 @@ PingSocketCalls& PingCalls()
 
 // Every ending of a ping: the time, done, the socket closed (when open) and
 // the thread's reference released.
-void EndPing(PingRecord& record, int socket, int time)
+// A measurement that got an answer, or whose receive failed, is done; one
+// that never got as far (no socket, a short send, nothing received) stays
+// not done with its time -1.
+void EndPing(PingRecord& record, int socket, int time, bool done)
 {
     if (socket >= 0 && PingCalls().Close(socket) != 0)
         PrintSystemError("Ping: Error closing socket");
     record.SetTime(time);
-    record.SetDone(true);
+    record.SetDone(done);
     record.Release();
 }
 } // namespace
@@ -367,7 +370,7 @@ int32_t PingThreadMain(void* userData)
     if (address.empty())
     {
         UtilityError("No IP present in PingTime structure.");
-        EndPing(record, -1, -1);
+        EndPing(record, -1, -1, false);
         return 0;
     }
     PingSocketCalls& calls = PingCalls();
@@ -375,13 +378,13 @@ int32_t PingThreadMain(void* userData)
     if (fd < 0)
     {
         PrintSystemError("Ping: Error creating socket");
-        EndPing(record, -1, -1);
+        EndPing(record, -1, -1, false);
         return 0;
     }
     if (calls.SetReceiveTimeout(fd, 1) != 0)
     {
         PrintSystemError("Ping: Error setting socket options");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, false);
         return 0;
     }
     sockaddr_in target;
@@ -391,13 +394,13 @@ int32_t PingThreadMain(void* userData)
     {
         errno = EINVAL;
         PrintSystemError("Ping: Error during connect");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, false);
         return 0;
     }
     if (calls.Connect(fd, target) != 0)
     {
         PrintSystemError("Ping: Error during connect");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, false);
         return 0;
     }
     uint8_t request[kEchoRequestBytes];
@@ -406,7 +409,7 @@ int32_t PingThreadMain(void* userData)
     if (calls.Send(fd, request, sizeof request) != ssize_t(sizeof request))
     {
         PrintSystemError("Ping: Error sending ICMP packet");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, false);
         return 0;
     }
     uint8_t reply[kEchoRequestBytes];
@@ -414,15 +417,15 @@ int32_t PingThreadMain(void* userData)
     if (received < 0)
     {
         PrintSystemError("Ping: Error receiving ICMP packet response. Possibly a timeout.");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, true);
         return 0;
     }
     if (received == 0)
     {
         PrintConsole("Ping: Nothing to receive\n");
-        EndPing(record, fd, -1);
+        EndPing(record, fd, -1, false);
         return 0;
     }
-    EndPing(record, fd, int(NetworkKit::GetTimeMS() - start));
+    EndPing(record, fd, int(NetworkKit::GetTimeMS() - start), true);
     return 0;
 }

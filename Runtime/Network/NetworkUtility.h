@@ -15,9 +15,11 @@
 //
 // The ping: PingThreadMain measures one ICMP echo round trip to the address
 // of a PingRecord, with an unprivileged datagram ICMP socket and a 1-second
-// receive timeout. Whatever happens it ends with the record done (time -1
-// on any failure), its socket closed and its reference released. Its socket
-// calls go through PingSocketCalls, which tests replace.
+// receive timeout. An answer or a failed receive (a timeout) ends with the
+// record done, time -1 for the failure; a ping that never got that far (no
+// address, no socket, a short send, an empty receive) leaves it not done
+// with time -1. Either way its socket is closed and its reference released.
+// Its socket calls go through PingSocketCalls, which tests replace.
 #pragma once
 
 #include "Runtime/Threads/Mutex.h"

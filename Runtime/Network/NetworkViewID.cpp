@@ -87,10 +87,9 @@ bool NetworkViewID::Read(NetworkKit::BitStream& stream)
         return false;
     if (longest)
     {
-        // The 64-bit form, which this version never writes: skipped whole.
-        if (!stream.IgnoreBits(62))
-            return false;
-        return true;
+        // The 64-bit form, which this version never writes: its bits must be
+        // there, but nothing more is read and the identifier stays all zero.
+        return stream.GetNumberOfUnreadBits() >= 62;
     }
     if (stream.GetNumberOfUnreadBits() < 30)
         return false;

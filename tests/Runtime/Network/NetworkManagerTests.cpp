@@ -1,6 +1,7 @@
 // The network manager over loopback: a server and clients in this process
 // on 127.0.0.1, ports chosen by the system. Every wait is a loop of
 // PumpNetwork steps bounded at 10 s.
+#include "tests/Runtime/Network/NetworkSenders.h"
 #include "tests/Runtime/Network/NetworkTestSupport.h"
 
 #include "tests/support/engine/LogCapture.h"
@@ -75,6 +76,33 @@ TEST_F(NetworkTest, ALargerReserveHandsThreeBatchesAndClosingWithNoticeRemovesTh
               1);
     ASSERT_TRUE(PumpUntil({{&server, "server"}}, [&] { return server.GetPlayers().empty(); }));
     EXPECT_EQ(CountNetworkMessages("server OnPlayerDisconnected 1"), 1);
+}
+
+TEST_F(NetworkTest, AServerPassesOnADestructionOfAViewItLacksOnlyFromItsOwner)
+{
+    LogCapture log;
+    NetworkManager& server = NewManager();
+    NetworkManager& a = NewManager();
+    NetworkManager& b = NewManager();
+    const uint16_t port = StartServer(server, 4);
+    ConnectClient(a, port); // player 1: identifiers 0 to 99
+    ASSERT_TRUE(PumpUntil({{&server, "server"}, {&a, "a"}}, [&] { return a.GetRole() == 2; }));
+    ConnectClient(b, port); // player 2: identifiers 100 to 199
+    ASSERT_TRUE(PumpUntil({{&server, "server"}, {&b, "b"}}, [&] { return b.GetRole() == 2; }));
+    auto located = [&](int number) {
+        return log.Count("Couldn't perform remote Network.Destroy because the network view 'AllocatedID: " +
+                         std::to_string(number) + "' could not be located.");
+    };
+    // B's identifier from A: refused on the server, so B never hears of it.
+    ASSERT_TRUE(nettest::SendCall(a, "__RPCNetworkDestroy", nettest::DestroyParameters(NetworkViewID::Allocated(150)),
+                                  a.GetServerAddress()));
+    // A's own identifier: passed on although the server lacks the view.
+    ASSERT_TRUE(nettest::SendCall(a, "__RPCNetworkDestroy", nettest::DestroyParameters(NetworkViewID::Allocated(5)),
+                                  a.GetServerAddress()));
+    ASSERT_TRUE(PumpUntil({{&server, "server"}, {&a, "a"}, {&b, "b"}}, [&] { return located(5) == 2; }))
+        << "the server and B each report the missing view";
+    EXPECT_EQ(located(150), 1);
+    EXPECT_EQ(log.CountContaining("Refused to pass on a Network.Destroy of view 'AllocatedID: 150'"), 1);
 }
 
 TEST_F(NetworkTest, RefusedConnectionsReportTheirReason)
@@ -260,7 +288,7 @@ TEST_F(NetworkDispatchTest, ServerHelloAndClientWelcomeCheckEveryRead)
         {truncated, "Dropped a truncated welcome message"},
         {{ID_CLIENT_WELCOME}, "Dropped a truncated welcome message"},
         {Welcome(3, 2), "with 3 batches of size 50"},
-        {Welcome(65, 65), "with 65 batches of size 50"},
+        {Welcome(1 << 20, 2), "with 1048576 batches of size 50"},
         {Welcome(-1, 0), "with -1 batches of size 50"},
     };
     for (const Case& c : cases)
@@ -271,11 +299,29 @@ TEST_F(NetworkDispatchTest, ServerHelloAndClientWelcomeCheckEveryRead)
         EXPECT_EQ(log.CountContaining(c.log), 1) << c.log;
         EXPECT_EQ(client.GetRole(), 0) << c.log;
     }
-    Packet good = MakePacket(Welcome(2, 2));
+    // A large reserve's welcome is taken whole.
+    Packet good = MakePacket(Welcome(70, 70));
     client.DispatchPacket(good);
     EXPECT_EQ(client.GetRole(), 2);
     EXPECT_EQ(client.GetOwnNumber(), 5);
+    EXPECT_EQ(client.GetViewIDAllocator().GetOwnBatches().size(), 70u);
     EXPECT_EQ(CountNetworkMessages("- OnConnectedToServer"), 1);
+
+    // Only the server's leaving ends a client's session: a stranger that
+    // connected in and left, or any other address, does not.
+    for (uint8_t id : {ID_DISCONNECTION_NOTIFICATION, ID_CONNECTION_LOST})
+    {
+        Packet stranger = MakePacket({id}, SystemAddress(0x7F000001u, 4999));
+        client.DispatchPacket(stranger);
+        EXPECT_EQ(client.GetRole(), 2) << int(id);
+        EXPECT_EQ(client.GetPlayers().size(), 1u) << int(id);
+    }
+    EXPECT_EQ(CountNetworkMessages("- OnDisconnectedFromServer 19"), 0);
+    Packet serverLeft = MakePacket({ID_DISCONNECTION_NOTIFICATION});
+    client.DispatchPacket(serverLeft);
+    EXPECT_EQ(client.GetRole(), 0);
+    EXPECT_TRUE(client.GetPlayers().empty());
+    EXPECT_EQ(CountNetworkMessages("- OnDisconnectedFromServer 19"), 1);
 }
 
 TEST_F(NetworkDispatchTest, ConnectionFailuresAndTheirTexts)

@@ -99,7 +99,12 @@ public:
             return m_SendResult;
         return send(fd, data, length, 0);
     }
-    ssize_t Receive(int fd, void* buffer, size_t length) override { return recv(fd, buffer, length, 0); }
+    ssize_t Receive(int fd, void* buffer, size_t length) override
+    {
+        if (m_EmptyReceive)
+            return 0;
+        return recv(fd, buffer, length, 0);
+    }
     int Close(int fd) override
     {
         {
@@ -110,6 +115,7 @@ public:
     }
 
     std::atomic<ssize_t> m_SendResult{-1};
+    std::atomic<bool> m_EmptyReceive{false};
     std::atomic<int> m_Timeout{0};
     std::mutex m_Lock;
     std::set<int> m_Open;
@@ -263,42 +269,54 @@ TEST(Ping, TheLoopbackAddressAnswers)
     record->Release();
 }
 
-TEST(Ping, EveryFailureEndsDoneWithTheSocketClosedAndTheRecordReleased)
+TEST(Ping, OnlyATimedOutReceiveEndsDoneAndEveryFailureClosesAndReleases)
 {
     const int live = PingRecord::GetLiveCount();
     LoopbackPingCalls calls;
     ScopedPingCalls scoped(&calls);
-
-    // No echo comes back: the receive gives up after its 1 s timeout.
-    PingRecord* record = PingRecord::Create("127.0.0.1");
-    const auto start = std::chrono::steady_clock::now();
-    PingOnThread(*record);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900));
-    EXPECT_EQ(calls.m_Timeout.load(), 1);
-    EXPECT_TRUE(record->IsDone());
-    EXPECT_EQ(record->GetTime(), -1);
-    EXPECT_TRUE(calls.m_Open.empty());
-    EXPECT_EQ(record->GetReferenceCount(), 1);
-
-    // A short send.
-    calls.m_SendResult = 10;
-    PingOnThread(*record);
-    EXPECT_TRUE(record->IsDone());
-    EXPECT_EQ(record->GetTime(), -1);
-    EXPECT_TRUE(calls.m_Open.empty());
-    EXPECT_EQ(record->GetReferenceCount(), 1);
-    record->Release();
-
-    // No address: nothing is opened.
+    struct Case
+    {
+        const char* name;
+        const char* address;
+        ssize_t sendResult;
+        bool emptyReceive;
+        bool done;
+        int opened;
+    };
+    // No echo comes back in the first case: the receive gives up after its
+    // 1 s timeout.
+    const Case cases[] = {
+        {"a timed-out receive", "127.0.0.1", -1, false, true, 1},
+        {"a short send", "127.0.0.1", 10, false, false, 1},
+        {"nothing received", "127.0.0.1", -1, true, false, 1},
+        {"no address", "", -1, false, false, 0},
+    };
     LogCapture log;
-    PingRecord* empty = PingRecord::Create("");
-    PingOnThread(*empty);
-    EXPECT_TRUE(empty->IsDone());
+    for (const Case& c : cases)
+    {
+        calls.m_SendResult = c.sendResult;
+        calls.m_EmptyReceive = c.emptyReceive;
+        const int openedBefore = calls.m_Opened;
+        PingRecord* record = PingRecord::Create(c.address);
+        record->SetDone(!c.done);
+        const auto start = std::chrono::steady_clock::now();
+        PingOnThread(*record);
+        if (c.done)
+        {
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(900)) << c.name;
+            EXPECT_EQ(calls.m_Timeout.load(), 1) << c.name;
+        }
+        EXPECT_EQ(record->IsDone(), c.done) << c.name;
+        EXPECT_EQ(record->GetTime(), -1) << c.name;
+        EXPECT_EQ(calls.m_Opened - openedBefore, c.opened) << c.name;
+        EXPECT_TRUE(calls.m_Open.empty()) << c.name << ": the socket is closed";
+        EXPECT_EQ(record->GetReferenceCount(), 1) << c.name << ": the thread released its reference";
+        record->Release();
+    }
     EXPECT_EQ(log.Count("No IP present in PingTime structure."), 1);
-    EXPECT_EQ(calls.m_Opened, 2);
-    empty->Release();
 
     // The thread dropped its reference even when the caller let go first.
+    calls.m_SendResult = 10;
     PingRecord* orphan = PingRecord::Create("127.0.0.1");
     orphan->Retain();
     std::thread thread(PingThreadMain, orphan);
@@ -335,7 +353,7 @@ TEST(Ping, QueuedPingsOfOneRecordRunOneAfterTheOther)
         manager->WaitForPingThread();
         EXPECT_EQ(calls.m_Opened, 2);
         EXPECT_EQ(calls.m_MostOpen, 1);
-        EXPECT_TRUE(record->IsDone());
+        EXPECT_FALSE(record->IsDone()) << "a short send leaves the measurement not done";
         EXPECT_EQ(record->GetReferenceCount(), 1);
 
         // Records still queued when the manager goes are released with it.

@@ -52,13 +52,14 @@ TEST(NetworkViewIDTest, ReadsNeedTheBitsTheirFormAnnounces)
     sixteenWide.WriteBits(0x8000, 16);
     EXPECT_FALSE(id.Read(sixteenWide)) << "16 bits beginning with 1 announce a longer form";
 
-    // The 64-bit form is read over and gives zero fields.
+    // The 64-bit form needs its bits but reads only its two leading ones,
+    // and gives zero fields.
     BitStream longest;
     longest.WriteBits(0xC0000000u, 32);
     longest.WriteBits(0x12345678u, 32);
     EXPECT_TRUE(id.Read(longest));
-    EXPECT_EQ(id.GetIndex(), 0u);
-    EXPECT_EQ(longest.GetNumberOfUnreadBits(), 0u);
+    EXPECT_TRUE(id.IsNone());
+    EXPECT_EQ(longest.GetNumberOfUnreadBits(), 62u);
     BitStream longestShort;
     longestShort.WriteBits(0xC0000000u, 32);
     EXPECT_FALSE(id.Read(longestShort));
