@@ -118,7 +118,7 @@ public static class Pass
                 throw;
             return;
         }
-        Internals.Call(typeof(GUIUtility), "EndGUI", 0, 0, ids);
+        Internals.Call(typeof(GUIUtility), "EndGUI", false, false, ids);
     }
 
     // A pass of a script that uses the automatic layout; with windows the
@@ -138,7 +138,7 @@ public static class Pass
                 throw;
             return;
         }
-        Internals.Call(typeof(GUIUtility), "EndGUI", 1, windows ? 1 : 0, ids);
+        Internals.Call(typeof(GUIUtility), "EndGUI", true, windows, ids);
     }
 
     public static IDList WindowIDs() { return (IDList)Internals.Call(typeof(GUIUtility), "GetInGameWindowsIDList"); }

@@ -316,6 +316,15 @@ TEST_F(ManagedGUI, TabSearchOverThreeControls)
     EXPECT_EQ(CountReports("without a tab search"), 0);
 }
 
+// GUI.InitializeGUIClipTexture is declared and bound: without a graphics
+// device (as here) the engine makes nothing and the call returns quietly.
+TEST_F(ManagedGUI, ScriptsReachTheClipTextureCall)
+{
+    MonoObject* result = Invoke("UtilityTests", "InitializeClipTextureTwice");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(MonoStringToCpp(reinterpret_cast<MonoString*>(result)), "bound");
+}
+
 TEST_F(ManagedGUI, TheUsedEventClaimsNoIDAndNoName)
 {
     EXPECT_EQ(RunTable("UtilityTests", "UsedEventClaimsNothing", {ids}), "");
