@@ -93,27 +93,27 @@ void Camera_ResetAspect(MonoObject* self)
 {
     Receiver(self)->ResetAspect();
 }
-Vector3f Camera_WorldToScreenPoint(MonoObject* self, const Vector3f* position)
+void Camera_WorldToScreenPoint(MonoObject* self, const Vector3f* position, Vector3f* r_result)
 {
-    return Receiver(self)->WorldToScreenPoint(*position);
+    *r_result = Receiver(self)->WorldToScreenPoint(*position);
 }
-Vector3f Camera_WorldToViewportPoint(MonoObject* self, const Vector3f* position)
+void Camera_WorldToViewportPoint(MonoObject* self, const Vector3f* position, Vector3f* r_result)
 {
-    return Receiver(self)->WorldToViewportPoint(*position);
+    *r_result = Receiver(self)->WorldToViewportPoint(*position);
 }
-Vector3f Camera_ScreenToWorldPoint(MonoObject* self, const Vector3f* position)
+void Camera_ScreenToWorldPoint(MonoObject* self, const Vector3f* position, Vector3f* r_result)
 {
-    return Receiver(self)->ScreenToWorldPoint(*position);
+    *r_result = Receiver(self)->ScreenToWorldPoint(*position);
 }
-Vector3f Camera_ViewportToWorldPoint(MonoObject* self, const Vector3f* position)
+void Camera_ViewportToWorldPoint(MonoObject* self, const Vector3f* position, Vector3f* r_result)
 {
-    return Receiver(self)->ViewportToWorldPoint(*position);
+    *r_result = Receiver(self)->ViewportToWorldPoint(*position);
 }
 // The point's z is not used: the ray starts on the near plane.
-ScriptRay Camera_ScreenPointToRay(MonoObject* self, const Vector3f* position)
+void Camera_ScreenPointToRay(MonoObject* self, const Vector3f* position, ScriptRay* r_result)
 {
     const Ray ray = Receiver(self)->ScreenPointToRay(Vector2f(position->x, position->y));
-    return ScriptRay{ray.origin, ray.direction};
+    *r_result = ScriptRay{ray.origin, ray.direction};
 }
 
 // The colour as the script set it (before colour space and intensity).

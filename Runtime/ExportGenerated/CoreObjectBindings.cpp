@@ -193,7 +193,7 @@ void Object_Destroy(MonoObject* object, float delay)
     ScriptingDestroy(object != nullptr ? WrapperInstanceID(object) : 0, delay);
 }
 
-// Stored assets are never destroyed from a script, whatever the flag says.
+// The flag has no effect in the player: loaded assets are destroyed too.
 void Object_DestroyImmediate(MonoObject* object, ScriptingBool /*allowDestroyingAssets*/)
 {
     ScriptingDestroyImmediate(ScriptingWrapperToObject(object));

@@ -25,20 +25,22 @@ namespace
 
 const char kDefaultSkinName[] = "GameSkin/GameSkin.guiskin";
 
-// The managed event's record, copied in on construction and back out on
-// destruction. A null event gives a fresh local event that goes nowhere.
+// The managed event's value fields, copied in on construction and back out
+// on destruction; the local event keeps no command name, and the managed
+// one's stays as it was. A null event gives a fresh local event that goes
+// nowhere.
 class EventCopy
 {
 public:
     explicit EventCopy(MonoObject* managed) : m_Managed(managed)
     {
         if (m_Managed != nullptr)
-            std::memcpy(static_cast<void*>(&m_Event), Data(), kInputEventManagedBytes);
+            std::memcpy(static_cast<void*>(&m_Event), Data(), kInputEventValueBytes);
     }
     ~EventCopy()
     {
         if (m_Managed != nullptr)
-            std::memcpy(Data(), static_cast<const void*>(&m_Event), kInputEventManagedBytes);
+            std::memcpy(Data(), static_cast<const void*>(&m_Event), kInputEventValueBytes);
     }
     EventCopy(const EventCopy&) = delete;
     EventCopy& operator=(const EventCopy&) = delete;

@@ -101,9 +101,9 @@ void Collider_get_bounds(MonoObject* self, AABB* out)
     *out = GetNativeOrRaiseNull<Collider>(self)->GetBounds();
 }
 
-Vector3f Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* position)
+void Collider_ClosestPointOnBounds(MonoObject* self, const Vector3f* position, Vector3f* r_result)
 {
-    return GetNativeOrRaiseNull<Collider>(self)->ClosestPointOnBounds(*position);
+    *r_result = GetNativeOrRaiseNull<Collider>(self)->ClosestPointOnBounds(*position);
 }
 
 ScriptingBool Collider_Internal_Raycast(MonoObject* self, const Ray* ray, RaycastHit* hit, float distance)

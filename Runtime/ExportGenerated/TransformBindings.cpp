@@ -78,21 +78,21 @@ void Transform_get_worldToLocalMatrix(MonoObject* self, Matrix4x4f* out)
 {
     *out = Receiver(self)->GetWorldToLocalMatrix();
 }
-Vector3f Transform_TransformPoint(MonoObject* self, const Vector3f* point)
+void Transform_TransformPoint(MonoObject* self, const Vector3f* point, Vector3f* r_result)
 {
-    return Receiver(self)->TransformPoint(*point);
+    *r_result = Receiver(self)->TransformPoint(*point);
 }
-Vector3f Transform_InverseTransformPoint(MonoObject* self, const Vector3f* point)
+void Transform_InverseTransformPoint(MonoObject* self, const Vector3f* point, Vector3f* r_result)
 {
-    return Receiver(self)->InverseTransformPoint(*point);
+    *r_result = Receiver(self)->InverseTransformPoint(*point);
 }
-Vector3f Transform_TransformDirection(MonoObject* self, const Vector3f* direction)
+void Transform_TransformDirection(MonoObject* self, const Vector3f* direction, Vector3f* r_result)
 {
-    return Receiver(self)->TransformDirection(*direction);
+    *r_result = Receiver(self)->TransformDirection(*direction);
 }
-Vector3f Transform_InverseTransformDirection(MonoObject* self, const Vector3f* direction)
+void Transform_InverseTransformDirection(MonoObject* self, const Vector3f* direction, Vector3f* r_result)
 {
-    return Receiver(self)->InverseTransformDirection(*direction);
+    *r_result = Receiver(self)->InverseTransformDirection(*direction);
 }
 void Transform_RotateAround(MonoObject* self, const Vector3f* axis, float angle)
 {

@@ -21,13 +21,16 @@ void*& IDListNativePointer(MonoObject* idList)
 
 void CopyEventIn(MonoObject* managedEvent, const InputEvent& event)
 {
-    std::memcpy(reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), &event, kInputEventManagedBytes);
+    std::memcpy(reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject), static_cast<const void*>(&event),
+                kInputEventManagedBytes);
 }
 
+// The command name is not taken back: the managed copy may come from another
+// event, or from a script that built it, and the native event owns its name.
 void CopyEventOut(MonoObject* managedEvent, InputEvent& event)
 {
     std::memcpy(static_cast<void*>(&event), reinterpret_cast<char*>(managedEvent) + sizeof(MonoObject),
-                kInputEventManagedBytes);
+                kInputEventValueBytes);
 }
 
 bool IsAlive(MonoObject* instance)
@@ -37,15 +40,15 @@ bool IsAlive(MonoObject* instance)
 } // namespace
 
 InputEvent::InputEvent()
-    : type(11), button(0), modifiers(0), clickCount(0), mousePositionX(0.0f), mousePositionY(0.0f), deltaX(0.0f),
-      deltaY(0.0f), character(0), keyCode(0), pressure(0.0f), commandName(nullptr)
+    : type(11), mousePositionX(0.0f), mousePositionY(0.0f), deltaX(0.0f), deltaY(0.0f), button(0), modifiers(0),
+      pressure(0.0f), clickCount(0), character(0), keyCode(0), commandName(nullptr)
 {
 }
 
 InputEvent::InputEvent(const InputEvent& other)
-    : type(other.type), button(other.button), modifiers(other.modifiers), clickCount(other.clickCount),
-      mousePositionX(other.mousePositionX), mousePositionY(other.mousePositionY), deltaX(other.deltaX),
-      deltaY(other.deltaY), character(other.character), keyCode(other.keyCode), pressure(other.pressure),
+    : type(other.type), mousePositionX(other.mousePositionX), mousePositionY(other.mousePositionY),
+      deltaX(other.deltaX), deltaY(other.deltaY), button(other.button), modifiers(other.modifiers),
+      pressure(other.pressure), clickCount(other.clickCount), character(other.character), keyCode(other.keyCode),
       commandName(nullptr)
 {
     SetCommandName(other.commandName);
@@ -189,7 +192,8 @@ bool CallGUIMethod(MonoBehaviour* behaviour, MonoMethod* method, InputEvent& eve
     mono_runtime_invoke(method, instance, arguments, &exception);
     if (exception == nullptr)
     {
-        void* end[] = {&endFlag1, &endFlag2, idList};
+        MonoBoolean doLayout = endFlag1 != 0, doWindows = endFlag2 != 0;
+        void* end[] = {&doLayout, &doWindows, idList};
         CallStaticManagedMethod(classes.endGUI, end);
         CopyEventOut(managedEvent, event);
         return event.type == kInputEventUsed;

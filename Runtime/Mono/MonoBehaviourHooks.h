@@ -21,9 +21,12 @@ typedef struct _MonoObject MonoObject;
 class MonoBehaviour;
 class Object;
 
-// One GUI event. The block from type to keyCode is what the managed Event
-// holds, field for field; CallGUIMethod copies exactly that block in and out
-// (kInputEventManagedBytes). Pressure and the owned command name follow it.
+// One GUI event. The managed Event mirrors this record field for field, in
+// order and width, the command-name pointer included (managed code carries it
+// and never reads it). The engine copies the whole record into a managed
+// Event; copying back takes the fields before the command name
+// (kInputEventValueBytes) only, so the name stays owned by the native event
+// it was made for.
 //
 // A fresh event has type 11 (ignore), every other field 0 and no command
 // name. Copies own a private copy of the command name; destroying an event
@@ -31,16 +34,16 @@ class Object;
 struct InputEvent
 {
     int32_t type;
-    int32_t button;
-    int32_t modifiers;
-    int32_t clickCount;
     float mousePositionX;
     float mousePositionY;
     float deltaX;
     float deltaY;
-    int32_t character;
-    int32_t keyCode;
+    int32_t button;
+    int32_t modifiers;
     float pressure;
+    int32_t clickCount;
+    uint16_t character;
+    int16_t keyCode;
     char* commandName;
 
     InputEvent();
@@ -51,10 +54,18 @@ struct InputEvent
     // Replaces the command name by a private copy of name (null: none).
     void SetCommandName(const char* name);
 };
-enum { kInputEventManagedBytes = 40 };
-static_assert(offsetof(InputEvent, keyCode) + sizeof(int32_t) == kInputEventManagedBytes,
-              "the managed Event mirrors the first 40 bytes");
-static_assert(offsetof(InputEvent, pressure) == kInputEventManagedBytes, "pressure follows the managed block");
+enum
+{
+    kInputEventValueBytes = 40,
+    kInputEventManagedBytes = sizeof(void*) == 8 ? 48 : 44
+};
+static_assert(offsetof(InputEvent, mousePositionX) == 4 && offsetof(InputEvent, button) == 20 &&
+                  offsetof(InputEvent, pressure) == 28 && offsetof(InputEvent, character) == 36 &&
+                  offsetof(InputEvent, keyCode) == 38,
+              "the managed Event's field offsets");
+static_assert(offsetof(InputEvent, commandName) == kInputEventValueBytes,
+              "the command name follows the value fields");
+static_assert(sizeof(InputEvent) == kInputEventManagedBytes, "the managed Event mirrors the whole record");
 
 enum { kInputEventUsed = 12 };
 

@@ -216,11 +216,8 @@ void ScriptingDestroyImmediate(Object* object)
 {
     if (object == nullptr)
         return;
-    if (object->IsPersistent())
-    {
-        ErrorStringObject("Destroying assets is not permitted to avoid data loss.", object->GetInstanceID());
-        return;
-    }
+    // The player never writes its data files, so a loaded asset destroyed
+    // here is only gone from memory; its files keep it.
     DestroyObjectImmediate(object);
 }
 

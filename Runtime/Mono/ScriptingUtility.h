@@ -43,8 +43,8 @@ void DisableAllBehaviours(GameObject& gameObject);
 // disabled: a behaviour itself, or for a game object every behaviour on it
 // and on its direct children, so their OnDisable runs in the calling frame.
 void ScriptingDestroy(int instanceID, float delay);
-// Destroys the object at once; stored assets (persistent objects) are refused
-// with an error. Null is ignored.
+// Destroys the object at once, a loaded asset (persistent object) as well as
+// a scene object. Null is ignored.
 void ScriptingDestroyImmediate(Object* object);
 // The engine side of a script data object's constructor: an object made with
 // `new` instead of ScriptableObject.CreateInstance is warned about and then

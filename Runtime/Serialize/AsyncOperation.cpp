@@ -8,7 +8,8 @@ AsyncOperation::AsyncOperation()
       m_CoroutineResume(nullptr),
       m_CoroutineCleanup(nullptr),
       m_CoroutineUserData(nullptr),
-      m_BehaviourInstanceID(0)
+      m_BehaviourInstanceID(0),
+      m_AssetBundleInstanceID(0)
 {
     Retain();
 }

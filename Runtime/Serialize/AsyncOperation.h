@@ -30,7 +30,13 @@ public:
     virtual int GetPriority() { return 0; }
     // The instance ID of the asset bundle an asset-bundle creation request
     // loaded; 0 for every other operation and before the bundle is there.
-    virtual int GetAssetBundleInstanceID() { return 0; }
+    // The operation that loads a bundle stores it once the bundle exists
+    // (from any thread); the managed request's assetBundle reads it.
+    int GetAssetBundleInstanceID() const { return m_AssetBundleInstanceID.load(std::memory_order_acquire); }
+    void SetAssetBundleInstanceID(int instanceID)
+    {
+        m_AssetBundleInstanceID.store(instanceID, std::memory_order_release);
+    }
     virtual void SetPriority(int /*priority*/) {}
 
     // Safe from any thread.
@@ -61,6 +67,7 @@ private:
     CoroutineCleanupFunction m_CoroutineCleanup;
     void* m_CoroutineUserData;
     int32_t m_BehaviourInstanceID;
+    std::atomic<int32_t> m_AssetBundleInstanceID;
 };
 
 // The base of the operations the preload manager runs: Perform on the loading

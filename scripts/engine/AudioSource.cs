@@ -48,17 +48,17 @@ namespace DovedArizez
 
         // A game object of its own at the position plays the clip once and
         // is destroyed when the clip has played. The clip's length is read
-        // first, so a null or destroyed clip raises before anything is made.
+        // last: a null or destroyed clip raises NullReferenceException then,
+        // and the silent game object stays until its scene goes.
         public static void PlayClipAtPoint(AudioClip clip, Vector3 position, float volume)
         {
-            float length = clip.length;
             GameObject go = new GameObject("One shot audio");
             go.transform.position = position;
             AudioSource source = (AudioSource)go.AddComponent(typeof(AudioSource));
             source.clip = clip;
             source.volume = volume;
             source.Play();
-            Object.Destroy(go, length);
+            Object.Destroy(go, clip.length);
         }
 
         [MethodImpl(MethodImplOptions.InternalCall)]

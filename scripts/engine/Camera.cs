@@ -55,25 +55,25 @@ namespace DovedArizez
         public void ResetAspect() { INTERNAL_CALL_ResetAspect(this); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern void INTERNAL_CALL_ResetAspect(Camera self);
 
-        public Vector3 WorldToScreenPoint(Vector3 position) { return INTERNAL_CALL_WorldToScreenPoint(this, ref position); }
+        public Vector3 WorldToScreenPoint(Vector3 position) { Vector3 result; INTERNAL_CALL_WorldToScreenPoint(this, ref position, out result); return result; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_WorldToScreenPoint(Camera self, ref Vector3 position);
+        static extern void INTERNAL_CALL_WorldToScreenPoint(Camera self, ref Vector3 position, out Vector3 value);
 
-        public Vector3 WorldToViewportPoint(Vector3 position) { return INTERNAL_CALL_WorldToViewportPoint(this, ref position); }
+        public Vector3 WorldToViewportPoint(Vector3 position) { Vector3 result; INTERNAL_CALL_WorldToViewportPoint(this, ref position, out result); return result; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_WorldToViewportPoint(Camera self, ref Vector3 position);
+        static extern void INTERNAL_CALL_WorldToViewportPoint(Camera self, ref Vector3 position, out Vector3 value);
 
-        public Vector3 ViewportToWorldPoint(Vector3 position) { return INTERNAL_CALL_ViewportToWorldPoint(this, ref position); }
+        public Vector3 ViewportToWorldPoint(Vector3 position) { Vector3 result; INTERNAL_CALL_ViewportToWorldPoint(this, ref position, out result); return result; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_ViewportToWorldPoint(Camera self, ref Vector3 position);
+        static extern void INTERNAL_CALL_ViewportToWorldPoint(Camera self, ref Vector3 position, out Vector3 value);
 
-        public Vector3 ScreenToWorldPoint(Vector3 position) { return INTERNAL_CALL_ScreenToWorldPoint(this, ref position); }
+        public Vector3 ScreenToWorldPoint(Vector3 position) { Vector3 result; INTERNAL_CALL_ScreenToWorldPoint(this, ref position, out result); return result; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_ScreenToWorldPoint(Camera self, ref Vector3 position);
+        static extern void INTERNAL_CALL_ScreenToWorldPoint(Camera self, ref Vector3 position, out Vector3 value);
 
-        public Ray ScreenPointToRay(Vector3 position) { return INTERNAL_CALL_ScreenPointToRay(this, ref position); }
+        public Ray ScreenPointToRay(Vector3 position) { Ray result; INTERNAL_CALL_ScreenPointToRay(this, ref position, out result); return result; }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Ray INTERNAL_CALL_ScreenPointToRay(Camera self, ref Vector3 position);
+        static extern void INTERNAL_CALL_ScreenPointToRay(Camera self, ref Vector3 position, out Ray value);
 
         // The camera of the first game object with tag number 5 whose camera
         // is enabled, asked afresh on every read; null when there is none.

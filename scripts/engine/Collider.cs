@@ -15,9 +15,14 @@ namespace DovedArizez
             [MethodImpl(MethodImplOptions.InternalCall)] set;
         }
 
-        public Vector3 ClosestPointOnBounds(Vector3 position) { return INTERNAL_CALL_ClosestPointOnBounds(this, ref position); }
+        public Vector3 ClosestPointOnBounds(Vector3 position)
+        {
+            Vector3 result;
+            INTERNAL_CALL_ClosestPointOnBounds(this, ref position, out result);
+            return result;
+        }
         [MethodImpl(MethodImplOptions.InternalCall)]
-        static extern Vector3 INTERNAL_CALL_ClosestPointOnBounds(Collider self, ref Vector3 position);
+        static extern void INTERNAL_CALL_ClosestPointOnBounds(Collider self, ref Vector3 position, out Vector3 value);
 
         public Bounds bounds { get { Bounds value; INTERNAL_get_bounds(out value); return value; } }
         [MethodImpl(MethodImplOptions.InternalCall)] extern void INTERNAL_get_bounds(out Bounds value);

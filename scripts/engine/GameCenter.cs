@@ -650,8 +650,9 @@ namespace DovedArizez.SocialPlatforms.GameCenter
 
         static void SetUserImage(Texture2D image, int index) { SafeSetUserImage(s_Users, image, index); }
 
-        // The engine calls it without an argument.
-        static void TriggerUsersCallbackWrapper()
+        // result: the load's outcome; the callback gets the users array
+        // whatever it is.
+        static void TriggerUsersCallbackWrapper(int result)
         {
             Action<IUserProfile[]> callback = Take(ref s_UsersCallback);
             if (callback != null)
@@ -664,13 +665,10 @@ namespace DovedArizez.SocialPlatforms.GameCenter
                 s_AdCache = new AchievementDescription[size];
         }
 
+        // An index outside the cache raises IndexOutOfRangeException into the
+        // engine's call, which logs it.
         static void SetAchievementDescription(GcAchievementDescriptionData data, int index)
         {
-            if (index < 0 || index >= s_AdCache.Length)
-            {
-                Debug.Log("Game service: achievement description index out of bounds.");
-                return;
-            }
             s_AdCache[index] = data.ToAchievementDescription();
         }
 
@@ -738,7 +736,10 @@ namespace DovedArizez.SocialPlatforms.GameCenter
 
         // A finished load's results have all arrived when this comes: every
         // listed request that no longer loads leaves the list, and its native
-        // request is released.
+        // request is released. A list that only grew would keep every native
+        // request of the session alive, and GetLoading, which asks the first
+        // request serving a board, would answer from a finished request while
+        // a newer load of the same board runs.
         static void LeaderboardCallbackWrapper(int success)
         {
             for (int i = m_GcBoards.Count - 1; i >= 0; --i)

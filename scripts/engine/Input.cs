@@ -7,9 +7,9 @@ namespace DovedArizez
 {
     public sealed class Input
     {
-        // Held, or went down this frame. Key 0 is no key; a code outside 1 to
-        // 569 raises.
-        public static bool GetKey(int key) { return GetKeyInt(key); }
+        // Held, or went down this frame. KeyCode.None is no key; a code
+        // outside 1 to 569 raises.
+        public static bool GetKey(KeyCode key) { return GetKeyInt((int)key); }
         [MethodImpl(MethodImplOptions.InternalCall)] static extern bool GetKeyInt(int key);
 
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool GetButton(string buttonName);

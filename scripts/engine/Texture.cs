@@ -4,6 +4,21 @@ using System.Runtime.CompilerServices;
 
 namespace DovedArizez
 {
+    // How a texture is sampled between its texels.
+    public enum FilterMode
+    {
+        Point = 0,
+        Bilinear = 1,
+        Trilinear = 2,
+    }
+
+    // How texture coordinates outside 0 to 1 are addressed.
+    public enum TextureWrapMode
+    {
+        Repeat = 0,
+        Clamp = 1,
+    }
+
     public class Texture : Object
     {
         // Virtual in this order, height first: the size getters other texture
@@ -14,10 +29,9 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern int Internal_GetWidth(Texture t);
         [MethodImpl(MethodImplOptions.InternalCall)] private static extern int Internal_GetHeight(Texture t);
 
-        // 0 point sampling, 1 bilinear.
-        public extern int filterMode { [MethodImpl(MethodImplOptions.InternalCall)] set; }
-        // 1 clamps.
-        public extern int wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        // The engine takes the mode's code.
+        public extern FilterMode filterMode { [MethodImpl(MethodImplOptions.InternalCall)] set; }
+        public extern TextureWrapMode wrapMode { [MethodImpl(MethodImplOptions.InternalCall)] set; }
 
         [MethodImpl(MethodImplOptions.InternalCall)] public extern int GetNativeTextureID();
     }

@@ -6,13 +6,26 @@ using System.Runtime.CompilerServices;
 
 namespace DovedArizez
 {
+    // The device's keyboard layouts, numbered as the device numbers them.
+    public enum TouchScreenKeyboardType
+    {
+        Default = 0,
+        ASCIICapable = 1,
+        NumbersAndPunctuation = 2,
+        URL = 3,
+        NumberPad = 4,
+        PhonePad = 5,
+        NamePhonePad = 6,
+        EmailAddress = 7,
+    }
+
     public class TouchScreenKeyboard
     {
         // The device keyboard's record; zero once destroyed.
         [NonSerialized] internal IntPtr keyboardWrapper;
 
-        public TouchScreenKeyboard(string text, int keyboardType, bool autocorrection, bool multiline, bool secure,
-                                   bool alert, string textPlaceholder)
+        public TouchScreenKeyboard(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                   bool multiline, bool secure, bool alert, string textPlaceholder)
         {
             TouchScreenKeyboard_InternalConstructorHelperArguments arguments;
             arguments.text = text;
@@ -25,14 +38,14 @@ namespace DovedArizez
             TouchScreenKeyboard_InternalConstructorHelper(ref arguments);
         }
 
-        public static TouchScreenKeyboard Open(string text, int keyboardType, bool autocorrection, bool multiline,
-                                               bool secure)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure)
         {
             return Open(text, keyboardType, autocorrection, multiline, secure, false, "");
         }
 
-        public static TouchScreenKeyboard Open(string text, int keyboardType, bool autocorrection, bool multiline,
-                                               bool secure, bool alert, string textPlaceholder)
+        public static TouchScreenKeyboard Open(string text, TouchScreenKeyboardType keyboardType, bool autocorrection,
+                                               bool multiline, bool secure, bool alert, string textPlaceholder)
         {
             return new TouchScreenKeyboard(text, keyboardType, autocorrection, multiline, secure, alert,
                                            textPlaceholder);

@@ -124,7 +124,7 @@ public class ArcadeControllerReader : MonoBehaviour
     {
         int inputs = 0;
         for (int i = 0; i < InputCount; ++i)
-            if (Input.GetKey(FirstControllerKey + i))
+            if (Input.GetKey((KeyCode)(FirstControllerKey + i)))
                 inputs |= 1 << i;
         return inputs;
     }

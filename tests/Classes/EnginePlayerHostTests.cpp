@@ -138,7 +138,7 @@ TEST_F(EnginePlayerHostTest, ItsPlayerHooksRunTheEnginesSubsystems)
 
     // One queued game-service result per frame.
     QueueGameCenterResult("AuthenticateCallbackWrapper", 1);
-    QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+    QueueGameCenterResult("TriggerUsersCallbackWrapper", 1);
     const size_t queued = GetGameCenterResultCount();
     DeliverGameCenterResult();
     EXPECT_EQ(GetGameCenterResultCount(), queued - 1);

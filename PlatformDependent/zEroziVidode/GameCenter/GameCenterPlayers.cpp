@@ -38,7 +38,7 @@ void TriggerPlayersCallback(bool friends)
     if (friends)
         QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
     else
-        QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+        QueueGameCenterResult("TriggerUsersCallbackWrapper", 1);
 }
 
 // One load of players. Each batch counts its own photos, so a batch ends

@@ -6,11 +6,11 @@ using System.Runtime.InteropServices;
 namespace DovedArizez
 {
     // One input or repaint event of the immediate-mode GUI. The instance
-    // fields mirror the managed block of the engine's InputEvent in order
-    // and width (type, button, modifiers, click count, mouse position, delta,
-    // character, key code, 32 bits each); the engine copies that block in
-    // before a GUI pass and out after it. The character and key code hold
-    // 16-bit values (a UTF-16 unit, a key code) in their 32-bit fields.
+    // fields mirror the engine's InputEvent in order and width, so that the
+    // engine copies one into the other: type, mouse position, delta, button,
+    // modifiers, pressure, click count (32 bits each), the character (a
+    // UTF-16 unit) and key code (16 bits each), and the engine's command-name
+    // pointer, which managed code never reads.
     //
     // The type getter filters the stored type for the current event, so that
     // a disabled GUI and areas outside the clip do not react to input.
@@ -18,15 +18,17 @@ namespace DovedArizez
     public sealed class Event
     {
         internal int m_Type;
-        internal int m_Button;
-        internal int m_Modifiers;
-        internal int m_ClickCount;
         internal float m_MousePositionX;
         internal float m_MousePositionY;
         internal float m_DeltaX;
         internal float m_DeltaY;
-        internal int m_Character;
-        internal int m_KeyCode;
+        internal int m_Button;
+        internal int m_Modifiers;
+        internal float m_Pressure;
+        internal int m_ClickCount;
+        internal ushort m_Character;
+        internal short m_KeyCode;
+        internal IntPtr m_CommandName;
 
         static Event s_Current;
         static Dictionary<string, int> s_KeyNames;
@@ -73,13 +75,13 @@ namespace DovedArizez
 
         public char character
         {
-            get { return (char)(ushort)m_Character; }
+            get { return (char)m_Character; }
             set { m_Character = value; }
         }
 
         public KeyCode keyCode
         {
-            get { return (KeyCode)(short)m_KeyCode; }
+            get { return (KeyCode)m_KeyCode; }
             set { m_KeyCode = (short)value; }
         }
 
@@ -196,7 +198,7 @@ namespace DovedArizez
             if (name.Length == 1)
             {
                 evt.m_Character = name[0];
-                evt.m_KeyCode = name[0];
+                evt.m_KeyCode = (short)name[0];
                 if (evt.m_Modifiers != 0)
                     evt.m_Character = 0;
                 return evt;
@@ -216,19 +218,19 @@ namespace DovedArizez
         {
             if (position <= 9)
             {
-                evt.m_Character = '0' + position;
-                evt.m_KeyCode = (int)KeyCode.Keypad0 + position;
+                evt.m_Character = (ushort)('0' + position);
+                evt.m_KeyCode = (short)((int)KeyCode.Keypad0 + position);
                 return;
             }
             switch (position)
             {
-                case 10: evt.m_Character = '.'; evt.m_KeyCode = (int)KeyCode.KeypadPeriod; return;
-                case 11: evt.m_Character = '/'; evt.m_KeyCode = (int)KeyCode.KeypadDivide; return;
-                case 12: evt.m_Character = '-'; evt.m_KeyCode = (int)KeyCode.KeypadMinus; return;
-                case 13: evt.m_Character = '+'; evt.m_KeyCode = (int)KeyCode.KeypadPlus; return;
+                case 10: evt.m_Character = '.'; evt.m_KeyCode = (short)KeyCode.KeypadPeriod; return;
+                case 11: evt.m_Character = '/'; evt.m_KeyCode = (short)KeyCode.KeypadDivide; return;
+                case 12: evt.m_Character = '-'; evt.m_KeyCode = (short)KeyCode.KeypadMinus; return;
+                case 13: evt.m_Character = '+'; evt.m_KeyCode = (short)KeyCode.KeypadPlus; return;
                 case 14:
-                case 15: evt.m_Character = '='; evt.m_KeyCode = (int)KeyCode.Equals; return;
-                case 16: evt.m_Character = '\n'; evt.m_KeyCode = (int)KeyCode.Enter; return;
+                case 15: evt.m_Character = '='; evt.m_KeyCode = (short)KeyCode.Equals; return;
+                case 16: evt.m_Character = '\n'; evt.m_KeyCode = (short)KeyCode.Enter; return;
                 case 17: FunctionKey(evt, KeyCode.Up); return;
                 case 18: FunctionKey(evt, KeyCode.Down); return;
                 case 19: FunctionKey(evt, KeyCode.Left); return;
@@ -242,16 +244,16 @@ namespace DovedArizez
                 case 27: FunctionKey(evt, KeyCode.PageDown); return;
                 case 28: FunctionKey(evt, KeyCode.Backspace); return;
                 case 29: FunctionKey(evt, KeyCode.Delete); return;
-                case 30: evt.m_KeyCode = (int)KeyCode.Tab; return;
-                case 46: evt.m_KeyCode = (int)KeyCode.Escape; return;
+                case 30: evt.m_KeyCode = (short)KeyCode.Tab; return;
+                case 46: evt.m_KeyCode = (short)KeyCode.Escape; return;
                 case 47:
                     evt.m_Character = '\n';
-                    evt.m_KeyCode = (int)KeyCode.Return;
+                    evt.m_KeyCode = (short)KeyCode.Return;
                     evt.m_Modifiers &= ~kFunctionKey;
                     return;
                 case 48:
                     evt.m_Character = ' ';
-                    evt.m_KeyCode = (int)KeyCode.Space;
+                    evt.m_KeyCode = (short)KeyCode.Space;
                     evt.m_Modifiers &= ~kFunctionKey;
                     return;
                 default: // 31 to 45: F1 to F15
@@ -262,7 +264,7 @@ namespace DovedArizez
 
         static void FunctionKey(Event evt, KeyCode code)
         {
-            evt.m_KeyCode = (int)code;
+            evt.m_KeyCode = (short)code;
             evt.m_Modifiers |= kFunctionKey;
         }
 
@@ -301,7 +303,7 @@ namespace DovedArizez
                 if (m_Character == 0)
                     return string.Format(CultureInfo.InvariantCulture, "Event:{0}   Character:\\0   Modifiers:{1}   KeyCode:{2}",
                                          type, modifiers, keyCode);
-                return "Event:" + type + "   Character:" + m_Character.ToString(CultureInfo.InvariantCulture) +
+                return "Event:" + type + "   Character:" + ((int)m_Character).ToString(CultureInfo.InvariantCulture) +
                        "   Modifiers:" + modifiers + "   KeyCode:" + keyCode;
             }
             if (isMouse)

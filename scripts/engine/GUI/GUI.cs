@@ -143,6 +143,9 @@ namespace DovedArizez
         internal static extern bool usePageScrollbars { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         internal static extern Material blendMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
         internal static extern Material blitMaterial { [MethodImpl(MethodImplOptions.InternalCall)] get; }
+        // Makes the engine's clip texture (the soft edge that clipped GUI
+        // drawing blends through) if it does not exist yet.
+        [MethodImpl(MethodImplOptions.InternalCall)] internal static extern void InitializeGUIClipTexture();
 
         // The start of every pass (and GUI.EndWindows): white tints, enabled,
         // no assigned or hover tooltip; the engine learns the tints.

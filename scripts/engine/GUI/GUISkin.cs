@@ -166,6 +166,9 @@ namespace DovedArizez
             if (m_Styles == null)
                 BuildStyleCache();
             GUIStyle style;
+            // Lowered by the invariant culture, as the table's names are: under
+            // a Turkish culture a capital I would lower to a dotless i, and a
+            // name like "VERTICALSCROLLBAR" would miss its built-in style.
             if (styleName != null && m_Styles.TryGetValue(styleName.ToLower(CultureInfo.InvariantCulture), out style))
                 return style;
             return null;

@@ -152,8 +152,8 @@ namespace DovedArizez
                     s_HotTextField = id;
                     if (GUIUtility.keyboardControl != id)
                         GUIUtility.keyboardControl = id;
-                    editor.keyboard = TouchScreenKeyboard.Open(secureText ?? content.text, 0, true, multiline,
-                                                               secureText != null, false, "");
+                    editor.keyboard = TouchScreenKeyboard.Open(secureText ?? content.text, TouchScreenKeyboardType.Default,
+                                                               true, multiline, secureText != null, false, "");
                     evt.Use();
                 }
                 break;

@@ -69,15 +69,15 @@ namespace DovedArizez
         }
 
         // The pass state is reset even when a step throws.
-        internal static void EndGUI(int doLayout, int doWindows, IDList ids)
+        internal static void EndGUI(bool doLayout, bool doWindows, IDList ids)
         {
             try
             {
                 s_IDList = ids;
                 Event evt = Event.current;
-                if (doLayout != 0 && evt != null && evt.type == EventType.Layout)
+                if (doLayout && evt != null && evt.type == EventType.Layout)
                     RIZIzozarIdivive.LayoutIfLayoutEvent();
-                if (doWindows != 0)
+                if (doWindows)
                     GUI.EndWindows(GetInGameWindowsIDList());
                 SelectIDList(ids, s_ScriptInstanceID, false, false, true);
                 GUIClip.End(Event.current);
@@ -90,14 +90,17 @@ namespace DovedArizez
 
         // True when the exception (or the one it wraps) is the GUI's own way
         // of leaving a pass: the clip stack is unwound and the pass ends.
-        // Another exception ends the pass as well, and answers false.
+        // Another exception answers false for the engine to log it, and ends
+        // the pass too: left standing, the failed pass's event, ID list and
+        // inside-OnGUI flag would let GUI calls made outside any pass (from
+        // Update, until the next pass begins) pass the OnGUI check and work
+        // on a dead pass's state.
         internal static bool EndGUIFromException(Exception exception)
         {
             if (exception == null)
                 return false;
             if (!(exception is GUIExitException) && !(exception.InnerException is GUIExitException))
             {
-                // Any other exception ends the pass too: the engine logs it.
                 ResetPassState();
                 return false;
             }

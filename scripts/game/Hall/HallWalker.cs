@@ -91,7 +91,7 @@ public class HallWalker : MonoBehaviour
         enabled = false;
     }
 
-    static bool Key(KeyCode key) { return Input.GetKey((int)key); }
+    static bool Key(KeyCode key) { return Input.GetKey(key); }
 
     void Update()
     {

@@ -5,14 +5,6 @@ using DovedArizez;
 
 public class EyeLevelWalker : MonoBehaviour
 {
-    const int kKeyW = 119;
-    const int kKeyS = 115;
-    const int kKeyA = 97;
-    const int kKeyD = 100;
-    const int kKeyUp = 273;
-    const int kKeyDown = 274;
-    const int kKeyRight = 275;
-    const int kKeyLeft = 276;
     // A look stick's change of position is turned into this many units of look.
     const float kLookStickGain = 10f;
 
@@ -70,13 +62,13 @@ public class EyeLevelWalker : MonoBehaviour
         Vector3 movement = CharacterMotion.StickMovement(own, moveStick.stickValue, aheadSpeed, reverseSpeed,
                                                          strafeSpeed, out kind);
         // Keys replace the stick: W or S, then A or D over either.
-        if (Input.GetKey(kKeyW))
+        if (Input.GetKey(KeyCode.W))
             movement = own.TransformDirection(new Vector3(0f, 0f, 1f)) * aheadSpeed;
-        else if (Input.GetKey(kKeyS))
+        else if (Input.GetKey(KeyCode.S))
             movement = own.TransformDirection(new Vector3(0f, 0f, -1f)) * reverseSpeed;
-        if (Input.GetKey(kKeyA))
+        if (Input.GetKey(KeyCode.A))
             movement = own.TransformDirection(new Vector3(-1f, 0f, 0f)) * strafeSpeed;
-        else if (Input.GetKey(kKeyD))
+        else if (Input.GetKey(KeyCode.D))
             movement = own.TransformDirection(new Vector3(1f, 0f, 0f)) * strafeSpeed;
 
         CharacterMotion.Step(character, ref carriedVelocity, movement, airControl, false);
@@ -95,13 +87,13 @@ public class EyeLevelWalker : MonoBehaviour
                 camDelta = (look - new Vector2(previousLook.x, previousLook.y)) * kLookStickGain;
             previousLook = new Vector3(look.x, look.y, 0f);
         }
-        if (Input.GetKey(kKeyLeft))
+        if (Input.GetKey(KeyCode.Left))
             camDelta.x = -1f;
-        else if (Input.GetKey(kKeyRight))
+        else if (Input.GetKey(KeyCode.Right))
             camDelta.x = 1f;
-        if (Input.GetKey(kKeyUp))
+        if (Input.GetKey(KeyCode.Up))
             camDelta.y = 1f;
-        else if (Input.GetKey(kKeyDown))
+        else if (Input.GetKey(KeyCode.Down))
             camDelta.y = -1f;
 
         float dt = Time.deltaTime;

@@ -364,10 +364,10 @@ public partial class Dunvarra : EmuGameBase
             if (y < 0) controlBits |= kDown;
             if (y > 0) controlBits |= kUp;
         }
-        if (Input.GetKey(273)) controlBits |= kUp;
-        if (Input.GetKey(274)) controlBits |= kDown;
-        if (Input.GetKey(276)) controlBits |= kLeft;
-        if (Input.GetKey(275)) controlBits |= kRight;
+        if (Input.GetKey(KeyCode.Up)) controlBits |= kUp;
+        if (Input.GetKey(KeyCode.Down)) controlBits |= kDown;
+        if (Input.GetKey(KeyCode.Left)) controlBits |= kLeft;
+        if (Input.GetKey(KeyCode.Right)) controlBits |= kRight;
     }
 
     public override void GetPlayedSounds() { DunvarraNative.Dunvarra_GetPlayedSounds(boardHandle, playedSounds, 64); }

@@ -112,8 +112,8 @@ public partial class EmuGameBase : MonoBehaviour
         Texture2D texture = new Texture2D(size, size, format, false);
         if (!texture)
             return null;
-        texture.wrapMode = 1;
-        texture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
+        texture.wrapMode = TextureWrapMode.Clamp;
+        texture.filterMode = GameCatalog.IsOldDevice() ? FilterMode.Bilinear : FilterMode.Point;
         return texture;
     }
 

@@ -511,14 +511,17 @@ TEST_F(AudioScriptTest, FiltersAndReadersComeAndGoWhileTheKitThreadsCallThem)
 }
 
 // The managed AudioClip and AudioSource wrappers.
-TEST_F(AudioScriptTest, PlayClipAtPointRaisesForANullClipBeforeMakingAnything)
+// A null clip raises when its length is read, after the game object and its
+// source were made; the object stays behind, silent.
+TEST_F(AudioScriptTest, PlayClipAtPointRaisesForANullClipAfterMakingItsObject)
 {
     audio->AfterLoad(0);
     ASSERT_TRUE(audio->IsSoundSystemRunning());
     GameObject* go = nullptr;
     MonoBehaviour* probe = AddScript(go, "AudioWrapperProbe");
     ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(ManagedToString(CallScript(*probe, "NullClipAtPoint")), "NullReferenceException, nothing made");
+    EXPECT_EQ(ManagedToString(CallScript(*probe, "NullClipAtPoint")),
+              "NullReferenceException, a silent object left: True");
     EXPECT_EQ(ManagedToString(CallScript(*probe, "ClipAtPoint")), "1 2 3 0.5 True True");
 }
 

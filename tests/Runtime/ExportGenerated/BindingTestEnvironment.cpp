@@ -122,24 +122,27 @@ std::vector<std::string> ManagedLayoutMismatches()
                    {"m_InTangent", offsetof(Keyframe, inSlope)},
                    {"m_OutTangent", offsetof(Keyframe, outSlope)}},
                   out);
-    // The managed Event is the engine's InputEvent up to the key code.
+    // The managed Event is the engine's whole InputEvent, the command-name
+    // pointer included.
     CompareLayout("Event",
                   {{"m_Type", offsetof(InputEvent, type)},
-                   {"m_Button", offsetof(InputEvent, button)},
-                   {"m_Modifiers", offsetof(InputEvent, modifiers)},
-                   {"m_ClickCount", offsetof(InputEvent, clickCount)},
                    {"m_MousePositionX", offsetof(InputEvent, mousePositionX)},
                    {"m_MousePositionY", offsetof(InputEvent, mousePositionY)},
                    {"m_DeltaX", offsetof(InputEvent, deltaX)},
                    {"m_DeltaY", offsetof(InputEvent, deltaY)},
+                   {"m_Button", offsetof(InputEvent, button)},
+                   {"m_Modifiers", offsetof(InputEvent, modifiers)},
+                   {"m_Pressure", offsetof(InputEvent, pressure)},
+                   {"m_ClickCount", offsetof(InputEvent, clickCount)},
                    {"m_Character", offsetof(InputEvent, character)},
-                   {"m_KeyCode", offsetof(InputEvent, keyCode)}},
+                   {"m_KeyCode", offsetof(InputEvent, keyCode)},
+                   {"m_CommandName", offsetof(InputEvent, commandName)}},
                   out);
     MonoClass* event = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Event");
     if (event != nullptr &&
         mono_class_instance_size(event) - int(sizeof(MonoObject)) != int(kInputEventManagedBytes))
         out.push_back("Event's instance fields are not the " + std::to_string(kInputEventManagedBytes) +
-                      " bytes of the engine's block");
+                      " bytes of the engine's record");
     MonoClass* keyframe = mono_class_from_name(GetMonoManager().GetAssemblyImage(0), "DovedArizez", "Keyframe");
     if (keyframe != nullptr && mono_class_value_size(keyframe, nullptr) != int(sizeof(Keyframe)))
         out.push_back("Keyframe is not 16 bytes");

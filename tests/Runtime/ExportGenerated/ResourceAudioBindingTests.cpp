@@ -11,13 +11,16 @@
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/BaseClasses/GameObject.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
+#include "Runtime/Misc/AssetBundle.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScript.h"
+#include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Mono/ScriptingObjectBinding.h"
 #include "Runtime/Mono/TextAsset.h"
+#include "Runtime/Serialize/AsyncOperation.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +69,34 @@ TEST_F(ResourceBindings, EveryUnloadIsANewOperationAndDeviceTextsStayAsFetched)
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "SystemTexts", {}),
               name + "|" + name + "|" + GetDeviceModel() + "|" + GetSystemName() + " " +
                   GetSystemVersionText() + "|True|fallback");
+}
+
+// A bundle request answers the bundle its operation stored, and null before
+// the bundle exists or once it is gone.
+TEST_F(ResourceBindings, ABundleRequestAnswersTheBundleItsOperationLoaded)
+{
+    struct BundleLoad : AsyncOperation
+    {
+        bool IsDone() override { return GetAssetBundleInstanceID() != 0; }
+        float GetProgress() override { return IsDone() ? 1.0f : 0.0f; }
+    };
+    BundleLoad* load = new BundleLoad();
+    int64_t address = int64_t(reinterpret_cast<intptr_t>(static_cast<AsyncOperation*>(load)));
+    auto bundleOf = [&]
+    { return bindingtest::CallManaged("BridgeChecks", "BundleOfRequest", {reinterpret_cast<MonoObject*>(&address)}); };
+    EXPECT_EQ(bundleOf(), nullptr) << "not loaded yet";
+
+    Object* bundle = Object::Produce(AssetBundle::kClassID, 0, kMemBaseObject, kCreateObjectDefault);
+    ASSERT_NE(bundle, nullptr);
+    load->SetAssetBundleInstanceID(bundle->GetInstanceID());
+    MonoObject* wrapper = bundleOf();
+    ASSERT_NE(wrapper, nullptr);
+    EXPECT_EQ(WrapperInstanceID(wrapper), bundle->GetInstanceID());
+    EXPECT_EQ(wrapper, GetManagedWrapper(bundle)) << "the bundle's one managed object";
+
+    Object::DestroyObject(bundle);
+    EXPECT_EQ(bundleOf(), nullptr) << "a destroyed bundle";
+    load->Release();
 }
 
 TEST_F(ResourceBindings, ScriptComponentsShowTheirClassesFullName)

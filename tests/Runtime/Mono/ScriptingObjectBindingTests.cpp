@@ -182,6 +182,25 @@ TEST(ScriptingUtility, CompareBaseObjectsTreatsDestroyedAsNull)
     Object::DestroyObject(a);
 }
 
+// A script's DestroyImmediate destroys loaded assets as well as scene
+// objects, at once and without a complaint; null does nothing.
+TEST(ScriptingUtility, DestroyImmediateDestroysStoredAssetsToo)
+{
+    LogCapture log;
+    for (bool persistent : {false, true})
+    {
+        Object* object = Make(28);
+        object->SetIsPersistent(persistent);
+        const int id = object->GetInstanceID();
+        MonoObject* wrapper = GetManagedWrapper(object);
+        ScriptingDestroyImmediate(object);
+        EXPECT_EQ(Object::IDToPointer(id), nullptr) << "persistent " << persistent;
+        EXPECT_TRUE(CompareBaseObjects(wrapper, nullptr)) << "persistent " << persistent;
+    }
+    ScriptingDestroyImmediate(nullptr);
+    EXPECT_TRUE(log.Entries().empty()) << "nothing is refused";
+}
+
 TEST(ScriptingUtility, FindAllObjectsOfTypeFiltersByMode)
 {
     Object* plain = Make(28);

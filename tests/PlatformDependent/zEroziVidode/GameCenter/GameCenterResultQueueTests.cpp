@@ -37,7 +37,7 @@ TEST_F(ResultQueueTest, TenResultsReachScriptsOverTenFramesOldestFirst)
 
 TEST_F(ResultQueueTest, NoArgumentValueCallsWithoutArgumentsAndZeroPassesOneInteger)
 {
-    QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+    QueueGameCenterResult("TriggerUsersCallbackWrapper", 1);
     QueueGameCenterResult("LeaderboardCallbackWrapper", 0);
     QueueGameCenterResult("TriggerAchievementDescriptionCallback", kGameCenterNoArgument);
     EXPECT_EQ(DeliverAll(), (std::vector<std::string>{"users 0", "leaderboard False", "descriptions 0"}));
@@ -50,15 +50,18 @@ TEST_F(ResultQueueTest, MissingOrMismatchedMethodIsLoggedAndRemoved)
     // takes, one queued with an argument it does not take, and a null name.
     QueueGameCenterResult("NoSuchCallback", 1);
     QueueGameCenterResultNoArgument("ScoreCallbackWrapper");
-    QueueGameCenterResult("TriggerUsersCallbackWrapper", 5);
+    QueueGameCenterResult("TriggerAchievementDescriptionCallback", 5);
+    QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
     QueueGameCenterResult(nullptr, 2);
     QueueGameCenterResult("ScoreCallbackWrapper", 1);
-    for (int frame = 0; frame < 4; ++frame)
+    for (int frame = 0; frame < 5; ++frame)
         DeliverGameCenterResult();
     EXPECT_TRUE(TakeCalls().empty());
     EXPECT_TRUE(log.Contains("Couldn't call method NoSuchCallback in class GameCenterPlatform because it wasn't found."));
     EXPECT_TRUE(log.Contains("Couldn't call method ScoreCallbackWrapper"));
-    EXPECT_TRUE(log.Contains("Couldn't call method TriggerUsersCallbackWrapper"));
+    EXPECT_TRUE(log.Contains("Couldn't call method TriggerAchievementDescriptionCallback"));
+    EXPECT_TRUE(log.Contains("Couldn't call method TriggerUsersCallbackWrapper"))
+        << "the users' completion takes the load's result";
     EXPECT_EQ(GetGameCenterResultCount(), 1u);
     EXPECT_EQ(DeliverAll(), std::vector<std::string>{"score True"});
 }
@@ -67,7 +70,7 @@ TEST_F(ResultQueueTest, CallbacksFromOtherThreadsRunOnTheMainThreadBeforeTheNext
 {
     std::thread worker([] {
         CallGameCenterCallbackWithInt("ClearUsers", 2);
-        QueueGameCenterResultNoArgument("TriggerUsersCallbackWrapper");
+        QueueGameCenterResult("TriggerUsersCallbackWrapper", 1);
         CallGameCenterCallbackWithInt("ClearFriends", 1);
         QueueGameCenterResult("TriggerFriendsCallbackWrapper", 1);
     });
@@ -81,7 +84,9 @@ TEST_F(ResultQueueTest, CallbacksFromOtherThreadsRunOnTheMainThreadBeforeTheNext
 
     // On the main thread the direct callback runs at once.
     CallGameCenterCallbackWithInt("ClearUsers", 7);
-    CallPlatform("TriggerUsersCallbackWrapper", nullptr, 0);
+    int loaded = 1;
+    void* result[] = {&loaded};
+    CallPlatform("TriggerUsersCallbackWrapper", result, 1);
     EXPECT_EQ(TakeCalls().front(), "users 7");
 }
 

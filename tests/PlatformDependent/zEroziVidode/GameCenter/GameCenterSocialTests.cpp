@@ -8,6 +8,8 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoUtility.h"
 
+#include <algorithm>
+
 namespace gctest
 {
 namespace
@@ -84,16 +86,23 @@ TEST_F(SocialTest, ANewLeaderboardHasTheDefaults)
               "user scope: 0 time scope: 2 user filter: 0");
 }
 
+// The profile and image setters log a bad index and ignore it; a description
+// outside the cache raises IndexOutOfRangeException into the engine's call,
+// which logs it and goes on.
 TEST_F(SocialTest, IndexesOutsideTheArraysAreLoggedAndIgnored)
 {
     LogCapture log;
     CallWithInt("ClearAchievementDescriptions", 3);
     GcAchievementDescriptionData description = {};
     description.identifier = ScriptingStringNew("d");
-    int index = 99;
-    void* arguments[] = {&description, &index};
-    CallPlatform("SetAchievementDescription", arguments, 2); // raises nothing (checked by CallPlatform)
-    EXPECT_TRUE(log.Contains("Game service: achievement description index out of bounds."));
+    for (int index : {99, 3, -1})
+        CallGameCenterCallbackWithData("SetAchievementDescription", &description, index);
+    const std::vector<std::string> messages = log.Messages();
+    EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                            [](const std::string& line)
+                            { return line.find("IndexOutOfRangeException") != std::string::npos; }),
+              3)
+        << "one exception per bad index, reported by the engine";
 
     CallWithInt("ClearFriends", 1);
     GcUserProfileData profile = {};

@@ -113,7 +113,13 @@ public class AudioWrapperProbe : MonoBehaviour
         }
         catch (NullReferenceException)
         {
-            return "NullReferenceException, " + (GameObject.Find("One shot audio") == null ? "nothing made" : "an object left");
+            GameObject left = GameObject.Find("One shot audio");
+            if (left == null)
+                return "NullReferenceException, nothing made";
+            AudioSource source = left.GetComponent(typeof(AudioSource)) as AudioSource;
+            string text = "NullReferenceException, a silent object left: " + (source != null && source.clip == null);
+            DovedArizez.Object.DestroyImmediate(left);
+            return text;
         }
     }
 

@@ -99,6 +99,11 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Destroy(object self);
     }
 
+    public static class AssetBundleCreateRequest
+    {
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern object get_assetBundle(object self);
+    }
+
     public static class Resources
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern object Load(string path, Type type);

@@ -224,6 +224,14 @@ public static class BridgeChecks
         return o == null ? "null" : o.GetType().Name + ":" + DovedArizez.Object.get_name(o);
     }
 
+    // The bundle of a request whose native operation is at that address.
+    public static object BundleOfRequest(long operation)
+    {
+        Handle request = new Handle();
+        request.ptr = new IntPtr(operation);
+        return AssetBundleCreateRequest.get_assetBundle(request);
+    }
+
     public static string Operations()
     {
         object a = Resources.UnloadUnusedAssets();

@@ -193,11 +193,11 @@ namespace DovedArizez
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_get_worldToCameraMatrix(object self, out M value);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ResetWorldToCameraMatrix(object self);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ResetAspect(object self);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_WorldToScreenPoint(object self, ref V3 position);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_WorldToViewportPoint(object self, ref V3 position);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ScreenToWorldPoint(object self, ref V3 position);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern V3 INTERNAL_CALL_ViewportToWorldPoint(object self, ref V3 position);
-        [MethodImpl(MethodImplOptions.InternalCall)] public static extern R INTERNAL_CALL_ScreenPointToRay(object self, ref V3 position);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_WorldToScreenPoint(object self, ref V3 position, out V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_WorldToViewportPoint(object self, ref V3 position, out V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ScreenToWorldPoint(object self, ref V3 position, out V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ViewportToWorldPoint(object self, ref V3 position, out V3 value);
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void INTERNAL_CALL_ScreenPointToRay(object self, ref V3 position, out R value);
     }
 
     public static class Light

@@ -290,13 +290,15 @@ public static partial class Checks
     public static string CameraConversions(object camera)
     {
         V3 origin = new V3(0, 0, 0);
-        V3 screen = Camera.INTERNAL_CALL_WorldToScreenPoint(camera, ref origin);
-        V3 viewport = Camera.INTERNAL_CALL_WorldToViewportPoint(camera, ref origin);
-        V3 back = Camera.INTERNAL_CALL_ScreenToWorldPoint(camera, ref screen);
-        V3 fromViewport = Camera.INTERNAL_CALL_ViewportToWorldPoint(camera, ref viewport);
+        V3 screen, viewport, back, fromViewport;
+        Camera.INTERNAL_CALL_WorldToScreenPoint(camera, ref origin, out screen);
+        Camera.INTERNAL_CALL_WorldToViewportPoint(camera, ref origin, out viewport);
+        Camera.INTERNAL_CALL_ScreenToWorldPoint(camera, ref screen, out back);
+        Camera.INTERNAL_CALL_ViewportToWorldPoint(camera, ref viewport, out fromViewport);
         V3 near = new V3(240, 160, 0), far = new V3(240, 160, 500);
-        R a = Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref near);
-        R b = Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref far);
+        R a, b;
+        Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref near, out a);
+        Camera.INTERNAL_CALL_ScreenPointToRay(camera, ref far, out b);
         return V3Text(screen) + "|" + V3Text(viewport) + "|" + V3Text(back) + "|" + V3Text(fromViewport) + "|" +
                V3Text(a.origin) + ";" + V3Text(a.direction) + "|" + (V3Text(a.origin) == V3Text(b.origin));
     }
@@ -306,7 +308,7 @@ public static partial class Checks
         V3 p = new V3(0, 0, 0);
         return Probe.Run(() => Camera.get_nearClipPlane(destroyed)) + "|" +
                Probe.Run(() => { Camera.set_orthographic(destroyed, true); return "set"; }) + "|" +
-               Probe.Run(() => Camera.INTERNAL_CALL_ScreenPointToRay(destroyed, ref p).origin.x) + "|" +
+               Probe.Run(() => { R ray; Camera.INTERNAL_CALL_ScreenPointToRay(destroyed, ref p, out ray); return ray.origin.x; }) + "|" +
                Probe.Run(() => Camera.get_farClipPlane(null));
     }
 

@@ -52,9 +52,14 @@ namespace DovedArizez
     [StructLayout(LayoutKind.Sequential)]
     public sealed class Event
     {
-        public int m_Type, m_Button, m_Modifiers, m_ClickCount;
+        public int m_Type;
         public float m_MousePositionX, m_MousePositionY, m_DeltaX, m_DeltaY;
-        public int m_Character, m_KeyCode;
+        public int m_Button, m_Modifiers;
+        public float m_Pressure;
+        public int m_ClickCount;
+        public ushort m_Character;
+        public short m_KeyCode;
+        public IntPtr m_CommandName;
     }
 
     [StructLayout(LayoutKind.Sequential)]

@@ -118,7 +118,7 @@ public static class Pass
                 throw;
             return;
         }
-        Internals.Call(typeof(GUIUtility), "EndGUI", 0, 0, ids);
+        Internals.Call(typeof(GUIUtility), "EndGUI", false, false, ids);
     }
 
     // A pass of a script that uses the automatic layout; with windows the
@@ -138,7 +138,7 @@ public static class Pass
                 throw;
             return;
         }
-        Internals.Call(typeof(GUIUtility), "EndGUI", 1, windows ? 1 : 0, ids);
+        Internals.Call(typeof(GUIUtility), "EndGUI", true, windows, ids);
     }
 
     public static IDList WindowIDs() { return (IDList)Internals.Call(typeof(GUIUtility), "GetInGameWindowsIDList"); }
@@ -240,7 +240,10 @@ public class GUIProbe : MonoBehaviour
         Event e = Event.current;
         seen = (int)e.rawType + " " + e.button() + " " + (int)e.modifiers + " " + e.clickCount() + " " +
                e.mousePosition.x + "," + e.mousePosition.y + " " + e.delta.x + "," + e.delta.y + " " +
-               (int)e.character + " " + (int)e.keyCode;
+               (int)e.character + " " + (int)e.keyCode + " " + (e.commandName() != IntPtr.Zero ? "name" : "no name");
+        // The engine's copy back must not take the pointer field: clearing it
+        // here leaves the native event's command name in place.
+        Internals.SetField(e, "m_CommandName", IntPtr.Zero);
         if (e.rawType == EventType.MouseDown)
             e.Use();
         if (pass != null)
@@ -252,4 +255,5 @@ public static class EventFields
 {
     public static int button(this Event e) { return (int)Internals.GetField(e, "m_Button"); }
     public static int clickCount(this Event e) { return (int)Internals.GetField(e, "m_ClickCount"); }
+    public static IntPtr commandName(this Event e) { return (IntPtr)Internals.GetField(e, "m_CommandName"); }
 }

@@ -276,8 +276,9 @@ TEST_F(ManagedGUI, FilteredTypesUseAndEquality)
     EXPECT_EQ(RunTable("EventTests", "Equality"), "");
 }
 
-// The engine's GUI call copies every field of the event's managed block in
-// and the script's use back out; the command name stays the engine's.
+// The engine's GUI call copies every field of the event in, the command-name
+// pointer included, and the script's use back out; the command name stays
+// the engine's even when the managed copy's pointer field changes.
 TEST_F(ManagedGUI, AnEventCrossesTheGUICallFieldForField)
 {
     InputEvent event;
@@ -301,7 +302,7 @@ TEST_F(ManagedGUI, AnEventCrossesTheGUICallFieldForField)
     mono_field_static_get_value(mono_class_vtable(mono_domain_get(), probeClass), field, &text);
     // The root clip passes screen positions through; the delta is the
     // clip's.
-    EXPECT_EQ(MonoStringToCpp(text), "0 1 5 2 12.5,30 1.5,-2 65 97");
+    EXPECT_EQ(MonoStringToCpp(text), "0 1 5 2 12.5,30 1.5,-2 65 97 name") << "the command name is carried in";
     EXPECT_EQ(event.type, kInputEventUsed);
     EXPECT_EQ(event.button, 1);
     EXPECT_EQ(event.keyCode, 97);
@@ -314,6 +315,15 @@ TEST_F(ManagedGUI, TabSearchOverThreeControls)
 {
     EXPECT_EQ(RunTable("UtilityTests", "TabSearch", {ids}), "");
     EXPECT_EQ(CountReports("without a tab search"), 0);
+}
+
+// GUI.InitializeGUIClipTexture is declared and bound: without a graphics
+// device (as here) the engine makes nothing and the call returns quietly.
+TEST_F(ManagedGUI, ScriptsReachTheClipTextureCall)
+{
+    MonoObject* result = Invoke("UtilityTests", "InitializeClipTextureTwice");
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(MonoStringToCpp(reinterpret_cast<MonoString*>(result)), "bound");
 }
 
 TEST_F(ManagedGUI, TheUsedEventClaimsNoIDAndNoName)

@@ -79,6 +79,20 @@ public static class UtilityTests
         return t.Result();
     }
 
+    public static string InitializeClipTextureTwice()
+    {
+        try
+        {
+            Internals.Call(typeof(GUI), "InitializeGUIClipTexture");
+            Internals.Call(typeof(GUI), "InitializeGUIClipTexture");
+            return "bound";
+        }
+        catch (Exception e)
+        {
+            return e.GetType().Name;
+        }
+    }
+
     public static string FrameAndFocus(IDList ids)
     {
         Table t = new Table();
@@ -88,13 +102,14 @@ public static class UtilityTests
         Internals.Call(typeof(GUIUtility), "SetBeginGUIArguments", Events.Make(EventType.Repaint, 0, 0), 0, 1, 0, ids);
         Internals.Call(typeof(GUIUtility), "BeginGUI");
         t.True("inside OnGUI", (bool)Internals.Get(typeof(GUIUtility), "s_InsideOnGUI"));
-        t.Throws<NullReferenceException>("EndGUI over a dead list", () => Internals.Call(typeof(GUIUtility), "EndGUI", 0, 0, deadIDs));
+        t.Throws<NullReferenceException>("EndGUI over a dead list", () => Internals.Call(typeof(GUIUtility), "EndGUI", false, false, deadIDs));
         t.True("no current event", Event.current == null);
         t.False("outside OnGUI", (bool)Internals.Get(typeof(GUIUtility), "s_InsideOnGUI"));
         t.True("no ID list", Internals.Get(typeof(GUIUtility), "s_IDList") == null);
         t.Throws<ArgumentException>("GUI.skin outside OnGUI", () => { GUISkin s = GUI.skin; });
 
-        // The exit exception, itself or wrapped, ends the pass quietly.
+        // The exit exception, itself or wrapped, ends the pass quietly; any
+        // other answers false, for the engine to log, and ends the pass too.
         var rows = new[] {
             new { row = "the exit exception", e = (Exception)new GUIExitException(), handled = true },
             new { row = "wrapped", e = (Exception)new System.Reflection.TargetInvocationException(new GUIExitException()), handled = true },
@@ -108,7 +123,10 @@ public static class UtilityTests
             t.Int("EndGUIFromException of " + r.row, (bool)Internals.Call(typeof(GUIUtility), "EndGUIFromException", r.e) ? 1 : 0,
                   r.handled ? 1 : 0);
             if (r.e != null)
+            {
                 t.False("outside OnGUI after " + r.row, (bool)Internals.Get(typeof(GUIUtility), "s_InsideOnGUI"));
+                t.Throws<ArgumentException>("GUI.skin after " + r.row, () => { GUISkin s = GUI.skin; });
+            }
         }
         Internals.Set(typeof(GUIUtility), "s_InsideOnGUI", false);
 

@@ -13,10 +13,10 @@ public static class InputTests
         Touch[] touches = Input.touches;
         t.Int("no touch: touches", touches.Length, 0);
         t.Int("no touch: touchCount", Input.touchCount, 0);
-        t.False("GetKey(0)", Input.GetKey(0));
+        t.False("GetKey(None)", Input.GetKey(KeyCode.None));
         try
         {
-            Input.GetKey(570);
+            Input.GetKey((KeyCode)570);
             t.Text("GetKey(570)", "no exception", "DuzadException");
         }
         catch (DuzadException e)

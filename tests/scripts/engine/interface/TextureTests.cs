@@ -31,8 +31,8 @@ public static class TextureTests
         texture.SetPixel(1, 1, Color.red);
         texture.SetPixels(new Color[32]);
         texture.Apply();
-        texture.filterMode = 0;
-        texture.wrapMode = 1;
+        texture.filterMode = FilterMode.Point;
+        texture.wrapMode = TextureWrapMode.Clamp;
         byte[] png = texture.EncodeToPNG();
         t.True("EncodeToPNG gives a PNG file", png != null && png.Length > 8 && png[1] == (byte)'P');
         Object.DestroyImmediate(texture);

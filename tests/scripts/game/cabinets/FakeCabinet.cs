@@ -60,8 +60,8 @@ public class FakeCabinet : EmuGameBase
         screenTexture = new Texture2D(kTextureSize, kTextureSize, 3, false);
         if (screenTexture == null)
             return false;
-        screenTexture.filterMode = GameCatalog.IsOldDevice() ? 1 : 0;
-        screenTexture.wrapMode = 1;
+        screenTexture.filterMode = GameCatalog.IsOldDevice() ? FilterMode.Bilinear : FilterMode.Point;
+        screenTexture.wrapMode = TextureWrapMode.Clamp;
         Renderer r = GetComponent(typeof(Renderer)) as Renderer;
         if (r)
             r.material.mainTexture = screenTexture;
