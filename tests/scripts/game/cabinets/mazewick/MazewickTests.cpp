@@ -188,11 +188,11 @@ TEST_F(MazewickTest, AMissingImageFileFallsBackToTheResourcesAndTheRefusedSetIsN
     EXPECT_EQ(CallsOf({"InitializeRom", "InitializeCPU", "SkipStartup"}), std::vector<std::string>{"SkipStartup"});
     EXPECT_EQ(c.Field("initialized"), "false");
     // The test process has no resources either: the log names the file, its
-    // role and why it was not taken, and the screen says so.
+    // role and why it was not taken, which the cabinet keeps for its screen.
     EXPECT_EQ(Logged("/rom.bin (program ROM) is missing"), 1) << AllReports();
     EXPECT_EQ(Logged("Mazewick: no ROM resource roms/mazewick/rom"), 1) << AllReports();
-    EXPECT_EQ(Logged("mazewick: the screen shows \"MAZEWICK / ROM SET INCOMPLETE / ROM.BIN: MISSING\""), 1)
-        << AllReports();
+    EXPECT_EQ(c.Field("romSetProblemFile"), "rom.bin");
+    EXPECT_EQ(c.Field("romSetProblem"), "missing");
 }
 
 TEST_F(MazewickTest, TheStateByteReachingOneThenZeroReportsTheScoreOnce)
