@@ -234,7 +234,12 @@ public partial class EmuGameBase
         string reason = null, detail = null;
         if (length == 0)
             reason = kEmpty;
-        else if (!role.Accepts(length) || data == null)
+        else if (data == null)
+        {
+            reason = kWrongLength;
+            detail = length + " bytes, more than the " + kMaxRomFileBytes + " a ROM file may have";
+        }
+        else if (!role.Accepts(length))
         {
             reason = kWrongLength;
             detail = length + " bytes, its role takes " + role.Takes();
