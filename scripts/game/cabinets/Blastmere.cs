@@ -26,9 +26,16 @@ public class Blastmere : EmuGameBase
     const string kSoundFileSuffix = ".wav";
     const string kSoundResourcePattern = "sounds/blastmere/{0}";
 
-    // The three images in loading order: the CMOS, the graphics, the program.
-    static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
-    static readonly string[] kRomResources = { "roms/blastmere/eerom", "roms/blastmere/image", "roms/blastmere/rom" };
+    // The three images in loading order: the CMOS (the board reads its first
+    // 16 KB), the graphics (its first 3 MB) and the program (up to 512 KB).
+    static readonly RomRole[] kRoms = {
+        new RomRole("eerom.bin", "CMOS image", "roms/blastmere/eerom", BlastmereNative.Blastmere_InitializeEerom,
+                    0x4000, RomLengthRule.AtLeast),
+        new RomRole("image.bin", "graphics ROM", "roms/blastmere/image", BlastmereNative.Blastmere_InitializeImageRom,
+                    0x300000, RomLengthRule.AtLeast),
+        new RomRole("rom.bin", "program ROM", "roms/blastmere/rom", BlastmereNative.Blastmere_InitializeRom,
+                    0x80000, RomLengthRule.Any),
+    };
 
     public Joystick joystick;
     public Joystick joystick2;
@@ -70,9 +77,6 @@ public class Blastmere : EmuGameBase
         BlastmereNative.Blastmere_UpdateControls(0, (int)controlBits);
     }
 
-    static readonly RomImageLoader[] kLoaders = { BlastmereNative.Blastmere_InitializeEerom, BlastmereNative.Blastmere_InitializeImageRom,
-                                                  BlastmereNative.Blastmere_InitializeRom };
-
     // The images from the ROM folder, else (a file that cannot be read) from
     // the resources; the processor and the picture buffer only when every
     // image was accepted, and the start-up skip only then, so no frame is
@@ -80,7 +84,7 @@ public class Blastmere : EmuGameBase
     public override bool Initialize()
     {
         highScoreRowCount = 10;
-        bool ok = LoadRomImages(true, kRomFiles, kRomResources, kLoaders);
+        bool ok = LoadRomSet(true, kRoms);
         if (ok)
             ok = BlastmereNative.Blastmere_InitializeCPU() != 0;
         if (ok)

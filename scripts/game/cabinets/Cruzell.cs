@@ -31,11 +31,6 @@ public class Cruzell : EmuGameBase
     const string kSoundPrefix = "cruzell";
     const string kSoundResourcePrefix = "sounds/cruzell/";
 
-    // The images in load order: file name and resource name of each.
-    static readonly string[] kRomFiles = { "/alpha.bin", "/playfield.bin", "/fixed.bin", "/paged.bin", "/mob.bin" };
-    static readonly string[] kRomResources = { "roms/cruzell/alpha", "roms/cruzell/playfield", "roms/cruzell/fixed",
-                                               "roms/cruzell/paged", "roms/cruzell/mob" };
-
     const string kButton1Name = "Button1";
     const string kButton2Name = "Button2";
     const string kButton3Name = "Button3";
@@ -67,11 +62,22 @@ public class Cruzell : EmuGameBase
         smoothedTilt = Vector3.zero;
     }
 
-    static RomImageLoader[] Loaders()
+    // The images in load order, each of its board's size; the fixed program
+    // may be shorter than the processor's 32 KB.
+    static RomRole[] RomRoles()
     {
-        return new RomImageLoader[] { CruzellNative.Cruzell_LoadAlphaRom, CruzellNative.Cruzell_LoadPlayfieldRom,
-                                      CruzellNative.Cruzell_LoadFixedCPU, CruzellNative.Cruzell_LoadPagedRom,
-                                      CruzellNative.Cruzell_LoadMobRom };
+        return new RomRole[] {
+            new RomRole("alpha.bin", "alphanumerics ROM", "roms/cruzell/alpha", CruzellNative.Cruzell_LoadAlphaRom,
+                        0x4000, RomLengthRule.Exactly),
+            new RomRole("playfield.bin", "playfield graphics ROM", "roms/cruzell/playfield",
+                        CruzellNative.Cruzell_LoadPlayfieldRom, 0x80000, RomLengthRule.Exactly),
+            new RomRole("fixed.bin", "fixed program ROM", "roms/cruzell/fixed", CruzellNative.Cruzell_LoadFixedCPU,
+                        0x8000, RomLengthRule.AtMost),
+            new RomRole("paged.bin", "paged program ROM", "roms/cruzell/paged", CruzellNative.Cruzell_LoadPagedRom,
+                        0x60000, RomLengthRule.Exactly),
+            new RomRole("mob.bin", "motion-object graphics ROM", "roms/cruzell/mob", CruzellNative.Cruzell_LoadMobRom,
+                        0x100000, RomLengthRule.Exactly),
+        };
     }
 
     public override void PressStart() { CruzellNative.Cruzell_PressStart(currentPlayer); }
@@ -155,7 +161,7 @@ public class Cruzell : EmuGameBase
         highScoreRowCount = 25;
         highScoreRowSize = 7;
         bool ok = CruzellNative.Cruzell_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = LoadRomImages(ok, kRomFiles, kRomResources, Loaders());
+        ok = LoadRomSet(ok, RomRoles());
         if (!ok)
             Debug.LogError("Cruzell: the ROM set was not accepted, the board does not start");
         // The processor and the start-up skip run over whatever the board

@@ -106,39 +106,7 @@ public partial class Dunvarra : EmuGameBase
         if (boardHandle == IntPtr.Zero)
             return false;
 
-        string[] files = RomFiles();
-        bool ok = true;
-        bool fromFiles = true;
-        try
-        {
-            string folder = GetRomFolder();
-            for (int role = 0; role < files.Length; ++role)
-            {
-                byte[] data = ReadRomFile(folder + "/" + files[role]);
-                if (ok)
-                    ok = data != null;
-                if (ok)
-                    ok = LoadImage(role, data);
-            }
-        }
-        catch (Exception e)
-        {
-            fromFiles = false;
-            Debug.LogError((IsVariant ? "Dunvarra variant" : "Dunvarra") + ": the ROM files cannot be read (" + e.Message +
-                           "), taking the images from the resources");
-        }
-        if (!fromFiles)
-        {
-            string[] resources = RomResources();
-            for (int role = 0; role < resources.Length; ++role)
-            {
-                TextAsset asset = Resources.Load(resources[role], typeof(TextAsset)) as TextAsset;
-                if (ok)
-                    ok = asset != null;
-                if (ok)
-                    ok = LoadImage(role, asset.bytes);
-            }
-        }
+        bool ok = LoadRomSet(true, RomRoles());
         // The start-up skip runs over whatever the board took; a board short
         // of an image still runs no frame (Initialize answers false).
         if (!ok)
@@ -163,16 +131,32 @@ public partial class Dunvarra : EmuGameBase
                               kTitleProgramResources[programRomChoice == 0 ? 0 : 1] };
     }
 
-    // The images in their order: motion objects, alphanumerics, EEPROM, program.
-    bool LoadImage(int role, byte[] data)
+    // The images in their order: motion objects and alphanumerics (each up
+    // to its area's size), the EEPROM and the program (each exactly the
+    // board's size), handed to the board behind the handle.
+    RomRole[] RomRoles()
     {
-        switch (role)
-        {
-            case 0: return DunvarraNative.Dunvarra_InitializeMobRom(boardHandle, data, data.Length) != 0;
-            case 1: return DunvarraNative.Dunvarra_InitializeAnRom(boardHandle, data, data.Length) != 0;
-            case 2: return DunvarraNative.Dunvarra_InitializeEEROM(boardHandle, data, data.Length) != 0;
-            default: return DunvarraNative.Dunvarra_InitializeFixedCPU(boardHandle, data, data.Length, IsVariant ? 2 : 0) != 0;
-        }
+        string[] files = RomFiles();
+        string[] resources = RomResources();
+        return new RomRole[] {
+            new RomRole(files[0], "motion-object graphics ROM", resources[0],
+                        delegate(byte[] data, int length) {
+                            return DunvarraNative.Dunvarra_InitializeMobRom(boardHandle, data, length);
+                        }, 0xC0000, RomLengthRule.AtMost),
+            new RomRole(files[1], "alphanumerics ROM", resources[1],
+                        delegate(byte[] data, int length) {
+                            return DunvarraNative.Dunvarra_InitializeAnRom(boardHandle, data, length);
+                        }, 0x8000, RomLengthRule.AtMost),
+            new RomRole(files[2], "EEPROM image", resources[2],
+                        delegate(byte[] data, int length) {
+                            return DunvarraNative.Dunvarra_InitializeEEROM(boardHandle, data, length);
+                        }, 0x1000, RomLengthRule.Exactly),
+            new RomRole(files[3], "program ROM", resources[3],
+                        delegate(byte[] data, int length) {
+                            return DunvarraNative.Dunvarra_InitializeFixedCPU(boardHandle, data, length,
+                                                                              IsVariant ? 2 : 0);
+                        }, 0x60000, RomLengthRule.Exactly),
+        };
     }
 
     // The picture lies in the texture's top-left 336 x 240 texels; the mesh

@@ -11,8 +11,6 @@ using Object = DovedArizez.Object;
 
 public partial class EmuGameBase : MonoBehaviour
 {
-    const string kSandboxFolder = "/Documents";
-    const string kRomFolder = "/Roms/";
     const string kHighScoreSuffix = "_highscores";
     // The preference key the stored table was looked up under.
     string loadedHighScoreKey;
@@ -24,7 +22,6 @@ public partial class EmuGameBase : MonoBehaviour
     const string kRotateButtonName = "RotateButton";
     const string kAchievementPrefix = "cabinet_";
     const string kAlphabet = " ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-!";
-    const long kMaxRomFileBytes = 32L * 1024 * 1024;
 
     public string[] defaultNames;
     public char[] nameAlphabet;
@@ -74,6 +71,12 @@ public partial class EmuGameBase : MonoBehaviour
     public GameObject thumbnailLibrary;
 
     bool firstFrameLogged;
+    // The start-up sequence has run to its end.
+    bool startupFinished;
+
+    // The arcade controller's input that pauses the cabinet (its button H,
+    // a game controller's start button).
+    public const int ControllerPauseInput = 11;
 
     public EmuGameBase()
     {
@@ -464,37 +467,6 @@ public partial class EmuGameBase : MonoBehaviour
         return (uint)value;
     }
 
-    // Files and folders.
-    public static string GetSandboxRoot()
-    {
-        string data = Application.dataPath;
-        DirectoryInfo parent = Directory.GetParent(Path.GetFullPath(data));
-        DirectoryInfo root = parent != null ? parent.Parent : null;
-        return (root != null ? root.FullName : (parent != null ? parent.FullName : data)) + kSandboxFolder;
-    }
-
-    public string GetRomFolder() { return GetSandboxRoot() + kRomFolder + gameId; }
-
-    public static byte[] ReadRomFile(string path)
-    {
-        using (FileStream file = new FileStream(path, FileMode.Open, FileAccess.Read))
-        {
-            long length = file.Length;
-            if (length > kMaxRomFileBytes)
-                throw new FileNotFoundException("ROM file too large: " + path);
-            byte[] data = new byte[length];
-            int at = 0;
-            while (at < data.Length)
-            {
-                int got = file.Read(data, at, data.Length - at);
-                if (got <= 0)
-                    throw new EndOfStreamException("ROM file ended early: " + path);
-                at += got;
-            }
-            return data;
-        }
-    }
-
     // Where the control panel's mesh is cut into its three pieces, as
     // fractions of its width.
     const float kPanelLeft = 0.232421875f;
@@ -564,60 +536,6 @@ public partial class EmuGameBase : MonoBehaviour
         else if (heldBefore)
             controlBits &= ~bit;
         return held;
-    }
-
-    // A driver's loader of one ROM image: the bytes and their length in,
-    // non-zero when the board accepted them.
-    public delegate int RomImageLoader(byte[] data, int length);
-
-    // Offers a title's ROM images to its loaders in order: the files of the
-    // ROM folder, or, once a file cannot be read, every image from the
-    // application's resources instead. ok chains through the images: a
-    // missing or refused image leaves it false and no later one is offered
-    // (the files are still read). Returns ok.
-    public bool LoadRomImages(bool ok, string[] files, string[] resources, RomImageLoader[] loaders)
-    {
-        string title = GetType().Name;
-        string folder = GetRomFolder();
-        try
-        {
-            for (int i = 0; i < files.Length; ++i)
-            {
-                byte[] data = ReadRomFile(folder + files[i]);
-                ok = ok && data != null;
-                if (ok)
-                    ok = loaders[i](data, data.Length) != 0;
-            }
-            return ok;
-        }
-        catch (Exception e)
-        {
-            Debug.LogError(title + ": cannot read the ROM files in " + folder + " (" + e.Message +
-                           "), taking the images from the resources");
-        }
-        for (int i = 0; i < resources.Length; ++i)
-        {
-            TextAsset asset = Resources.Load(resources[i], typeof(TextAsset)) as TextAsset;
-            if (!asset)
-                Debug.LogError(title + ": no ROM resource " + resources[i]);
-            byte[] data = asset ? asset.bytes : null;
-            ok = ok && data != null;
-            if (ok)
-                ok = loaders[i](data, data.Length) != 0;
-        }
-        return ok;
-    }
-
-    // The image of a role from the application's resources, or null.
-    public byte[] ReadRomResource(string resourceName)
-    {
-        TextAsset asset = Resources.Load(resourceName, typeof(TextAsset)) as TextAsset;
-        if (!asset)
-        {
-            Debug.LogError(gameId + ": no ROM resource " + resourceName);
-            return null;
-        }
-        return asset.bytes;
     }
 
     // The bodies every title repeats around its driver's calls, each driver
@@ -1080,6 +998,7 @@ public partial class EmuGameBase : MonoBehaviour
         releaseMask = ~controlBits;
         Debug.Log(gameId + ": initializing the board");
         initialized = false;
+        startupFinished = false;
         bool ready = false;
         RunStep("Initialize", delegate { ready = Initialize(); });
         Debug.Log(gameId + ": board " + (ready ? "initialized" : "not initialized"));
@@ -1115,10 +1034,13 @@ public partial class EmuGameBase : MonoBehaviour
             if (AchievementManager.Instance)
                 AchievementManager.Instance.ReportAchievement(kAchievementPrefix + gameId, 100.0f, false);
         });
+        if (!initialized)
+            RunStep("ShowNotice", delegate { ShowNotice(StartProblemLines()); });
         if (loadingOverlay)
             Object.Destroy(loadingOverlay);
         loadingOverlay = null;
         RunStep("SetControlsHidden", delegate { SetControlsHidden(false); });
+        startupFinished = true;
     }
 
     IEnumerator FrameLoop()
@@ -1135,6 +1057,12 @@ public partial class EmuGameBase : MonoBehaviour
         {
             if (!initialized || paused || !ReferenceEquals(loadingOverlay, null))
             {
+                // A board that did not start runs no frame and so reads no
+                // controls, but the controller still pauses the cabinet, so
+                // that its pause panel can take the player out.
+                if (!initialized && !paused && startupFinished && arcadeController &&
+                    arcadeController.WentDown(ControllerPauseInput))
+                    TogglePause();
                 yield return endOfFrameWait;
                 continue;
             }

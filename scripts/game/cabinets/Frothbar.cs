@@ -26,8 +26,18 @@ public class Frothbar : EmuGameBase
     const int kScoreDigits = 6;
     const int kGameState = 0xE4A7;
 
-    static readonly string[] kRomFiles = { "/tiles.bin", "/sprites.bin", "/program.bin" };
-    static readonly string[] kRomResources = { "roms/frothbar/tiles", "roms/frothbar/sprites", "roms/frothbar/program" };
+    // The images in load order, each exactly its board's size.
+    static RomRole[] RomRoles()
+    {
+        return new RomRole[] {
+            new RomRole("tiles.bin", "tile ROM", "roms/frothbar/tiles", FrothbarNative.Frothbar_InitTiles,
+                        0x8000, RomLengthRule.Exactly),
+            new RomRole("sprites.bin", "sprite ROM", "roms/frothbar/sprites", FrothbarNative.Frothbar_InitSprites,
+                        0x20000, RomLengthRule.Exactly),
+            new RomRole("program.bin", "program ROM", "roms/frothbar/program", FrothbarNative.Frothbar_InitProgram,
+                        0xE000, RomLengthRule.Exactly),
+        };
+    }
     const string kSoundFolder = "/sounds/";
     const string kSoundPattern = "Frothbar{0}";
     const string kSoundSuffix = ".wav";
@@ -128,10 +138,7 @@ public class Frothbar : EmuGameBase
     {
         highScoreRowCount = 10;
         bool ok = FrothbarNative.Frothbar_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = LoadRomImages(ok, kRomFiles, kRomResources,
-                           new RomImageLoader[] { FrothbarNative.Frothbar_InitTiles,
-                                                  FrothbarNative.Frothbar_InitSprites,
-                                                  FrothbarNative.Frothbar_InitProgram });
+        ok = LoadRomSet(ok, RomRoles());
         Debug.Log("Frothbar: ROM set " + (ok ? "loaded" : "refused"));
         // The start-up skip runs over whatever the board took; a refused set
         // still runs no frame (Initialize answers false).

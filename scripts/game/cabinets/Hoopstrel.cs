@@ -23,10 +23,6 @@ public class Hoopstrel : EmuGameBase
     const int kGameEnded = 0x6053E;
     const int kHighScores = 0x62CF0;
 
-    const string kGfxFile = "gfx.bin";
-    const string kRomFile = "rom.bin";
-    const string kGfxResource = "roms/hoopstrel/gfx";
-    const string kRomResource = "roms/hoopstrel/rom";
     const string kBackgroundProperty = "_BackTex";
     const string kForegroundProperty = "_FrontTex";
     const string kButton1Name = "Button1";
@@ -59,36 +55,29 @@ public class Hoopstrel : EmuGameBase
         boardHandle = HoopstrelNative.Hoopstrel_Initialize(kTextureSize, kTextureSize);
         if (boardHandle == IntPtr.Zero)
             return false;
-        bool ok = true;
-        try
-        {
-            string folder = GetRomFolder();
-            byte[] data = ReadRomFile(folder + "/" + kGfxFile);
-            ok = ok && data != null;
-            if (ok)
-                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, data, data.Length) != 0;
-            data = ReadRomFile(folder + "/" + kRomFile);
-            ok = ok && data != null;
-            if (ok)
-                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, data, data.Length) != 0;
-        }
-        catch (Exception)
-        {
-            TextAsset gfx = Resources.Load(kGfxResource, typeof(TextAsset)) as TextAsset;
-            ok = ok && gfx != null;
-            if (ok)
-                ok = HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, gfx.bytes, gfx.bytes.Length) != 0;
-            TextAsset rom = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
-            ok = ok && rom != null;
-            if (ok)
-                ok = HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, rom.bytes, rom.bytes.Length) != 0;
-        }
+        bool ok = LoadRomSet(true, RomRoles());
         // The start-up skip runs over whatever the board took; a board short
         // of an image still runs no frame (Initialize answers false).
         if (!ok)
             Debug.LogError(gameId + ": an image is missing or was refused; the board does not start");
         HoopstrelNative.Hoopstrel_SkipStartup(boardHandle);
         return ok;
+    }
+
+    // The graphics (one byte a pixel) and the program, each up to its area's
+    // size, handed to the board behind the handle.
+    RomRole[] RomRoles()
+    {
+        return new RomRole[] {
+            new RomRole("gfx.bin", "graphics ROM", "roms/hoopstrel/gfx",
+                        delegate(byte[] data, int length) {
+                            return HoopstrelNative.Hoopstrel_InitializeGfx(boardHandle, data, length);
+                        }, 0x140000, RomLengthRule.AtMost),
+            new RomRole("rom.bin", "program ROM", "roms/hoopstrel/rom",
+                        delegate(byte[] data, int length) {
+                            return HoopstrelNative.Hoopstrel_InitializeRom(boardHandle, data, length);
+                        }, 0x60000, RomLengthRule.AtMost),
+        };
     }
 
     // Both planes fill their whole texture; the mesh mirrors them left to

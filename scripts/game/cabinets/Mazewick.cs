@@ -28,8 +28,15 @@ public class Mazewick : EmuGameBase
     const int kScore = 0xD31D;
     const int kGameState = 0xD349;
 
-    const string kRomFile = "/rom.bin";
-    const string kRomResource = "roms/mazewick/rom";
+    // The one image: the program's two parts, each after an 8-byte header;
+    // the board reads its first 0x7010 bytes.
+    static RomRole[] RomRoles()
+    {
+        return new RomRole[] {
+            new RomRole("rom.bin", "program ROM", "roms/mazewick/rom", MazewickNative.Mazewick_InitializeRom,
+                        0x7010, RomLengthRule.AtLeast),
+        };
+    }
     const string kSoundFolder = "/sounds/";
     const string kSoundPattern = "Mazewick{0}";
     const string kSpeechPattern = "Speech{0}";
@@ -134,23 +141,7 @@ public class Mazewick : EmuGameBase
         highScoreRowSize = 2;
         highScoreRowCount = 10;
         bool ok = MazewickNative.Mazewick_Initialize(kTextureSize, kTextureSize) != 0;
-        try
-        {
-            byte[] data = ReadRomFile(GetRomFolder() + kRomFile);
-            ok = ok && data != null;
-            if (ok)
-                ok = MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
-        }
-        catch (Exception)
-        {
-            TextAsset asset = Resources.Load(kRomResource, typeof(TextAsset)) as TextAsset;
-            ok = ok && asset;
-            if (ok)
-            {
-                byte[] data = asset.bytes;
-                ok = data != null && MazewickNative.Mazewick_InitializeRom(data, data.Length) != 0;
-            }
-        }
+        ok = LoadRomSet(ok, RomRoles());
         // The processor starts only over an accepted image; the start-up
         // skip, which patches the program's memory, runs in every case (a
         // refused image still runs no frame: Initialize answers false).

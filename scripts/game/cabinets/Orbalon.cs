@@ -16,10 +16,18 @@ public delegate void SoundResetHandler();
 public class Orbalon : EmuGameBase
 {
     const int kTextureSize = 512;
-    const string kBaseFile = "base.bin";
-    const string kBankFile = "bank.bin";
-    const string kBaseResource = "roms/orbalon/base";
-    const string kBankResource = "roms/orbalon/bank";
+    // The fixed program ROM and the banked program ROM, each up to its
+    // area's size.
+    static RomRole[] RomRoles()
+    {
+        return new RomRole[] {
+            new RomRole("base.bin", "fixed program ROM", "roms/orbalon/base", OrbalonNative.Orbalon_InitializeBaseRom,
+                        0x3000, RomLengthRule.AtMost),
+            new RomRole("bank.bin", "banked program ROM", "roms/orbalon/bank", OrbalonNative.Orbalon_InitializeBankRom,
+                        0x10000, RomLengthRule.AtMost),
+        };
+    }
+
     const string kSoundUrlPrefix = "file://";
     const string kSoundFolder = "/sounds/";
     const string kSoundNamePrefix = "SoundItem";
@@ -162,10 +170,7 @@ public class Orbalon : EmuGameBase
         highScoreRowSize = 12;
         bool ok = OrbalonNative.Orbalon_Initialize(kTextureSize, kTextureSize) != 0;
         ok = ok && OrbalonNative.Orbalon_InitializeMem() != 0;
-        ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
-                           new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { OrbalonNative.Orbalon_InitializeBaseRom,
-                                                  OrbalonNative.Orbalon_InitializeBankRom });
+        ok = LoadRomSet(ok, RomRoles());
         return StartProcessor(ok, OrbalonNative.Orbalon_InitializeCPU, OrbalonNative.Orbalon_SkipStartup, "Orbalon");
     }
 

@@ -12,10 +12,18 @@ using DovedArizez;
 public class Plumora : EmuGameBase
 {
     const int kTextureSize = 512;
-    const string kBaseFile = "base.bin";
-    const string kBankFile = "bank.bin";
-    const string kBaseResource = "roms/plumora/base";
-    const string kBankResource = "roms/plumora/bank";
+    // The fixed program ROM and the overlay program ROM, each up to its
+    // area's size.
+    static RomRole[] RomRoles()
+    {
+        return new RomRole[] {
+            new RomRole("base.bin", "fixed program ROM", "roms/plumora/base", PlumoraNative.Plumora_InitializeBaseRom,
+                        0x3000, RomLengthRule.AtMost),
+            new RomRole("bank.bin", "overlay program ROM", "roms/plumora/bank", PlumoraNative.Plumora_InitializeBankRom,
+                        0x9000, RomLengthRule.AtMost),
+        };
+    }
+
     const string kSoundUrlPrefix = "file://";
     const string kSoundFolder = "/sounds/";
     const string kSoundNamePrefix = "SoundItem";
@@ -118,10 +126,7 @@ public class Plumora : EmuGameBase
         highScoreRowSize = 6;
         bool ok = PlumoraNative.Plumora_Initialize(kTextureSize, kTextureSize) != 0;
         ok = ok && PlumoraNative.Plumora_InitializeMem() != 0;
-        ok = LoadRomImages(ok, new string[] { "/" + kBaseFile, "/" + kBankFile },
-                           new string[] { kBaseResource, kBankResource },
-                           new RomImageLoader[] { PlumoraNative.Plumora_InitializeBaseRom,
-                                                  PlumoraNative.Plumora_InitializeBankRom });
+        ok = LoadRomSet(ok, RomRoles());
         return StartProcessor(ok, PlumoraNative.Plumora_InitializeCPU, PlumoraNative.Plumora_SkipStartup, "Plumora");
     }
 

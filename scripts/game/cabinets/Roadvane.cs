@@ -17,10 +17,6 @@ public class Roadvane : EmuGameBase
     const float kPictureU = 0.9326171875f; // 477.5 / 512
     const float kPictureV = 0.9365234375f; // 479.5 / 512
 
-    static readonly string[] kRomFiles = { "/alpha.bin", "/tiles.bin", "/sprites.bin", "/program.bin" };
-    static readonly string[] kRomResources = { "roms/roadvane/alpha", "roms/roadvane/tiles", "roms/roadvane/sprites",
-                                               "roms/roadvane/program" };
-
     const string kPedalButtonName = "GasButton";
     const string kGearButtonName = "GearButton";
     const string kLampButtonPrefix = "Lamp";
@@ -154,7 +150,7 @@ public class Roadvane : EmuGameBase
         highScoreRowCount = 10;
         OrientationManager.OrientationChanged += OnOrientationChanged;
         bool ok = RoadvaneNative.Roadvane_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
+        ok = LoadRomSet(ok, kRoms);
         Debug.Log(string.Format("Roadvane: ROM images {0}", ok ? "accepted" : "refused"));
         // The start-up skip runs over whatever the board took; a refused set
         // still runs no frame (Initialize answers false).
@@ -162,8 +158,17 @@ public class Roadvane : EmuGameBase
         return ok;
     }
 
-    static readonly RomImageLoader[] kLoaders = { RoadvaneNative.Roadvane_InitAlpha, RoadvaneNative.Roadvane_InitTiles,
-                                                  RoadvaneNative.Roadvane_InitSprites, RoadvaneNative.Roadvane_InitProgram };
+    // The images in load order, each exactly its board's size.
+    static readonly RomRole[] kRoms = {
+        new RomRole("alpha.bin", "alphanumerics ROM", "roms/roadvane/alpha", RoadvaneNative.Roadvane_InitAlpha,
+                    0x1000, RomLengthRule.Exactly),
+        new RomRole("tiles.bin", "background tile ROM", "roms/roadvane/tiles", RoadvaneNative.Roadvane_InitTiles,
+                    0x8000, RomLengthRule.Exactly),
+        new RomRole("sprites.bin", "sprite ROM", "roms/roadvane/sprites", RoadvaneNative.Roadvane_InitSprites,
+                    0x20000, RomLengthRule.Exactly),
+        new RomRole("program.bin", "program ROM", "roms/roadvane/program", RoadvaneNative.Roadvane_InitProgram,
+                    0xE000, RomLengthRule.Exactly),
+    };
 
     // The driver draws its 478 x 480 picture into the texture's top-left
     // corner; the screen mesh is remapped onto exactly that corner.

@@ -37,10 +37,6 @@ public class Stakewell : EmuGameBase
     const string kSoundResourcePattern = "sounds/stakewell/{0}";
     const string kHighSoundResourcePattern = "sounds/stakewell/high{0}";
 
-    // The images in load order: the CMOS image, the graphics, the program.
-    static readonly string[] kRomFiles = { "/eerom.bin", "/image.bin", "/rom.bin" };
-    static readonly string[] kRomResources = { "roms/stakewell/eerom", "roms/stakewell/image", "roms/stakewell/rom" };
-
     const string kButton1Name = "Button1";
     const string kButton2Name = "Button2";
     const string kButton3Name = "Button3";
@@ -61,10 +57,18 @@ public class Stakewell : EmuGameBase
         gameId = "stakewell";
     }
 
-    static RomImageLoader[] Loaders()
+    // The images in load order: the CMOS image (the board reads its first
+    // 16 KB), the graphics (up to 8 MB) and the program (up to 512 KB).
+    static RomRole[] RomRoles()
     {
-        return new RomImageLoader[] { StakewellNative.Stakewell_InitializeEerom, StakewellNative.Stakewell_InitializeImageRom,
-                                      StakewellNative.Stakewell_InitializeRom };
+        return new RomRole[] {
+            new RomRole("eerom.bin", "CMOS image", "roms/stakewell/eerom", StakewellNative.Stakewell_InitializeEerom,
+                        0x4000, RomLengthRule.AtLeast),
+            new RomRole("image.bin", "graphics ROM", "roms/stakewell/image", StakewellNative.Stakewell_InitializeImageRom,
+                        0x800000, RomLengthRule.Any),
+            new RomRole("rom.bin", "program ROM", "roms/stakewell/rom", StakewellNative.Stakewell_InitializeRom,
+                        0x80000, RomLengthRule.Any),
+        };
     }
 
     public override void PressStart() { StakewellNative.Stakewell_PressStart(currentPlayer); }
@@ -125,7 +129,7 @@ public class Stakewell : EmuGameBase
         releaseMask = kReleaseMask;
         highScoreRowCount = 20;
         bool ok = true;
-        ok = LoadRomImages(ok, kRomFiles, kRomResources, Loaders());
+        ok = LoadRomSet(ok, RomRoles());
         if (ok)
             ok = StakewellNative.Stakewell_InitializeCPU() != 0;
         if (ok)

@@ -13,8 +13,6 @@ public class Tromplex : EmuGameBase
 {
     const int kTextureSize = 512;
 
-    static readonly string[] kRomFiles = { "/tiles.bin", "/sprites.bin", "/program.bin" };
-    static readonly string[] kRomResources = { "roms/tromplex/tiles", "roms/tromplex/sprites", "roms/tromplex/program" };
 
     const string kButton1Name = "Button1";
     const string kButton2Name = "Button2";
@@ -118,7 +116,7 @@ public class Tromplex : EmuGameBase
         if (r)
             r.material.mainTextureScale = new Vector2(1.0f, 0.938f);
         bool ok = TromplexNative.Tromplex_Initialize(kTextureSize, kTextureSize) != 0;
-        ok = LoadRomImages(ok, kRomFiles, kRomResources, kLoaders);
+        ok = LoadRomSet(ok, kRoms);
         Debug.Log(string.Format("Tromplex: ROM images {0}", ok ? "accepted" : "refused"));
         // The start-up skip runs over whatever the board took; a refused set
         // still runs no frame (Initialize answers false).
@@ -126,8 +124,15 @@ public class Tromplex : EmuGameBase
         return ok;
     }
 
-    static readonly RomImageLoader[] kLoaders = { TromplexNative.Tromplex_InitTiles, TromplexNative.Tromplex_InitSprites,
-                                                  TromplexNative.Tromplex_InitProgram };
+    // The images in load order, each exactly its board's size.
+    static readonly RomRole[] kRoms = {
+        new RomRole("tiles.bin", "tile ROM", "roms/tromplex/tiles", TromplexNative.Tromplex_InitTiles,
+                    0x8000, RomLengthRule.Exactly),
+        new RomRole("sprites.bin", "sprite ROM", "roms/tromplex/sprites", TromplexNative.Tromplex_InitSprites,
+                    0x40000, RomLengthRule.Exactly),
+        new RomRole("program.bin", "program ROM", "roms/tromplex/program", TromplexNative.Tromplex_InitProgram,
+                    0x10000, RomLengthRule.Exactly),
+    };
 
     // The material's texture scale frames the picture; the mesh keeps its
     // texture coordinates.

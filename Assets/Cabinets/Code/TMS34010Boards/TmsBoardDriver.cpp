@@ -1,5 +1,6 @@
 #include "Assets/Cabinets/Code/TMS34010Boards/TmsBoardDriver.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <new>
@@ -133,7 +134,7 @@ TmsBoardDriver::~TmsBoardDriver()
 
 int TmsBoardDriver::LoadCmos(const uint8_t* data, int length)
 {
-    if (data == nullptr || length != static_cast<int>(tmsboard::kCmosImageBytes) ||
+    if (data == nullptr || length < static_cast<int>(tmsboard::kCmosImageBytes) ||
         !CopyImage(&cmos, data, tmsboard::kCmosImageBytes))
         return 0;
     config.cmosLength = tmsboard::kCmosImageBytes;
@@ -142,21 +143,23 @@ int TmsBoardDriver::LoadCmos(const uint8_t* data, int length)
 
 int TmsBoardDriver::LoadProgram(const uint8_t* data, int length)
 {
-    if (data == nullptr || length < 1 || static_cast<uint32_t>(length) > kMaxProgramBytes ||
-        static_cast<uint32_t>(length) > traits.maxProgramBytes ||
-        !CopyImage(&program, data, static_cast<uint32_t>(length)))
+    if (data == nullptr || length < 1)
         return 0;
-    config.romLength = static_cast<uint32_t>(length);
+    const uint32_t kept = std::min({static_cast<uint32_t>(length), kMaxProgramBytes, traits.maxProgramBytes});
+    if (!CopyImage(&program, data, kept))
+        return 0;
+    config.romLength = kept;
     return 1;
 }
 
 int TmsBoardDriver::LoadImage(const uint8_t* data, int length)
 {
-    if (data == nullptr || length < 1 || static_cast<uint32_t>(length) < traits.minImageBytes ||
-        static_cast<uint32_t>(length) > traits.maxImageBytes ||
-        !CopyImage(&image, data, static_cast<uint32_t>(length)))
+    if (data == nullptr || length < 1 || static_cast<uint32_t>(length) < traits.minImageBytes)
         return 0;
-    config.imageLength = static_cast<uint32_t>(length);
+    const uint32_t kept = std::min(static_cast<uint32_t>(length), traits.maxImageBytes);
+    if (!CopyImage(&image, data, kept))
+        return 0;
+    config.imageLength = kept;
     return 1;
 }
 

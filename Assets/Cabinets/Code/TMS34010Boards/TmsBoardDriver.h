@@ -64,8 +64,10 @@ public:
     TmsBoardDriver& operator=(const TmsBoardDriver&) = delete;
 
     // Loaders: 1, or 0 (nothing changed) for null data, a refused length or
-    // a failed allocation. CMOS exactly 16,384 bytes; the program at most
-    // 0x80000 bytes; the image within the title's bounds.
+    // a failed allocation. The CMOS: at least 16,384 bytes, of which the
+    // board keeps the first 16,384; the program: 1 byte or more, of which it
+    // keeps up to 0x80000; the image: at least the title's least length, of
+    // which it keeps up to the title's greatest.
     int LoadCmos(const uint8_t* data, int length);
     int LoadProgram(const uint8_t* data, int length);
     int LoadImage(const uint8_t* data, int length);

@@ -6,8 +6,10 @@
 // InitializeCPU; optionally SkipStartup; then per frame UpdateControls,
 // RunForOneFrame, GetPlayedSounds, Render; Dispose at the end.
 // Loaders return 1, or 0 with nothing changed for null data or a refused
-// length: CMOS exactly 16,384 bytes, program at most 0x80000 bytes, image at
-// most 0x800000 bytes (Stakewell) or exactly 0x300000 bytes (Blastmere).
+// length. Each keeps the start of a longer image: CMOS at least 16,384 bytes
+// (16,384 kept), program 1 byte or more (up to 0x80000 kept), image 1 byte or
+// more with up to 0x800000 kept (Stakewell) or at least 0x300000 bytes with
+// 0x300000 kept (Blastmere).
 // Initialize returns 0, allocating nothing, until all three are loaded.
 #pragma once
 

@@ -190,23 +190,32 @@ TEST_P(TmsTitles, AnUploadEveryFrameEqualsAFreshConversion)
     EXPECT_EQ(differing, 0) << t.name << ": rows of the kept upload that differ from a fresh conversion";
 }
 
-TEST_P(TmsTitles, LoadersRefuseNullAndWrongLengthsAndInitializeWaitsForAllThree)
+TEST_P(TmsTitles, LoadersTakeEachRoleByItsLengths)
 {
     const Title& t = *GetParam();
-    const std::vector<uint8_t> cmos = ReadRomFile(t.name, "eerom"), rom = ReadRomFile(t.name, "rom"),
-                               image = ReadRomFile(t.name, "image");
     for (auto* load : t.loaders)
         EXPECT_EQ(load(nullptr, 100), 0);
-    EXPECT_EQ(t.loaders[0](cmos.data(), 16383), 0) << "CMOS must be 16,384 bytes";
-    std::vector<uint8_t> big(0x800001, 0);
-    EXPECT_EQ(t.loaders[1](big.data(), 0x80001), 0) << "program at most 0x80000 bytes";
-    EXPECT_EQ(t.loaders[1](big.data(), 0), 0);
-    EXPECT_EQ(t.loaders[2](big.data(), 0x800001), 0);
-    if (&t == &kBlastmere)
+    // Each role by the lengths the board takes: the CMOS from 16,384 bytes
+    // (the first 16,384 kept), the program from 1 byte (up to 0x80000 kept),
+    // the image from 1 byte up to 8 MB kept (Stakewell) or from its 3 MB
+    // of twelve chunks (Blastmere); a longer image gives its start.
+    const bool blastmere = &t == &kBlastmere;
+    struct Row
     {
-        EXPECT_EQ(t.loaders[2](image.data(), 0x2FFFFF), 0) << "the Blastmere image is exactly 12 chunks";
-    }
-
+        int role;
+        int length;
+        int result;
+    };
+    const std::vector<Row> rows = {
+        {0, 0, 0}, {0, 16383, 0}, {0, 16384, 1}, {0, 16385, 1},
+        {1, 0, 0}, {1, 1, 1}, {1, 0x80000, 1}, {1, 0x80001, 1},
+        {2, 0, 0}, {2, 1, blastmere ? 0 : 1}, {2, 0x2FFFFF, blastmere ? 0 : 1}, {2, 0x300000, 1},
+        {2, 0x800001, 1},
+    };
+    std::vector<uint8_t> big(0x800001, 0);
+    for (const Row& r : rows)
+        EXPECT_EQ(t.loaders[r.role](big.data(), r.length), r.result)
+            << t.name << ": role " << r.role << " of " << r.length << " bytes";
 }
 
 TEST_P(TmsTitles, CoinsAndStartsAreActiveLowForOneFrame)

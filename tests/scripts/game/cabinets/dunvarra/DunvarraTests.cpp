@@ -258,7 +258,7 @@ TEST_F(DunvarraTest, TheFirstProgramNameAndAnUnreadableFolder)
     TitleCabinet& d = Make("Dunvarra", "dunvarra", false);
     d.StartUp();
     d.RunFrames(1);
-    EXPECT_EQ(Logged("Dunvarra: the ROM files cannot be read"), 1) << AllReports();
+    EXPECT_EQ(Logged("Dunvarra: cannot read the ROM files"), 1) << AllReports();
     // The test process has no resources: nothing reaches the loaders, the
     // start-up skip still runs and no frame does.
     EXPECT_EQ(CallsOf({"InitializeMobRom", "SkipStartup", "RunForOneFrame"}), std::vector<std::string>{"SkipStartup"});

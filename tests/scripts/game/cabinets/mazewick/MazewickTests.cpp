@@ -181,13 +181,18 @@ TEST_F(MazewickTest, TheProcessorStartsOnlyOverAnAcceptedImageAndTheStartUpSkipA
     }
 }
 
-TEST_F(MazewickTest, AMissingImageFileFallsBackToTheResourcesSilently)
+TEST_F(MazewickTest, AMissingImageFileFallsBackToTheResourcesAndTheRefusedSetIsNamed)
 {
     TitleCabinet& c = Make(false);
     c.StartUp();
     EXPECT_EQ(CallsOf({"InitializeRom", "InitializeCPU", "SkipStartup"}), std::vector<std::string>{"SkipStartup"});
     EXPECT_EQ(c.Field("initialized"), "false");
-    EXPECT_EQ(Logged("Mazewick:"), 0) << "nothing of the fallback is logged: " << AllReports();
+    // The test process has no resources either: the log names the file, its
+    // role and why it was not taken, which the cabinet keeps for its screen.
+    EXPECT_EQ(Logged("/rom.bin (program ROM) is missing"), 1) << AllReports();
+    EXPECT_EQ(Logged("Mazewick: no ROM resource roms/mazewick/rom"), 1) << AllReports();
+    EXPECT_EQ(c.Field("romSetProblemFile"), "rom.bin");
+    EXPECT_EQ(c.Field("romSetProblem"), "missing");
 }
 
 TEST_F(MazewickTest, TheStateByteReachingOneThenZeroReportsTheScoreOnce)
