@@ -70,8 +70,8 @@ public partial class EmuGameBase
         Texture2D texture = new Texture2D(kNoticeTextureSize, kNoticeTextureSize, 3, false);
         if (!texture)
             return;
-        texture.wrapMode = 1;
-        texture.filterMode = 0;
+        texture.wrapMode = TextureWrapMode.Clamp;
+        texture.filterMode = FilterMode.Point;
         Color[] notice = DrawNotice(lines, kNoticeWidth, height);
         Color[] texels = new Color[kNoticeTextureSize * kNoticeTextureSize];
         for (int i = 0; i < texels.Length; ++i)
