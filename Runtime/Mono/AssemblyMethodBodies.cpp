@@ -16,13 +16,13 @@ enum Operand : uint8_t
 {
     kInvalid, // no such instruction
     kNone,
-    kByte,      // a short variable index, an immediate or an alignment
-    kShort,     // a variable index
-    kWord,      // a 32-bit immediate
-    kLong,      // a 64-bit immediate
-    kBranch8,   // a target relative to the next instruction
+    kByte,    // a short variable index, an immediate or an alignment
+    kShort,   // a variable index
+    kWord,    // a 32-bit immediate
+    kLong,    // a 64-bit immediate
+    kBranch8, // a target relative to the next instruction
     kBranch32,
-    kSwitch,    // a count, then that many 32-bit targets
+    kSwitch,      // a count, then that many 32-bit targets
     kMethodToken, // tokens, by the tables they may name
     kFieldToken,
     kTypeToken,
@@ -45,12 +45,18 @@ bool TokenTableAllowed(Operand kind, uint32_t table)
     const uint64_t bit = table < uint32_t(kTableCount) ? TableBit(int(table)) : 0;
     switch (kind)
     {
-    case kMethodToken: return (bit & methods) != 0;
-    case kFieldToken: return (bit & fields) != 0;
-    case kTypeToken: return (bit & types) != 0;
-    case kSignatureToken: return (bit & TableBit(kStandAloneSig)) != 0;
-    case kMemberToken: return (bit & (types | methods | fields)) != 0;
-    default: return false;
+    case kMethodToken:
+        return (bit & methods) != 0;
+    case kFieldToken:
+        return (bit & fields) != 0;
+    case kTypeToken:
+        return (bit & types) != 0;
+    case kSignatureToken:
+        return (bit & TableBit(kStandAloneSig)) != 0;
+    case kMemberToken:
+        return (bit & (types | methods | fields)) != 0;
+    default:
+        return false;
     }
 }
 
@@ -58,12 +64,18 @@ const char* TokenKindName(Operand kind)
 {
     switch (kind)
     {
-    case kMethodToken: return "a method";
-    case kFieldToken: return "a field";
-    case kTypeToken: return "a type";
-    case kSignatureToken: return "a signature";
-    case kStringToken: return "a string";
-    default: return "a member";
+    case kMethodToken:
+        return "a method";
+    case kFieldToken:
+        return "a field";
+    case kTypeToken:
+        return "a type";
+    case kSignatureToken:
+        return "a signature";
+    case kStringToken:
+        return "a string";
+    default:
+        return "a member";
     }
 }
 
@@ -83,7 +95,8 @@ struct OpcodeTables
 constexpr OpcodeTables MakeOpcodeTables()
 {
     OpcodeTables t{};
-    auto range = [&t](int first, int last, Operand operand) {
+    auto range = [&t](int first, int last, Operand operand)
+    {
         for (int op = first; op <= last; ++op)
             t.single[op].operand = operand;
     };
@@ -92,11 +105,11 @@ constexpr OpcodeTables MakeOpcodeTables()
     range(0x0E, 0x13, kByte); // ldarg.s, ldarga.s, starg.s, ldloc.s, ldloca.s, stloc.s
     range(0x14, 0x1E, kNone); // ldnull, ldc.i4.m1-8
     named(0x1F, kByte, nullptr);
-    named(0x20, kWord, nullptr);  // ldc.i4
-    named(0x21, kLong, nullptr);  // ldc.i8
-    named(0x22, kWord, nullptr);  // ldc.r4
-    named(0x23, kLong, nullptr);  // ldc.r8
-    range(0x25, 0x26, kNone);     // dup, pop
+    named(0x20, kWord, nullptr); // ldc.i4
+    named(0x21, kLong, nullptr); // ldc.i8
+    named(0x22, kWord, nullptr); // ldc.r4
+    named(0x23, kLong, nullptr); // ldc.r8
+    range(0x25, 0x26, kNone);    // dup, pop
     named(0x27, kMethodToken, "jmp");
     named(0x28, kMethodToken, "call");
     named(0x29, kSignatureToken, "calli");
@@ -136,7 +149,7 @@ constexpr OpcodeTables MakeOpcodeTables()
     named(0xC3, kNone, nullptr); // ckfinite
     named(0xC6, kTypeToken, "mkrefany");
     named(0xD0, kMemberToken, "ldtoken");
-    range(0xD1, 0xDC, kNone); // conversions, checked arithmetic, endfinally
+    range(0xD1, 0xDC, kNone);        // conversions, checked arithmetic, endfinally
     named(0xDD, kBranch32, nullptr); // leave
     named(0xDE, kBranch8, nullptr);  // leave.s
     range(0xDF, 0xE0, kNone);        // stind.i, conv.u
@@ -171,12 +184,17 @@ uint32_t OperandSize(Operand operand)
 {
     switch (operand)
     {
-    case kNone: return 0;
+    case kNone:
+        return 0;
     case kByte:
-    case kBranch8: return 1;
-    case kShort: return 2;
-    case kLong: return 8;
-    default: return 4; // immediates, 32-bit branches, tokens, a switch's count
+    case kBranch8:
+        return 1;
+    case kShort:
+        return 2;
+    case kLong:
+        return 8;
+    default:
+        return 4; // immediates, 32-bit branches, tokens, a switch's count
     }
 }
 
@@ -236,8 +254,9 @@ private:
     bool CheckCode(size_t code, uint32_t codeSize);
     bool CheckToken(Operand kind, const char* name, uint32_t token, uint32_t offset);
     bool CheckExtraSections(size_t at, size_t end, uint32_t codeSize);
-    bool CheckClause(uint32_t index, uint32_t kind, uint32_t tryOffset, uint32_t tryLength, uint32_t handlerOffset,
-                     uint32_t handlerLength, uint32_t tokenOrFilter, uint32_t codeSize);
+    bool CheckClause(uint32_t index, uint32_t kind, uint32_t tryOffset, uint32_t tryLength,
+                     uint32_t handlerOffset, uint32_t handlerLength, uint32_t tokenOrFilter,
+                     uint32_t codeSize);
     bool IsBoundary(uint64_t offset, uint32_t codeSize) const
     {
         return offset == codeSize || (offset < codeSize && m_Starts[size_t(offset)] != 0);
@@ -337,7 +356,8 @@ bool BodyWalker::CheckCode(size_t code, uint32_t codeSize)
             return Fail("opcode " + Hex(op, op > 0xFF ? 4 : 2) + " is no instruction", start);
         const uint32_t size = OperandSize(opcode.operand);
         if (size > codeSize - at)
-            return Fail("the operand of opcode " + Hex(op, op > 0xFF ? 4 : 2) + " runs past the end of the code",
+            return Fail("the operand of opcode " + Hex(op, op > 0xFF ? 4 : 2) +
+                            " runs past the end of the code",
                         start);
         const size_t operand = code + at;
         at += size;
@@ -346,8 +366,8 @@ bool BodyWalker::CheckCode(size_t code, uint32_t codeSize)
         case kBranch8:
         case kBranch32:
         {
-            const int32_t delta =
-                opcode.operand == kBranch8 ? int32_t(int8_t(m_File.U8(operand))) : int32_t(m_File.U32(operand));
+            const int32_t delta = opcode.operand == kBranch8 ? int32_t(int8_t(m_File.U8(operand)))
+                                                             : int32_t(m_File.U32(operand));
             m_Targets.push_back(start);
             m_Targets.push_back(TargetOffset(int64_t(at) + delta));
             break;
@@ -385,11 +405,11 @@ bool BodyWalker::CheckCode(size_t code, uint32_t codeSize)
     {
         const uint32_t target = m_Targets[i + 1];
         if (target >= codeSize || m_Starts[target] == 0)
-            return Fail("the branch targets " +
-                            (target == kOutsideCode ? std::string("a place outside the code")
-                                           : "offset " + Hex(target, 4) +
-                                                 (target >= codeSize ? ", outside the code"
-                                                                     : ", inside an instruction")),
+            return Fail("the branch targets " + (target == kOutsideCode
+                                                     ? std::string("a place outside the code")
+                                                     : "offset " + Hex(target, 4) +
+                                                           (target >= codeSize ? ", outside the code"
+                                                                               : ", inside an instruction")),
                         m_Targets[i]);
     }
     return true;
@@ -405,8 +425,8 @@ bool BodyWalker::CheckClause(uint32_t index, uint32_t kind, uint32_t tryOffset, 
     if (!IsBoundary(tryOffset, codeSize) || !IsBoundary(uint64_t(tryOffset) + tryLength, codeSize) ||
         tryOffset >= codeSize)
         return Fail(clause + "'s protected block does not lie on the body's instructions");
-    if (!IsBoundary(handlerOffset, codeSize) || !IsBoundary(uint64_t(handlerOffset) + handlerLength, codeSize) ||
-        handlerOffset >= codeSize)
+    if (!IsBoundary(handlerOffset, codeSize) ||
+        !IsBoundary(uint64_t(handlerOffset) + handlerLength, codeSize) || handlerOffset >= codeSize)
         return Fail(clause + "'s handler does not lie on the body's instructions");
     if (kind == kClauseFilter && (tokenOrFilter >= codeSize || !IsBoundary(tokenOrFilter, codeSize)))
         return Fail(clause + "'s filter does not start on an instruction of the body");
@@ -419,8 +439,8 @@ bool BodyWalker::CheckClause(uint32_t index, uint32_t kind, uint32_t tryOffset, 
             return Fail(clause + "'s class " + Hex(tokenOrFilter, 8) + " is not a type token");
         if (row == 0 || row > m_Layout.rows[table])
             return Fail(clause + "'s class " + Hex(tokenOrFilter, 8) + " names row " + std::to_string(row) +
-                        " of table " + kTableNames[table] + ", which has " + std::to_string(m_Layout.rows[table]) +
-                        " rows");
+                        " of table " + kTableNames[table] + ", which has " +
+                        std::to_string(m_Layout.rows[table]) + " rows");
     }
     return true;
 }
@@ -447,11 +467,12 @@ bool BodyWalker::CheckExtraSections(size_t at, size_t end, uint32_t codeSize)
         for (uint32_t i = 0; i < count; ++i)
         {
             const size_t clause = at + 4 + size_t(i) * clauseSize;
-            const bool ok =
-                fat ? CheckClause(i, m_File.U32(clause), m_File.U32(clause + 4), m_File.U32(clause + 8),
-                                  m_File.U32(clause + 12), m_File.U32(clause + 16), m_File.U32(clause + 20), codeSize)
-                    : CheckClause(i, m_File.U16(clause), m_File.U16(clause + 2), m_File.U8(clause + 4),
-                                  m_File.U16(clause + 5), m_File.U8(clause + 7), m_File.U32(clause + 8), codeSize);
+            const bool ok = fat ? CheckClause(i, m_File.U32(clause), m_File.U32(clause + 4),
+                                              m_File.U32(clause + 8), m_File.U32(clause + 12),
+                                              m_File.U32(clause + 16), m_File.U32(clause + 20), codeSize)
+                                : CheckClause(i, m_File.U16(clause), m_File.U16(clause + 2),
+                                              m_File.U8(clause + 4), m_File.U16(clause + 5),
+                                              m_File.U8(clause + 7), m_File.U32(clause + 8), codeSize);
             if (!ok)
                 return false;
         }
@@ -475,7 +496,8 @@ bool BodyWalker::CheckBody(uint32_t rva)
         if (codeSize == 0)
             return Fail("its body has no code");
         if (codeSize > available - 1)
-            return Fail("its code of " + std::to_string(codeSize) + " bytes runs past the end of the image's section");
+            return Fail("its code of " + std::to_string(codeSize) +
+                        " bytes runs past the end of the image's section");
         return CheckCode(body + 1, codeSize);
     }
     if ((first & 3) != kFatFormat)
@@ -484,13 +506,15 @@ bool BodyWalker::CheckBody(uint32_t rva)
         return Fail("its fat body header runs past the end of the image's section");
     const uint32_t flags = m_File.U16(body);
     if ((flags >> 12) != 3)
-        return Fail("its fat body header gives a size of " + std::to_string((flags >> 12) * 4) + " bytes, not 12");
+        return Fail("its fat body header gives a size of " + std::to_string((flags >> 12) * 4) +
+                    " bytes, not 12");
     const uint32_t codeSize = m_File.U32(body + 4);
     const uint32_t localsToken = m_File.U32(body + 8);
     if (codeSize == 0)
         return Fail("its body has no code");
     if (codeSize > available - 12)
-        return Fail("its code of " + std::to_string(codeSize) + " bytes runs past the end of the image's section");
+        return Fail("its code of " + std::to_string(codeSize) +
+                    " bytes runs past the end of the image's section");
     if (localsToken != 0)
     {
         const uint32_t row = localsToken & 0xFFFFFF;
@@ -516,7 +540,8 @@ bool BodyWalker::CheckAll(std::string& why)
         if (!CheckBody(rva))
         {
             why = "method " + MethodName(row) +
-                  (m_Offset >= 0 ? ", IL offset " + Hex(uint32_t(m_Offset), 4) : std::string()) + ": " + m_What;
+                  (m_Offset >= 0 ? ", IL offset " + Hex(uint32_t(m_Offset), 4) : std::string()) + ": " +
+                  m_What;
             return false;
         }
     }

@@ -195,7 +195,6 @@ TEST(AssemblyMethodBodies, EachDamagedBodyIsNamedWithItsMethodOffsetAndFault)
         });
     };
     auto header = [](size_t plus) { return Where([plus](const MethodBodyLocation& body) { return body.header + plus; }); };
-    auto code = [](size_t plus) { return Where([plus](const MethodBodyLocation& body) { return body.code + plus; }); };
     auto clauses = [](size_t plus) {
         return Where([plus](const MethodBodyLocation& body) { return body.extraSections + plus; });
     };

@@ -66,9 +66,11 @@ bool FindMethodBody(const std::string& assembly, const std::string& typeName, co
         return false;
 
     const uint32_t heapSizes = Read(assembly, tables + 6, 1);
-    const int stringWidth = heapSizes & 1 ? 4 : 2, guidWidth = heapSizes & 2 ? 4 : 2, blobWidth = heapSizes & 4 ? 4 : 2;
+    const int stringWidth = heapSizes & 1 ? 4 : 2, guidWidth = heapSizes & 2 ? 4 : 2,
+              blobWidth = heapSizes & 4 ? 4 : 2;
     uint32_t rows[64] = {};
-    const uint64_t valid = uint64_t(Read(assembly, tables + 8, 4)) | uint64_t(Read(assembly, tables + 12, 4)) << 32;
+    const uint64_t valid = uint64_t(Read(assembly, tables + 8, 4)) | uint64_t(Read(assembly, tables + 12, 4))
+                                                                         << 32;
     at = tables + 24;
     for (int t = 0; t < 64; ++t)
         if (valid >> t & 1)
@@ -79,7 +81,8 @@ bool FindMethodBody(const std::string& assembly, const std::string& typeName, co
     if (heapSizes & 0x40)
         at += 4;
     auto index = [&](int table) { return rows[table] < 65536 ? 2 : 4; };
-    auto coded = [&](int bits, std::initializer_list<int> targets) {
+    auto coded = [&](int bits, std::initializer_list<int> targets)
+    {
         uint32_t most = 0;
         for (int t : targets)
             most = rows[t] > most ? rows[t] : most;
@@ -104,7 +107,8 @@ bool FindMethodBody(const std::string& assembly, const std::string& typeName, co
             continue;
         const size_t listColumn = row + 4 + 2 * stringWidth + typeDefOrRef + index(0x04);
         const uint32_t first = Read(assembly, listColumn, index(0x06));
-        const uint32_t end = type + 1 < rows[2] ? Read(assembly, listColumn + typeDefRow, index(0x06)) : rows[6] + 1;
+        const uint32_t end =
+            type + 1 < rows[2] ? Read(assembly, listColumn + typeDefRow, index(0x06)) : rows[6] + 1;
         for (uint32_t method = first; method < end; ++method)
         {
             const size_t cells = methodDefs + size_t(method - 1) * methodRow;
