@@ -1,5 +1,7 @@
 #include "Runtime/Mono/AssemblyManifest.h"
 
+#include "Runtime/Mono/AssemblyImageLayout.h"
+
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -118,64 +120,64 @@ std::string CheckAssemblyAgainstManifest(const AssemblyManifest& manifest, const
 // Metadata check: the file layout of a managed assembly (a PE image with a CLI
 // header, the metadata root, its streams and the tables of the "#~" stream).
 
-namespace
+namespace AssemblyImage
 {
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_Data(data), m_Size(size) {}
-    bool Has(uint64_t offset, uint64_t length) const { return offset <= m_Size && length <= m_Size - offset; }
-    uint32_t U8(size_t offset) const { return m_Data[offset]; }
-    uint32_t U16(size_t offset) const { return uint32_t(m_Data[offset]) | uint32_t(m_Data[offset + 1]) << 8; }
-    uint32_t U32(size_t offset) const { return U16(offset) | U16(offset + 2) << 16; }
-    uint64_t U64(size_t offset) const { return uint64_t(U32(offset)) | uint64_t(U32(offset + 4)) << 32; }
-    const uint8_t* At(size_t offset) const { return m_Data + offset; }
-    size_t Size() const { return m_Size; }
-
-private:
-    const uint8_t* m_Data;
-    size_t m_Size;
-};
-
-struct Section
-{
-    uint32_t virtualAddress;
-    uint32_t rawSize;
-    uint32_t rawOffset;
-};
-
-// Where a relative virtual address of the image lies in the file; false when
-// no section holds length bytes from it.
-bool MapAddress(const std::vector<Section>& sections, const Bytes& file, uint32_t address, uint32_t length,
-                size_t& offset)
+bool MapAddress(const std::vector<Section>& sections, const Bytes& file, uint32_t address, size_t& offset,
+                uint32_t& available)
 {
     for (const Section& section : sections)
     {
         if (address < section.virtualAddress || address - section.virtualAddress >= section.rawSize)
             continue;
-        const uint64_t inSection = address - section.virtualAddress;
-        if (uint64_t(length) > section.rawSize - inSection)
-            return false;
+        const uint32_t inSection = address - section.virtualAddress;
         const uint64_t at = uint64_t(section.rawOffset) + inSection;
-        if (!file.Has(at, length))
+        // The section table's check keeps every section inside the file.
+        if (!file.Has(at, section.rawSize - inSection))
             return false;
         offset = size_t(at);
+        available = section.rawSize - inSection;
         return true;
     }
     return false;
 }
 
-const int kTableCount = 45;
-
-enum TableNumber
+bool ReadHeapEntry(const Bytes& file, const Heap& heap, uint32_t index, uint32_t& start, uint32_t& length)
 {
-    kModule = 0x00, kTypeRef, kTypeDef, kFieldPtr, kField, kMethodPtr, kMethodDef, kParamPtr, kParam,
-    kInterfaceImpl, kMemberRef, kConstant, kCustomAttribute, kFieldMarshal, kDeclSecurity, kClassLayout,
-    kFieldLayout, kStandAloneSig, kEventMap, kEventPtr, kEvent, kPropertyMap, kPropertyPtr, kProperty,
-    kMethodSemantics, kMethodImpl, kModuleRef, kTypeSpec, kImplMap, kFieldRVA, kEncLog, kEncMap, kAssembly,
-    kAssemblyProcessor, kAssemblyOS, kAssemblyRef, kAssemblyRefProcessor, kAssemblyRefOS, kFile, kExportedType,
-    kManifestResource, kNestedClass, kGenericParam, kMethodSpec, kGenericParamConstraint,
-};
+    if (!heap.present || index >= heap.size)
+        return false;
+    // The entry's length is compressed into 1, 2 or 4 bytes.
+    const Bytes bytes(file.At(heap.offset), heap.size);
+    const uint32_t first = bytes.U8(index);
+    uint32_t header = 1;
+    if ((first & 0x80) == 0)
+        length = first;
+    else if ((first & 0xC0) == 0x80)
+    {
+        header = 2;
+        if (!bytes.Has(index, 2))
+            return false;
+        length = (first & 0x3F) << 8 | bytes.U8(index + 1);
+    }
+    else if ((first & 0xE0) == 0xC0)
+    {
+        header = 4;
+        if (!bytes.Has(index, 4))
+            return false;
+        length = (first & 0x1F) << 24 | bytes.U8(index + 1) << 16 | bytes.U8(index + 2) << 8 | bytes.U8(index + 3);
+    }
+    else
+        return false;
+    start = index + header;
+    return bytes.Has(uint64_t(index) + header, length);
+}
+
+std::string MetadataLayout::String(uint32_t index) const
+{
+    if (!strings.present || index >= strings.size)
+        return std::string();
+    // The string heap is known to end with a terminator.
+    return std::string(reinterpret_cast<const char*>(file.At(strings.offset + index)));
+}
 
 const char* const kTableNames[kTableCount] = {
     "Module", "TypeRef", "TypeDef", "FieldPtr", "Field", "MethodPtr", "MethodDef", "ParamPtr", "Param",
@@ -185,6 +187,20 @@ const char* const kTableNames[kTableCount] = {
     "AssemblyProcessor", "AssemblyOS", "AssemblyRef", "AssemblyRefProcessor", "AssemblyRefOS", "File",
     "ExportedType", "ManifestResource", "NestedClass", "GenericParam", "MethodSpec", "GenericParamConstraint",
 };
+} // namespace AssemblyImage
+
+namespace
+{
+using namespace AssemblyImage;
+
+// Where length bytes from a relative virtual address lie in the file; false
+// when no section holds them all.
+bool MapRange(const std::vector<Section>& sections, const Bytes& file, uint32_t address, uint32_t length,
+              size_t& offset)
+{
+    uint32_t available = 0;
+    return MapAddress(sections, file, address, offset, available) && length <= available;
+}
 
 // A column kind: fixed-width numbers, heap indices, an index into one table
 // (a list start when marked), or a coded index over several tables.
@@ -292,13 +308,6 @@ const Column kSchemas[kTableCount][10] = {
     /* GenericParamConstraint */ {{kIndex, kGenericParam}, {kCoded, kTypeDefOrRef}, {kEnd}},
 };
 
-struct Heap
-{
-    size_t offset = 0;
-    uint32_t size = 0;
-    bool present = false;
-};
-
 class MetadataChecker
 {
 public:
@@ -317,6 +326,7 @@ private:
     bool ReadTables();
     bool CheckRows();
     bool CheckBlob(uint32_t index);
+    bool CheckBodies();
     uint32_t CodedWidth(int coding) const;
 
     const Bytes& m_File;
@@ -328,6 +338,8 @@ private:
     uint32_t m_Rows[kTableCount] = {};
     size_t m_TableStart[kTableCount] = {};
     uint32_t m_RowSize[kTableCount] = {};
+    uint8_t m_ColumnOffset[kTableCount][kMaxColumns] = {};
+    uint8_t m_ColumnWidth[kTableCount][kMaxColumns] = {};
     int m_StringWidth = 2, m_GuidWidth = 2, m_BlobWidth = 2;
 };
 
@@ -363,10 +375,10 @@ bool MetadataChecker::ReadImageHeaders()
         m_Sections.push_back(section);
     }
     size_t cli = 0;
-    if (!MapAddress(m_Sections, m_File, m_File.U32(optional + cliEntry), 72, cli))
+    if (!MapRange(m_Sections, m_File, m_File.U32(optional + cliEntry), 72, cli))
         return Fail("its CLI header lies outside the file");
     m_MetadataSize = m_File.U32(cli + 12);
-    if (!MapAddress(m_Sections, m_File, m_File.U32(cli + 8), m_MetadataSize, m_Metadata) || m_MetadataSize < 32)
+    if (!MapRange(m_Sections, m_File, m_File.U32(cli + 8), m_MetadataSize, m_Metadata) || m_MetadataSize < 32)
         return Fail("its metadata lies outside the file");
     return true;
 }
@@ -467,20 +479,25 @@ bool MetadataChecker::ReadTables()
     for (int t = 0; t < kTableCount; ++t)
     {
         uint32_t size = 0;
-        for (const Column* column = kSchemas[t]; column->kind != kEnd; ++column)
+        int index = 0;
+        for (const Column* column = kSchemas[t]; column->kind != kEnd; ++column, ++index)
         {
+            uint32_t width = 0;
             switch (column->kind)
             {
-            case kU16: size += 2; break;
-            case kU32: size += 4; break;
-            case kString: size += m_StringWidth; break;
-            case kGuid: size += m_GuidWidth; break;
-            case kBlob: size += m_BlobWidth; break;
+            case kU16: width = 2; break;
+            case kU32: width = 4; break;
+            case kString: width = m_StringWidth; break;
+            case kGuid: width = m_GuidWidth; break;
+            case kBlob: width = m_BlobWidth; break;
             case kIndex:
-            case kListIndex: size += m_Rows[column->target] < 65536 ? 2 : 4; break;
-            case kCoded: size += CodedWidth(column->target); break;
+            case kListIndex: width = m_Rows[column->target] < 65536 ? 2 : 4; break;
+            case kCoded: width = CodedWidth(column->target); break;
             case kEnd: break;
             }
+            m_ColumnOffset[t][index] = uint8_t(size);
+            m_ColumnWidth[t][index] = uint8_t(width);
+            size += width;
         }
         m_RowSize[t] = size;
         m_TableStart[t] = m_Tables.offset + at;
@@ -496,31 +513,8 @@ bool MetadataChecker::CheckBlob(uint32_t index)
 {
     if (!m_Blob.present)
         return index == 0;
-    if (index >= m_Blob.size)
-        return false;
-    // The entry's length is compressed into 1, 2 or 4 bytes.
-    const Bytes heap(m_File.At(m_Blob.offset), m_Blob.size);
-    const uint32_t first = heap.U8(index);
-    uint32_t header = 1, length = first;
-    if ((first & 0x80) == 0)
-        length = first;
-    else if ((first & 0xC0) == 0x80)
-    {
-        header = 2;
-        if (!heap.Has(index, 2))
-            return false;
-        length = (first & 0x3F) << 8 | heap.U8(index + 1);
-    }
-    else if ((first & 0xE0) == 0xC0)
-    {
-        header = 4;
-        if (!heap.Has(index, 4))
-            return false;
-        length = (first & 0x1F) << 24 | heap.U8(index + 1) << 16 | heap.U8(index + 2) << 8 | heap.U8(index + 3);
-    }
-    else
-        return false;
-    return heap.Has(uint64_t(index) + header, length);
+    uint32_t start = 0, length = 0;
+    return ReadHeapEntry(m_File, m_Blob, index, start, length);
 }
 
 bool MetadataChecker::CheckRows()
@@ -557,7 +551,7 @@ bool MetadataChecker::CheckRows()
                     if (t == kMethodDef && index == 0 && value != 0)
                     {
                         size_t ignored = 0;
-                        if (!MapAddress(m_Sections, m_File, value, 1, ignored))
+                        if (!MapRange(m_Sections, m_File, value, 1, ignored))
                             return Fail(where() + ": the method body lies outside the file");
                     }
                     break;
@@ -628,9 +622,24 @@ bool MetadataChecker::CheckRows()
     return true;
 }
 
+bool MetadataChecker::CheckBodies()
+{
+    MetadataLayout layout(m_File);
+    layout.sections = m_Sections;
+    layout.strings = m_Strings;
+    layout.blob = m_Blob;
+    layout.userStrings = m_UserStrings;
+    std::memcpy(layout.rows, m_Rows, sizeof(m_Rows));
+    std::memcpy(layout.tableStart, m_TableStart, sizeof(m_TableStart));
+    std::memcpy(layout.rowSize, m_RowSize, sizeof(m_RowSize));
+    std::memcpy(layout.columnOffset, m_ColumnOffset, sizeof(m_ColumnOffset));
+    std::memcpy(layout.columnWidth, m_ColumnWidth, sizeof(m_ColumnWidth));
+    return CheckMethodBodies(layout, m_Why);
+}
+
 bool MetadataChecker::Check(std::string& why)
 {
-    const bool ok = ReadImageHeaders() && ReadMetadataRoot() && ReadTables() && CheckRows();
+    const bool ok = ReadImageHeaders() && ReadMetadataRoot() && ReadTables() && CheckRows() && CheckBodies();
     if (!ok)
         why = m_Why;
     return ok;

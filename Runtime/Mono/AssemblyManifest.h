@@ -15,7 +15,11 @@
 // the file's headers, streams and metadata tables and refuses one whose
 // indices point outside their tables or heaps, which the runtime's metadata
 // reader would otherwise assert on or read past while the class tables are
-// built. It reads nothing outside the given bytes.
+// built. It then walks every method body (header, instructions, exception
+// clauses) and refuses one whose tokens name the wrong table or a row that
+// does not exist, or whose branches leave the body's instructions, which the
+// runtime would assert on when it compiles the method. It reads nothing
+// outside the given bytes, in one pass over each body.
 #pragma once
 
 #include <cstddef>
@@ -49,5 +53,6 @@ std::string CheckAssemblyAgainstManifest(const AssemblyManifest& manifest, const
                                          const std::string& bytes);
 
 // True when the bytes hold a readable assembly image as far as its headers,
-// streams, tables and heap references go; false with why otherwise.
+// streams, tables, heap references and method bodies go; false with why
+// otherwise (for a body: "method <type>.<name>, IL offset 0x<offset>: <fault>").
 bool CheckAssemblyMetadata(const uint8_t* data, size_t size, std::string& why);

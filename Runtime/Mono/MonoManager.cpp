@@ -12,8 +12,12 @@
 #include "Runtime/Utilities/Log.h"
 #include "Runtime/Utilities/PathNameUtility.h"
 
+#include <mono/metadata/metadata.h>
+#include <mono/metadata/row-indexes.h>
+
 #include <chrono>
 #include <cstring>
+#include <strings.h>
 
 namespace
 {
@@ -176,6 +180,31 @@ ManifestState ReadManifest()
         state.damage = std::string("the manifest ") + kAssemblyManifestName + " is damaged (" + state.damage + ")";
     state.usable = state.damage.empty();
     return state;
+}
+
+// The name other assemblies refer to an assembly file by: its file name
+// without the extension, as the runtime looks for it.
+std::string AssemblyNameOfFile(const std::string& fileName)
+{
+    const size_t dot = fileName.rfind('.');
+    return dot == std::string::npos ? fileName : fileName.substr(0, dot);
+}
+
+// The first of the names that the image refers to as an assembly, or empty.
+std::string FindReferenceTo(MonoImage* image, const std::vector<std::string>& names)
+{
+    const MonoTableInfo* references = mono_image_get_table_info(image, MONO_TABLE_ASSEMBLYREF);
+    const int rows = references != nullptr ? mono_table_info_get_rows(references) : 0;
+    for (int row = 0; row < rows; ++row)
+    {
+        uint32_t columns[MONO_ASSEMBLYREF_SIZE];
+        mono_metadata_decode_row(references, row, columns, MONO_ASSEMBLYREF_SIZE);
+        const char* name = mono_metadata_string_heap(image, columns[MONO_ASSEMBLYREF_NAME]);
+        for (const std::string& refused : names)
+            if (name != nullptr && strcasecmp(name, refused.c_str()) == 0)
+                return refused;
+    }
+    return std::string();
 }
 
 // Empty when the assembly's bytes may go to the runtime, else why not.
@@ -435,6 +464,12 @@ int MonoManager::ReloadAssembly(const DynamicBitSet& assemblies)
         anyRequested = anyRequested || (i < assemblies.Size() && assemblies.Test(i));
     const ManifestState manifest = anyRequested ? ReadManifest() : ManifestState();
 
+    // Every requested assembly is read, checked and opened before any is
+    // loaded. One that refers to a refused assembly is refused too: the
+    // runtime would resolve the reference by loading the refused file from
+    // the Managed folder itself, unchecked.
+    std::vector<MonoImage*> opened(m_AssemblyNames.size(), nullptr);
+    std::vector<std::string> refused;
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)
     {
         const bool requested = i < assemblies.Size() && assemblies.Test(i);
@@ -458,22 +493,50 @@ int MonoManager::ReloadAssembly(const DynamicBitSet& assemblies)
         if (!damage.empty())
         {
             ErrorString(("The script assembly " + relativePath + " is damaged: " + damage).c_str());
+            refused.push_back(AssemblyNameOfFile(m_AssemblyNames[i]));
             continue;
         }
         MonoImageOpenStatus status = MONO_IMAGE_OK;
-        MonoImage* image = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), 1, &status, 0,
-                                                               absolutePath.c_str());
-        if (image == nullptr || status != MONO_IMAGE_OK)
+        opened[i] = mono_image_open_from_data_with_name(bytes.data(), uint32_t(bytes.size()), 1, &status, 0,
+                                                        absolutePath.c_str());
+        if (opened[i] == nullptr || status != MONO_IMAGE_OK)
         {
             PrintConsole("Failed loading assembly %s\n", relativePath.c_str());
-            continue;
+            if (opened[i] != nullptr)
+                mono_image_close(opened[i]);
+            opened[i] = nullptr;
         }
+    }
+    for (bool changed = !refused.empty(); changed;)
+    {
+        changed = false;
+        for (size_t i = 0; i < opened.size(); ++i)
+        {
+            const std::string reference = opened[i] != nullptr ? FindReferenceTo(opened[i], refused) : std::string();
+            if (reference.empty())
+                continue;
+            ErrorString(("The script assembly " + JoinPath("Managed", m_AssemblyNames[i]) +
+                         " is not loaded: it refers to the refused assembly " + reference)
+                            .c_str());
+            mono_image_close(opened[i]);
+            opened[i] = nullptr;
+            refused.push_back(AssemblyNameOfFile(m_AssemblyNames[i]));
+            changed = true;
+        }
+    }
+    for (size_t i = 0; i < opened.size(); ++i)
+    {
+        if (opened[i] == nullptr)
+            continue;
+        const std::string relativePath = JoinPath("Managed", m_AssemblyNames[i]);
+        const std::string absolutePath = MakeAbsolutePath(relativePath);
         PrintConsole("Loading %s into Duzad Child Domain\n", absolutePath.c_str());
-        MonoAssembly* assembly = mono_assembly_load_from_full(image, absolutePath.c_str(), &status, 0);
+        MonoImageOpenStatus status = MONO_IMAGE_OK;
+        MonoAssembly* assembly = mono_assembly_load_from_full(opened[i], absolutePath.c_str(), &status, 0);
         if (assembly == nullptr)
         {
             PrintConsole("Failed loading assembly '%s'\n", relativePath.c_str());
-            mono_image_close(image);
+            mono_image_close(opened[i]);
             continue;
         }
         m_AssemblyImages[i] = mono_assembly_get_image(assembly);

@@ -1,10 +1,14 @@
 // The program on damaged input, as a user meets it: arcade runs headless as a
 // process of its own on a copy of the demo Data folder that playerdata writes,
-// with a damaged script assembly, damaged or missing shared assets, a folder
+// with a damaged script assembly (its metadata or one of its method bodies,
+// with or without a manifest to match), damaged or missing shared assets, a folder
 // given as the input file, or preference temporaries left by killed runs.
 // Every run must end by exiting (never by a signal), and report what is
 // wrong in the engine log, naming the file.
+#include "tests/Runtime/Mono/MethodBodyLocator.h"
+
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cctype>
@@ -219,6 +223,81 @@ TEST_F(BadInputTest, WithoutAManifestTheMetadataCheckStillRefusesTheDamage)
     const ProgramRun damaged = Arcade();
     ASSERT_TRUE(damaged.exited) << "ended by signal " << damaged.status << "\n" << damaged.output;
     EXPECT_EQ(Count(damaged.output, "The script assembly Managed/DovedArizez.dll is damaged: "), 1) << damaged.output;
+}
+
+// The manifest's line for the assembly, rewritten to its new bytes: damage
+// that the manifest cannot see, as when the damage was there before the
+// manifest was written.
+void RewriteManifestEntry(const std::string& data, const std::string& relativePath, const std::string& bytes)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    ASSERT_EQ(EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr), 1);
+    std::string hex;
+    for (unsigned int i = 0; i < length; ++i)
+    {
+        hex += "0123456789abcdef"[digest[i] >> 4];
+        hex += "0123456789abcdef"[digest[i] & 15];
+    }
+    std::istringstream lines(ReadText(data + "/assemblies.manifest"));
+    std::string line, text;
+    int rewritten = 0;
+    while (std::getline(lines, line))
+    {
+        if (line.size() > relativePath.size() && line.compare(line.size() - relativePath.size() - 1,
+                                                              std::string::npos, " " + relativePath) == 0)
+        {
+            line = hex + " " + std::to_string(bytes.size()) + " " + relativePath;
+            ++rewritten;
+        }
+        text += line + "\n";
+    }
+    ASSERT_EQ(rewritten, 1) << "the manifest lists " << relativePath << " once";
+    WriteText(data + "/assemblies.manifest", text);
+}
+
+// One byte of a game script's method body: the row of the first call in the
+// game service listener's getter now lies far past the MemberRef table. The
+// manifest matches the new bytes, and the metadata tables are untouched:
+// only the walk of the method bodies sees it, and the player goes on without
+// the game's scripts as it does when their assembly is missing.
+TEST_F(BadInputTest, ADamagedMethodBodyRefusesItsAssemblyAndThePlayerGoesOn)
+{
+    const std::string relativePath = "Managed/ArcadeGame.dll";
+    const std::string path = data + "/" + relativePath;
+    std::string assembly = ReadText(path);
+    fs::remove(path);
+    const ProgramRun missing = Arcade();
+    ASSERT_TRUE(missing.exited) << "ended by signal " << missing.status << "\n" << missing.output;
+
+    MethodBodyLocation body;
+    ASSERT_TRUE(FindMethodBody(assembly, "GameCenterListener", "get_Instance", body));
+    // The getter loads its static field and calls the engine's test of it
+    // (after the debug build's nops).
+    size_t call = body.code;
+    while (call < body.code + body.codeSize && assembly[call] == 0)
+        ++call;
+    ASSERT_EQ(uint8_t(assembly[call]), 0x7E) << "ldsfld";
+    call += 5;
+    ASSERT_EQ(uint8_t(assembly[call]), 0x28) << "call";
+    ASSERT_EQ(uint8_t(assembly[call + 4]), 0x0A) << "of a MemberRef";
+    ASSERT_EQ(uint8_t(assembly[call + 3]), 0x00) << "whose row is below 65536";
+    assembly[call + 3] = char(0x6B);
+    const uint32_t row = uint32_t(uint8_t(assembly[call + 1])) | uint32_t(uint8_t(assembly[call + 2])) << 8 | 0x6B0000;
+    WriteText(path, assembly);
+    RewriteManifestEntry(data, relativePath, assembly);
+
+    const ProgramRun run = Arcade();
+    ASSERT_TRUE(run.exited) << "ended by signal " << run.status << "\n" << run.output;
+    EXPECT_EQ(run.status, missing.status) << run.output;
+    EXPECT_EQ(Count(run.output, "The script assembly " + relativePath +
+                                    " is damaged: method GameCenterListener.get_Instance, IL offset "),
+              1)
+        << run.output;
+    EXPECT_EQ(Count(run.output, " names row " + std::to_string(row) + " of table MemberRef, which has "), 1)
+        << run.output;
+    EXPECT_EQ(Count(run.output, "Loading script assembly \"" + relativePath + "\" failed!"), 1) << run.output;
+    EXPECT_EQ(Count(run.output, "Assertion at"), 0) << run.output;
 }
 
 class RandomAssemblyDamage : public BadInputTest, public ::testing::WithParamInterface<unsigned>

@@ -1,11 +1,14 @@
 // The script assemblies' manifest and the metadata check made before the
 // runtime sees an assembly: over the engine interface assembly the build
-// compiles, whole, cut short and damaged.
+// compiles, whole, cut short and damaged, and over a small assembly whose
+// method bodies are damaged one byte at a time.
 #include "Runtime/Mono/AssemblyManifest.h"
 #include "Runtime/Utilities/File.h"
+#include "tests/Runtime/Mono/MethodBodyLocator.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +19,13 @@ std::string EngineAssembly()
 {
     std::string bytes;
     EXPECT_TRUE(ReadWholeFile(DUZAD_TEST_ENGINE_DLL, bytes));
+    return bytes;
+}
+
+std::string MethodBodiesAssembly()
+{
+    std::string bytes;
+    EXPECT_TRUE(ReadWholeFile(DUZAD_TEST_METHOD_BODIES_DLL, bytes));
     return bytes;
 }
 
@@ -156,4 +166,115 @@ TEST(AssemblyMetadata, RandomDamageIsAnsweredWithoutStrayReads)
         refused += MetadataPasses(damaged, why) ? 0 : 1;
     }
     EXPECT_GT(refused, 0);
+}
+
+// The offset in the file of the first byte of a body's code equal to op; 0
+// when there is none. The fixture's bodies are small enough for the first
+// such byte to be the instruction itself, which each row's expected message
+// confirms.
+size_t FirstOpcode(const std::string& assembly, const MethodBodyLocation& body, uint8_t op)
+{
+    for (size_t at = body.code; at < body.code + body.codeSize; ++at)
+        if (uint8_t(assembly[at]) == op)
+            return at;
+    return 0;
+}
+
+TEST(AssemblyMethodBodies, EachDamagedBodyIsNamedWithItsMethodOffsetAndFault)
+{
+    const std::string assembly = MethodBodiesAssembly();
+    std::string why;
+    ASSERT_TRUE(MetadataPasses(assembly, why)) << why;
+
+    // Where a row changes a byte: a function of the method's body.
+    typedef std::function<size_t(const MethodBodyLocation&)> Where;
+    auto opcode = [&](uint8_t op, size_t plus) {
+        return Where([&assembly, op, plus](const MethodBodyLocation& body) {
+            const size_t at = FirstOpcode(assembly, body, op);
+            return at == 0 ? 0 : at + plus;
+        });
+    };
+    auto header = [](size_t plus) { return Where([plus](const MethodBodyLocation& body) { return body.header + plus; }); };
+    auto clauses = [](size_t plus) {
+        return Where([plus](const MethodBodyLocation& body) { return body.extraSections + plus; });
+    };
+    struct Row
+    {
+        const char* what;
+        const char* method;
+        Where where;
+        uint8_t value;
+        std::string why; // the message starts with it
+    };
+    const Row rows[] = {
+        // Tokens: the table an instruction may name, and rows that exist.
+        {"call's row past its table", "Calls", opcode(0x28, 3), 0x6B,
+         "method MethodBodies.Calls, IL offset 0x0006: call 0x0A6B0001 names row 7012353 of table MemberRef, which has "},
+        {"call naming a field", "Calls", opcode(0x28, 4), 0x04,
+         "method MethodBodies.Calls, IL offset 0x0006: call 0x04000001 names table Field, not a method"},
+        {"call naming no table", "Calls", opcode(0x28, 4), 0x6B,
+         "method MethodBodies.Calls, IL offset 0x0006: call 0x6B000001 names no table, not a method"},
+        {"call of row 0", "Calls", opcode(0x28, 1), 0x00,
+         "method MethodBodies.Calls, IL offset 0x0006: call 0x0A000000 names row 0 of table MemberRef"},
+        {"ldstr past the user strings", "Calls", opcode(0x72, 3), 0x6B,
+         "method MethodBodies.Calls, IL offset 0x0001: ldstr 0x706B0001 names no string of the user string heap"},
+        {"ldfld naming a type", "Fields", opcode(0x7B, 4), 0x01,
+         "method MethodBodies.Fields, IL offset 0x0002: ldfld 0x01000002 names table TypeRef, not a field"},
+        {"ldsfld's row past its table", "Fields", opcode(0x7E, 3), 0x01,
+         "method MethodBodies.Fields, IL offset 0x0007: ldsfld 0x04010001 names row 65537 of table Field, which has "},
+        // Branches: targets inside the code, on an instruction's start.
+        {"switch target past the code", "Branches", opcode(0x45, 6), 0x7F,
+         "method MethodBodies.Branches, IL offset 0x0002: the branch targets offset 0x7F1C, outside the code"},
+        {"br into an instruction", "Branches", opcode(0x38, 1), 0x23,
+         "method MethodBodies.Branches, IL offset 0x0017: the branch targets offset 0x003F, inside an instruction"},
+        {"br before the code", "Branches", opcode(0x38, 4), 0x80,
+         "method MethodBodies.Branches, IL offset 0x0017: the branch targets a place outside the code"},
+        {"switch count past the code", "Branches", opcode(0x45, 4), 0x10,
+         "method MethodBodies.Branches, IL offset 0x0002: the switch's 268435460 targets run past the end of the code"},
+        // Instructions: known opcodes whose operands end inside the code.
+        {"no such opcode", "Seven", opcode(0x1D, 0), 0x24,
+         "method MethodBodies.Seven, IL offset 0x0001: opcode 0x24 is no instruction"},
+        {"no such two-byte opcode", "Seven", opcode(0x0A, 0), 0xFE,
+         "method MethodBodies.Seven, IL offset 0x0002: opcode 0xFE38 is no instruction"},
+        {"operand past the code", "Calls", opcode(0x2A, 0), 0x20,
+         "method MethodBodies.Calls, IL offset 0x000B: the operand of opcode 0x20 runs past the end of the code"},
+        // Headers: their kind, the code within the image's section, locals.
+        {"neither tiny nor fat", "Calls", header(0), 0x31,
+         "method MethodBodies.Calls: its body header 0x31 is neither a tiny nor a fat header"},
+        {"fat code past the section", "Guarded", header(7), 0x40,
+         "method MethodBodies.Guarded: its code of 1073741858 bytes runs past the end of the image's section"},
+        {"fat header of another size", "Guarded", header(1), 0x40,
+         "method MethodBodies.Guarded: its fat body header gives a size of 16 bytes, not 12"},
+        {"empty tiny body", "Calls", header(0), 0x02, "method MethodBodies.Calls: its body has no code"},
+        {"locals' signature past its table", "Guarded", header(10), 0x6B,
+         "method MethodBodies.Guarded: its local variables' signature 0x116B0002 is no row of table StandAloneSig"},
+        {"locals' signature of another table", "Guarded", header(11), 0x02,
+         "method MethodBodies.Guarded: its local variables' signature 0x02000002 is no row of table StandAloneSig"},
+        // Exception clauses: their section, kind, blocks and class.
+        {"unknown section kind", "Guarded", clauses(0), 0x02,
+         "method MethodBodies.Guarded: its extra data section is of unknown kind 0x02"},
+        {"partial clause", "Guarded", clauses(1), 0x11,
+         "method MethodBodies.Guarded: its exception table's size 17 holds no whole clauses"},
+        {"unknown clause kind", "Guarded", clauses(4), 0x03,
+         "method MethodBodies.Guarded: exception clause 1 is of unknown kind 3"},
+        {"protected block past the code", "Guarded", clauses(8), 0x7F,
+         "method MethodBodies.Guarded: exception clause 1's protected block does not lie on the body's instructions"},
+        {"handler inside an instruction", "Guarded", clauses(9), 0x0C,
+         "method MethodBodies.Guarded: exception clause 1's handler does not lie on the body's instructions"},
+        {"catch class past its table", "Guarded", clauses(14), 0x6B,
+         "method MethodBodies.Guarded: exception clause 1's class 0x016B0003 names row 7012355 of table TypeRef"},
+        {"catch class of a method", "Guarded", clauses(15), 0x06,
+         "method MethodBodies.Guarded: exception clause 1's class 0x06000003 is not a type token"},
+    };
+    for (const Row& row : rows)
+    {
+        MethodBodyLocation body;
+        ASSERT_TRUE(FindMethodBody(assembly, "MethodBodies", row.method, body)) << row.what;
+        const size_t at = row.where(body);
+        ASSERT_TRUE(at != 0 && at < assembly.size()) << row.what;
+        std::string damaged = assembly;
+        damaged[at] = char(row.value);
+        EXPECT_FALSE(MetadataPasses(damaged, why)) << row.what;
+        EXPECT_EQ(why.substr(0, row.why.size()), row.why) << row.what;
+    }
 }

@@ -4,10 +4,13 @@
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoUtility.h"
+#include "Runtime/Utilities/File.h"
 #include "Runtime/Utilities/Log.h"
+#include "tests/Runtime/Mono/MethodBodyLocator.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 
 using namespace monotest;
@@ -49,6 +52,42 @@ TEST_F(MonoManagerReload, BytesThatAreNoAssemblyAreReportedAndGiveOne)
     EXPECT_TRUE(log.Contains("Reload Assembly may not be called multiple times in the player"));
     EXPECT_EQ(manager.GetAssemblyImage(3), nullptr);
     EXPECT_NE(manager.GetEngineImage(), nullptr) << "the engine assembly still loads";
+}
+
+// A refused assembly stays out of the runtime even where another assembly
+// refers to it: the runtime would otherwise load the refused file itself when
+// it resolves the reference, and compile the damaged body.
+TEST_F(MonoManagerReload, AnAssemblyReferringToARefusedOneIsRefusedToo)
+{
+    const std::string folder = GetStartup().managedFolder;
+    std::string bodies, uses;
+    ASSERT_TRUE(ReadWholeFile(DUZAD_TEST_METHOD_BODIES_DLL, bodies));
+    ASSERT_TRUE(ReadWholeFile(DUZAD_TEST_USES_METHOD_BODIES_DLL, uses));
+    MethodBodyLocation body;
+    ASSERT_TRUE(FindMethodBody(bodies, "MethodBodies", "Calls", body));
+    // The call's row, past the MemberRef table.
+    const size_t call = bodies.find('\x28', body.code);
+    ASSERT_LT(call, body.code + body.codeSize);
+    bodies[call + 3] = char(0x6B);
+    WriteFile(folder + "/MethodBodies.dll", bodies);
+    WriteFile(folder + "/UsesMethodBodies.dll", uses);
+
+    MonoManager& manager = GetMonoManager();
+    manager.GetAssemblyNames() = {"DovedArizez.dll", "Missing1.dll", "Missing2.dll", "UsesMethodBodies.dll",
+                                  "MethodBodies.dll"};
+    LogCapture log;
+    EXPECT_EQ(manager.ReloadAssembly(manager.GetAvailableAssemblies()), MonoManager::kReloadSomeAssembliesFailed);
+    EXPECT_TRUE(log.Contains("The script assembly Managed/MethodBodies.dll is damaged: method MethodBodies.Calls, "
+                             "IL offset 0x0006: call 0x0A6B"));
+    EXPECT_TRUE(log.Contains("The script assembly Managed/UsesMethodBodies.dll is not loaded: it refers to the "
+                             "refused assembly MethodBodies"))
+        << "listed before the assembly it refers to";
+    EXPECT_TRUE(log.Contains("Loading script assembly \"Managed/UsesMethodBodies.dll\" failed!"));
+    EXPECT_EQ(manager.GetAssemblyImage(3), nullptr);
+    EXPECT_EQ(manager.GetAssemblyImage(4), nullptr);
+    EXPECT_NE(manager.GetEngineImage(), nullptr) << "the engine assembly still loads";
+    std::remove((folder + "/MethodBodies.dll").c_str());
+    std::remove((folder + "/UsesMethodBodies.dll").c_str());
 }
 
 TEST_F(MonoManagerReload, MissingEngineAssemblyGivesTwoAndEmptyTables)
