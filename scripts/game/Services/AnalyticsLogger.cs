@@ -16,10 +16,9 @@ public static class AnalyticsLogger
     const string kPairFormat = "{0}={1}";
     const string kPairSeparator = ", ";
 
-    // Writes each call to the engine log. The application controller sets it
-    // from GameCatalog.EchoAnalytics when it starts; until then the calls of
-    // a host without the controller (the tests, the demo) are echoed.
-    public static bool EchoEnabled = true;
+    // Writes each call to the engine log. Off until the application
+    // controller copies GameCatalog.EchoAnalytics into it when it starts.
+    public static bool EchoEnabled = false;
 
     // The session key is a credential: the echo names it only as "<key>".
     public static void StartSession()

@@ -18,10 +18,6 @@ public static class GameIds
     public static string CabinetPlayTimeEvent { get { return gamePrefix + "_play_time"; } }
     public static string CoinEvent { get { return gamePrefix + "_coin"; } }
 
-    // The end of a game, as a cabinet detects it, with the title's own
-    // parameters.
-    public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
-
     // The pause menu: opened and closed by the pause button and the pause
     // toggle, and the time it stays open (timed).
     public static string PauseButtonOpenEvent { get { return gamePrefix + "_pause_button_open"; } }
@@ -53,6 +49,7 @@ public static class GameIds
     public static string MenuRateEvent { get { return gamePrefix + "_menu_rate"; } }
     public static string MenuCloseEvent { get { return gamePrefix + "_menu_close"; } }
 
-    // The details two cabinets report with key and value lists.
-    public static string CabinetDetailsEvent { get { return gamePrefix + "_details"; } }
+    // The end of a game as the two cabinets that watch for it report it,
+    // with the title's own key and value lists.
+    public static string GameOverEvent { get { return gamePrefix + "_game_over"; } }
 }

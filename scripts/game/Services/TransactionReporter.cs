@@ -1,17 +1,12 @@
 // Reports purchases to the second analytics package. Native code addresses
 // it by its object's name, which it sets to its own class name, with one
 // message whose text is an item identifier and a value joined by '|'.
-using System;
 using System.Globalization;
 using DovedArizez;
 
 public class TransactionReporter : MonoBehaviour
 {
     const char kSeparator = '|';
-
-    // Transaction identifiers come from a generator of their own, seeded
-    // once, so the engine's shared random sequence is left alone.
-    static readonly System.Random identifiers = new System.Random();
 
     void Awake() { gameObject.name = GetType().Name; }
 
@@ -27,7 +22,10 @@ public class TransactionReporter : MonoBehaviour
         double value;
         if (!double.TryParse(parts[1], NumberStyles.Float, CultureInfo.InvariantCulture, out value))
             value = 0.0;
-        int id = identifiers.Next(0, int.MaxValue);
+        // The identifier is drawn from the engine's generator, seeded with
+        // the frame count: 0 to 2147483646.
+        Random.seed = Time.frameCount;
+        int id = Random.Range(0, int.MaxValue);
         AnalyticsPackageSession.ReportTransaction(id, parts[0], 1, value);
     }
 }

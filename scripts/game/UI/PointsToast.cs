@@ -1,8 +1,8 @@
 // The numbers of a points toast. The screen manager hands it the points a
-// game brought as the two halves of their 64-bit value (low, then high);
-// the first label shows those points whole and the second the player's new
-// total, which the achievement manager has already counted them into. The
-// high half alone means nothing to a player and is not shown.
+// game brought as one 64-bit value in two halves, low word first, then high
+// word; the first label shows those points whole and the second the player's
+// new total, which the achievement manager has already counted them into.
+// The high word alone means nothing to a player and is never shown.
 using System.Globalization;
 using DovedArizez;
 
@@ -10,16 +10,16 @@ public class PointsToast : MonoBehaviour
 {
     public SpriteText firstText;
     public SpriteText secondText;
-    public int first;
-    public int second;
+    public int pointsLow;
+    public int pointsHigh;
 
     // The points the two halves make.
-    public long Points { get { return ((long)second << 32) | (uint)first; } }
+    public long Points { get { return ((long)pointsHigh << 32) | (uint)pointsLow; } }
 
-    public void SetPoints(int a, int b)
+    public void SetPoints(int low, int high)
     {
-        first = a;
-        second = b;
+        pointsLow = low;
+        pointsHigh = high;
         if (firstText != null)
             firstText.Text = Points.ToString(CultureInfo.InvariantCulture);
         if (secondText != null)

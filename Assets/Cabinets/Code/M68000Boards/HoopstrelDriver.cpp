@@ -158,7 +158,9 @@ void HoopstrelDriver::RedrawSprites()
     {
         const uint8_t* entry = memory + kSpriteList + 8 * k;
         const int y = entry[1];
-        // y = 0 marks an unused entry; y = 1 would start at or below the buffer.
+        // y = 0 marks an unused entry. y = 1 would start at row 512, one past
+        // the buffer: wrapped it would fall wholly into rows 0-31, which the
+        // foreground never shows, so it is skipped like y = 0.
         if (y == 0 || 514 - 2 * y >= 512)
             continue;
         const int attributes = entry[3];

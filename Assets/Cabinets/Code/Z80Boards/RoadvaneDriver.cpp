@@ -36,9 +36,13 @@ constexpr std::array<uint8_t, kKindCodes> BuildKindTable()
 constexpr std::array<uint8_t, kKindCodes> kKindTable = BuildKindTable();
 
 // The board's RAM as the game expects to find it at power-on: all zero (its
-// settings at their defaults, no initials entered) except the default
-// high-score table, ten scores from 20000 down to 11000 in steps of 1000,
-// highest first, each as 4 BCD bytes, most significant first.
+// settings at their defaults) except the default high-score table: ten
+// scores from 20000 down to 11000 in steps of 1000, highest first, each as 4
+// BCD bytes, most significant first, each with its three initials.
+constexpr char kDefaultInitials[RoadvaneDriver::kHighScoreRecords][4] = {
+    "RJV", "TED", "AMY", "KIM", "LOU", "MAX", "NED", "OLA", "PAM", "SAM",
+};
+
 constexpr std::array<uint8_t, RoadvaneDriver::kRamImageBytes> BuildRamImage()
 {
     std::array<uint8_t, RoadvaneDriver::kRamImageBytes> image{};
@@ -48,6 +52,9 @@ constexpr std::array<uint8_t, RoadvaneDriver::kRamImageBytes> BuildRamImage()
         const int offset = RoadvaneDriver::kScores - RoadvaneDriver::kRam + 4 * i;
         image[offset + 1] = static_cast<uint8_t>(thousands / 10);
         image[offset + 2] = static_cast<uint8_t>((thousands % 10) << 4);
+        for (int k = 0; k < 3; ++k)
+            image[RoadvaneDriver::kInitials - RoadvaneDriver::kRam + 3 * i + k] =
+                static_cast<uint8_t>(kDefaultInitials[i][k]);
     }
     return image;
 }

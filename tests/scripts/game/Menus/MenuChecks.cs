@@ -46,7 +46,7 @@ public class MenuChecks : MonoBehaviour
         () => GameIds.MenuInsertCoinEvent, () => GameIds.MenuOptionsEvent, () => GameIds.MenuFirstOptionEvent,
         () => GameIds.MenuFirstOptionConfirmEvent, () => GameIds.MenuHelpEvent, () => GameIds.MenuSecondOptionEvent,
         () => GameIds.MenuSecondOptionConfirmEvent, () => GameIds.MenuShareEvent, () => GameIds.MenuRateEvent,
-        () => GameIds.MenuCloseEvent, () => GameIds.CabinetDetailsEvent,
+        () => GameIds.MenuCloseEvent, () => GameIds.GameOverEvent,
     };
 
     // One row: the handler, the hall around it ("-" none, "G" guided, "F"

@@ -42,6 +42,8 @@ public class MenusProbe : MonoBehaviour
         }
         live = this;
         DontDestroyOnLoad(gameObject);
+        // The checks read the analytics calls back from their echo lines.
+        AnalyticsLogger.EchoEnabled = true;
     }
 
     void Update()

@@ -15,6 +15,10 @@ public class PointsRig : MonoBehaviour
 {
     AchievementManager manager;
 
+    // The tests read the analytics calls back from their echo lines, which
+    // the application controller would otherwise switch on from its settings.
+    void Awake() { AnalyticsLogger.EchoEnabled = true; }
+
     // A fresh service (its file in a temporary folder), empty preferences,
     // the local player named (none for ""), and the manager and listener
     // awake with the sign-in answered.

@@ -102,4 +102,31 @@ public class ServicesFixture : MonoBehaviour
         bool nullType = GameCatalog.GetGameDef(null, out def);
         return missing + " " + nullType + " " + GameCatalog.GetHallStartIndex();
     }
+
+    // Hands each message text to a transaction reporter within this one
+    // frame; answers its object's name, then per new report
+    // "<item>=<value>#<id>", and last "same" when every report carries the
+    // identifier that the frame count seeds, or "differ".
+    public string Transactions(string joined)
+    {
+        GameObject host = new GameObject("Reporter");
+        TransactionReporter reporter = host.AddComponent(typeof(TransactionReporter)) as TransactionReporter;
+        int before = AnalyticsPackageSession.Transactions.Count;
+        foreach (string text in joined.Split('\n'))
+            reporter.OnTransaction(text == "<null>" ? null : text);
+        reporter.OnTransaction(null);
+        DovedArizez.Random.seed = Time.frameCount;
+        int seeded = DovedArizez.Random.Range(0, int.MaxValue);
+        string shown = host.name;
+        bool same = true;
+        for (int i = before; i < AnalyticsPackageSession.Transactions.Count; ++i)
+        {
+            AnalyticsPackageSession.Transaction t = AnalyticsPackageSession.Transactions[i];
+            shown += " " + t.item + "=" + t.value.ToString("R", CultureInfo.InvariantCulture) + "x" +
+                     t.quantity.ToString(CultureInfo.InvariantCulture);
+            same = same && t.id == seeded;
+        }
+        DestroyImmediate(host);
+        return shown + (same ? " same" : " differ");
+    }
 }

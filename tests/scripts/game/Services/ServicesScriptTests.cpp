@@ -230,4 +230,15 @@ TEST_F(ServicesTest, WritingAShorterFileLeavesNoOldTailAndLookupsReportNotFound)
     std::filesystem::remove(path);
     EXPECT_EQ(CallText(*fixture, "Lookups"), "False False 8");
 }
+// A purchase message is "item|value": anything else reports nothing, a value
+// that is no number is worth 0. The identifier comes from the engine's
+// generator seeded with the frame count, so every report of one frame
+// carries the same one.
+TEST_F(ServicesTest, TransactionMessagesReportItemAndValueUnderTheFramesIdentifier)
+{
+    const std::string messages = "gems|1.99\ncoins|abc\nno separator\na|b|c\n|0.5\n<null>";
+    EXPECT_EQ(CallText(*fixture, "Transactions", {Text(messages)}),
+              "TransactionReporter gems=1.99x1 coins=0x1 =0.5x1 same");
+}
 } // namespace
+

@@ -64,6 +64,8 @@ protected:
         ClearReports();
         Fake_ClearCallLog();
         Fake_SetInitializeResult(1);
+        // The checks read analytics calls back from their echo lines.
+        ASSERT_NE(AddScript(go, "AnalyticsEchoSwitch", "Echo"), nullptr);
         std::memset(zeros, 0, sizeof zeros);
         Fake_WriteHighScoreBytes(0, zeros, kFakeHighScoreBytes);
         rom = std::filesystem::temp_directory_path() / ("fake-cabinet-rom-" + std::to_string(::getpid()) + ".bin");

@@ -273,3 +273,10 @@ public class ControllerProbe : MonoBehaviour
                   (reader.WentDown(input) ? 1 : 0));
     }
 }
+
+// The analytics echo switched on, as the application controller does from
+// its settings: the checks read analytics calls back from their echo lines.
+public class AnalyticsEchoSwitch : MonoBehaviour
+{
+    void Awake() { AnalyticsLogger.EchoEnabled = true; }
+}

@@ -321,6 +321,19 @@ TEST_F(DunvarraTest, MotionObjectsFollowLinksOnceAndShowThePlayfieldThroughPixel
     EXPECT_EQ(FramePixel(335, 10), dunvarra::ConvertColour(0xF104)) << "clipped at the right edge";
 }
 
+// The loaders take the length the cabinet passes with each image: an image
+// shorter than its area is never read past its end (the sanitizer build
+// catches a read beyond these heap blocks), whatever the loader answers.
+TEST(DunvarraEntryPoints, ShortImagesAreReadOnlyWithinTheirLength)
+{
+    void* handle = Dunvarra_Initialize(336, 240);
+    ASSERT_NE(handle, nullptr);
+    std::vector<uint8_t> eeprom(100, 0x11), program(0x1000, 0x22);
+    EXPECT_LE(Dunvarra_InitializeEEROM(handle, eeprom.data(), static_cast<int>(eeprom.size())), 1);
+    EXPECT_LE(Dunvarra_InitializeFixedCPU(handle, program.data(), static_cast<int>(program.size()), 0), 1);
+    Dunvarra_Dispose(handle);
+}
+
 TEST(DunvarraEntryPoints, NullHandlesAndRefusedImages)
 {
     uint8_t bytes[256] = {};

@@ -239,7 +239,10 @@ TEST_F(Roadvane, HighScoresAndTheFactoryRamImage)
     {
         const int score = table[7 * i] | (table[7 * i + 1] << 8) | (table[7 * i + 2] << 16) | (table[7 * i + 3] << 24);
         EXPECT_EQ(score, 20000 - 1000 * i) << "record " << i;
+        for (int k = 4; k < 7; ++k)
+            EXPECT_TRUE(table[7 * i + k] >= 'A' && table[7 * i + k] <= 'Z') << "record " << i << " initial " << k - 4;
     }
+    EXPECT_EQ(std::vector<uint8_t>(table + 4, table + 7), (std::vector<uint8_t>{'R', 'J', 'V'}));
     EXPECT_EQ(driver.memory[0xF46A + 1], 0x02);
     EXPECT_EQ(driver.memory[0xF46A + 2], 0x00);
     EXPECT_EQ(driver.memory[0xF46A + 4 * 9 + 1], 0x01);

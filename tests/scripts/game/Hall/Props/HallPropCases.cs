@@ -27,6 +27,10 @@ public class HallPropCases : MonoBehaviour
 
     static string F(float v) { return v.ToString("G9", CultureInfo.InvariantCulture); }
 
+    // The tests read the analytics calls back from their echo lines, which
+    // the application controller would otherwise switch on from its settings.
+    void Awake() { AnalyticsLogger.EchoEnabled = true; }
+
     public void MakeSign()
     {
         sign = new GameObject("Sign");

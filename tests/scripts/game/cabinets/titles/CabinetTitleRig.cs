@@ -17,6 +17,10 @@ public class CabinetTitleRig : MonoBehaviour
 
     EmuGameBase Cabinet() { return GetComponent(typeof(EmuGameBase)) as EmuGameBase; }
 
+    // The tests read the analytics calls back from their echo lines, which
+    // the application controller would otherwise switch on from its settings.
+    void Awake() { AnalyticsLogger.EchoEnabled = true; }
+
     public void AddServices(string playerKey)
     {
         if (!AchievementManager.Instance)
