@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -28,12 +30,39 @@ struct ChildProgramResult
     bool ExitedCleanly() const { return started && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
+// A run that ends on what it waits for rather than on a number of frames:
+// work that takes real time (downloads, threads, sockets) finishes after any
+// count of simulated frames, more of them the busier the machine is. The
+// program runs with a generous frame limit; once `done` answers true (it is
+// asked every 20 ms while the program runs) the file `file` is created, and
+// the program's probe, which looks for that file each frame, quits as a
+// script's quit does.
+struct ChildProgramStop
+{
+    std::function<bool()> done;
+    std::filesystem::path file;
+};
+
+// Whether the output file holds a line containing `text` (the program's log
+// lines are written whole, so a line that is there is complete).
+inline bool OutputHasLine(const std::filesystem::path& output, const std::string& text)
+{
+    std::ifstream in(output, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 // Starts args[0] with args, this process's environment with `variables` set
 // over it, standard output and error into `output`; kills it once
-// `timeoutSeconds` have passed.
+// `timeoutSeconds` have passed. With a stop, creates its file once its
+// condition holds.
 inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
                                           const std::map<std::string, std::string>& variables,
-                                          const std::filesystem::path& output, int timeoutSeconds)
+                                          const std::filesystem::path& output, int timeoutSeconds,
+                                          const ChildProgramStop* stop = nullptr)
 {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e)
@@ -55,6 +84,11 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
     ChildProgramResult result;
     if (args.empty())
         return result;
+    if (stop != nullptr)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(stop->file, ignored);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -66,8 +100,14 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
         return result;
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    bool stopped = false;
     while (waitpid(pid, &result.status, WNOHANG) == 0)
     {
+        if (stop != nullptr && !stopped && stop->done())
+        {
+            std::ofstream(stop->file) << "stop\n";
+            stopped = true;
+        }
         if (std::chrono::steady_clock::now() > deadline)
         {
             kill(pid, SIGKILL);

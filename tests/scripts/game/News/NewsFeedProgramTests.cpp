@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -151,7 +152,7 @@ protected:
     // Runs arcade headless; the environment adds to the test's own. The
     // output (standard output and error) is returned.
     std::string Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
-                    int* status = nullptr)
+                    int* status = nullptr, const std::function<bool()>& done = nullptr)
     {
         std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--data", data.string(), "--prefs",
                                          (work / "prefs.json").string()};
@@ -166,7 +167,10 @@ protected:
         for (const auto& [name, value] : env)
             variables[name] = value;
         const fs::path output = work / "output.txt";
-        const ChildProgramResult run = RunChildProgram(args, variables, output, 120);
+        ChildProgramStop stop{done, work / "stop"};
+        if (done)
+            variables["NEWS_STOP_FILE"] = stop.file.string();
+        const ChildProgramResult run = RunChildProgram(args, variables, output, 120, done ? &stop : nullptr);
         EXPECT_TRUE(run.started) << "cannot start " << args[0];
         if (!run.started)
             return "";
@@ -418,8 +422,15 @@ TEST_F(NewsProgramTest, AResumeAtTheHallWithTheResetKeyDeletesEveryPreferenceAnd
     WritePrefs({{"resetAllPreferences", {{"type", "int"}, {"value", 1}}},
                 {"probeMarker", {{"type", "string"}, {"value", "old"}}}});
     WriteFile(work / "input.txt", "60 pause\n64 resume\n");
-    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "140", "--input", (work / "input.txt").string()},
-                                {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}});
+    // The refresh's downloads take real time: the run ends once the server
+    // has answered the second round, within a frame limit no busy machine
+    // reaches first.
+    const std::string out =
+        Run({"--frame-time", "0.0166667", "--frames", "6000", "--input", (work / "input.txt").string()},
+            {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}}, nullptr, [&] {
+                return Requests(server, "/hall.xml") >= 2 && Requests(server, "/pictures/shared.png") >= 2 &&
+                       Requests(server, "/news.xml") >= 2;
+            });
     const nlohmann::json values = Prefs()["values"];
     EXPECT_FALSE(values.contains("probeMarker")) << values.dump();
     EXPECT_FALSE(values.contains("resetAllPreferences")) << values.dump();

@@ -17,7 +17,8 @@
 //             at frame 4) and checks that the movie list wraps and skips
 //             empty entries
 // Always: each OnApplicationPause, each level load, and with NEWS_DT the
-// frame's Time.deltaTime.
+// frame's Time.deltaTime. With NEWS_STOP_FILE the probe quits the frame it
+// finds that file, which the test creates once what it waits for happened.
 using System;
 using System.Globalization;
 using System.Text;
@@ -100,6 +101,12 @@ public class NewsProbe : MonoBehaviour
     void Update()
     {
         ++frame;
+        string stop = Env("NEWS_STOP_FILE", "");
+        if (stop != "" && System.IO.File.Exists(stop))
+        {
+            Print("stop");
+            Application.Quit();
+        }
         if (Env("NEWS_DT", "") != "")
             Print("dt " + Time.deltaTime.ToString("0.0000000", CultureInfo.InvariantCulture));
         if (mode == "feed" && frame == int.Parse(Env("NEWS_OFFER", "0"), CultureInfo.InvariantCulture))
