@@ -30,16 +30,17 @@ struct ChildProgramResult
     bool ExitedCleanly() const { return started && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
-// A run that ends on what it waits for rather than on a number of frames:
-// work that takes real time (downloads, threads, sockets) finishes after any
-// count of simulated frames, more of them the busier the machine is. The
-// program runs with a generous frame limit; once `done` answers true (it is
-// asked every 20 ms while the program runs) the file `file` is created, and
-// the program's probe, which looks for that file each frame, quits as a
-// script's quit does.
-struct ChildProgramStop
+// A run that goes on from what it waits for rather than from a number of
+// frames: work that takes real time (downloads, threads, sockets) finishes
+// after any count of simulated frames, more of them the busier the machine
+// is. The program runs with a generous frame limit, and its probe looks for
+// files each frame: once a step's `when` answers true (asked every 20 ms
+// while the program runs, each step after the one before it) the step's
+// `file` is created, and the probe acts on it (the last step's file tells
+// it to quit, as a script's quit does).
+struct ChildProgramStep
 {
-    std::function<bool()> done;
+    std::function<bool()> when;
     std::filesystem::path file;
 };
 
@@ -57,12 +58,12 @@ inline bool OutputHasLine(const std::filesystem::path& output, const std::string
 
 // Starts args[0] with args, this process's environment with `variables` set
 // over it, standard output and error into `output`; kills it once
-// `timeoutSeconds` have passed. With a stop, creates its file once its
-// condition holds.
+// `timeoutSeconds` have passed. Creates the steps' files as their conditions
+// hold, in order.
 inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
                                           const std::map<std::string, std::string>& variables,
                                           const std::filesystem::path& output, int timeoutSeconds,
-                                          const ChildProgramStop* stop = nullptr)
+                                          const std::vector<ChildProgramStep>& steps = {})
 {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e)
@@ -84,10 +85,10 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
     ChildProgramResult result;
     if (args.empty())
         return result;
-    if (stop != nullptr)
+    for (const ChildProgramStep& step : steps)
     {
         std::error_code ignored;
-        std::filesystem::remove(stop->file, ignored);
+        std::filesystem::remove(step.file, ignored);
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -100,14 +101,11 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
         return result;
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
-    bool stopped = false;
+    size_t step = 0;
     while (waitpid(pid, &result.status, WNOHANG) == 0)
     {
-        if (stop != nullptr && !stopped && stop->done())
-        {
-            std::ofstream(stop->file) << "stop\n";
-            stopped = true;
-        }
+        if (step < steps.size() && steps[step].when())
+            std::ofstream(steps[step++].file) << "go\n";
         if (std::chrono::steady_clock::now() > deadline)
         {
             kill(pid, SIGKILL);

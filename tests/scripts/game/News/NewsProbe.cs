@@ -17,8 +17,11 @@
 //             at frame 4) and checks that the movie list wraps and skips
 //             empty entries
 // Always: each OnApplicationPause, each level load, and with NEWS_DT the
-// frame's Time.deltaTime. With NEWS_STOP_FILE the probe quits the frame it
-// finds that file, which the test creates once what it waits for happened.
+// frame's Time.deltaTime. The test creates NEWS_OFFER_FILE and
+// NEWS_STOP_FILE (when it names them) once what it waits for happened: in
+// feed mode the probe asks for the news the frame it finds the first, as at
+// NEWS_OFFER; it reports the feed (in feed mode) and quits the frame it
+// finds the second.
 using System;
 using System.Globalization;
 using System.Text;
@@ -30,6 +33,7 @@ public class NewsProbe : MonoBehaviour
     int frame;
     string mode = "";
     int report = 200;
+    bool offered, stopped;
 
     static string Env(string name, string fallback)
     {
@@ -101,10 +105,20 @@ public class NewsProbe : MonoBehaviour
     void Update()
     {
         ++frame;
-        string stop = Env("NEWS_STOP_FILE", "");
-        if (stop != "" && System.IO.File.Exists(stop))
+        string offerFile = Env("NEWS_OFFER_FILE", "");
+        if (mode == "feed" && !offered && offerFile != "" && System.IO.File.Exists(offerFile))
         {
+            offered = true;
+            AppMain.RequestNews(NewsFeedPhase.HallEntered);
+            Print("offered");
+        }
+        string stop = Env("NEWS_STOP_FILE", "");
+        if (!stopped && stop != "" && System.IO.File.Exists(stop))
+        {
+            stopped = true;
             Print("stop");
+            if (mode == "feed")
+                ReportFeed();
             Application.Quit();
         }
         if (Env("NEWS_DT", "") != "")
