@@ -150,9 +150,9 @@ protected:
     }
 
     // Runs arcade headless; the environment adds to the test's own. The
-    // output (standard output and error) is returned.
-    // With `offer`, the probe asks for the news once it holds (see FeedRun);
-    // with `done`, the probe quits once it holds.
+    // output (standard output and error) is returned. With `offer` the probe
+    // asks for the news once it holds (see FeedRunUntil), with `done` it
+    // quits once that holds.
     std::string Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
                     int* status = nullptr, const std::function<bool()>& done = nullptr,
                     const std::function<bool()>& offer = nullptr)
