@@ -15,7 +15,7 @@
 // A release function may push again; what it pushes waits for the next drain.
 //
 // The queue also keeps the records that live managed wrappers own (GUI style
-// records, curves). A wrapper still reachable when the process ends is never
+// records, curves, device keyboards). A wrapper still reachable when the process ends is never
 // finalised, and the runtime is not torn down, so its record would outlive
 // everything: Keep registers a record when its wrapper makes it, Forget takes
 // it back in the wrapper's cleanup, and the runtime's shutdown releases what
