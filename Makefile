@@ -35,10 +35,15 @@ build: configure
 test: build
 	cd $(BUILD) && SDL_AUDIODRIVER=dummy ctest --output-on-failure --timeout 1200 -j $(JOBS)
 
+# The managed runtime is never torn down, so what its own allocator holds at
+# exit is suppressed (tests/Runtime/Mono/lsan-mono.supp) for every process a
+# test starts: the programs a test's set-up runs (playerdata, arcade) inherit
+# these options; tests with options of their own name the same file.
 sanitize: deps
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DDUZAD_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=halt_on_error=1:detect_leaks=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/Runtime/Mono/lsan-mono.supp \
 		UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
 		ctest --output-on-failure --timeout 2400 -j $(JOBS)
 

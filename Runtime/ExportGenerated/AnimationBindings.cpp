@@ -159,13 +159,22 @@ const Keyframe* KeysOf(MonoArray* keys, int& r_count)
     return r_count > 0 ? mono_array_addr(keys, Keyframe, 0) : nullptr;
 }
 
+void FreeCurveOnMainThread(void* curve)
+{
+    AnimationCurveCalls::Cleanup(static_cast<AnimationCurve*>(curve));
+}
+
 void AnimationCurve_Init(MonoObject* self, MonoArray* keys)
 {
     if (self == nullptr)
         return;
     int count = 0;
     const Keyframe* first = KeysOf(keys, count);
-    HandleOf<AnimationCurve>(self) = AnimationCurveCalls::Init(first, count);
+    AnimationCurve* curve = AnimationCurveCalls::Init(first, count);
+    HandleOf<AnimationCurve>(self) = curve;
+    // Kept until Cleanup, so that the curves of wrappers alive at shutdown are
+    // freed by it.
+    GetMainThreadReleaseQueue().Keep(kMainThreadReleaseAnimationCurve, curve, FreeCurveOnMainThread);
 }
 
 void AnimationCurve_set_postWrapMode(MonoObject* self, int mode)
@@ -257,11 +266,6 @@ float AnimationCurve_Evaluate(MonoObject* self, float time)
     return AnimationCurveCalls::Evaluate(HandleOrRaise<AnimationCurve>(self), time);
 }
 
-void FreeCurveOnMainThread(void* curve)
-{
-    AnimationCurveCalls::Cleanup(static_cast<AnimationCurve*>(curve));
-}
-
 void AnimationCurve_Cleanup(MonoObject* self)
 {
     if (self == nullptr)
@@ -269,7 +273,9 @@ void AnimationCurve_Cleanup(MonoObject* self)
     AnimationCurve*& curve = HandleOf<AnimationCurve>(self);
     if (curve == nullptr)
         return;
-    GetMainThreadReleaseQueue().Push(kMainThreadReleaseAnimationCurve, curve, FreeCurveOnMainThread);
+    // A curve the shutdown released already is left alone.
+    if (GetMainThreadReleaseQueue().Forget(curve))
+        GetMainThreadReleaseQueue().Push(kMainThreadReleaseAnimationCurve, curve, FreeCurveOnMainThread);
     curve = nullptr;
 }
 

@@ -6,7 +6,11 @@
 // it: a style whose record is gone (0) raises NullReferenceException, never
 // reaches freed memory. Cleanup clears the field; the record itself is freed
 // on the main thread (the managed finaliser calls Cleanup on its own
-// thread, so there it only queues the release).
+// thread, so there it only queues the release). The release queue keeps
+// every record from Init to Cleanup, so the records of styles still alive
+// when the runtime shuts down (the skins' and the static styles) are freed
+// by the shutdown; a finaliser that runs after it finds its record gone from
+// the queue and leaves it alone.
 #include "Runtime/ExportGenerated/BindingUnits.h"
 #include "Runtime/ExportGenerated/GraphicsBindingHelpers.h"
 #include "Runtime/Filters/Misc/Font.h"
@@ -214,6 +218,8 @@ void GUIStyle_Cleanup(MonoObject* managed)
         return;
     void* record = reinterpret_cast<void*>(handle);
     handle = 0;
+    if (!GetMainThreadReleaseQueue().Forget(record))
+        return;
     if (Thread::CurrentThreadIsMainThread())
         FreeStyleRecord(record);
     else
@@ -226,8 +232,11 @@ void GUIStyle_Init(MonoObject* managed)
     if (managed == nullptr)
         RaiseNullException(managed);
     intptr_t& handle = StyleHandleField(managed);
-    if (handle == 0)
-        handle = reinterpret_cast<intptr_t>(new GUIStyle());
+    if (handle != 0)
+        return;
+    GUIStyle* record = new GUIStyle();
+    GetMainThreadReleaseQueue().Keep(kMainThreadReleaseGUIStyle, record, FreeStyleRecord);
+    handle = reinterpret_cast<intptr_t>(record);
 }
 
 } // namespace

@@ -33,6 +33,44 @@ size_t MainThreadReleaseQueue::GetPendingCount(MainThreadReleaseKind kind)
     return count;
 }
 
+void MainThreadReleaseQueue::Keep(MainThreadReleaseKind kind, void* handle, MainThreadReleaseFunction release)
+{
+    if (handle == nullptr || release == nullptr)
+        return;
+    MutexLock lock(m_Mutex);
+    m_Kept.emplace(handle, Entry{kind, handle, release});
+}
+
+bool MainThreadReleaseQueue::Forget(void* handle)
+{
+    MutexLock lock(m_Mutex);
+    return m_Kept.erase(handle) != 0;
+}
+
+size_t MainThreadReleaseQueue::ReleaseKept()
+{
+    std::unordered_map<void*, Entry> kept;
+    {
+        MutexLock lock(m_Mutex);
+        kept.swap(m_Kept);
+    }
+    for (const auto& [handle, entry] : kept)
+        entry.release(handle);
+    return kept.size();
+}
+
+size_t MainThreadReleaseQueue::GetKeptCount(MainThreadReleaseKind kind)
+{
+    MutexLock lock(m_Mutex);
+    if (kind == kMainThreadReleaseKindCount)
+        return m_Kept.size();
+    size_t count = 0;
+    for (const auto& [handle, entry] : m_Kept)
+        if (entry.kind == kind)
+            ++count;
+    return count;
+}
+
 MainThreadReleaseQueue& GetMainThreadReleaseQueue()
 {
     // Never destroyed: finalisers may still push while the process exits.

@@ -13,11 +13,23 @@
 //   GetMainThreadReleaseQueue().Drain();                                               // main thread
 //
 // A release function may push again; what it pushes waits for the next drain.
+//
+// The queue also keeps the records that live managed wrappers own (GUI style
+// records, curves, device keyboards). A wrapper still reachable when the process ends is never
+// finalised, and the runtime is not torn down, so its record would outlive
+// everything: Keep registers a record when its wrapper makes it, Forget takes
+// it back in the wrapper's cleanup, and the runtime's shutdown releases what
+// is still kept (ReleaseKept), after the last managed code ran.
+//
+//   GetMainThreadReleaseQueue().Keep(kMainThreadReleaseGUIStyle, record, FreeRecord); // the wrapper's init
+//   if (GetMainThreadReleaseQueue().Forget(record)) ...release or push it...           // the wrapper's cleanup
+//
 // Part of library Engine (it needs nothing of the runtime), so the player loop
 // can drain it.
 #pragma once
 
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "Runtime/Threads/Mutex.h"
@@ -49,6 +61,19 @@ public:
     // Entries waiting, of one kind or (kMainThreadReleaseKindCount) of all.
     size_t GetPendingCount(MainThreadReleaseKind kind = kMainThreadReleaseKindCount);
 
+    // Any thread. A null handle or function is ignored; a handle kept already
+    // stays as it was.
+    void Keep(MainThreadReleaseKind kind, void* handle, MainThreadReleaseFunction release);
+    // Any thread. True when the handle was kept, and is no longer: its owner
+    // releases it. False for a handle never kept or released by ReleaseKept
+    // already, which the caller must leave alone.
+    bool Forget(void* handle);
+    // Main thread, once no managed code runs any more: releases every record
+    // still kept; returns how many.
+    size_t ReleaseKept();
+    // Records kept, of one kind or (kMainThreadReleaseKindCount) of all.
+    size_t GetKeptCount(MainThreadReleaseKind kind = kMainThreadReleaseKindCount);
+
 private:
     struct Entry
     {
@@ -58,6 +83,7 @@ private:
     };
     Mutex m_Mutex;
     std::vector<Entry> m_Entries;
+    std::unordered_map<void*, Entry> m_Kept;
 };
 
 MainThreadReleaseQueue& GetMainThreadReleaseQueue();

@@ -1,5 +1,6 @@
 #include "Runtime/Mono/MonoRuntime.h"
 
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoScriptingBackend.h"
 #include "Runtime/Threads/Thread.h"
@@ -172,6 +173,12 @@ void ShutdownMonoRuntime()
     // runtime is started once per process and nothing managed runs after
     // this, so the root domain is not torn down.
     s_State = kMonoRuntimeShutDown;
+    // Wrappers still reachable now are never finalised: the native records
+    // they own (kept by the release queue) are freed here, with the releases
+    // their finalisers queued.
+    MainThreadReleaseQueue& releases = GetMainThreadReleaseQueue();
+    releases.Drain();
+    releases.ReleaseKept();
 }
 
 MonoRuntimeState GetMonoRuntimeState()

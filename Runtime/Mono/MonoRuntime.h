@@ -4,7 +4,9 @@
 // engine manager exists: it gives the runtime its search paths, creates the
 // one root domain ("Duzad Root Domain"), registers the calling thread as the
 // runtime's main thread and registers the engine's internal calls. The
-// runtime cannot be started again after ShutdownMonoRuntime.
+// runtime cannot be started again after ShutdownMonoRuntime, which (on the
+// main thread) also frees the native records that wrappers still alive own
+// (MainThreadReleaseQueue's kept records) and the releases queued for it.
 //
 // The runtime is the SGen build, whose collector moves young objects: native
 // code keeps a managed object across a collection only through a GC handle

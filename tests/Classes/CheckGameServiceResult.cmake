@@ -6,7 +6,8 @@
 # its own thread; the answer is queued and reaches the probe's callback
 # once, on the main thread, from the end of a frame after the request (the
 # player loop's game-service step). Signed in, the probe reports progress
-# again, whose answer comes through the same queue in a later frame.
+# again, whose answer comes through the same queue in a later frame, and
+# quits 10 frames after its last answer.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
@@ -14,7 +15,7 @@ file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 
-run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 30 --prefs ${WORK}/prefs.json)
+run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 3000 --prefs ${WORK}/prefs.json)
 string(FIND "${out}" "game-service-probe progress False in frame 0\n" refused)
 string(FIND "${out}" "game-service-probe requested in frame 0\n" requested)
 if(refused EQUAL -1 OR requested EQUAL -1 OR NOT refused LESS requested)

@@ -119,6 +119,13 @@ MonoString* TouchScreenKeyboard_get_text(MonoObject* self)
     return MonoStringNew(record != nullptr ? TouchScreenKeyboardGetText(*record) : std::string());
 }
 
+void FreeKeyboard(void* handle)
+{
+    KeyboardRecord* record = static_cast<KeyboardRecord*>(handle);
+    TouchScreenKeyboardDestroy(*record);
+    delete record;
+}
+
 void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, KeyboardConstructorArguments* arguments)
 {
     if (self == nullptr || arguments == nullptr)
@@ -132,24 +139,23 @@ void TouchScreenKeyboard_InternalConstructorHelper(MonoObject* self, KeyboardCon
                               arguments->multiline != 0, arguments->secure != 0, arguments->alert != 0,
                               placeholder.c_str());
     SetHandle(self, kKeyboardField, record);
-}
-
-void FreeKeyboard(void* handle)
-{
-    KeyboardRecord* record = static_cast<KeyboardRecord*>(handle);
-    TouchScreenKeyboardDestroy(*record);
-    delete record;
+    // Kept until Destroy, so that the record of a keyboard still alive when
+    // the runtime shuts down is freed by the shutdown.
+    GetMainThreadReleaseQueue().Keep(kMainThreadReleaseKeyboard, record, FreeKeyboard);
 }
 
 // The managed finaliser calls this on the runtime's own thread, where the
 // keyboard must not be touched: the handle is cleared at once (so a second
-// call frees nothing) and the record is freed on the main thread.
+// call frees nothing) and the record is freed on the main thread. A record
+// the runtime's shutdown freed already is left alone.
 void TouchScreenKeyboard_Destroy(MonoObject* self)
 {
     KeyboardRecord* record = GetKeyboard(self);
     if (record == nullptr)
         return;
     SetHandle(self, kKeyboardField, nullptr);
+    if (!GetMainThreadReleaseQueue().Forget(record))
+        return;
     if (Thread::CurrentThreadIsMainThread())
         FreeKeyboard(record);
     else

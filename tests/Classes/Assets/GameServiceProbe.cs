@@ -6,7 +6,10 @@
 //   game-service-probe requested in frame 0
 //   game-service-probe authenticated <result> after frame <n>
 //   game-service-probe progress <result> after frame <m>
-// n and m count this component's Updates (0 in Start).
+// n and m count this component's Updates (0 in Start). The service answers
+// in real time, so the probe quits 10 frames after the last answer (which
+// leaves room for an answer that comes twice) rather than after a number of
+// frames; the run's frame limit only bounds a service that never answers.
 using DovedArizez;
 using DovedArizez.SocialPlatforms;
 using DovedArizez.SocialPlatforms.GameCenter;
@@ -14,6 +17,7 @@ using DovedArizez.SocialPlatforms.GameCenter;
 public class GameServiceProbe : MonoBehaviour
 {
     int m_Frame;
+    int m_QuitFrame = -1;
 
     void Start()
     {
@@ -26,10 +30,14 @@ public class GameServiceProbe : MonoBehaviour
         {
             Debug.Log("game-service-probe authenticated " + signedIn + " after frame " + m_Frame);
             if (!signedIn)
+            {
+                m_QuitFrame = m_Frame + 10;
                 return;
+            }
             platform.ReportProgress("a", 50, delegate(bool done)
             {
                 Debug.Log("game-service-probe progress " + done + " after frame " + m_Frame);
+                m_QuitFrame = m_Frame + 10;
             });
         });
         Debug.Log("game-service-probe requested in frame " + m_Frame);
@@ -38,5 +46,7 @@ public class GameServiceProbe : MonoBehaviour
     void Update()
     {
         ++m_Frame;
+        if (m_Frame == m_QuitFrame)
+            Application.Quit();
     }
 }

@@ -2,6 +2,8 @@
 // file URL with the engine's WWW, yielding it from a coroutine, and compares
 // the body with the file:
 //   www-probe done bytes=<count> same=<True|False> error=<text>
+// The download takes real time, so the probe quits once it has written that
+// line; the run's frame limit only bounds a download that never ends.
 using System.Collections;
 using System.IO;
 using DovedArizez;
@@ -23,5 +25,6 @@ public class WwwProbe : MonoBehaviour
         string error = download.error;
         Debug.Log("www-probe done bytes=" + bytes.Length + " same=" + same + " error=" + (error ?? "none"));
         download.Dispose();
+        Application.Quit();
     }
 }

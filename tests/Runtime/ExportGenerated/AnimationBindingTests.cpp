@@ -104,12 +104,15 @@ TEST_F(AnimationBindings, CurvesSortCheckIndicesConvertWrapModesAndRefuseCallsAf
 {
     MonoObject* curve = NewEngineObject(Classes().animationCurve);
     ASSERT_NE(curve, nullptr);
+    // Init keeps the curve for the runtime's shutdown; Cleanup takes it back.
+    const size_t kept = GetMainThreadReleaseQueue().GetKeptCount(kMainThreadReleaseAnimationCurve);
     EXPECT_EQ(CheckManagedIn("BridgeChecks", "Curves", {curve}),
               "DovedArizez.Keyframe: 0 1 2|-1|3|8,2,4|System.IndexOutOfRangeException: |"
               "System.IndexOutOfRangeException: |System.IndexOutOfRangeException: |3 True True True|"
               "DovedArizez.Keyframe:|System.NullReferenceException: |System.NullReferenceException: ");
     // Cleanup only queued the curve, once; the drain frees it.
     EXPECT_EQ(GetMainThreadReleaseQueue().GetPendingCount(kMainThreadReleaseAnimationCurve), 1u);
+    EXPECT_EQ(GetMainThreadReleaseQueue().GetKeptCount(kMainThreadReleaseAnimationCurve), kept);
     EXPECT_EQ(GetMainThreadReleaseQueue().Drain(), 1u);
 }
 

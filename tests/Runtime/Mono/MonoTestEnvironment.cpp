@@ -4,6 +4,7 @@
 #include "Runtime/BaseClasses/BaseObject.h"
 #include "Runtime/BaseClasses/GameManager.h"
 #include "Runtime/ExportGenerated/InternalCallTable.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoIncludes.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/Mono/MonoRuntime.h"
@@ -117,8 +118,18 @@ public:
         {
             Object* bound = Object::Produce(1, 0, kMemBaseObject, kCreateObjectDefault);
             GetManagedWrapper(bound);
+            // A record that a wrapper still alive owns (kept) and one that a
+            // finaliser queued are both released by the shutdown, once.
+            static int s_Released[2] = {0, 0};
+            const MainThreadReleaseFunction count = [](void* slot) { ++*static_cast<int*>(slot); };
+            GetMainThreadReleaseQueue().Keep(kMainThreadReleaseGUIStyle, &s_Released[0], count);
+            GetMainThreadReleaseQueue().Push(kMainThreadReleaseGUIStyle, &s_Released[1], count);
             ShutdownMonoRuntime();
             EXPECT_EQ(GetMonoRuntimeState(), kMonoRuntimeShutDown);
+            EXPECT_EQ(s_Released[0], 1) << "the kept record is released";
+            EXPECT_EQ(s_Released[1], 1) << "the queued release is run";
+            EXPECT_FALSE(GetMainThreadReleaseQueue().Forget(&s_Released[0]))
+                << "a finaliser after the shutdown finds its record released already";
             // Objects outliving the runtime release no managed handles.
             Object::DestroyObject(bound);
             ShutdownMonoRuntime();

@@ -6,6 +6,7 @@
 #include "Runtime/GUI/GUIStyle.h"
 #include "Runtime/GameCode/GameObjectUtility.h"
 #include "tests/Runtime/Mono/ByteDump.h"
+#include "Runtime/Mono/MainThreadReleaseQueue.h"
 #include "Runtime/Mono/MonoBehaviour.h"
 #include "Runtime/Mono/MonoBehaviourSerialization.h"
 #include "Runtime/Mono/MonoIncludes.h"
@@ -485,6 +486,8 @@ void ReplaceConstructedCurve(MonoObject* curve, AnimationCurve* native)
 {
     void* constructed = nullptr;
     mono_field_get_value(curve, Field(curve, "m_Ptr"), &constructed);
+    // Taken back from the release queue as the wrapper's Cleanup does.
+    GetMainThreadReleaseQueue().Forget(constructed);
     AnimationCurveCalls::Cleanup(static_cast<AnimationCurve*>(constructed));
     SetNativeCurve(curve, native);
 }

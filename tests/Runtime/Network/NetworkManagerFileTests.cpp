@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -110,6 +111,12 @@ TEST(NetworkManagerFileTest, PrefabMapReadsBackAndIsIndexed)
         EXPECT_NE(Child(*guid, "data[0]"), nullptr);
         EXPECT_NE(Child(*guid, "data[3]"), nullptr);
         EXPECT_EQ(prefab->m_Type, "PPtr<GameObject>");
+
+        // The objects read from the files go with the reader.
+        std::vector<Object*> loaded;
+        Object::FindAllDerivedObjectPointers(0, loaded);
+        for (Object* each : loaded)
+            DeleteObjectWithLabel(each);
     }
     Object::CleanupAllClasses();
     std::filesystem::remove_all(folder);

@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -28,12 +30,40 @@ struct ChildProgramResult
     bool ExitedCleanly() const { return started && !timedOut && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
 };
 
+// A run that goes on from what it waits for rather than from a number of
+// frames: work that takes real time (downloads, threads, sockets) finishes
+// after any count of simulated frames, more of them the busier the machine
+// is. The program runs with a generous frame limit, and its probe looks for
+// files each frame: once a step's `when` answers true (asked every 20 ms
+// while the program runs, each step after the one before it) the step's
+// `file` is created, and the probe acts on it (the last step's file tells
+// it to quit, as a script's quit does).
+struct ChildProgramStep
+{
+    std::function<bool()> when;
+    std::filesystem::path file;
+};
+
+// Whether the output file holds a line containing `text` (the program's log
+// lines are written whole, so a line that is there is complete).
+inline bool OutputHasLine(const std::filesystem::path& output, const std::string& text)
+{
+    std::ifstream in(output, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 // Starts args[0] with args, this process's environment with `variables` set
 // over it, standard output and error into `output`; kills it once
-// `timeoutSeconds` have passed.
+// `timeoutSeconds` have passed. Creates the steps' files as their conditions
+// hold, in order.
 inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
                                           const std::map<std::string, std::string>& variables,
-                                          const std::filesystem::path& output, int timeoutSeconds)
+                                          const std::filesystem::path& output, int timeoutSeconds,
+                                          const std::vector<ChildProgramStep>& steps = {})
 {
     std::vector<std::string> envText;
     for (char** e = environ; *e != nullptr; ++e)
@@ -55,6 +85,11 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
     ChildProgramResult result;
     if (args.empty())
         return result;
+    for (const ChildProgramStep& step : steps)
+    {
+        std::error_code ignored;
+        std::filesystem::remove(step.file, ignored);
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -66,8 +101,11 @@ inline ChildProgramResult RunChildProgram(std::vector<std::string> args,
         return result;
     result.started = true;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+    size_t step = 0;
     while (waitpid(pid, &result.status, WNOHANG) == 0)
     {
+        if (step < steps.size() && steps[step].when())
+            std::ofstream(steps[step++].file) << "go\n";
         if (std::chrono::steady_clock::now() > deadline)
         {
             kill(pid, SIGKILL);

@@ -22,6 +22,7 @@
 #include "Runtime/GUI/GUIClip.h"
 #include "Runtime/GUI/GUIManager.h"
 #include "Runtime/GUI/GUIStyle.h"
+#include "Runtime/GUI/TextMeshGenerator2.h"
 #include "Runtime/GUI/IDList.h"
 #include "Runtime/Mono/MonoManager.h"
 #include "Runtime/GameCode/CallDelayed.h"
@@ -175,6 +176,10 @@ public:
 
     void TearDown() override
     {
+        // The text the styles drew is cached until the player's clean-up,
+        // which this program does not run: the cache goes first, before the
+        // fonts its meshes were made from.
+        TextMeshGenerator2::Flush();
         if (s_FixedFont != nullptr)
             Object::DestroyObject(s_FixedFont);
         s_FixedFont = nullptr;

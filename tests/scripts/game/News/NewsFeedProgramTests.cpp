@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -149,9 +150,12 @@ protected:
     }
 
     // Runs arcade headless; the environment adds to the test's own. The
-    // output (standard output and error) is returned.
+    // output (standard output and error) is returned. With `offer` the probe
+    // asks for the news once it holds (see FeedRunUntil), with `done` it
+    // quits once that holds.
     std::string Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
-                    int* status = nullptr)
+                    int* status = nullptr, const std::function<bool()>& done = nullptr,
+                    const std::function<bool()>& offer = nullptr)
     {
         std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--data", data.string(), "--prefs",
                                          (work / "prefs.json").string()};
@@ -166,7 +170,18 @@ protected:
         for (const auto& [name, value] : env)
             variables[name] = value;
         const fs::path output = work / "output.txt";
-        const ChildProgramResult run = RunChildProgram(args, variables, output, 120);
+        std::vector<ChildProgramStep> steps;
+        if (offer)
+        {
+            steps.push_back({offer, work / "offer"});
+            variables["NEWS_OFFER_FILE"] = (work / "offer").string();
+        }
+        if (done)
+        {
+            steps.push_back({done, work / "stop"});
+            variables["NEWS_STOP_FILE"] = (work / "stop").string();
+        }
+        const ChildProgramResult run = RunChildProgram(args, variables, output, 120, steps);
         EXPECT_TRUE(run.started) << "cannot start " << args[0];
         if (!run.started)
             return "";
@@ -177,6 +192,16 @@ protected:
         else
             EXPECT_TRUE(run.ExitedCleanly()) << "arcade failed:\n" << text;
         return text;
+    }
+
+    // The feed's downloads take real time: a run that checks what they
+    // brought waits for them. It asks for the news once `offer` holds and
+    // reports and quits once `done` holds, within a frame limit that no busy
+    // machine reaches first.
+    std::string FeedRunUntil(const std::function<bool()>& offer, const std::function<bool()>& done)
+    {
+        return Run({"--frame-time", "0.0166667", "--frames", "6000"}, {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}},
+                   nullptr, done, offer);
     }
 
     std::string FeedRun(const std::map<std::string, std::string>& env, int frames = 200)
@@ -194,6 +219,9 @@ protected:
             count += request.target == target ? 1 : 0;
         return count;
     }
+
+    // The news item's two pictures are in the news cache.
+    bool NewsPicturesCached() { return Files(CacheFolder("newsItems")).size() == 2; }
 
     // The feed's cache folder of that name, found below XDG_CACHE_HOME.
     fs::path CacheFolder(const std::string& name)
@@ -245,7 +273,14 @@ TEST_F(NewsProgramTest, StartUpCachesThePanelPicturesOnceUnderHashedNamesAndShow
 {
     LoopbackHttpServer server(64, 120.0);
     Serve(server);
-    const std::string out = FeedRun({{"NEWS_OFFER", "120"}});
+    // The news is asked for once its pictures and the hall's are cached, and
+    // the run ends once the popup showed.
+    const std::string out = FeedRunUntil(
+        [&] {
+            return NewsPicturesCached() && Files(CacheFolder("newsHall")).size() == 3 &&
+                   Requests(server, "/pictures/notapicture.png") == 1;
+        },
+        [&] { return OutputHasLine(work / "output.txt", "news popup: size"); });
 
     EXPECT_EQ(Requests(server, "/hall.xml"), 1) << out;
     EXPECT_EQ(Requests(server, "/news.xml"), 1);
@@ -337,7 +372,8 @@ TEST_F(NewsProgramTest, TheSameVersionKeepsTheCountsAndANewOneResetsThemAndEmpti
     {
         LoopbackHttpServer server(64, 120.0);
         Serve(server, "3");
-        FeedRun({{"NEWS_OFFER", "100"}}, 160);
+        FeedRunUntil([&] { return NewsPicturesCached(); },
+                     [&] { return OutputHasLine(work / "output.txt", "news popup: size"); });
     }
     const fs::path marker = CacheFolder("newsItems") / "marker.png";
     WriteFile(marker, "kept");
@@ -351,7 +387,8 @@ TEST_F(NewsProgramTest, TheSameVersionKeepsTheCountsAndANewOneResetsThemAndEmpti
     {
         LoopbackHttpServer server(64, 120.0);
         Serve(server, "4");
-        FeedRun({}, 160);
+        // The run ends once the emptied cache holds the pictures again.
+        FeedRunUntil(nullptr, [&] { return !fs::exists(marker) && NewsPicturesCached(); });
         EXPECT_NE(StoredRecords().find("id=first\thallEntered=0\t"), std::string::npos) << StoredRecords();
         EXPECT_FALSE(fs::exists(marker)) << "a new version empties the news cache";
     }
@@ -362,7 +399,8 @@ TEST_F(NewsProgramTest, TheNewsSwitchAtZeroPreventsEveryPopup)
     LoopbackHttpServer server(64, 120.0);
     Serve(server);
     WritePrefs({{"newsEnabled", {{"type", "int"}, {"value", 0}}}});
-    const std::string out = FeedRun({{"NEWS_OFFER", "100"}}, 160);
+    const std::string out = FeedRunUntil([&] { return NewsPicturesCached(); },
+                                         [&] { return OutputHasLine(work / "output.txt", " offered"); });
     EXPECT_EQ(Count(out, "news popup: size"), 0) << out;
     EXPECT_NE(StoredRecords().find("id=first\thallEntered=0\t"), std::string::npos) << StoredRecords();
 }
@@ -458,8 +496,15 @@ TEST_F(NewsProgramTest, AResumeAtTheHallWithTheResetKeyDeletesEveryPreferenceAnd
     WritePrefs({{"resetAllPreferences", {{"type", "int"}, {"value", 1}}},
                 {"probeMarker", {{"type", "string"}, {"value", "old"}}}});
     WriteFile(work / "input.txt", "60 pause\n64 resume\n");
-    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "140", "--input", (work / "input.txt").string()},
-                                {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}});
+    // The refresh's downloads take real time: the run ends once the server
+    // has answered the second round, within a frame limit no busy machine
+    // reaches first.
+    const std::string out =
+        Run({"--frame-time", "0.0166667", "--frames", "6000", "--input", (work / "input.txt").string()},
+            {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}}, nullptr, [&] {
+                return Requests(server, "/hall.xml") >= 2 && Requests(server, "/pictures/shared.png") >= 2 &&
+                       Requests(server, "/news.xml") >= 2;
+            });
     const nlohmann::json values = Prefs()["values"];
     EXPECT_FALSE(values.contains("probeMarker")) << values.dump();
     EXPECT_FALSE(values.contains("resetAllPreferences")) << values.dump();

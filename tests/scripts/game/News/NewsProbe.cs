@@ -17,7 +17,11 @@
 //             at frame 4) and checks that the movie list wraps and skips
 //             empty entries
 // Always: each OnApplicationPause, each level load, and with NEWS_DT the
-// frame's Time.deltaTime.
+// frame's Time.deltaTime. The test creates NEWS_OFFER_FILE and
+// NEWS_STOP_FILE (when it names them) once what it waits for happened: in
+// feed mode the probe asks for the news the frame it finds the first, as at
+// NEWS_OFFER; it reports the feed (in feed mode) and quits the frame it
+// finds the second.
 using System;
 using System.Globalization;
 using System.Text;
@@ -29,6 +33,7 @@ public class NewsProbe : MonoBehaviour
     int frame;
     string mode = "";
     int report = 200;
+    bool offered, stopped;
 
     static string Env(string name, string fallback)
     {
@@ -100,6 +105,22 @@ public class NewsProbe : MonoBehaviour
     void Update()
     {
         ++frame;
+        string offerFile = Env("NEWS_OFFER_FILE", "");
+        if (mode == "feed" && !offered && offerFile != "" && System.IO.File.Exists(offerFile))
+        {
+            offered = true;
+            AppMain.RequestNews(NewsFeedPhase.HallEntered);
+            Print("offered");
+        }
+        string stop = Env("NEWS_STOP_FILE", "");
+        if (!stopped && stop != "" && System.IO.File.Exists(stop))
+        {
+            stopped = true;
+            Print("stop");
+            if (mode == "feed")
+                ReportFeed();
+            Application.Quit();
+        }
         if (Env("NEWS_DT", "") != "")
             Print("dt " + Time.deltaTime.ToString("0.0000000", CultureInfo.InvariantCulture));
         if (mode == "feed" && frame == int.Parse(Env("NEWS_OFFER", "0"), CultureInfo.InvariantCulture))
