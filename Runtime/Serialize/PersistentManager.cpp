@@ -964,24 +964,29 @@ Object* PersistentManager::ActivateQueuedObject(int instanceID)
 
 void PersistentManager::IntegrateAllThreadedObjects()
 {
-    IntegrationLock lock(*this);
-    LockObjectIDMap();
     AfterLoadQueue queue;
-    queue.Reserve(m_IntegrationQueue.size());
     std::vector<Object*> objects;
-    objects.reserve(m_IntegrationQueue.size());
-    while (!m_IntegrationQueue.empty())
+    // The queue is emptied under the integration mutex; the objects' after-load
+    // calls run without it, since scripts woken there may load objects, which
+    // takes the main lock (the main lock comes before the integration mutex).
     {
-        Object* object = m_IntegrationQueue.front().object;
-        m_IntegrationQueue.pop_front();
-        m_IntegrationQueueChanged = true;
-        if (object == nullptr)
-            continue;
-        Object::RegisterInstanceIDNoLock(object);
-        queue.Add(object);
-        objects.push_back(object);
+        IntegrationLock lock(*this);
+        LockObjectIDMap();
+        queue.Reserve(m_IntegrationQueue.size());
+        objects.reserve(m_IntegrationQueue.size());
+        while (!m_IntegrationQueue.empty())
+        {
+            Object* object = m_IntegrationQueue.front().object;
+            m_IntegrationQueue.pop_front();
+            m_IntegrationQueueChanged = true;
+            if (object == nullptr)
+                continue;
+            Object::RegisterInstanceIDNoLock(object);
+            queue.Add(object);
+            objects.push_back(object);
+        }
+        UnlockObjectIDMap();
     }
-    UnlockObjectIDMap();
     for (Object* object : objects)
         object->CheckConsistency();
     queue.RunSorted(kDidLoadThreaded);

@@ -210,3 +210,31 @@ TEST_F(ThreadedLoadTest, IncompleteHeadStallsEverythingBehindIt)
     EXPECT_EQ(afterLoads, (std::vector<int>{gated, follower}));
     EXPECT_NE(Object::IDToPointer(follower), nullptr);
 }
+
+// A script woken by an integrated object may load another object, which takes
+// the main lock: the integration mutex is no longer held by then (the main
+// lock comes first), and the object it loads is read from its file.
+TEST_F(ThreadedLoadTest, AfterLoadOfAnIntegratedObjectMayLoadAnotherObject)
+{
+    WriteFile("level", {{1, kAssetProbe}});
+    WriteFile("assets", {{5, kAssetProbe}});
+    const int asset = manager->GetInstanceIDFromPathAndFileID("assets", 5);
+    std::vector<int> localIDs = {1};
+    std::vector<int> ids;
+    std::thread loader([&] { EXPECT_EQ(manager->LoadFileObjectsThreaded("level", localIDs, ids, -1, false, nullptr), 0); });
+    loader.join();
+    ASSERT_EQ(ids.size(), 1u);
+
+    Object* loaded = nullptr;
+    s_AfterLoadHook = [&](Object& object) {
+        if (object.GetInstanceID() == ids[0])
+            loaded = manager->LoadObject(asset);
+    };
+    LogCapture log;
+    manager->IntegrateAllThreadedObjects();
+    s_AfterLoadHook = nullptr;
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded, Object::IDToPointer(asset));
+    EXPECT_EQ(log.CountContaining("lock order"), 0) << "the main lock taken under the integration mutex";
+    EXPECT_FALSE(manager->HasThreadedObjectsToIntegrate());
+}

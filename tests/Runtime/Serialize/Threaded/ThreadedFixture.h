@@ -60,6 +60,8 @@ inline std::atomic<double> s_Now{0.0};
 inline std::atomic<double> s_AfterLoadCost{0.0};
 // Called from AfterLoadThreaded of a GatedProbe.
 inline std::function<void(Object&)> s_ThreadedHook;
+// Called from AfterLoad of every probe, on the main thread.
+inline std::function<void(Object&)> s_AfterLoadHook;
 
 class FakeClock : public PlatformClock
 {
@@ -84,6 +86,8 @@ public:
     {
         Record(this->GetInstanceID(), 'A', mode);
         s_Now.store(s_Now.load() + s_AfterLoadCost.load());
+        if (s_AfterLoadHook)
+            s_AfterLoadHook(*this);
     }
     static void Register(int baseID, const char* name)
     {
@@ -144,6 +148,7 @@ protected:
         s_Now = 0.0;
         s_AfterLoadCost = 0.0;
         s_ThreadedHook = nullptr;
+        s_AfterLoadHook = nullptr;
         SetPlatformClock(&m_Clock);
         manager = std::make_unique<PathNamePersistentManager>(0, 2);
         manager->DoneLoadingManagers();
@@ -163,6 +168,7 @@ protected:
         manager.reset();
         SetPlatformClock(nullptr);
         s_ThreadedHook = nullptr;
+        s_AfterLoadHook = nullptr;
         SetBaseDirectory(m_OldBase);
         Object::CleanupAllClasses();
         const std::string command = "rm -rf '" + folder + "'";
