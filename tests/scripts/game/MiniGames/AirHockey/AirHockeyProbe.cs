@@ -39,6 +39,9 @@ public partial class AirHockeyProbe : MonoBehaviour
     string wallTest = "";
     int wallLookAt;
 
+    // The checks read the table's analytics events from their echo lines.
+    void Awake() { AnalyticsLogger.EchoEnabled = true; }
+
     static void Print(string text) { Debug.Log("hockey-probe frame " + Frame + " " + text); }
 
     static string N(float v) { return v.ToString("0.00", CultureInfo.InvariantCulture); }
