@@ -467,8 +467,11 @@ TEST_F(NewsProgramTest, TheControllerStartsTheServicesInItsOrder)
     LoopbackHttpServer server(64, 120.0);
     Serve(server);
     const fs::path record = work / "record.jsonl";
-    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "30"},
-                                {{"DUZAD_PLUGIN_RECORD", record.string()}});
+    // The feed's first request takes real time: the run ends once the server
+    // has seen it, within a frame limit no busy machine reaches first.
+    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "6000"},
+                                {{"DUZAD_PLUGIN_RECORD", record.string()}}, nullptr,
+                                [&] { return Requests(server, "/hall.xml") >= 1; });
     // The plug-in stand-ins record the session, the rating prompt's launch
     // notice and the controller switch (the settings give no session key);
     // the quit turns the switch off again.
@@ -541,8 +544,14 @@ TEST_F(NewsProgramTest, TheHallLoadedAgainOffersTheReturnedNewsBeforeTheRefresh)
 {
     LoopbackHttpServer server(64, 120.0);
     Serve(server);
-    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "220"},
-                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "100"}, {"NEWS_BACK", "130"}});
+    // The refresh after the hall's load takes real time: the run ends once
+    // the server has answered it and the popup showed, within a frame limit
+    // no busy machine reaches first.
+    const std::string out = Run({"--frame-time", "0.0166667", "--frames", "6000"},
+                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "100"}, {"NEWS_BACK", "130"}}, nullptr, [&] {
+                                    return Requests(server, "/hall.xml") >= 2 &&
+                                           OutputHasLine(work / "output.txt", "news popup: size");
+                                });
     const size_t back = out.find("AppMain: level 0 loaded");
     const size_t offer = out.find("AppMain: offering first for ReturnedToHall");
     ASSERT_NE(back, std::string::npos) << out;
