@@ -553,6 +553,13 @@ TEST_F(AudioScriptTest, CreateInstallsOnlyTheGivenCallbacksAndTheirFieldsKeepThe
 
 TEST_F(AudioScriptTest, AReaderInstalledByCreateIsCalledOnTheKitsThread)
 {
+#if defined(__SANITIZE_THREAD__)
+    // The runtime suspends the kit's thread with a signal while that thread
+    // waits for one of the runtime's locks to detach; ThreadSanitizer holds
+    // the signal back until the lock is taken, so the two threads wait on
+    // each other (seen in about one run of five).
+    GTEST_SKIP() << "the runtime's thread suspension cannot reach a thread waiting in a lock under ThreadSanitizer";
+#endif
     audio->AfterLoad(0);
     ASSERT_TRUE(audio->IsSoundSystemRunning());
     GameObject* go = nullptr;
