@@ -427,7 +427,11 @@ TEST_F(CrossPromoProgramTest, TheLikePagesLoginRunsInTheDrawnDialogUntilItsClose
     server.Route("/login.php", Respond(200, "<html>log in</html>"));
     Serve(server);
     ServeSocialSite(server);
-    const std::string out = Run(300, "login.txt");
+    // The pages come from the server in real time: the probe holds the
+    // engine's frames (those before the dialog pauses it and those after
+    // its close) until the like page was asked for again.
+    const std::string out =
+        Run(300, "login.txt", {}, [&] { return RequestsForPath(server, "/plugins/like.php") >= 2; });
     const std::vector<std::string> probe = ProbeLines(out);
 
     const size_t shown = out.find("; login dialog shown");
