@@ -1,5 +1,5 @@
-# Runs the arcade start-up and frame pump (arcade_level_load) for twenty
-# frames on a Data folder with two levels, whose first level's script asks
+# Runs the arcade start-up and frame pump (arcade_level_load) on a Data
+# folder with two levels, whose first level's script asks
 # for the second to be added with Application.LoadLevelAsync in its second
 # frame (see Assets/LifecycleProbe.cs, LevelLoadProbe), and checks what the
 # script saw: the request gives an operation and the player is loading at
@@ -7,7 +7,9 @@
 # none), isLoadingLevel is true and the operation is not done; then the
 # operation is done with progress 1, the player no longer loading,
 # the second level's object live beside the first level's, and the coroutine
-# that yielded the operation resumes once.
+# that yielded the operation resumes once. The load takes real time on the
+# loading thread: the probe quits two frames after the resumption, and the
+# frame limit is a bound only.
 #   -DPROGRAM=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=...
 #   -DSCENE=<description> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
@@ -15,7 +17,7 @@ file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 
-run_test_program(arcade_level_load COMMAND ${PROGRAM} ${data} 20)
+run_test_program(arcade_level_load COMMAND ${PROGRAM} ${data} 3000)
 
 string(REGEX MATCHALL "level-probe [^\n]*" lines "${out}")
 list(LENGTH lines count)

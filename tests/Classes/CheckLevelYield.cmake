@@ -1,17 +1,19 @@
-# Runs arcade headless for twenty frames on a Data folder with two levels,
+# Runs arcade headless on a Data folder with two levels,
 # whose first level's script LevelYield (Assets/LevelYield.cs) yields
 # Application.LoadLevelAsync(1) in a coroutine, and checks what it wrote:
 # the request gives an operation and the player is loading; the coroutine
 # resumes once, in a later frame, when the load is done: level 1 loaded, the
 # second level's object found and the first level's gone (the script's own
-# object is kept across the load).
+# object is kept across the load). The load runs on the loading thread and
+# takes real time: the script quits once it resumed, and the frame limit is
+# a bound only.
 #   -DARCADE=... -DPLAYERDATA=... -DENGINE_DLL=... -DSCRIPTS_DLL=... -DSCENE=<description> -DWORK=<folder>
 include(${CMAKE_CURRENT_LIST_DIR}/ArcadeTestData.cmake)
 file(REMOVE_RECURSE ${WORK})
 set(data ${WORK}/Data)
 build_arcade_data(${SCENE} ${data})
 
-run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 20 --size 320x480 --prefs ${WORK}/prefs.json)
+run_test_program(arcade COMMAND ${ARCADE} --headless --data ${data} --frames 3000 --size 320x480 --prefs ${WORK}/prefs.json)
 
 string(REGEX MATCHALL "level-yield [^\n]*" lines "${out}")
 list(LENGTH lines count)

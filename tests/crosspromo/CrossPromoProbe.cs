@@ -5,6 +5,12 @@
 //   crosspromo-probe frame <n> binding ...           at frame 5: the message
 //       receiver made twice (the second object must be gone a frame later)
 //       and the log-in query on the device and off it
+//   crosspromo-probe frame <n> paced until here      with CROSSPROMO_PACE_FILE:
+//       every frame sleeps 20 ms until that file is there, and this line
+//       is printed the frame the probe finds it. The test creates the file
+//       once the real-time work it waits for (the catalogue's download) is
+//       done, which then ends in fewer frames, before the scripted taps
+//       that rely on it.
 using DovedArizez;
 
 public class CrossPromoProbe : MonoBehaviour
@@ -13,6 +19,7 @@ public class CrossPromoProbe : MonoBehaviour
     int frame;
     GameObject second;
     QuillhoundManager first;
+    bool paced;
 
     void Print(string text) { Debug.Log("crosspromo-probe frame " + frame + " " + text); }
 
@@ -38,6 +45,17 @@ public class CrossPromoProbe : MonoBehaviour
         if (live != this)
             return;
         ++frame;
+        string pace = System.Environment.GetEnvironmentVariable("CROSSPROMO_PACE_FILE");
+        if (!paced && !string.IsNullOrEmpty(pace))
+        {
+            if (System.IO.File.Exists(pace))
+            {
+                paced = true;
+                Print("paced until here");
+            }
+            else
+                System.Threading.Thread.Sleep(20);
+        }
         for (int i = 0; i < Input.touchCount; ++i)
         {
             Touch touch = Input.GetTouch(i);

@@ -26,6 +26,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -182,8 +183,10 @@ object 11412 MonoBehaviour
         WriteFile(work / "settings.json", settings.dump());
     }
 
+    // With `paced`, the probe holds every frame for 20 ms until it holds
+    // (see CrossPromoProbe.cs).
     std::string Run(int frames, const std::string& input = "shield.txt",
-                    const std::map<std::string, std::string>& extra = {})
+                    const std::map<std::string, std::string>& extra = {}, const std::function<bool()>& paced = nullptr)
     {
         std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--frame-time", "0.0166667", "--size",
                                          "480x320", "--data", data.string(), "--prefs", (work / "prefs.json").string(),
@@ -201,7 +204,13 @@ object 11412 MonoBehaviour
         for (const auto& [name, value] : extra)
             variables[name] = value;
         const fs::path output = work / "output.txt";
-        const ChildProgramResult run = RunChildProgram(args, variables, output, 300);
+        std::vector<ChildProgramStep> steps;
+        if (paced)
+        {
+            steps.push_back({paced, work / "pace"});
+            variables["CROSSPROMO_PACE_FILE"] = (work / "pace").string();
+        }
+        const ChildProgramResult run = RunChildProgram(args, variables, output, 300, steps);
         EXPECT_TRUE(run.started) << "cannot start " << args[0];
         if (!run.started)
             return "";
@@ -226,6 +235,9 @@ object 11412 MonoBehaviour
         return count;
     }
 
+    // The start's catalogue is read: its line is in the log.
+    bool CatalogueRead() { return OutputHasLine(work / "output.txt", "Cross-promotion: 1 categories"); }
+
     fs::path work, data;
 };
 
@@ -233,7 +245,9 @@ TEST_F(CrossPromoProgramTest, TheStartFetchesTheCatalogueAndTheBindingKeepsOneRe
 {
     LoopbackHttpServer server(64, 300.0);
     Serve(server);
-    const std::string out = Run(560);
+    // The catalogue's download takes real time: the frames are held until
+    // it is read.
+    const std::string out = Run(560, "shield.txt", {}, [&] { return CatalogueRead(); });
     const std::vector<std::string> probe = ProbeLines(out);
     auto seen = [&](const std::string& text) {
         for (size_t i = 0; i < probe.size(); ++i)
@@ -329,9 +343,12 @@ TEST_F(CrossPromoProgramTest, TheMenusButtonOpensTheListWhoseTextsAreDrawnAndADr
         entries.push_back({{"title", title}, {"description", "Spins"}, {"url", "https://store.example/x"}});
     server.Route("/lists/arcade.json",
                  Respond(200, nlohmann::json::array({{{"title", "Games"}, {"entries", entries}}}).dump()));
-    const std::string out = Run(560, "list.txt");
+    // The catalogue's download takes real time: the frames are held until
+    // it is read, so the list shows its entries when the tap opens it.
+    const std::string out = Run(560, "list.txt", {}, [&] { return CatalogueRead(); });
     const size_t presented = out.find("list presented");
     ASSERT_NE(presented, std::string::npos) << out;
+    ASSERT_LT(out.find("paced until here"), presented) << "the catalogue was not read before the tap:\n" << out;
     EXPECT_NE(out.find("list presented, scrolled 160", presented), std::string::npos) << out;
     EXPECT_NE(out.find("list closed", presented), std::string::npos) << out;
     const std::string record = ReadFile(work / "plugins.jsonl");
@@ -410,7 +427,11 @@ TEST_F(CrossPromoProgramTest, TheLikePagesLoginRunsInTheDrawnDialogUntilItsClose
     server.Route("/login.php", Respond(200, "<html>log in</html>"));
     Serve(server);
     ServeSocialSite(server);
-    const std::string out = Run(300, "login.txt");
+    // The pages come from the server in real time: the probe holds the
+    // engine's frames (those before the dialog pauses it and those after
+    // its close) until the like page was asked for again.
+    const std::string out =
+        Run(300, "login.txt", {}, [&] { return RequestsForPath(server, "/plugins/like.php") >= 2; });
     const std::vector<std::string> probe = ProbeLines(out);
 
     const size_t shown = out.find("; login dialog shown");

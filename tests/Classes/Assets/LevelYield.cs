@@ -4,7 +4,9 @@
 //   level-yield asked <whether an operation came> loading <isLoadingLevel>
 //   level-yield resumed in frame <n> level <loadedLevel> loading <isLoadingLevel> second <found> first <found>
 // where second and first say whether GameObject.Find finds the second
-// level's "SecondThing" and the first level's "FirstThing".
+// level's "SecondThing" and the first level's "FirstThing". The load is
+// the loading thread's, which takes real time: the script quits once it has
+// written the second line, so the run's frame limit is a bound only.
 using System.Collections;
 using DovedArizez;
 
@@ -30,5 +32,6 @@ public class LevelYield : MonoBehaviour
         Say("resumed in frame " + m_Frame + " level " + Application.loadedLevel + " loading " +
             Application.isLoadingLevel + " second " + (GameObject.Find("SecondThing") != null) + " first " +
             (GameObject.Find("FirstThing") != null));
+        Application.Quit();
     }
 }

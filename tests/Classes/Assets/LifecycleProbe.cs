@@ -33,6 +33,7 @@ namespace DovedArizez
     {
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern DovedArizez.AsyncOperation LoadLevelAsync(string name, int index, bool additive, bool mustCompleteNextFrame);
         [MethodImpl(MethodImplOptions.InternalCall)] public static extern bool get_isLoadingLevel();
+        [MethodImpl(MethodImplOptions.InternalCall)] public static extern void Quit();
     }
 }
 
@@ -154,9 +155,17 @@ public class LevelLoadProbe : DovedArizez.MonoBehaviour
 
     [MethodImpl(MethodImplOptions.InternalCall)] static extern string OperationState(DovedArizez.AsyncOperation operation);
 
+    bool m_Resumed, m_Quitting;
+    int m_FramesAfterResume;
+
     void Update()
     {
         ++m_Frame;
+        // The load takes real time on the loading thread: the probe quits in
+        // the second frame after the coroutine resumed, having printed two
+        // frames of the load done, so the run's frame limit is a bound only.
+        if (m_Quitting)
+            return;
         if (m_Frame == 2)
         {
             m_Operation = DovedArizez.Application.LoadLevelAsync("Second", -1, true, false);
@@ -172,12 +181,18 @@ public class LevelLoadProbe : DovedArizez.MonoBehaviour
                               " " + OperationState(m_Operation) + " second " +
                               (DovedArizez.GameObject.Find("SecondThing") != null) + " first " +
                               (DovedArizez.GameObject.Find("FirstThing") != null));
+        if (m_Resumed && ++m_FramesAfterResume == 2)
+        {
+            m_Quitting = true;
+            DovedArizez.Application.Quit();
+        }
     }
 
     IEnumerator Wait(DovedArizez.AsyncOperation operation)
     {
         yield return operation;
         DovedArizez.Debug.Log("level-probe resumed " + OperationState(operation));
+        m_Resumed = true;
     }
 }
 

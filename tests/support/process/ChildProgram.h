@@ -36,8 +36,11 @@ struct ChildProgramResult
 // is. The program runs with a generous frame limit, and its probe looks for
 // files each frame: once a step's `when` answers true (asked every 20 ms
 // while the program runs, each step after the one before it) the step's
-// `file` is created, and the probe acts on it (the last step's file tells
-// it to quit, as a script's quit does).
+// `file` is created, and the probe acts on it: it quits, as a script's quit
+// does; or takes its next action (asks for the news, loads a level); or
+// stops holding its frames (a probe that sleeps in every frame until the
+// work is done, so that the work ends in fewer frames, before the frames of
+// the scripted input that must follow it).
 struct ChildProgramStep
 {
     std::function<bool()> when;

@@ -149,13 +149,19 @@ protected:
         WriteFile(work / "settings.json", settings.dump());
     }
 
+    // A file the probe acts on once the test's condition holds: `variable`
+    // names it to the probe (NEWS_OFFER_FILE, NEWS_STOP_FILE, ...).
+    struct Step
+    {
+        std::string variable;
+        std::function<bool()> when;
+    };
+
     // Runs arcade headless; the environment adds to the test's own. The
-    // output (standard output and error) is returned. With `offer` the probe
-    // asks for the news once it holds (see FeedRunUntil), with `done` it
-    // quits once that holds.
+    // output (standard output and error) is returned. The steps' files are
+    // created in order, each once its condition holds (see ChildProgramStep).
     std::string Run(const std::vector<std::string>& arguments, const std::map<std::string, std::string>& env,
-                    int* status = nullptr, const std::function<bool()>& done = nullptr,
-                    const std::function<bool()>& offer = nullptr)
+                    int* status = nullptr, const std::vector<Step>& waits = {})
     {
         std::vector<std::string> args = {DUZAD_TEST_ARCADE, "--headless", "--data", data.string(), "--prefs",
                                          (work / "prefs.json").string()};
@@ -171,15 +177,11 @@ protected:
             variables[name] = value;
         const fs::path output = work / "output.txt";
         std::vector<ChildProgramStep> steps;
-        if (offer)
+        for (const Step& wait : waits)
         {
-            steps.push_back({offer, work / "offer"});
-            variables["NEWS_OFFER_FILE"] = (work / "offer").string();
-        }
-        if (done)
-        {
-            steps.push_back({done, work / "stop"});
-            variables["NEWS_STOP_FILE"] = (work / "stop").string();
+            const fs::path file = work / ("step-" + wait.variable);
+            steps.push_back({wait.when, file});
+            variables[wait.variable] = file.string();
         }
         const ChildProgramResult run = RunChildProgram(args, variables, output, 120, steps);
         EXPECT_TRUE(run.started) << "cannot start " << args[0];
@@ -194,14 +196,21 @@ protected:
         return text;
     }
 
+    // Whether the run's output so far holds a line containing text.
+    bool Printed(const std::string& text) { return OutputHasLine(work / "output.txt", text); }
+
     // The feed's downloads take real time: a run that checks what they
     // brought waits for them. It asks for the news once `offer` holds and
     // reports and quits once `done` holds, within a frame limit that no busy
     // machine reaches first.
     std::string FeedRunUntil(const std::function<bool()>& offer, const std::function<bool()>& done)
     {
+        std::vector<Step> steps;
+        if (offer)
+            steps.push_back({"NEWS_OFFER_FILE", offer});
+        steps.push_back({"NEWS_STOP_FILE", done});
         return Run({"--frame-time", "0.0166667", "--frames", "6000"}, {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}},
-                   nullptr, done, offer);
+                   nullptr, steps);
     }
 
     std::string FeedRun(const std::map<std::string, std::string>& env, int frames = 200)
@@ -222,6 +231,20 @@ protected:
 
     // The news item's two pictures are in the news cache.
     bool NewsPicturesCached() { return Files(CacheFolder("newsItems")).size() == 2; }
+
+    // The start's downloads are done: both documents read, the hall's three
+    // pictures and the news item's two cached.
+    bool FirstRoundCached() { return Files(CacheFolder("newsHall")).size() == 3 && NewsPicturesCached(); }
+
+    // Whether the probe printed the line `first` before the line `then`
+    // (both there).
+    static bool ProbedBefore(const std::string& out, const std::string& first, const std::string& then)
+    {
+        const std::vector<std::string> lines = ProbeLines(out);
+        const auto a = std::find(lines.begin(), lines.end(), first);
+        const auto b = std::find(lines.begin(), lines.end(), then);
+        return a != lines.end() && b != lines.end() && a < b;
+    }
 
     // The feed's cache folder of that name, found below XDG_CACHE_HOME.
     fs::path CacheFolder(const std::string& name)
@@ -280,7 +303,7 @@ TEST_F(NewsProgramTest, StartUpCachesThePanelPicturesOnceUnderHashedNamesAndShow
             return NewsPicturesCached() && Files(CacheFolder("newsHall")).size() == 3 &&
                    Requests(server, "/pictures/notapicture.png") == 1;
         },
-        [&] { return OutputHasLine(work / "output.txt", "news popup: size"); });
+        [&] { return Printed("news popup: size"); });
 
     EXPECT_EQ(Requests(server, "/hall.xml"), 1) << out;
     EXPECT_EQ(Requests(server, "/news.xml"), 1);
@@ -359,7 +382,14 @@ TEST_F(NewsProgramTest, AFolderAnEmptyFileOrAForeignDocumentIsNamedInTheLogWithT
         settings["editions"]["1"]["feedUrlA"] = c.hall;
         settings["editions"]["1"]["feedUrlB"] = c.news;
         WriteFile(work / "settings.json", settings.dump());
-        const std::string out = FeedRun({}, 60);
+        // The server's answers take real time: the run ends once every
+        // line is in the log.
+        const std::string out = FeedRunUntil(nullptr, [&] {
+            for (const std::string& line : c.lines)
+                if (!Printed(line))
+                    return false;
+            return true;
+        });
         for (const std::string& line : c.lines)
             EXPECT_EQ(Count(out, line), 1) << line << "\n" << out;
         EXPECT_EQ(Count(out, "secret"), 0) << out;
@@ -373,14 +403,16 @@ TEST_F(NewsProgramTest, TheSameVersionKeepsTheCountsAndANewOneResetsThemAndEmpti
         LoopbackHttpServer server(64, 120.0);
         Serve(server, "3");
         FeedRunUntil([&] { return NewsPicturesCached(); },
-                     [&] { return OutputHasLine(work / "output.txt", "news popup: size"); });
+                     [&] { return Printed("news popup: size"); });
     }
     const fs::path marker = CacheFolder("newsItems") / "marker.png";
     WriteFile(marker, "kept");
     {
         LoopbackHttpServer server(64, 120.0);
         Serve(server, "3");
-        FeedRun({}, 160);
+        // The run ends once the news document has been read (the cache
+        // already holds its pictures, so nothing more is downloaded).
+        FeedRunUntil(nullptr, [&] { return Printed("news read"); });
         EXPECT_NE(StoredRecords().find("id=first\thallEntered=1\t"), std::string::npos) << StoredRecords();
         EXPECT_TRUE(fs::exists(marker)) << "the same version keeps the news cache";
     }
@@ -400,7 +432,7 @@ TEST_F(NewsProgramTest, TheNewsSwitchAtZeroPreventsEveryPopup)
     Serve(server);
     WritePrefs({{"newsEnabled", {{"type", "int"}, {"value", 0}}}});
     const std::string out = FeedRunUntil([&] { return NewsPicturesCached(); },
-                                         [&] { return OutputHasLine(work / "output.txt", " offered"); });
+                                         [&] { return Printed(" offered"); });
     EXPECT_EQ(Count(out, "news popup: size"), 0) << out;
     EXPECT_NE(StoredRecords().find("id=first\thallEntered=0\t"), std::string::npos) << StoredRecords();
 }
@@ -471,7 +503,7 @@ TEST_F(NewsProgramTest, TheControllerStartsTheServicesInItsOrder)
     // has seen it, within a frame limit no busy machine reaches first.
     const std::string out = Run({"--frame-time", "0.0166667", "--frames", "6000"},
                                 {{"DUZAD_PLUGIN_RECORD", record.string()}}, nullptr,
-                                [&] { return Requests(server, "/hall.xml") >= 1; });
+                                {{"NEWS_STOP_FILE", [&] { return Requests(server, "/hall.xml") >= 1; }}});
     // The plug-in stand-ins record the session, the rating prompt's launch
     // notice and the controller switch (the settings give no session key);
     // the quit turns the switch off again.
@@ -498,16 +530,22 @@ TEST_F(NewsProgramTest, AResumeAtTheHallWithTheResetKeyDeletesEveryPreferenceAnd
     Serve(server);
     WritePrefs({{"resetAllPreferences", {{"type", "int"}, {"value", 1}}},
                 {"probeMarker", {{"type", "string"}, {"value", "old"}}}});
-    WriteFile(work / "input.txt", "60 pause\n64 resume\n");
-    // The refresh's downloads take real time: the run ends once the server
-    // has answered the second round, within a frame limit no busy machine
+    WriteFile(work / "input.txt", "300 pause\n304 resume\n");
+    // The downloads take real time, and the pause has a frame of its own:
+    // the probe holds every frame for 20 ms until the start's downloads are
+    // done (6 s before the pause at the least), and the run ends once the
+    // server has answered the refresh, within a frame limit no busy machine
     // reaches first.
     const std::string out =
-        Run({"--frame-time", "0.0166667", "--frames", "6000", "--input", (work / "input.txt").string()},
-            {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}}, nullptr, [&] {
-                return Requests(server, "/hall.xml") >= 2 && Requests(server, "/pictures/shared.png") >= 2 &&
-                       Requests(server, "/news.xml") >= 2;
-            });
+        Run({"--frame-time", "0.0166667", "--frames", "20000", "--input", (work / "input.txt").string()},
+            {{"NEWS_PROBE", "feed"}, {"NEWS_REPORT", "0"}}, nullptr,
+            {{"NEWS_PACE_FILE", [&] { return FirstRoundCached(); }},
+             {"NEWS_STOP_FILE", [&] {
+                  return Requests(server, "/hall.xml") >= 2 && Requests(server, "/pictures/shared.png") >= 2 &&
+                         Requests(server, "/news.xml") >= 2;
+              }}});
+    ASSERT_TRUE(ProbedBefore(out, "paced until here", "pause True")) << "the start's downloads were not done at the pause:\n"
+                                                                       << out;
     const nlohmann::json values = Prefs()["values"];
     EXPECT_FALSE(values.contains("probeMarker")) << values.dump();
     EXPECT_FALSE(values.contains("resetAllPreferences")) << values.dump();
@@ -528,8 +566,13 @@ TEST_F(NewsProgramTest, AResumeInACabinetLevelRefreshesNothingButStillNotifiesTh
     Serve(server);
     const fs::path record = work / "record.jsonl";
     WriteFile(work / "input.txt", "60 pause\n64 resume\n");
+    // The feed's first request takes real time: the probe holds every frame
+    // for 20 ms until the server has seen it, so it comes before the resume
+    // and the 56 frames after the resume are left for a refresh to show.
     const std::string out = Run({"--frame-time", "0.0166667", "--frames", "120", "--input", (work / "input.txt").string()},
-                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "20"}, {"DUZAD_PLUGIN_RECORD", record.string()}});
+                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "20"}, {"DUZAD_PLUGIN_RECORD", record.string()}},
+                                nullptr, {{"NEWS_PACE_FILE", [&] { return Requests(server, "/hall.xml") >= 1; }}});
+    ASSERT_TRUE(ProbedBefore(out, "paced until here", "pause False")) << "no request before the resume:\n" << out;
     EXPECT_NE(out.find("AppMain: level 1 loaded"), std::string::npos) << out;
     EXPECT_EQ(Requests(server, "/hall.xml"), 1) << "no refresh away from the hall";
     const std::vector<std::string> calls = RecordedCalls(record);
@@ -544,14 +587,18 @@ TEST_F(NewsProgramTest, TheHallLoadedAgainOffersTheReturnedNewsBeforeTheRefresh)
 {
     LoopbackHttpServer server(64, 120.0);
     Serve(server);
-    // The refresh after the hall's load takes real time: the run ends once
-    // the server has answered it and the popup showed, within a frame limit
-    // no busy machine reaches first.
+    // The downloads take real time: level 1 is loaded once the start's
+    // downloads are done (no panel is registered here, so the news item's
+    // pictures are the last), the hall again once level 1 is there, and the run
+    // ends once the server has answered the refresh and the popup showed,
+    // within a frame limit no busy machine reaches first.
     const std::string out = Run({"--frame-time", "0.0166667", "--frames", "6000"},
-                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "100"}, {"NEWS_BACK", "130"}}, nullptr, [&] {
-                                    return Requests(server, "/hall.xml") >= 2 &&
-                                           OutputHasLine(work / "output.txt", "news popup: size");
-                                });
+                                {{"NEWS_PROBE", "level"}, {"NEWS_LOAD", "0"}}, nullptr,
+                                {{"NEWS_LOAD_FILE", [&] { return NewsPicturesCached(); }},
+                                 {"NEWS_BACK_FILE", [&] { return Printed("AppMain: level 1 loaded"); }},
+                                 {"NEWS_STOP_FILE", [&] {
+                                      return Requests(server, "/hall.xml") >= 2 && Printed("news popup: size");
+                                  }}});
     const size_t back = out.find("AppMain: level 0 loaded");
     const size_t offer = out.find("AppMain: offering first for ReturnedToHall");
     ASSERT_NE(back, std::string::npos) << out;

@@ -4,7 +4,8 @@
 //             Display and the popup prefab; at frame NEWS_OFFER (when set)
 //             asks for the news of the hall's first entry; at frame NEWS_REPORT (default 200) prints each
 //             one's picture (instance id or none) and link, the items, the
-//             stored records text and the stored feed value
+//             stored records text and the stored feed value; prints
+//             "news read" the first frame the feed holds a news item
 //   layout    at frame 5 shows a popup with two pictures of NEWS_PORTRAIT and
 //             NEWS_LANDSCAPE pixels (WxH), whose size line the popup logs
 //   movie     at frame 3 gives a movie screen the list NEWS_MOVIES
@@ -21,7 +22,12 @@
 // NEWS_STOP_FILE (when it names them) once what it waits for happened: in
 // feed mode the probe asks for the news the frame it finds the first, as at
 // NEWS_OFFER; it reports the feed (in feed mode) and quits the frame it
-// finds the second.
+// finds the second. With NEWS_LOAD_FILE and NEWS_BACK_FILE the level mode
+// loads level 1, and level 0 again, the frame it finds each file (instead
+// of at NEWS_LOAD and NEWS_BACK). With NEWS_PACE_FILE every frame sleeps
+// 20 ms until that file is there (printing "paced until here" the frame it
+// finds it): the real-time work the test waits for then ends in fewer
+// frames, before the frames of the scripted input that must follow it.
 using System;
 using System.Globalization;
 using System.Text;
@@ -33,7 +39,7 @@ public class NewsProbe : MonoBehaviour
     int frame;
     string mode = "";
     int report = 200;
-    bool offered, stopped;
+    bool offered, stopped, paced, loaded, back, newsRead;
 
     static string Env(string name, string fallback)
     {
@@ -102,9 +108,41 @@ public class NewsProbe : MonoBehaviour
         return popup.AddComponent(typeof(NewsPopup)) as NewsPopup;
     }
 
+    // The frame's file of the variable is there (false when it names none).
+    static bool FileCame(string variable)
+    {
+        string file = Env(variable, "");
+        return file != "" && System.IO.File.Exists(file);
+    }
+
     void Update()
     {
         ++frame;
+        if (!paced && Env("NEWS_PACE_FILE", "") != "")
+        {
+            if (FileCame("NEWS_PACE_FILE"))
+            {
+                paced = true;
+                Print("paced until here");
+            }
+            else
+                System.Threading.Thread.Sleep(20);
+        }
+        if (mode == "level" && !loaded && FileCame("NEWS_LOAD_FILE"))
+        {
+            loaded = true;
+            Application.LoadLevel(1);
+        }
+        else if (mode == "level" && loaded && !back && FileCame("NEWS_BACK_FILE"))
+        {
+            back = true;
+            Application.LoadLevel(0);
+        }
+        if (mode == "feed" && !newsRead && NewsFeedStore.Items.Count > 0)
+        {
+            newsRead = true;
+            Print("news read");
+        }
         string offerFile = Env("NEWS_OFFER_FILE", "");
         if (mode == "feed" && !offered && offerFile != "" && System.IO.File.Exists(offerFile))
         {

@@ -62,6 +62,14 @@ public class PointsProbe : MonoBehaviour
     void Update()
     {
         ++frame;
+        // The sign-in at the start and the sign-out of frame 280 are answered
+        // on the game service's worker thread, and the answer reaches the
+        // manager at the end of a frame: a frame before the one that reports
+        // the player sleeps 300 ms while the answer has not come, so the
+        // worker has the time on a busy machine too.
+        bool signedIn = Manager != null && !string.IsNullOrEmpty(Manager.PlayerKey);
+        if ((frame < 4 && !signedIn) || (frame == 281 && signedIn))
+            System.Threading.Thread.Sleep(300);
         switch (frame)
         {
         case 4:
