@@ -745,7 +745,7 @@ void TMS34010Core::mark_poll_loops(uint32_t first, uint32_t end)
         if (cc < 0)
             continue;
         r.executor = jr[cc];
-        if (j < 4 || r.operand0 != kPollDisplacement || code_records[j - 1].executor != &x_btst_k)
+        if (j < 4 || code_records[j - 1].executor != &x_btst_k)
             continue;
         const Executor move = code_records[j - 4].executor;
         if (move == &x_mv_from_abs<0>)

@@ -78,8 +78,9 @@ void RefreshColourCache(TMS34010Core& core)
         }
     };
     const CacheSource source{true, b.kind, mask, words, g_tableStamp};
-    const bool same = g_cacheSource.known && g_cacheSource.kind == source.kind && g_cacheSource.mask == source.mask &&
-                      g_cacheSource.words == source.words && g_cacheSource.tableStamp == source.tableStamp;
+    const CacheSource& last = g_cacheSource;
+    const bool same = last.known && last.kind == source.kind && last.mask == source.mask &&
+                      last.words == source.words && last.tableStamp == source.tableStamp;
     if (same)
     {
         // Entries of words past `used` hold 0 already.

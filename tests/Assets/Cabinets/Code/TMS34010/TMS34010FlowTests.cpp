@@ -587,7 +587,9 @@ TEST(Tms34010PollingLoops, RunFrameEndsEachFrameWhereSteppingEveryTurnDoes)
         C& b = *stepped.core;
 
         // Every loop's jump is recognised; a jump that closes no loop is not.
-        const auto record = [](const C& c, uint32_t at) { return c.code_records[(at - c.board.rom_start) / 16]; };
+        const auto record = [](const C& c, uint32_t at) {
+            return c.code_records[(at - c.board.rom_start) / 16];
+        };
         for (const char* loop : {"poll0", "poll1", "poll2", "poll3", "poll4"})
         {
             const uint32_t jump = e.address_of(loop) + 16 * 4;
