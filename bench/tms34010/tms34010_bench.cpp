@@ -1,6 +1,7 @@
-// Emulated display lines per second on a drawing loop: pixel transfers, block
-// fills, field moves and a DSJ countdown, on the Blastmere timing (361 cycle
-// units per line, frames of 260 lines).
+// Emulated display lines per second on a drawing loop (pixel transfers, block
+// fills, field moves and a DSJ countdown) and on a frame loop that polls for
+// the display interrupt, on the Blastmere timing (361 cycle units per line,
+// frames of 260 lines).
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -108,4 +109,52 @@ void BM_DrawingLoopLines(benchmark::State& state)
     state.counters["lines_per_second"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DrawingLoopLines)->Unit(benchmark::kMillisecond);
+
+// Waits for the display interrupt's pending bit, clears it and counts the
+// frame: nearly every line is spent in the polling loop.
+std::vector<uint8_t> PollingLoop()
+{
+    tms34010enc::Encoder e;
+    const uint32_t intpend = C::kIoBase + 16u * C::INTPEND;
+    e.label("start");
+    e.label("poll");
+    e.move_from_abs(intpend, A0, 0);
+    e.btst_k(10, A0);
+    e.jr_short(tms34010enc::EQ, "poll");
+    e.xor_(A0, A0);
+    e.move_to_abs(A0, intpend, 0);
+    e.addk(1, A13);
+    e.jr_short(tms34010enc::UC, "poll");
+    return e.image(e.address_of("start"));
+}
+
+void BM_PollingLoopLines(benchmark::State& state)
+{
+    NoBoard board;
+    const std::vector<uint8_t> rom = PollingLoop();
+    auto core = std::make_unique<C>();
+    core->board_hooks = &board;
+    if (!core->initialize(Blastmere(), rom.data(), nullptr, nullptr))
+    {
+        state.SkipWithError("initialize failed");
+        return;
+    }
+    auto io = [&](int reg, uint32_t v) {
+        const uint32_t a = C::kIoBase + 16u * uint32_t(reg);
+        core->handler(6, a)(*core, a, v);
+    };
+    io(C::VTOTAL, 300);
+    io(C::DPYINT, 260);
+    int64_t lines = 0;
+    for (auto _ : state)
+    {
+        const uint32_t before = core->io_reg(C::VCOUNT);
+        core->run_frame();
+        const uint32_t after = core->io_reg(C::VCOUNT);
+        lines += (after + 300 - before) % 300 == 0 ? 300 : (after + 300 - before) % 300;
+        benchmark::DoNotOptimize(core->regs);
+    }
+    state.counters["lines_per_second"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_PollingLoopLines)->Unit(benchmark::kMillisecond);
 } // namespace

@@ -162,6 +162,9 @@ void TMS34010Core::decode_program(uint32_t first, uint32_t count)
     for (int k = 0; k < BoardConfig::kBudgetReadCapacity && board.budget_read_list[k] != 0; ++k)
         if (DecodedWord* r = record_of(board.budget_read_list[k]))
             r->executor = &TMS34010Core::line_budget_read;
+    // After the patches, which may change the words of a loop anywhere in
+    // the program (a copied record among them).
+    mark_poll_loops(0, word_count);
 }
 
 void TMS34010Core::reset()
@@ -188,6 +191,7 @@ void TMS34010Core::run_frame()
     frame_done = 0;
     if (!pc_record)
         return;
+    poll_skip = true;
     for (int lines = 0; lines < kMaxLinesPerFrame; ++lines)
     {
         do
@@ -200,8 +204,9 @@ void TMS34010Core::run_frame()
             cycles_left -= 4;
         } while (cycles_left >= 0);
         if (end_of_line())
-            return;
+            break;
     }
+    poll_skip = false;
 }
 
 int TMS34010Core::end_of_line()

@@ -154,6 +154,10 @@ public:
     // words before them, whose operands may reach into them, are decoded
     // again too). Words beyond the ROM are ignored.
     void decode_program(uint32_t first, uint32_t count);
+    // Gives the JRcc words that close a polling loop (a MOVE from an
+    // absolute address, a BTST, a JRcc back to the MOVE) the executor that
+    // passes over the loop's turns; records [first, end) are looked at.
+    void mark_poll_loops(uint32_t first, uint32_t end);
     void reset();
     void run_frame();
     int end_of_line();
@@ -312,6 +316,9 @@ public:
     uint32_t flag_z = 0;
     int32_t cycles_left = 0;
     int32_t sp_index = 15;
+    // Set while run_frame runs: polling loops may then pass over their turns
+    // (a single instruction stepped outside it is only that instruction).
+    bool poll_skip = false;
 
     uint8_t* byte_space = nullptr;
     int64_t space_remain = 0;

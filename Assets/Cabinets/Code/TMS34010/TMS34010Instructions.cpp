@@ -400,34 +400,48 @@ void x_modu(C& c, uint32_t rd, uint32_t rs)
 // --- jumps, calls and control ------------------------------------------------------------
 
 template <int CC>
-inline bool cond(const C& c)
+inline bool cond_of(uint32_t n, uint32_t cf, uint32_t z, uint32_t v)
 {
     switch (CC)
     {
     case 0: return true;
-    case 1: return !c.flag_n && !c.flag_z;
-    case 2: return c.flag_c || c.flag_z;
-    case 3: return !c.flag_c && !c.flag_z;
-    case 4: return (c.flag_n ^ c.flag_v) != 0;
-    case 5: return (c.flag_n ^ c.flag_v) == 0;
-    case 6: return c.flag_z || (c.flag_n ^ c.flag_v);
-    case 7: return !c.flag_z && !(c.flag_n ^ c.flag_v);
-    case 8: return c.flag_c;
-    case 9: return !c.flag_c;
-    case 10: return c.flag_z;
-    case 11: return !c.flag_z;
-    case 12: return c.flag_v;
-    case 13: return !c.flag_v;
-    case 14: return c.flag_n;
-    default: return !c.flag_n;
+    case 1: return !n && !z;
+    case 2: return cf || z;
+    case 3: return !cf && !z;
+    case 4: return (n ^ v) != 0;
+    case 5: return (n ^ v) == 0;
+    case 6: return z || (n ^ v);
+    case 7: return !z && !(n ^ v);
+    case 8: return cf;
+    case 9: return !cf;
+    case 10: return z;
+    case 11: return !z;
+    case 12: return v;
+    case 13: return !v;
+    case 14: return n;
+    default: return !n;
     }
+}
+template <int CC>
+inline bool cond(const C& c)
+{
+    return cond_of<CC>(c.flag_n, c.flag_c, c.flag_z, c.flag_v);
+}
+// A jump by `disp` words from the next PC. Within the ROM the target record
+// is the one `disp` records on; a target outside it is ignored, as set_pc
+// does (displacements are far too short to wrap around into the ROM).
+inline void jump_by(C& c, uint32_t disp)
+{
+    const int64_t index = int64_t(c.pc_record - c.code_records) + int64_t(int32_t(disp));
+    if (uint64_t(index) < uint64_t(c.record_count()))
+        c.pc_record = c.code_records + index;
 }
 template <int CC>
 void x_jr_short(C& c, uint32_t disp, uint32_t)
 {
     c.cycles_left -= 1;
     if (cond<CC>(c))
-        c.set_pc(c.pc() + 16u * disp);
+        jump_by(c, disp);
 }
 template <int CC>
 void x_jr_long(C& c, uint32_t disp, uint32_t)
@@ -435,7 +449,7 @@ void x_jr_long(C& c, uint32_t disp, uint32_t)
     c.pc_record += 1;
     c.cycles_left -= 2;
     if (cond<CC>(c))
-        c.set_pc(c.pc() + 16u * disp);
+        jump_by(c, disp);
 }
 template <int CC>
 void x_ja(C& c, uint32_t address, uint32_t)
@@ -469,13 +483,62 @@ struct Ja
     static constexpr Executor value = x_ja<CC>;
 };
 
+// --- polling loops ---------------------------------------------------------------------
+//
+// MOVE @address,Rd,F; BTST k,Rs; JRcc back to the MOVE reads a word that
+// nothing changes within a line: no instruction of the loop stores, reads
+// have no side effects, and interrupts are examined only at points the loop
+// never reaches. Once a turn of it jumps back, every further turn in the
+// line reads the same value, leaves the same registers and flags and jumps
+// back again. Its JRcc records get an executor that does what JRcc does and,
+// inside the run loop, passes over whole rounds of four turns at once:
+// twelve instructions, three budget checks, so the run loop's place in its
+// group of four is unchanged, and the line still ends at the check where
+// stepping every turn would have ended it.
+constexpr uint32_t kPollDisplacement = 0u - 5u; // the MOVE's record from the next PC
+constexpr int32_t kPollTurnCost = 3 + 3;         // executors' own costs plus the run loop's
+constexpr int32_t kPollRoundCost = 4 * kPollTurnCost;
+
+template <int CC, int F>
+void x_jr_poll(C& c, uint32_t disp, uint32_t)
+{
+    c.cycles_left -= 1;
+    if (!cond<CC>(c))
+        return;
+    jump_by(c, disp);
+    if (!c.poll_skip || c.cycles_left < kPollRoundCost)
+        return;
+    const DecodedWord& move = c.pc_record[0];
+    const DecodedWord& test = c.pc_record[3];
+    const uint32_t v = F ? c.field1_reader(c, move.operand1) : c.field0_reader(c, move.operand1);
+    const uint32_t tested = test.operand0 == move.operand0 ? v : c.regs[test.operand0];
+    const uint32_t z = ((tested >> (test.operand1 & 31)) & 1) == 0;
+    if (!cond_of<CC>(v >> 31, c.flag_c, z, 0))
+        return; // the next turn falls through
+    c.cycles_left -= (c.cycles_left / kPollRoundCost) * kPollRoundCost;
+    c.regs[move.operand0] = v;
+    c.flag_n = v >> 31;
+    c.flag_v = 0;
+    c.flag_z = z;
+}
+template <int CC>
+struct JrPoll0
+{
+    static constexpr Executor value = x_jr_poll<CC, 0>;
+};
+template <int CC>
+struct JrPoll1
+{
+    static constexpr Executor value = x_jr_poll<CC, 1>;
+};
+
 inline void dsj_taken(C& c, uint32_t disp, uint32_t rd)
 {
     c.regs[rd] -= 1;
     if (c.regs[rd] != 0)
     {
         c.cycles_left -= 2;
-        c.set_pc(c.pc() + 16u * disp);
+        jump_by(c, disp);
     }
     else
         c.cycles_left -= 1;
@@ -524,7 +587,7 @@ void x_dsjs(C& c, uint32_t w, uint32_t rd)
     c.cycles_left -= 2;
     c.regs[rd] = old - 1;
     if (c.regs[rd] != 0)
-        c.set_pc(backward ? c.pc() - 16u * offset : c.pc() + 16u * offset);
+        jump_by(c, backward ? 0u - offset : offset);
 }
 void x_jump(C& c, uint32_t rs, uint32_t)
 {
@@ -567,9 +630,8 @@ void x_callr(C& c, uint32_t disp, uint32_t)
 {
     c.pc_record += 1;
     c.cycles_left -= 3;
-    const uint32_t next = c.pc();
-    c.push32(next);
-    c.set_pc(next + 16u * disp);
+    c.push32(c.pc());
+    jump_by(c, disp);
 }
 void x_rets(C& c, uint32_t n16, uint32_t)
 {
@@ -658,6 +720,39 @@ void TMS34010Core::idle_skip(TMS34010Core& c, uint32_t, uint32_t)
 {
     c.regs[kA0] = c.io_reg(VCOUNT);
     c.cycles_left = 0;
+}
+
+// --- polling loops ---------------------------------------------------------------------------------
+
+void TMS34010Core::mark_poll_loops(uint32_t first, uint32_t end)
+{
+    static constexpr auto jr = by_condition<JrShort>(std::make_index_sequence<16>());
+    static constexpr auto poll0 = by_condition<JrPoll0>(std::make_index_sequence<16>());
+    static constexpr auto poll1 = by_condition<JrPoll1>(std::make_index_sequence<16>());
+    if (end > code_record_count)
+        end = static_cast<uint32_t>(code_record_count);
+    for (uint32_t j = first; j < end; ++j)
+    {
+        // Only a displacement of -5 closes such a loop, and a record keeps
+        // the operands of the word its executor came with.
+        DecodedWord& r = code_records[j];
+        if (r.operand0 != kPollDisplacement)
+            continue;
+        int cc = -1;
+        for (int k = 0; k < 16 && cc < 0; ++k)
+            if (r.executor == jr[k] || r.executor == poll0[k] || r.executor == poll1[k])
+                cc = k;
+        if (cc < 0)
+            continue;
+        r.executor = jr[cc];
+        if (j < 4 || code_records[j - 1].executor != &x_btst_k)
+            continue;
+        const Executor move = code_records[j - 4].executor;
+        if (move == &x_mv_from_abs<0>)
+            r.executor = poll0[cc];
+        else if (move == &x_mv_from_abs<1>)
+            r.executor = poll1[cc];
+    }
 }
 
 // --- the tables ------------------------------------------------------------------------------------

@@ -13,6 +13,22 @@ uint16_t g_colourTable[65536];
 uint16_t g_colourCache[65536];
 uint32_t g_colourGeneration = 1;
 
+// The colour RAM words the cache was last filled from, and how: the cache is
+// a function of these words, the board kind, the pixel mask, the colour RAM
+// size and the conversion table, and only RefreshColourCache writes it. With
+// the same layout, only the words that differ from these need converting.
+struct CacheSource
+{
+    bool known = false;
+    int32_t kind = 0;
+    uint32_t mask = 0;
+    uint32_t words = 0;
+    uint32_t tableStamp = 0;
+};
+CacheSource g_cacheSource;
+uint16_t g_colourRamCopy[65536];
+uint32_t g_tableStamp = 1;
+
 constexpr uint32_t kCmosWindow = 0x01400000u;
 
 inline uint16_t ColourRamWord(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
@@ -28,6 +44,7 @@ void BuildColourTable(const int positions[3], const int widths[3])
             c |= ((fields[i] * 8) >> (8 - widths[i])) << positions[i];
         g_colourTable[v] = static_cast<uint16_t>(c);
     }
+    ++g_tableStamp;
 }
 
 uint16_t* ColourTable() { return g_colourTable; }
@@ -43,28 +60,49 @@ void RefreshColourCache(TMS34010Core& core)
     // Colour RAM is one contiguous block from its first page.
     const uint8_t* ram = core.host_address(b.colorram_start);
     const uint32_t words = (b.colorram_end - b.colorram_start) / 16u;
+    const uint32_t mask = b.renderer_mask & 0xFFFF;
+    // Colour RAM word w goes to cache entry index(w); words from `used` on
+    // are not read and their entries get 0.
+    const bool banked = b.kind == 1;
+    const uint32_t count = banked ? 64u * 64u : mask + 1;
+    const uint32_t used = words < count ? words : count;
+    const auto index = [banked](uint32_t w) {
+        return banked ? BankIndex(static_cast<int>(w >> 6)) + (w & 63) : w;
+    };
     bool changed = false;
-    const auto store = [&changed](uint32_t index, uint16_t value) {
-        if (g_colourCache[index] != value)
+    const auto store = [&changed](uint32_t i, uint16_t value) {
+        if (g_colourCache[i] != value)
         {
-            g_colourCache[index] = value;
+            g_colourCache[i] = value;
             changed = true;
         }
     };
-    if (b.kind == 1)
+    const CacheSource source{true, b.kind, mask, words, g_tableStamp};
+    const CacheSource& last = g_cacheSource;
+    const bool same = last.known && last.kind == source.kind && last.mask == source.mask &&
+                      last.words == source.words && last.tableStamp == source.tableStamp;
+    if (same)
     {
-        for (int j = 0; j < 64; ++j)
-            for (int k = 0; k < 64; ++k)
+        // Entries of words past `used` hold 0 already.
+        for (uint32_t w = 0; w < used; ++w)
+        {
+            const uint16_t v = ColourRamWord(ram + 2 * w);
+            if (v != g_colourRamCopy[w])
             {
-                const uint32_t w = static_cast<uint32_t>(j * 64 + k);
-                store(BankIndex(j) + k, w < words ? g_colourTable[ColourRamWord(ram + 2 * w)] : 0);
+                g_colourRamCopy[w] = v;
+                store(index(w), g_colourTable[v]);
             }
+        }
     }
     else
     {
-        const uint32_t last = b.renderer_mask & 0xFFFF;
-        for (uint32_t i = 0; i <= last; ++i)
-            store(i, i < words ? g_colourTable[ColourRamWord(ram + 2 * i)] : 0);
+        for (uint32_t w = 0; w < count; ++w)
+        {
+            const uint16_t v = w < used ? ColourRamWord(ram + 2 * w) : 0;
+            g_colourRamCopy[w] = v;
+            store(index(w), w < used ? g_colourTable[v] : 0);
+        }
+        g_cacheSource = source;
     }
     if (changed)
         ++g_colourGeneration;
@@ -217,6 +255,12 @@ void ScanOut(TMS34010Core& core, int32_t a, int32_t b, ScanOutRows* rows)
         const uint32_t r = (yOffset + static_cast<uint32_t>(y)) & (kVideoRows - 1);
         uint8_t* prow = pixels + r * kVideoRowBytes;
         uint8_t* brow = banks + r * kVideoRowBytes;
+        if (c0 == 0)
+        {
+            std::memcpy(prow, pixelSource, kVideoRowBytes);
+            std::memcpy(brow, bankSource, kVideoRowBytes);
+            continue;
+        }
         // The 512 bytes go to columns c0 ... 511, then wrap to 0 ... c0 - 1.
         std::memcpy(prow + c0, pixelSource, headBytes);
         std::memcpy(prow, pixelSource + headBytes, c0);

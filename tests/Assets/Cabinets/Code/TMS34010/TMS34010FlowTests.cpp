@@ -471,3 +471,193 @@ TEST(Tms34010Moves, MmtmOnBlitterBoardsSplitsTheStoreAtTheDmaBase)
     EXPECT_EQ(C::read_bit16(c, config.dma_base), 0x4444u);
     EXPECT_EQ(C::read_bit16(c, config.dma_base + 16), 0u) << "the high half is not stored";
 }
+
+namespace
+{
+// One line of the run loop, with polling loops passed over (`skip`) or
+// stepped turn by turn, which is what passing over them must reproduce.
+void RunLine(C& c, bool skip)
+{
+    c.poll_skip = skip;
+    do
+    {
+        for (int i = 0; i < 4; ++i)
+            Step(c);
+        c.cycles_left -= 4;
+    } while (c.cycles_left >= 0);
+    c.poll_skip = false;
+}
+
+void SteppedFrame(C& c)
+{
+    c.played_sounds.Clear();
+    c.frame_done = 0;
+    for (int lines = 0; lines < C::kMaxLinesPerFrame; ++lines)
+    {
+        RunLine(c, false);
+        if (c.end_of_line())
+            return;
+    }
+}
+
+// Polling loops of every kind the core recognises, left by the display
+// interrupt: its handler bumps the polled word (and flips A5, which one loop
+// tests) and sums the PCs it interrupted, so the place in the loop where each
+// line ends shows up in A12.
+void EmitPollingProgram(Encoder& e)
+{
+    constexpr uint32_t kCounter = kRam + 0x100;
+    constexpr uint32_t kIo = C::kIoBase;
+    auto store = [&](uint32_t value, uint32_t address) {
+        e.movi_w(int32_t(value), A14);
+        e.move_to_abs(A14, address, 0);
+    };
+    e.label("start");
+    e.movi_l(0x010F0000u, SP);
+    store(20, kIo + 16 * C::VEBLNK);
+    store(270, kIo + 16 * C::VTOTAL);
+    store(10, kIo + 16 * C::DPYINT); // above VEBLNK: one interrupt ends each frame
+    store(0x400, kIo + 16 * C::INTENB);
+    e.eint();
+    e.label("loop");
+    e.label("poll0"); // bit 0 of a 16-bit field
+    e.move_from_abs(kCounter, A0, 0);
+    e.btst_k(0, A0);
+    e.jr_short(tms34010enc::EQ, "poll0");
+    e.movk(1, A1);
+    e.label("poll1"); // a 32-bit field, the other condition
+    e.move_from_abs(kCounter, A2, 1);
+    e.btst_k(0, A2);
+    e.jr_short(tms34010enc::NE, "poll1");
+    e.movk(2, A1);
+    e.movk(3, A1);
+    e.label("poll2"); // the bit tested is in a register the handler changes
+    e.move_from_abs(kCounter, A3, 0);
+    e.btst_k(0, A5);
+    e.jr_short(tms34010enc::EQ, "poll2");
+    e.movk(4, A1);
+    e.movk(5, A1);
+    e.movk(6, A1);
+    e.xor_(A6, A6);
+    e.jr_short(tms34010enc::UC, "poll3_jump"); // enters the loop at its jump
+    e.label("poll3");
+    e.move_from_abs(kCounter, A6, 0);
+    e.btst_k(0, A6);
+    e.label("poll3_jump");
+    e.jr_short(tms34010enc::EQ, "poll3");
+    e.dint();
+    e.label("poll4"); // the pending register itself, interrupts off
+    e.move_from_abs(kIo + 16 * C::INTPEND, A7, 0);
+    e.btst_k(10, A7);
+    e.jr_short(tms34010enc::EQ, "poll4");
+    e.xor_(A7, A7);
+    e.move_to_abs(A7, kIo + 16 * C::INTPEND, 0);
+    e.eint();
+    e.addk(1, A8);
+    e.jr_long(tms34010enc::UC, "loop");
+
+    e.label("handler");
+    e.addk(1, A10);
+    e.move_to_abs(A10, kCounter, 1);
+    e.xori(1, A5);
+    e.move_from_offset(SP, 32, A11, 1); // the interrupted PC
+    e.add(A11, A12);
+    e.xor_(A11, A11);
+    e.move_to_abs(A11, kIo + 16 * C::INTPEND, 0);
+    e.reti();
+}
+} // namespace
+
+// Passing over the turns of polling loops inside the run loop leaves every
+// register, flag, budget and line where stepping each turn leaves them, on
+// both boards' line budgets.
+TEST(Tms34010PollingLoops, RunFrameEndsEachFrameWhereSteppingEveryTurnDoes)
+{
+    for (const BoardConfig& config : {tmstest::StakewellConfig(), tmstest::BlastmereConfig()})
+    {
+        SCOPED_TRACE(config.cycles_per_line);
+        Encoder e;
+        EmitPollingProgram(e);
+        ASSERT_TRUE(e.resolve()) << e.error();
+        e.put_long_at(0xFFFFFFE0u - 32u * 10u, e.address_of("handler"));
+        Board fast, stepped;
+        ASSERT_TRUE(fast.Start(config, e));
+        ASSERT_TRUE(stepped.Start(config, e));
+        C& a = *fast.core;
+        C& b = *stepped.core;
+
+        // Every loop's jump is recognised; a jump that closes no loop is not.
+        const auto record = [](const C& c, uint32_t at) {
+            return c.code_records[(at - c.board.rom_start) / 16];
+        };
+        for (const char* loop : {"poll0", "poll1", "poll2", "poll3", "poll4"})
+        {
+            const uint32_t jump = e.address_of(loop) + 16 * 4;
+            EXPECT_NE(record(a, jump).executor, a.executor_table[e.word_at(jump)]) << loop;
+        }
+        const uint32_t entry = e.address_of("poll3") - 16; // the jump into poll3
+        EXPECT_EQ(record(a, entry).executor, a.executor_table[e.word_at(entry)]);
+
+        for (int frame = 0; frame < 30; ++frame)
+        {
+            SCOPED_TRACE(frame);
+            a.run_frame();
+            SteppedFrame(b);
+            ASSERT_EQ(a.pc(), b.pc());
+            ASSERT_EQ(a.cycles_left, b.cycles_left);
+            ASSERT_EQ(a.line, b.line);
+            for (int r = 0; r < 32; ++r)
+                ASSERT_EQ(a.regs[r], b.regs[r]) << "register " << r;
+            ASSERT_EQ(Flags(a), Flags(b));
+            ASSERT_EQ(a.st, b.st);
+            ASSERT_EQ(a.io_reg(C::INTPEND), b.io_reg(C::INTPEND));
+        }
+        EXPECT_GE(a.regs[8], 4u) << "the program went round its loop";
+        EXPECT_NE(a.regs[12], 0u) << "interrupts were taken";
+    }
+}
+
+// A polling loop entered at its jump, with a register and flags that no turn
+// leaves, ends the line in the state of a turn, whatever the budget and the
+// place in the run loop's group of four.
+TEST(Tms34010PollingLoops, EnteredAtItsJumpTheLineEndsInTheStateOfATurn)
+{
+    constexpr uint32_t kCounter = kRam + 0x200;
+    Encoder e;
+    e.movk(1, A1);
+    e.movk(2, A1);
+    e.movk(3, A1);
+    e.label("entry");
+    e.xor_(A6, A6);
+    e.jr_short(tms34010enc::UC, "jump");
+    e.label("poll");
+    e.move_from_abs(kCounter, A6, 1);
+    e.btst_k(0, A6);
+    e.label("jump");
+    e.jr_short(tms34010enc::EQ, "poll");
+    Board fast, stepped;
+    ASSERT_TRUE(fast.Start(tmstest::StakewellConfig(), e));
+    ASSERT_TRUE(stepped.Start(tmstest::StakewellConfig(), e));
+    for (Board* b : {&fast, &stepped})
+        b->Write32(kCounter, 0x80000002u); // bit 0 clear: it polls for ever; N set
+    for (int pad = 0; pad < 4; ++pad)
+        for (int budget = 0; budget < 80; ++budget)
+        {
+            SCOPED_TRACE(::testing::Message() << "pad " << pad << " budget " << budget);
+            for (Board* b : {&fast, &stepped})
+            {
+                C& c = *b->core;
+                c.regs[6] = 0;
+                c.flag_c = c.flag_n = c.flag_v = c.flag_z = 0;
+                c.set_pc(e.address_of("entry") - 16u * uint32_t(pad));
+                c.cycles_left = budget;
+                RunLine(c, b == &fast);
+            }
+            const C& a = *fast.core;
+            const C& b = *stepped.core;
+            ASSERT_EQ(a.pc(), b.pc());
+            ASSERT_EQ(a.cycles_left, b.cycles_left);
+            ASSERT_EQ(a.regs[6], b.regs[6]);
+            ASSERT_EQ(Flags(a), Flags(b));
+        }
+}

@@ -67,6 +67,46 @@ TEST(TmsColours, CacheLayoutOfBothBoards)
     EXPECT_EQ(tmsboard::ColourCache()[0x0103], 0x001F);
 }
 
+// Refreshes between boards of both layouts, with colour RAM changed in
+// between: each refresh leaves the cache what a fresh fill from the current
+// colour RAM gives, and the generation moves only when an entry changed.
+TEST(TmsColours, RefreshesFollowColourRamAndTheBoardLayout)
+{
+    Board s, b;
+    s.Start(Config(0, 0));
+    b.Start(Config(1, 1));
+    s.SetColour(0x0103, 0x001F);
+    b.SetColour(5 * 64 + 3, 0x7FFF);
+    const uint16_t* cache = tmsboard::ColourCache();
+
+    tmsboard::RefreshColourCache(*s.core);
+    EXPECT_EQ(cache[0x0103], 0x001F);
+    uint32_t generation = tmsboard::ColourCacheGeneration();
+    tmsboard::RefreshColourCache(*s.core);
+    EXPECT_EQ(tmsboard::ColourCacheGeneration(), generation) << "nothing changed";
+
+    s.SetColour(0x0103, 0x7C00);
+    s.SetColour(0x1FFE, 0x0020);
+    tmsboard::RefreshColourCache(*s.core);
+    EXPECT_EQ(cache[0x0103], 0xF800);
+    EXPECT_EQ(cache[0x1FFE], 0x0040);
+    EXPECT_NE(tmsboard::ColourCacheGeneration(), generation);
+
+    tmsboard::RefreshColourCache(*b.core);
+    EXPECT_EQ(cache[0x4103], 0xFFDF) << "the other layout";
+    EXPECT_EQ(cache[0x0103], 0x0000) << "board type 1: colour RAM word 4 x 64 + 3";
+
+    // Back to the first board, whose colour RAM changed meanwhile.
+    s.SetColour(0x0103, 0x0001);
+    tmsboard::RefreshColourCache(*s.core);
+    EXPECT_EQ(cache[0x0103], 0x0001);
+    EXPECT_EQ(cache[0x1FFE], 0x0040);
+    generation = tmsboard::ColourCacheGeneration();
+    s.SetColour(0x0103, 0x0001);
+    tmsboard::RefreshColourCache(*s.core);
+    EXPECT_EQ(tmsboard::ColourCacheGeneration(), generation) << "the same word written again";
+}
+
 TEST(TmsScanOut, FrameCompleteAtTheTitlesLastLineOnly)
 {
     const struct { int type, title; int32_t a, b; uint8_t done; } cases[] = {
