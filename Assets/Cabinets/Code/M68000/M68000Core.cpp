@@ -257,9 +257,20 @@ void M68000Core::Write16(uint32_t address, uint32_t value) { BusWrite16(address 
 void M68000Core::RegisterHandler(M68000Handler handler, uint32_t match, uint32_t mask, uint32_t excludeMatch,
                                  uint32_t excludeMask)
 {
-    for (uint32_t o = 0; o < static_cast<uint32_t>(kTableSize); ++o)
+    // Only opcodes inside the table count: an opcode matches when its bits
+    // under the mask are match's, so match must have no bit outside the
+    // mask, and the opcodes are match with every combination of the free
+    // bits, visited in increasing order.
+    const uint32_t tableMask = mask & static_cast<uint32_t>(kTableSize - 1);
+    if ((match & ~tableMask) != 0)
+        return;
+    const uint32_t free = ~mask & static_cast<uint32_t>(kTableSize - 1);
+    for (uint32_t bits = 0;; bits = (bits - free) & free)
     {
-        if ((o & mask) == match && (o & excludeMask) != excludeMatch)
+        const uint32_t o = match | bits;
+        if ((o & excludeMask) != excludeMatch)
             opcodeTable[o] = handler;
+        if (bits == free)
+            break;
     }
 }

@@ -143,6 +143,106 @@ public:
     // sets it only where its slots read plain memory; 0 sends every fetch
     // through the slots.
     uint32_t directFetchEnd = 0;
+    // The same for the data reads of the instructions: every byte of the
+    // access below directReadEnd is read from memory at 4 cycles (8 for a
+    // long) without the read slots.
+    uint32_t directReadEnd = 0;
+    // Data writes whose every byte lies in [directWriteFrom, directWriteEnd)
+    // are stored straight into memory without the write slots, which a board
+    // allows only where its slots would store them as they are.
+    uint32_t directWriteFrom = 0, directWriteEnd = 0;
+
+    // The instructions' bus accesses: plain memory where the board allows it
+    // (above), the slots otherwise. Reads take the unmasked address, writes
+    // the masked one, as the slots do.
+    uint16_t FetchAt16(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a < directFetchEnd)
+        {
+            cycles -= 4;
+            return static_cast<uint16_t>((memory[a] << 8) | memory[a + 1]);
+        }
+        return BusRead16(address);
+    }
+    uint32_t FetchAt32(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 3 < directFetchEnd)
+        {
+            cycles -= 8;
+            return LoadBe32(memory + a);
+        }
+        return BusRead32(address);
+    }
+    uint32_t Load8(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a < directReadEnd)
+        {
+            cycles -= 4;
+            return memory[a];
+        }
+        return BusRead8(address);
+    }
+    uint32_t Load16(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 1 < directReadEnd)
+        {
+            cycles -= 4;
+            return static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
+        }
+        return BusRead16(address);
+    }
+    uint32_t Load32(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 3 < directReadEnd)
+        {
+            cycles -= 8;
+            return LoadBe32(memory + a);
+        }
+        return BusRead32(address);
+    }
+    void Store8(uint32_t address, uint32_t value)
+    {
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom)
+            memory[address] = static_cast<uint8_t>(value);
+        else
+            BusWrite8(address, value);
+    }
+    void Store16(uint32_t address, uint32_t value)
+    {
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
+            address + 1 - directWriteFrom < directWriteEnd - directWriteFrom)
+        {
+            memory[address] = static_cast<uint8_t>(value >> 8);
+            memory[address + 1] = static_cast<uint8_t>(value);
+        }
+        else
+            BusWrite16(address, value);
+    }
+    void Store32(uint32_t address, uint32_t value)
+    {
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
+            address + 3 - directWriteFrom < directWriteEnd - directWriteFrom)
+        {
+            memory[address] = static_cast<uint8_t>(value >> 24);
+            memory[address + 1] = static_cast<uint8_t>(value >> 16);
+            memory[address + 2] = static_cast<uint8_t>(value >> 8);
+            memory[address + 3] = static_cast<uint8_t>(value);
+        }
+        else
+            BusWrite32(address, value);
+    }
+
+private:
+    static uint32_t LoadBe32(const uint8_t* p)
+    {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    }
 };
 
 // Allocates the core's table, fills it with the default handler and applies the

@@ -4,9 +4,13 @@ int HoopstrelCpu::Attach(uint8_t* image)
 {
     uint32_t map[kMapWords] = {};
     map[kMapAddressMask] = kAddressMask;
-    // Below the timer the bus reads plain memory: instructions are fetched
-    // from it directly.
+    // Below the timer the bus reads plain memory: instructions and data are
+    // read from it directly, and writes between the ROM and the timer are
+    // stored directly.
     directFetchEnd = kTimerBase;
+    directReadEnd = kTimerBase;
+    directWriteFrom = kRomEnd;
+    directWriteEnd = kTimerBase;
     return Init(map, image);
 }
 
