@@ -127,6 +127,52 @@ int M68000Core::Init(const uint32_t* memoryMapBlock, uint8_t* image)
 
 void M68000Core::Execute()
 {
+    // Whatever was learnt of a loop may no longer hold.
+    ++busEvents;
+    Run();
+}
+
+void M68000Core::Continue()
+{
+    // loopMark was kept as the cycles spent since it: make it a mark in the
+    // new slice's count again.
+    loopMark += cycles;
+    Run();
+}
+
+void M68000Core::LoopBranch()
+{
+    if (pc != loopPc || busEvents != loopEvents)
+    {
+        loopPc = pc;
+        loopEvents = busEvents;
+        loopMark = cycles;
+        loopStage = 0;
+        return;
+    }
+    const int32_t flags[5] = {flagC, flagN, flagV, flagZ, flagX};
+    if (loopStage == 1 && sr == loopSr && usp == loopUsp && ssp == loopSsp &&
+        std::memcmp(regs, loopRegs, sizeof regs) == 0 && std::memcmp(flags, loopFlags, sizeof flags) == 0)
+    {
+        // The pass since the mark repeats exactly; take every further pass
+        // that ends with cycles still at 0 or more, as the run loop would.
+        const int32_t pass = loopMark - cycles;
+        if (pass > 0 && cycles >= pass)
+            cycles -= (cycles / pass) * pass;
+        loopMark = cycles;
+        return;
+    }
+    std::memcpy(loopRegs, regs, sizeof regs);
+    std::memcpy(loopFlags, flags, sizeof flags);
+    loopSr = sr;
+    loopUsp = usp;
+    loopSsp = ssp;
+    loopStage = 1;
+    loopMark = cycles;
+}
+
+void M68000Core::Run()
+{
     if (!opcodeTable)
         return;
     for (;;)
@@ -138,13 +184,19 @@ void M68000Core::Execute()
             opcode = static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
         }
         else
+        {
+            ++busEvents;
             opcode = BusRead16(pc);
+        }
         pc += 2;
         opcodeTable[opcode](*this);
         if (cycles >= 0)
             continue;
         if (EndOfSlice() == 1)
+        {
+            loopMark -= cycles;
             return;
+        }
     }
 }
 
@@ -182,6 +234,7 @@ void M68000Core::SwapStacks(uint16_t oldSr)
 
 void M68000Core::PushExceptionFrame()
 {
+    ++busEvents;
     cycles -= 44;
     if (!(sr & 0x2000))
     {
@@ -196,6 +249,7 @@ void M68000Core::PushExceptionFrame()
 
 void M68000Core::TakeInterrupt(int level)
 {
+    ++busEvents;
     if (((sr >> 8) & 7) >= level)
     {
         pendingIrq[level] = 1;
@@ -228,6 +282,7 @@ void M68000Core::RaiseInterrupt(int level)
 
 void M68000Core::CheckInterrupts()
 {
+    ++busEvents;
     int mask = (sr >> 8) & 7;
     if (mask == 7)
         return;

@@ -80,6 +80,11 @@ public:
 
     // Runs at least one instruction, then until the slice ends.
     void Execute();
+    // Execute for the next slice of a run in which nothing but the core has
+    // touched memory or the core's state since the last Execute or Continue
+    // returned (the caller only set cycles): a wait loop the core found
+    // repeating in that slice is still known to repeat.
+    void Continue();
 
     // The board's request for interrupt level 1-7 (others are ignored).
     void RaiseInterrupt(int level);
@@ -151,6 +156,17 @@ public:
     // are stored straight into memory without the write slots, which a board
     // allows only where its slots would store them as they are.
     uint32_t directWriteFrom = 0, directWriteEnd = 0;
+    // With skipRepeatingLoops set, a backward branch that closes a loop whose
+    // last pass read only plain memory, wrote nothing, had no other effect
+    // and came back to the registers and status it started with takes the
+    // cycles of the further passes that fit in the slice at once: the state
+    // and the cycles are those the passes would have left. busEvents counts
+    // everything that breaks such a pass (writes, reads through the slots,
+    // exceptions, interrupt checks, board hooks).
+    bool skipRepeatingLoops = false;
+    uint32_t busEvents = 0;
+    // Called by the branches after a taken backward branch.
+    void LoopBranch();
 
     // The instructions' bus accesses: plain memory where the board allows it
     // (above), the slots otherwise. Reads take the unmasked address, writes
@@ -163,6 +179,7 @@ public:
             cycles -= 4;
             return static_cast<uint16_t>((memory[a] << 8) | memory[a + 1]);
         }
+        ++busEvents;
         return BusRead16(address);
     }
     uint32_t FetchAt32(uint32_t address)
@@ -173,6 +190,7 @@ public:
             cycles -= 8;
             return LoadBe32(memory + a);
         }
+        ++busEvents;
         return BusRead32(address);
     }
     uint32_t Load8(uint32_t address)
@@ -183,6 +201,7 @@ public:
             cycles -= 4;
             return memory[a];
         }
+        ++busEvents;
         return BusRead8(address);
     }
     uint32_t Load16(uint32_t address)
@@ -193,6 +212,7 @@ public:
             cycles -= 4;
             return static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
         }
+        ++busEvents;
         return BusRead16(address);
     }
     uint32_t Load32(uint32_t address)
@@ -203,10 +223,12 @@ public:
             cycles -= 8;
             return LoadBe32(memory + a);
         }
+        ++busEvents;
         return BusRead32(address);
     }
     void Store8(uint32_t address, uint32_t value)
     {
+        ++busEvents;
         if (address - directWriteFrom < directWriteEnd - directWriteFrom)
             memory[address] = static_cast<uint8_t>(value);
         else
@@ -214,6 +236,7 @@ public:
     }
     void Store16(uint32_t address, uint32_t value)
     {
+        ++busEvents;
         if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
             address + 1 - directWriteFrom < directWriteEnd - directWriteFrom)
         {
@@ -225,6 +248,7 @@ public:
     }
     void Store32(uint32_t address, uint32_t value)
     {
+        ++busEvents;
         if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
             address + 3 - directWriteFrom < directWriteEnd - directWriteFrom)
         {
@@ -238,6 +262,19 @@ public:
     }
 
 private:
+    void Run();
+
+    // The loop LoopBranch watches: the branch target, busEvents and cycles
+    // when it was last reached, and (stage 1) the state it was reached with.
+    uint32_t loopPc = 1;
+    uint32_t loopEvents = 0;
+    int32_t loopMark = 0;
+    int loopStage = 0;
+    uint32_t loopRegs[16] = {};
+    uint32_t loopUsp = 0, loopSsp = 0;
+    uint16_t loopSr = 0;
+    int32_t loopFlags[5] = {};
+
     static uint32_t LoadBe32(const uint8_t* p)
     {
         return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |

@@ -28,6 +28,8 @@ template <int Cond> void BranchShort(M68000Core& c)
     {
         c.pc += disp;
         Charge(c, 6);
+        if ((disp & 0x80000000u) && c.skipRepeatingLoops)
+            c.LoopBranch();
     }
 }
 

@@ -81,7 +81,10 @@ inline void Report(M68000Core& c, uint32_t address)
 {
     uint32_t base = c.windowBase();
     if (address >= base && address <= base + 0x7FFF)
+    {
+        ++c.busEvents;
         c.WindowAccess(address);
+    }
 }
 
 // MOVE.W (An),D0

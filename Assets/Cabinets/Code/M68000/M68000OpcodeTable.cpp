@@ -101,6 +101,7 @@ void HookMoveByteAbsLongToD7(M68000Core& c)
     MoveByteToDn(c);
     if (c.pc != 0xBB7A)
         return;
+    ++c.busEvents;
     uint32_t v = c.regs[7] & 0xFF;
     if (IsMusicCode(v))
     {

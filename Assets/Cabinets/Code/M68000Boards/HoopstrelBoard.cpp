@@ -11,6 +11,9 @@ int HoopstrelCpu::Attach(uint8_t* image)
     directReadEnd = kTimerBase;
     directWriteFrom = kRomEnd;
     directWriteEnd = kTimerBase;
+    // Within a frame only the core changes memory: its wait loops may be
+    // skipped through.
+    skipRepeatingLoops = true;
     return Init(map, image);
 }
 
@@ -84,11 +87,19 @@ void HoopstrelCpu::RunFrame()
     if (opcodeTable == nullptr || memory == nullptr)
         return;
     int32_t remaining = frameBudget;
+    // Between the slices of a frame nothing but the core and the timers (which
+    // it reads only through the bus slots) changes what the core sees, so each
+    // slice after the first continues the one before.
+    bool first = true;
     for (;;)
     {
         frameCyclesLeft = remaining;
         cycles = kSlice;
-        Execute();
+        if (first)
+            Execute();
+        else
+            Continue();
+        first = false;
         const int32_t elapsed = kSlice - cycles;
         timers.Advance(elapsed);
         for (int t = 0; t < 3; ++t)
