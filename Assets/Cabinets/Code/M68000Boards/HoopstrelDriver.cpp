@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
 #include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
@@ -152,8 +153,7 @@ void HoopstrelDriver::RedrawBackground()
 
 void HoopstrelDriver::RedrawSprites()
 {
-    for (int row = 0; row < kSpriteRows; ++row)
-        std::memset(lineBuffers + row * kLineBufferWidth + 64, 0, 512);
+    ClearRows(lineBuffers + kSpriteColumn, kLineBufferWidth, 512, kSpriteRows);
     for (int k = 0; k < 255; ++k)
     {
         const uint8_t* entry = memory + kSpriteList + 8 * k;
@@ -183,8 +183,7 @@ void HoopstrelDriver::RedrawSprites()
             }
         }
     }
-    for (int row = 0; row < kSpriteRows; ++row)
-        std::memset(lineBuffers + row * kLineBufferWidth + 576, 0, 32);
+    ClearRows(lineBuffers + 576, kLineBufferWidth, 32, kSpriteRows);
 }
 
 void HoopstrelDriver::RunForOneFrame()
@@ -340,14 +339,25 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
         for (int line = 0; line < lines; ++line)
         {
             const uint8_t* src = ShownRow(line, false);
-            if (!backgroundPicture.Stale(line, src) && backgroundUnder[line] == foregroundLineVersion[line])
+            const bool stale = backgroundPicture.Stale(line, src);
+            if (!stale && backgroundUnder[line] == foregroundLineVersion[line])
                 continue;
+            const uint8_t* under = buffer.data + static_cast<size_t>(line) * width * 4;
+            if (!stale)
+            {
+                // Only the foreground line under it changed: its colour bytes
+                // are still those of its indices, take the new fourth bytes.
+                mergeColours(backgroundPicture.Row(line), under,
+                             reinterpret_cast<const uint32_t*>(backgroundPicture.Row(line)));
+                backgroundUnder[line] = foregroundLineVersion[line];
+                continue;
+            }
             if (src != coloursFrom)
             {
                 ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
                 coloursFrom = src;
             }
-            mergeColours(backgroundPicture.Row(line), buffer.data + static_cast<size_t>(line) * width * 4, colours);
+            mergeColours(backgroundPicture.Row(line), under, colours);
             backgroundPicture.Made(line, src);
             backgroundUnder[line] = foregroundLineVersion[line];
         }
