@@ -336,10 +336,18 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     {
         if (buffer.contentStamp == 0)
             backgroundPicture.Invalidate(); // a fresh buffer: the fourth bytes are new
+        // Both lines of a source line are always made together, from the same
+        // bytes, so the second is stale exactly when the first is.
+        const uint8_t* staleFrom = nullptr;
+        bool stale = false;
         for (int line = 0; line < lines; ++line)
         {
             const uint8_t* src = ShownRow(line, false);
-            const bool stale = backgroundPicture.Stale(line, src);
+            if (src != staleFrom)
+            {
+                stale = backgroundPicture.Stale(line, src);
+                staleFrom = src;
+            }
             if (!stale && backgroundUnder[line] == foregroundLineVersion[line])
                 continue;
             const uint8_t* under = buffer.data + static_cast<size_t>(line) * width * 4;
