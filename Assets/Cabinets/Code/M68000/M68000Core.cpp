@@ -132,12 +132,80 @@ void M68000Core::Execute()
     Run();
 }
 
+void M68000Core::SaveSlice(uint32_t* w) const
+{
+    w[0] = pc;
+    w[1] = static_cast<uint32_t>(cycles);
+    std::memcpy(w + 2, regs, sizeof regs);
+    w[18] = usp;
+    w[19] = ssp;
+    w[20] = sr;
+    w[21] = static_cast<uint32_t>(flagC);
+    w[22] = static_cast<uint32_t>(flagN);
+    w[23] = static_cast<uint32_t>(flagV);
+    w[24] = static_cast<uint32_t>(flagZ);
+    w[25] = static_cast<uint32_t>(flagX);
+}
+
+bool M68000Core::SliceStartsHere(const uint32_t* w) const
+{
+    return w[0] == pc && w[1] == static_cast<uint32_t>(cycles) && std::memcmp(w + 2, regs, sizeof regs) == 0 &&
+           w[18] == usp && w[19] == ssp && w[20] == sr && w[21] == static_cast<uint32_t>(flagC) &&
+           w[22] == static_cast<uint32_t>(flagN) && w[23] == static_cast<uint32_t>(flagV) &&
+           w[24] == static_cast<uint32_t>(flagZ) && w[25] == static_cast<uint32_t>(flagX);
+}
+
+void M68000Core::LoadSlice(const uint32_t* w)
+{
+    pc = w[0];
+    cycles = static_cast<int32_t>(w[1]);
+    std::memcpy(regs, w + 2, sizeof regs);
+    usp = w[18];
+    ssp = w[19];
+    sr = static_cast<uint16_t>(w[20]);
+    flagC = static_cast<int32_t>(w[21]);
+    flagN = static_cast<int32_t>(w[22]);
+    flagV = static_cast<int32_t>(w[23]);
+    flagZ = static_cast<int32_t>(w[24]);
+    flagX = static_cast<int32_t>(w[25]);
+    opcode = w[26];
+}
+
 void M68000Core::Continue()
 {
     // loopMark was kept as the cycles spent since it: make it a mark in the
     // new slice's count again.
     loopMark += cycles;
+    if (!skipRepeatingLoops || !opcodeTable)
+    {
+        Run();
+        return;
+    }
+    if (busEvents != sliceEvents)
+    {
+        // Something happened: no remembered slice is known to repeat.
+        slicesKept = 0;
+        sliceEvents = busEvents;
+    }
+    for (int i = 0; i < slicesKept; ++i)
+    {
+        if (!SliceStartsHere(sliceStart[i]))
+            continue;
+        LoadSlice(sliceEnd[i]);
+        // The loop being watched was not followed through this slice.
+        loopPc = 1;
+        return;
+    }
+    uint32_t* start = sliceStart[nextSlice];
+    SaveSlice(start);
     Run();
+    if (busEvents != sliceEvents)
+        return;
+    SaveSlice(sliceEnd[nextSlice]);
+    sliceEnd[nextSlice][kSliceWords] = opcode;
+    nextSlice = (nextSlice + 1) % kSlicesKept;
+    if (slicesKept < kSlicesKept)
+        ++slicesKept;
 }
 
 void M68000Core::LoopBranch()

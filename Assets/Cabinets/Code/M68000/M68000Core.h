@@ -162,7 +162,12 @@ public:
     // cycles of the further passes that fit in the slice at once: the state
     // and the cycles are those the passes would have left. busEvents counts
     // everything that breaks such a pass (writes, reads through the slots,
-    // exceptions, interrupt checks, board hooks).
+    // exceptions, interrupt checks, board hooks). With it set, Continue also
+    // remembers the last few slices that ran without any such event: a slice
+    // that starts from the registers, status and cycles one of them started
+    // from, with no event since, ends as that one ended without running. A
+    // board sets it only where nothing but the core changes memory during a
+    // run of slices and its EndOfSlice just ends the slice.
     bool skipRepeatingLoops = false;
     uint32_t busEvents = 0;
     // Called by the branches after a taken backward branch.
@@ -263,6 +268,19 @@ public:
 
 private:
     void Run();
+
+    // A slice as Continue remembers it: pc, cycles, D0-A7, the two stack
+    // pointers, sr and the five flags when it started (and when it ended,
+    // with the last opcode after them).
+    static constexpr int kSliceWords = 26;
+    static constexpr int kSlicesKept = 4;
+    void SaveSlice(uint32_t* words) const;
+    bool SliceStartsHere(const uint32_t* words) const;
+    void LoadSlice(const uint32_t* words);
+    uint32_t sliceStart[kSlicesKept][kSliceWords] = {};
+    uint32_t sliceEnd[kSlicesKept][kSliceWords + 1] = {};
+    int slicesKept = 0, nextSlice = 0;
+    uint32_t sliceEvents = 0;
 
     // The loop LoopBranch watches: the branch target, busEvents and cycles
     // when it was last reached, and (stage 1) the state it was reached with.

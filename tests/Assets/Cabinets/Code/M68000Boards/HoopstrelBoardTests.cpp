@@ -177,6 +177,8 @@ TEST(HoopstrelBoard, ShortcutsMatchTheBusAcrossFrames)
         {"a counting loop", {0x5282, 0x60FC}},
         // MOVEQ #2,D3; DBRA D3,*; TST.W $60000; BRA.S *-10: an inner loop in the wait
         {"a wait with an inner loop", {0x7602, 0x51CB, 0xFFFE, 0x4A79, 0x0006, 0x0000, 0x60F4}},
+        // Seven NOPs; TST.W $60000; BRA.S *-20: a wait whose slices start at many places of it
+        {"a long wait", {0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4A79, 0x0006, 0x0000, 0x60EA}},
         // MOVE.W $9FFFE,D4; BRA.S *-6: a word read that ends just below the timer
         {"a wait at the timer's edge", {0x3839, 0x0009, 0xFFFE, 0x60F8}},
     };
