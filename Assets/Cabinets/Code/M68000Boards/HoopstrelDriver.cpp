@@ -354,10 +354,24 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             if (!stale)
             {
                 // Only the foreground line under it changed: its colour bytes
-                // are still those of its indices, take the new fourth bytes.
-                mergeColours(backgroundPicture.Row(line), under,
-                             reinterpret_cast<const uint32_t*>(backgroundPicture.Row(line)));
+                // are still those of its indices, take the new fourth bytes
+                // of the pixels the foreground converted since.
+                const int from = foregroundChangedFrom[line];
+                const int to = foregroundChangedTo[line] < columns ? foregroundChangedTo[line] : columns;
+                if (from < to)
+                {
+                    uint8_t* row = backgroundPicture.Row(line);
+                    for (int x = from; x < to; ++x)
+                    {
+                        uint32_t pixel, fourth;
+                        std::memcpy(&pixel, row + 4 * x, 4);
+                        std::memcpy(&fourth, under + 4 * x, 4);
+                        pixel = (pixel & written) | (fourth & ~written);
+                        std::memcpy(row + 4 * x, &pixel, 4);
+                    }
+                }
                 backgroundUnder[line] = foregroundLineVersion[line];
+                foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
                 continue;
             }
             if (src != coloursFrom)
@@ -368,6 +382,7 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             mergeColours(backgroundPicture.Row(line), under, colours);
             backgroundPicture.Made(line, src);
             backgroundUnder[line] = foregroundLineVersion[line];
+            foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
         }
         UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, backgroundPicture.Pixels());
         return;
@@ -390,8 +405,37 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             continue;
         if (foreground)
         {
-            ExpandRowToWords(out, src, columns, words);
+            // The row still holds what the last upload made: convert only
+            // the eight-pixel steps from the first to the last that changed.
+            const uint8_t* kept = cached ? uploadCache->KeptSource(line) : nullptr;
+            int from = 0, to = columns;
+            if (kept != nullptr)
+            {
+                while (from + 8 <= columns && std::memcmp(kept + from, src + from, 8) == 0)
+                    from += 8;
+                while (to - 8 >= from && std::memcmp(kept + to - 8, src + to - 8, 8) == 0)
+                    to -= 8;
+            }
+            ExpandRowToWords(out + 4 * from, src + from, to - from, words);
             ++foregroundLineVersion[line];
+            if (foregroundChangedFrom[line] == foregroundChangedTo[line])
+            {
+                foregroundChangedFrom[line] = static_cast<uint16_t>(from);
+                foregroundChangedTo[line] = static_cast<uint16_t>(to);
+            }
+            else
+            {
+                if (from < foregroundChangedFrom[line])
+                    foregroundChangedFrom[line] = static_cast<uint16_t>(from);
+                if (to > foregroundChangedTo[line])
+                    foregroundChangedTo[line] = static_cast<uint16_t>(to);
+            }
+            if (kept != nullptr)
+            {
+                uploadCache->KeepPart(line, out, src, static_cast<size_t>(from), static_cast<size_t>(to),
+                                      static_cast<size_t>(from) * 4, static_cast<size_t>(to) * 4);
+                continue;
+            }
         }
         else
         {

@@ -562,6 +562,13 @@ TEST_F(HoopstrelDriverTest, UploadsMatchAFullConversionAcrossFrames)
     d.lineBuffers[(512 + 40) * kWidth + 7] ^= 0x55;
     d.lineBuffers[(32 + 300) * kWidth + 64 + 511] ^= 0x0F;
     EXPECT_TRUE(frame(d, 512)) << "one background and one sprite line changed";
+    d.lineBuffers[(32 + 100) * kWidth + 64 + 3] ^= 0x21;
+    EXPECT_TRUE(render(d, 512, true)) << "a sprite line changed near its start";
+    d.lineBuffers[(32 + 100) * kWidth + 64 + 300] ^= 0x42;
+    d.lineBuffers[(32 + 101) * kWidth + 64 + 200] ^= 0x42;
+    d.lineBuffers[(32 + 101) * kWidth + 64 + 207] ^= 0x42;
+    EXPECT_TRUE(render(d, 512, true)) << "and further on, and the next line in one step";
+    EXPECT_TRUE(render(d, 512, false)) << "the background takes the fourth bytes of every change since";
     d.palette[9][3] ^= 0xFF;
     EXPECT_TRUE(render(d, 512, true)) << "a fourth byte changed, foreground";
     EXPECT_TRUE(render(d, 512, false)) << "and the background keeps it";
