@@ -14,3 +14,14 @@ void CopyRows(uint8_t* destination, int destinationStride, const uint8_t* source
         source += sourceStride;
     }
 }
+
+void ClearRows(uint8_t* destination, int stride, int bytesPerRow, int rows)
+{
+    if (rows < 1 || bytesPerRow < 1)
+        return;
+    for (int r = 0; r < rows; ++r)
+    {
+        std::memset(destination, 0, static_cast<size_t>(bytesPerRow));
+        destination += stride;
+    }
+}

@@ -9,3 +9,10 @@
 // bytesPerRow < 1.
 void CopyRows(uint8_t* destination, int destinationStride, const uint8_t* source, int sourceStride,
               int bytesPerRow, int rows);
+
+// Sets `rows` rows of `bytesPerRow` bytes to zero, `stride` bytes apart.
+// Nothing happens when rows < 1 or bytesPerRow < 1. Kept out of line so
+// that each row is one call of the library's memset, which clears a few
+// hundred bytes faster than the string instruction a compiler puts inline
+// for a constant length.
+void ClearRows(uint8_t* destination, int stride, int bytesPerRow, int rows);

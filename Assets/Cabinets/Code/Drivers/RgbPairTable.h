@@ -52,6 +52,44 @@ public:
             std::memcpy(out, &pairs[indexOf(k) * kColours], 3);
     }
 
+    // The same pixels from byte indices, eight a step: four pair words
+    // joined into three 8-byte stores, so no store overlaps another. Every
+    // index must be below kColours.
+    void ConvertByteRow(uint8_t* out, const uint8_t* in, int columns) const
+    {
+        int k = 0;
+        for (; k + 8 <= columns; k += 8, out += 24)
+        {
+            uint64_t s;
+            std::memcpy(&s, in + k, sizeof s);
+            uint64_t q0, q1, q2, q3;
+            if constexpr (kColours == 256)
+            {
+                // Byte-swapped pairs of indices are the table's rows and
+                // columns: the first index of a pair is its high byte.
+                const uint64_t t = ((s & 0x00FF00FF00FF00FFull) << 8) | ((s >> 8) & 0x00FF00FF00FF00FFull);
+                q0 = pairs[t & 0xFFFF];
+                q1 = pairs[(t >> 16) & 0xFFFF];
+                q2 = pairs[(t >> 32) & 0xFFFF];
+                q3 = pairs[t >> 48];
+            }
+            else
+            {
+                q0 = pairs[in[k] * kColours + in[k + 1]];
+                q1 = pairs[in[k + 2] * kColours + in[k + 3]];
+                q2 = pairs[in[k + 4] * kColours + in[k + 5]];
+                q3 = pairs[in[k + 6] * kColours + in[k + 7]];
+            }
+            const uint64_t a = (q0 & 0xFFFFFFFFFFFFull) | (q1 << 48);
+            const uint64_t b = ((q1 >> 16) & 0xFFFFFFFFull) | (q2 << 32);
+            const uint64_t c = ((q2 >> 32) & 0xFFFFull) | (q3 << 16);
+            std::memcpy(out, &a, 8);
+            std::memcpy(out + 8, &b, 8);
+            std::memcpy(out + 16, &c, 8);
+        }
+        ConvertRow(out, columns - k, [in, k](int i) { return in[k + i]; });
+    }
+
 private:
     uint64_t pairs[kPairs] = {};
     uint8_t palette[kColours][3] = {};

@@ -118,6 +118,30 @@ void UploadRowCache::Keep(int row, const uint8_t* out, const uint8_t* source)
     rowTags[row] = made[slot];
 }
 
+const uint8_t* UploadRowCache::KeptSource(int row) const
+{
+    if (!passActive || row < 0 || row >= rows)
+        return nullptr;
+    const size_t slot = Slot(row);
+    if (made[slot] == 0 || rowTags[row] != made[slot])
+        return nullptr;
+    return Sources(row);
+}
+
+void UploadRowCache::KeepPart(int row, const uint8_t* out, const uint8_t* source, size_t from, size_t to,
+                              size_t outFrom, size_t outTo)
+{
+    if (row < 0 || row >= rows || from > to || to > currentSourceBytes || outFrom > outTo ||
+        outTo > currentRowBytes)
+        return;
+    const size_t slot = Slot(row);
+    std::memcpy(Pixels(row) + outFrom, out + outFrom, outTo - outFrom);
+    std::memcpy(Sources(row) + from, source + from, to - from);
+    before[slot] = rowTags[row];
+    made[slot] = ++lastTag;
+    rowTags[row] = made[slot];
+}
+
 void UploadRowCache::End(TitleUploadBuffer& buffer)
 {
     // A new stamp whatever the pass did, so no other cache trusts what it

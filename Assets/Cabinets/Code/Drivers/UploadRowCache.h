@@ -46,6 +46,16 @@ public:
     bool Reuse(int row, uint8_t* out, const uint8_t* source, bool keepsBefore);
     // After a row was converted: remember it and what it came from.
     void Keep(int row, const uint8_t* out, const uint8_t* source);
+    // The source bytes the row was last made from, when the buffer row still
+    // holds what this pass made from them under the current key (so a pass
+    // may convert again only the part of its source that changed); null
+    // otherwise.
+    const uint8_t* KeptSource(int row) const;
+    // After only source bytes [from, to) of a row that KeptSource answered
+    // for were converted again, into output bytes [outFrom, outTo): remember
+    // the row as Keep does.
+    void KeepPart(int row, const uint8_t* out, const uint8_t* source, size_t from, size_t to, size_t outFrom,
+                  size_t outTo);
     // After every pass that wrote into the buffer, whatever Begin answered:
     // gives the buffer a new content stamp, which this cache keeps only when
     // the pass went through it.

@@ -41,13 +41,13 @@ uint32_t M68000Core::EffectiveAddress(int mode, int reg, int size)
         return regs[8 + reg];
     case 5:
     {
-        uint32_t d = SignExtend16(BusRead16(pc));
+        uint32_t d = SignExtend16(FetchAt16(pc));
         pc += 2;
         return regs[8 + reg] + d;
     }
     case 6:
     {
-        uint32_t ext = BusRead16(pc);
+        uint32_t ext = FetchAt16(pc);
         pc += 2;
         cycles -= 2;
         return Indexed(*this, regs[8 + reg], ext);
@@ -57,27 +57,27 @@ uint32_t M68000Core::EffectiveAddress(int mode, int reg, int size)
         {
         case 0:
         {
-            uint32_t a = SignExtend16(BusRead16(pc));
+            uint32_t a = SignExtend16(FetchAt16(pc));
             pc += 2;
             return a;
         }
         case 1:
         {
-            uint32_t a = BusRead32(pc);
+            uint32_t a = FetchAt32(pc);
             pc += 4;
             return a;
         }
         case 2:
         {
             uint32_t base = pc;
-            uint32_t d = SignExtend16(BusRead16(pc));
+            uint32_t d = SignExtend16(FetchAt16(pc));
             pc += 2;
             return base + d;
         }
         case 3:
         {
             uint32_t base = pc;
-            uint32_t ext = BusRead16(pc);
+            uint32_t ext = FetchAt16(pc);
             pc += 2;
             cycles -= 2;
             return Indexed(*this, base, ext);
@@ -102,7 +102,7 @@ uint32_t M68000Core::ReadEa8(int mode, int reg)
         if (reg == 4)
         {
             // The whole extension word; callers use its low byte.
-            uint32_t w = BusRead16(pc);
+            uint32_t w = FetchAt16(pc);
             pc += 2;
             return w;
         }
@@ -110,7 +110,7 @@ uint32_t M68000Core::ReadEa8(int mode, int reg)
             return 0;
         [[fallthrough]];
     default:
-        return BusRead8(EffectiveAddress(mode, reg, 1));
+        return Load8(EffectiveAddress(mode, reg, 1));
     }
 }
 
@@ -123,17 +123,17 @@ uint32_t M68000Core::ReadEa16(int mode, int reg)
     case 1:
         return regs[8 + reg] & 0xFFFF;
     case 2:
-        return BusRead16(regs[8 + reg]);
+        return Load16(regs[8 + reg]);
     case 3:
     {
         uint32_t a = regs[8 + reg];
         regs[8 + reg] = a + 2;
-        return BusRead16(a);
+        return Load16(a);
     }
     case 7:
         if (reg == 4)
         {
-            uint32_t w = BusRead16(pc);
+            uint32_t w = FetchAt16(pc);
             pc += 2;
             return w;
         }
@@ -141,7 +141,7 @@ uint32_t M68000Core::ReadEa16(int mode, int reg)
             return 0;
         [[fallthrough]];
     default:
-        return BusRead16(EffectiveAddress(mode, reg, 2));
+        return Load16(EffectiveAddress(mode, reg, 2));
     }
 }
 
@@ -154,17 +154,17 @@ uint32_t M68000Core::ReadEa32(int mode, int reg)
     case 1:
         return regs[8 + reg];
     case 2:
-        return BusRead32(regs[8 + reg]);
+        return Load32(regs[8 + reg]);
     case 3:
     {
         uint32_t a = regs[8 + reg];
         regs[8 + reg] = a + 4;
-        return BusRead32(a);
+        return Load32(a);
     }
     case 7:
         if (reg == 4)
         {
-            uint32_t v = BusRead32(pc);
+            uint32_t v = FetchAt32(pc);
             pc += 4;
             return v;
         }
@@ -172,6 +172,6 @@ uint32_t M68000Core::ReadEa32(int mode, int reg)
             return 0;
         [[fallthrough]];
     default:
-        return BusRead32(EffectiveAddress(mode, reg, 4));
+        return Load32(EffectiveAddress(mode, reg, 4));
     }
 }

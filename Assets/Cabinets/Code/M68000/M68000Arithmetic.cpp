@@ -92,9 +92,9 @@ template <int S> void Cmpm(M68000Core& c)
     uint32_t s, d;
     if constexpr (S == 1)
     {
-        s = c.BusRead8(A(c, ay));
+        s = c.Load8(A(c, ay));
         A(c, ay) += ay == 7 ? 2 : 1;
-        d = c.BusRead8(A(c, ax));
+        d = c.Load8(A(c, ax));
         A(c, ax) += ax == 7 ? 2 : 1;
     }
     else

@@ -63,10 +63,10 @@ template <int Op, bool Static> void BitOnMemory(M68000Core& c)
         }
     }
     uint32_t address = MaskedEa(c, SrcMode(c), SrcReg(c), 1);
-    uint32_t value = c.BusRead8(address);
+    uint32_t value = c.Load8(address);
     c.flagZ = (value & bitMask) == 0;
     if constexpr (Op != kTest)
-        c.BusWrite8(address, Modify<Op>(value, bitMask));
+        c.Store8(address, Modify<Op>(value, bitMask));
 }
 
 template <bool Static> void RegisterBits(M68000Core& c, uint32_t base, uint32_t memoryMask, uint32_t registerMask)

@@ -127,6 +127,120 @@ int M68000Core::Init(const uint32_t* memoryMapBlock, uint8_t* image)
 
 void M68000Core::Execute()
 {
+    // Whatever was learnt of a loop may no longer hold.
+    ++busEvents;
+    Run();
+}
+
+void M68000Core::SaveSlice(uint32_t* w) const
+{
+    w[0] = pc;
+    w[1] = static_cast<uint32_t>(cycles);
+    std::memcpy(w + 2, regs, sizeof regs);
+    w[18] = usp;
+    w[19] = ssp;
+    w[20] = sr;
+    w[21] = static_cast<uint32_t>(flagC);
+    w[22] = static_cast<uint32_t>(flagN);
+    w[23] = static_cast<uint32_t>(flagV);
+    w[24] = static_cast<uint32_t>(flagZ);
+    w[25] = static_cast<uint32_t>(flagX);
+}
+
+bool M68000Core::SliceStartsHere(const uint32_t* w) const
+{
+    return w[0] == pc && w[1] == static_cast<uint32_t>(cycles) && std::memcmp(w + 2, regs, sizeof regs) == 0 &&
+           w[18] == usp && w[19] == ssp && w[20] == sr && w[21] == static_cast<uint32_t>(flagC) &&
+           w[22] == static_cast<uint32_t>(flagN) && w[23] == static_cast<uint32_t>(flagV) &&
+           w[24] == static_cast<uint32_t>(flagZ) && w[25] == static_cast<uint32_t>(flagX);
+}
+
+void M68000Core::LoadSlice(const uint32_t* w)
+{
+    pc = w[0];
+    cycles = static_cast<int32_t>(w[1]);
+    std::memcpy(regs, w + 2, sizeof regs);
+    usp = w[18];
+    ssp = w[19];
+    sr = static_cast<uint16_t>(w[20]);
+    flagC = static_cast<int32_t>(w[21]);
+    flagN = static_cast<int32_t>(w[22]);
+    flagV = static_cast<int32_t>(w[23]);
+    flagZ = static_cast<int32_t>(w[24]);
+    flagX = static_cast<int32_t>(w[25]);
+    opcode = w[26];
+}
+
+void M68000Core::Continue()
+{
+    // loopMark was kept as the cycles spent since it: make it a mark in the
+    // new slice's count again.
+    loopMark += cycles;
+    if (!skipRepeatingLoops || !opcodeTable)
+    {
+        Run();
+        return;
+    }
+    if (busEvents != sliceEvents)
+    {
+        // Something happened: no remembered slice is known to repeat.
+        slicesKept = 0;
+        sliceEvents = busEvents;
+    }
+    for (int i = 0; i < slicesKept; ++i)
+    {
+        if (!SliceStartsHere(sliceStart[i]))
+            continue;
+        LoadSlice(sliceEnd[i]);
+        // The loop being watched was not followed through this slice.
+        loopPc = 1;
+        return;
+    }
+    uint32_t* start = sliceStart[nextSlice];
+    SaveSlice(start);
+    Run();
+    if (busEvents != sliceEvents)
+        return;
+    SaveSlice(sliceEnd[nextSlice]);
+    sliceEnd[nextSlice][kSliceWords] = opcode;
+    nextSlice = (nextSlice + 1) % kSlicesKept;
+    if (slicesKept < kSlicesKept)
+        ++slicesKept;
+}
+
+void M68000Core::LoopBranch()
+{
+    if (pc != loopPc || busEvents != loopEvents)
+    {
+        loopPc = pc;
+        loopEvents = busEvents;
+        loopMark = cycles;
+        loopStage = 0;
+        return;
+    }
+    const int32_t flags[5] = {flagC, flagN, flagV, flagZ, flagX};
+    if (loopStage == 1 && sr == loopSr && usp == loopUsp && ssp == loopSsp &&
+        std::memcmp(regs, loopRegs, sizeof regs) == 0 && std::memcmp(flags, loopFlags, sizeof flags) == 0)
+    {
+        // The pass since the mark repeats exactly; take every further pass
+        // that ends with cycles still at 0 or more, as the run loop would.
+        const int32_t pass = loopMark - cycles;
+        if (pass > 0 && cycles >= pass)
+            cycles -= (cycles / pass) * pass;
+        loopMark = cycles;
+        return;
+    }
+    std::memcpy(loopRegs, regs, sizeof regs);
+    std::memcpy(loopFlags, flags, sizeof flags);
+    loopSr = sr;
+    loopUsp = usp;
+    loopSsp = ssp;
+    loopStage = 1;
+    loopMark = cycles;
+}
+
+void M68000Core::Run()
+{
     if (!opcodeTable)
         return;
     for (;;)
@@ -138,13 +252,19 @@ void M68000Core::Execute()
             opcode = static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
         }
         else
+        {
+            ++busEvents;
             opcode = BusRead16(pc);
+        }
         pc += 2;
         opcodeTable[opcode](*this);
         if (cycles >= 0)
             continue;
         if (EndOfSlice() == 1)
+        {
+            loopMark -= cycles;
             return;
+        }
     }
 }
 
@@ -182,6 +302,7 @@ void M68000Core::SwapStacks(uint16_t oldSr)
 
 void M68000Core::PushExceptionFrame()
 {
+    ++busEvents;
     cycles -= 44;
     if (!(sr & 0x2000))
     {
@@ -196,6 +317,7 @@ void M68000Core::PushExceptionFrame()
 
 void M68000Core::TakeInterrupt(int level)
 {
+    ++busEvents;
     if (((sr >> 8) & 7) >= level)
     {
         pendingIrq[level] = 1;
@@ -228,6 +350,7 @@ void M68000Core::RaiseInterrupt(int level)
 
 void M68000Core::CheckInterrupts()
 {
+    ++busEvents;
     int mask = (sr >> 8) & 7;
     if (mask == 7)
         return;
@@ -257,9 +380,20 @@ void M68000Core::Write16(uint32_t address, uint32_t value) { BusWrite16(address 
 void M68000Core::RegisterHandler(M68000Handler handler, uint32_t match, uint32_t mask, uint32_t excludeMatch,
                                  uint32_t excludeMask)
 {
-    for (uint32_t o = 0; o < static_cast<uint32_t>(kTableSize); ++o)
+    // Only opcodes inside the table count: an opcode matches when its bits
+    // under the mask are match's, so match must have no bit outside the
+    // mask, and the opcodes are match with every combination of the free
+    // bits, visited in increasing order.
+    const uint32_t tableMask = mask & static_cast<uint32_t>(kTableSize - 1);
+    if ((match & ~tableMask) != 0)
+        return;
+    const uint32_t free = ~mask & static_cast<uint32_t>(kTableSize - 1);
+    for (uint32_t bits = 0;; bits = (bits - free) & free)
     {
-        if ((o & mask) == match && (o & excludeMask) != excludeMatch)
+        const uint32_t o = match | bits;
+        if ((o & excludeMask) != excludeMatch)
             opcodeTable[o] = handler;
+        if (bits == free)
+            break;
     }
 }

@@ -80,6 +80,11 @@ public:
 
     // Runs at least one instruction, then until the slice ends.
     void Execute();
+    // Execute for the next slice of a run in which nothing but the core has
+    // touched memory or the core's state since the last Execute or Continue
+    // returned (the caller only set cycles): a wait loop the core found
+    // repeating in that slice is still known to repeat.
+    void Continue();
 
     // The board's request for interrupt level 1-7 (others are ignored).
     void RaiseInterrupt(int level);
@@ -143,6 +148,156 @@ public:
     // sets it only where its slots read plain memory; 0 sends every fetch
     // through the slots.
     uint32_t directFetchEnd = 0;
+    // The same for the data reads of the instructions: every byte of the
+    // access below directReadEnd is read from memory at 4 cycles (8 for a
+    // long) without the read slots.
+    uint32_t directReadEnd = 0;
+    // Data writes whose every byte lies in [directWriteFrom, directWriteEnd)
+    // are stored straight into memory without the write slots, which a board
+    // allows only where its slots would store them as they are.
+    uint32_t directWriteFrom = 0, directWriteEnd = 0;
+    // With skipRepeatingLoops set, a backward branch that closes a loop whose
+    // last pass read only plain memory, wrote nothing, had no other effect
+    // and came back to the registers and status it started with takes the
+    // cycles of the further passes that fit in the slice at once: the state
+    // and the cycles are those the passes would have left. busEvents counts
+    // everything that breaks such a pass (writes, reads through the slots,
+    // exceptions, interrupt checks, board hooks). With it set, Continue also
+    // remembers the last few slices that ran without any such event: a slice
+    // that starts from the registers, status and cycles one of them started
+    // from, with no event since, ends as that one ended without running. A
+    // board sets it only where nothing but the core changes memory during a
+    // run of slices and its EndOfSlice just ends the slice.
+    bool skipRepeatingLoops = false;
+    uint32_t busEvents = 0;
+    // Called by the branches after a taken backward branch.
+    void LoopBranch();
+
+    // The instructions' bus accesses: plain memory where the board allows it
+    // (above), the slots otherwise. Reads take the unmasked address, writes
+    // the masked one, as the slots do.
+    uint16_t FetchAt16(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a < directFetchEnd)
+        {
+            cycles -= 4;
+            return static_cast<uint16_t>((memory[a] << 8) | memory[a + 1]);
+        }
+        ++busEvents;
+        return BusRead16(address);
+    }
+    uint32_t FetchAt32(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 3 < directFetchEnd)
+        {
+            cycles -= 8;
+            return LoadBe32(memory + a);
+        }
+        ++busEvents;
+        return BusRead32(address);
+    }
+    uint32_t Load8(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a < directReadEnd)
+        {
+            cycles -= 4;
+            return memory[a];
+        }
+        ++busEvents;
+        return BusRead8(address);
+    }
+    uint32_t Load16(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 1 < directReadEnd)
+        {
+            cycles -= 4;
+            return static_cast<uint32_t>((memory[a] << 8) | memory[a + 1]);
+        }
+        ++busEvents;
+        return BusRead16(address);
+    }
+    uint32_t Load32(uint32_t address)
+    {
+        const uint32_t a = address & addressMask();
+        if (a + 3 < directReadEnd)
+        {
+            cycles -= 8;
+            return LoadBe32(memory + a);
+        }
+        ++busEvents;
+        return BusRead32(address);
+    }
+    void Store8(uint32_t address, uint32_t value)
+    {
+        ++busEvents;
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom)
+            memory[address] = static_cast<uint8_t>(value);
+        else
+            BusWrite8(address, value);
+    }
+    void Store16(uint32_t address, uint32_t value)
+    {
+        ++busEvents;
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
+            address + 1 - directWriteFrom < directWriteEnd - directWriteFrom)
+        {
+            memory[address] = static_cast<uint8_t>(value >> 8);
+            memory[address + 1] = static_cast<uint8_t>(value);
+        }
+        else
+            BusWrite16(address, value);
+    }
+    void Store32(uint32_t address, uint32_t value)
+    {
+        ++busEvents;
+        if (address - directWriteFrom < directWriteEnd - directWriteFrom &&
+            address + 3 - directWriteFrom < directWriteEnd - directWriteFrom)
+        {
+            memory[address] = static_cast<uint8_t>(value >> 24);
+            memory[address + 1] = static_cast<uint8_t>(value >> 16);
+            memory[address + 2] = static_cast<uint8_t>(value >> 8);
+            memory[address + 3] = static_cast<uint8_t>(value);
+        }
+        else
+            BusWrite32(address, value);
+    }
+
+private:
+    void Run();
+
+    // A slice as Continue remembers it: pc, cycles, D0-A7, the two stack
+    // pointers, sr and the five flags when it started (and when it ended,
+    // with the last opcode after them).
+    static constexpr int kSliceWords = 26;
+    static constexpr int kSlicesKept = 4;
+    void SaveSlice(uint32_t* words) const;
+    bool SliceStartsHere(const uint32_t* words) const;
+    void LoadSlice(const uint32_t* words);
+    uint32_t sliceStart[kSlicesKept][kSliceWords] = {};
+    uint32_t sliceEnd[kSlicesKept][kSliceWords + 1] = {};
+    int slicesKept = 0, nextSlice = 0;
+    uint32_t sliceEvents = 0;
+
+    // The loop LoopBranch watches: the branch target, busEvents and cycles
+    // when it was last reached, and (stage 1) the state it was reached with.
+    uint32_t loopPc = 1;
+    uint32_t loopEvents = 0;
+    int32_t loopMark = 0;
+    int loopStage = 0;
+    uint32_t loopRegs[16] = {};
+    uint32_t loopUsp = 0, loopSsp = 0;
+    uint16_t loopSr = 0;
+    int32_t loopFlags[5] = {};
+
+    static uint32_t LoadBe32(const uint8_t* p)
+    {
+        return (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+    }
 };
 
 // Allocates the core's table, fills it with the default handler and applies the

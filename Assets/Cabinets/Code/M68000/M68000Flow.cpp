@@ -12,7 +12,7 @@ namespace
 inline void PushLong(M68000Core& c, uint32_t v)
 {
     SP(c) -= 4;
-    c.BusWrite32(SP(c) & c.addressMask(), v);
+    c.Store32(SP(c) & c.addressMask(), v);
 }
 
 // Bcc/BRA with an 8-bit displacement; BSR is condition 1.
@@ -28,6 +28,8 @@ template <int Cond> void BranchShort(M68000Core& c)
     {
         c.pc += disp;
         Charge(c, 6);
+        if ((disp & 0x80000000u) && c.skipRepeatingLoops)
+            c.LoopBranch();
     }
 }
 
@@ -35,7 +37,7 @@ template <int Cond> void BranchShort(M68000Core& c)
 template <int Cond> void BranchWord(M68000Core& c)
 {
     uint32_t base = c.pc;
-    uint32_t disp = SignExtend16(c.BusRead16(base));
+    uint32_t disp = SignExtend16(c.FetchAt16(base));
     Charge(c, 2);
     if constexpr (Cond == 1)
     {
@@ -73,7 +75,7 @@ template <int Cond> void Scc(M68000Core& c)
     if (SrcMode(c) == 0)
         StoreD<1>(c, SrcReg(c), v);
     else
-        c.BusWrite8(MaskedEa(c, SrcMode(c), SrcReg(c), 1), v);
+        c.Store8(MaskedEa(c, SrcMode(c), SrcReg(c), 1), v);
 }
 
 void Jmp(M68000Core& c) { c.pc = c.EffectiveAddress(SrcMode(c), SrcReg(c), 4); }
@@ -89,14 +91,14 @@ void Jsr(M68000Core& c)
 void JsrAbsLong(M68000Core& c)
 {
     PushLong(c, c.pc + 4);
-    c.pc = c.BusRead32(c.pc);
+    c.pc = c.FetchAt32(c.pc);
 }
 
 void Trap(M68000Core& c)
 {
     c.PushExceptionFrame();
     c.sr |= 0x2000;
-    c.pc = c.BusRead32(0x80 + 4 * (c.opcode & 0xF));
+    c.pc = c.Load32(0x80 + 4 * (c.opcode & 0xF));
 }
 } // namespace
 

@@ -26,30 +26,13 @@ inline void Charge(M68000Core& c, int n) { c.cycles -= n; }
 
 inline uint16_t FetchWord(M68000Core& c)
 {
-    const uint32_t a = c.pc & c.addressMask();
-    uint16_t w;
-    if (a < c.directFetchEnd)
-    {
-        c.cycles -= 4;
-        w = static_cast<uint16_t>((c.memory[a] << 8) | c.memory[a + 1]);
-    }
-    else
-        w = c.BusRead16(c.pc);
+    const uint16_t w = c.FetchAt16(c.pc);
     c.pc += 2;
     return w;
 }
 inline uint32_t FetchLong(M68000Core& c)
 {
-    const uint32_t a = c.pc & c.addressMask();
-    uint32_t v;
-    if (a + 3 < c.directFetchEnd)
-    {
-        c.cycles -= 8;
-        v = (static_cast<uint32_t>(c.memory[a]) << 24) | (static_cast<uint32_t>(c.memory[a + 1]) << 16) |
-            (static_cast<uint32_t>(c.memory[a + 2]) << 8) | c.memory[a + 3];
-    }
-    else
-        v = c.BusRead32(c.pc);
+    const uint32_t v = c.FetchAt32(c.pc);
     c.pc += 4;
     return v;
 }
@@ -70,22 +53,22 @@ template <int S> inline uint32_t ReadEa(M68000Core& c, int mode, int reg)
 template <int S> inline uint32_t ReadBus(M68000Core& c, uint32_t address)
 {
     if constexpr (S == 1)
-        return c.BusRead8(address);
+        return c.Load8(address);
     else if constexpr (S == 2)
-        return c.BusRead16(address);
+        return c.Load16(address);
     else
-        return c.BusRead32(address);
+        return c.Load32(address);
 }
 
 // The address must already be masked.
 template <int S> inline void WriteBus(M68000Core& c, uint32_t address, uint32_t value)
 {
     if constexpr (S == 1)
-        c.BusWrite8(address, value);
+        c.Store8(address, value);
     else if constexpr (S == 2)
-        c.BusWrite16(address, value);
+        c.Store16(address, value);
     else
-        c.BusWrite32(address, value);
+        c.Store32(address, value);
 }
 
 // Destination address of a memory operand, masked for the write slots.

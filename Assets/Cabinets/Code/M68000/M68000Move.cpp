@@ -64,14 +64,14 @@ void Movep(M68000Core& c)
         for (int i = 0; i < count; ++i)
         {
             int shift = 8 * (count - 1 - i);
-            c.BusWrite8((address + 2 * i) & c.addressMask(), (dn >> shift) & 0xFF);
+            c.Store8((address + 2 * i) & c.addressMask(), (dn >> shift) & 0xFF);
         }
     }
     else
     {
         uint32_t v = 0;
         for (int i = 0; i < count; ++i)
-            v = (v << 8) | c.BusRead8(address + 2 * i);
+            v = (v << 8) | c.Load8(address + 2 * i);
         dn = count == 4 ? v : (dn & 0xFFFF0000u) | v;
     }
 }
@@ -81,14 +81,17 @@ inline void Report(M68000Core& c, uint32_t address)
 {
     uint32_t base = c.windowBase();
     if (address >= base && address <= base + 0x7FFF)
+    {
+        ++c.busEvents;
         c.WindowAccess(address);
+    }
 }
 
 // MOVE.W (An),D0
 void FastMoveWordIndirectToD0(M68000Core& c)
 {
     uint32_t address = A(c, SrcReg(c));
-    uint32_t v = c.BusRead16(address);
+    uint32_t v = c.Load16(address);
     StoreD<2>(c, 0, v);
     SetLogic<2>(c, v);
     Report(c, address);
@@ -98,7 +101,7 @@ void FastMoveWordIndirectToD0(M68000Core& c)
 void FastMoveByteIndirectToD0(M68000Core& c)
 {
     uint32_t address = A(c, SrcReg(c));
-    uint32_t v = c.BusRead8(address);
+    uint32_t v = c.Load8(address);
     StoreD<1>(c, 0, v);
     SetLogic<1>(c, v);
     Report(c, address);
@@ -109,8 +112,8 @@ void FastMoveWordA0ToA1(M68000Core& c)
 {
     uint32_t from = A(c, 0);
     Report(c, from);
-    uint32_t v = c.BusRead16(from);
-    c.BusWrite16(A(c, 1) & c.addressMask(), v);
+    uint32_t v = c.Load16(from);
+    c.Store16(A(c, 1) & c.addressMask(), v);
     SetLogic<2>(c, v);
 }
 
@@ -118,7 +121,7 @@ void FastMoveWordA0ToA1(M68000Core& c)
 void FastMoveLongA0ToD(M68000Core& c)
 {
     uint32_t address = A(c, 0);
-    uint32_t v = c.BusRead32(address);
+    uint32_t v = c.Load32(address);
     D(c, HighReg(c)) = v;
     SetLogic<4>(c, v);
     Report(c, address);
@@ -129,7 +132,7 @@ void FastMoveLongA0ToD(M68000Core& c)
 void FastMoveWordAbsLongToD(M68000Core& c)
 {
     uint32_t address = FetchLong(c);
-    uint32_t v = c.BusRead16(address);
+    uint32_t v = c.Load16(address);
     StoreD<2>(c, HighReg(c), v);
     SetLogic<2>(c, v);
 }
@@ -137,8 +140,8 @@ void FastMoveWordAbsLongToD(M68000Core& c)
 // MOVE.W (A1),(A2)
 void FastMoveWordA1ToA2(M68000Core& c)
 {
-    uint32_t v = c.BusRead16(A(c, 1));
-    c.BusWrite16(A(c, 2) & c.addressMask(), v);
+    uint32_t v = c.Load16(A(c, 1));
+    c.Store16(A(c, 2) & c.addressMask(), v);
     SetLogic<2>(c, v);
 }
 
@@ -146,7 +149,7 @@ void FastMoveWordA1ToA2(M68000Core& c)
 void FastMoveWordIndexedA0ToD0(M68000Core& c)
 {
     uint32_t address = c.EffectiveAddress(6, 0, 2);
-    uint32_t v = c.BusRead16(address);
+    uint32_t v = c.Load16(address);
     StoreD<2>(c, 0, v);
     SetLogic<2>(c, v);
 }

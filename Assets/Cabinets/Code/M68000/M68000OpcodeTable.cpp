@@ -81,9 +81,9 @@ void HookBclrAbsLong(M68000Core& c)
 {
     uint32_t bit = FetchWord(c) & 7;
     uint32_t address = MaskedEa(c, 7, 1, 1);
-    uint32_t value = c.BusRead8(address);
+    uint32_t value = c.Load8(address);
     c.flagZ = ((value >> bit) & 1) == 0;
-    c.BusWrite8(address, value & ~(1u << bit));
+    c.Store8(address, value & ~(1u << bit));
     if (c.pc == 0x3520 || c.pc == 0xC10A)
         c.cycles = -1;
 }
@@ -101,6 +101,7 @@ void HookMoveByteAbsLongToD7(M68000Core& c)
     MoveByteToDn(c);
     if (c.pc != 0xBB7A)
         return;
+    ++c.busEvents;
     uint32_t v = c.regs[7] & 0xFF;
     if (IsMusicCode(v))
     {

@@ -123,8 +123,8 @@ template <int Op, bool Left, int S, bool RegisterCount> void ShiftRegister(M6800
 template <int Op, bool Left> void ShiftMemory(M68000Core& c)
 {
     uint32_t address = MaskedEa(c, SrcMode(c), SrcReg(c), 2);
-    uint32_t v = c.BusRead16(address);
-    c.BusWrite16(address, Shift<Op, Left, 2>(c, v, 1));
+    uint32_t v = c.Load16(address);
+    c.Store16(address, Shift<Op, Left, 2>(c, v, 1));
 }
 
 template <int S> constexpr uint32_t kSizeBits = S == 1 ? 0x00 : S == 2 ? 0x40 : 0x80;

@@ -77,7 +77,7 @@ void MoveFromSrToD(M68000Core& c) { StoreD<2>(c, SrcReg(c), c.ComposeSr()); }
 void MoveFromSrToMemory(M68000Core& c)
 {
     uint16_t s = c.ComposeSr();
-    c.BusWrite16(MaskedEa(c, SrcMode(c), SrcReg(c), 2), s);
+    c.Store16(MaskedEa(c, SrcMode(c), SrcReg(c), 2), s);
 }
 
 void MoveToUsp(M68000Core& c)
@@ -102,9 +102,9 @@ void Stop(M68000Core& c) { c.LoadSr(FetchWord(c)); }
 void Rte(M68000Core& c)
 {
     uint16_t old = c.ComposeSr();
-    c.LoadSr(c.BusRead16(SP(c)));
+    c.LoadSr(c.Load16(SP(c)));
     SP(c) += 2;
-    c.pc = c.BusRead32(SP(c));
+    c.pc = c.Load32(SP(c));
     SP(c) += 4;
     c.SwapStacks(old);
     Charge(c, 4);
@@ -114,13 +114,13 @@ void Rte(M68000Core& c)
 void Rtd(M68000Core& c)
 {
     uint32_t disp = SignExtend16(FetchWord(c));
-    c.pc = c.BusRead32(SP(c));
+    c.pc = c.Load32(SP(c));
     SP(c) += 4 + disp;
 }
 
 void Rts(M68000Core& c)
 {
-    c.pc = c.BusRead32(SP(c));
+    c.pc = c.Load32(SP(c));
     SP(c) += 4;
     Charge(c, 4);
 }
@@ -130,7 +130,7 @@ void Link(M68000Core& c)
     uint32_t& an = A(c, SrcReg(c));
     uint32_t v = an;
     SP(c) -= 4;
-    c.BusWrite32(SP(c) & c.addressMask(), v);
+    c.Store32(SP(c) & c.addressMask(), v);
     an = SP(c);
     SP(c) += SignExtend16(FetchWord(c));
 }
@@ -139,7 +139,7 @@ void Unlk(M68000Core& c)
 {
     uint32_t& an = A(c, SrcReg(c));
     SP(c) = an;
-    uint32_t v = c.BusRead32(SP(c));
+    uint32_t v = c.Load32(SP(c));
     SP(c) += 4;
     an = v;
 }
@@ -178,9 +178,9 @@ template <int S> void MovemToPredecrement(M68000Core& c)
 template <int S> inline uint32_t MovemLoad(M68000Core& c, uint32_t address)
 {
     if constexpr (S == 2)
-        return SignExtend16(c.BusRead16(address));
+        return SignExtend16(c.Load16(address));
     else
-        return c.BusRead32(address);
+        return c.Load32(address);
 }
 
 template <int S> void MovemToRegisters(M68000Core& c)
@@ -218,7 +218,7 @@ void Pea(M68000Core& c)
 {
     uint32_t a = c.EffectiveAddress(SrcMode(c), SrcReg(c), 4);
     SP(c) -= 4;
-    c.BusWrite32(SP(c) & c.addressMask(), a);
+    c.Store32(SP(c) & c.addressMask(), a);
 }
 
 // TAS does nothing, but steps over the operand's extension words so that they

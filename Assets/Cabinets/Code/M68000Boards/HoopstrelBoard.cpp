@@ -4,9 +4,16 @@ int HoopstrelCpu::Attach(uint8_t* image)
 {
     uint32_t map[kMapWords] = {};
     map[kMapAddressMask] = kAddressMask;
-    // Below the timer the bus reads plain memory: instructions are fetched
-    // from it directly.
+    // Below the timer the bus reads plain memory: instructions and data are
+    // read from it directly, and writes between the ROM and the timer are
+    // stored directly.
     directFetchEnd = kTimerBase;
+    directReadEnd = kTimerBase;
+    directWriteFrom = kRomEnd;
+    directWriteEnd = kTimerBase;
+    // Within a frame only the core changes memory: its wait loops may be
+    // skipped through.
+    skipRepeatingLoops = true;
     return Init(map, image);
 }
 
@@ -80,11 +87,19 @@ void HoopstrelCpu::RunFrame()
     if (opcodeTable == nullptr || memory == nullptr)
         return;
     int32_t remaining = frameBudget;
+    // Between the slices of a frame nothing but the core and the timers (which
+    // it reads only through the bus slots) changes what the core sees, so each
+    // slice after the first continues the one before.
+    bool first = true;
     for (;;)
     {
         frameCyclesLeft = remaining;
         cycles = kSlice;
-        Execute();
+        if (first)
+            Execute();
+        else
+            Continue();
+        first = false;
         const int32_t elapsed = kSlice - cycles;
         timers.Advance(elapsed);
         for (int t = 0; t < 3; ++t)

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "Assets/Cabinets/Code/M68000Boards/HoopstrelBoard.h"
+#include "Assets/Cabinets/Code/Drivers/CopyRows.h"
 #include "Assets/Cabinets/Code/Drivers/PassPicture.h"
 #include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
@@ -152,8 +153,7 @@ void HoopstrelDriver::RedrawBackground()
 
 void HoopstrelDriver::RedrawSprites()
 {
-    for (int row = 0; row < kSpriteRows; ++row)
-        std::memset(lineBuffers + row * kLineBufferWidth + 64, 0, 512);
+    ClearRows(lineBuffers + kSpriteColumn, kLineBufferWidth, 512, kSpriteRows);
     for (int k = 0; k < 255; ++k)
     {
         const uint8_t* entry = memory + kSpriteList + 8 * k;
@@ -183,8 +183,7 @@ void HoopstrelDriver::RedrawSprites()
             }
         }
     }
-    for (int row = 0; row < kSpriteRows; ++row)
-        std::memset(lineBuffers + row * kLineBufferWidth + 576, 0, 32);
+    ClearRows(lineBuffers + 576, kLineBufferWidth, 32, kSpriteRows);
 }
 
 void HoopstrelDriver::RunForOneFrame()
@@ -337,19 +336,53 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     {
         if (buffer.contentStamp == 0)
             backgroundPicture.Invalidate(); // a fresh buffer: the fourth bytes are new
+        // Both lines of a source line are always made together, from the same
+        // bytes, so the second is stale exactly when the first is.
+        const uint8_t* staleFrom = nullptr;
+        bool stale = false;
         for (int line = 0; line < lines; ++line)
         {
             const uint8_t* src = ShownRow(line, false);
-            if (!backgroundPicture.Stale(line, src) && backgroundUnder[line] == foregroundLineVersion[line])
+            if (src != staleFrom)
+            {
+                stale = backgroundPicture.Stale(line, src);
+                staleFrom = src;
+            }
+            if (!stale && backgroundUnder[line] == foregroundLineVersion[line])
                 continue;
+            const uint8_t* under = buffer.data + static_cast<size_t>(line) * width * 4;
+            if (!stale)
+            {
+                // Only the foreground line under it changed: its colour bytes
+                // are still those of its indices, take the new fourth bytes
+                // of the pixels the foreground converted since.
+                const int from = foregroundChangedFrom[line];
+                const int to = foregroundChangedTo[line] < columns ? foregroundChangedTo[line] : columns;
+                if (from < to)
+                {
+                    uint8_t* row = backgroundPicture.Row(line);
+                    for (int x = from; x < to; ++x)
+                    {
+                        uint32_t pixel, fourth;
+                        std::memcpy(&pixel, row + 4 * x, 4);
+                        std::memcpy(&fourth, under + 4 * x, 4);
+                        pixel = (pixel & written) | (fourth & ~written);
+                        std::memcpy(row + 4 * x, &pixel, 4);
+                    }
+                }
+                backgroundUnder[line] = foregroundLineVersion[line];
+                foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
+                continue;
+            }
             if (src != coloursFrom)
             {
                 ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
                 coloursFrom = src;
             }
-            mergeColours(backgroundPicture.Row(line), buffer.data + static_cast<size_t>(line) * width * 4, colours);
+            mergeColours(backgroundPicture.Row(line), under, colours);
             backgroundPicture.Made(line, src);
             backgroundUnder[line] = foregroundLineVersion[line];
+            foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
         }
         UploadTitleFrame(texture, width, rows, UploadFormat::RGBA, backgroundPicture.Pixels());
         return;
@@ -372,8 +405,37 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             continue;
         if (foreground)
         {
-            ExpandRowToWords(out, src, columns, words);
+            // The row still holds what the last upload made: convert only
+            // the eight-pixel steps from the first to the last that changed.
+            const uint8_t* kept = cached ? uploadCache->KeptSource(line) : nullptr;
+            int from = 0, to = columns;
+            if (kept != nullptr)
+            {
+                while (from + 8 <= columns && std::memcmp(kept + from, src + from, 8) == 0)
+                    from += 8;
+                while (to - 8 >= from && std::memcmp(kept + to - 8, src + to - 8, 8) == 0)
+                    to -= 8;
+            }
+            ExpandRowToWords(out + 4 * from, src + from, to - from, words);
             ++foregroundLineVersion[line];
+            if (foregroundChangedFrom[line] == foregroundChangedTo[line])
+            {
+                foregroundChangedFrom[line] = static_cast<uint16_t>(from);
+                foregroundChangedTo[line] = static_cast<uint16_t>(to);
+            }
+            else
+            {
+                if (from < foregroundChangedFrom[line])
+                    foregroundChangedFrom[line] = static_cast<uint16_t>(from);
+                if (to > foregroundChangedTo[line])
+                    foregroundChangedTo[line] = static_cast<uint16_t>(to);
+            }
+            if (kept != nullptr)
+            {
+                uploadCache->KeepPart(line, out, src, static_cast<size_t>(from), static_cast<size_t>(to),
+                                      static_cast<size_t>(from) * 4, static_cast<size_t>(to) * 4);
+                continue;
+            }
         }
         else
         {

@@ -92,6 +92,10 @@ private:
     PassPicture backgroundPicture;
     uint32_t foregroundLineVersion[kPictureSize] = {};
     uint32_t backgroundUnder[kPictureSize] = {};
+    // For each line, the pixels [from, to) the foreground converted since
+    // the background last took its fourth bytes.
+    uint16_t foregroundChangedFrom[kPictureSize] = {};
+    uint16_t foregroundChangedTo[kPictureSize] = {};
     // The shared buffer as this driver's last foreground left it.
     uint64_t foregroundStamp = 0;
     const uint8_t* foregroundData = nullptr;

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <new>
 
 namespace
 {
@@ -396,6 +397,18 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         return;
     const int columns = width < kPictureSize ? width : kPictureSize;
     const uint8_t* frame = video.Frame();
+    if (!pairTable && !pairTableFailed)
+    {
+        pairTable.reset(new (std::nothrow) RgbPairTable<256>());
+        pairTableFailed = pairTable == nullptr;
+    }
+    if (pairTable)
+    {
+        uint8_t colours[256][3];
+        for (int i = 0; i < 256; ++i)
+            std::memcpy(colours[i], palette[i < 68 ? i : 0], 3);
+        pairTable->Update(colours);
+    }
     // Output row 479 - i shows frame row i.
     for (int i = 0; i < kPictureSize; ++i)
     {
@@ -403,7 +416,11 @@ void RoadvaneDriver::RenderTo(TitleUploadBuffer& buffer, uint32_t texture, int w
         if (outRow >= rows)
             continue;
         const uint8_t* src = frame + i * TileBoardVideo::kFrameSize + kPictureLeft;
-        ConvertRowByWords(buffer.data + static_cast<size_t>(outRow) * width * 3, src, columns, words);
+        uint8_t* out = buffer.data + static_cast<size_t>(outRow) * width * 3;
+        if (pairTable)
+            pairTable->ConvertByteRow(out, src, columns);
+        else
+            ConvertRowByWords(out, src, columns, words);
     }
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

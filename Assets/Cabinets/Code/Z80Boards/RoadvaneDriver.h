@@ -26,6 +26,7 @@
 #include "Assets/Cabinets/Code/Z80/Z80Core.h"
 
 #include <cstdint>
+#include <memory>
 
 class TitleUploadBuffer;
 
@@ -117,6 +118,12 @@ public:
     uint8_t slotActive[kSlots] = {};
 
 private:
+    // Every pair of frame bytes as its two pixels' RGB, rebuilt when the
+    // colours change; made by the first render, null when that failed (and
+    // the rows are then converted a pixel at a time).
+    std::unique_ptr<RgbPairTable<256>> pairTable;
+    bool pairTableFailed = false;
+
     // A sound command from port 4 (source below 0) or from a mailbox port.
     void SoundCommand(int source, int value);
     void Play(int slot, int code);

@@ -2,6 +2,7 @@
 // pictures and the upload seam.
 #include "Assets/Cabinets/Code/Drivers/CopyRows.h"
 #include "Assets/Cabinets/Code/Drivers/PassPicture.h"
+#include "Assets/Cabinets/Code/Drivers/RgbPairTable.h"
 #include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
 #include "Assets/Cabinets/Code/Drivers/PlayedSounds.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
@@ -12,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 TEST(PlayedSounds, FullListDropsTheSixtyFifthEventAndPacksTheCode)
@@ -98,6 +100,48 @@ TEST(ExpandRowToWords, MatchesPixelByPixelAtEveryLengthAndTouchesNothingBeyond)
         {
             if (b < 3 || b >= 3 + 4 * static_cast<size_t>(columns))
                 EXPECT_EQ(out[b], 0xA5) << "byte " << b << " outside a row of " << columns << " was written";
+        }
+    }
+}
+
+// Both row conversions of the pair table give each pixel its colour's three
+// bytes, at every length around their steps, and write nothing beyond the row;
+// a changed palette is picked up.
+TEST(RgbPairTable, RowsMatchThePaletteAtEveryLengthAndTouchNothingBeyond)
+{
+    auto table = std::make_unique<RgbPairTable<256>>();
+    uint8_t palette[256][3];
+    std::vector<uint8_t> indices(64);
+    for (size_t i = 0; i < indices.size(); ++i)
+        indices[i] = static_cast<uint8_t>((i * 37 + 11) ^ (i >> 2));
+    indices[3] = 0;
+    indices[9] = 255;
+    for (int version = 0; version < 2; ++version)
+    {
+        for (int i = 0; i < 256; ++i)
+            for (int c = 0; c < 3; ++c)
+                palette[i][c] = static_cast<uint8_t>(i * 7 + c * 61 + 1 + version * 13);
+        table->Update(palette);
+        for (int columns : {0, 1, 2, 3, 7, 8, 9, 15, 16, 17, 31, 33})
+        {
+            for (bool bytes : {false, true})
+            {
+                std::vector<uint8_t> out(3 * 40 + 8, 0xA5);
+                const uint8_t* in = indices.data() + 1;
+                if (bytes)
+                    table->ConvertByteRow(out.data() + 3, in, columns);
+                else
+                    table->ConvertRow(out.data() + 3, columns, [in](int k) { return in[k]; });
+                const char* what = bytes ? "byte rows" : "indexed rows";
+                for (int k = 0; k < columns; ++k)
+                    EXPECT_EQ(std::memcmp(out.data() + 3 + 3 * k, palette[in[k]], 3), 0)
+                        << what << ", pixel " << k << " of " << columns << ", palette " << version;
+                for (size_t b = 0; b < out.size(); ++b)
+                {
+                    if (b < 3 || b >= 3 + 3 * static_cast<size_t>(columns))
+                        EXPECT_EQ(out[b], 0xA5) << what << ": byte " << b << " outside a row of " << columns;
+                }
+            }
         }
     }
 }

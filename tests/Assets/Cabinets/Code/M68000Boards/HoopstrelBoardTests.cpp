@@ -152,6 +152,86 @@ TEST(HoopstrelBoard, DirectFetchesMatchTheBus)
     }
 }
 
+// The board lets the core read and write plain memory without its bus slots
+// and skip through wait loops that repeat unchanged. Frames run with those
+// shortcuts must leave memory, registers, cycles and timers exactly as frames
+// run through the slots instruction by instruction.
+TEST(HoopstrelBoard, ShortcutsMatchTheBusAcrossFrames)
+{
+    struct Program
+    {
+        const char* what;
+        std::vector<uint16_t> words; // from 0x404, after MOVE #$2000,SR
+    };
+    const Program programs[] = {
+        // MOVE.W $60000,D0; CMP.W $60004,D0; BEQ.S *-12; MOVE.W D0,$60004; BRA.S *-20:
+        // waits for the frame interrupt's count, then stores it
+        {"a wait on RAM", {0x3039, 0x0006, 0x0000, 0xB079, 0x0006, 0x0004, 0x67F2, 0x33C0, 0x0006, 0x0004, 0x60EA}},
+        // MOVE.B $A0002,D1; BRA.S *-6: reads the timer status through the bus
+        {"a wait on the timer", {0x1239, 0x000A, 0x0002, 0x60F8}},
+        // MOVE.W D0,$60010; BRA.S *-6: writes the same word on every pass
+        {"a loop that writes", {0x33C0, 0x0006, 0x0010, 0x60F8}},
+        // ADDQ.W #1,$60010; BRA.S *-6: counts in memory, the registers stay
+        {"a loop that counts in memory", {0x5279, 0x0006, 0x0010, 0x60F8}},
+        // ADDQ.L #1,D2; BRA.S *-2: a register changes on every pass
+        {"a counting loop", {0x5282, 0x60FC}},
+        // MOVEQ #2,D3; DBRA D3,*; TST.W $60000; BRA.S *-10: an inner loop in the wait
+        {"a wait with an inner loop", {0x7602, 0x51CB, 0xFFFE, 0x4A79, 0x0006, 0x0000, 0x60F4}},
+        // Seven NOPs; TST.W $60000; BRA.S *-20: a wait whose slices start at many places of it
+        {"a long wait", {0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x4A79, 0x0006, 0x0000, 0x60EA}},
+        // MOVE.W $9FFFE,D4; BRA.S *-6: a word read that ends just below the timer
+        {"a wait at the timer's edge", {0x3839, 0x0009, 0xFFFE, 0x60F8}},
+    };
+    for (const Program& p : programs)
+    {
+        Board fast, slow;
+        ASSERT_TRUE(fast.ok && slow.ok);
+        ASSERT_TRUE(fast.cpu.skipRepeatingLoops);
+        slow.cpu.directFetchEnd = slow.cpu.directReadEnd = 0;
+        slow.cpu.directWriteFrom = slow.cpu.directWriteEnd = 0;
+        slow.cpu.skipRepeatingLoops = false;
+        for (Board* b : {&fast, &slow})
+        {
+            b->PutLong(0, 0x6F000);
+            b->PutLong(4, 0x400);
+            b->PutLong(0x64, 0x500);
+            b->PutLong(0x68, 0x600);
+            b->Put(0x400, {0x46FC, 0x2000});
+            uint32_t a = 0x404;
+            for (const uint16_t w : p.words)
+            {
+                b->image[a++] = static_cast<uint8_t>(w >> 8);
+                b->image[a++] = static_cast<uint8_t>(w);
+            }
+            b->Put(0x500, {0x5279, 0x0006, 0x0000, 0x4E73}); // addq.w #1,$60000; rte
+            // move.b $A0002,d6; move.b $A0004,d6; addq.w #1,$60002; rte
+            b->Put(0x600, {0x1C39, 0x000A, 0x0002, 0x1C39, 0x000A, 0x0004, 0x5279, 0x0006, 0x0002, 0x4E73});
+            b->cpu.Reset();
+            b->cpu.BusWrite8(0xA0002, 0x01);
+            b->cpu.BusWrite8(0xA0000, 0x40);
+            b->cpu.BusWrite8(0xA0004, 0x03);
+            b->cpu.BusWrite8(0xA0006, 0xE8);
+            b->cpu.frameBudget = 30000;
+        }
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            fast.cpu.RunFrame();
+            slow.cpu.RunFrame();
+            EXPECT_EQ(std::memcmp(fast.image.get(), slow.image.get(), HoopstrelCpu::kMemorySize + 4), 0)
+                << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.cpu.pc, slow.cpu.pc) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.cpu.cycles, slow.cpu.cycles) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.cpu.ComposeSr(), slow.cpu.ComposeSr()) << p.what << ", frame " << frame;
+            for (int r = 0; r < 16; ++r)
+                EXPECT_EQ(fast.cpu.regs[r], slow.cpu.regs[r]) << p.what << ", frame " << frame << ", register " << r;
+            EXPECT_EQ(fast.cpu.timers.status, slow.cpu.timers.status) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.cpu.timers.timers[0].counter, slow.cpu.timers.timers[0].counter)
+                << p.what << ", frame " << frame;
+        }
+        EXPECT_GT((fast.image[0x60002] << 8) | fast.image[0x60003], 0) << p.what << ": the timer interrupted the loop";
+    }
+}
+
 TEST(HoopstrelTimers, RegisterWrites)
 {
     HoopstrelTimers t;
@@ -482,6 +562,13 @@ TEST_F(HoopstrelDriverTest, UploadsMatchAFullConversionAcrossFrames)
     d.lineBuffers[(512 + 40) * kWidth + 7] ^= 0x55;
     d.lineBuffers[(32 + 300) * kWidth + 64 + 511] ^= 0x0F;
     EXPECT_TRUE(frame(d, 512)) << "one background and one sprite line changed";
+    d.lineBuffers[(32 + 100) * kWidth + 64 + 3] ^= 0x21;
+    EXPECT_TRUE(render(d, 512, true)) << "a sprite line changed near its start";
+    d.lineBuffers[(32 + 100) * kWidth + 64 + 300] ^= 0x42;
+    d.lineBuffers[(32 + 101) * kWidth + 64 + 200] ^= 0x42;
+    d.lineBuffers[(32 + 101) * kWidth + 64 + 207] ^= 0x42;
+    EXPECT_TRUE(render(d, 512, true)) << "and further on, and the next line in one step";
+    EXPECT_TRUE(render(d, 512, false)) << "the background takes the fourth bytes of every change since";
     d.palette[9][3] ^= 0xFF;
     EXPECT_TRUE(render(d, 512, true)) << "a fourth byte changed, foreground";
     EXPECT_TRUE(render(d, 512, false)) << "and the background keeps it";
