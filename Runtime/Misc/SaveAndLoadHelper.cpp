@@ -455,8 +455,8 @@ void CleanupAllObjects()
     ShaderLab::ClearGlobalShaderState();
 
     // Script assets go after every other object that is not a manager: each
-    // one's destructor looks through all live objects for the components
-    // that use it, a look that costs little once the rest is gone.
+    // one's destructor releases the instances of the components that still
+    // use it, and by then there are none left.
     DeleteLiveObjects([](Object& object) {
         return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsDontSave(object) &&
                !IsScriptAsset(object);
