@@ -488,9 +488,14 @@ void CleanupAllObjects()
     GetMemoryManager().ThreadCleanup();
 }
 
-void CleanupEngine()
+void CleanupEngine(bool processExits)
 {
-    FinishDeviceRendering();
+    // The device's queued work is waited for unless the process exits next:
+    // then its last frame has been presented already (or, headless, is read
+    // by no one), GL keeps what queued work uses alive past its deletion,
+    // and the exit drops the work instead of the wait.
+    if (!processExits)
+        FinishDeviceRendering();
     TextMeshGenerator2::Flush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();
