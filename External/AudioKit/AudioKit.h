@@ -492,6 +492,12 @@ public:
     // its clock.
     Result init(int maxChannels, unsigned flags, void* extraDriverData);
     Result close();
+    // Marks the closes that follow as the last before the process exits: the
+    // SDL output then leaves its device open and silent, for the exit to
+    // release (SDL's close waits for the device to drain); the device is
+    // closed after all should another one be opened. File outputs are closed
+    // and flushed as always.
+    Result setExiting(bool exiting);
     Result update();
 
     Result setCallback(SystemCallback callback);

@@ -65,20 +65,58 @@ bool SdlAudioReachable()
                              SDL_GetHint(SDL_HINT_AUDIODRIVER));
 }
 
+namespace {
+
+// Devices closeForExit left open, each with its own hold on SDL's audio.
+// Never freed, so that they stay reachable until the process ends.
+struct LeftDevice {
+    SDL_AudioDeviceID device;
+    SdlOutput::DeviceLink* link;
+};
+
+std::mutex g_LeftMutex;
+
+std::vector<LeftDevice>& LeftDevices()
+{
+    static std::vector<LeftDevice>* left = new std::vector<LeftDevice>();
+    return *left;
+}
+
+void CloseLeftDevices()
+{
+    std::vector<LeftDevice> closing;
+    {
+        std::lock_guard<std::mutex> lock(g_LeftMutex);
+        closing.swap(LeftDevices());
+    }
+    for (const LeftDevice& left : closing) {
+        SDL_CloseAudioDevice(left.device);
+        delete left.link;
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+} // namespace
+
 Result SdlOutput::open(MixSource* source, int rate, int channels, unsigned blockFrames)
 {
     // Only the audio subsystem: the shell owns video and the event queue.
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return kErrOutputInit;
     m_SubsystemHeld = true;
-    m_Source = source;
+    // A device left for an exit that did not come is closed before this one
+    // opens (a device may not be shared).
+    CloseLeftDevices();
+    if (m_Link == nullptr)
+        m_Link = new DeviceLink();
+    m_Link->source = source;
     SDL_AudioSpec want{};
     want.freq = rate;
     want.format = AUDIO_F32SYS;
     want.channels = static_cast<Uint8>(channels);
     want.samples = static_cast<Uint16>(blockFrames > 0 && blockFrames <= 32768 ? blockFrames : 1024);
     want.callback = &SdlOutput::Callback;
-    want.userdata = this;
+    want.userdata = m_Link;
     SDL_AudioSpec have{};
     const char* name = m_DeviceName.empty() ? nullptr : m_DeviceName.c_str();
     m_Device = SDL_OpenAudioDevice(name, 0, &want, &have,
@@ -89,6 +127,7 @@ Result SdlOutput::open(MixSource* source, int rate, int channels, unsigned block
     }
     m_Rate = have.freq;
     m_Channels = have.channels;
+    m_Link->channels = have.channels;
     SDL_PauseAudioDevice(m_Device, 0);
     return kOk;
 }
@@ -99,6 +138,35 @@ void SdlOutput::close()
         SDL_CloseAudioDevice(m_Device);   // waits for a running callback
         m_Device = 0;
     }
+    delete m_Link;
+    m_Link = nullptr;
+    releaseSubsystem();
+}
+
+void SdlOutput::closeForExit()
+{
+    if (m_Device == 0) {
+        close();
+        return;
+    }
+    // SDL calls back under the device lock: once the link is cut here, no
+    // call reaches the mixer again.
+    SDL_LockAudioDevice(m_Device);
+    m_Link->source = nullptr;
+    SDL_UnlockAudioDevice(m_Device);
+    SDL_PauseAudioDevice(m_Device, 1);
+    {
+        std::lock_guard<std::mutex> lock(g_LeftMutex);
+        LeftDevices().push_back(LeftDevice{m_Device, m_Link});
+    }
+    // The left device keeps this output's hold on SDL's audio.
+    m_Device = 0;
+    m_Link = nullptr;
+    m_SubsystemHeld = false;
+}
+
+void SdlOutput::releaseSubsystem()
+{
     if (m_SubsystemHeld) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_SubsystemHeld = false;
@@ -120,9 +188,13 @@ void SdlOutput::unlockDevice()
 void SdlOutput::Callback(void* user, unsigned char* stream, int length)
 {
     // SDL holds the device lock around this call: this is the mixer thread.
-    SdlOutput* self = static_cast<SdlOutput*>(user);
-    const unsigned frames = static_cast<unsigned>(length) / (sizeof(float) * static_cast<unsigned>(self->m_Channels));
-    self->m_Source->mix(reinterpret_cast<float*>(stream), frames, self->m_Channels);
+    const DeviceLink* link = static_cast<const DeviceLink*>(user);
+    if (link->source == nullptr) {
+        std::memset(stream, 0, static_cast<size_t>(length));   // float silence
+        return;
+    }
+    const unsigned frames = static_cast<unsigned>(length) / (sizeof(float) * static_cast<unsigned>(link->channels));
+    link->source->mix(reinterpret_cast<float*>(stream), frames, link->channels);
 }
 
 // ---- silent and WAV -------------------------------------------------------

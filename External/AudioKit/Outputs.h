@@ -29,6 +29,9 @@ public:
     // Opens the device or file and starts mixing (unless manual).
     virtual Result open(MixSource* source, int rate, int channels, unsigned blockFrames) = 0;
     virtual void close() = 0;
+    // The close before the process exits: what the exit releases anyway may
+    // be left to it. Outputs with data to keep (the WAV file) close as usual.
+    virtual void closeForExit() { close(); }
     virtual int kind() const = 0;          // the kOutput* value it stands for
     virtual bool manual() const { return false; }
     // Mixes `frames` now on the calling thread (manual outputs only).
@@ -61,16 +64,30 @@ class SdlOutput final : public Output {
 public:
     explicit SdlOutput(const char* deviceName) : m_DeviceName(deviceName ? deviceName : "") {}
     ~SdlOutput() override { close(); }
+    // Closes any device an earlier closeForExit left open first.
     Result open(MixSource* source, int rate, int channels, unsigned blockFrames) override;
     void close() override;
+    // Silences the device and leaves it open, with its hold on SDL's audio,
+    // instead of closing it: SDL's close waits out the block being played and
+    // then two more for the device to drain, time an exit would only wait.
+    // The device goes with the process, or is closed when the next one opens.
+    void closeForExit() override;
     int kind() const override { return kOutputSdl; }
     void lockDevice() override;
     void unlockDevice() override;
 
+    // What SDL's callback reaches: kept apart from the output, so that a
+    // device left open outlives it. source is null once the device is left.
+    struct DeviceLink {
+        MixSource* source = nullptr;
+        int channels = 2;
+    };
+
 private:
     static void Callback(void* user, unsigned char* stream, int length);
+    void releaseSubsystem();
     std::string m_DeviceName;
-    MixSource* m_Source = nullptr;
+    DeviceLink* m_Link = nullptr;
     uint32_t m_Device = 0;
     bool m_SubsystemHeld = false;
 };

@@ -512,8 +512,12 @@ void SystemImpl::closeOutput()
     }
     // Not under the state lock: closing waits for a mixing thread that may be
     // waiting for it.
-    if (output)
-        output->close();
+    if (output) {
+        if (exiting)
+            output->closeForExit();
+        else
+            output->close();
+    }
     StateLock lock(*this);
     output.reset();
     outputClock = nullptr;
@@ -558,6 +562,12 @@ Result System::init(int maxChannels, unsigned flags, void* extraDriverData)
         s->initialised = false;
         return result;
     }
+    return kOk;
+}
+
+Result System::setExiting(bool exiting)
+{
+    m_Impl->exiting = exiting;
     return kOk;
 }
 

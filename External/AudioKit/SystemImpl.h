@@ -167,6 +167,7 @@ struct SystemImpl final : MixSource {
     bool initialised = false;
     bool ready = false;           // the mixer may run (under the lock)
     bool fellBack = false;        // auto output fell back to silence
+    bool exiting = false;         // closes leave what the exit releases
     std::unique_ptr<Output> output;
     // The override's clock when the output follows one (update mixes), and
     // the frames written to the output since it opened.

@@ -357,6 +357,12 @@ void AudioManager::CloseSoundSystem()
     m_ScriptFilterCapacity = 0;
 }
 
+void AudioManager::PrepareForProcessExit()
+{
+    if (m_System != nullptr)
+        m_System->setExiting(true);
+}
+
 void AudioManager::RestartSoundSystem()
 {
     CloseSoundSystem();

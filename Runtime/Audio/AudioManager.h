@@ -49,6 +49,10 @@ public:
     bool OpenOutput();
     void CloseSoundSystem();
     void RestartSoundSystem();
+    // The process exits after the player's clean-up: the sound system's last
+    // close leaves the output device to the exit rather than waiting for it
+    // to drain. Sounds stop as they would at a close.
+    void PrepareForProcessExit();
 
     void Update();
     void FixedUpdate();

@@ -455,8 +455,8 @@ void CleanupAllObjects()
     ShaderLab::ClearGlobalShaderState();
 
     // Script assets go after every other object that is not a manager: each
-    // one's destructor looks through all live objects for the components
-    // that use it, a look that costs little once the rest is gone.
+    // one's destructor releases the instances of the components that still
+    // use it, and by then there are none left.
     DeleteLiveObjects([](Object& object) {
         return !Object::DerivesFromClassID(&object, GameManager::kClassID) && !IsDontSave(object) &&
                !IsScriptAsset(object);
@@ -488,9 +488,14 @@ void CleanupAllObjects()
     GetMemoryManager().ThreadCleanup();
 }
 
-void CleanupEngine()
+void CleanupEngine(bool processExits)
 {
-    FinishDeviceRendering();
+    // The device's queued work is waited for unless the process exits next:
+    // then its last frame has been presented already (or, headless, is read
+    // by no one), GL keeps what queued work uses alive past its deletion,
+    // and the exit drops the work instead of the wait.
+    if (!processExits)
+        FinishDeviceRendering();
     TextMeshGenerator2::Flush();
     CleanupAllObjects();
     GetBuiltinResourceManager().Clear();

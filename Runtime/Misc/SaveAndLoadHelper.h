@@ -47,7 +47,9 @@ void PostLoadMainDataLevel(const std::vector<int>& loadedManagers);
 void CompleteAdditiveLevelLoad(const std::string& levelPath, const std::vector<int>& loadedObjects);
 
 void CleanupAllObjects();
-void CleanupEngine();
+// processExits: the process ends right after (the player's clean-up), so
+// the graphics device's queued work is not waited for.
+void CleanupEngine(bool processExits = false);
 
 // Test support: forgets that the graphics part ran, so a new process-like
 // start-up can run in the same test program.

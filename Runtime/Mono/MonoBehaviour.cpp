@@ -17,10 +17,45 @@
 #include "Runtime/Utilities/Log.h"
 
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 namespace
 {
 ScriptComponentHooks s_Hooks = {};
+
+// The script components of each script, by the script's instance ID.
+// Components take their script on loading threads too, hence the lock. Made
+// once and never destroyed: components may still go after static destruction.
+struct ScriptUserIndex
+{
+    std::mutex mutex;
+    std::unordered_map<int, List<MonoBehaviour>> byScript;
+};
+
+ScriptUserIndex& GetScriptUserIndex()
+{
+    static ScriptUserIndex* index = new ScriptUserIndex();
+    return *index;
+}
+
+// Moves node from the users of oldScript to those of newScript (0: none).
+void RelinkScriptUser(ListNode<MonoBehaviour>& node, int oldScript, int newScript)
+{
+    if (oldScript == newScript)
+        return;
+    ScriptUserIndex& index = GetScriptUserIndex();
+    std::lock_guard<std::mutex> lock(index.mutex);
+    if (node.IsInList())
+    {
+        node.RemoveFromList();
+        auto users = index.byScript.find(oldScript);
+        if (users != index.byScript.end() && users->second.empty())
+            index.byScript.erase(users);
+    }
+    if (newScript != 0)
+        index.byScript[newScript].PushBack(&node);
+}
 
 const int kDelayedScriptMode = DelayedCallManager::kRunFixedFrameRate | DelayedCallManager::kRunDynamicFrameRate |
                                DelayedCallManager::kRunStartupFrame; // 7
@@ -225,10 +260,12 @@ MonoBehaviour::MonoBehaviour(MemoryLabel label, ObjectCreationMode mode)
       m_ScriptClassKind(kScriptKindUnresolved), m_AwakeCalled(false), m_StartCalled(false), m_UseGUILayout(true),
       m_Destroying(false), m_AudioFilter(nullptr)
 {
+    m_ScriptUserNode.SetData(this);
 }
 
 MonoBehaviour::~MonoBehaviour()
 {
+    RelinkScriptUser(m_ScriptUserNode, m_Script.GetInstanceID(), 0);
     {
         ScopedObjectIDMapLock lock;
         ReleaseMonoInstance();
@@ -426,6 +463,7 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instan
                        GetInstanceID(), 0);
         return;
     }
+    RelinkScriptUser(m_ScriptUserNode, m_Script.GetInstanceID(), script.GetInstanceID());
     m_Script = script;
     const bool registered = IsAddedToManager();
     if (registered)
@@ -433,6 +471,21 @@ void MonoBehaviour::SetScript(const PPtr<MonoScript>& script, MonoObject* instan
     RebuildMonoInstance(instance);
     if (registered)
         AddToManager();
+}
+
+std::vector<MonoBehaviour*> MonoBehaviour::FindUsersOfScript(int scriptInstanceID)
+{
+    std::vector<MonoBehaviour*> found;
+    if (scriptInstanceID == 0)
+        return found;
+    ScriptUserIndex& index = GetScriptUserIndex();
+    std::lock_guard<std::mutex> lock(index.mutex);
+    auto users = index.byScript.find(scriptInstanceID);
+    if (users == index.byScript.end())
+        return found;
+    for (ListNode<MonoBehaviour>* node = users->second.begin(); node != users->second.end(); node = node->GetNext())
+        found.push_back(node->GetData());
+    return found;
 }
 
 // Calls into the script.

@@ -166,6 +166,11 @@ public:
     int GetScriptInstanceID() const { return m_Script.GetInstanceID(); }
     void RebuildMonoInstance(MonoObject* instance);
     void ReleaseMonoInstance();
+    // The live script components whose script has this instance ID (none for
+    // 0), from an index kept as components take and drop their script: a
+    // script's destruction reaches its components without a look through
+    // every live object. Any thread.
+    static std::vector<MonoBehaviour*> FindUsersOfScript(int scriptInstanceID);
     // The managed instance, fetched from its handle at each call: the
     // collector may move it between calls.
     MonoObject* GetInstance() const;
@@ -218,6 +223,8 @@ private:
 
     MonoBehaviourGUIState* m_GUIState;
     PPtr<MonoScript> m_Script;
+    // Links this component into the index of its script's users.
+    ListNode<MonoBehaviour> m_ScriptUserNode;
     std::string m_Name;
     MonoClass* m_ScriptClass;
     // The instance is bound to this behaviour through its handles; only

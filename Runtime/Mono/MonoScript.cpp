@@ -100,13 +100,10 @@ MonoScript::MonoScript(MemoryLabel label, ObjectCreationMode mode)
 MonoScript::~MonoScript()
 {
     // Script components lose their instance before the tables they view go.
-    std::vector<Object*> behaviours;
-    Object::FindAllDerivedObjectPointers(MonoBehaviour::kClassID, behaviours);
     DelayedCallManager* delayed = GetDelayedCallManager();
-    for (Object* object : behaviours)
+    for (MonoBehaviour* behaviour : MonoBehaviour::FindUsersOfScript(GetInstanceID()))
     {
-        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(object);
-        if (behaviour->GetScriptInstanceID() != GetInstanceID() || behaviour->GetInstance() == nullptr)
+        if (behaviour->GetInstance() == nullptr)
             continue;
         if (delayed != nullptr)
             delayed->CancelAllCallDelayed(behaviour);

@@ -238,7 +238,11 @@ bool PlayerCleanup()
     PlayerPrefs::HoldWrites();
     NotifyPlayerQuit();
     DestroyPreloadManager();
-    CleanupEngine();
+    // The process exits after this: what the exit releases anyway is left to
+    // it rather than waited for.
+    if (AudioManager* audio = GetAudioManagerPtr())
+        audio->PrepareForProcessExit();
+    CleanupEngine(true);
     PlayerPrefs::ReleaseWrites();
     PlayerHooks& hooks = GetPlayerHooks();
     hooks.ShutdownManagedRuntime();

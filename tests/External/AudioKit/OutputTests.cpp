@@ -231,6 +231,55 @@ TEST(AudioKitOutput, SdlDummyDriverOpensAndAMissingDriverFallsBackToSilence)
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
 }
 
+// The close before the process exit leaves SDL's device open and silent for
+// the exit to release; the next open closes it first, after which SDL's audio
+// is as the kit found it. A WAV output closes, and so writes its file, as at
+// any close.
+TEST(AudioKitOutput, AnExitCloseLeavesOnlyTheSdlDeviceToTheExit)
+{
+    ScopedEnv env("SDL_AUDIODRIVER", "dummy");
+    ASSERT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    PcmSound tone = Sine(440.0f, 48000.0f, 48000);
+    System* leaving = nullptr;
+    ASSERT_EQ(System_Create(&leaving), kOk);
+    ASSERT_EQ(leaving->init(10, 0, nullptr), kOk);
+    Channel ch;
+    ASSERT_EQ(leaving->playSound(kChannelFree, &tone, false, &ch), kOk);
+    ASSERT_EQ(leaving->setExiting(true), kOk);
+    EXPECT_EQ(leaving->close(), kOk);
+    EXPECT_EQ(leaving->release(), kOk);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device keeps its hold on SDL's audio";
+
+    System* next = nullptr;
+    ASSERT_EQ(System_Create(&next), kOk);
+    ASSERT_EQ(next->init(10, 0, nullptr), kOk);
+    int output = -1;
+    next->getOutput(&output);
+    EXPECT_EQ(output, kOutputSdl) << "the left device does not keep the next from opening";
+    ASSERT_EQ(next->playSound(kChannelFree, &tone, false, &ch), kOk);
+    EXPECT_EQ(next->close(), kOk);
+    EXPECT_EQ(next->release(), kOk);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the left device was closed when the next one opened";
+
+    const std::string path = TempPath("exit.wav");
+    System* file = nullptr;
+    ASSERT_EQ(System_Create(&file), kOk);
+    ASSERT_EQ(file->setOutput(kOutputWavFileManual), kOk);
+    ASSERT_EQ(file->setWavOutput(path.c_str(), false), kOk);
+    ASSERT_EQ(file->init(10, 0, nullptr), kOk);
+    ASSERT_EQ(file->playSound(kChannelFree, &tone, false, &ch), kOk);
+    ASSERT_EQ(file->stepOutput(4800), kOk);
+    ASSERT_EQ(file->setExiting(true), kOk);
+    EXPECT_EQ(file->close(), kOk);
+    file->release();
+    SF_INFO info{};
+    SNDFILE* written = sf_open(path.c_str(), SFM_READ, &info);
+    ASSERT_NE(written, nullptr) << sf_strerror(nullptr);
+    EXPECT_EQ(info.frames, 4800);
+    sf_close(written);
+    unlink(path.c_str());
+}
+
 TEST(AudioKitOutput, SdlOnlyOutputFailsWithoutADevice)
 {
     ScopedEnv env("SDL_AUDIODRIVER", "no-such-driver");

@@ -301,4 +301,45 @@ TEST_F(MonoBehaviourTest, ArgumentsAreConvertedOrPassedToReflection)
                                         mono_value_box(domain, mono_get_int32_class(), &seven));
     EXPECT_EQ(CountReports("Calling function TakesTwo with 1 parameter but the function requires 2."), 1);
 }
+// A script's destruction releases the instances of exactly the components
+// that use it at that moment: one that moved to another script keeps its
+// instance, one destroyed before the script is not touched.
+TEST_F(MonoBehaviourTest, DestroyingAScriptReleasesTheInstancesOfItsCurrentUsersOnly)
+{
+    auto makeScript = [] {
+        MonoScript* script = static_cast<MonoScript*>(
+            Object::Produce(MonoScript::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        script->Init("StartOnly", "", "ComponentScripts.dll", false);
+        script->AfterLoad(0);
+        return script;
+    };
+    MonoScript* first = makeScript();
+    MonoScript* second = makeScript();
+    auto addUser = [](MonoScript* script) {
+        GameObject* go = CreateGameObject("User", "Transform", nullptr);
+        MonoBehaviour* behaviour = static_cast<MonoBehaviour*>(
+            Object::Produce(MonoBehaviour::kClassID, 0, kMemBaseObject, kCreateObjectDefault));
+        go->AddComponentInternal(behaviour);
+        behaviour->SetScript(PPtr<MonoScript>(script));
+        return behaviour;
+    };
+    MonoBehaviour* staying = addUser(first);
+    MonoBehaviour* moved = addUser(first);
+    MonoBehaviour* other = addUser(second);
+    MonoBehaviour* gone = addUser(first);
+    moved->SetScript(PPtr<MonoScript>(second));
+    DestroyObjectImmediate(gone->GetGameObjectPtr());
+    for (MonoBehaviour* behaviour : {staying, moved, other})
+        ASSERT_NE(behaviour->GetInstance(), nullptr);
+    EXPECT_EQ(MonoBehaviour::FindUsersOfScript(first->GetInstanceID()), std::vector<MonoBehaviour*>{staying});
+
+    Object::DestroyObject(first);
+    EXPECT_EQ(staying->GetInstance(), nullptr);
+    EXPECT_NE(moved->GetInstance(), nullptr) << "it uses the other script now";
+    EXPECT_NE(other->GetInstance(), nullptr);
+    Object::DestroyObject(second);
+    EXPECT_EQ(moved->GetInstance(), nullptr);
+    EXPECT_EQ(other->GetInstance(), nullptr);
+    EXPECT_TRUE(MonoBehaviour::FindUsersOfScript(0).empty());
+}
 } // namespace

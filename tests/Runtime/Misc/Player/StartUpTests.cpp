@@ -6,7 +6,10 @@
 #include "Runtime/Misc/SaveAndLoadHelper.h"
 #include "Runtime/Serialize/PersistentManager.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -84,6 +87,29 @@ TEST_F(PlayerTest, StartUpFailuresPrintTheirLine)
         ResetEngineGraphicsInitializedForTests();
         std::rewind(console);
     }
+}
+
+// The process exits after the clean-up: the sound device is left open and
+// silent for the exit to release, rather than closed (which waits for it to
+// drain).
+TEST_F(PlayerTest, CleanupLeavesTheSoundDeviceToTheProcessExit)
+{
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    std::vector<ManagerEntry> managers = StandardManagers();
+    managers.push_back({11, 4}); // AudioManager
+    WriteMainData(managers);
+    ASSERT_TRUE(StartUp()) << Console();
+    ASSERT_NE(GetManagerByIndexOrNull(kAudioManager), nullptr);
+    ASSERT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the sound system runs on SDL's dummy device";
+    EXPECT_TRUE(PlayerCleanup());
+    EXPECT_EQ(GetManagerByIndexOrNull(kAudioManager), nullptr);
+    EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "the device keeps its hold on SDL's audio until the exit";
+    if (previous != nullptr)
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST_F(PlayerTest, NoMainDataStopsBeforeAnythingIsMade)
