@@ -42,10 +42,12 @@ endfunction()
 foreach(size 240x160 960x640)
     file(REMOVE ${WORK}/prefs.json)
     file(REMOVE_RECURSE ${WORK}/home ${WORK}/shots-${size})
+    # 5,400 frames at 960x640 take several minutes in a sanitizer build on a
+    # busy machine: the bound only stops a player that hangs.
     execute_process(COMMAND ${ARCADE} --headless --frame-time 0.0166667 --size ${size} --data ${WORK}/app/Data
                             --prefs ${WORK}/prefs.json --input ${INPUT} --frames 5400
                             --screenshots ${WORK}/shots-${size}
-        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 300)
+        RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 1200)
     set(all "${out}${err}")
     file(WRITE ${WORK}/arcade-${size}.log "${all}")
     if(NOT status EQUAL 0)
