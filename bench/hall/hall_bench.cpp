@@ -11,19 +11,21 @@
 // player's start and exit (player_bench measures those alone). A run fails
 // when arcade exits with a status other than 0 or leaves no screenshot.
 //
-//   hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--short]
+//   hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--frames N] [--short]
 //
 // Defaults: the arcade program beside this one; the demo data built into a
 // temporary folder with the playerdata program beside this one, with the
 // build's ROM sets (the Documents/Roms folder above this program's folder)
 // linked two folders above its Data folder, where the cabinets read them;
-// the source tree's tour; 600 frames at both sizes. --short plays 200
+// the source tree's tour; 600 frames at both sizes (--frames N plays N
+// frames at both, 1200 the whole way to the cabinet). --short plays 200
 // frames at 240 x 160 alone (the screenshots of frames 60, 120 and 180, the
 // title), the form ctest runs. Every run has preferences and a screenshot
 // folder of its own; XDG_DATA_HOME points into the temporary folder and
 // DUZAD_REACHABILITY=2 reports the network as reachable, so the tour takes
 // the same path on every machine. The sound output is whatever
 // SDL_AUDIODRIVER selects.
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -131,7 +133,19 @@ bool TimeOneRun(const std::string& arcade, const std::string& data, const std::s
 }
 } // namespace
 
-const char kUsage[] = "usage: hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--short]\n";
+const char kUsage[] = "usage: hall_bench [--arcade PATH] [--data DIR] [--tour FILE] [--frames N] [--short]\n";
+
+// A frame count of 1 or more, written in decimal digits alone.
+bool ParseFrameCount(const char* text, int& frames)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || errno != 0 || value < 1 || value > 1000000)
+        return false;
+    frames = int(value);
+    return true;
+}
 
 int main(int argc, char** argv)
 {
@@ -145,6 +159,7 @@ int main(int argc, char** argv)
     std::string data;
     std::string tour = HALL_BENCH_TOUR;
     bool shortForm = false;
+    int frames = 600;
     for (int i = 1; i < argc; ++i)
     {
         const std::string option = argv[i];
@@ -154,6 +169,14 @@ int main(int argc, char** argv)
             data = argv[++i];
         else if (i + 1 < argc && option == "--tour")
             tour = argv[++i];
+        else if (i + 1 < argc && option == "--frames")
+        {
+            if (!ParseFrameCount(argv[++i], frames))
+            {
+                std::fprintf(stderr, "hall_bench: --frames takes a count from 1 to 1000000, not %s\n", argv[i]);
+                return 2;
+            }
+        }
         else if (option == "--short")
             shortForm = true;
         else
@@ -167,7 +190,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "hall_bench: cannot read the tour %s\n", tour.c_str());
         return 1;
     }
-    const int frames = shortForm ? 200 : 600;
+    if (shortForm)
+        frames = 200;
     std::vector<ViewSize> sizes{{240, 160}};
     if (!shortForm)
         sizes.push_back({960, 640});

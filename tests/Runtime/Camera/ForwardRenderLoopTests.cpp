@@ -297,3 +297,45 @@ TEST_F(ForwardRenderLoopTest, TheCodeBuiltDemoSceneMatchesItsReviewedPicture)
     EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
 }
 } // namespace
+
+// "Hall/Diffuse" (the hall's floor and walls) draws in one pass what
+// "Diffuse" draws with its base and additive passes: a point light becomes
+// a vertex light of the base pass, lit as the additive pass lights it. Out
+// of reach of every vertex the light adds exactly nothing either way; in
+// reach both pictures agree and differ from the unlit one.
+TEST_F(ForwardRenderLoopTest, HallDiffuseLightsAPointLightAsTheAdditivePassOfDiffuse)
+{
+    DataShader("Normal-VertexLit.shader");
+    Shader* diffuse = DataShader("Normal-Diffuse.shader");
+    Shader* hall = DataShader("Hall-Diffuse.shader");
+    ASSERT_TRUE(diffuse->IsUsable());
+    ASSERT_TRUE(hall->IsUsable());
+    auto material = [&](Shader& shader) {
+        Duzad::Material* m = MakeMaterial(shader);
+        m->SetTexture(MainTex(), MakeColorTexture(200, 180, 160, 255));
+        m->SetColor(ColorName(), ColorRGBAf(1, 1, 1, 1));
+        return m->GetInstanceID();
+    };
+    const int diffuseMaterial = material(*diffuse);
+    const int hallMaterial = material(*hall);
+    MakeCamera();
+    Directional(ColorRGBAf(0.2f, 0.2f, 0.2f, 1), 30.0f);
+    // Off centre just in front of the quad (4 x 4 at z = -2), so that the
+    // light falls off across it.
+    Light& point = MakeTestLight(kLightPoint, Vector3f(1.0f, 0.5f, -2.5f), Quaternionf::identity(),
+                                 ColorRGBAf(0.5f, 0.35f, 0.2f, 1), 1.0f, 10.0f);
+    BaseRenderer& quad = MakeBox("quad", Vector3f(0, 0, 0), diffuseMaterial, true, 4.0f);
+
+    const RGBAImage reached = Frame();
+    SetBoxMaterial(quad, hallMaterial);
+    EXPECT_TRUE(ImagesMatch(Frame(), reached, 2)) << "the point light in reach";
+
+    // The quad's corners lie 1.9 to 3.9 away: a range of 1.8 reaches none
+    // of them.
+    point.SetRange(1.8f);
+    const RGBAImage unreached = Frame();
+    SetBoxMaterial(quad, diffuseMaterial);
+    EXPECT_TRUE(ImagesMatch(Frame(), unreached, 0)) << "the point light out of reach";
+    EXPECT_FALSE(ImagesMatch(reached, unreached, 8)) << "the light in reach shows";
+    EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
+}
