@@ -460,7 +460,15 @@ void RoadvaneVideo::RebuildDirtyTiles(const uint8_t* tileRam)
                     continue;
                 }
                 const uint8_t* line = src + (flipY ? tileHeight - 1 - i : i) * tileWidth;
-                for (int j = 0; j < tileWidth; ++j)
+                int j = 0;
+                for (; j + 8 <= tileWidth; j += 8)
+                {
+                    uint64_t eight;
+                    std::memcpy(&eight, line + j, 8);
+                    eight |= 0x1010101010101010ull;
+                    std::memcpy(dst + j, &eight, 8);
+                }
+                for (; j < tileWidth; ++j)
                     dst[j] = static_cast<uint8_t>(line[j] | 0x10);
             }
         }
