@@ -1,6 +1,7 @@
 // Emulated speed of the Z80 core: frame-sized RunLists through Z80Execute
-// over two programs (ALU/loads/stack/jumps/CB, and block moves with indexed
-// forms). The counter "MHz" is emulated cycles per second / 10^6.
+// over three programs (ALU/loads/stack/jumps/CB, block moves with indexed
+// forms, and an interrupt routine with the main program waiting on a jump to
+// itself). The counter "MHz" is emulated cycles per second / 10^6.
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -35,7 +36,8 @@ void RunProgram(benchmark::State& state, const char* name)
     std::memcpy(board.memory, image.data(), image.size());
     board.Reset();
 
-    // One frame of the fixed 44,743-cycle schedule; interrupts stay disabled.
+    // One frame of the fixed 44,743-cycle schedule; the first two programs
+    // leave interrupts disabled, the third takes one at each slice end.
     const RunList frame{14914, 0xCA, 29829, 0xCA, 0};
     const int64_t cyclesPerFrame = 14914 + 29829;
     int64_t frames = 0;
@@ -52,7 +54,9 @@ void RunProgram(benchmark::State& state, const char* name)
 
 void BM_Z80AluLoadsStackJumpsCB(benchmark::State& state) { RunProgram(state, "alu_program.bin"); }
 void BM_Z80BlockMovesIndexed(benchmark::State& state) { RunProgram(state, "block_program.bin"); }
+void BM_Z80InterruptWorkAndIdleLoop(benchmark::State& state) { RunProgram(state, "idle_program.bin"); }
 } // namespace
 
 BENCHMARK(BM_Z80AluLoadsStackJumpsCB);
 BENCHMARK(BM_Z80BlockMovesIndexed);
+BENCHMARK(BM_Z80InterruptWorkAndIdleLoop);

@@ -334,6 +334,12 @@ void Z80Core::ExecuteInstructions()
             int8_t e = static_cast<int8_t>(memory[pc++]);
             pc = static_cast<uint16_t>(pc + e);
             cycles -= 12;
+            // A jump to itself repeats, reading and changing nothing, until
+            // the budget is spent (interrupts come only at slice ends): the
+            // turns left are charged at once, leaving the count where the
+            // last turn would.
+            if (kWholeSlice && e == -2 && cycles >= 0)
+                cycles = cycles % 12 - 12;
             break;
         }
 #define Z80_JR_CC(cc) \

@@ -411,6 +411,20 @@ void MazewickDriver::MemoryWrite(uint16_t address, uint8_t value)
 void MazewickDriver::DrawVideoLines()
 {
     const int count = lineCount < kLineRows ? lineCount : kLineRows;
+    // For lines no colour range covers: each video byte's four indices in
+    // either set, with colour 0 as an unlit pixel shows it.
+    uint8_t quads[2][256][4];
+    for (int half = 0; half < 2; ++half)
+    {
+        const uint8_t* set = half ? palette + 4 : palette;
+        const uint8_t unlit = ranges[0].active ? 0 : set[0];
+        for (int b = 0; b < 256; ++b)
+            for (int p = 0; p < 4; ++p)
+            {
+                const int c = (b >> (6 - 2 * p)) & 3;
+                quads[half][b][p] = c == 0 ? unlit : set[c];
+            }
+    }
     for (int y = 0; y < count; ++y)
     {
         const uint8_t* video = memory + kVideoRam + kVideoBytesPerLine * y;
@@ -419,23 +433,63 @@ void MazewickDriver::DrawVideoLines()
         const auto starAt = [stars](int column) {
             return stars != nullptr && column < MazewickTables::kStarColumns && ((stars[column / 8] >> (column % 8)) & 1);
         };
+        bool covered = false;
+        for (const ColourRange& r : ranges)
+            covered = covered || (r.first < y && y < r.last);
+        if (!covered)
+        {
+            // No random colours on this line: table lookups, and a star only
+            // changes an unlit pixel where unlit is not colour 0's own index.
+            for (int x = 0; x < kVideoBytesPerLine; ++x)
+            {
+                const int half = x < splitColumn ? 1 : 0;
+                const uint8_t b = video[x];
+                std::memcpy(out + 4 * x, quads[half][b], 4);
+                if (stars == nullptr || !ranges[0].active)
+                    continue;
+                for (int p = 0; p < 4; ++p)
+                    if (((b >> (6 - 2 * p)) & 3) == 0 && starAt(4 * x + p))
+                        out[4 * x + p] = (half ? palette + 4 : palette)[0];
+            }
+            continue;
+        }
+        // Left to right, so the random colours come in the generator's order.
+        static_assert(kVideoBytesPerLine * 4 <= MazewickTables::kStarColumns, "every column has a star bit");
+        bool randomColour[4];
+        for (int c = 0; c < 4; ++c)
+            randomColour[c] = ranges[c].first < y && y < ranges[c].last;
+        const bool unlitBlack = ranges[0].active != 0;
+        uint32_t state = randomState;
         for (int x = 0; x < kVideoBytesPerLine; ++x)
         {
             const uint8_t* set = x < splitColumn ? palette + 4 : palette;
             const uint8_t b = video[x];
+            const int starBits = stars != nullptr ? (stars[x >> 1] >> ((x & 1) * 4)) & 15 : 0;
+            if ((b | starBits) == 0)
+            {
+                std::memset(out + 4 * x, unlitBlack ? 0 : set[0], 4);
+                continue;
+            }
             for (int p = 0; p < 4; ++p)
             {
                 const int c = (b >> (6 - 2 * p)) & 3;
                 uint8_t index;
-                if (c == 0 && !starAt(4 * x + p))
-                    index = ranges[0].active ? 0 : set[0];
-                else if (ranges[c].first < y && y < ranges[c].last)
-                    index = static_cast<uint8_t>((set[c] & 0xF8) + Random8());
+                if (c == 0 && ((starBits >> p) & 1) == 0)
+                    index = unlitBlack ? 0 : set[0];
+                else if (randomColour[c])
+                {
+                    // The generator of Random8, kept in a register.
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    index = static_cast<uint8_t>((set[c] & 0xF8) + static_cast<int>(state >> 29));
+                }
                 else
                     index = set[c];
                 out[4 * x + p] = index;
             }
         }
+        randomState = state;
     }
     for (ColourRange& r : ranges)
     {

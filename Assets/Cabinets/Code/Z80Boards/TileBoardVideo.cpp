@@ -460,7 +460,15 @@ void RoadvaneVideo::RebuildDirtyTiles(const uint8_t* tileRam)
                     continue;
                 }
                 const uint8_t* line = src + (flipY ? tileHeight - 1 - i : i) * tileWidth;
-                for (int j = 0; j < tileWidth; ++j)
+                int j = 0;
+                for (; j + 8 <= tileWidth; j += 8)
+                {
+                    uint64_t eight;
+                    std::memcpy(&eight, line + j, 8);
+                    eight |= 0x1010101010101010ull;
+                    std::memcpy(dst + j, &eight, 8);
+                }
+                for (; j < tileWidth; ++j)
                     dst[j] = static_cast<uint8_t>(line[j] | 0x10);
             }
         }
@@ -491,27 +499,46 @@ void RoadvaneVideo::DrawAlphaLayerDirect(const uint8_t* alphaRam)
 {
     if (alphaRam == nullptr || alphaCache == nullptr || frame == nullptr)
         return;
-    if (alphaWidth % 8 == 0)
+    if (alphaWidth % 8 == 0 && alphaHeight <= 32)
     {
-        // Frame line by frame line, eight pixels a step: the character's
-        // non-zero pixels go in with bit 6 set, the others leave the frame's
-        // byte as it is. Most rows of most characters are empty and are
-        // passed over.
+        // Cell by cell (the cells do not overlap), eight pixels a step: the
+        // character's non-zero pixels go in with bit 6 set, the others leave
+        // the frame's byte as it is. Each character in use gets a mask of its
+        // lines that hold a pixel, found once a call, so blank cells and
+        // blank lines cost no pixel reads.
         constexpr uint64_t kEveryByte = 0x0101010101010101ull;
         constexpr uint64_t kLowSevenBits = 0x7F7F7F7F7F7F7F7Full;
         constexpr uint64_t kHighBits = 0x8080808080808080ull;
-        const uint8_t* characters[32];
-        for (int r = 0; r < 32; ++r)
-        {
-            for (int c = 0; c < 32; ++c)
-                characters[c] = AlphaPixels(alphaRam[c * 32 + r]);
-            for (int i = 0; i < alphaHeight; ++i)
+        uint32_t lineMasks[256];
+        bool masked[256] = {};
+        for (int c = 0; c < 32; ++c)
+            for (int r = 0; r < 32; ++r)
             {
-                uint8_t* dstLine = frame + (r * alphaHeight + i) * kFrameSize;
-                for (int c = 0; c < 32; ++c)
+                const uint8_t code = alphaRam[c * 32 + r];
+                const uint8_t* ch = AlphaPixels(code);
+                if (!masked[code])
                 {
-                    const uint8_t* line = characters[c] + i * alphaWidth;
-                    uint8_t* dst = dstLine + c * alphaWidth;
+                    uint32_t mask = 0;
+                    for (int i = 0; i < alphaHeight; ++i)
+                    {
+                        uint64_t any = 0;
+                        for (int j = 0; j < alphaWidth; j += 8)
+                        {
+                            uint64_t eight;
+                            std::memcpy(&eight, ch + i * alphaWidth + j, 8);
+                            any |= eight;
+                        }
+                        if (any != 0)
+                            mask |= 1u << i;
+                    }
+                    lineMasks[code] = mask;
+                    masked[code] = true;
+                }
+                for (uint32_t mask = lineMasks[code]; mask != 0; mask &= mask - 1)
+                {
+                    const int i = __builtin_ctz(mask);
+                    const uint8_t* line = ch + i * alphaWidth;
+                    uint8_t* dst = frame + (r * alphaHeight + i) * kFrameSize + c * alphaWidth;
                     for (int j = 0; j < alphaWidth; j += 8)
                     {
                         uint64_t eight;
@@ -528,7 +555,6 @@ void RoadvaneVideo::DrawAlphaLayerDirect(const uint8_t* alphaRam)
                     }
                 }
             }
-        }
         return;
     }
     for (int c = 0; c < 32; ++c)

@@ -1,6 +1,8 @@
 // Life cycle, bus operations, flag representation and the frame loop.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "tests/Assets/Cabinets/Code/Support/FailingAllocator.h"
 #include "Assets/Cabinets/Code/Common/RunList.h"
 #include "tests/Assets/Cabinets/Code/Z80/Z80TestBoard.h"
@@ -217,6 +219,52 @@ TEST(Z80Core, BudgetOvershootAndEmptySlices)
     EXPECT_EQ(b3.PC, 0x1000);
     EXPECT_EQ(b3.F, 0xD7);
     EXPECT_EQ(b3.savedCycles, 0);
+}
+
+TEST(Z80Core, JumpToItselfEndsSlicesAsSteppingDoes)
+{
+    // A frame loop "JR $" charged turn by turn, the way StepInstruction
+    // counts it, against whole slices of Z80Execute: the same carried count
+    // after every frame, for budgets that end on, just before and just after
+    // a turn, slices the overshoot swallows, and a long slice.
+    struct Row { int32_t saved; std::vector<int32_t> slices; };
+    const Row rows[] = {
+        {0, {1}}, {0, {12}}, {0, {13}}, {0, {24, 11, 1}}, {-11, {11, 1, 23}},
+        {-12, {5, 5, 5}}, {-5, {100, 0x10, 7}}, {-3, {1000003}},
+    };
+    for (const Row& r : rows)
+    {
+        Z80TestBoard fast;
+        Z80TestBoard stepped;
+        for (Z80TestBoard* b : {&fast, &stepped})
+        {
+            b->Load(0x1234, {0x18, 0xFE});
+            b->savedCycles = r.saved;
+            b->interruptMode = 2; // vector 0: no interrupt
+        }
+        int64_t budget = r.saved;
+        for (int32_t slice : r.slices)
+        {
+            fast.Z80Execute(RunList{slice, 0, 0});
+            budget += slice;
+            while (budget >= 0)
+                budget -= stepped.StepInstruction();
+            EXPECT_EQ(fast.savedCycles, budget) << "slice " << slice << " from " << r.saved;
+            EXPECT_EQ(fast.PC, 0x1234);
+            EXPECT_EQ(stepped.PC, 0x1234);
+        }
+        EXPECT_TRUE(fast.calls.calls.empty());
+    }
+
+    // Jumps that land elsewhere run turn by turn: a loop of JR $+2, NOP and
+    // JR back to the start.
+    Z80TestBoard other;
+    other.Load(0x2000, {0x18, 0x00, 0x00, 0x18, 0xFB});
+    other.Z80Execute(RunList{60, 0, 0});
+    // 12 + 4 + 12 per turn of three; 60 cycles: two turns (56), then JR $+0
+    // from 4 to -8.
+    EXPECT_EQ(other.PC, 0x2002);
+    EXPECT_EQ(other.savedCycles, -8);
 }
 
 TEST(Z80Core, BoardSeesStartOfInstructionRegisters)

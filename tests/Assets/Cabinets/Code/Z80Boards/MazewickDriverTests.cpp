@@ -444,3 +444,67 @@ TEST(MazewickTables, ColoursAndStarsAsTheBoardHasThem)
     for (auto [y, x] : {std::pair{1, 38}, {98, 308}, {203, 76}, {9, 258}})
         EXPECT_TRUE(MazewickTables::StarAt(y, x)) << y << ":" << x;
 }
+
+TEST_F(Mazewick, VideoLinesMatchThePixelRuleForEveryRangeSetting)
+{
+    // Every pixel against the rule taken one pixel at a time, left to right
+    // and line by line, so the random colours must also come in the same
+    // order: mixed video bytes (blank runs included), both colour sets, stars,
+    // and ranges covering all, some or none of the lines.
+    struct Row { const char* what; int active0; int first[4]; int last[4]; };
+    const Row rows[] = {
+        {"every range over every line", 1, {0, 0, 0, 0}, {230, 230, 230, 230}},
+        {"range 0 inactive, others over a band", 0, {230, 5, 40, 0}, {0, 60, 41, 230}},
+        {"no range anywhere", 1, {230, 230, 230, 230}, {0, 0, 0, 0}},
+        {"range 0 alone over a band", 1, {100, 230, 230, 230}, {150, 0, 0, 0}},
+        {"range 0 inactive, nothing covered", 0, {230, 230, 230, 230}, {0, 0, 0, 0}},
+    };
+    uint32_t fill = 12345;
+    for (int i = 0; i < MazewickDriver::kVideoBytesPerLine * 230; ++i)
+    {
+        fill = fill * 1103515245u + 12345u;
+        const uint8_t b = static_cast<uint8_t>(fill >> 24);
+        driver.memory[MazewickDriver::kVideoRam + i] = (i / 7) % 3 == 0 ? 0 : b;
+    }
+    for (int r = 0; r < 8; ++r)
+        driver.palette[r] = static_cast<uint8_t>(0x13 * (r + 1));
+    driver.splitColumn = 20;
+    for (const Row& row : rows)
+    {
+        driver.lineCount = 230;
+        for (int c = 0; c < 4; ++c)
+        {
+            driver.ranges[c].active = c == 0 ? row.active0 : 1;
+            driver.ranges[c].first = row.first[c];
+            driver.ranges[c].last = row.last[c];
+        }
+        const MazewickDriver::ColourRange ranges[4] = {driver.ranges[0], driver.ranges[1], driver.ranges[2],
+                                                       driver.ranges[3]};
+        uint32_t state = driver.randomState;
+        driver.DrawVideoLines();
+        for (int y = 0; y < 230; ++y)
+        {
+            const uint8_t* stars = MazewickTables::StarRow(y);
+            for (int x = 0; x < 320; ++x)
+            {
+                const uint8_t* set = x / 4 < driver.splitColumn ? driver.palette + 4 : driver.palette;
+                const int c = (driver.memory[MazewickDriver::kVideoRam + 80 * y + x / 4] >> (6 - 2 * (x % 4))) & 3;
+                const bool star = stars != nullptr && ((stars[x / 8] >> (x % 8)) & 1);
+                int expected;
+                if (c == 0 && !star)
+                    expected = ranges[0].active ? 0 : set[0];
+                else if (ranges[c].first < y && y < ranges[c].last)
+                {
+                    state ^= state << 13;
+                    state ^= state >> 17;
+                    state ^= state << 5;
+                    expected = ((set[c] & 0xF8) + static_cast<int>(state >> 29)) & 0xFF;
+                }
+                else
+                    expected = set[c];
+                ASSERT_EQ(Line(y, x), expected) << row.what << ": line " << y << ", pixel " << x;
+            }
+        }
+        EXPECT_EQ(driver.randomState, state) << row.what;
+    }
+}
