@@ -78,10 +78,12 @@ std::vector<uint8_t> DrawingLoop()
     return e.image(e.address_of("start"));
 }
 
-void BM_DrawingLoopLines(benchmark::State& state)
+// Runs whole frames of the program on a core without a board and counts the
+// lines they run; `pixels` sets the pixel size and the conversion the
+// drawing loop uses.
+void TimeFrameLines(benchmark::State& state, const std::vector<uint8_t>& rom, bool pixels)
 {
     NoBoard board;
-    const std::vector<uint8_t> rom = DrawingLoop();
     auto core = std::make_unique<C>();
     core->board_hooks = &board;
     if (!core->initialize(Blastmere(), rom.data(), nullptr, nullptr))
@@ -93,8 +95,11 @@ void BM_DrawingLoopLines(benchmark::State& state)
         const uint32_t a = C::kIoBase + 16u * uint32_t(reg);
         core->handler(6, a)(*core, a, v);
     };
-    io(C::PSIZE, 8);
-    io(C::CONVDP, 19);
+    if (pixels)
+    {
+        io(C::PSIZE, 8);
+        io(C::CONVDP, 19);
+    }
     io(C::VTOTAL, 300);
     io(C::DPYINT, 260);
     int64_t lines = 0;
@@ -107,6 +112,11 @@ void BM_DrawingLoopLines(benchmark::State& state)
         benchmark::DoNotOptimize(core->regs);
     }
     state.counters["lines_per_second"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawingLoopLines(benchmark::State& state)
+{
+    TimeFrameLines(state, DrawingLoop(), true);
 }
 BENCHMARK(BM_DrawingLoopLines)->Unit(benchmark::kMillisecond);
 
@@ -130,31 +140,7 @@ std::vector<uint8_t> PollingLoop()
 
 void BM_PollingLoopLines(benchmark::State& state)
 {
-    NoBoard board;
-    const std::vector<uint8_t> rom = PollingLoop();
-    auto core = std::make_unique<C>();
-    core->board_hooks = &board;
-    if (!core->initialize(Blastmere(), rom.data(), nullptr, nullptr))
-    {
-        state.SkipWithError("initialize failed");
-        return;
-    }
-    auto io = [&](int reg, uint32_t v) {
-        const uint32_t a = C::kIoBase + 16u * uint32_t(reg);
-        core->handler(6, a)(*core, a, v);
-    };
-    io(C::VTOTAL, 300);
-    io(C::DPYINT, 260);
-    int64_t lines = 0;
-    for (auto _ : state)
-    {
-        const uint32_t before = core->io_reg(C::VCOUNT);
-        core->run_frame();
-        const uint32_t after = core->io_reg(C::VCOUNT);
-        lines += (after + 300 - before) % 300 == 0 ? 300 : (after + 300 - before) % 300;
-        benchmark::DoNotOptimize(core->regs);
-    }
-    state.counters["lines_per_second"] = benchmark::Counter(double(lines), benchmark::Counter::kIsRate);
+    TimeFrameLines(state, PollingLoop(), false);
 }
 BENCHMARK(BM_PollingLoopLines)->Unit(benchmark::kMillisecond);
 } // namespace
