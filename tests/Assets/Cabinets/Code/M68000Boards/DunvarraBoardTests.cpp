@@ -246,6 +246,49 @@ TEST_F(DunvarraTest, BoxIsBlackUnlessVariant2)
     }
 }
 
+// The upload must always match the frame it was drawn from, whether a row
+// was converted again, kept from the last upload, or the buffer was written
+// by someone else in between.
+TEST_F(DunvarraTest, UploadMatchesTheFrameAfterChangesAndOtherWriters)
+{
+    for (int i = 0; i < 0x8000; ++i)
+        characters[i] = static_cast<uint8_t>((i * 7 + i / 64) & 15);
+    Load();
+    std::vector<uint8_t> p = Program({0x60FE});
+    ASSERT_EQ(d.InitializeFixedCPU(p.data(), static_cast<int>(p.size()), 1), 1);
+    for (int k = 0; k < 16; ++k)
+        PutWords(d.memory, 0x910000 + 2 * k, {static_cast<uint16_t>(0x1234 * (k + 1) + 0x0F0F * k)});
+    for (int cell = 0; cell < 30 * 64; ++cell)
+        PutWords(d.memory, 0x905000 + 2 * cell, {static_cast<uint16_t>(0x8000 | (cell % 97))});
+    auto matches = [&](const char* step) {
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 336; ++x)
+            {
+                const uint32_t c = FramePixel(x, y);
+                const bool box = y >= 224 && x >= 240;
+                const uint8_t want[3] = {
+                    static_cast<uint8_t>(box ? 0 : ((c >> 8) & 0xF8) | (c >> 13)),
+                    static_cast<uint8_t>(box ? 0 : ((c >> 3) & 0xFC) | ((c >> 9) & 3)),
+                    static_cast<uint8_t>(box ? 0 : ((c << 3) & 0xF8) | ((c >> 2) & 7))};
+                wrong += std::memcmp(Pixel(x, y), want, 3) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << step;
+    };
+    d.Render(buffer, 1, 336, 240);
+    matches("first upload");
+    PutWords(d.memory, 0x905000 + 2 * (10 * 64 + 3), {0x8000 | 50}); // one cell on row 10
+    d.Render(buffer, 1, 336, 240);
+    matches("one cell changed");
+    std::memset(buffer.data, 0x5A, buffer.size);
+    buffer.contentStamp = TitleUploadBuffer::NewContentStamp(); // another writer
+    d.Render(buffer, 1, 336, 240);
+    matches("after another writer");
+    ASSERT_EQ(buffer.Allocate(336, 240, 3, true), true);
+    d.Render(buffer, 1, 336, 240);
+    matches("reallocated buffer");
+}
+
 TEST_F(DunvarraTest, PlayfieldRedrawsChangedCellsAndPalettes)
 {
     for (int i = 0; i < 64; ++i)
