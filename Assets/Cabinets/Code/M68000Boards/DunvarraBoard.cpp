@@ -19,6 +19,13 @@ int DunvarraCpu::Attach(uint8_t* image)
     map[kMapRamLast] = Config::kRamLast;
     map[kMapDirectWriteFrom] = Config::kDirectWriteFrom;
     map[kMapAddressMask] = Config::kAddressMask;
+    // Below the banked window the bus reads plain memory: instructions and
+    // data there are read directly. From the video RAM up every write is
+    // stored as it is, so those writes are stored directly.
+    directFetchEnd = Config::kWindow;
+    directReadEnd = Config::kWindow;
+    directWriteFrom = Config::kDirectWriteFrom;
+    directWriteEnd = Config::kMemorySize;
     return Init(map, image);
 }
 

@@ -16,6 +16,30 @@ namespace
 using Config = DunvarraBoardConfig;
 using dunvarra::kScreenHeight;
 using dunvarra::kScreenWidth;
+
+// A 5-6-5 colour c as the bytes red, green, blue (each widened by repeating
+// its top bits), read as one little-endian word: the OR of a part that
+// depends only on c's high byte and one that depends only on its low byte.
+struct RgbHalves
+{
+    uint32_t high[256], low[256];
+    constexpr RgbHalves() : high(), low()
+    {
+        for (uint32_t b = 0; b < 256; ++b)
+        {
+            const uint32_t h = b << 8;
+            const uint32_t red = ((h >> 8) & 0xF8) | (h >> 13);
+            const uint32_t greenHigh = ((h >> 3) & 0xFC) | ((h >> 9) & 3);
+            high[b] = red | (greenHigh << 8);
+            const uint32_t greenLow = (b >> 3) & 0xFC;
+            const uint32_t blue = ((b << 3) & 0xF8) | ((b >> 2) & 7);
+            low[b] = (greenLow << 8) | (blue << 16);
+        }
+    }
+};
+constexpr RgbHalves kRgbHalves;
+constexpr const uint32_t* kRgbFromHigh = kRgbHalves.high;
+constexpr const uint32_t* kRgbFromLow = kRgbHalves.low;
 } // namespace
 
 DunvarraDriver::~DunvarraDriver() { Dispose(); }
@@ -28,7 +52,9 @@ int DunvarraDriver::Initialize()
     frame = new (std::nothrow) uint16_t[kScreenWidth * kScreenHeight]();
     alphaGraphics = new (std::nothrow) uint8_t[kAlphaGraphicsSize]();
     tileGraphics = new (std::nothrow) uint8_t[kTileGraphicsSize]();
-    if (!processor || !memory || !frame || !alphaGraphics || !tileGraphics || processor->Attach(memory) != 1)
+    shownFrame = new (std::nothrow) uint16_t[kScreenWidth * kScreenHeight]();
+    if (!processor || !memory || !frame || !alphaGraphics || !tileGraphics || !shownFrame ||
+        processor->Attach(memory) != 1)
     {
         Dispose();
         return 0;
@@ -61,6 +87,10 @@ void DunvarraDriver::Dispose()
     alphaGraphics = nullptr;
     delete[] tileGraphics;
     tileGraphics = nullptr;
+    delete[] shownFrame;
+    shownFrame = nullptr;
+    shownData = nullptr;
+    shownStamp = 0;
 }
 
 int DunvarraDriver::InitializeMobRom(const uint8_t* data, int length)
@@ -250,21 +280,48 @@ void DunvarraDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
         return;
     const int lines = rows < kScreenHeight ? rows : kScreenHeight;
     const int columns = width < kScreenWidth ? width : kScreenWidth;
+    // The rows the buffer already holds from this frame's pixels are kept.
+    const bool kept = shownFrame != nullptr && buffer.contentStamp != 0 && buffer.contentStamp == shownStamp &&
+                      buffer.data == shownData && width == shownWidth && lines == shownLines &&
+                      columns == shownColumns && variant == shownVariant;
+    const size_t rowBytes = static_cast<size_t>(columns) * sizeof(uint16_t);
     for (int line = 0; line < lines; ++line)
     {
         const uint16_t* src = frame + line * kScreenWidth;
-        uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 3;
-        for (int x = 0; x < columns; ++x, out += 3)
+        if (shownFrame != nullptr)
         {
-            const uint32_t c = src[x];
-            out[0] = static_cast<uint8_t>(((c >> 8) & 0xF8) | (c >> 13));
-            out[1] = static_cast<uint8_t>(((c >> 3) & 0xFC) | ((c >> 9) & 3));
-            out[2] = static_cast<uint8_t>(((c << 3) & 0xF8) | ((c >> 2) & 7));
+            uint16_t* shown = shownFrame + line * kScreenWidth;
+            if (kept && std::memcmp(shown, src, rowBytes) == 0)
+                continue;
+            std::memcpy(shown, src, rowBytes);
+        }
+        uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 3;
+        // Four bytes a pixel, the fourth overwritten by the next pixel; the
+        // row's last pixel stores only its three.
+        int x = 0;
+        for (; x + 1 < columns; ++x, out += 3)
+        {
+            const uint32_t rgb = kRgbFromHigh[src[x] >> 8] | kRgbFromLow[src[x] & 0xFF];
+            std::memcpy(out, &rgb, 4);
+        }
+        if (x < columns)
+        {
+            const uint32_t rgb = kRgbFromHigh[src[x] >> 8] | kRgbFromLow[src[x] & 0xFF];
+            out[0] = static_cast<uint8_t>(rgb);
+            out[1] = static_cast<uint8_t>(rgb >> 8);
+            out[2] = static_cast<uint8_t>(rgb >> 16);
         }
         // The bottom-right box is blacked out except in variant 2.
         if (variant != 2 && line >= 224)
             for (int x = 240; x < columns; ++x)
                 std::memset(buffer.data + (static_cast<size_t>(line) * width + x) * 3, 0, 3);
     }
+    buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
+    shownStamp = shownFrame != nullptr ? buffer.contentStamp : 0;
+    shownData = buffer.data;
+    shownWidth = width;
+    shownLines = lines;
+    shownColumns = columns;
+    shownVariant = variant;
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

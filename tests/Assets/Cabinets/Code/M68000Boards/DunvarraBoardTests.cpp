@@ -246,6 +246,49 @@ TEST_F(DunvarraTest, BoxIsBlackUnlessVariant2)
     }
 }
 
+// The upload must always match the frame it was drawn from, whether a row
+// was converted again, kept from the last upload, or the buffer was written
+// by someone else in between.
+TEST_F(DunvarraTest, UploadMatchesTheFrameAfterChangesAndOtherWriters)
+{
+    for (int i = 0; i < 0x8000; ++i)
+        characters[i] = static_cast<uint8_t>((i * 7 + i / 64) & 15);
+    Load();
+    std::vector<uint8_t> p = Program({0x60FE});
+    ASSERT_EQ(d.InitializeFixedCPU(p.data(), static_cast<int>(p.size()), 1), 1);
+    for (int k = 0; k < 16; ++k)
+        PutWords(d.memory, 0x910000 + 2 * k, {static_cast<uint16_t>(0x1234 * (k + 1) + 0x0F0F * k)});
+    for (int cell = 0; cell < 30 * 64; ++cell)
+        PutWords(d.memory, 0x905000 + 2 * cell, {static_cast<uint16_t>(0x8000 | (cell % 97))});
+    auto matches = [&](const char* step) {
+        int wrong = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 336; ++x)
+            {
+                const uint32_t c = FramePixel(x, y);
+                const bool box = y >= 224 && x >= 240;
+                const uint8_t want[3] = {
+                    static_cast<uint8_t>(box ? 0 : ((c >> 8) & 0xF8) | (c >> 13)),
+                    static_cast<uint8_t>(box ? 0 : ((c >> 3) & 0xFC) | ((c >> 9) & 3)),
+                    static_cast<uint8_t>(box ? 0 : ((c << 3) & 0xF8) | ((c >> 2) & 7))};
+                wrong += std::memcmp(Pixel(x, y), want, 3) != 0;
+            }
+        EXPECT_EQ(wrong, 0) << step;
+    };
+    d.Render(buffer, 1, 336, 240);
+    matches("first upload");
+    PutWords(d.memory, 0x905000 + 2 * (10 * 64 + 3), {0x8000 | 50}); // one cell on row 10
+    d.Render(buffer, 1, 336, 240);
+    matches("one cell changed");
+    std::memset(buffer.data, 0x5A, buffer.size);
+    buffer.contentStamp = TitleUploadBuffer::NewContentStamp(); // another writer
+    d.Render(buffer, 1, 336, 240);
+    matches("after another writer");
+    ASSERT_EQ(buffer.Allocate(336, 240, 3, true), true);
+    d.Render(buffer, 1, 336, 240);
+    matches("reallocated buffer");
+}
+
 TEST_F(DunvarraTest, PlayfieldRedrawsChangedCellsAndPalettes)
 {
     for (int i = 0; i < 64; ++i)
@@ -376,3 +419,68 @@ TEST(DunvarraEntryPoints, NullHandlesAndRefusedImages)
     Dunvarra_Dispose(h);
 }
 } // namespace
+
+// The board lets the core fetch and read below the banked window and write
+// from the video RAM up without its bus slots. Frames run that way must leave
+// memory, registers, cycles and the window's bank exactly as frames run
+// through the slots.
+TEST(DunvarraBoard, ShortcutsMatchTheBusAcrossFrames)
+{
+    struct Program
+    {
+        const char* what;
+        std::vector<uint16_t> words; // from 0x404, after MOVE #$2000,SR
+    };
+    const Program programs[] = {
+        // MOVE.W $38000,D0; MOVE.W D0,$900010; MOVE.L $37FFE,D1; MOVE.L D1,$900020;
+        // ADDQ.W #1,$900000; MOVE.W $1000,D2; MOVE.B D2,$3C000; BRA.S to the start
+        {"reads of the program, the window and the video RAM",
+         {0x3039, 0x0003, 0x8000, 0x33C0, 0x0090, 0x0010, 0x2239, 0x0003, 0x7FFE, 0x23C1, 0x0090, 0x0020, 0x5279,
+          0x0090, 0x0000, 0x3439, 0x0000, 0x1000, 0x13C2, 0x0003, 0xC000, 0x60D4}},
+        // MOVE.L D0,$802FFE; MOVE.L D0,$FFFFFE; MOVE.L $37FFC,D1; MOVE.B D1,$803170;
+        // ADDQ.L #1,D0; BRA.S to the start: accesses at the edges of the ranges
+        {"accesses at the edges",
+         {0x23C0, 0x0080, 0x2FFE, 0x23C0, 0x00FF, 0xFFFE, 0x2239, 0x0003, 0x7FFC, 0x13C1, 0x0080, 0x3170, 0x5280,
+          0x60E4}},
+    };
+    for (const Program& p : programs)
+    {
+        std::vector<uint8_t> image(DunvarraBoardConfig::kProgramSize);
+        for (size_t i = 0; i < image.size(); ++i)
+            image[i] = static_cast<uint8_t>(i * 13 ^ (i >> 9));
+        PutWords(image.data(), 0, {0x0080, 0x1F00, 0x0000, 0x0400});
+        PutWords(image.data(), 0x70, {0x0000, 0x0500}); // level 4
+        PutWords(image.data(), 0x78, {0x0000, 0x0500}); // level 6
+        PutWords(image.data(), 0x400, {0x46FC, 0x2000});
+        uint32_t a = 0x404;
+        for (const uint16_t w : p.words)
+        {
+            image[a++] = static_cast<uint8_t>(w >> 8);
+            image[a++] = static_cast<uint8_t>(w);
+        }
+        PutWords(image.data(), 0x500, {0x5279, 0x0090, 0x0100, 0x4E73}); // ADDQ.W #1,$900100; RTE
+        DunvarraDriver fast, slow;
+        ASSERT_EQ(fast.Initialize(), 1);
+        ASSERT_EQ(slow.Initialize(), 1);
+        for (DunvarraDriver* d : {&fast, &slow})
+            ASSERT_EQ(d->InitializeFixedCPU(image.data(), static_cast<int>(image.size()), 1), 1);
+        ASSERT_NE(fast.processor->directReadEnd, 0u);
+        slow.processor->directFetchEnd = slow.processor->directReadEnd = 0;
+        slow.processor->directWriteFrom = slow.processor->directWriteEnd = 0;
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            fast.RunForOneFrame();
+            slow.RunForOneFrame();
+            EXPECT_EQ(std::memcmp(fast.memory, slow.memory, DunvarraBoardConfig::kMemorySize + 4), 0)
+                << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.processor->pc, slow.processor->pc) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.processor->sr, slow.processor->sr) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.processor->cycles, slow.processor->cycles) << p.what << ", frame " << frame;
+            EXPECT_EQ(fast.processor->bank, slow.processor->bank) << p.what << ", frame " << frame;
+            for (int r = 0; r < 16; ++r)
+                EXPECT_EQ(fast.processor->regs[r], slow.processor->regs[r])
+                    << p.what << ", frame " << frame << ", register " << r;
+        }
+        EXPECT_GT(WordAt(fast.memory, 0x900100), 0) << p.what << ": the vertical blank interrupted the loop";
+    }
+}
