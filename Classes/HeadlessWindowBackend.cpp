@@ -1,11 +1,14 @@
 #include "Classes/WindowBackends.h"
 
+#include "Classes/FrameFences.h"
+
 #include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "Runtime/Utilities/Log.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -22,12 +25,13 @@ void* LoadEGLProc(const char* name)
 class HeadlessWindowBackend : public WindowBackend
 {
 public:
-    HeadlessWindowBackend() : m_Drawable(nullptr, nullptr) {}
+    HeadlessWindowBackend() : m_Drawable(&HeadlessWindowBackend::PresentFrame, this) {}
     ~HeadlessWindowBackend() override
     {
         StopSdlGameControllers();
         if (m_Display != EGL_NO_DISPLAY)
         {
+            m_FrameFences.reset();
             eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             for (EGLContext context : m_Contexts)
                 eglDestroyContext(m_Display, context);
@@ -50,6 +54,7 @@ public:
         }
         if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE)
             return false;
+        StartFrameFences();
         // The program runs on without controllers when SDL cannot have them.
         StartSdlGameControllers();
         return true;
@@ -94,12 +99,59 @@ public:
 
     bool MakeCurrent(void* context) override
     {
+        // A frame's fence belongs to the context that drew it.
+        if (context != CurrentContext())
+            m_FrameFences->Settle();
         return eglMakeCurrent(m_Display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context)) ==
                EGL_TRUE;
     }
 
 private:
+    // Presenting flushes the frame, as a swap would; with EGL's fences at
+    // most one earlier frame may still be in the rasteriser.
+    static bool PresentFrame(void* user, int, int)
+    {
+        HeadlessWindowBackend& backend = *static_cast<HeadlessWindowBackend*>(user);
+        if (ShellGL().Flush != nullptr)
+            ShellGL().Flush();
+        if (eglGetCurrentContext() != EGL_NO_CONTEXT)
+            backend.m_FrameFences->FramePresented();
+        return true;
+    }
+
+    void StartFrameFences()
+    {
+        FrameFences::Operations operations;
+        const char* extensions = eglQueryString(m_Display, EGL_EXTENSIONS);
+        m_CreateSync = reinterpret_cast<PFNEGLCREATESYNCKHRPROC>(eglGetProcAddress("eglCreateSyncKHR"));
+        m_DestroySync = reinterpret_cast<PFNEGLDESTROYSYNCKHRPROC>(eglGetProcAddress("eglDestroySyncKHR"));
+        m_ClientWaitSync = reinterpret_cast<PFNEGLCLIENTWAITSYNCKHRPROC>(eglGetProcAddress("eglClientWaitSyncKHR"));
+        if (extensions != nullptr && std::strstr(extensions, "EGL_KHR_fence_sync") != nullptr &&
+            m_CreateSync != nullptr && m_DestroySync != nullptr && m_ClientWaitSync != nullptr)
+        {
+            operations.user = this;
+            operations.create = [](void* user) -> void* {
+                HeadlessWindowBackend& backend = *static_cast<HeadlessWindowBackend*>(user);
+                EGLSyncKHR fence = backend.m_CreateSync(backend.m_Display, EGL_SYNC_FENCE_KHR, nullptr);
+                return fence == EGL_NO_SYNC_KHR ? nullptr : fence;
+            };
+            operations.wait = [](void* user, void* fence) {
+                HeadlessWindowBackend& backend = *static_cast<HeadlessWindowBackend*>(user);
+                backend.m_ClientWaitSync(backend.m_Display, fence, EGL_SYNC_FLUSH_COMMANDS_BIT_KHR, EGL_FOREVER_KHR);
+            };
+            operations.destroy = [](void* user, void* fence) {
+                HeadlessWindowBackend& backend = *static_cast<HeadlessWindowBackend*>(user);
+                backend.m_DestroySync(backend.m_Display, fence);
+            };
+        }
+        m_FrameFences.reset(new FrameFences(operations));
+    }
+
     EGLDisplay m_Display = EGL_NO_DISPLAY;
+    PFNEGLCREATESYNCKHRPROC m_CreateSync = nullptr;
+    PFNEGLDESTROYSYNCKHRPROC m_DestroySync = nullptr;
+    PFNEGLCLIENTWAITSYNCKHRPROC m_ClientWaitSync = nullptr;
+    std::unique_ptr<FrameFences> m_FrameFences{new FrameFences()};
     std::vector<EGLContext> m_Contexts;
     RenderbufferDrawable m_Drawable;
 };
