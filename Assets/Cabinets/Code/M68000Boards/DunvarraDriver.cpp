@@ -10,6 +10,7 @@
 #include "Assets/Cabinets/Code/Drivers/RenderTarget.h"
 #include "Assets/Cabinets/Code/Drivers/TitleUpload.h"
 #include "Assets/Cabinets/Code/Drivers/UploadBuffer.h"
+#include "Assets/Cabinets/Code/Drivers/UploadRowCache.h"
 
 namespace
 {
@@ -52,8 +53,9 @@ int DunvarraDriver::Initialize()
     frame = new (std::nothrow) uint16_t[kScreenWidth * kScreenHeight]();
     alphaGraphics = new (std::nothrow) uint8_t[kAlphaGraphicsSize]();
     tileGraphics = new (std::nothrow) uint8_t[kTileGraphicsSize]();
-    shownFrame = new (std::nothrow) uint16_t[kScreenWidth * kScreenHeight]();
-    if (!processor || !memory || !frame || !alphaGraphics || !tileGraphics || !shownFrame ||
+    uploadCache = new (std::nothrow) UploadRowCache(1, kScreenHeight, kScreenWidth * 3, kScreenWidth * sizeof(uint16_t),
+                                                    sizeof variant);
+    if (!processor || !memory || !frame || !alphaGraphics || !tileGraphics || !uploadCache ||
         processor->Attach(memory) != 1)
     {
         Dispose();
@@ -87,10 +89,8 @@ void DunvarraDriver::Dispose()
     alphaGraphics = nullptr;
     delete[] tileGraphics;
     tileGraphics = nullptr;
-    delete[] shownFrame;
-    shownFrame = nullptr;
-    shownData = nullptr;
-    shownStamp = 0;
+    delete uploadCache;
+    uploadCache = nullptr;
 }
 
 int DunvarraDriver::InitializeMobRom(const uint8_t* data, int length)
@@ -280,22 +280,19 @@ void DunvarraDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
         return;
     const int lines = rows < kScreenHeight ? rows : kScreenHeight;
     const int columns = width < kScreenWidth ? width : kScreenWidth;
-    // The rows the buffer already holds from this frame's pixels are kept.
-    const bool kept = shownFrame != nullptr && buffer.contentStamp != 0 && buffer.contentStamp == shownStamp &&
-                      buffer.data == shownData && width == shownWidth && lines == shownLines &&
-                      columns == shownColumns && variant == shownVariant;
-    const size_t rowBytes = static_cast<size_t>(columns) * sizeof(uint16_t);
+    // The rows the buffer already holds from these pixels are not converted
+    // again; the variant decides the bottom-right box.
+    const size_t rowBytes = static_cast<size_t>(columns) * 3;
+    const size_t sourceBytes = static_cast<size_t>(columns) * sizeof(uint16_t);
+    const bool cached = uploadCache != nullptr &&
+                        uploadCache->Begin(buffer, 0, width, rowBytes, sourceBytes, &variant, sizeof variant);
     for (int line = 0; line < lines; ++line)
     {
         const uint16_t* src = frame + line * kScreenWidth;
-        if (shownFrame != nullptr)
-        {
-            uint16_t* shown = shownFrame + line * kScreenWidth;
-            if (kept && std::memcmp(shown, src, rowBytes) == 0)
-                continue;
-            std::memcpy(shown, src, rowBytes);
-        }
         uint8_t* out = buffer.data + static_cast<size_t>(line) * width * 3;
+        const uint8_t* source = reinterpret_cast<const uint8_t*>(src);
+        if (cached && uploadCache->Reuse(line, out, source, false))
+            continue;
         // Four bytes a pixel, the fourth overwritten by the next pixel; the
         // row's last pixel stores only its three.
         int x = 0;
@@ -315,13 +312,12 @@ void DunvarraDriver::Render(TitleUploadBuffer& buffer, uint32_t texture, int wid
         if (variant != 2 && line >= 224)
             for (int x = 240; x < columns; ++x)
                 std::memset(buffer.data + (static_cast<size_t>(line) * width + x) * 3, 0, 3);
+        if (cached)
+            uploadCache->Keep(line, buffer.data + static_cast<size_t>(line) * width * 3, source);
     }
-    buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
-    shownStamp = shownFrame != nullptr ? buffer.contentStamp : 0;
-    shownData = buffer.data;
-    shownWidth = width;
-    shownLines = lines;
-    shownColumns = columns;
-    shownVariant = variant;
+    if (uploadCache != nullptr)
+        uploadCache->End(buffer);
+    else
+        buffer.contentStamp = TitleUploadBuffer::NewContentStamp();
     UploadTitleFrame(texture, width, rows, UploadFormat::RGB, buffer.data);
 }

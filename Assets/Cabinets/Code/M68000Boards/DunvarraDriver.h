@@ -16,6 +16,7 @@
 
 class DunvarraCpu;
 class TitleUploadBuffer;
+class UploadRowCache;
 namespace dunvarra
 {
 class AlphaLayer;
@@ -79,11 +80,7 @@ public:
 private:
     void ReleaseTileLayers();
 
-    // The frame as the upload buffer last got it, and what that conversion
-    // depended on: a row whose pixels did not change since is not converted
-    // again while the buffer still holds what this driver left in it.
-    uint16_t* shownFrame = nullptr;
-    const uint8_t* shownData = nullptr;
-    uint64_t shownStamp = 0;
-    int shownWidth = 0, shownLines = 0, shownColumns = 0, shownVariant = 0;
+    // The rows the upload buffer got, so an unchanged row is not converted
+    // again while the buffer still holds it.
+    UploadRowCache* uploadCache = nullptr;
 };
