@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace
@@ -78,6 +79,69 @@ void Pack(const Layout& layout, const uint8_t in[4], uint8_t* p)
     WriteWord(p, layout.bytes, word);
 }
 
+// Where each byte of a pixel whose channels are whole bytes comes from:
+// a byte of the source pixel, or a constant (255 for a channel the source
+// lacks, 0 for a byte no channel covers). The same as unpacking to 8-bit
+// channels and packing again, without the arithmetic.
+struct ByteMap
+{
+    int from[4]; // source byte, or -1 for the constant
+    uint8_t constant[4];
+    bool identity;
+};
+
+// The byte a channel occupies, -1 when the channel is absent, -2 when it is
+// not one whole byte of the pixel.
+int ChannelByte(const Layout& layout, int c)
+{
+    const Channel& ch = layout.channels[c];
+    if (ch.mask == 0)
+        return -1;
+    if (ch.shift % 8 != 0 || ch.max != 0xFFu || ch.shift / 8 >= layout.bytes)
+        return -2;
+    return ch.shift / 8;
+}
+
+bool MakeByteMap(const Layout& src, const Layout& dst, ByteMap& map)
+{
+    int srcByte[4], dstByte[4];
+    for (int c = 0; c < 4; ++c)
+    {
+        srcByte[c] = ChannelByte(src, c);
+        dstByte[c] = ChannelByte(dst, c);
+        if (srcByte[c] == -2 || dstByte[c] == -2)
+            return false;
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+        map.from[i] = -1;
+        map.constant[i] = 0;
+    }
+    for (int c = 0; c < 4; ++c)
+    {
+        if (dstByte[c] < 0)
+            continue;
+        map.from[dstByte[c]] = srcByte[c];
+        map.constant[dstByte[c]] = 255;
+    }
+    map.identity = src.bytes == dst.bytes;
+    for (int i = 0; i < dst.bytes; ++i)
+        map.identity = map.identity && map.from[i] == i;
+    return true;
+}
+
+void CopyRowByBytes(const ByteMap& map, int srcBytes, int dstBytes, const uint8_t* s, uint8_t* d, int width)
+{
+    if (map.identity)
+    {
+        std::memcpy(d, s, size_t(width) * size_t(dstBytes));
+        return;
+    }
+    for (int x = 0; x < width; ++x, s += srcBytes, d += dstBytes)
+        for (int i = 0; i < dstBytes; ++i)
+            d[i] = map.from[i] >= 0 ? s[map.from[i]] : map.constant[i];
+}
+
 bool Usable(const PixelKitSurface& s)
 {
     return s.pixels != nullptr && s.width > 0 && s.height > 0 && s.format.bitsPerPixel >= 8 &&
@@ -100,6 +164,14 @@ PixelKitResult PixelKitBlit(const PixelKitSurface& destination, const PixelKitSu
     {
         const int w = std::min(source.width, destination.width);
         const int h = std::min(source.height, destination.height);
+        ByteMap map;
+        if (MakeByteMap(src, dst, map))
+        {
+            for (int y = 0; y < h; ++y)
+                CopyRowByBytes(map, src.bytes, dst.bytes, source.pixels + size_t(y) * size_t(source.rowBytes),
+                               destination.pixels + size_t(y) * size_t(destination.rowBytes), w);
+            return kPixelKitOK;
+        }
         for (int y = 0; y < h; ++y)
         {
             const uint8_t* s = source.pixels + size_t(y) * size_t(source.rowBytes);

@@ -127,6 +127,68 @@ TEST(ImageBufferTest, ConvertsBetweenChannelLayouts)
     EXPECT_EQ(back.GetImageData()[1], 1);
 }
 
+// Whole images with padded rows: every pixel of every row lands in place,
+// the padding of either image is neither read as a pixel nor written.
+TEST(ImageBufferTest, ConvertsWholeImagesRowByRowPastTheirPadding)
+{
+    // 3 x 2 RGBA32, rows 16 bytes apart: pixel (x, y) is (10y+x, 20+x, 40+y, 60+x+y).
+    std::vector<uint8_t> pixels(32, 0xEE);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+        {
+            uint8_t* p = pixels.data() + y * 16 + x * 4;
+            p[0] = uint8_t(10 * y + x);
+            p[1] = uint8_t(20 + x);
+            p[2] = uint8_t(40 + y);
+            p[3] = uint8_t(60 + x + y);
+        }
+    ImageBuffer source(3, 2, 16, kTexFormatRGBA32, pixels.data());
+    struct Row
+    {
+        int format;
+        int bytes;
+        std::vector<int> order; // which source byte each output byte takes
+    };
+    const Row rows[] = {
+        {kTexFormatRGBA32, 4, {0, 1, 2, 3}},
+        {kTexFormatRGB24, 3, {0, 1, 2}},
+        {kTexFormatARGB32, 4, {3, 0, 1, 2}},
+        {kTexFormatBGRA32, 4, {2, 1, 0, 3}},
+        {kTexFormatAlpha8, 1, {3}},
+    };
+    for (const Row& row : rows)
+    {
+        std::vector<uint8_t> out(size_t(2 * (3 * row.bytes + 5)), 0x77);
+        ImageBuffer destination(3, 2, 3 * row.bytes + 5, row.format, out.data());
+        ImageBuffer::ConvertInto(destination, source, kImageBlitCopy);
+        for (int y = 0; y < 2; ++y)
+        {
+            const uint8_t* line = out.data() + y * (3 * row.bytes + 5);
+            for (int x = 0; x < 3; ++x)
+                for (int i = 0; i < row.bytes; ++i)
+                    EXPECT_EQ(line[x * row.bytes + i], pixels[size_t(y * 16 + x * 4 + row.order[size_t(i)])])
+                        << "format " << row.format << " pixel " << x << "," << y << " byte " << i;
+            for (int i = 3 * row.bytes; i < 3 * row.bytes + 5; ++i)
+                EXPECT_EQ(line[i], 0x77) << "format " << row.format << " padding of row " << y;
+        }
+    }
+    // Back from colour only: alpha is opaque; from alpha only: white.
+    uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
+    ImageBuffer colour(2, 1, 6, kTexFormatRGB24, rgb);
+    ImageBuffer withAlpha;
+    ASSERT_TRUE(withAlpha.Allocate(2, 1, kTexFormatBGRA32));
+    ImageBuffer::ConvertInto(withAlpha, colour, kImageBlitCopy);
+    EXPECT_EQ(std::vector<uint8_t>(withAlpha.GetImageData(), withAlpha.GetImageData() + 8),
+              (std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255}));
+    uint8_t alpha[2] = {9, 200};
+    ImageBuffer mask(2, 1, 2, kTexFormatAlpha8, alpha);
+    ImageBuffer rgba;
+    ASSERT_TRUE(rgba.Allocate(2, 1, kTexFormatRGBA32));
+    ImageBuffer::ConvertInto(rgba, mask, kImageBlitCopy);
+    EXPECT_EQ(std::vector<uint8_t>(rgba.GetImageData(), rgba.GetImageData() + 8),
+              (std::vector<uint8_t>{255, 255, 255, 9, 255, 255, 255, 200}));
+}
+
 TEST(ImageBufferTest, ScalesNearestAndBilinear)
 {
     // 2 x 1 Alpha8: 0 and 200.
