@@ -172,21 +172,29 @@ TEST(ImageBufferTest, ConvertsWholeImagesRowByRowPastTheirPadding)
                 EXPECT_EQ(line[i], 0x77) << "format " << row.format << " padding of row " << y;
         }
     }
-    // Back from colour only: alpha is opaque; from alpha only: white.
-    uint8_t rgb[6] = {1, 2, 3, 4, 5, 6};
-    ImageBuffer colour(2, 1, 6, kTexFormatRGB24, rgb);
-    ImageBuffer withAlpha;
-    ASSERT_TRUE(withAlpha.Allocate(2, 1, kTexFormatBGRA32));
-    ImageBuffer::ConvertInto(withAlpha, colour, kImageBlitCopy);
-    EXPECT_EQ(std::vector<uint8_t>(withAlpha.GetImageData(), withAlpha.GetImageData() + 8),
-              (std::vector<uint8_t>{3, 2, 1, 255, 6, 5, 4, 255}));
-    uint8_t alpha[2] = {9, 200};
-    ImageBuffer mask(2, 1, 2, kTexFormatAlpha8, alpha);
-    ImageBuffer rgba;
-    ASSERT_TRUE(rgba.Allocate(2, 1, kTexFormatRGBA32));
-    ImageBuffer::ConvertInto(rgba, mask, kImageBlitCopy);
-    EXPECT_EQ(std::vector<uint8_t>(rgba.GetImageData(), rgba.GetImageData() + 8),
-              (std::vector<uint8_t>{255, 255, 255, 9, 255, 255, 255, 200}));
+    // Two pixels without a channel the output has: colour only reads as
+    // opaque, alpha only as white.
+    struct Missing
+    {
+        int from;
+        std::vector<uint8_t> bytes;
+        int to;
+        std::vector<uint8_t> expected;
+    };
+    const Missing missing[] = {
+        {kTexFormatRGB24, {1, 2, 3, 4, 5, 6}, kTexFormatBGRA32, {3, 2, 1, 255, 6, 5, 4, 255}},
+        {kTexFormatAlpha8, {9, 200}, kTexFormatRGBA32, {255, 255, 255, 9, 255, 255, 255, 200}},
+    };
+    for (const Missing& row : missing)
+    {
+        std::vector<uint8_t> bytes = row.bytes;
+        ImageBuffer from(2, 1, int(bytes.size()), row.from, bytes.data());
+        ImageBuffer to;
+        ASSERT_TRUE(to.Allocate(2, 1, row.to));
+        ImageBuffer::ConvertInto(to, from, kImageBlitCopy);
+        EXPECT_EQ(std::vector<uint8_t>(to.GetImageData(), to.GetImageData() + row.expected.size()), row.expected)
+            << "format " << row.from << " to " << row.to;
+    }
 }
 
 TEST(ImageBufferTest, ScalesNearestAndBilinear)
