@@ -298,11 +298,12 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
     uint32_t written;
     std::memcpy(&written, kColourBytes, sizeof(written));
     const uint64_t written2 = written | (static_cast<uint64_t>(written) << 32);
-    // The background's colour bytes of one line over the fourth bytes of
-    // `under`, into `out`; two pixels a step.
-    const auto mergeColours = [columns, written, written2](uint8_t* out, const uint8_t* under, const uint32_t* colours) {
-        int x = 0;
-        for (; x + 1 < columns; x += 2)
+    // The background's colour bytes of pixels [from, to) of one line over
+    // the fourth bytes of `under`, into `out`; two pixels a step.
+    const auto mergeColours = [written, written2](uint8_t* out, const uint8_t* under, const uint32_t* colours,
+                                                  int from, int to) {
+        int x = from;
+        for (; x + 1 < to; x += 2)
         {
             uint64_t pair, colour;
             std::memcpy(&pair, under + 4 * x, 8);
@@ -310,7 +311,7 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
             pair = (pair & ~written2) | (colour & written2);
             std::memcpy(out + 4 * x, &pair, 8);
         }
-        if (x < columns)
+        if (x < to)
         {
             uint32_t pixel;
             std::memcpy(&pixel, under + 4 * x, 4);
@@ -358,18 +359,8 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
                 // of the pixels the foreground converted since.
                 const int from = foregroundChangedFrom[line];
                 const int to = foregroundChangedTo[line] < columns ? foregroundChangedTo[line] : columns;
-                if (from < to)
-                {
-                    uint8_t* row = backgroundPicture.Row(line);
-                    for (int x = from; x < to; ++x)
-                    {
-                        uint32_t pixel, fourth;
-                        std::memcpy(&pixel, row + 4 * x, 4);
-                        std::memcpy(&fourth, under + 4 * x, 4);
-                        pixel = (pixel & written) | (fourth & ~written);
-                        std::memcpy(row + 4 * x, &pixel, 4);
-                    }
-                }
+                uint8_t* row = backgroundPicture.Row(line);
+                mergeColours(row, under, reinterpret_cast<const uint32_t*>(row), from, to);
                 backgroundUnder[line] = foregroundLineVersion[line];
                 foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
                 continue;
@@ -379,7 +370,7 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
                 ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
                 coloursFrom = src;
             }
-            mergeColours(backgroundPicture.Row(line), under, colours);
+            mergeColours(backgroundPicture.Row(line), under, colours, 0, columns);
             backgroundPicture.Made(line, src);
             backgroundUnder[line] = foregroundLineVersion[line];
             foregroundChangedFrom[line] = foregroundChangedTo[line] = 0;
@@ -444,7 +435,7 @@ void HoopstrelDriver::Upload(TitleUploadBuffer& buffer, uint32_t texture, int wi
                 ExpandRowToWords(reinterpret_cast<uint8_t*>(colours), src, columns, words);
                 coloursFrom = src;
             }
-            mergeColours(out, out, colours);
+            mergeColours(out, out, colours, 0, columns);
         }
         if (cached)
             uploadCache->Keep(line, out, src);

@@ -167,15 +167,22 @@ void MazewickDriver::PressStart(int player)
         SetInputLine(16 + player, true);
 }
 
+namespace
+{
+// xorshift32: the same numbers on every run from the same seed; the top
+// three bits of each step.
+inline int NextRandom8(uint32_t& state)
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<int>(state >> 29);
+}
+} // namespace
+
 int MazewickDriver::Random8()
 {
-    // xorshift32: the same numbers on every run from the same seed.
-    uint32_t x = randomState;
-    x ^= x << 13;
-    x ^= x >> 17;
-    x ^= x << 5;
-    randomState = x;
-    return static_cast<int>(x >> 29);
+    return NextRandom8(randomState);
 }
 
 void MazewickDriver::MarkColourRange(int a)
@@ -478,11 +485,8 @@ void MazewickDriver::DrawVideoLines()
                     index = unlitBlack ? 0 : set[0];
                 else if (randomColour[c])
                 {
-                    // The generator of Random8, kept in a register.
-                    state ^= state << 13;
-                    state ^= state >> 17;
-                    state ^= state << 5;
-                    index = static_cast<uint8_t>((set[c] & 0xF8) + static_cast<int>(state >> 29));
+                    // Random8's generator on a local copy of its state.
+                    index = static_cast<uint8_t>((set[c] & 0xF8) + NextRandom8(state));
                 }
                 else
                     index = set[c];
