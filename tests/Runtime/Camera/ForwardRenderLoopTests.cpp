@@ -339,3 +339,40 @@ TEST_F(ForwardRenderLoopTest, HallDiffuseLightsAPointLightAsTheAdditivePassOfDif
     EXPECT_FALSE(ImagesMatch(reached, unreached, 8)) << "the light in reach shows";
     EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
 }
+
+// "Hall/Plain" (the hall's walls) takes its colour as it is where
+// "Hall/Diffuse" multiplies it by a white texture. Lit by the directional
+// light alone (the walls' case) the pictures are the same; with a point
+// light as a vertex light, whose colour varies across the quad, the
+// rasteriser interpolates the untextured shader's light on another path,
+// a step apart at most.
+TEST_F(ForwardRenderLoopTest, HallPlainDrawsWhatHallDiffuseDrawsOnWhite)
+{
+    DataShader("Normal-VertexLit.shader");
+    Shader* hall = DataShader("Hall-Diffuse.shader");
+    Shader* plain = DataShader("Hall-Plain.shader");
+    ASSERT_TRUE(hall->IsUsable());
+    ASSERT_TRUE(plain->IsUsable());
+    const ColorRGBAf wall(0.45f, 0.4f, 0.6f, 1);
+    Duzad::Material* onWhite = MakeMaterial(*hall);
+    onWhite->SetTexture(MainTex(), MakeColorTexture(255, 255, 255, 255));
+    onWhite->SetColor(ColorName(), wall);
+    Duzad::Material* plainWall = MakeMaterial(*plain);
+    plainWall->SetColor(ColorName(), wall);
+    MakeCamera();
+    Directional(ColorRGBAf(0.6f, 0.57f, 0.51f, 1), 30.0f);
+    Light& point = MakeTestLight(kLightPoint, Vector3f(1.0f, 0.5f, -2.5f), Quaternionf::identity(),
+                                 ColorRGBAf(1, 0.8f, 0.6f, 1), 1.0f, 10.0f);
+    BaseRenderer& quad = MakeBox("quad", Vector3f(0, 0, 0), onWhite->GetInstanceID(), true, 4.0f);
+
+    const RGBAImage reached = Frame();
+    SetBoxMaterial(quad, plainWall->GetInstanceID());
+    EXPECT_TRUE(ImagesMatch(Frame(), reached, 1)) << "the point light in reach";
+
+    point.SetRange(1.8f);
+    const RGBAImage unreached = Frame();
+    SetBoxMaterial(quad, onWhite->GetInstanceID());
+    EXPECT_TRUE(ImagesMatch(Frame(), unreached, 0)) << "the directional light alone";
+    EXPECT_FALSE(ImagesMatch(reached, unreached, 8)) << "the light in reach shows";
+    EXPECT_EQ(Logged().find("rror"), std::string::npos) << Logged();
+}
