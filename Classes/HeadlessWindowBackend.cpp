@@ -1,6 +1,7 @@
 #include "Classes/WindowBackends.h"
 
 #include "Classes/FrameFences.h"
+#include "Classes/RasteriserThreads.h"
 
 #include "PlatformDependent/zEroziVidode/SdlGameController.h"
 #include "Runtime/Utilities/Log.h"
@@ -77,6 +78,8 @@ public:
         if (context == EGL_NO_CONTEXT)
             return nullptr;
         m_Contexts.push_back(context);
+        // A software rasteriser has started its threads with the context.
+        SpreadRasteriserThreads();
         return context;
     }
 
