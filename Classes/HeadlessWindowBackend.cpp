@@ -78,8 +78,7 @@ public:
         if (context == EGL_NO_CONTEXT)
             return nullptr;
         m_Contexts.push_back(context);
-        // A software rasteriser has started its threads with the context.
-        SpreadRasteriserThreads();
+        m_PlaceRasteriserThreads = true;
         return context;
     }
 
@@ -119,6 +118,14 @@ private:
             ShellGL().Flush();
         if (eglGetCurrentContext() != EGL_NO_CONTEXT)
             backend.m_FrameFences->FramePresented();
+        // A software rasteriser starts its threads with the first context,
+        // and they take their names as they start: by the context's first
+        // frame they are found by name.
+        if (backend.m_PlaceRasteriserThreads)
+        {
+            backend.m_PlaceRasteriserThreads = false;
+            SpreadRasteriserThreads();
+        }
         return true;
     }
 
@@ -156,6 +163,7 @@ private:
     PFNEGLCLIENTWAITSYNCKHRPROC m_ClientWaitSync = nullptr;
     std::unique_ptr<FrameFences> m_FrameFences{new FrameFences()};
     std::vector<EGLContext> m_Contexts;
+    bool m_PlaceRasteriserThreads = false;
     RenderbufferDrawable m_Drawable;
 };
 } // namespace

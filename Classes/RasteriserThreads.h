@@ -33,5 +33,6 @@ std::vector<ThreadPlacement> PlanRasteriserThreads(const std::vector<NamedThread
 
 // Places this process's rasteriser threads (by their names in
 // /proc/self/task) on the processors the calling thread may run on; the
-// number placed. Called once a GL context has started its threads.
+// number placed. Called once a GL context's threads have named themselves
+// (they do as they start): at the context's first frame.
 int SpreadRasteriserThreads();

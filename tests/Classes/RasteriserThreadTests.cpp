@@ -1,4 +1,5 @@
 #include "Classes/RasteriserThreads.h"
+#include "Classes/GLView.h"
 #include "Classes/WindowBackends.h"
 
 #include <gtest/gtest.h>
@@ -69,10 +70,10 @@ std::map<int, std::pair<std::string, std::string>> Threads()
     return threads;
 }
 
-// A headless context made on two processors: the software rasteriser's
-// threads (started with the first context of the process, whichever
-// processors it had) each run on one of the two, thread n on processor
-// n modulo 2.
+// A headless context made on two processors: once it has presented a
+// frame, the software rasteriser's threads (started with the first context
+// of the process, whichever processors it had) each run on one of the two,
+// thread n on processor n modulo 2.
 TEST(RasteriserThreads, AHeadlessContextsRasteriserThreadsTakeAProcessorEach)
 {
     cpu_set_t before;
@@ -91,6 +92,8 @@ TEST(RasteriserThreads, AHeadlessContextsRasteriserThreadsTakeAProcessorEach)
 
     std::unique_ptr<WindowBackend> backend = CreateHeadlessWindowBackend();
     void* context = backend != nullptr ? backend->CreateContext(2) : nullptr;
+    if (context != nullptr && backend->MakeCurrent(context))
+        backend->Drawable()->PresentRenderbuffer(GLLayer());
     std::set<std::string> processors;
     int rasterisers = 0;
     for (const auto& thread : Threads())
