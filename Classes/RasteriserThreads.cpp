@@ -1,7 +1,8 @@
 #include "Classes/RasteriserThreads.h"
 
+#include "PlatformDependent/zEroziVidode/DeviceBase/PlatformSystem.h"
+
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include <dirent.h>
@@ -48,18 +49,6 @@ std::vector<NamedThread> ThisProcessThreads()
     return threads;
 }
 
-std::vector<int> AllowedProcessors()
-{
-    std::vector<int> processors;
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof(set), &set) != 0)
-        return processors;
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            processors.push_back(cpu);
-    return processors;
-}
 } // namespace
 
 std::vector<ThreadPlacement> PlanRasteriserThreads(const std::vector<NamedThread>& threads,
@@ -80,7 +69,7 @@ std::vector<ThreadPlacement> PlanRasteriserThreads(const std::vector<NamedThread
 int SpreadRasteriserThreads()
 {
     int placed = 0;
-    for (const ThreadPlacement& placement : PlanRasteriserThreads(ThisProcessThreads(), AllowedProcessors()))
+    for (const ThreadPlacement& placement : PlanRasteriserThreads(ThisProcessThreads(), GetAllowedProcessors()))
     {
         cpu_set_t set;
         CPU_ZERO(&set);
